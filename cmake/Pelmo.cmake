@@ -1,0 +1,35 @@
+# Small helpers shared by every folder's CMakeLists.
+
+# pelmo_glob_sources(<var> <dir>...) : every .cpp below the given folders, re-globbed at build time,
+# so that adding a file needs no CMake edit.
+function(pelmo_glob_sources var)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND result ${found})
+  endforeach()
+  set(${var} ${result} PARENT_SCOPE)
+endfunction()
+
+# pelmo_add_test_dir(<name> LIBS <libs...>) : one GoogleTest binary from every *_test.cpp of the
+# current folder and its subfolders, registered with CTest. The working folder is a scratch folder
+# in the build tree so tests may write files.
+function(pelmo_add_test_dir name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  file(GLOB_RECURSE helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_helpers.cpp)
+  add_executable(${name} ${srcs} ${helpers})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    PELMO_TEST_INPUTS="${CMAKE_CURRENT_SOURCE_DIR}/inputs"
+    PELMO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    PELMO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(workdir ${CMAKE_CURRENT_BINARY_DIR}/work_${name})
+  file(MAKE_DIRECTORY ${workdir})
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${workdir} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PELMO_HEADLESS=1")
+endfunction()

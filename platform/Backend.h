@@ -1,0 +1,59 @@
+// The seam between the portable window layer and a concrete backend (SDL or headless).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/Win32.h"
+
+namespace platform {
+
+// One record per window; the backend keeps its own data behind `native`.
+struct WindowState {
+    WNDPROC proc = nullptr;
+    std::string title;
+    int width = 0;
+    int height = 0;
+    UINT classStyle = 0;
+    int frameStyle = 2;
+    bool visible = false;
+    bool fullscreen = false;
+    bool trackLeave = false;
+    void* native = nullptr;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* name() const = 0;
+    // True when a real display shows what is presented (message boxes may then appear on screen).
+    virtual bool hasDisplay() const = 0;
+
+    virtual bool createWindow(HWND hwnd, WindowState& state) = 0;
+    virtual void destroyWindow(HWND hwnd, WindowState& state) = 0;
+    // Turns pending native events into messages with postMessage / notifyFocus.
+    virtual void pumpEvents() = 0;
+    virtual void showWindow(WindowState& state, bool show) = 0;
+    virtual void setTitle(WindowState& state) = 0;
+    virtual void resize(WindowState& state) = 0;
+    virtual bool present(WindowState& state, const uint32_t* pixels, int width, int height, int pitchBytes) = 0;
+    virtual bool setFullscreen(WindowState& state, bool fullscreen) = 0;
+    virtual void setSystemCursorVisible(bool visible) = 0;
+    virtual bool mousePosition(WindowState& state, int* x, int* y) = 0;
+    virtual void warpMouse(WindowState& state, int x, int y) = 0;
+    virtual void raise(WindowState& state) = 0;
+    // Answers the button pressed, or -1 when this backend shows no boxes.
+    virtual int messageBox(const char* text, const char* caption, UINT type) = 0;
+};
+
+// Installs the running backend (null clears it). Without one, windows are created in memory only.
+void setBackend(std::unique_ptr<Backend> backend);
+Backend* currentBackend();
+
+// Called by backends: the focus moved to hwnd (or away from every window of ours when null).
+void notifyFocus(HWND hwnd);
+// Called by backends when the mouse left a window that asked for a leave report.
+void notifyMouseLeft(HWND hwnd);
+
+}  // namespace platform

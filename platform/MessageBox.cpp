@@ -1,0 +1,34 @@
+// Message boxes go to stderr first, so a headless run still shows what went wrong.
+#include "platform/MessageBox.h"
+
+#include <cstdio>
+
+#include "platform/Backend.h"
+
+namespace platform {
+namespace {
+MessageBoxHook& hook() {
+    static MessageBoxHook h;
+    return h;
+}
+}  // namespace
+
+void setMessageBoxHook(MessageBoxHook h) { hook() = std::move(h); }
+
+}  // namespace platform
+
+int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
+    const char* t = text ? text : "";
+    const char* c = caption ? caption : "";
+    std::fprintf(stderr, "[%s] %s\n", c, t);
+    std::fflush(stderr);
+    if (auto& h = platform::hook()) return h(t, c, type);
+    platform::Backend* b = platform::currentBackend();
+    if (b && b->hasDisplay()) {
+        int answer = b->messageBox(t, c, type);
+        if (answer >= 0) return answer;
+    }
+    // Nobody to ask: answer as a player accepting the box would.
+    if ((type & 0xF) == MB_YESNO) return IDYES;
+    return IDOK;
+}

@@ -1,0 +1,52 @@
+// dlopen-based module loading. RTLD_LOCAL keeps each library's symbols to itself.
+#include "platform/Module.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "platform/Path.h"
+
+namespace {
+std::string g_lastError;
+}
+
+HMODULE LoadLibraryA(const char* path) {
+    if (!path || !*path) {
+        g_lastError = "no library path";
+        return nullptr;
+    }
+    std::string resolved = platform::resolvePath(path);
+    // A bare name would make dlopen search the system folders; only open what was asked for.
+    if (resolved.find('/') == std::string::npos) resolved = "./" + resolved;
+    void* h = dlopen(resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        const char* e = dlerror();
+        g_lastError = e ? e : "dlopen failed";
+    }
+    return h;
+}
+
+void* GetProcAddress(HMODULE module, const char* name) {
+    if (!module || !name) return nullptr;
+    return dlsym(module, name);
+}
+
+bool FreeLibrary(HMODULE module) { return module && dlclose(module) == 0; }
+
+namespace platform {
+
+const char* moduleLoadError() { return g_lastError.c_str(); }
+
+std::string executableFolder() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "./";
+    std::string p(buf, static_cast<size_t>(n));
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? std::string("./") : p.substr(0, slash + 1);
+}
+
+}  // namespace platform

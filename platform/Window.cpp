@@ -1,0 +1,271 @@
+// Portable window records and the message queue; the backend only feeds and shows them.
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/Backend.h"
+
+struct PlatformWindow {
+    platform::WindowState state;
+};
+
+namespace {
+
+struct Registry {
+    std::vector<std::unique_ptr<PlatformWindow>> windows;
+    std::deque<MSG> queue;
+    std::unique_ptr<platform::Backend> backend;
+    HWND focus = nullptr;
+    int cursorCount = 0;
+};
+
+Registry& reg() {
+    static Registry r;
+    return r;
+}
+
+PlatformWindow* find(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    for (auto& w : reg().windows)
+        if (w.get() == hwnd) return w.get();
+    return nullptr;
+}
+
+}  // namespace
+
+namespace platform {
+
+void setBackend(std::unique_ptr<Backend> backend) {
+    Registry& r = reg();
+    // Windows of the old backend lose their native side; the records stay valid.
+    if (r.backend)
+        for (auto& w : r.windows) r.backend->destroyWindow(w.get(), w->state);
+    r.backend = std::move(backend);
+}
+
+Backend* currentBackend() { return reg().backend.get(); }
+
+void notifyFocus(HWND hwnd) {
+    Registry& r = reg();
+    if (hwnd && !find(hwnd)) return;
+    if (r.focus == hwnd) return;
+    HWND old = r.focus;
+    r.focus = hwnd;
+    if (old) PostMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (hwnd) PostMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+}
+
+void notifyMouseLeft(HWND hwnd) {
+    PlatformWindow* w = find(hwnd);
+    if (!w || !w->state.trackLeave) return;
+    w->state.trackLeave = false;
+    PostMessage(hwnd, WM_MOUSELEAVE, 0, 0);
+}
+
+}  // namespace platform
+
+HWND CreateGameWindow(const platform::WindowDesc& desc) {
+    Registry& r = reg();
+    auto w = std::make_unique<PlatformWindow>();
+    w->state.proc = desc.proc;
+    w->state.title = desc.title ? desc.title : "";
+    w->state.width = desc.clientWidth;
+    w->state.height = desc.clientHeight;
+    w->state.classStyle = desc.classStyle;
+    w->state.frameStyle = desc.frameStyle;
+    HWND hwnd = w.get();
+    if (r.backend && !r.backend->createWindow(hwnd, w->state)) {
+        std::fprintf(stderr, "platform: the %s backend could not create a window\n", r.backend->name());
+        return nullptr;
+    }
+    r.windows.push_back(std::move(w));
+    return hwnd;
+}
+
+void DestroyWindow(HWND hwnd) {
+    Registry& r = reg();
+    PlatformWindow* w = find(hwnd);
+    if (!w) return;
+    if (w->state.proc) w->state.proc(hwnd, WM_DESTROY, 0, 0);
+    if (r.backend) r.backend->destroyWindow(hwnd, w->state);
+    FlushMessages(hwnd);
+    if (r.focus == hwnd) r.focus = nullptr;
+    r.windows.erase(std::remove_if(r.windows.begin(), r.windows.end(),
+                                   [hwnd](const auto& p) { return p.get() == hwnd; }),
+                    r.windows.end());
+}
+
+bool IsWindow(HWND hwnd) { return find(hwnd) != nullptr; }
+
+WNDPROC SetWindowProc(HWND hwnd, WNDPROC proc) {
+    PlatformWindow* w = find(hwnd);
+    if (!w) return nullptr;
+    WNDPROC old = w->state.proc;
+    w->state.proc = proc;
+    return old;
+}
+
+WNDPROC GetWindowProc(HWND hwnd) {
+    PlatformWindow* w = find(hwnd);
+    return w ? w->state.proc : nullptr;
+}
+
+bool PeekMessage(MSG* out, HWND hwnd, bool remove) {
+    Registry& r = reg();
+    if (r.backend) r.backend->pumpEvents();
+    for (auto it = r.queue.begin(); it != r.queue.end(); ++it) {
+        if (hwnd && it->hwnd != hwnd) continue;
+        if (out) *out = *it;
+        if (remove) r.queue.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool TranslateMessage(const MSG* msg) {
+    if (!msg || msg->message != WM_KEYDOWN) return false;
+    WPARAM ch = 0;
+    switch (msg->wParam) {
+    case VK_BACK: ch = 8; break;
+    case VK_TAB: ch = 9; break;
+    case VK_RETURN: ch = 13; break;
+    case VK_ESCAPE: ch = 27; break;
+    default: return false;
+    }
+    // The character is the next message the window sees, as if it had been posted first.
+    reg().queue.push_front(MSG{msg->hwnd, WM_CHAR, ch, msg->lParam & 0xFFFFFF});
+    return true;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg) return 0;
+    return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd && !find(hwnd)) return false;
+    reg().queue.push_back(MSG{hwnd, message, wParam, lParam});
+    return true;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    PlatformWindow* w = find(hwnd);
+    if (!w) return 0;
+    if (!w->state.proc) return DefWindowProc(hwnd, message, wParam, lParam);
+    return w->state.proc(hwnd, message, wParam, lParam);
+}
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM, LPARAM) {
+    // Closing a window that does not handle WM_CLOSE destroys it, as the system's default would.
+    if (message == WM_CLOSE) DestroyWindow(hwnd);
+    return 0;
+}
+
+void FlushMessages(HWND hwnd) {
+    auto& q = reg().queue;
+    q.erase(std::remove_if(q.begin(), q.end(), [hwnd](const MSG& m) { return !hwnd || m.hwnd == hwnd; }),
+            q.end());
+}
+
+HWND GetFocus() { return reg().focus; }
+
+HWND SetFocus(HWND hwnd) {
+    HWND old = reg().focus;
+    PlatformWindow* w = find(hwnd);
+    if (w && reg().backend) reg().backend->raise(w->state);
+    platform::notifyFocus(w ? hwnd : nullptr);
+    return old;
+}
+
+bool ShowWindow(HWND hwnd, bool show) {
+    PlatformWindow* w = find(hwnd);
+    if (!w) return false;
+    bool was = w->state.visible;
+    w->state.visible = show;
+    if (reg().backend) reg().backend->showWindow(w->state, show);
+    return was;
+}
+
+bool IsWindowVisible(HWND hwnd) {
+    PlatformWindow* w = find(hwnd);
+    return w && w->state.visible;
+}
+
+void SetWindowText(HWND hwnd, const char* text) {
+    PlatformWindow* w = find(hwnd);
+    if (!w) return;
+    w->state.title = text ? text : "";
+    if (reg().backend) reg().backend->setTitle(w->state);
+}
+
+const char* GetWindowText(HWND hwnd) {
+    PlatformWindow* w = find(hwnd);
+    return w ? w->state.title.c_str() : "";
+}
+
+bool GetClientRect(HWND hwnd, RECT* rect) {
+    PlatformWindow* w = find(hwnd);
+    if (!w || !rect) return false;
+    *rect = RECT{0, 0, w->state.width, w->state.height};
+    return true;
+}
+
+bool SetClientSize(HWND hwnd, int width, int height) {
+    PlatformWindow* w = find(hwnd);
+    if (!w || width <= 0 || height <= 0) return false;
+    w->state.width = width;
+    w->state.height = height;
+    if (reg().backend) reg().backend->resize(w->state);
+    return true;
+}
+
+int ShowCursor(bool show) {
+    Registry& r = reg();
+    r.cursorCount += show ? 1 : -1;
+    if (r.backend) r.backend->setSystemCursorVisible(r.cursorCount >= 0);
+    return r.cursorCount;
+}
+
+bool GetMousePos(HWND hwnd, POINT* client) {
+    PlatformWindow* w = find(hwnd);
+    if (!w || !client) return false;
+    int x = 0, y = 0;
+    if (reg().backend && !reg().backend->mousePosition(w->state, &x, &y)) return false;
+    client->x = x;
+    client->y = y;
+    return true;
+}
+
+bool SetMousePos(HWND hwnd, int x, int y) {
+    PlatformWindow* w = find(hwnd);
+    if (!w) return false;
+    if (reg().backend) reg().backend->warpMouse(w->state, x, y);
+    return true;
+}
+
+void TrackMouseLeave(HWND hwnd) {
+    if (PlatformWindow* w = find(hwnd)) w->state.trackLeave = true;
+}
+
+bool PresentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes) {
+    PlatformWindow* w = find(hwnd);
+    if (!w || !pixels || width <= 0 || height <= 0 || pitchBytes < width * 4) return false;
+    return reg().backend ? reg().backend->present(w->state, pixels, width, height, pitchBytes) : true;
+}
+
+bool SetWindowFullscreen(HWND hwnd, bool fullscreen) {
+    PlatformWindow* w = find(hwnd);
+    if (!w) return false;
+    if (reg().backend && !reg().backend->setFullscreen(w->state, fullscreen)) return false;
+    w->state.fullscreen = fullscreen;
+    return true;
+}
+
+bool IsWindowFullscreen(HWND hwnd) {
+    PlatformWindow* w = find(hwnd);
+    return w && w->state.fullscreen;
+}

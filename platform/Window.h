@@ -1,0 +1,64 @@
+// Windows and their message queue: the game's window, its swappable window procedure, and the
+// Peek/Translate/Dispatch pump, fed from whichever backend is running.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Win32.h"
+
+namespace platform {
+
+struct WindowDesc {
+    const char* title = "";
+    int clientWidth = 640;
+    int clientHeight = 480;
+    UINT classStyle = 0;  // CS_DBLCLKS asks for double-click messages
+    // 0: borderless popup; 1: popup with a thin border; anything else: caption and system menu.
+    int frameStyle = 2;
+    WNDPROC proc = nullptr;
+};
+
+}  // namespace platform
+
+// Creates a window that is not yet visible. Answers null when the backend cannot make one.
+HWND CreateGameWindow(const platform::WindowDesc& desc);
+void DestroyWindow(HWND hwnd);
+bool IsWindow(HWND hwnd);
+
+// Swaps the window procedure and answers the previous one, so a caller can restore it.
+WNDPROC SetWindowProc(HWND hwnd, WNDPROC proc);
+WNDPROC GetWindowProc(HWND hwnd);
+
+// Pumps the backend, then takes the oldest message for hwnd (any window when null).
+bool PeekMessage(MSG* out, HWND hwnd, bool remove);
+// Makes WM_CHAR for the control keys (backspace, tab, return, escape, ctrl+letter); typed text
+// arrives as WM_CHAR from the backend itself.
+bool TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Drops every queued message (tests, and windows being destroyed).
+void FlushMessages(HWND hwnd);
+
+HWND GetFocus();
+HWND SetFocus(HWND hwnd);
+bool ShowWindow(HWND hwnd, bool show);
+bool IsWindowVisible(HWND hwnd);
+void SetWindowText(HWND hwnd, const char* text);
+const char* GetWindowText(HWND hwnd);
+bool GetClientRect(HWND hwnd, RECT* rect);
+bool SetClientSize(HWND hwnd, int width, int height);
+
+// The system cursor's display counter: visible while it is 0 or more. Answers the new count.
+int ShowCursor(bool show);
+// Mouse position in client coordinates of hwnd (the window's own frame of reference).
+bool GetMousePos(HWND hwnd, POINT* client);
+bool SetMousePos(HWND hwnd, int x, int y);
+// Asks for one WM_MOUSELEAVE when the mouse next leaves hwnd (renewed by each call).
+void TrackMouseLeave(HWND hwnd);
+
+// Shows a 32-bit BGRA picture in the window's client area, scaled to it.
+bool PresentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes);
+bool SetWindowFullscreen(HWND hwnd, bool fullscreen);
+bool IsWindowFullscreen(HWND hwnd);

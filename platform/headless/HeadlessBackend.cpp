@@ -1,0 +1,40 @@
+// Headless backend: nothing reaches a screen; presented frames are copied for tests.
+#include "platform/headless/HeadlessBackend.h"
+
+#include <cstring>
+
+#include "platform/Backends.h"
+
+namespace platform {
+
+bool HeadlessBackend::createWindow(HWND hwnd, WindowState& state) { return true; }
+void HeadlessBackend::destroyWindow(HWND hwnd, WindowState& state) {}
+
+bool HeadlessBackend::present(WindowState& state, const uint32_t* pixels, int width, int height, int pitchBytes) {
+    lastFrame.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&lastFrame[static_cast<size_t>(y) * static_cast<size_t>(width)],
+                    reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<size_t>(pitchBytes),
+                    static_cast<size_t>(width) * 4);
+    lastWidth = width;
+    lastHeight = height;
+    ++presents;
+    return true;
+}
+
+bool HeadlessBackend::mousePosition(WindowState& state, int* x, int* y) {
+    *x = mouseX;
+    *y = mouseY;
+    return true;
+}
+
+void HeadlessBackend::warpMouse(WindowState& state, int x, int y) {
+    mouseX = x;
+    mouseY = y;
+}
+
+HeadlessBackend* headlessBackend() { return dynamic_cast<HeadlessBackend*>(currentBackend()); }
+
+std::unique_ptr<Backend> createHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// The headless backend: windows in memory, the last presented frame kept for inspection, input
+// only from messages that tests post.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Backend.h"
+
+namespace platform {
+
+class HeadlessBackend : public Backend {
+public:
+    const char* name() const override { return "headless"; }
+    bool hasDisplay() const override { return false; }
+    bool createWindow(HWND hwnd, WindowState& state) override;
+    void destroyWindow(HWND hwnd, WindowState& state) override;
+    void pumpEvents() override {}
+    void showWindow(WindowState& state, bool show) override {}
+    void setTitle(WindowState& state) override {}
+    void resize(WindowState& state) override {}
+    bool present(WindowState& state, const uint32_t* pixels, int width, int height, int pitchBytes) override;
+    bool setFullscreen(WindowState& state, bool fullscreen) override { return true; }
+    void setSystemCursorVisible(bool visible) override { cursorVisible = visible; }
+    bool mousePosition(WindowState& state, int* x, int* y) override;
+    void warpMouse(WindowState& state, int x, int y) override;
+    void raise(WindowState& state) override {}
+    int messageBox(const char* text, const char* caption, UINT type) override { return -1; }
+
+    // What tests look at and set.
+    std::vector<uint32_t> lastFrame;
+    int lastWidth = 0;
+    int lastHeight = 0;
+    int presents = 0;
+    int mouseX = 0;
+    int mouseY = 0;
+    bool cursorVisible = true;
+};
+
+// The running headless backend, or null when another one runs.
+HeadlessBackend* headlessBackend();
+
+}  // namespace platform

@@ -1,0 +1,303 @@
+// SDL2 backend: one SDL window per game window, events turned into window messages, frames
+// presented through a streaming texture scaled to the window.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/Backends.h"
+#include "platform/Window.h"
+#include "platform/sdl/SdlKeys.h"
+
+namespace platform {
+namespace {
+
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int texWidth = 0;
+    int texHeight = 0;
+    HWND hwnd = nullptr;
+    UINT classStyle = 0;
+    bool mouseInside = false;
+};
+
+SdlWindow* sdl(WindowState& state) { return static_cast<SdlWindow*>(state.native); }
+
+WPARAM mouseKeyState() {
+    WPARAM w = 0;
+    const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
+    if (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) w |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) w |= MK_RBUTTON;
+    if (buttons & SDL_BUTTON(SDL_BUTTON_MIDDLE)) w |= MK_MBUTTON;
+    const SDL_Keymod mod = SDL_GetModState();
+    if (mod & KMOD_SHIFT) w |= MK_SHIFT;
+    if (mod & KMOD_CTRL) w |= MK_CONTROL;
+    return w;
+}
+
+class SdlBackend : public Backend {
+public:
+    SdlBackend() = default;
+    ~SdlBackend() override {
+        for (SdlWindow* w : windows_) release(w);
+        windows_.clear();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool start() {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "platform: SDL video did not start: %s\n", SDL_GetError());
+            return false;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        display_ = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+        return true;
+    }
+
+    const char* name() const override { return "sdl"; }
+    bool hasDisplay() const override { return display_; }
+
+    bool createWindow(HWND hwnd, WindowState& state) override {
+        auto* w = new SdlWindow;
+        w->hwnd = hwnd;
+        w->classStyle = state.classStyle;
+        uint32_t flags = SDL_WINDOW_HIDDEN;
+        if (state.frameStyle == 0 || state.frameStyle == 1) flags |= SDL_WINDOW_BORDERLESS;
+        w->window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                     state.width, state.height, flags);
+        if (!w->window) {
+            std::fprintf(stderr, "platform: SDL window: %s\n", SDL_GetError());
+            delete w;
+            return false;
+        }
+        w->renderer = SDL_CreateRenderer(w->window, -1, 0);
+        if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
+        if (w->renderer) SDL_RenderSetLogicalSize(w->renderer, state.width, state.height);
+        state.native = w;
+        windows_.push_back(w);
+        return true;
+    }
+
+    void destroyWindow(HWND hwnd, WindowState& state) override {
+        SdlWindow* w = sdl(state);
+        if (!w) return;
+        for (auto it = windows_.begin(); it != windows_.end(); ++it)
+            if (*it == w) {
+                windows_.erase(it);
+                break;
+            }
+        release(w);
+        state.native = nullptr;
+    }
+
+    void pumpEvents() override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) translate(e);
+    }
+
+    void showWindow(WindowState& state, bool show) override {
+        if (SdlWindow* w = sdl(state)) {
+            if (show)
+                SDL_ShowWindow(w->window);
+            else
+                SDL_HideWindow(w->window);
+        }
+    }
+
+    void setTitle(WindowState& state) override {
+        if (SdlWindow* w = sdl(state)) SDL_SetWindowTitle(w->window, state.title.c_str());
+    }
+
+    void resize(WindowState& state) override {
+        if (SdlWindow* w = sdl(state)) {
+            SDL_SetWindowSize(w->window, state.width, state.height);
+            if (w->renderer) SDL_RenderSetLogicalSize(w->renderer, state.width, state.height);
+        }
+    }
+
+    bool present(WindowState& state, const uint32_t* pixels, int width, int height, int pitchBytes) override {
+        SdlWindow* w = sdl(state);
+        if (!w || !w->renderer) return false;
+        if (!w->texture || w->texWidth != width || w->texHeight != height) {
+            if (w->texture) SDL_DestroyTexture(w->texture);
+            // ARGB8888 as a 32-bit value is blue, green, red, alpha in memory: the engine's layout.
+            w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                           width, height);
+            if (!w->texture) return false;
+            w->texWidth = width;
+            w->texHeight = height;
+        }
+        SDL_UpdateTexture(w->texture, nullptr, pixels, pitchBytes);
+        SDL_RenderClear(w->renderer);
+        SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
+        SDL_RenderPresent(w->renderer);
+        return true;
+    }
+
+    bool setFullscreen(WindowState& state, bool fullscreen) override {
+        SdlWindow* w = sdl(state);
+        if (!w) return false;
+        return SDL_SetWindowFullscreen(w->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    }
+
+    void setSystemCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+    bool mousePosition(WindowState& state, int* x, int* y) override {
+        SdlWindow* w = sdl(state);
+        if (!w) return false;
+        int gx = 0, gy = 0, wx = 0, wy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(w->window, &wx, &wy);
+        float lx = static_cast<float>(gx - wx), ly = static_cast<float>(gy - wy);
+        if (w->renderer) SDL_RenderWindowToLogical(w->renderer, gx - wx, gy - wy, &lx, &ly);
+        *x = static_cast<int>(lx);
+        *y = static_cast<int>(ly);
+        return true;
+    }
+
+    void warpMouse(WindowState& state, int x, int y) override {
+        SdlWindow* w = sdl(state);
+        if (!w) return;
+        int wx = x, wy = y;
+        if (w->renderer) SDL_RenderLogicalToWindow(w->renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+        SDL_WarpMouseInWindow(w->window, wx, wy);
+    }
+
+    void raise(WindowState& state) override {
+        if (SdlWindow* w = sdl(state)) SDL_RaiseWindow(w->window);
+    }
+
+    int messageBox(const char* text, const char* caption, UINT type) override {
+        if (!display_) return -1;
+        uint32_t flags = SDL_MESSAGEBOX_INFORMATION;
+        if ((type & 0xF0) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
+        if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
+        if ((type & 0xF) == MB_YESNO) {
+            const SDL_MessageBoxButtonData buttons[] = {
+                {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
+                {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},
+            };
+            const SDL_MessageBoxData data = {flags, nullptr, caption, text, 2, buttons, nullptr};
+            int hit = IDNO;
+            if (SDL_ShowMessageBox(&data, &hit) != 0) return -1;
+            return hit;
+        }
+        if (SDL_ShowSimpleMessageBox(flags, caption, text, nullptr) != 0) return -1;
+        return IDOK;
+    }
+
+private:
+    static void release(SdlWindow* w) {
+        if (w->texture) SDL_DestroyTexture(w->texture);
+        if (w->renderer) SDL_DestroyRenderer(w->renderer);
+        if (w->window) SDL_DestroyWindow(w->window);
+        delete w;
+    }
+
+    SdlWindow* byId(uint32_t id) {
+        for (SdlWindow* w : windows_)
+            if (SDL_GetWindowID(w->window) == id) return w;
+        return nullptr;
+    }
+
+    // Mouse coordinates in the window's logical (client) pixels.
+    static LPARAM mouseLParam(SdlWindow* w, int x, int y) {
+        float lx = static_cast<float>(x), ly = static_cast<float>(y);
+        if (w->renderer) SDL_RenderWindowToLogical(w->renderer, x, y, &lx, &ly);
+        return MAKELPARAM(static_cast<int>(lx), static_cast<int>(ly));
+    }
+
+    void translate(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            // A signal or the session asked us to end: every window gets its close message.
+            for (SdlWindow* w : windows_) PostMessage(w->hwnd, WM_CLOSE, 0, 0);
+            break;
+        case SDL_WINDOWEVENT: {
+            SdlWindow* w = byId(e.window.windowID);
+            if (!w) break;
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE: PostMessage(w->hwnd, WM_CLOSE, 0, 0); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: notifyFocus(w->hwnd); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                if (GetFocus() == w->hwnd) notifyFocus(nullptr);
+                break;
+            case SDL_WINDOWEVENT_ENTER: w->mouseInside = true; break;
+            case SDL_WINDOWEVENT_LEAVE:
+                w->mouseInside = false;
+                notifyMouseLeft(w->hwnd);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED: PostMessage(w->hwnd, WM_PAINT, 0, 0); break;
+            default: break;
+            }
+            break;
+        }
+        case SDL_MOUSEMOTION:
+            if (SdlWindow* w = byId(e.motion.windowID))
+                PostMessage(w->hwnd, WM_MOUSEMOVE, mouseKeyState(), mouseLParam(w, e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (SdlWindow* w = byId(e.button.windowID)) {
+                const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                const bool dbl = down && (w->classStyle & CS_DBLCLKS) && e.button.clicks >= 2 && e.button.clicks % 2 == 0;
+                UINT msg = 0;
+                switch (e.button.button) {
+                case SDL_BUTTON_LEFT: msg = dbl ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP; break;
+                case SDL_BUTTON_RIGHT: msg = dbl ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP; break;
+                case SDL_BUTTON_MIDDLE: msg = dbl ? WM_MBUTTONDBLCLK : down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
+                default: break;
+                }
+                if (msg) PostMessage(w->hwnd, msg, mouseKeyState(), mouseLParam(w, e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            if (SdlWindow* w = byId(e.wheel.windowID)) {
+                const int delta = e.wheel.y * 120;
+                PostMessage(w->hwnd, WM_MOUSEWHEEL, mouseKeyState() | (static_cast<WPARAM>(static_cast<uint16_t>(delta)) << 16), 0);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (SdlWindow* w = byId(e.key.windowID)) {
+                const KeyCodes k = translateKey(e.key.keysym.sym, e.key.keysym.scancode);
+                if (!k.vk) break;
+                const bool up = e.type == SDL_KEYUP;
+                // Auto-repeat arrives as further key-downs whose previous-state bit is set.
+                LPARAM lp = makeKeyLParam(1, k.scan, k.extended, up);
+                if (!up && e.key.repeat) lp |= static_cast<LPARAM>(1u << 30);
+                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                UINT msg = up ? (alt ? WM_SYSKEYUP : WM_KEYUP) : (alt ? WM_SYSKEYDOWN : WM_KEYDOWN);
+                PostMessage(w->hwnd, msg, k.vk, lp);
+            }
+            break;
+        case SDL_TEXTINPUT:
+            if (SdlWindow* w = byId(e.text.windowID)) {
+                char16_t units[64];
+                const int n = utf8ToUtf16(e.text.text, units, 64);
+                for (int i = 0; i < n; ++i) PostMessage(w->hwnd, WM_CHAR, units[i], 1);
+            }
+            break;
+        default: break;
+        }
+    }
+
+    std::vector<SdlWindow*> windows_;
+    bool display_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> createSdlBackend() {
+    auto b = std::make_unique<SdlBackend>();
+    if (!b->start()) return nullptr;
+    return b;
+}
+
+}  // namespace platform
