@@ -17,12 +17,9 @@ void Engine::musicUnpause() {
 void Engine::musicShuffle() {
 }
 
-void Engine::musicSetMasterVolume(float volume) {
-}
+void Engine::musicSetMasterVolume(float volume) { musicVolume_ = volume; }
 
-float Engine::musicGetMasterVolume() {
-    return 0;
-}
+float Engine::musicGetMasterVolume() { return musicVolume_; }
 
 bool Engine::musicIsAvailable() {
     return false;

@@ -37,11 +37,10 @@ bool Engine::soundGetLooping(Sound* sound) {
 }
 
 void Engine::soundSetMasterVolume(float volume) {
+    soundVolume_ = volume > 1.0f ? 1.0f : (volume < 0.0f ? 0.0f : volume);
 }
 
-float Engine::soundGetMasterVolume() {
-    return 0;
-}
+float Engine::soundGetMasterVolume() { return soundVolume_; }
 
 bool Engine::soundIsAvailable() {
     return false;

@@ -46,5 +46,9 @@ void Sleep(uint32_t ms) { platform::clock().sleepMs(ms); }
 
 uint32_t GetTickCount() {
     auto& c = platform::clock();
-    return static_cast<uint32_t>(c.counter() / (c.frequency() / 1000));
+    const int64_t ticks = c.counter();
+    const int64_t freq = c.frequency();
+    if (freq <= 0) return 0;
+    // Whole seconds first, so neither a slow counter nor a long uptime breaks the arithmetic.
+    return static_cast<uint32_t>((ticks / freq) * 1000 + (ticks % freq) * 1000 / freq);
 }

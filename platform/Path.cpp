@@ -63,7 +63,7 @@ std::string resolvePath(std::string_view path) {
     std::string out;
     size_t pos = 0;
     if (p[0] == '/') {
-        out = "/";
+        out.push_back('/');
         pos = 1;
     }
     bool missing = false;  // once a component is missing, the rest cannot exist either

@@ -31,7 +31,7 @@ WNDPROC GetWindowProc(HWND hwnd);
 
 // Pumps the backend, then takes the oldest message for hwnd (any window when null).
 bool PeekMessage(MSG* out, HWND hwnd, bool remove);
-// Makes WM_CHAR for the control keys (backspace, tab, return, escape, ctrl+letter); typed text
+// Makes WM_CHAR for the control keys (backspace, tab, return, escape); typed text
 // arrives as WM_CHAR from the backend itself.
 bool TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);

@@ -1,0 +1,143 @@
+// The main loop on a headless engine: which phase the clock counts, fixed steps, pausing,
+// the time operations, and ending the run by stop or by closing the window.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/Engine.h"
+#include "engine_spine_helpers.h"
+#include "platform/Window.h"
+
+namespace {
+
+// A listener whose callbacks the test fills in; counts ticks and passes.
+struct ScriptedListener : ScreenListener {
+    void onFrame() override {
+        if (frame) frame();
+    }
+    void onFrameDrawn() override {
+        ++passes;
+        if (drawn) drawn();
+    }
+    void onTick() override {
+        ++ticks;
+        if (tick) tick();
+    }
+    void onQuit() override { ++quits; }
+
+    std::function<void()> frame, drawn, tick;
+    int passes = 0;
+    int ticks = 0;
+    int quits = 0;
+};
+
+TEST(FixedSteps, StrictlyGreaterThanTheStep) {
+    struct Case {
+        float accumulated;
+        uint32_t framerate;
+        int steps;
+    } cases[] = {
+        {0.0f, 25, 0},
+        {1.0f / 25.0f, 25, 0},  // exactly one step length: none runs
+        {0.041f, 25, 1},
+        {0.1f, 25, 2},
+        {1.0f, 25, 24},  // float steps leave just under one step over
+        {5.0f, 0, 0},    // framerate 0: infinite step
+        {0.45f, 10, 4},
+    };
+    for (const Case& c : cases) {
+        float left = -1.0f;
+        EXPECT_EQ(Engine::fixedStepsFor(c.accumulated, c.framerate, &left), c.steps)
+            << c.accumulated << " at " << c.framerate;
+        EXPECT_GE(left, 0.0f);
+    }
+}
+
+TEST(MainLoop, OnlyTheDrawingPhaseAdvancesTheClock) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    ScriptedListener l;
+    e.setListener(&l);
+    // Time spent in a tick is update time and must not count; time in onFrame is drawing time.
+    l.tick = [&] { h.clock().advanceSeconds(1.0); };
+    l.frame = [&] { h.clock().advanceSeconds(0.03); };
+    l.drawn = [&] {
+        if (l.passes == 4) e.stop();
+    };
+    e.run();
+    EXPECT_NEAR(e.time(), 4 * 0.03, 1e-6);
+    EXPECT_NEAR(e.getFrameDelta(), 0.03f, 1e-6f);
+    EXPECT_EQ(l.quits, 1);
+    EXPECT_FALSE(e.isRunning());
+}
+
+TEST(MainLoop, ALongFrameRunsAllItsStepsInTheNextUpdate) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    e.setFramerate(25);
+    ScriptedListener l;
+    e.setListener(&l);
+    int ticksAfterLongFrame = -1;
+    l.frame = [&] {
+        if (l.passes == 0) h.clock().advanceSeconds(1.0);
+    };
+    l.drawn = [&] {
+        if (l.passes == 2) {
+            ticksAfterLongFrame = l.ticks;
+            e.stop();
+        }
+    };
+    e.run();
+    EXPECT_TRUE(ticksAfterLongFrame == 24 || ticksAfterLongFrame == 25) << ticksAfterLongFrame;
+}
+
+TEST(MainLoop, PausedUpdatesRunNoSteps) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    ScriptedListener l;
+    e.setListener(&l);
+    EXPECT_TRUE(e.pause());
+    l.frame = [&] { h.clock().advanceSeconds(0.5); };
+    l.drawn = [&] {
+        if (l.passes == 3) e.stop();
+    };
+    e.run();
+    EXPECT_EQ(l.ticks, 0);
+    EXPECT_FALSE(e.isPaused());  // stop clears it
+}
+
+TEST(MainLoop, TimeOperationsFollowTheAccumulator) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    e.setFramerate(10);
+    ScriptedListener l;
+    e.setListener(&l);
+    l.frame = [&] { h.clock().advanceSeconds(0.05); };  // half a step per pass
+    l.drawn = [&] { e.stop(); };
+    e.run();
+    EXPECT_NEAR(e.getStepTime(), 0.1f, 1e-6f);
+    EXPECT_NEAR(e.getStepFraction(), 0.5f, 1e-4f);
+    EXPECT_NEAR(e.interpolate(2.0f, 4.0f), 3.0f, 1e-3f);
+    EXPECT_NEAR(e.scaleToFrame(2.0f), 1.0f, 1e-3f);
+    EXPECT_NEAR(e.getScaledStepTime(2.0f), 0.05f, 1e-6f);
+    e.resetTime();
+    EXPECT_EQ(e.time(), 0.0);
+}
+
+TEST(MainLoop, ClosingTheWindowEndsTheRun) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    ScriptedListener l;
+    e.setListener(&l);
+    l.drawn = [&] {
+        if (l.passes == 2) PostMessage(e.getWindowHandle(), WM_CLOSE, 0, 0);
+        if (l.passes > 10) e.stop();  // a safety net: the close must end the run first
+    };
+    e.run();
+    // The close arrives in the third pass's pump; stop hands the rest of that pass to the null
+    // listener, so this listener sees two whole passes.
+    EXPECT_EQ(l.passes, 2);
+    EXPECT_EQ(l.quits, 1);
+}
+
+}  // namespace

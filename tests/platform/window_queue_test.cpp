@@ -1,0 +1,120 @@
+// Windows on the headless backend: the queue's order, direct sends, swapping the procedure,
+// control-key characters and presenting a frame.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/Backends.h"
+#include "platform/Window.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace {
+
+struct Seen {
+    UINT message;
+    WPARAM wParam;
+};
+std::vector<Seen> g_seen;
+std::vector<Seen> g_seenByOther;
+
+LRESULT recordProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+    g_seen.push_back({message, wParam});
+    return 7;
+}
+
+LRESULT otherProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+    g_seenByOther.push_back({message, wParam});
+    return 9;
+}
+
+class HeadlessWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::startBackend("headless"));
+        platform::WindowDesc desc;
+        desc.title = "test";
+        desc.clientWidth = 8;
+        desc.clientHeight = 4;
+        desc.proc = recordProc;
+        hwnd_ = CreateGameWindow(desc);
+        ASSERT_NE(hwnd_, nullptr);
+        g_seen.clear();
+        g_seenByOther.clear();
+    }
+    void TearDown() override {
+        DestroyWindow(hwnd_);
+        platform::stopBackend();
+    }
+    void pump() {
+        MSG msg;
+        while (PeekMessage(&msg, hwnd_, true)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    }
+
+    HWND hwnd_ = nullptr;
+};
+
+TEST_F(HeadlessWindow, PostedMessagesArriveInOrderAndSendIsImmediate) {
+    PostMessage(hwnd_, WM_MOUSEMOVE, 1, 0);
+    PostMessage(hwnd_, WM_LBUTTONDOWN, 2, 0);
+    EXPECT_EQ(SendMessage(hwnd_, WM_KEYUP, 3, 0), 7);
+    ASSERT_EQ(g_seen.size(), 1u);
+    pump();
+    ASSERT_EQ(g_seen.size(), 3u);
+    EXPECT_EQ(g_seen[1].message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(g_seen[2].message, static_cast<UINT>(WM_LBUTTONDOWN));
+}
+
+TEST_F(HeadlessWindow, SwappedProcedureTakesOverAndRestores) {
+    EXPECT_EQ(SetWindowProc(hwnd_, otherProc), recordProc);
+    EXPECT_EQ(SendMessage(hwnd_, WM_KEYDOWN, 1, 0), 9);
+    EXPECT_EQ(SetWindowProc(hwnd_, recordProc), otherProc);
+    EXPECT_EQ(SendMessage(hwnd_, WM_KEYDOWN, 1, 0), 7);
+    EXPECT_EQ(g_seenByOther.size(), 1u);
+    EXPECT_EQ(g_seen.size(), 1u);
+}
+
+TEST_F(HeadlessWindow, ControlKeysBecomeCharactersBeforeLaterMessages) {
+    struct Case {
+        WPARAM key;
+        WPARAM ch;  // 0: no character
+    } cases[] = {{VK_BACK, 8}, {VK_TAB, 9}, {VK_RETURN, 13}, {VK_ESCAPE, 27}, {'A', 0}};
+    for (const Case& c : cases) {
+        g_seen.clear();
+        PostMessage(hwnd_, WM_KEYDOWN, c.key, makeKeyLParam(1, 0, false, false));
+        PostMessage(hwnd_, WM_KEYUP, c.key, 0);
+        pump();
+        std::vector<UINT> order;
+        for (const Seen& s : g_seen) order.push_back(s.message);
+        if (c.ch) {
+            ASSERT_EQ(order.size(), 3u) << c.key;
+            EXPECT_EQ(order[1], static_cast<UINT>(WM_CHAR)) << c.key;
+            EXPECT_EQ(g_seen[1].wParam, c.ch) << c.key;
+        } else {
+            EXPECT_EQ(order.size(), 2u) << c.key;
+        }
+    }
+}
+
+TEST_F(HeadlessWindow, PresentKeepsTheLastFrame) {
+    std::vector<uint32_t> pixels(8 * 4, 0xFF112233u);
+    pixels[5] = 0xFFABCDEFu;
+    ASSERT_TRUE(PresentFrame(hwnd_, pixels.data(), 8, 4, 8 * 4));
+    platform::HeadlessBackend* hb = platform::headlessBackend();
+    ASSERT_NE(hb, nullptr);
+    EXPECT_EQ(hb->lastWidth, 8);
+    EXPECT_EQ(hb->lastHeight, 4);
+    EXPECT_EQ(hb->lastFrame, pixels);
+}
+
+TEST_F(HeadlessWindow, MessagesForAGoneWindowAreRefused) {
+    HWND gone = hwnd_;
+    DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
+    EXPECT_FALSE(PostMessage(gone, WM_CLOSE, 0, 0));
+    EXPECT_FALSE(IsWindow(gone));
+}
+
+}  // namespace
