@@ -10,7 +10,9 @@
 namespace {
 
 float stepLength(uint32_t framerate) {
-    // A framerate of 0 gives an infinite step: no fixed step ever runs.
+    // A framerate of 0 gives an infinite step: no fixed step ever runs. A negative one, read as
+    // unsigned, would give a step so short that one update could run for hours: it runs none.
+    if (static_cast<int32_t>(framerate) < 0) return INFINITY;
     return 1.0f / static_cast<float>(framerate);
 }
 

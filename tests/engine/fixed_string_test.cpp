@@ -19,6 +19,11 @@ TEST(FixedString, LongTextsAreCutTo511) {
     const std::u16string w(600, u'y');
     FixedString b(w.c_str());
     EXPECT_EQ(b.length(), 511);
+    // A cut never leaves half a surrogate pair behind.
+    std::u16string pairs(510, u'p');
+    pairs += u"\U0001F600\U0001F600";
+    FixedString c(pairs.c_str());
+    EXPECT_EQ(c.length(), 510);
     b.setNarrow("short");
     EXPECT_EQ(wide(b), u"short");
 }

@@ -43,6 +43,7 @@ TEST(FixedSteps, StrictlyGreaterThanTheStep) {
         {0.1f, 25, 2},
         {1.0f, 25, 24},  // float steps leave just under one step over
         {5.0f, 0, 0},    // framerate 0: infinite step
+        {5.0f, static_cast<uint32_t>(-1), 0},  // below 0 must not run billions of steps
         {0.45f, 10, 4},
     };
     for (const Case& c : cases) {
@@ -122,6 +123,20 @@ TEST(MainLoop, TimeOperationsFollowTheAccumulator) {
     EXPECT_NEAR(e.getScaledStepTime(2.0f), 0.05f, 1e-6f);
     e.resetTime();
     EXPECT_EQ(e.time(), 0.0);
+}
+
+TEST(MainLoop, NegativeFramerateRunsNoSteps) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    e.setFramerate(-5);
+    ScriptedListener l;
+    e.setListener(&l);
+    l.frame = [&] { h.clock().advanceSeconds(1.0); };
+    l.drawn = [&] {
+        if (l.passes == 3) e.stop();
+    };
+    e.run();
+    EXPECT_EQ(l.ticks, 0);
 }
 
 TEST(MainLoop, ClosingTheWindowEndsTheRun) {
