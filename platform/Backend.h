@@ -20,6 +20,9 @@ struct WindowState {
     bool visible = false;
     bool fullscreen = false;
     bool trackLeave = false;
+    // Outer position on the desktop; -1 while the system chooses it.
+    int x = -1;
+    int y = -1;
     void* native = nullptr;
 };
 
@@ -43,8 +46,16 @@ public:
     virtual bool mousePosition(WindowState& state, int* x, int* y) = 0;
     virtual void warpMouse(WindowState& state, int x, int y) = 0;
     virtual void raise(WindowState& state) = 0;
+    // A changed frame style or position; backends without a desktop ignore them.
+    virtual void setFrame(WindowState& state) {}
+    virtual void move(WindowState& state) {}
     // Answers the button pressed, or -1 when this backend shows no boxes.
     virtual int messageBox(const char* text, const char* caption, UINT type) = 0;
+    // The system clipboard's text (UTF-8), for backends that reach one; the others leave the
+    // clipboard to the in-memory store of platform/Clipboard.
+    virtual bool hasClipboard() const { return false; }
+    virtual bool setClipboardText(const char* utf8) { return false; }
+    virtual bool getClipboardText(std::string* utf8) { return false; }
 };
 
 // Installs the running backend (null clears it). Without one, windows are created in memory only.

@@ -76,6 +76,7 @@ enum : UINT {
     WM_MOUSEWHEEL = 0x020A,
     WM_CAPTURECHANGED = 0x0215,
     WM_MOUSELEAVE = 0x02A3,
+    MM_MCINOTIFY = 0x03B9,
     WM_USER = 0x0400,
 };
 
@@ -142,6 +143,9 @@ enum : WPARAM {
     VK_OEM_6 = 0xDD,
     VK_OEM_7 = 0xDE,
 };
+
+// wParam of MM_MCINOTIFY when a song played to its end.
+constexpr WPARAM MCI_NOTIFY_SUCCESSFUL = 0x0001;
 
 // Message-box styles and answers.
 enum : UINT {

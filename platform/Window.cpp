@@ -269,3 +269,33 @@ bool IsWindowFullscreen(HWND hwnd) {
     PlatformWindow* w = find(hwnd);
     return w && w->state.fullscreen;
 }
+
+bool SetWindowFrame(HWND hwnd, int frameStyle) {
+    PlatformWindow* w = find(hwnd);
+    if (!w) return false;
+    w->state.frameStyle = frameStyle;
+    if (reg().backend) reg().backend->setFrame(w->state);
+    return true;
+}
+
+int GetWindowFrame(HWND hwnd) {
+    PlatformWindow* w = find(hwnd);
+    return w ? w->state.frameStyle : -1;
+}
+
+bool MoveWindow(HWND hwnd, int x, int y) {
+    PlatformWindow* w = find(hwnd);
+    if (!w) return false;
+    w->state.x = x;
+    w->state.y = y;
+    if (reg().backend) reg().backend->move(w->state);
+    return true;
+}
+
+bool GetWindowPosition(HWND hwnd, POINT* position) {
+    PlatformWindow* w = find(hwnd);
+    if (!w || !position) return false;
+    position->x = w->state.x;
+    position->y = w->state.y;
+    return true;
+}

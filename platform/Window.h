@@ -61,4 +61,9 @@ void TrackMouseLeave(HWND hwnd);
 // Shows a 32-bit BGRA picture in the window's client area, scaled to it.
 bool PresentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes);
 bool SetWindowFullscreen(HWND hwnd, bool fullscreen);
+// Frame style as in WindowDesc::frameStyle, and the outer position on the desktop.
+bool SetWindowFrame(HWND hwnd, int frameStyle);
+int GetWindowFrame(HWND hwnd);
+bool MoveWindow(HWND hwnd, int x, int y);
+bool GetWindowPosition(HWND hwnd, POINT* position);
 bool IsWindowFullscreen(HWND hwnd);

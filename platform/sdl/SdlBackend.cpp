@@ -173,6 +173,15 @@ public:
         if (SdlWindow* w = sdl(state)) SDL_RaiseWindow(w->window);
     }
 
+    void setFrame(WindowState& state) override {
+        if (SdlWindow* w = sdl(state))
+            SDL_SetWindowBordered(w->window, state.frameStyle == 0 || state.frameStyle == 1 ? SDL_FALSE : SDL_TRUE);
+    }
+
+    void move(WindowState& state) override {
+        if (SdlWindow* w = sdl(state)) SDL_SetWindowPosition(w->window, state.x, state.y);
+    }
+
     int messageBox(const char* text, const char* caption, UINT type) override {
         if (!display_) return -1;
         uint32_t flags = SDL_MESSAGEBOX_INFORMATION;
@@ -190,6 +199,17 @@ public:
         }
         if (SDL_ShowSimpleMessageBox(flags, caption, text, nullptr) != 0) return -1;
         return IDOK;
+    }
+
+    bool hasClipboard() const override { return display_; }
+    bool setClipboardText(const char* utf8) override { return SDL_SetClipboardText(utf8 ? utf8 : "") == 0; }
+    bool getClipboardText(std::string* utf8) override {
+        if (!SDL_HasClipboardText()) return false;
+        char* text = SDL_GetClipboardText();
+        if (!text) return false;
+        utf8->assign(text);
+        SDL_free(text);
+        return true;
     }
 
 private:

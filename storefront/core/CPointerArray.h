@@ -10,6 +10,8 @@ struct CPointerArray {
 
     // Grows the storage exactly to n slots when n is above the capacity; never shrinks.
     void Reserve(uint32_t n);
+    // Grows the storage to hold at least n slots: to capacity x 1.2, or n when that is larger.
+    void GrowTo(uint32_t n);
     // Gives the storage back and leaves the array empty.
     void FreeAll();
 

@@ -39,9 +39,9 @@ void EscapeMarkers(const CRefString& text, CRefString& out) {
     for (;;) {
         const int32_t at = text.Find(kMarker, pos);
         if (at < 0) break;
-        CRefString piece;
-        text.Mid(pos, static_cast<uint32_t>(at) - pos, piece);
-        out.Append(piece);
+        CRefString segment;
+        text.Mid(pos, static_cast<uint32_t>(at) - pos, segment);
+        out.Append(segment);
         AppendHexForm(out, marker, 0, kMarkerLength);
         pos = static_cast<uint32_t>(at) + kMarkerLength;
     }

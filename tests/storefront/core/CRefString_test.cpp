@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "RefString_helpers.h"
 
@@ -91,6 +92,52 @@ TEST(CRefStringSharing, ResetSharesTheEmptyBlock) {
     CRefString a("abc");
     a.Reset();
     EXPECT_TRUE(a.SharesBlockWith(CRefString()));
+}
+
+// Every changing operation leaves a string that shared the block untouched.
+TEST(CRefStringSharing, EveryChangeCopiesASharedBlock) {
+    struct Case {
+        const char* name;
+        std::function<void(CRefString&)> change;
+    };
+    const Case cases[] = {
+        {"SetAt", [](CRefString& s) { s.SetAt(0, u'X'); }},
+        {"SetAt wide", [](CRefString& s) { s.SetAt(0, u'\u20AC'); }},
+        {"AppendN bytes", [](CRefString& s) { s.AppendN("xyz", 2); }},
+        {"Append string", [](CRefString& s) { s.Append(CRefString("!")); }},
+        {"operator+= char", [](CRefString& s) { s += '!'; }},
+        {"AppendRepeated", [](CRefString& s) { s.AppendRepeated(u'-', 3); }},
+        {"Clear", [](CRefString& s) { s.Clear(); }},
+        {"Set shorter", [](CRefString& s) { s = "ab"; }},
+        {"GetBuffer and write", [](CRefString& s) {
+             s.GetBuffer(8)[0] = 'Z';
+             s.ReleaseBuffer();
+         }},
+        {"ReleaseBuffer shorter", [](CRefString& s) { s.ReleaseBuffer(2); }},
+        {"TrimRight", [](CRefString& s) { s.TrimRight(); }},
+        {"TrimLeft", [](CRefString& s) { s.TrimLeft(); }},
+        {"RemoveSuffixNoCase", [](CRefString& s) { s.RemoveSuffixNoCase("DEF "); }},
+        {"ReplaceChar", [](CRefString& s) { s.ReplaceChar('c', '#'); }},
+        {"Delete", [](CRefString& s) { s.Delete(1, 2); }},
+        {"Insert", [](CRefString& s) { s.Insert("++", 2); }},
+        {"ReplaceAll", [](CRefString& s) { s.ReplaceAll("b", CRefString("BB")); }},
+        {"KeepChars", [](CRefString& s) { s.KeepChars("ace"); }},
+        {"Format", [](CRefString& s) { s.Format("%d", 5); }},
+        {"AppendFormat", [](CRefString& s) { s.AppendFormat("%d", 5); }},
+        {"Widen", [](CRefString& s) { s.Widen(); s.SetAt(0, u'w'); }},
+        {"SetIntRadix", [](CRefString& s) { s.SetIntRadix(255, 16); }},
+        {"AppendPath", [](CRefString& s) { s.AppendPath("x"); }},
+    };
+    for (const Case& c : cases) {
+        CRefString original(" abcdef ");
+        CRefString copy(original);
+        ASSERT_TRUE(copy.SharesBlockWith(original)) << c.name;
+        c.change(copy);
+        EXPECT_STREQ(original.c_str(), " abcdef ") << c.name;
+        EXPECT_FALSE(original.IsWide()) << c.name;
+        EXPECT_EQ(original.GetRefCount(), copy.SharesBlockWith(original) ? 2u : 1u) << c.name;
+        EXPECT_FALSE(copy.SharesBlockWith(original) && copy.Compare(" abcdef ") != 0) << c.name;
+    }
 }
 
 TEST(CRefStringBlocks, SizesOfBlocks) {

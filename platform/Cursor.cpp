@@ -1,0 +1,23 @@
+// One process-wide current cursor; its visibility is passed to the running backend.
+#include "platform/Cursor.h"
+
+#include "platform/Backend.h"
+
+namespace {
+
+// The arrow is the only shape; its handle is the address of this marker.
+char g_arrowMarker;
+HCURSOR g_current = reinterpret_cast<HCURSOR>(&g_arrowMarker);
+
+}  // namespace
+
+HCURSOR LoadArrowCursor() { return reinterpret_cast<HCURSOR>(&g_arrowMarker); }
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    HCURSOR previous = g_current;
+    g_current = cursor;
+    if (platform::Backend* b = platform::currentBackend()) b->setSystemCursorVisible(cursor != nullptr);
+    return previous;
+}
+
+HCURSOR GetCursor() { return g_current; }
