@@ -1,0 +1,61 @@
+// Per-call set-up shared by the converters: first pixels, row steps and the published alpha row.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "blit/BlitTables.h"
+#include "blit/ConverterRegistry.h"
+#include "graphics/CFrameInterface.h"
+
+// Plain rows: the pixel (x, y) lies at pixels + (rowOffset[y] + x) x bytes per pixel, and rows step by pitch.
+struct PlainWalk {
+    const uint8_t* source = nullptr;
+    uint8_t* dest = nullptr;
+    size_t sourceStep = 0;
+    size_t destStep = 0;
+    uint32_t width = 0;
+    uint32_t rows = 0;
+
+    // False when there is nothing to convert.
+    bool Begin(const CFrameInterface* s, const Rect& sr, CFrameInterface* d, const Rect& dr, uint32_t sourceBytes,
+               uint32_t destBytes)
+    {
+        if (dr.x2 <= dr.x1 || dr.y2 <= dr.y1 || s->GetPixels() == nullptr || d->GetPixels() == nullptr)
+            return false;
+        width = static_cast<uint32_t>(dr.x2 - dr.x1);
+        rows = static_cast<uint32_t>(dr.y2 - dr.y1);
+        source = s->GetPixels() + (static_cast<size_t>(s->GetRowOffsets()[sr.y1]) + sr.x1) * sourceBytes;
+        dest = d->GetPixels() + (static_cast<size_t>(d->GetRowOffsets()[dr.y1]) + dr.x1) * destBytes;
+        sourceStep = static_cast<size_t>(s->GetPitch()) * sourceBytes;
+        destStep = static_cast<size_t>(d->GetPitch()) * destBytes;
+        return true;
+    }
+
+    void NextRow()
+    {
+        source += sourceStep;
+        dest += destStep;
+    }
+};
+
+// Publishes the registry's alpha row for the span routines while a converter blends.
+class AlphaRowScope {
+public:
+    explicit AlphaRowScope(const ConverterRegistry* registry) : m_blend(!registry->IsOpaque())
+    {
+        if (m_blend)
+            g_CurrentAlphaRow = GetAlphaRow(static_cast<uint32_t>(registry->GetAlpha255()));
+    }
+    ~AlphaRowScope()
+    {
+        if (m_blend)
+            g_CurrentAlphaRow = nullptr;
+    }
+    AlphaRowScope(const AlphaRowScope&) = delete;
+    AlphaRowScope& operator=(const AlphaRowScope&) = delete;
+    bool Blends() const { return m_blend; }
+
+private:
+    bool m_blend;
+};

@@ -1,0 +1,43 @@
+// The "Normal" blit type: plain copies and format conversions, and run-length source decoding.
+#pragma once
+
+#include "blit/ConverterRegistry.h"
+
+class NormalRegistry : public ConverterRegistry {
+public:
+    // Registers the SIMD form of the run-length 16-to-16 routine when the processor check allows it.
+    NormalRegistry();
+    ~NormalRegistry() override;
+
+    // The one process-wide instance, made on first use.
+    static NormalRegistry& Instance();
+
+    bool UsesSimd() const { return m_simd; }
+
+private:
+    bool m_simd = false;
+};
+
+// The routines "Normal" registers, by pair.
+namespace NormalRoutines {
+void Copy8To8(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void Index8To565(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void Index8To24(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void Index8To32(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void Rgb565ToIndex(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void Copy16To16(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void Rgb565To24(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void Rgb565To32(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void Rgb24ToIndex(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void Rgb24To565(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void Copy24To24(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void Rgb24To32(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void Rgb32To24(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void Copy32To32(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void RunLength8To8(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void RunLength8To565(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void RunLength16To16(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void RunLength16To16Simd(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void RunLength16To24(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void RunLength16To32(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+} // namespace NormalRoutines

@@ -1,0 +1,131 @@
+// 5-6-5 blend span families: the plain truncating forms (13 to 18) and the four-lane forms (19 to 24),
+// which blend whole groups of four with the SSE2 step and the last n mod 4 pixels plainly.
+#include "blit/Blend565.h"
+#include "blit/Blend565Sse2.h"
+#include "blit/BlitTables.h"
+#include "blit/SpanMembers.h"
+
+namespace SpanParts {
+namespace {
+
+SPAN_INLINE uint32_t RowWeight(uint32_t c) { return g_CurrentAlphaRow[c & 0xFF] & 0xFF; }
+
+SPAN_INLINE void BlendPixel(uint8_t* d, uint32_t s, uint32_t w) { Store16(d, Blend565Plain(s, Load16(d), w)); }
+
+// Weight sources of the plain families.
+enum class Weight { Coverage, RegistryAlpha, Combined };
+
+template <Weight W>
+SPAN_INLINE uint32_t PlainWeight(uint32_t c)
+{
+    if constexpr (W == Weight::Coverage)
+        return c & 0xFF;
+    else if constexpr (W == Weight::RegistryAlpha)
+        return RowWeight(255);
+    else
+        return RowWeight(c);
+}
+
+template <Weight W>
+SPAN_INLINE void PlainLiteralCoverage(uint8_t* d, const uint8_t* s, const uint8_t* c, uint32_t n)
+{
+    for (uint32_t k = 0; k < n; ++k)
+        BlendPixel(d + 2 * k, Load16(s + 2 * k), PlainWeight<W>(c[k]));
+}
+
+template <Weight W>
+SPAN_INLINE void PlainRepeatCoverage(uint8_t* d, uint32_t v, uint32_t c, uint32_t n)
+{
+    uint32_t w = PlainWeight<W>(c);
+    for (uint32_t k = 0; k < n; ++k)
+        BlendPixel(d + 2 * k, v & 0xFFFF, w);
+}
+
+SPAN_INLINE void PlainLiteralAlpha(uint8_t* d, const uint8_t* s, uint32_t n)
+{
+    uint32_t w = RowWeight(255);
+    for (uint32_t k = 0; k < n; ++k)
+        BlendPixel(d + 2 * k, Load16(s + 2 * k), w);
+}
+
+SPAN_INLINE void PlainRepeatAlpha(uint8_t* d, uint32_t v, uint32_t n)
+{
+    uint32_t w = RowWeight(255);
+    for (uint32_t k = 0; k < n; ++k)
+        BlendPixel(d + 2 * k, v & 0xFFFF, w);
+}
+
+SPAN_INLINE __m128i Load4(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+SPAN_INLINE void Store4(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+
+SPAN_INLINE __m128i Widen4(const uint8_t* c)
+{
+    uint32_t word;
+    std::memcpy(&word, c, 4);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), _mm_setzero_si128());
+}
+
+// Families 19 (Coverage) and 23 (Combined: groups take (c x L) >> 8, the tail row[c]).
+template <Weight W>
+SPAN_INLINE void QuadLiteralCoverage(uint8_t* d, const uint8_t* s, const uint8_t* c, uint32_t n)
+{
+    uint32_t groups = n / 4;
+    __m128i level = _mm_setzero_si128();
+    if constexpr (W == Weight::Combined)
+        level = _mm_set1_epi16(static_cast<short>(RowWeight(255)));
+    for (uint32_t g = 0; g < groups; ++g) {
+        __m128i w = Widen4(c + 4 * g);
+        if constexpr (W == Weight::Combined)
+            w = _mm_srli_epi16(_mm_mullo_epi16(w, level), 8);
+        Store4(d + 8 * g, Blend565QuadSse2(Load4(s + 8 * g), Load4(d + 8 * g), w));
+    }
+    for (uint32_t k = 4 * groups; k < n; ++k)
+        BlendPixel(d + 2 * k, Load16(s + 2 * k), PlainWeight<W>(c[k]));
+}
+
+// Families 20 (Coverage) and 24 (Combined): one weight for the whole run.
+template <Weight W>
+SPAN_INLINE void QuadRepeatCoverage(uint8_t* d, uint32_t v, uint32_t c, uint32_t n)
+{
+    uint32_t weight = PlainWeight<W>(c);
+    uint32_t groups = n / 4;
+    __m128i w = _mm_set1_epi16(static_cast<short>(weight));
+    __m128i s = _mm_set1_epi16(static_cast<short>(v & 0xFFFF));
+    for (uint32_t g = 0; g < groups; ++g)
+        Store4(d + 8 * g, Blend565QuadSse2(s, Load4(d + 8 * g), w));
+    for (uint32_t k = 4 * groups; k < n; ++k)
+        BlendPixel(d + 2 * k, v & 0xFFFF, weight);
+}
+
+SPAN_INLINE void QuadLiteralAlpha(uint8_t* d, const uint8_t* s, uint32_t n)
+{
+    uint32_t weight = RowWeight(255);
+    uint32_t groups = n / 4;
+    __m128i w = _mm_set1_epi16(static_cast<short>(weight));
+    for (uint32_t g = 0; g < groups; ++g)
+        Store4(d + 8 * g, Blend565QuadSse2(Load4(s + 8 * g), Load4(d + 8 * g), w));
+    for (uint32_t k = 4 * groups; k < n; ++k)
+        BlendPixel(d + 2 * k, Load16(s + 2 * k), weight);
+}
+
+SPAN_INLINE void QuadRepeatAlpha(uint8_t* d, uint32_t v, uint32_t n) { QuadRepeatCoverage<Weight::RegistryAlpha>(d, v, 0, n); }
+
+} // namespace
+
+void Fill565Families(StaticSpanTables& t)
+{
+    FillStatic<LiteralCoverage<&PlainLiteralCoverage<Weight::Coverage>>>(t.f13);
+    FillStatic<RepeatCoverage<&PlainRepeatCoverage<Weight::Coverage>>>(t.f14);
+    FillStatic<Literal<&PlainLiteralAlpha>>(t.f15);
+    FillStatic<Repeat<&PlainRepeatAlpha>>(t.f16);
+    FillStatic<LiteralCoverage<&PlainLiteralCoverage<Weight::Combined>>>(t.f17);
+    FillStatic<RepeatCoverage<&PlainRepeatCoverage<Weight::Combined>>>(t.f18);
+    FillStatic<LiteralCoverage<&QuadLiteralCoverage<Weight::Coverage>>>(t.f19);
+    FillStatic<RepeatCoverage<&QuadRepeatCoverage<Weight::Coverage>>>(t.f20);
+    FillStatic<Literal<&QuadLiteralAlpha>>(t.f21);
+    FillStatic<Repeat<&QuadRepeatAlpha>>(t.f22);
+    FillStatic<LiteralCoverage<&QuadLiteralCoverage<Weight::Combined>>>(t.f23);
+    FillStatic<RepeatCoverage<&QuadRepeatCoverage<Weight::Combined>>>(t.f24);
+}
+
+} // namespace SpanParts

@@ -1,0 +1,121 @@
+// The surface that owns its pixels: plain rows or run-length planes in one of four pixel formats.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/CFrameInterface.h"
+
+class CPalette;
+
+// One run-length plane handed to a frame: the block (its first u32 is the block's size in bytes),
+// the block's length as the caller knows it, and one byte offset per row.
+struct RunLengthPlane {
+    const uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    const uint32_t* rows = nullptr;
+};
+
+class CFrame : public CFrameInterface {
+public:
+    CFrame() = default;
+    ~CFrame() override;
+    CFrame(const CFrame&) = delete;
+    CFrame& operator=(const CFrame&) = delete;
+
+    // Surface contract.
+    bool Blit(const CFrameInterface* source, Rect& sourceRect, Rect& destRect, ConverterRegistry* registry) override;
+    void ClearRect(const Rect& rect) override;
+    void Clear() override;
+    void Fill(CColour& colour) override;
+    void FillBytes(uint8_t value) override;
+    void FillRect(const Rect& rect, CColour& colour) override;
+    using CFrameInterface::FillRect;
+    uint32_t GetBitsPerPixel() const override;
+    uint32_t GetBytesPerPixel() const override;
+    uint8_t* GetPixels() const override { return m_pixels; }
+    uint8_t* GetPlane2() const override { return m_planes[0]; }
+    uint8_t* GetPlane3() const override { return m_planes[1]; }
+    uint8_t* GetPlane4() const override { return m_planes[2]; }
+    uint8_t* GetPlane5() const override { return m_planes[3]; }
+    void GetRect(Rect& out) const override;
+    uint32_t GetFormat() const override { return m_format; }
+    uint32_t GetHeight() const override { return m_height; }
+    uint32_t GetPitch() const override { return m_rowOffsets != nullptr ? m_rowOffsets[1] : 0; }
+    uint32_t GetWidthShift() const override { return m_widthShift; }
+    uint32_t GetHeightShift() const override { return m_heightShift; }
+    int32_t GetX() const override { return m_x; }
+    int32_t GetY() const override { return m_y; }
+    uint32_t GetWidth() const override { return m_width; }
+    const uint32_t* GetRowOffsets() const override { return m_rowOffsets; }
+    const uint32_t* GetPlane2Rows() const override { return m_planeRows[0]; }
+    const uint32_t* GetPlane3Rows() const override { return m_planeRows[1]; }
+    const uint32_t* GetPlane4Rows() const override { return m_planeRows[2]; }
+    const uint32_t* GetPlane5Rows() const override { return m_planeRows[3]; }
+    void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CColour& colour) override;
+    bool GetPixelColour(int32_t x, int32_t y, CColour& out) const override;
+    uint32_t GetPixel(int32_t x, int32_t y) const override;
+    void SetPixel(int32_t x, int32_t y, CColour& colour) override;
+    bool IsPixelOpaque(int32_t x, int32_t y) const override;
+    void ApplyTableToRect(const Rect& rect, const uint8_t* table) override;
+    using CFrameInterface::ApplyTableToRect;
+    CPalette* GetPalette() const override { return m_palette; }
+
+    // Runs the registry's routine for (source, this) on rectangles already clipped and local.
+    virtual void BlitConverted(const CFrameInterface* source, const Rect& sourceRect, const Rect& destRect,
+                               ConverterRegistry* registry);
+    virtual uint32_t ReservedC(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 0; }
+
+    void Create(uint32_t width, uint32_t height, uint32_t bitsPerPixel);
+    uint32_t Allocate(uint32_t width, uint32_t height, uint32_t bitsPerPixel);
+    void SetBitsPerPixel(uint32_t bits);
+    void SetGeometry(uint32_t pitch, bool rebuild);
+    void FreePixels();
+    void SetPosition(int32_t x, int32_t y);
+    void MoveBy(int32_t dx, int32_t dy);
+
+    // Makes this a run-length frame from copies of the given planes (plane 1 first). Every row is
+    // checked first: codes must stay inside their plane, runs must hold 1 to 63 pixels and the row's
+    // pixels must add up to the width exactly. False, with the frame left empty, when any check fails.
+    bool SetRunLengthPlanes(uint32_t width, uint32_t height, uint32_t bitsPerPixel, uint32_t runLengthFlag,
+                            const RunLengthPlane planes[5]);
+    // Plane 5 of a plain 16-bit frame: one alpha byte per pixel, row offsets as plane 1.
+    bool SetAlphaPlane(const uint8_t* alphas);
+
+    void CopyFrame(const CFrameInterface& source);
+    void CopyFrom(const CFrameInterface& source, const Rect& rect);
+    void GetOpaqueBounds(Rect& out) const;
+    bool HasAnyPixel() const;
+
+    void SetPalette(const CPalette& palette);
+    void RemovePalette();
+
+private:
+    bool IsRunLength() const;
+    // Plain rows with a depth: the only frames the pixel writers touch.
+    bool IsPlain() const;
+    uint8_t* PixelAt(uint32_t lx, uint32_t ly) const;
+    // A positioned coordinate made local; wraps (never overflows), so far-off points fail the range test.
+    static uint32_t LocalOf(int32_t v, int16_t origin)
+    {
+        return static_cast<uint32_t>(v) - static_cast<uint32_t>(static_cast<int32_t>(origin));
+    }
+
+    int16_t m_x = 0;
+    int16_t m_y = 0;
+    uint8_t* m_pixels = nullptr;
+    uint8_t m_widthShift = 0;
+    uint8_t m_heightShift = 0;
+    uint16_t m_width = 0;
+    uint16_t m_height = 0;
+    uint32_t* m_rowOffsets = nullptr;
+    uint8_t* m_planes[4] = {};        // planes 2 to 5
+    uint32_t* m_planeRows[4] = {};
+    uint32_t m_format = 0;
+    CPalette* m_palette = nullptr;    // owned copy; stands where the palette holder goes
+};
+
+// max(rows, 2) entries, entry i = i x pitch; malloc'ed.
+uint32_t* AllocRowTable(uint32_t pitch, uint32_t rows);
+
+uint32_t GetDisplayBitDepth();
+void SetDisplayBitDepth(uint32_t bits);

@@ -1,0 +1,30 @@
+// Drawing helpers every surface shares, written on its virtual operations.
+#include "graphics/CFrameInterface.h"
+
+bool CFrameInterface::DrawFrame(const CFrameInterface* source, int32_t x, int32_t y, ConverterRegistry* registry)
+{
+    Rect sourceRect;
+    source->GetRect(sourceRect);
+    Rect destRect = sourceRect;
+    destRect.Offset(x, y);
+    return Blit(source, sourceRect, destRect, registry);
+}
+
+void CFrameInterface::DrawRectOutline(const Rect& r, CColour& colour)
+{
+    DrawLine(r.x1, r.y1, r.x2 - 1, r.y1, colour);
+    DrawLine(r.x1, r.y2 - 1, r.x2 - 1, r.y2 - 1, colour);
+    DrawLine(r.x1, r.y1, r.x1, r.y2 - 1, colour);
+    DrawLine(r.x2 - 1, r.y1, r.x2 - 1, r.y2 - 1, colour);
+}
+
+void CFrameInterface::FillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CColour& colour)
+{
+    FillRect(Rect{x1, y1, x2, y2}, colour);
+}
+
+void CFrameInterface::ApplyTableToRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint8_t* table)
+{
+    if (x1 <= x2 && y1 <= y2)
+        ApplyTableToRect(Rect{x1, y1, x2, y2}, table);
+}

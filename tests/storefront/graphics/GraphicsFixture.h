@@ -1,0 +1,30 @@
+// Shared set-up for graphics tests: a known global palette, reset afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "blit/BlitTables.h"
+#include "graphics/CPalette.h"
+
+// Global palette entry i = (i, 255 - i, i / 2); entry 0 black, entry 255 white.
+inline void SetTestGlobalPalette()
+{
+    CPalette& global = GetGlobalPalette();
+    global.Create(CPalette::kColours);
+    for (uint32_t i = 0; i < 256; ++i)
+        global.SetEntry(i, i, 255 - i, i / 2);
+    global.SetEntry(0, 0, 0, 0);
+    global.SetEntry(255, 255, 255, 255);
+}
+
+inline void ClearGlobalPalettes()
+{
+    GetGlobalPalette().Free();
+    GetGlobalPalette().kind = CPalette::kNone;
+    Get565ToIndexMap().Free();
+    Get555ToIndexMap().Free();
+    GetShadeTable0().Free();
+    GetShadeTable1().Free();
+    for (auto& e : g_EightTo16)
+        e = 0;
+}
