@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer and runs each for a while (default 60 s), starting
+# from its seed corpus. Usage: tools/scripts/fuzz.sh [seconds] [target-name...]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+SECONDS_EACH="${1:-60}"
+shift || true
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPELMO_FUZZ=ON -DPELMO_BUILD_BENCH=OFF >/dev/null
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  mapfile -t targets < <(ls tests/fuzz/*_fuzz.cpp 2>/dev/null | xargs -n1 basename | sed 's/_fuzz\.cpp$//')
+fi
+for t in "${targets[@]}"; do
+  cmake --build build-fuzz --target "fuzz_$t"
+  work="build-fuzz/corpus/$t"
+  mkdir -p "$work"
+  echo "== $t"
+  "build-fuzz/tests/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" "$work" "tests/fuzz/corpus/$t"
+done
