@@ -21,8 +21,8 @@ function(pelmo_add_test_dir name)
     return()
   endif()
   file(GLOB_RECURSE helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_helpers.cpp)
-  add_executable(${name} ${srcs} ${helpers})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_executable(${name} ${srcs} ${helpers} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     PELMO_TEST_INPUTS="${CMAKE_CURRENT_SOURCE_DIR}/inputs"

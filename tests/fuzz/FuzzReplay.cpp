@@ -17,7 +17,8 @@ int replay(const std::filesystem::path& file) {
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // A copy of exactly the file's size, so a read past the end is caught by the sanitizer.
     std::vector<uint8_t> exact(bytes.begin(), bytes.end());
-    LLVMFuzzerTestOneInput(exact.empty() ? nullptr : exact.data(), exact.size());
+    static const uint8_t none = 0;
+    LLVMFuzzerTestOneInput(exact.empty() ? &none : exact.data(), exact.size());
     return 1;
 }
 
@@ -38,8 +39,9 @@ int main(int argc, char** argv) {
             count += replay(p);
         }
     }
-    // The empty input is always worth one call.
-    LLVMFuzzerTestOneInput(nullptr, 0);
+    // The empty input is always worth one call; like libFuzzer, never with a null pointer.
+    static const uint8_t none = 0;
+    LLVMFuzzerTestOneInput(&none, 0);
     std::printf("replayed %d inputs\n", count);
     return 0;
 }

@@ -1,0 +1,42 @@
+// How a class of the object model declares itself: its record getter, its registrar and its
+// factories.
+//
+//   class CMyThing : public CObject {
+//       OM_DECLARE_CLASS(CMyThing)
+//   public:
+//       CMyThing() { InitPropertyDefaults(); }
+//       ~CMyThing() override { DestroyProperties(); }
+//   };
+//   OM_IMPLEMENT_CLASS(CMyThing, CObject, 1.0f, &CMyThing::Declare)   // in one source file
+//
+// The registrar sits in the source file that also holds the class's GetClassInfo, so any program
+// that makes an object of the class links the registrar in with it.
+#pragma once
+
+#include "storefront/object/CClassInfo.h"
+#include "storefront/object/CClassRegistry.h"
+
+#define OM_DECLARE_CLASS(Class)                    \
+public:                                            \
+    static CClassInfo* GetStaticClassInfo();       \
+    CClassInfo* GetClassInfo() const override;     \
+                                                   \
+private:
+
+#define OM_IMPLEMENT_CLASS_WITH(Class, Parent, version, isAbstract, factory, declare)                         \
+    CClassInfo* Class::GetStaticClassInfo() {                                                                  \
+        static CClassInfo* s_record = nullptr;                                                                 \
+        if (!s_record)                                                                                         \
+            CClassInfo::Build(&s_record, #Class, (version), Parent::GetStaticClassInfo(),                      \
+                              static_cast<uint32_t>(sizeof(Class)), (isAbstract), (factory), nullptr, (declare)); \
+        return s_record;                                                                                       \
+    }                                                                                                          \
+    CClassInfo* Class::GetClassInfo() const { return Class::GetStaticClassInfo(); }                            \
+    static CClassRegistrar s_registrar_##Class(&Class::GetStaticClassInfo);
+
+#define OM_IMPLEMENT_CLASS(Class, Parent, version, declare)                                                    \
+    OM_IMPLEMENT_CLASS_WITH(Class, Parent, version, false,                                                     \
+                            [](uint32_t, uint32_t) -> CObject* { return new Class(); }, declare)
+
+#define OM_IMPLEMENT_ABSTRACT_CLASS(Class, Parent, version, declare) \
+    OM_IMPLEMENT_CLASS_WITH(Class, Parent, version, true, nullptr, declare)

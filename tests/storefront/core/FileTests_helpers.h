@@ -1,0 +1,38 @@
+// Helpers for the file-layer tests: scratch folders, whole-file reads and writes, and stored-zip
+// packs built byte by byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A fresh, empty folder named after the running test (relative to the working folder).
+std::string ScratchFolder();
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+bool FileExists(const std::string& path);
+
+struct ZipItem {
+    ZipItem(std::string n, std::string d, std::string local = "", std::string central = "")
+        : name(std::move(n)), data(std::move(d)), localExtra(std::move(local)), centralExtra(std::move(central)) {}
+    std::string name;
+    std::string data;
+    std::string localExtra;
+    std::string centralExtra;
+    uint16_t method = 0;
+};
+
+struct ZipLayout {
+    uint32_t endSignature = 0x06054B50;
+    int32_t countOverride = -1;          // entry count written in the end record
+    int64_t directoryOffsetOverride = -1;
+    std::string comment;                 // a zip comment after the end record
+};
+
+std::string BuildZip(const std::vector<ZipItem>& items, const ZipLayout& layout = {});
+// A pack with no entries: the end record alone.
+std::string EmptyZip(uint32_t endSignature = 0x06054B50);
+
+// Puts the pack state back as a fresh process has it.
+void ResetFileLayer();
