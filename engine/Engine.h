@@ -4,10 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
+#include "engine/FileState.h"
+#include "engine/AnimEvent.h"
 #include "engine/FixedString.h"
+#include "engine/Input.h"
+#include "engine/LoadWindow.h"
+#include "engine/Schedule.h"
+#include "engine/VideoDevice.h"
 #include "engine/PtrArray.h"
+#include "engine/SceneState.h"
 #include "engine/ScreenListener.h"
 #include "platform/Win32.h"
 
@@ -117,11 +126,11 @@ public:
     virtual int nodeGetType(Resource* node); // 64
     virtual void nodeSetName(Resource* node, const FixedString& name); // 65
     virtual FixedString nodeGetName(Resource* node); // 66
-    virtual int nodePlayAnimAt(Resource* node, Anim* anim, float rate); // 67
-    virtual int nodePlayAnim(Resource* node, Anim* anim); // 68
-    virtual int nodePlayAnimAlt(Resource* node, Anim* anim, float rate); // 69
+    virtual void nodePlayAnimAt(Resource* node, Anim* anim, float rate); // 67
+    virtual void nodePlayAnim(Resource* node, Anim* anim); // 68
+    virtual void nodePlayAnimAlt(Resource* node, Anim* anim, float time); // 69
     virtual void nodeStopAnim(Resource* node); // 70
-    virtual void nodeStopAnimAlt(Resource* node, Anim* anim); // 71
+    virtual void nodeStopAnimAlt(Resource* node); // 71
     virtual bool nodeIsAnimated(Resource* node); // 72
 
     // --- shapes ---
@@ -161,19 +170,19 @@ public:
     virtual float shapeGetColorG(Shape* shape); // 106
     virtual float shapeGetColorB(Shape* shape); // 107
     virtual float shapeGetColorA(Shape* shape); // 108
-    virtual void shapeSetReserved(Shape* shape, int value); // 109
+    virtual void shapeSetReserved(Shape* shape, int a, int b); // 109
     virtual void shapeRefresh(Shape* shape); // 110
     virtual void shapeForceDraw(Shape* shape, bool force); // 111
-    virtual void shapeSetFlag(Shape* shape, int flag, bool on); // 112
+    virtual void shapeSetFlag(Shape* shape, int flag); // 112
 
     // --- instances ---
-    virtual void instanceCopy(Instance* instance, Instance* source); // 113
+    virtual void instanceCopy(Instance* source, Instance* destination); // 113
     virtual void instanceAddShape(Instance* instance, Shape* shape); // 114
     virtual void instanceDelShape(Instance* instance, Shape* shape); // 115
     virtual void instanceClearShapes(Instance* instance); // 116
 
     // --- images ---
-    virtual void imageLock(Image* image); // 117
+    virtual bool imageLock(Image* image); // 117
     virtual void imageUnlock(Image* image); // 118
     virtual void imageSetPixel(Image* image, int x, int y, float r, float g, float b, float a); // 119
     virtual void imageSetPixelR(Image* image, int x, int y, float r); // 120
@@ -200,16 +209,16 @@ public:
     virtual void spriteDeleteFrames(Sprite* sprite); // 139
     virtual void spriteAddFrame(Sprite* sprite, Image* image); // 140
     virtual void spriteRemoveFrame(Sprite* sprite, Image* image); // 141
-    virtual void spriteCopy(Sprite* sprite, Sprite* source, bool shareFrames); // 142
-    virtual void spriteRebuildFrames(Sprite* sprite); // 143
+    virtual void spriteCopy(Sprite* source, Sprite* destination, bool deep); // 142
+    virtual void spriteRebuildFrames(Sprite* source, Sprite* destination, float angle); // 143
     virtual int spriteGetFrameCount(Sprite* sprite); // 144
     virtual void spriteSetFrame(Sprite* sprite, Image* image, int index); // 145
     virtual Image* spriteGetFrame(Sprite* sprite, int index); // 146
-    virtual void spriteSetActiveFrame(Sprite* sprite, int index); // 147
-    virtual int spriteGetActiveFrame(Sprite* sprite); // 148
+    virtual void spriteSetActiveFrame(Sprite* sprite, float frame); // 147
+    virtual float spriteGetActiveFrame(Sprite* sprite); // 148
     virtual Image* spriteGetFrameImage(Sprite* sprite); // 149
-    virtual void spriteSetMask(Sprite* sprite, Image* mask); // 150
-    virtual Image* spriteGetMask(Sprite* sprite); // 151
+    virtual void spriteSetMask(Sprite* sprite, float mask); // 150
+    virtual float spriteGetMask(Sprite* sprite); // 151
     virtual void spriteSetColor(Sprite* sprite, float r, float g, float b, float a); // 152
     virtual void spriteSetColorR(Sprite* sprite, float r); // 153
     virtual void spriteSetColorG(Sprite* sprite, float g); // 154
@@ -221,8 +230,8 @@ public:
     virtual float spriteGetColorA(Sprite* sprite); // 160
     virtual void spriteCenterHoriz(Sprite* sprite); // 161
     virtual void spriteCenterVert(Sprite* sprite); // 162
-    virtual int spriteGetWidth(Sprite* sprite); // 163
-    virtual int spriteGetHeight(Sprite* sprite); // 164
+    virtual float spriteGetWidth(Sprite* sprite); // 163
+    virtual float spriteGetHeight(Sprite* sprite); // 164
     virtual bool spriteHitTest(Sprite* sprite, int x, int y); // 165
 
     // --- fonts ---
@@ -230,8 +239,8 @@ public:
     virtual int fontGetGlyphHeight(Font* font, int code); // 167
     virtual int fontGetLineHeight(Font* font); // 168
     virtual int fontGetTextWidth(Font* font, const FixedString& text); // 169
-    virtual void fontSetImage(Font* font, Image* image); // 170
-    virtual Image* fontGetImage(Font* font); // 171
+    virtual void fontSetImage(Font* font, Sprite* sheet); // 170
+    virtual Sprite* fontGetImage(Font* font); // 171
     virtual void fontSetGlyphX(Font* font, int code, int x); // 172
     virtual void fontSetGlyphY(Font* font, int code, int y); // 173
     virtual void fontSetGlyphWidth(Font* font, int code, int width); // 174
@@ -244,8 +253,8 @@ public:
     virtual int fontGetGlyphHeightAlt(Font* font, int code); // 181
     virtual int fontGetGlyphOffset(Font* font, int code); // 182
     virtual int fontGetSpacing(Font* font); // 183
-    virtual void fontSetFlag(Font* font, int flag, bool on); // 184
-    virtual bool fontGetFlag(Font* font, int flag); // 185
+    virtual void fontSetFlag(Font* font, int flag); // 184
+    virtual int fontGetFlag(Font* font); // 185
 
     // --- text nodes ---
     virtual void textSetFont(Text* text, Font* font); // 186
@@ -254,8 +263,8 @@ public:
     virtual FixedString textGetText(Text* text); // 189
     virtual void textSetJustify(Text* text, int justify); // 190
     virtual int textGetJustify(Text* text); // 191
-    virtual float textGetPenX(Text* text); // 192
-    virtual float textGetPenY(Text* text); // 193
+    virtual float textGetPenX(Text* text, int count); // 192
+    virtual float textGetPenY(Text* text, int count); // 193
     virtual void textEnableEdit(Text* text, bool enable); // 194
     virtual bool textIsEditEnabled(Text* text); // 195
     virtual void textSetEditChars(Text* text, const FixedString& chars); // 196
@@ -371,7 +380,7 @@ public:
     virtual FixedString configGetName(ConfigStore* config); // 294
     virtual void configSetFileName(ConfigStore* config, const FixedString& fileName); // 295
     virtual bool configSave(ConfigStore* config); // 296
-    virtual bool configExists(ConfigStore* config, const FixedString& key); // 297
+    virtual bool configExists(const FixedString& name); // 297
 
     // --- reserved slots ---
     virtual void reserved298(int a, int b); // 298
@@ -467,10 +476,10 @@ public:
     virtual void setLoadProgress(float progress); // 354
 
     // --- video device ---
-    virtual void clearScreen(); // 355
+    virtual void clearScreen(float r, float g, float b); // 355
     virtual int getDisplayWidth(); // 356
     virtual int getDisplayHeight(); // 357
-    virtual void setScreenPixel(int x, int y, uint32_t color); // 358
+    virtual void setScreenPixel(int x, int y, float r, float g, float b); // 358
 
     // --- render settings ---
     virtual void setGlobalColor(float r, float g, float b, float a); // 359
@@ -483,13 +492,13 @@ public:
     virtual float getGlobalColorB(); // 366
     virtual float getGlobalColorA(); // 367
     virtual void setSpecularRamp(int index, float r, float g, float b); // 368
-    virtual void selectRasterRoutines(int set); // 369
+    virtual void selectRasterRoutines(int mode); // 369
     virtual int getRenderMode(); // 370
     virtual void setGradientStart(float r, float g, float b, float a); // 371
     virtual void setGradientEnd(float r, float g, float b, float a); // 372
     virtual void setDisplayQuality(int quality); // 373
     virtual int getDisplayQuality(); // 374
-    virtual void composite(Image* destination, Image* source); // 375
+    virtual void composite(Shape* node, Sprite* sprite); // 375
     virtual void reserved376(int a); // 376
 
     // --- input and cursor ---
@@ -535,11 +544,11 @@ public:
     virtual void setVarSave(const FixedString& name, bool saved); // 412
 
     // --- files ---
-    virtual ResFile* fileOpen(const FixedString& path, const FixedString& mode); // 413
-    virtual int fileWrite(ResFile* file, const void* data, int size); // 414
-    virtual int fileRead(ResFile* file, void* data, int size); // 415
-    virtual int fileSeek(ResFile* file, int offset, int origin); // 416
-    virtual void fileClose(ResFile* file); // 417
+    virtual std::FILE* fileOpen(const FixedString& path, const FixedString& mode); // 413
+    virtual int fileWrite(std::FILE* stream, const void* data, int size); // 414
+    virtual int fileRead(std::FILE* stream, void* data, int size); // 415
+    virtual int fileSeek(std::FILE* stream, int position); // 416
+    virtual void fileClose(std::FILE* stream); // 417
     virtual bool makeDirectory(const FixedString& path); // 418
 
     // --- reserved slots ---
@@ -586,6 +595,22 @@ public:
     void transformScene();                 // concatenate: world transforms and the draw list
     void drawDrawList();                   // render: depth sort and draw
     void drawCursor();                     // render: the cursor sprite and system cursor
+
+    // Video device: releases the current one and creates the windowed or full-screen one.
+    void createVideoDevice(bool fullscreen);
+    uint32_t* getFrameBuffer() { return frameBuffer_; }
+    int getBitsPerPixel() { return video_.bitsPerPixel(); }
+    // The system cursor's display count pushed to visible or hidden.
+    void showSystemCursor();
+    void hideSystemCursor();
+    // Where input goes besides the listener (console, text nodes, widgets); null restores the
+    // engine's own routes. The engine does not own them.
+    void setInputRoutes(InputRoutes* routes);
+    // The loading window's pump, called by every load so the window stays responsive.
+    void pumpLoadWindow();
+
+    // The engine settings store (the engine variables), created by its first use.
+    ConfigStore& settings();
 
     // Start-up builds these; tests hand in fakes before startup().
     void setServices(std::unique_ptr<EngineServices> services);
@@ -636,6 +661,21 @@ public:
     // video: the 32-bit BGRA frame buffer, display width x height, pitch width x 4
     uint32_t* frameBuffer_ = nullptr;
     bool fullscreen_ = false;
+    VideoDevice video_;
+    VideoCapture capture_;
+    // input and cursor
+    InputState input_;
+    InputRoutes* inputRoutes_ = nullptr;
+    // scheduled commands and messages
+    Schedule schedule_;
+    // loading window
+    LoadWindow loadWindow_;
+    // scene: object lists, rasteriser routines and render settings
+    SceneState scene_;
+    // resource files, packs, typed resource paths and the settings store
+    FileState files_;
+    // anims: finished and looped reports of the current update, delivered after every anim ran
+    std::vector<AnimEvent> animEvents_;
 
 private:
     std::unique_ptr<EngineServices> services_;

@@ -1,35 +1,17 @@
-// Engine facade: node operations (neutral answers until their subsystem is in place).
+// Engine facade: node operations (type and name; playing anims on nodes lives with the anims).
 #include "engine/Engine.h"
+#include "engine/Resource.h"
 
-int Engine::nodeGetType(Resource* node) {
-    return 0;
-}
+int Engine::nodeGetType(Resource* node) { return node ? node->getType() : 0; }
 
 void Engine::nodeSetName(Resource* node, const FixedString& name) {
+    if (!node) return;
+    FixedString n = name;
+    node->setName(n.toNarrow());
 }
 
 FixedString Engine::nodeGetName(Resource* node) {
-    return FixedString();
-}
-
-int Engine::nodePlayAnimAt(Resource* node, Anim* anim, float rate) {
-    return 0;
-}
-
-int Engine::nodePlayAnim(Resource* node, Anim* anim) {
-    return 0;
-}
-
-int Engine::nodePlayAnimAlt(Resource* node, Anim* anim, float rate) {
-    return 0;
-}
-
-void Engine::nodeStopAnim(Resource* node) {
-}
-
-void Engine::nodeStopAnimAlt(Resource* node, Anim* anim) {
-}
-
-bool Engine::nodeIsAnimated(Resource* node) {
-    return false;
+    FixedString out;
+    if (node) out.setNarrow(node->getName());
+    return out;
 }

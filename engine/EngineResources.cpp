@@ -1,26 +1,82 @@
-// Engine facade: resources operations (neutral answers until their subsystem is in place).
+// Engine facade: creating, loading, releasing and finding the engine's objects, and the scene
+// roots. Types whose classes are not built yet keep neutral answers.
 #include "engine/Engine.h"
 #include "engine/EngineServices.h"
+#include "engine/Image.h"
+#include "engine/ResourceOps.h"
+#include "engine/Shape.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+// Adds a new object to the all-nodes list and its own lists; shapes become children of the
+// current root.
+void enlist(Engine& e, Resource* node, PtrArray* list, bool isShape) {
+    if (list) list->append(node);
+    e.allNodes_.append(node);
+    if (isShape) {
+        Shape* shape = static_cast<Shape*>(node);
+        e.scene_.shapes.append(shape);
+        if (e.currentRoot_) e.currentRoot_->addChild(shape);
+    }
+}
+
+template <class T>
+T* createNamed(Engine& e, const char* typeWord, PtrArray* list, bool isShape) {
+    T* node = new T(&e);
+    node->setName(typeWord);
+    enlist(e, node, list, isShape);
+    return node;
+}
+
+void detachShape(Shape* from, Shape* shape) {
+    if (from && from != shape) from->detachChild(shape);
+}
+
+// Everything that could still point at the object lets go of it before it is destroyed.
+void forget(Engine& e, Resource* node) {
+    forgetLinks(e, node);
+    SceneState& s = e.scene_;
+    e.allNodes_.remove(node);
+    for (PtrArray* list : {&s.shapes, &s.images, &s.sprites, &s.fonts, &s.texts, &s.anims, &s.sounds, &s.music,
+                           &s.configs, &s.emitters, &s.widgets, &s.buttons, &s.radios, &s.checkboxes, &s.sliders,
+                           &s.textboxes})
+        list->remove(node);
+    const int type = node->getType();
+    if (type == kTypeImage) {
+        for (int32_t i = 0; i < s.sprites.count(); ++i) s.sprites.get<Sprite>(i)->removeFrame(static_cast<Image*>(node));
+        return;
+    }
+    if (type == kTypeFont || type == kTypeAnim || type == kTypeSound || type == kTypeMusic ||
+        type == kTypeConfigStore)
+        return;
+    Shape* shape = static_cast<Shape*>(node);
+    detachShape(e.currentRoot_, shape);
+    detachShape(e.startupRoot_, shape);
+    detachShape(s.emptyShape, shape);
+    for (int32_t i = 0; i < s.shapes.count(); ++i) detachShape(s.shapes.get<Shape>(i), shape);
+    e.drawList_.remove(shape);
+    e.forcedDrawList_.remove(shape);
+    if (e.currentRoot_ == shape) e.currentRoot_ = e.startupRoot_;
+}
+
+// Only objects the engine made are released, and each once: anything else is left alone.
+void release(Engine& e, Resource* node) {
+    if (!node || !e.allNodes_.contains(node)) return;
+    forget(e, node);
+    node->clear();
+    delete node;
+}
+
+}  // namespace
 
 Shape* Engine::createScene() {
     return nullptr;
 }
 
-Shape* Engine::createShape() {
-    return nullptr;
-}
+Shape* Engine::createShape() { return createNamed<Shape>(*this, "shape", nullptr, true); }
 
-Sprite* Engine::createSprite() {
-    return nullptr;
-}
-
-Font* Engine::createFont() {
-    return nullptr;
-}
-
-Anim* Engine::createAnim() {
-    return nullptr;
-}
+Sprite* Engine::createSprite() { return createNamed<Sprite>(*this, "sprite", &scene_.sprites, true); }
 
 Window* Engine::createWindow() {
     return nullptr;
@@ -46,17 +102,11 @@ Textbox* Engine::createTextbox() {
     return nullptr;
 }
 
-Text* Engine::createText() {
-    return nullptr;
-}
-
 Emitter* Engine::createEmitter() {
     return nullptr;
 }
 
-Image* Engine::createImage() {
-    return nullptr;
-}
+Image* Engine::createImage() { return createNamed<Image>(*this, "image", &scene_.images, false); }
 
 Sound* Engine::createSound() {
     return nullptr;
@@ -74,24 +124,17 @@ Window* Engine::createTextButton() {
     return nullptr;
 }
 
-Instance* Engine::createInstance() {
-    return nullptr;
-}
-
 Shape* Engine::loadShape(const FixedString& name) {
     return nullptr;
 }
 
 Sprite* Engine::loadSprite(const FixedString& name) {
-    return nullptr;
-}
-
-Font* Engine::loadFont(const FixedString& name) {
-    return nullptr;
-}
-
-Anim* Engine::loadAnim(const FixedString& name) {
-    return nullptr;
+    FixedString n = name;
+    Sprite* sprite = new Sprite(this);
+    sprite->load(n.toNarrow());
+    enlist(*this, sprite, &scene_.sprites, true);
+    pumpLoadWindow();
+    return sprite;
 }
 
 Window* Engine::loadWindow(const FixedString& name) {
@@ -118,16 +161,18 @@ Textbox* Engine::loadTextbox(const FixedString& name) {
     return nullptr;
 }
 
-Text* Engine::loadText(const FixedString& name) {
-    return nullptr;
-}
-
 Emitter* Engine::loadEmitter(const FixedString& name) {
     return nullptr;
 }
 
 Image* Engine::loadImage(const FixedString& name) {
-    return nullptr;
+    FixedString n = name;
+    Image* image = new Image(this);
+    image->setName(n.toNarrow());
+    image->setFileName(n.toNarrow());
+    enlist(*this, image, &scene_.images, false);
+    pumpLoadWindow();
+    return image;
 }
 
 Sound* Engine::loadSound(const FixedString& name) {
@@ -139,7 +184,10 @@ Music* Engine::loadMusic(const FixedString& name) {
 }
 
 Sprite* Engine::loadCursor(const FixedString& name) {
-    return nullptr;
+    Sprite* sprite = loadSprite(name);
+    setCursor(sprite);
+    shapeSetVisible(sprite, 0.0f);
+    return sprite;
 }
 
 ConfigStore* Engine::loadConfig(const FixedString& name) {
@@ -157,17 +205,9 @@ Window* Engine::loadTextButton(const FixedString& name) {
 void Engine::releaseScene(Shape* scene) {
 }
 
-void Engine::releaseShape(Shape* shape) {
-}
+void Engine::releaseShape(Shape* shape) { release(*this, shape); }
 
-void Engine::releaseSprite(Sprite* sprite) {
-}
-
-void Engine::releaseFont(Font* font) {
-}
-
-void Engine::releaseAnim(Anim* anim) {
-}
+void Engine::releaseSprite(Sprite* sprite) { release(*this, sprite); }
 
 void Engine::releaseWindow(Window* window) {
 }
@@ -187,14 +227,10 @@ void Engine::releaseSlider(Slider* slider) {
 void Engine::releaseTextbox(Textbox* textbox) {
 }
 
-void Engine::releaseText(Text* text) {
-}
-
 void Engine::releaseEmitter(Emitter* emitter) {
 }
 
-void Engine::releaseImage(Image* image) {
-}
+void Engine::releaseImage(Image* image) { release(*this, image); }
 
 void Engine::releaseSound(Sound* sound) {
 }
@@ -208,37 +244,86 @@ void Engine::releaseConfig(ConfigStore* config) {
 void Engine::releaseTextButton(Window* button) {
 }
 
-void Engine::releaseInstance(Instance* instance) {
-}
-
 Resource* Engine::findNode(const FixedString& name) {
+    FixedString n = name;
+    const char* narrow = n.toNarrow();
+    for (int32_t i = 0; i < allNodes_.count(); ++i)
+        if (namesEqual(allNodes_.get<Resource>(i)->getName(), narrow)) return allNodes_.get<Resource>(i);
     return nullptr;
 }
 
 Resource* Engine::getNode(int index) {
-    return nullptr;
+    // An index from a script may be anything: outside the list answers none.
+    if (index < 0 || index >= allNodes_.count()) return nullptr;
+    return allNodes_.get<Resource>(index);
 }
 
-int Engine::sceneGetNodeCount() {
-    return 0;
-}
+int Engine::sceneGetNodeCount() { return allNodes_.count(); }
 
-Shape* Engine::sceneGetRoot() {
-    return nullptr;
-}
+Shape* Engine::sceneGetRoot() { return currentRoot_; }
 
 void Engine::sceneSetRoot(Shape* root) {
+    if (root) currentRoot_ = root;
 }
 
-void Engine::sceneRestoreRoot() {
-}
+void Engine::sceneRestoreRoot() { currentRoot_ = startupRoot_; }
 
 void Engine::sceneReparent(Shape* from, Shape* to) {
+    if (!from || !to || from == to) return;
+    PtrArray moving(16);
+    for (int32_t i = 0; i < from->childCount(); ++i) moving.append(from->child(i));
+    for (int32_t i = 0; i < moving.count(); ++i) {
+        Shape* child = moving.get<Shape>(i);
+        // `to` itself stays, and so does a child that holds `to` (the move would make a loop).
+        if (child == to || child->isDescendant(to)) continue;
+        from->removeChild(child);
+        child->parent_ = nullptr;
+        to->addChild(child);
+    }
 }
+
 Shape* EngineServices::createRootShape(Engine& engine) {
-    return nullptr;
+    Shape* root = new Shape(&engine);
+    root->setName("root");
+    return root;
 }
 
-void EngineServices::destroyNodes(Engine& engine) {}
+void EngineServices::destroyNodes(Engine& engine) {
+    SceneState& s = engine.scene_;
+    // Links first, so no destructor meets a child or parent that is already gone.
+    auto unlink = [](Shape* shape) {
+        if (!shape) return;
+        shape->children_.clear();
+        shape->parent_ = nullptr;
+    };
+    unlink(engine.startupRoot_);
+    unlink(s.emptyShape);
+    for (int32_t i = 0; i < s.shapes.count(); ++i) unlink(s.shapes.get<Shape>(i));
+    engine.drawList_.reset();
+    engine.forcedDrawList_.clear();
 
-void Engine::stepNodes() {}
+    if (engine.startupRoot_) {
+        engine.startupRoot_->clear();
+        delete engine.startupRoot_;
+    }
+    engine.startupRoot_ = nullptr;
+    engine.currentRoot_ = nullptr;
+    // Taken out of the list one by one, so each is destroyed once even if a destructor looks.
+    while (engine.allNodes_.count() > 0) {
+        Resource* node = engine.allNodes_.get<Resource>(0);
+        engine.allNodes_.removeAt(0);
+        node->clear();
+        delete node;
+    }
+    for (PtrArray* list : {&s.shapes, &s.images, &s.sprites, &s.fonts, &s.texts, &s.anims, &s.sounds, &s.music,
+                           &s.configs, &s.emitters, &s.widgets, &s.buttons, &s.radios, &s.checkboxes, &s.sliders,
+                           &s.textboxes})
+        list->clear();
+    delete s.emptyShape;
+    s.emptyShape = nullptr;
+}
+
+void Engine::stepNodes() {
+    // A step may release objects: the count is read again each time.
+    for (int32_t i = 0; i < allNodes_.count(); ++i) allNodes_.get<Resource>(i)->step();
+}

@@ -1,24 +1,109 @@
-// The game window's message procedure: turns window messages into calls on the engine.
+// The game window's message procedure: turns window messages into calls on the engine, the
+// listener first for mouse and keys, the console and editable texts first for characters.
 #include "engine/Engine.h"
 #include "platform/Window.h"
+
+namespace {
+
+constexpr int kGraveAccent = 96;
+constexpr int kTilde = 126;
+
+InputRoutes& routes(Engine& e) { return e.inputRoutes_ ? *e.inputRoutes_ : *engineInputRoutes(); }
+
+void handleMouse(Engine& e, MouseKind kind, LPARAM lParam) {
+    if (!e.inputEnabled_ || !e.running_) return;
+    // Client pixels, each half taken unsigned.
+    const int x = LOWORD(static_cast<uintptr_t>(lParam));
+    const int y = HIWORD(static_cast<uintptr_t>(lParam));
+    ScreenListener* l = e.listener_;
+    switch (kind) {
+    case MouseKind::Move: l->onMouseMove(x, y); break;
+    case MouseKind::LeftPress:
+        e.input_.leftDown = true;
+        l->onLeftButtonDown(x, y);
+        break;
+    case MouseKind::LeftRelease:
+        e.input_.leftDown = false;
+        l->onLeftButtonUp(x, y);
+        break;
+    case MouseKind::RightPress:
+        e.input_.rightDown = true;
+        l->onRightButtonDown(x, y);
+        break;
+    case MouseKind::RightRelease:
+        e.input_.rightDown = false;
+        l->onRightButtonUp(x, y);
+        break;
+    }
+    routes(e).widgetsMouse(e, kind, x, y);
+}
+
+void handleKey(Engine& e, bool down, int key) {
+    if (!e.inputEnabled_) return;
+    if (down) {
+        e.listener_->onKeyDown(key);
+        routes(e).widgetsKeyDown(e, key);
+    } else {
+        e.listener_->onKeyUp(key);
+        routes(e).widgetsKeyUp(e, key);
+    }
+}
+
+void handleChar(Engine& e, int code) {
+    InputRoutes& r = routes(e);
+    if (e.consoleEnabled_) {
+        if (code == kGraveAccent || code == kTilde) {
+            r.consoleToggle(e);
+            return;
+        }
+        if (r.consoleIsOpen(e)) {
+            r.consoleChar(e, code);
+            return;
+        }
+    }
+    if (!e.inputEnabled_) return;
+    r.textNodesChar(e, code);
+    r.widgetsChar(e, code);
+    e.listener_->onChar(code);
+}
+
+}  // namespace
 
 LRESULT Engine::wndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Engine* e = getEngine();
     if (!e) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_SETFOCUS:
-        e->listener_->onFocusGained();
-        return 0;
-    case WM_KILLFOCUS:
-        e->listener_->onFocusLost();
-        return 0;
+    case WM_SETFOCUS: e->listener_->onFocusGained(); return 0;
+    case WM_KILLFOCUS: e->listener_->onFocusLost(); return 0;
     case WM_PAINT:
+        // Presenting repaints the whole client area, which leaves nothing to validate.
         e->present();
         return 0;
     case WM_CLOSE:
+        // The window stays; the loop ends and shutdown destroys it.
         e->stop();
         return 0;
-    default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_KEYDOWN:
+        // Auto-repeated presses folded into one message are dropped whole.
+        if (LOWORD(static_cast<uintptr_t>(lParam)) == 1) handleKey(*e, true, static_cast<int>(wParam));
+        return 0;
+    case WM_KEYUP: handleKey(*e, false, static_cast<int>(wParam)); return 0;
+    case WM_CHAR: handleChar(*e, static_cast<int>(wParam)); return 0;
+    case WM_MOUSEMOVE: handleMouse(*e, MouseKind::Move, lParam); return 0;
+    case WM_LBUTTONDOWN: handleMouse(*e, MouseKind::LeftPress, lParam); return 0;
+    case WM_LBUTTONUP: handleMouse(*e, MouseKind::LeftRelease, lParam); return 0;
+    case WM_RBUTTONDOWN: handleMouse(*e, MouseKind::RightPress, lParam); return 0;
+    case WM_RBUTTONUP: handleMouse(*e, MouseKind::RightRelease, lParam); return 0;
+    case WM_MOUSELEAVE:
+        if (e->inputEnabled_ && e->running_) {
+            e->input_.leftDown = false;
+            e->input_.rightDown = false;
+            e->listener_->onMouseLeave();
+        }
+        return 0;
+    case MM_MCINOTIFY:
+        if (wParam == MCI_NOTIFY_SUCCESSFUL) e->listener_->onMusicFinished(e->musicGetCurrent());
+        return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }

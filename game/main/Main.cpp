@@ -3,11 +3,23 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "lib/om_apifunctions.h"
 #include "platform/Backends.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 
 int gameMain();
+
+namespace {
+
+// How the game introduces itself to the storefront library.
+constexpr int32_t kApplicationId = 4101;
+constexpr const char* kApplicationName = "Pelmo Glorpers";
+constexpr int32_t kDefaultChannelId = 1;
+constexpr float kApplicationPrice = 9.99f;
+constexpr uint16_t kDebugBuild = 0;
+
+}  // namespace
 
 int main() {
     platform::seedRandom(static_cast<uint32_t>(platform::clock().calendarSeconds()));
@@ -17,9 +29,12 @@ int main() {
     }
     static Engine engine;
     setEngine(&engine);
+    // The game runs whether or not the storefront library could be bound.
+    OM_Initialize(kApplicationId, kApplicationName, kDefaultChannelId, kApplicationPrice, kDebugBuild);
     engine.startup();
     gameMain();
     engine.shutdown();
+    OM_ShutDown();
     platform::stopBackend();
     // A finished run is a success to the shell that started it.
     return 0;

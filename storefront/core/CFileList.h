@@ -22,7 +22,7 @@ public:
     CFileList() = default;
     ~CFileList() override;
 
-    // Forgets every entry, then lists what the spec asks for; answers the count.
+    // Forgets every entry, then lists what the file spec asks for; answers the count.
     uint32_t Scan(const CFileSpec& spec, uint32_t flags);
 
     const char* GetItemName(uint32_t i) const override { return m_items[i]->m_name.c_str(); }
@@ -69,8 +69,8 @@ private:
     uint32_t* m_sizes;
 };
 
-// Reports every file the spec asks for once: the disk walk first, then the mounted packs. With
-// flags bit 32 the spec's folder is taken as it stands, else below the data root, and names are
+// Reports every file the file spec asks for once: the disk walk first, then the mounted packs. With
+// flags bit 32 the file spec's folder is taken as it stands, else below the data root, and names are
 // reported relative to the data root. Answers the visitor's count.
 uint32_t EnumerateFiles(CFileVisitor& visitor, const CFileSpec& spec, uint32_t flags);
 

@@ -57,7 +57,7 @@ void CPackReader::ListEntries(CFileVisitor& visitor, const CFileSpec& spec) {
                 rec.listed = AddIfAbsent(visitor, name, rec.size, folderutil::DosTimeToFileTime(rec.date, rec.time)) ? 1 : 0;
                 continue;
             }
-            // Folders: each component of the entry's folder below the spec's folder.
+            // Folders: each component of the entry's folder below the file spec's folder.
             const uint32_t folderPart = folderutil::FolderPartLength(below);
             std::string previous;
             uint32_t start = 0;

@@ -50,7 +50,7 @@ public:
     bool Contains(const char* path);
     bool IsWritable(const char* path);
     uint64_t GetFileTime(const char* path);
-    // Offers the entries under the spec's folder to a visitor (folder enumeration rules).
+    // Offers the entries under the file spec's folder to a visitor (folder enumeration rules).
     void ListEntries(CFileVisitor& visitor, const CFileSpec& spec);
 
     // Records in name order (after loading).

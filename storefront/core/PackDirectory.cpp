@@ -135,7 +135,7 @@ void CPackDirectory::ListNode(CFileVisitor& visitor, const CFileSpec& spec, cons
         CRefString childPath(path);
         if (!childPath.IsEmpty()) childPath += '/';
         childPath.Append(child->name);
-        // Only folders below the spec's folder are its sub-folders.
+        // Only folders below the file spec's folder are its sub-folders.
         // Mount folders are folders of the virtual tree: offered when folders are asked for.
         if (spec.GetKind() == 1 && childPath.Length() > folder.Length() &&
             folderutil::CompareNoCaseN(childPath.c_str(), folder.c_str(), folder.Length()) == 0 &&

@@ -1,0 +1,75 @@
+// The base of every engine object: its engine, a unique case-insensitive name and the named
+// float plugs through which anims, resource files and commands reach its numbers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Engine;
+
+// Type identifiers answered by getType.
+enum ResourceType : int {
+    kTypeShape = 2,
+    kTypeSprite = 3,
+    kTypeFont = 4,
+    kTypeAnim = 5,
+    kTypeWindow = 6,
+    kTypeButton = 7,
+    kTypeRadio = 8,
+    kTypeCheckbox = 9,
+    kTypeSlider = 10,
+    kTypeTextbox = 11,
+    kTypeEmitter = 12,
+    kTypeImage = 13,
+    kTypeText = 14,
+    kTypeSound = 15,
+    kTypeMusic = 16,
+    kTypeInstance = 17,
+    kTypeConfigStore = 18,
+};
+
+struct PlugRecord {
+    const char* name;  // constant text, never owned
+    float* address;    // a float inside the same object
+    uint32_t reserved; // always 0
+};
+
+class Resource {
+public:
+    static constexpr int kNameBytes = 64;
+    static constexpr int kPlugStep = 16;
+
+    explicit Resource(Engine* engine);
+    virtual ~Resource();
+    Resource(const Resource&) = delete;
+    Resource& operator=(const Resource&) = delete;
+
+    virtual int getType() = 0;
+    // Releases the object's contents; the owner calls it before deleting the object.
+    virtual void clear() {}
+    // Once per fixed step of the main loop.
+    virtual void step() {}
+
+    const char* getName() const { return name_; }
+    // Makes the name unique among the engine's objects by appending 1, 2, ... when taken.
+    void setName(const char* name);
+
+    void addPlug(float* address, const char* name);
+    // The float named so (ignoring case); a missing plug answers the engine's shared scratch float.
+    float* findPlug(const char* name);
+    int plugCount() const { return static_cast<int>(plugs_.size()); }
+    const PlugRecord& plug(int i) const { return plugs_[static_cast<size_t>(i)]; }
+
+    Engine* engine() const { return engine_; }
+
+protected:
+    Engine* engine_;
+
+private:
+    char name_[kNameBytes] = {};
+    std::vector<PlugRecord> plugs_;
+};
+
+// Narrow name comparison ignoring letter case (ASCII letters only).
+bool namesEqual(const char* a, const char* b);

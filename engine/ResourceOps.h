@@ -1,0 +1,11 @@
+// What the engine's release operations share beyond the object lists: every link from anims,
+// instances, fonts and texts to an object that is about to be destroyed is dropped first.
+#pragma once
+
+class Engine;
+class Resource;
+
+// Drops every play driving the object, its queued anim reports, its entries in instances, and
+// font or sheet pointers that other objects hold to it. Safe during shutdown: it only visits
+// objects still in the all-nodes list.
+void forgetLinks(Engine& engine, Resource* node);

@@ -1,0 +1,70 @@
+// The binding's process-wide state, shared by the link step, the wrappers and the update
+// installation. Not for use outside lib/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "lib/OmbriskApi.h"
+#include "lib/om_apifunctions.h"
+
+namespace ombinding {
+
+// The exports in the order they are bound.
+enum Export : int {
+    kGetDLLVersionAsString,
+    kGetDLLVersionAsInt,
+    kInitialize,
+    kShutDown,
+    kEnterMenuSession,
+    kIsTheMenuSessionComplete,
+    kDrawNextFrameIntoBuffer,
+    kGetNumberOfRectsToUpdate,
+    kGetUpdateRect,
+    kHandleWindowsMessage,
+    kSetPalette,
+    kGetValueAsString,
+    kGetValueAsInt,
+    kGetValueAsFloat,
+    kIsASystemUpdateRequired,
+    kGetLastErrorInformation,
+    kExportCount
+};
+
+extern const char* const kExportNames[kExportCount];
+
+struct BindingState {
+    // binding
+    std::string libraryFolder;  // ends in '/'
+    void* module = nullptr;
+    bool started = false;
+    void* entries[kExportCount] = {};
+    const char* lastError = nullptr;
+    int32_t applicationId = 0;
+    char applicationName[MAX_APPLICATION_NAME_LENGTH] = {};
+    int32_t channelId = 0;
+    float applicationPrice = 0.0f;
+    uint16_t debugBuild = 0;
+
+    // wrappers
+    int32_t menuWidth = 0;
+    int32_t menuHeight = 0;
+    uint8_t palette[OM_PALETTE_BYTES] = {};
+    bool paletteGiven = false;
+    bool failedUpdate = false;
+    bool updatePending = false;
+    bool updateFailedArg = false;
+    bool showFailurePageArg = false;
+};
+
+BindingState& state();
+
+template <class F>
+F entry(Export e) {
+    return reinterpret_cast<F>(state().entries[e]);
+}
+
+// Runs the staged update while the library is unloaded and binds it again (update installation).
+void installPendingUpdate();
+
+}  // namespace ombinding

@@ -1,0 +1,82 @@
+// The catalogue session loop: the game's own loop is suspended while the library owns the window.
+#include "lib/MenuSession.h"
+
+#include "engine/Engine.h"
+#include "lib/OmbriskApi.h"
+#include "lib/om_apifunctions.h"
+#include "platform/Clock.h"
+#include "platform/Window.h"
+
+namespace {
+
+bool g_focusLost = false;
+bool g_loopRunning = false;
+
+}  // namespace
+
+void runMenuSession(uint16_t MenuType, bool restoreFullscreen) {
+    Engine* engine = getEngine();
+    if (!engine) return;
+    g_focusLost = false;
+    int width = engine->getDisplayWidth();
+    int height = engine->getDisplayHeight();
+    engine->showCursor();
+    // The system cursor shows over the library's menu.
+    engine->showSystemCursor();
+    OM_EnterMenuSession(MenuType, width, height);
+    menuSessionLoop(engine->getWindowHandle());
+    // Also after a focus loss switched full-screen off, the mode of before the session comes back.
+    engine->setFullscreen(restoreFullscreen);
+}
+
+void menuSessionLoop(HWND window) {
+    Engine* engine = getEngine();
+    if (!engine) return;
+    WNDPROC saved = GetWindowProc(window);
+    SetWindowProc(window, menuSessionWndProc);
+    g_loopRunning = true;
+    for (;;) {
+        // One message of this window per pass; messages without a window (the quit message among
+        // them) stay in the queue, as the engine's own pump leaves them too.
+        MSG msg;
+        if (window && PeekMessage(&msg, window, true)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        if (g_focusLost) {
+            // The platform has no minimised state; leaving full-screen hands the display back.
+            engine->setFullscreen(false);
+            g_focusLost = false;
+        }
+        // The engine's frame buffer holds 32-bit pixels in every display mode, display width to a
+        // row, so the menu is always drawn as 32-bit whatever depth the display has.
+        OM_DrawNextFrameIntoBuffer(engine->getFrameBuffer(), engine->getDisplayWidth() * 4, OM_BUFFER_MODE_32BIT,
+                                   OM_DRAW_TYPE_FULL);
+        engine->present();
+        Sleep(1);
+        if (OM_IsTheMenuSessionComplete() || !g_loopRunning) break;
+    }
+    stopMenuSessionLoop();
+    SetWindowProc(window, saved);
+}
+
+LRESULT menuSessionWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (OM_HandleWindowsMessage(window, message, wParam, lParam)) return 1;
+    switch (message) {
+    case WM_KILLFOCUS:
+        g_focusLost = true;
+        return 0;
+    case WM_CLOSE:
+        // A quit message without a window: neither pump takes it, so the game does not quit; the
+        // library has already ended its session on this message.
+        PostMessage(nullptr, WM_QUIT, 0, 0);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    default:
+        // The engine's own window procedure receives nothing during a session.
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+void stopMenuSessionLoop() { g_loopRunning = false; }

@@ -1,0 +1,76 @@
+// The interface between the game and the storefront library: every exported function, its codes
+// and constants. Both deliverables include this one header, so a signature cannot drift apart.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Win32.h"
+
+// The library builds with hidden visibility; only what carries this mark is exported.
+#define OMBRISK_EXPORT extern "C" __attribute__((visibility("default")))
+
+// The interface version the game is built against; the library refuses anything older.
+constexpr int32_t OM_LIB_VERSION = 6;
+
+// Result codes (16-bit signed).
+constexpr int16_t OM_ERROR_CODE_NONE = 0;
+constexpr int16_t OM_ERROR_CODE_DLL_NOT_FOUND = 3;
+constexpr int16_t OM_ERROR_CODE_LINK_FAILED = 5;
+constexpr int16_t OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL = 5;
+constexpr int16_t OM_ERROR_CODE_DESTINATION_NOT_WRITABLE = 6;
+
+// Menu types; the catalogue is the only menu.
+constexpr uint16_t OM_MENU_TYPE_REFERRAL = 1;
+
+// Pixel layouts of the game's buffer.
+constexpr uint16_t OM_BUFFER_MODE_8BIT_PALETTE = 0;
+constexpr uint16_t OM_BUFFER_MODE_16BIT_555 = 1;
+constexpr uint16_t OM_BUFFER_MODE_16BIT_565 = 2;
+constexpr uint16_t OM_BUFFER_MODE_24BIT = 3;
+constexpr uint16_t OM_BUFFER_MODE_32BIT = 4;
+
+// Draw types: full clears the menu rows and copies everything; minimal copies what changed.
+constexpr uint16_t OM_DRAW_TYPE_FULL = 0;
+constexpr uint16_t OM_DRAW_TYPE_MINIMAL = 1;
+
+// The palette that omdll_SetPalette takes: 256 RGB triples.
+constexpr int OM_PALETTE_BYTES = 768;
+
+OMBRISK_EXPORT const char* omdll_GetDLLVersionAsString();
+OMBRISK_EXPORT int32_t omdll_GetDLLVersionAsInt();
+OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* ApplicationName, int32_t ChannelID,
+                                        float ApplicationPrice, uint16_t DebugBuild, int32_t LibVersion);
+OMBRISK_EXPORT void omdll_ShutDown();
+OMBRISK_EXPORT int16_t omdll_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels,
+                                              int32_t MenuHeightInPixels);
+OMBRISK_EXPORT uint8_t omdll_IsTheMenuSessionComplete();
+OMBRISK_EXPORT void omdll_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int32_t pitch, uint16_t BufferMode,
+                                                  uint16_t DrawType, uint8_t skipSharedUpdate,
+                                                  uint8_t showLastUpdateFailed);
+OMBRISK_EXPORT int32_t omdll_GetNumberOfRectsToUpdate();
+OMBRISK_EXPORT RECT omdll_GetUpdateRect(int32_t Index);
+OMBRISK_EXPORT uint8_t omdll_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+OMBRISK_EXPORT void omdll_SetPalette(const uint8_t* pPaletteData);
+OMBRISK_EXPORT const char* omdll_GetValueAsString(const char* Name, const char* DefaultValue);
+OMBRISK_EXPORT int32_t omdll_GetValueAsInt(const char* Name, int32_t DefaultValue);
+OMBRISK_EXPORT float omdll_GetValueAsFloat(const char* Name, float DefaultValue);
+OMBRISK_EXPORT uint8_t omdll_IsASystemUpdateRequired();
+OMBRISK_EXPORT const char* omdll_GetLastErrorInformation();
+
+// Pointer types the binding keeps, taken from the declarations above.
+using PFN_omdll_GetDLLVersionAsString = decltype(&omdll_GetDLLVersionAsString);
+using PFN_omdll_GetDLLVersionAsInt = decltype(&omdll_GetDLLVersionAsInt);
+using PFN_omdll_Initialize = decltype(&omdll_Initialize);
+using PFN_omdll_ShutDown = decltype(&omdll_ShutDown);
+using PFN_omdll_EnterMenuSession = decltype(&omdll_EnterMenuSession);
+using PFN_omdll_IsTheMenuSessionComplete = decltype(&omdll_IsTheMenuSessionComplete);
+using PFN_omdll_DrawNextFrameIntoBuffer = decltype(&omdll_DrawNextFrameIntoBuffer);
+using PFN_omdll_GetNumberOfRectsToUpdate = decltype(&omdll_GetNumberOfRectsToUpdate);
+using PFN_omdll_GetUpdateRect = decltype(&omdll_GetUpdateRect);
+using PFN_omdll_HandleWindowsMessage = decltype(&omdll_HandleWindowsMessage);
+using PFN_omdll_SetPalette = decltype(&omdll_SetPalette);
+using PFN_omdll_GetValueAsString = decltype(&omdll_GetValueAsString);
+using PFN_omdll_GetValueAsInt = decltype(&omdll_GetValueAsInt);
+using PFN_omdll_GetValueAsFloat = decltype(&omdll_GetValueAsFloat);
+using PFN_omdll_IsASystemUpdateRequired = decltype(&omdll_IsASystemUpdateRequired);
+using PFN_omdll_GetLastErrorInformation = decltype(&omdll_GetLastErrorInformation);

@@ -1,0 +1,158 @@
+// The real file system behind FileOps, and the install helpers on top of it.
+#include "lib/UpdateFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace ombinding {
+
+namespace {
+
+FileOps g_realOps;
+FileOps* g_ops = nullptr;
+
+}  // namespace
+
+bool FileOps::list(const std::string& folder, std::vector<Entry>& out) {
+    out.clear();
+    // A folder that is a symlink is not searched: deleting through it would reach outside.
+    std::string self = folder;
+    while (self.size() > 1 && self.back() == '/') self.pop_back();
+    struct stat own;
+    if (lstat(self.c_str(), &own) != 0 || !S_ISDIR(own.st_mode)) return false;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    while (dirent* d = readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+        Entry e;
+        e.name = d->d_name;
+        std::string full = folder;
+        if (!full.empty() && full.back() != '/') full += '/';
+        full += e.name;
+        struct stat st;
+        if (lstat(full.c_str(), &st) == 0) {
+            e.directory = S_ISDIR(st.st_mode);
+            e.regularFile = S_ISREG(st.st_mode);
+        }
+        out.push_back(std::move(e));
+    }
+    closedir(dir);
+    return true;
+}
+
+bool FileOps::readFile(const std::string& path, std::vector<uint8_t>& out) {
+    out.clear();
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    uint8_t buf[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        out.insert(out.end(), buf, buf + n);
+    }
+    close(fd);
+    return ok;
+}
+
+bool FileOps::writeFile(const std::string& path, const std::vector<uint8_t>& data) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    bool ok = true;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (ok && fsync(fd) != 0) ok = false;
+    if (close(fd) != 0) ok = false;
+    return ok;
+}
+
+bool FileOps::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+bool FileOps::deleteFile(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    // A read-only file is made writable first; chmod would follow a symlink, so links are left as they are.
+    if (!S_ISLNK(st.st_mode)) chmod(path.c_str(), st.st_mode | S_IWUSR);
+    return unlink(path.c_str()) == 0;
+}
+
+bool FileOps::exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+bool FileOps::makeDirectory(const std::string& path) {
+    if (mkdir(path.c_str(), 0755) == 0) return true;
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileOps::removeDirectory(const std::string& path) { return rmdir(path.c_str()) == 0; }
+
+FileOps& fileOps() { return g_ops ? *g_ops : g_realOps; }
+void setFileOps(FileOps* ops) { g_ops = ops; }
+
+bool DeleteFileForced(const std::string& path) { return fileOps().deleteFile(path); }
+
+void DeleteFolderTree(const std::string& folder) {
+    std::string base = folder;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    std::vector<FileOps::Entry> entries;
+    if (!fileOps().list(base, entries)) {
+        // A link standing where the folder should be goes; what it points at stays.
+        struct stat st;
+        if (lstat(base.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            DeleteFileForced(base);
+        else
+            fileOps().removeDirectory(base);
+        return;
+    }
+    for (const FileOps::Entry& e : entries) {
+        std::string path = base + "/" + e.name;
+        if (e.directory)
+            DeleteFolderTree(path);
+        else
+            DeleteFileForced(path);
+    }
+    fileOps().removeDirectory(base);
+}
+
+bool CopyFileReplacing(const std::string& source, const std::string& target) {
+    std::vector<uint8_t> data;
+    if (!fileOps().readFile(source, data)) return false;
+    std::string temp = target + ".tmp";
+    if (!fileOps().writeFile(temp, data) || !fileOps().rename(temp, target)) {
+        DeleteFileForced(temp);
+        return false;
+    }
+    return true;
+}
+
+bool CopyFolderFiles(const std::string& destination, const std::string& source) {
+    std::vector<FileOps::Entry> entries;
+    if (!fileOps().list(source, entries)) return true;
+    bool result = true;
+    for (const FileOps::Entry& e : entries) {
+        if (!e.regularFile) continue;
+        if (!CopyFileReplacing(source + e.name, destination + e.name)) result = false;
+    }
+    return result;
+}
+
+}  // namespace ombinding

@@ -1,0 +1,48 @@
+// File operations of the update installation behind one replaceable interface, so tests can make
+// any single step fail; and the file helpers built on it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ombinding {
+
+class FileOps {
+public:
+    struct Entry {
+        std::string name;
+        bool directory = false;
+        bool regularFile = false;  // symlinks and devices are neither
+    };
+    virtual ~FileOps() = default;
+    // False when the folder cannot be searched or is a symlink. "." and ".." are not listed.
+    virtual bool list(const std::string& folder, std::vector<Entry>& out);
+    virtual bool readFile(const std::string& path, std::vector<uint8_t>& out);
+    // Creates or truncates the file and writes all of it to the disk; false on any short write.
+    virtual bool writeFile(const std::string& path, const std::vector<uint8_t>& data);
+    // Replaces `to` in one step.
+    virtual bool rename(const std::string& from, const std::string& to);
+    // Makes the file writable first (a symlink itself is removed, never its target).
+    virtual bool deleteFile(const std::string& path);
+    virtual bool exists(const std::string& path);
+    virtual bool makeDirectory(const std::string& path);
+    virtual bool removeDirectory(const std::string& path);
+};
+
+FileOps& fileOps();
+// Null puts the real file system back. The caller keeps ownership.
+void setFileOps(FileOps* ops);
+
+// True when the file was deleted.
+bool DeleteFileForced(const std::string& path);
+// Removes the folder with everything in it; a symlink inside is removed, never followed.
+void DeleteFolderTree(const std::string& folder);
+// Replaces `target` with the bytes of `source` through a temporary file beside the target, so the
+// target is at every moment either the old file or the complete new one.
+bool CopyFileReplacing(const std::string& source, const std::string& target);
+// Copies every plain file of `source` over `destination` (both end in '/'), each by
+// CopyFileReplacing; subfolders are skipped. A source that cannot be searched gives true.
+bool CopyFolderFiles(const std::string& destination, const std::string& source);
+
+}  // namespace ombinding

@@ -1,0 +1,23 @@
+// Installing an update that the library has staged in its "Update/" folder, while the library is
+// not loaded. Every staged file must carry a valid signature ("<name>.sig", 64 bytes of Ed25519
+// over the file) by the distributor's key, or nothing is installed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace ombinding {
+
+constexpr size_t kUpdateKeyBytes = 32;
+constexpr size_t kUpdateSignatureBytes = 64;
+
+// The key updates are checked against; the built-in distributor key until set. Null restores it.
+void setUpdatePublicKey(const uint8_t* key);
+bool verifyUpdateSignature(const std::vector<uint8_t>& data, const std::vector<uint8_t>& signature);
+
+// Installs the staged files over the library folder and binds the library again; false when the
+// library could not be bound even after the previous files were put back.
+bool ApplyPendingUpdate();
+
+}  // namespace ombinding

@@ -1,0 +1,224 @@
+// Binding the storefront library and the OM_ wrappers around its exports.
+#include "lib/om_apifunctions.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "lib/BindingState.h"
+#include "platform/MessageBox.h"
+#include "platform/Module.h"
+
+namespace ombinding {
+
+const char* const kExportNames[kExportCount] = {
+    "omdll_GetDLLVersionAsString",
+    "omdll_GetDLLVersionAsInt",
+    "omdll_Initialize",
+    "omdll_ShutDown",
+    "omdll_EnterMenuSession",
+    "omdll_IsTheMenuSessionComplete",
+    "omdll_DrawNextFrameIntoBuffer",
+    "omdll_GetNumberOfRectsToUpdate",
+    "omdll_GetUpdateRect",
+    "omdll_HandleWindowsMessage",
+    "omdll_SetPalette",
+    "omdll_GetValueAsString",
+    "omdll_GetValueAsInt",
+    "omdll_GetValueAsFloat",
+    "omdll_IsASystemUpdateRequired",
+    "omdll_GetLastErrorInformation",
+};
+
+namespace {
+
+constexpr const char* kLoadFailedText =
+    "The Ombrisk.dll file could not be loaded. If could be corrupted or in the wrong location. The correct "
+    "location is within the \"Ombrisk\" subfolder which should be in the same folder as the application's exe "
+    "file.";
+
+// The last-error text must outlive the call that set it; the longest export name fits easily.
+char g_linkErrorText[128];
+
+std::string g_executableFolderOverride;
+
+// Frees the module and forgets every entry point, so that nothing can be called through a
+// pointer into an unloaded library.
+void unbind() {
+    BindingState& s = state();
+    if (s.module) FreeLibrary(s.module);
+    s.module = nullptr;
+    for (void*& e : s.entries) e = nullptr;
+}
+
+// While unbound (the link failed) the wrappers answer as in the failed-update state, which every
+// caller already handles; the game never calls through a missing export.
+bool broken() {
+    const BindingState& s = state();
+    return s.failedUpdate || !s.module;
+}
+
+}  // namespace
+
+BindingState& state() {
+    static BindingState s;
+    return s;
+}
+
+bool isBound() { return state().module != nullptr; }
+bool isStarted() { return state().started; }
+bool isFailedUpdate() { return state().failedUpdate; }
+bool isUpdatePending() { return state().updatePending; }
+const char* lastError() { return state().lastError; }
+const std::string& libraryFolder() { return state().libraryFolder; }
+
+void setExecutableFolderForTesting(const std::string& folder) {
+    g_executableFolderOverride = folder;
+    if (!g_executableFolderOverride.empty() && g_executableFolderOverride.back() != '/')
+        g_executableFolderOverride += '/';
+}
+
+void resetForTesting() {
+    unbind();
+    state() = BindingState{};
+}
+
+}  // namespace ombinding
+
+using namespace ombinding;
+
+int16_t OM_Initialize(int32_t ApplicationID, const char* pApplicationName, int32_t ChannelID, float ApplicationPrice,
+                      uint16_t DebugBuild) {
+    BindingState& s = state();
+    s.lastError = nullptr;
+    s.paletteGiven = false;
+    // The folder of the executable, with its trailing separator, then the library's own folder.
+    s.libraryFolder =
+        (g_executableFolderOverride.empty() ? platform::executableFolder() : g_executableFolderOverride) + "Ombrisk/";
+    s.applicationId = ApplicationID;
+    if (pApplicationName) {
+        // A name too long for the stored copy is cut rather than overrunning it.
+        std::snprintf(s.applicationName, sizeof s.applicationName, "%s", pApplicationName);
+    }
+    s.channelId = ChannelID;
+    s.applicationPrice = ApplicationPrice;
+    s.debugBuild = DebugBuild;
+    return LinkStorefrontDLL(ApplicationID, pApplicationName, ChannelID, ApplicationPrice, DebugBuild);
+}
+
+int16_t LinkStorefrontDLL(int32_t ApplicationID, const char* pApplicationName, int32_t ChannelID,
+                          float ApplicationPrice, uint16_t DebugBuild) {
+    BindingState& s = state();
+    s.started = true;
+    // A second link without a shutdown between must not leak the first module.
+    if (s.module) unbind();
+    std::string path = s.libraryFolder + "Ombrisk.dll";
+    s.module = LoadLibraryA(path.c_str());
+    if (!s.module) {
+        s.lastError = kLoadFailedText;
+        return OM_ERROR_CODE_DLL_NOT_FOUND;
+    }
+    for (int i = 0; i < kExportCount; ++i) {
+        s.entries[i] = GetProcAddress(s.module, kExportNames[i]);
+        if (!s.entries[i]) {
+            unbind();
+            std::snprintf(g_linkErrorText, sizeof g_linkErrorText, "Could not link to '%s' function within the dll.",
+                          kExportNames[i]);
+            s.lastError = g_linkErrorText;
+            return OM_ERROR_CODE_LINK_FAILED;
+        }
+        // The versions are asked for once per link; the answers are not needed.
+        if (i == kGetDLLVersionAsString) entry<PFN_omdll_GetDLLVersionAsString>(kGetDLLVersionAsString)();
+        if (i == kGetDLLVersionAsInt) entry<PFN_omdll_GetDLLVersionAsInt>(kGetDLLVersionAsInt)();
+    }
+    int16_t result = entry<PFN_omdll_Initialize>(kInitialize)(ApplicationID, pApplicationName, ChannelID,
+                                                              ApplicationPrice, DebugBuild, OM_LIB_VERSION);
+    if (result != OM_ERROR_CODE_NONE) unbind();
+    return result;
+}
+
+void OM_ShutDown() {
+    CheckOMInitialized();
+    BindingState& s = state();
+    if (s.failedUpdate) return;
+    if (auto fn = entry<PFN_omdll_ShutDown>(kShutDown)) fn();
+    unbind();
+}
+
+int16_t OM_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels, int32_t MenuHeightInPixels) {
+    BindingState& s = state();
+    s.lastError = nullptr;
+    CheckOMInitialized();
+    if (broken()) {
+        ShowCorruptionMessage();
+        return OM_ERROR_CODE_NONE;
+    }
+    s.menuWidth = MenuWidthInPixels;
+    s.menuHeight = MenuHeightInPixels;
+    return entry<PFN_omdll_EnterMenuSession>(kEnterMenuSession)(MenuType, MenuWidthInPixels, MenuHeightInPixels);
+}
+
+bool OM_IsTheMenuSessionComplete() {
+    CheckOMInitialized();
+    const BindingState& s = state();
+    if (broken()) return true;
+    // A staged update must be installed by the next draw, so the session may not end before it.
+    if (s.updatePending) return false;
+    return entry<PFN_omdll_IsTheMenuSessionComplete>(kIsTheMenuSessionComplete)() != 0;
+}
+
+void OM_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int32_t pitch, uint16_t BufferMode, uint16_t DrawType) {
+    CheckOMInitialized();
+    BindingState& s = state();
+    if (s.failedUpdate) return;
+    if (s.updatePending) {
+        installPendingUpdate();
+        if (s.failedUpdate) return;
+    }
+    if (broken()) return;
+    entry<PFN_omdll_DrawNextFrameIntoBuffer>(kDrawNextFrameIntoBuffer)(
+        pDestinationBuffer, pitch, BufferMode, DrawType, s.updateFailedArg ? 1 : 0, s.showFailurePageArg ? 1 : 0);
+    // The failure page is asked for on one draw only.
+    s.showFailurePageArg = false;
+    if (entry<PFN_omdll_IsASystemUpdateRequired>(kIsASystemUpdateRequired)()) {
+        s.updateFailedArg = false;
+        s.updatePending = true;
+    }
+}
+
+bool OM_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    CheckOMInitialized();
+    const BindingState& s = state();
+    if (broken() || s.updatePending) return false;
+    return entry<PFN_omdll_HandleWindowsMessage>(kHandleWindowsMessage)(window, message, wParam, lParam) != 0;
+}
+
+void OM_SetPalette(const uint8_t* pPaletteData) {
+    CheckOMInitialized();
+    BindingState& s = state();
+    if (s.failedUpdate) return;
+    // A null palette is the library's to report; copying from it would crash here first. The
+    // stored copy handed back in (after an update) needs no copy onto itself.
+    if (pPaletteData) {
+        if (pPaletteData != s.palette) std::memcpy(s.palette, pPaletteData, sizeof s.palette);
+        s.paletteGiven = true;
+    }
+    if (broken()) return;
+    entry<PFN_omdll_SetPalette>(kSetPalette)(pPaletteData);
+}
+
+int32_t OM_GetValueAsInt(const char* Name, int32_t DefaultValue) {
+    CheckOMInitialized();
+    if (broken()) return DefaultValue;
+    return entry<PFN_omdll_GetValueAsInt>(kGetValueAsInt)(Name, DefaultValue);
+}
+
+void CheckOMInitialized() {
+    if (state().started) return;
+    MessageBoxA(nullptr, "Must call OM_Initialize before any other API function.", "Error In Ombrisk API Usage",
+                MB_OK);
+}
+
+void ShowCorruptionMessage() {
+    MessageBoxA(nullptr, "This application appears to be become corrupted and must be reinstalled.",
+                "Application Error", MB_OK);
+}

@@ -1,0 +1,49 @@
+// The game's side of the storefront library: binding it at run time and the OM_ wrappers through
+// which every call into it passes. Process-wide state; main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Win32.h"
+
+// The longest application name the binding keeps (including the terminating zero).
+constexpr int MAX_APPLICATION_NAME_LENGTH = 1024;
+
+// Binds the library from the executable's folder + "Ombrisk/" and initialises it. 0 when bound,
+// 3 when the file would not load, 5 when an export is missing, else the library's own answer.
+int16_t OM_Initialize(int32_t ApplicationID, const char* pApplicationName, int32_t ChannelID, float ApplicationPrice,
+                      uint16_t DebugBuild);
+// The link step alone (also used to bind again after an update).
+int16_t LinkStorefrontDLL(int32_t ApplicationID, const char* pApplicationName, int32_t ChannelID,
+                          float ApplicationPrice, uint16_t DebugBuild);
+void OM_ShutDown();
+
+int16_t OM_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels, int32_t MenuHeightInPixels);
+bool OM_IsTheMenuSessionComplete();
+void OM_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int32_t pitch, uint16_t BufferMode, uint16_t DrawType);
+bool OM_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void OM_SetPalette(const uint8_t* pPaletteData);
+int32_t OM_GetValueAsInt(const char* Name, int32_t DefaultValue);
+
+// The two messages the binding itself shows.
+void CheckOMInitialized();
+void ShowCorruptionMessage();
+
+namespace ombinding {
+
+// What the rest of the program (and tests) may read about the binding.
+bool isBound();
+bool isStarted();
+bool isFailedUpdate();
+bool isUpdatePending();
+// The text of the last binding failure, or null.
+const char* lastError();
+const std::string& libraryFolder();
+
+// Tests run the binding against a folder of their own instead of the executable's.
+void setExecutableFolderForTesting(const std::string& folder);
+// Forgets every binding and wrapper state, freeing a bound library without calling into it.
+void resetForTesting();
+
+}  // namespace ombinding

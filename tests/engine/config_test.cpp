@@ -1,0 +1,321 @@
+// The config store: the ".cfg" tokenizer, typed reads and writes, save marks, the settings files
+// read at start-up and "user.cfg" written at shutdown.
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/ConfigStore.h"
+#include "engine/Engine.h"
+#include "engine/EngineServices.h"
+#include "files_test_support.h"
+#include "platform/Backends.h"
+
+namespace {
+
+std::string narrow(const FixedString& s) {
+    FixedString copy = s;
+    return copy.toNarrow();
+}
+
+TEST(ConfigTokenizer, LinesToKeyAndValue) {
+    struct Case {
+        const char* line;
+        bool hasToken;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"name = value ", true, "name", "value "},
+        {"my key=v", true, "mykey", "v"},
+        {"  spaced  key  =  x", true, "spacedkey", "x"},
+        {"k=v w", true, "k", "v w"},
+        {"a=b=c", true, "a", "b"},
+        {"=value", true, "value", ""},
+        {"key", true, "key", ""},
+        {"key\n", true, "key", ""},
+        {"key=", true, "key", ""},
+        {"key==x", true, "key", "x"},
+        {"key=\tvalue\n", true, "key", "value"},
+        {"key\tvalue", true, "key", "value"},
+        {"width=800\r\n", true, "width", "800"},
+        {"width\r\n", true, "width", ""},
+        {"name=va\rlue\r\n", true, "name", "value"},
+        {"# note", true, "#note", ""},
+        {"", false, "", ""},
+        {"\n", false, "", ""},
+        {"\r\n", false, "", ""},
+        {"=\t=\n", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s", c.line);
+        FixedString key, value;
+        ASSERT_EQ(parseConfigLine(line, key, value), c.hasToken) << '"' << c.line << '"';
+        if (!c.hasToken) continue;
+        EXPECT_EQ(narrow(key), c.key) << '"' << c.line << '"';
+        EXPECT_EQ(narrow(value), c.value) << '"' << c.line << '"';
+    }
+}
+
+TEST(ConfigStore, TypedReads) {
+    struct Case {
+        const char* text;
+        int asInt;
+        double asFloat;
+        bool asBool;
+    } cases[] = {
+        {"2.5abc", 2, 2.5, true},     {"true", 0, 0.0, false},  {"1", 1, 1.0, true},
+        {"  -12x", -12, -12.0, true}, {"", 0, 0.0, false},      {"0.9", 0, 0.9, false},
+        {"+7", 7, 7.0, true},         {"abc", 0, 0.0, false},   {"99999999999", INT_MAX, 99999999999.0, true},
+    };
+    for (const Case& c : cases) {
+        ConfigStore store;
+        store.create("v", c.text, false);
+        EXPECT_EQ(store.getInt("v"), c.asInt) << c.text;
+        EXPECT_DOUBLE_EQ(store.getFloat("v"), c.asFloat) << c.text;
+        EXPECT_EQ(store.getBool("v"), c.asBool) << c.text;
+        EXPECT_STREQ(store.getString("V"), c.text) << c.text;
+    }
+}
+
+TEST(ConfigStore, TypedWritesFormatText) {
+    ConfigStore store;
+    store.create("v", "", false);
+    struct Case {
+        const char* label;
+        void (*set)(ConfigStore&);
+        const char* expected;
+    } cases[] = {
+        {"float 0.5", [](ConfigStore& s) { s.setFloat("v", 0.5f); }, "0.500000"},
+        {"bool true", [](ConfigStore& s) { s.setBool("v", true); }, "1"},
+        {"bool false", [](ConfigStore& s) { s.setBool("v", false); }, "0"},
+        {"int -12", [](ConfigStore& s) { s.setInt("v", -12); }, "-12"},
+        {"string", [](ConfigStore& s) { s.setString("v", "hello there"); }, "hello there"},
+    };
+    for (const Case& c : cases) {
+        c.set(store);
+        EXPECT_STREQ(store.getString("v"), c.expected) << c.label;
+    }
+}
+
+TEST(ConfigStore, MissingKeysReadEmptyAndIgnoreWrites) {
+    ConfigStore store;
+    store.create("present", "5", false);
+    store.setInt("never", 42);
+    store.setString("never", "x");
+    store.setSave("never", true);
+    EXPECT_EQ(store.getInt("other"), 0);
+    EXPECT_EQ(store.getInt("never"), 0);
+    EXPECT_STREQ(store.getString("other"), "");
+    EXPECT_FALSE(store.has("never"));
+    EXPECT_EQ(store.count(), 1);
+    EXPECT_TRUE(narrow(store.find("other").value).empty());
+    EXPECT_EQ(store.find("other").save, 0);
+}
+
+TEST(ConfigStore, CreateKeepsAnExistingValueAndMark) {
+    ConfigStore store;
+    store.create("level", "7", false);
+    store.create("LEVEL", "3", true);
+    EXPECT_EQ(store.count(), 1);
+    EXPECT_STREQ(store.getString("level"), "7");
+    EXPECT_EQ(store.find("level").save, 0);
+    store.setSave("Level", true);
+    EXPECT_EQ(store.find("level").save, 1);
+}
+
+using ConfigFileTest = ScratchFolderTest;
+
+TEST_F(ConfigFileTest, LaterFilesOverrideAndKeepTheFirstSpelling) {
+    writeFile("a.cfg", "Width=640\nheight=480\n");
+    writeFile("b.cfg", "width=800\nextra = 1 \n");
+    ConfigStore store;
+    store.setDefaultSave(false);
+    store.load("a.cfg");
+    store.setDefaultSave(true);
+    store.load("b.cfg");
+    ASSERT_EQ(store.count(), 3);
+    EXPECT_EQ(narrow(store.entry(0)->name), "Width");
+    EXPECT_STREQ(store.getString("WIDTH"), "800");
+    EXPECT_EQ(store.find("width").save, 0) << "an override keeps the first save mark";
+    EXPECT_STREQ(store.getString("extra"), "1 ");
+    EXPECT_EQ(store.find("extra").save, 1);
+    EXPECT_EQ(narrow(store.getFileName()), "b.cfg");
+}
+
+TEST_F(ConfigFileTest, MissingFileChangesNothing) {
+    ConfigStore store;
+    store.setFileName("kept.cfg");
+    store.load("absent.cfg");
+    EXPECT_EQ(store.count(), 0);
+    EXPECT_EQ(narrow(store.getFileName()), "kept.cfg");
+}
+
+TEST_F(ConfigFileTest, CrLfFileReadsLikeLfFile) {
+    ConfigStore lf, crlf;
+    lf.load(PELMO_TEST_INPUTS "/lf.cfg");
+    crlf.load(PELMO_TEST_INPUTS "/crlf.cfg");
+    ASSERT_EQ(lf.count(), 4);
+    ASSERT_EQ(crlf.count(), lf.count());
+    for (int i = 0; i < lf.count(); ++i) {
+        EXPECT_EQ(narrow(crlf.entry(i)->name), narrow(lf.entry(i)->name)) << i;
+        EXPECT_EQ(narrow(crlf.entry(i)->value), narrow(lf.entry(i)->value)) << i;
+    }
+    EXPECT_STREQ(lf.getString("name"), "value ");
+    EXPECT_EQ(lf.getInt("speed"), 2);
+    EXPECT_DOUBLE_EQ(lf.getFloat("speed"), 2.5);
+    EXPECT_FALSE(lf.getBool("flag"));
+}
+
+TEST_F(ConfigFileTest, OverlongLineContinuesAsTheNextLine) {
+    writeFile("long.cfg", "k=" + std::string(1100, 'a') + "\nafter=1\n");
+    ConfigStore store;
+    store.load("long.cfg");
+    // 1023 bytes make the first line; the rest of it becomes a key of its own.
+    ASSERT_EQ(store.count(), 3);
+    EXPECT_EQ(std::strlen(store.getString("k")), 511u);
+    EXPECT_EQ(narrow(store.entry(1)->name), std::string(1100 - 1021, 'a'));
+    EXPECT_EQ(store.getInt("after"), 1);
+}
+
+TEST_F(ConfigFileTest, SaveWritesOnlyMarkedEntriesInOrder) {
+    ConfigStore store;
+    store.create("a", "1", true);
+    store.create("b", "2", false);
+    store.create("c", "3", true);
+    store.create("d", "x=y\tz\r\nw", true);
+    ASSERT_TRUE(store.save("out.cfg"));
+    EXPECT_EQ(readFile("out.cfg"), "a=1\nc=3\nd=xyzw\n");
+    EXPECT_FALSE(std::filesystem::exists("out.cfg.tmp"));
+}
+
+TEST_F(ConfigFileTest, FailedSaveLeavesTheOldFileWhole) {
+    writeFile("keep.cfg", "old=1\n");
+    std::filesystem::create_directory("keep.cfg.tmp");  // the temporary cannot be created
+    ConfigStore store;
+    store.create("new", "2", true);
+    EXPECT_FALSE(store.save("keep.cfg"));
+    EXPECT_EQ(readFile("keep.cfg"), "old=1\n");
+    EXPECT_FALSE(store.save("nofolder/x.cfg"));
+    EXPECT_FALSE(std::filesystem::exists("nofolder"));
+}
+
+TEST_F(ConfigFileTest, RoundTripKeepsEveryMarkedValue) {
+    ConfigStore store;
+    store.create("fullscreen", "1", true);
+    store.create("soundVolume", "0.7", true);
+    store.create("name", "Ann Lee ", true);
+    store.create("temp", "9", false);
+    store.setBool("fullscreen", false);
+    store.setFloat("soundVolume", 0.25f);
+    ASSERT_TRUE(store.save("user.cfg"));
+    ConfigStore back;
+    back.setDefaultSave(true);
+    back.load("user.cfg");
+    ASSERT_EQ(back.count(), 3);
+    for (const char* key : {"fullscreen", "soundVolume", "name"}) {
+        EXPECT_STREQ(back.getString(key), store.getString(key)) << key;
+        EXPECT_EQ(back.find(key).save, 1) << key;
+    }
+    EXPECT_FALSE(back.has("temp"));
+}
+
+class SettingsTest : public ScratchFolderTest {
+protected:
+    void SetUp() override {
+        ScratchFolderTest::SetUp();
+        platform::startBackend("headless");
+        start();
+    }
+    void TearDown() override {
+        stop();
+        platform::stopBackend();
+        ScratchFolderTest::TearDown();
+    }
+    // What start-up does for settings: defaults first, then the packs and the three files.
+    void start() {
+        engine_ = std::make_unique<Engine>();
+        setEngine(engine_.get());
+        engine_->createVar("displayWidth", "640", false);
+        engine_->createVar("fullscreen", "1", true);
+        std::snprintf(engine_->shortNameNarrow_, sizeof engine_->shortNameNarrow_, "%s", Engine::kShortName);
+        services_.mountPacks(*engine_);
+        services_.readSettingsFiles(*engine_);
+    }
+    void stop() {
+        if (!engine_) return;
+        services_.unmountPacks(*engine_);
+        services_.writeUserSettings(*engine_);
+        setEngine(nullptr);
+        engine_.reset();
+    }
+    EngineServices services_;
+    std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(SettingsTest, StartupFilesAndSaveMarks) {
+    stop();
+    writeFile("Pelmo/brask.cfg", "displayWidth=800\nbraskOnly=1\n");
+    writeFile("Pelmo/game.cfg", "gameKey=5\n");
+    writeFile("user.cfg", "gameKey=9\nlevel=7\nfullscreen=0\n");
+    start();
+    Engine& e = *engine_;
+    e.createVar("level", "3", true);
+    EXPECT_EQ(e.getVarInt("level"), 7);
+    EXPECT_EQ(e.getVarInt("displayWidth"), 800);
+    EXPECT_EQ(e.getVarInt("gameKey"), 9);
+    EXPECT_FALSE(e.getVarBool("fullscreen"));
+    e.setVarInt("neverCreated", 4);
+    EXPECT_EQ(e.getVarInt("alsoMissing"), 0);
+    EXPECT_EQ(narrow(e.getVarString("alsoMissing")), "");
+    e.setVarSave("braskOnly", true);
+    e.setVarFloat("soundVolume", 0.5f);  // never created: dropped
+    stop();
+    // Keys first met in brask.cfg or game.cfg stay unsaved even when user.cfg overrides them.
+    EXPECT_EQ(readFile("user.cfg"), "fullscreen=0\nbraskOnly=1\nlevel=7\n");
+}
+
+TEST_F(SettingsTest, MissingFilesLeaveDefaultsAndShutdownCreatesUserCfg) {
+    EXPECT_EQ(engine_->getVarInt("displayWidth"), 640);
+    engine_->setVarInt("fullscreen", 0);
+    stop();
+    EXPECT_EQ(readFile("user.cfg"), "fullscreen=0\n");
+    start();
+    EXPECT_FALSE(engine_->getVarBool("fullscreen"));
+}
+
+TEST_F(SettingsTest, SettingsFilesAreFoundInPacks) {
+    stop();
+    makePack("Pelmo0.apk", {{"Pelmo/game.cfg", "packed=12\r\n"}, {"Pelmo/configs/map1.cfg", "winScore=300\n"}});
+    start();
+    EXPECT_EQ(engine_->getVarInt("packed"), 12);
+    ConfigStore level(engine_.get());
+    level.load("Pelmo/configs/map1.cfg");
+    EXPECT_EQ(engine_->configGetInt(&level, "WINSCORE"), 300);
+    EXPECT_EQ(narrow(engine_->configGetName(&level)), "Pelmo/configs/map1.cfg");
+}
+
+TEST_F(SettingsTest, FacadeConfigOperations) {
+    Engine& e = *engine_;
+    ConfigStore store(&e);
+    store.create("score", "10", true);
+    store.create("rate", "1.5", true);
+    store.create("on", "0", true);
+    store.create("title", "x", true);
+    EXPECT_EQ(e.configGetInt(&store, "score"), 10);
+    EXPECT_FLOAT_EQ(e.configGetFloat(&store, "rate"), 1.5f);
+    e.configSetBool(&store, "on", true);
+    EXPECT_TRUE(e.configGetBool(&store, "on"));
+    e.configSetInt(&store, "score", 11);
+    e.configSetFloat(&store, "rate", 2.0f);
+    e.configSetString(&store, "title", "Top");
+    EXPECT_EQ(narrow(e.configGetString(&store, "title")), "Top");
+    e.configSetFileName(&store, "saved.cfg");
+    ASSERT_TRUE(e.configSave(&store));
+    EXPECT_EQ(readFile("saved.cfg"), "score=11\nrate=2.000000\non=1\ntitle=Top\n");
+    EXPECT_EQ(e.configGetInt(nullptr, "score"), 0);
+    EXPECT_FALSE(e.configSave(nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The ".apk" layout: what the builder writes, what the reader accepts, and how damaged packs are
+// turned away without harming the packs beside them.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/PackFile.h"
+#include "engine/Reports.h"
+#include "engine/ResFile.h"
+#include "files_test_support.h"
+
+namespace {
+
+std::vector<std::string> g_debugLines;
+void captureLine(const char* line) { g_debugLines.emplace_back(line); }
+
+uint32_t u32At(const std::string& bytes, size_t at) {
+    return static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8) |
+           (static_cast<uint8_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24);
+}
+
+bool readPack(const std::string& path, std::vector<pack::Entry>& entries, std::string& why,
+              std::vector<std::string>* dropped = nullptr) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    const bool ok = pack::readDirectory(f, static_cast<uint64_t>(size), entries, why, dropped);
+    std::fclose(f);
+    return ok;
+}
+
+class PackTest : public ScratchFolderTest {
+protected:
+    void SetUp() override {
+        ScratchFolderTest::SetUp();
+        g_debugLines.clear();
+        reports::setDebugSink(&captureLine);
+    }
+    void TearDown() override {
+        reports::setDebugSink(nullptr);
+        ScratchFolderTest::TearDown();
+    }
+};
+
+TEST_F(PackTest, BuilderWritesTheLayoutFieldByField) {
+    makePack("p.apk", {{"Pelmo/a.txt", "hello"}, {"Pelmo/sprites/b.spr", "xy"}});
+    const std::string bytes = readFile("p.apk");
+    ASSERT_EQ(bytes.size(), 12u + 2 * 272 + 5 + 2);
+    EXPECT_EQ(u32At(bytes, 8), 2u);
+    const size_t e0 = 12, e1 = 12 + 272;
+    EXPECT_EQ(std::string(bytes.c_str() + e0), "Pelmo/a.txt");
+    EXPECT_EQ(u32At(bytes, e0 + 256), 12u + 2 * 272);
+    EXPECT_EQ(u32At(bytes, e0 + 264), 5u);
+    EXPECT_EQ(std::string(bytes.c_str() + e1), "Pelmo/sprites/b.spr");
+    EXPECT_EQ(u32At(bytes, e1 + 256), 12u + 2 * 272 + 5);
+    EXPECT_EQ(u32At(bytes, e1 + 264), 2u);
+    EXPECT_EQ(bytes.substr(12 + 2 * 272), "helloxy");
+    EXPECT_FALSE(std::filesystem::exists("p.apk.tmp"));
+
+    std::vector<pack::Entry> entries;
+    std::string why;
+    ASSERT_TRUE(readPack("p.apk", entries, why)) << why;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].name, "Pelmo/sprites/b.spr");
+    EXPECT_EQ(entries[1].offset, 12u + 2 * 272 + 5);
+    EXPECT_EQ(entries[1].length, 2u);
+}
+
+TEST_F(PackTest, EmptyPackHoldsOnlyTheHeader) {
+    makePack("e.apk", {});
+    std::vector<pack::Entry> entries;
+    std::string why;
+    EXPECT_EQ(readFile("e.apk").size(), 12u);
+    EXPECT_TRUE(readPack("e.apk", entries, why));
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(PackTest, CollectFolderKeysEveryFileUnderThePrefixSorted) {
+    writeFile("data/sprites/b.spr", "b");
+    writeFile("data/Images/a.tga", "a");
+    writeFile("data/game.cfg", "c");
+    std::filesystem::create_symlink("/etc/hostname", "data/link.txt");
+    std::vector<pack::Source> sources;
+    std::string why;
+    ASSERT_TRUE(pack::collectFolder("data", "Pelmo", sources, why)) << why;
+    std::vector<std::string> keys;
+    for (const auto& s : sources) keys.push_back(s.name);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Pelmo/Images/a.tga", "Pelmo/game.cfg", "Pelmo/sprites/b.spr"}));
+}
+
+TEST_F(PackTest, BuilderRefusesNamesThatDoNotFitOrLeaveTheFolder) {
+    writeFile("src", "x");
+    struct Case {
+        const char* label;
+        std::string name;
+    } cases[] = {
+        {"256 characters", std::string(256, 'a')},
+        {"parent folder", "Pelmo/../x"},
+        {"absolute", "/etc/x"},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_FALSE(pack::writePack("bad.apk", {{c.name, "src"}}, why)) << c.label;
+        EXPECT_FALSE(std::filesystem::exists("bad.apk")) << c.label;
+    }
+    std::string why;
+    EXPECT_TRUE(pack::writePack("ok.apk", {{std::string(255, 'a'), "src"}}, why)) << why;
+}
+
+TEST_F(PackTest, DamagedPacksAreRejectedWithAReason) {
+    const char* cases[] = {"truncated_header", "count_too_large", "name_without_zero",
+                           "offset_past_end",  "length_past_end", "truncated_directory"};
+    for (const char* name : cases) {
+        std::vector<pack::Entry> entries;
+        std::string why;
+        const std::string path = std::string(PELMO_TEST_INPUTS) + "/malformed/" + name + ".apk";
+        ASSERT_TRUE(std::filesystem::exists(path)) << name;
+        EXPECT_FALSE(readPack(path, entries, why)) << name;
+        EXPECT_FALSE(why.empty()) << name;
+        EXPECT_TRUE(entries.empty()) << name;
+    }
+}
+
+TEST_F(PackTest, EntryLeavingItsFolderIsDroppedAndTheRestKept) {
+    std::vector<pack::Entry> entries;
+    std::vector<std::string> dropped;
+    std::string why;
+    ASSERT_TRUE(readPack(std::string(PELMO_TEST_INPUTS) + "/malformed/escaping_name.apk", entries, why, &dropped));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "Pelmo/kept.txt");
+    EXPECT_EQ(dropped, (std::vector<std::string>{"Pelmo/../../outside.txt"}));
+}
+
+TEST_F(PackTest, MountSkipsDamagedPacksAndKeepsTheOthers) {
+    const char* damaged[] = {"truncated_header", "count_too_large", "name_without_zero",
+                             "offset_past_end",  "length_past_end", "truncated_directory"};
+    int number = 1;
+    for (const char* name : damaged)
+        std::filesystem::copy_file(std::string(PELMO_TEST_INPUTS) + "/malformed/" + name + ".apk",
+                                   "Pelmo" + std::to_string(number++) + ".apk");
+    makePack("Pelmo0.apk", {{"Pelmo/a.txt", "zero"}});
+    makePack("Pelmo9.apk", {{"Pelmo/b.txt", "nine"}});
+    PackSet packs;
+    packs.mount("Pelmo");
+    ASSERT_EQ(packs.packCount(), 2);
+    EXPECT_EQ(packs.packFileName(0), "Pelmo0.apk");
+    EXPECT_EQ(packs.packFileName(1), "Pelmo9.apk");
+    int rejected = 0;
+    for (const auto& line : g_debugLines)
+        if (line.find("rejected") != std::string::npos) ++rejected;
+    EXPECT_EQ(rejected, 6);
+    for (const auto& [name, content] : {std::pair{"/a.txt", "zero"}, std::pair{"/b.txt", "nine"}}) {
+        ResFile* f = packs.open(name, "r");
+        ASSERT_NE(f, nullptr) << name;
+        char buf[8] = {};
+        EXPECT_EQ(f->read(buf, 1, sizeof buf), 4u) << name;
+        EXPECT_STREQ(buf, content) << name;
+        f->close();
+    }
+}
+
+TEST_F(PackTest, MountRefusesOnlyTheEscapingEntry) {
+    std::filesystem::copy_file(std::string(PELMO_TEST_INPUTS) + "/malformed/escaping_name.apk", "Pelmo0.apk");
+    PackSet packs;
+    packs.mount("Pelmo");
+    ASSERT_EQ(packs.packCount(), 1);
+    ASSERT_EQ(g_debugLines.size(), 1u);
+    EXPECT_NE(g_debugLines[0].find("outside.txt refused"), std::string::npos) << g_debugLines[0];
+    EXPECT_TRUE(packs.exists("/kept.txt"));
+    EXPECT_FALSE(packs.exists("/../../outside.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The debug line and the error box (bounded lines, every echo, the box through the hook), the
+// statistics line, and the loading window's panel as presented in the game window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/LoadWindow.h"
+#include "engine/Reports.h"
+#include "engine/TinyFont.h"
+#include "engine_spine_helpers.h"
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace {
+
+std::vector<std::string>* g_sunk = nullptr;
+void sink(const char* line) {
+    if (g_sunk) g_sunk->push_back(line);
+}
+
+// Captures the debug sink and message boxes for one test.
+class Reports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_sunk = &debugLines;
+        reports::setDebugSink(&sink);
+        platform::setMessageBoxHook([this](const char* text, const char* caption, UINT type) {
+            boxes.push_back(std::string(caption) + "|" + text + "|" + std::to_string(type));
+            return IDOK;
+        });
+    }
+    void TearDown() override {
+        reports::setDebugSink(nullptr);
+        g_sunk = nullptr;
+        platform::setMessageBoxHook(nullptr);
+    }
+    std::vector<std::string> debugLines;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(Reports, LinesAreBoundedAndEndInANewLine) {
+    struct Case {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"short", "short\n"},
+        {"", "\n"},
+        {std::string(255, 'a'), std::string(255, 'a') + "\n"},
+        {std::string(300, 'b'), std::string(255, 'b') + "\n"},
+    };
+    for (const Case& c : cases) {
+        debugLines.clear();
+        testing::internal::CaptureStdout();
+        debugPrint("%s", c.text.c_str());
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, c.expected) << c.text.size();
+        ASSERT_EQ(debugLines.size(), 1u);
+        EXPECT_EQ(debugLines[0], c.expected) << c.text.size();
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Reports, ShowErrorEchoesThenShowsAnErrorBox) {
+    testing::internal::CaptureStdout();
+    showError("Unable to open %s (%d)", "thing", 7);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to open thing (7)\n");
+    EXPECT_EQ(debugLines, (std::vector<std::string>{"Unable to open thing (7)\n"}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Error|Unable to open thing (7)\n|0"}));
+}
+
+TEST_F(Reports, PrintStatsReportsAllBitsSet) {
+    HeadlessEngine h;
+    testing::internal::CaptureStdout();
+    h.engine().printStats();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "MEMORY ALLOCATED:\t\t4294967295\n");
+}
+
+TEST(TinyFont, WidthsAndGlyphPixels) {
+    EXPECT_EQ(tinyfont::textWidth(""), 0);
+    EXPECT_EQ(tinyfont::textWidth("I"), 5);
+    EXPECT_EQ(tinyfont::textWidth("50%"), 17);
+    // Outside printable ASCII the question mark stands in.
+    EXPECT_EQ(tinyfont::glyph(200), tinyfont::glyph('?'));
+    uint32_t px[7 * 7] = {};
+    tinyfont::drawText(px, 7, 7, 1, 0, "I", 9u);  // 'I': top row .###.
+    EXPECT_EQ(px[1], 0u);
+    EXPECT_EQ(px[2], 9u);
+    EXPECT_EQ(px[4], 9u);
+    EXPECT_EQ(px[5], 0u);
+    tinyfont::drawText(px, 7, 7, -100, -100, "clipped", 9u);  // nothing outside the buffer
+}
+
+class LoadPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        e().displayWidth_ = kW;
+        e().displayHeight_ = kH;
+        SetClientSize(e().getWindowHandle(), kW, kH);
+        e().createVideoDevice(false);
+        e().services().EngineServices::createLoadWindow(e());
+    }
+    Engine& e() { return h.engine(); }
+    const LoadWindow& panel() { return e().loadWindow_; }
+    uint32_t screenAt(int x, int y) { return platform::headlessBackend()->lastFrame.at(static_cast<size_t>(y * kW + x)); }
+
+    static constexpr int kW = 240;
+    static constexpr int kH = 40;
+    HeadlessEngine h;
+};
+
+TEST_F(LoadPanel, HalfProgressFillsHalfTheBarAndShowsFifty) {
+    e().setLoadText("Loading game...");
+    e().setLoadProgress(0.5f);
+    EXPECT_STREQ(panel().caption(), "Loading game...50%");
+    const uint32_t* p = panel().panel();
+    // The bar spans columns 0 to 99 on every row; columns from 100 on are grey or text.
+    for (int y = 0; y < LoadWindow::kHeight; ++y) {
+        EXPECT_EQ(p[y * LoadWindow::kWidth + 0], LoadWindow::kDarkBlue) << y;
+        EXPECT_NE(p[y * LoadWindow::kWidth + 100], LoadWindow::kDarkBlue) << y;
+    }
+    EXPECT_EQ(p[0 * LoadWindow::kWidth + 199], LoadWindow::kGrey);
+    EXPECT_EQ(p[0 * LoadWindow::kWidth + 99], LoadWindow::kDarkBlue);
+    // Text above its shadow, both starting at the rows the panel places them.
+    int text = 0, shadow = 0;
+    for (int y = 0; y < LoadWindow::kHeight; ++y)
+        for (int x = 0; x < LoadWindow::kWidth; ++x) {
+            const uint32_t c = p[y * LoadWindow::kWidth + x];
+            if (c == LoadWindow::kTextColour) {
+                ++text;
+                EXPECT_GE(y, 13);
+                EXPECT_LT(y, 13 + tinyfont::kGlyphHeight);
+            }
+            if (c == LoadWindow::kShadow) ++shadow;
+        }
+    EXPECT_GT(text, 0);
+    EXPECT_GT(shadow, 0);
+}
+
+TEST_F(LoadPanel, ProgressBeyondTheEndsStaysInsideThePanel) {
+    struct Case {
+        float progress;
+        int barColumns;
+        const char* suffix;
+    } cases[] = {{0.0f, 0, "0%"}, {1.0f, 200, "100%"}, {-3.0f, 0, "-300%"}, {7.0f, 200, "700%"}, {0.25f, 50, "25%"}};
+    for (const Case& c : cases) {
+        e().setLoadText("");
+        e().setLoadProgress(c.progress);
+        EXPECT_STREQ(panel().caption(), c.suffix) << c.progress;
+        const uint32_t* p = panel().panel();
+        int bar = 0;
+        for (int x = 0; x < LoadWindow::kWidth; ++x) bar += p[x] == LoadWindow::kDarkBlue;  // top row has no text
+        EXPECT_EQ(bar, c.barColumns) << c.progress;
+    }
+}
+
+TEST_F(LoadPanel, ShownOverTheCentreOfTheGameWindowAndGoneWhenHidden) {
+    ShowWindow(e().getWindowHandle(), false);
+    e().clearScreen(1, 1, 1);
+    e().present();
+    const int presents = platform::headlessBackend()->presents;
+    e().setLoadProgress(0.25f);
+    EXPECT_EQ(platform::headlessBackend()->presents, presents) << "hidden: nothing is presented";
+
+    e().showLoadWindow();
+    EXPECT_TRUE(IsWindowVisible(e().getWindowHandle()));
+    const int x0 = kW / 2 - LoadWindow::kWidth / 2;
+    const int y0 = kH / 2 - LoadWindow::kHeight / 2;
+    EXPECT_EQ(panel().panelX(), x0);
+    EXPECT_EQ(panel().panelY(), y0);
+    EXPECT_EQ(screenAt(x0, y0), LoadWindow::kDarkBlue);
+    EXPECT_EQ(screenAt(x0 + LoadWindow::kWidth - 1, y0), LoadWindow::kGrey);
+    EXPECT_EQ(screenAt(x0 - 1, y0), 0xFFFFFFFFu);
+    EXPECT_EQ(screenAt(x0, y0 + LoadWindow::kHeight), 0xFFFFFFFFu);
+    EXPECT_EQ(e().getFrameBuffer()[y0 * kW + x0], 0xFFFFFFFFu) << "the frame buffer itself is left alone";
+
+    const int before = platform::headlessBackend()->presents;
+    e().pumpLoadWindow();
+    EXPECT_EQ(platform::headlessBackend()->presents, before + 1);
+    e().present();  // a repaint of the game window keeps the panel on top
+    EXPECT_EQ(screenAt(x0, y0), LoadWindow::kDarkBlue);
+
+    e().hideLoadWindow();
+    EXPECT_FALSE(IsWindowVisible(e().getWindowHandle())) << "the window was hidden before the panel";
+    ShowWindow(e().getWindowHandle(), true);
+    e().showLoadWindow();
+    e().hideLoadWindow();
+    EXPECT_TRUE(IsWindowVisible(e().getWindowHandle()));
+    EXPECT_EQ(screenAt(x0, y0), 0xFFFFFFFFu);
+}
+
+TEST_F(LoadPanel, PumpLeavesTheGameWindowsMessagesQueued) {
+    HWND w = e().getWindowHandle();
+    PostMessage(w, WM_KEYDOWN, 'A', makeKeyLParam(1, 0x1E, false, false));
+    e().pumpLoadWindow();
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, w, true));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_KEYDOWN));
+}
+
+}  // namespace

@@ -1,0 +1,297 @@
+// The resource lookup (base folder, numbered folders, packs), resource file windows, path
+// resolution, and the facade's existence checks and plain file operations.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/EngineServices.h"
+#include "engine/ResFile.h"
+#include "files_test_support.h"
+#include "platform/Backends.h"
+
+namespace {
+
+using ResFileTest = ScratchFolderTest;
+
+std::string readAll(ResFile* f) {
+    std::string out;
+    char buf[64];
+    size_t n;
+    while ((n = f->read(buf, 1, sizeof buf)) > 0) out.append(buf, n);
+    return out;
+}
+
+TEST_F(ResFileTest, LookupPrecedence) {
+    struct Case {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> looseFiles;  // path, content
+        std::vector<std::pair<int, std::string>> packs;               // pack number, key
+        const char* expected;                                         // null: not found
+    };
+    const std::string key = "Pelmo/sprites/a.spr";
+    const Case cases[] = {
+        {"loose over numbered and pack", {{key, "loose"}, {"Pelmo3/sprites/a.spr", "numbered3"}}, {{0, key}}, "loose"},
+        {"numbered over pack", {{"Pelmo3/sprites/a.spr", "numbered3"}}, {{0, key}}, "numbered3"},
+        {"lower number first", {{"Pelmo7/sprites/a.spr", "numbered7"}, {"Pelmo3/sprites/a.spr", "numbered3"}}, {}, "numbered3"},
+        {"folder 7 when 0 to 6 lack it", {{"Pelmo7/sprites/a.spr", "numbered7"}, {"Pelmo0/sprites/b.spr", "other"}}, {}, "numbered7"},
+        {"pack when no folder has it", {}, {{0, key}}, "pack0"},
+        {"pack 3 without packs 0 to 2", {}, {{3, key}}, "pack3"},
+        {"earlier pack first", {}, {{3, key}, {0, key}}, "pack0"},
+        {"pack key without case", {}, {{0, "PELMO/Sprites/A.SPR"}}, "pack0"},
+        {"loose name without case", {{"pelmo/SPRITES/a.SPR", "loose"}}, {}, "loose"},
+        {"nowhere", {{"Pelmo/sprites/b.spr", "other"}}, {{0, "Pelmo/sprites/b.spr"}}, nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string sub = "case" + std::to_string(n++);
+        std::filesystem::create_directory(sub);
+        std::filesystem::current_path(sub);
+        for (const auto& [path, content] : c.looseFiles) writeFile(path, content);
+        for (const auto& [number, packKey] : c.packs)
+            makePack("Pelmo" + std::to_string(number) + ".apk", {{packKey, "pack" + std::to_string(number)}});
+        {
+            PackSet packs;
+            packs.mount("Pelmo");
+            ResFile* f = packs.open("/sprites/a.spr", "rb");
+            if (!c.expected) {
+                EXPECT_EQ(f, nullptr) << c.label;
+            } else {
+                ASSERT_NE(f, nullptr) << c.label;
+                EXPECT_EQ(readAll(f), c.expected) << c.label;
+                EXPECT_EQ(f->inPack(), std::string(c.expected).rfind("pack", 0) == 0) << c.label;
+                f->close();
+            }
+            EXPECT_EQ(packs.openCount(), 0) << c.label;
+        }
+        std::filesystem::current_path(folder_);
+    }
+}
+
+TEST_F(ResFileTest, PlainLookupUsesTheNameAsGiven) {
+    writeFile("user.cfg", "u");
+    makePack("Pelmo0.apk", {{"Pelmo/brask.cfg", "b"}});
+    PackSet packs;
+    packs.mount("Pelmo");
+    ResFile* f = packs.openPlain("user.cfg", "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(readAll(f), "u");
+    f->close();
+    f = packs.openPlain("Pelmo/brask.cfg", "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(readAll(f), "b");
+    f->close();
+    // The typed lookup puts the base folder first, so the same file is "/brask.cfg" there.
+    EXPECT_TRUE(packs.exists("/brask.cfg"));
+    EXPECT_EQ(packs.openPlain("brask.cfg", "r"), nullptr);
+}
+
+TEST_F(ResFileTest, PackedEntryIsAWindowOnItsPack) {
+    makePack("Pelmo0.apk", {{"Pelmo/a.txt", "line1\nline2\n"}, {"Pelmo/b.txt", "12 34 next"}});
+    PackSet packs;
+    packs.mount("Pelmo");
+    ResFile* a = packs.open("/a.txt", "r");
+    ResFile* b = packs.open("/b.txt", "r");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(packs.openCount(), 2);
+    EXPECT_TRUE(a->inPack());
+    EXPECT_STREQ(a->packName(), "Pelmo0.apk");
+    EXPECT_STREQ(a->name(), "Pelmo/a.txt");
+    EXPECT_EQ(a->offset(), 12u + 2 * 272);
+    EXPECT_EQ(a->length(), 12u);
+    EXPECT_EQ(a->position(), 0u);
+
+    // Interleaved reads of two entries of one pack do not disturb each other.
+    char line[64];
+    ASSERT_NE(a->readLine(line, sizeof line), nullptr);
+    EXPECT_STREQ(line, "line1\n");
+    int x = 0, y = 0;
+    char word[16] = {};
+    EXPECT_EQ(b->scanf("%d %d %15s", &x, &y, word), 3);
+    EXPECT_EQ(x, 12);
+    EXPECT_EQ(y, 34);
+    EXPECT_STREQ(word, "next");
+    EXPECT_EQ(b->scanf("%15s", word), EOF);
+    EXPECT_EQ(a->remaining(), 6u);
+    ASSERT_NE(a->readLine(line, sizeof line), nullptr);
+    EXPECT_STREQ(line, "line2\n");
+    // The next entry's bytes follow in the pack file, yet the window ends here.
+    EXPECT_EQ(a->readLine(line, sizeof line), nullptr);
+    EXPECT_TRUE(a->atEnd());
+    EXPECT_EQ(a->remaining(), 0u);
+    char buf[4];
+    EXPECT_EQ(a->read(buf, 1, sizeof buf), 0u);
+    a->close();
+    b->close();
+    EXPECT_EQ(packs.openCount(), 0);
+}
+
+TEST_F(ResFileTest, ReadCountsWholeItemsInsideTheWindow) {
+    makePack("Pelmo0.apk", {{"Pelmo/a.bin", "abcdefg"}, {"Pelmo/z.bin", "zzzz"}});
+    PackSet packs;
+    packs.mount("Pelmo");
+    ResFile* f = packs.open("/a.bin", "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[16] = {};
+    EXPECT_EQ(f->read(buf, 2, 8), 3u);  // three whole pairs, the odd byte is not an item
+    EXPECT_EQ(std::string(buf, 6), "abcdef");
+    f->close();
+}
+
+TEST_F(ResFileTest, LooseFileWindowIsTheWholeFile) {
+    writeFile("Pelmo/text/a.atx", "hello");
+    PackSet packs;
+    packs.mount("Pelmo");
+    ResFile* f = packs.open("/text/a.atx", "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->inPack());
+    EXPECT_EQ(f->offset(), 0u);
+    EXPECT_EQ(f->length(), 5u);
+    EXPECT_EQ(f->remaining(), 5u);
+    EXPECT_EQ(readAll(f), "hello");
+    EXPECT_TRUE(f->atEnd());
+    f->close();
+}
+
+TEST_F(ResFileTest, FormattedWriteGoesToTheFile) {
+    std::filesystem::create_directory("Pelmo");
+    PackSet packs;
+    packs.mount("Pelmo");
+    ResFile* f = packs.open("/out.txt", "w");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->printf("%s=%d\n", "level", 7), 8);
+    f->close();
+    EXPECT_EQ(readFile("Pelmo/out.txt"), "level=7\n");
+}
+
+TEST_F(ResFileTest, NamesLeavingTheBaseFolderAreRefused) {
+    writeFile("secret.txt", "s");
+    writeFile("Pelmo/sprites/a.spr", "a");
+    PackSet packs;
+    packs.mount("Pelmo");
+    EXPECT_EQ(packs.open("/../secret.txt", "r"), nullptr);
+    EXPECT_EQ(packs.open("/sprites/../../secret.txt", "r"), nullptr);
+    std::string path;
+    EXPECT_FALSE(packs.resolvePath("/../secret.txt", path));
+    EXPECT_TRUE(packs.exists("/sprites/../sprites/a.spr"));
+}
+
+TEST_F(ResFileTest, FoldersAreNotResources) {
+    std::filesystem::create_directories("Pelmo/sprites/dir.spr");
+    PackSet packs;
+    packs.mount("Pelmo");
+    EXPECT_FALSE(packs.exists("/sprites/dir.spr"));
+}
+
+TEST_F(ResFileTest, PathResolution) {
+    writeFile("Pelmo/sounds/a.wav", "a");
+    writeFile("Pelmo2/sounds/b.wav", "b");
+    makePack("Pelmo0.apk", {{"Pelmo/sounds/c.wav", "c"}});
+    PackSet packs;
+    packs.mount("Pelmo");
+    struct Case {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"/sounds/a.wav", "Pelmo/sounds/a.wav"},
+        {"/sounds/b.wav", "Pelmo2/sounds/b.wav"},
+        {"/sounds/C.WAV", "Pelmo0.apk/Pelmo/sounds/c.wav"},
+        {"/sounds/none.wav", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(packs.resolvePath(c.name, out), c.expected != nullptr) << c.name;
+        if (c.expected) {
+            EXPECT_EQ(out, c.expected) << c.name;
+        }
+    }
+}
+
+TEST_F(ResFileTest, UnmountClosesFilesStillOpen) {
+    makePack("Pelmo0.apk", {{"Pelmo/a.txt", "a"}});
+    writeFile("Pelmo/b.txt", "b");
+    PackSet packs;
+    packs.mount("Pelmo");
+    ASSERT_NE(packs.open("/a.txt", "r"), nullptr);
+    ASSERT_NE(packs.open("/b.txt", "r"), nullptr);
+    EXPECT_EQ(packs.openCount(), 2);
+    packs.unmountAll();
+    EXPECT_EQ(packs.openCount(), 0);
+    EXPECT_EQ(packs.packCount(), 0);
+    EXPECT_FALSE(packs.exists("/a.txt"));
+}
+
+class EngineFilesTest : public ScratchFolderTest {
+protected:
+    void SetUp() override {
+        ScratchFolderTest::SetUp();
+        platform::startBackend("headless");
+        engine_ = std::make_unique<Engine>();
+        setEngine(engine_.get());
+    }
+    void TearDown() override {
+        setEngine(nullptr);
+        engine_.reset();
+        platform::stopBackend();
+        ScratchFolderTest::TearDown();
+    }
+    std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(EngineFilesTest, ExistenceChecks) {
+    makePack("Pelmo0.apk", {{"Pelmo/images/a.tga", "t"}, {"Pelmo/configs/map1.cfg", "x=1"}});
+    writeFile("Pelmo/anims/walk.anm", "w");
+    writeFile("plain.txt", "p");
+    std::snprintf(engine_->shortNameNarrow_, sizeof engine_->shortNameNarrow_, "%s", Engine::kShortName);
+    EngineServices services;
+    services.mountPacks(*engine_);
+    Engine& e = *engine_;
+    EXPECT_TRUE(e.resourceExists("/images/a.tga"));
+    EXPECT_FALSE(e.fileExists("Pelmo/images/a.tga")) << "fileExists never looks in packs";
+    EXPECT_TRUE(e.fileExists("plain.txt"));
+    EXPECT_TRUE(e.fileExists("PLAIN.TXT"));
+    EXPECT_FALSE(e.fileExists("Pelmo"));
+    EXPECT_FALSE(e.fileExists("absent.txt"));
+    EXPECT_TRUE(e.animExists("walk"));
+    EXPECT_FALSE(e.animExists("run"));
+    EXPECT_TRUE(e.configExists("map1"));
+    EXPECT_FALSE(e.configExists("map2"));
+    // Engine-wide resource files go through the same packs.
+    ResFile* f = ResFile::open("/configs/map1.cfg", "r");
+    ASSERT_NE(f, nullptr);
+    f->close();
+}
+
+TEST_F(EngineFilesTest, PlainFileOperations) {
+    Engine& e = *engine_;
+    EXPECT_TRUE(e.makeDirectory("saves"));
+    EXPECT_TRUE(e.makeDirectory("saves"));  // already there
+    EXPECT_TRUE(std::filesystem::is_directory("saves"));
+    std::FILE* f = e.fileOpen("saves/slot.bin", "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(e.fileWrite(f, "abcdef", 6), 1);
+    e.fileClose(f);
+    f = e.fileOpen("Saves/SLOT.bin", "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(e.fileSeek(f, 2), 0);
+    char buf[4] = {};
+    EXPECT_EQ(e.fileRead(f, buf, 3), 1);
+    EXPECT_STREQ(buf, "cde");
+    EXPECT_EQ(e.fileRead(f, buf, 3), 0);  // only one byte left: no whole item
+    e.fileClose(f);
+    EXPECT_EQ(e.fileOpen("missing.bin", "rb"), nullptr);
+}
+
+TEST_F(EngineFilesTest, PlainFilesStayInTheWorkingFolder) {
+    Engine& e = *engine_;
+    EXPECT_EQ(e.fileOpen("../escape.txt", "w"), nullptr);
+    EXPECT_EQ(e.fileOpen("/tmp/escape.txt", "w"), nullptr);
+    EXPECT_FALSE(e.makeDirectory("../escape"));
+    EXPECT_FALSE(std::filesystem::exists("../escape.txt"));
+}
+
+}  // namespace

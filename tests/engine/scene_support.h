@@ -1,0 +1,61 @@
+// A small engine for scene and rasteriser tests: an in-memory frame buffer of a few pixels, the
+// routine table, a start-up root, and resources read from the test inputs folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/EngineServices.h"
+#include "engine/Raster.h"
+#include "engine/Shape.h"
+#include "platform/Backends.h"
+#include "platform/MessageBox.h"
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::startBackend("headless");
+        platform::setMessageBoxHook([this](const char* text, const char*, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        });
+        setEngine(&e);
+        e.files_.packs.mount(PELMO_TEST_INPUTS);
+        setDisplay(8, 8);
+        e.services().registerRasterRoutines(e);
+        e.startupRoot_ = e.services().createRootShape(e);
+        e.currentRoot_ = e.startupRoot_;
+    }
+    void TearDown() override {
+        e.services().destroyNodes(e);
+        e.services().freeRasterRoutines(e);
+        e.files_.packs.unmountAll();
+        std::free(e.frameBuffer_);
+        e.frameBuffer_ = nullptr;
+        setEngine(nullptr);
+        platform::setMessageBoxHook(nullptr);
+        platform::stopBackend();
+    }
+
+    void setDisplay(int w, int h) {
+        std::free(e.frameBuffer_);
+        e.displayWidth_ = w;
+        e.displayHeight_ = h;
+        e.frameBuffer_ = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(w) * h, 4));
+    }
+    void fill(uint32_t colour) {
+        for (int i = 0; i < e.displayWidth_ * e.displayHeight_; ++i) e.frameBuffer_[i] = colour;
+    }
+    uint32_t px(int x, int y) const { return e.frameBuffer_[y * e.displayWidth_ + x]; }
+
+    Engine e;
+    std::vector<std::string> boxes;
+};
+
+// Bytes in memory order: blue, green, red, alpha.
+constexpr uint32_t bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a) { return b | (g << 8) | (r << 16) | (a << 24); }

@@ -1,0 +1,251 @@
+// Scheduled messages and commands: due order against posting order, cancel, clear, delivery to the
+// listener current at delivery time, records added during a walk, and the array's steps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine_spine_helpers.h"
+
+namespace {
+
+// Records every message as "name:id/param".
+struct MessageLog : ScreenListener {
+    MessageLog(std::vector<std::string>* out, const char* name) : out(out), name(name) {}
+    void onMessage(int id, int param) override {
+        out->push_back(name + ":" + std::to_string(id) + "/" + std::to_string(param));
+        if (then) then(id);
+    }
+    void onFrameDrawn() override {
+        if (drawn) drawn();
+    }
+    std::vector<std::string>* out;
+    std::string name;
+    std::function<void(int)> then;
+    std::function<void()> drawn;
+};
+
+// Moves the engine clock to t and lets one update deliver what is due.
+void updateAt(Engine& e, double t) {
+    e.engineTime_ = t;
+    e.update();
+}
+
+TEST(Schedule, DeliveryOrderTable) {
+    struct Post {
+        int id;
+        float delay;
+    };
+    struct Step {
+        double time;
+        std::vector<std::string> delivered;  // everything delivered so far
+    };
+    struct Case {
+        const char* name;
+        std::vector<Post> posts;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"later first, earlier second",
+         {{1, 2.0f}, {2, 1.0f}},
+         {{0.5, {}}, {1.0, {"L:2/0"}}, {1.9, {"L:2/0"}}, {2.0, {"L:2/0", "L:1/0"}}}},
+        {"due together keep posting order",
+         {{7, 1.0f}, {8, 0.5f}, {9, 0.9f}},
+         {{3.0, {"L:7/0", "L:8/0", "L:9/0"}}}},
+        {"delay zero is due at once", {{4, 0.0f}}, {{0.0, {"L:4/0"}}}},
+        {"not yet due stays queued", {{5, 1.0f}}, {{0.999, {}}}},
+    };
+    for (const Case& c : cases) {
+        HeadlessEngine h;
+        Engine& e = h.engine();
+        std::vector<std::string> got;
+        MessageLog l(&got, "L");
+        e.setListener(&l);
+        for (const Post& p : c.posts) e.postMessage(p.id, 0, p.delay);
+        for (const Step& s : c.steps) {
+            updateAt(e, s.time);
+            EXPECT_EQ(got, s.delivered) << c.name << " at " << s.time;
+        }
+    }
+}
+
+TEST(Schedule, CancelAndClear) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&)> act;
+        std::vector<std::string> delivered;
+        bool scheduled5;
+    } cases[] = {
+        {"cancel removes adjacent records of one id", [](Engine& e) { e.cancelScheduled(5); }, {"L:6/2"}, false},
+        {"cancel of an unknown id keeps everything", [](Engine& e) { e.cancelScheduled(77); },
+         {"L:5/0", "L:5/1", "L:6/2", "L:5/3"}, true},
+        {"clear removes all", [](Engine& e) { e.clearScheduled(); }, {}, false},
+    };
+    for (const Case& c : cases) {
+        HeadlessEngine h;
+        Engine& e = h.engine();
+        std::vector<std::string> got;
+        MessageLog l(&got, "L");
+        e.setListener(&l);
+        e.postMessage(5, 0, 1.0f);
+        e.postMessage(5, 1, 1.0f);
+        e.postMessage(6, 2, 1.0f);
+        e.postMessage(5, 3, 1.0f);
+        c.act(e);
+        EXPECT_EQ(e.isScheduled(5), c.scheduled5) << c.name;
+        updateAt(e, 5.0);
+        EXPECT_EQ(got, c.delivered) << c.name;
+        EXPECT_FALSE(e.isScheduled(5)) << c.name;
+    }
+}
+
+TEST(Schedule, GoesToTheListenerCurrentAtDelivery) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    std::vector<std::string> got;
+    MessageLog first(&got, "first"), second(&got, "second");
+    e.setListener(&first);
+    e.postMessage(500, 1, 1.0f);
+    e.setListener(&second);
+    updateAt(e, 1.0);
+    e.sendMessage(501, 2);  // at once, to the same current listener
+    EXPECT_EQ(got, (std::vector<std::string>{"second:500/1", "second:501/2"}));
+}
+
+TEST(Schedule, RecordsPostedDuringTheWalkArriveInTheSameWalkWhenDue) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    std::vector<std::string> got;
+    MessageLog l(&got, "L");
+    e.setListener(&l);
+    l.then = [&](int id) {
+        if (id == 1) {
+            e.postMessage(2, 0, 0.0f);  // due now: same walk
+            e.postMessage(3, 0, 1.0f);  // not due: stays
+        }
+        if (id == 2) e.clearScheduled();  // a receiver may empty the array under the walk
+    };
+    e.postMessage(1, 0, 0.0f);
+    e.postMessage(4, 0, 0.0f);
+    updateAt(e, 0.0);
+    // Appended records come after those already queued; the clear also takes the pending 3.
+    EXPECT_EQ(got, (std::vector<std::string>{"L:1/0", "L:4/0", "L:2/0"}));
+    EXPECT_EQ(e.schedule_.count(), 0);
+}
+
+TEST(Schedule, RunScheduledDeliversEverythingAndKeepsWhatItsRecordsAdd) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    std::vector<std::string> got;
+    MessageLog l(&got, "L");
+    e.setListener(&l);
+    l.then = [&](int id) {
+        if (id == 1) e.postMessage(9, 0, 0.0f);
+    };
+    e.postMessage(1, 0, 100.0f);
+    e.postMessage(2, 0, 50.0f);
+    e.runScheduled();
+    EXPECT_EQ(got, (std::vector<std::string>{"L:1/0", "L:2/0"}));
+    EXPECT_TRUE(e.isScheduled(9));
+    EXPECT_EQ(e.schedule_.count(), 1);
+}
+
+TEST(Schedule, CommandsShareTheQueueWithIdMinusOne) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    std::vector<std::string> got;
+    MessageLog l(&got, "L");
+    e.setListener(&l);
+    e.schedule_.append(ScheduleRecord::command("quit", 1.0f, e.time()));
+    e.postMessage(3, 0, 1.0f);
+    EXPECT_TRUE(e.isScheduled(-1));
+    const ScheduleRecord& r = e.schedule_.at(0);
+    EXPECT_TRUE(r.isCommand);
+    EXPECT_EQ(r.param, 0);
+    EXPECT_FLOAT_EQ(r.delay, 1.0f);
+    e.cancelScheduled(-1);
+    EXPECT_FALSE(e.isScheduled(-1));
+    EXPECT_TRUE(e.isScheduled(3));
+    // A due command is removed whatever the interpreter makes of it.
+    e.schedule_.append(ScheduleRecord::command("noSuchCommand", 0.0f, e.time()));
+    updateAt(e, 1.0);
+    EXPECT_EQ(got, (std::vector<std::string>{"L:3/0"}));
+    EXPECT_EQ(e.schedule_.count(), 0);
+}
+
+TEST(Schedule, ResetTimeKeepsTheRemainingDelay) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    std::vector<std::string> got;
+    MessageLog l(&got, "L");
+    e.setListener(&l);
+    e.engineTime_ = 10.0;
+    e.postMessage(1, 0, 1.5f);
+    e.resetTime();
+    EXPECT_DOUBLE_EQ(e.schedule_.at(0).due, 1.5);
+    updateAt(e, 1.4);
+    EXPECT_TRUE(got.empty());
+    updateAt(e, 1.5);
+    EXPECT_EQ(got, (std::vector<std::string>{"L:1/0"}));
+}
+
+TEST(Schedule, PausedUpdatesHoldRecordsUntilUnpaused) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    std::vector<std::string> got;
+    MessageLog l(&got, "L");
+    e.setListener(&l);
+    e.pause();
+    e.postMessage(1, 0, 0.0f);
+    e.postMessage(2, 0, 0.5f);
+    updateAt(e, 1.0);
+    EXPECT_TRUE(got.empty());
+    e.pause();
+    e.update();
+    EXPECT_EQ(got, (std::vector<std::string>{"L:1/0", "L:2/0"}));
+}
+
+TEST(Schedule, TheRunningLoopDeliversByTheManualClock) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    std::vector<std::string> got;
+    MessageLog l(&got, "L");
+    e.setListener(&l);
+    e.postMessage(1, 0, 2.0f);
+    e.postMessage(2, 0, 1.0f);
+    // Each drawing phase takes a quarter second of the manual clock.
+    l.drawn = [&] {
+        h.clock().advanceSeconds(0.25);
+        got.push_back("t=" + std::to_string(static_cast<int>(e.time() * 100.0 + 0.5)));
+        if (e.time() >= 2.5) e.stop();
+    };
+    e.run();
+    // Frame-drawn notes the time before its own pass is added, so the pass whose update sees
+    // 1.0 s notes "t=100" right after that update's deliveries.
+    auto at = [&](const char* s) { return std::find(got.begin(), got.end(), s) - got.begin(); };
+    ASSERT_LT(at("t=250"), static_cast<long>(got.size()));
+    EXPECT_LT(at("t=75"), at("L:2/0"));
+    EXPECT_LT(at("L:2/0"), at("t=100"));
+    EXPECT_LT(at("t=175"), at("L:1/0"));
+    EXPECT_LT(at("L:1/0"), at("t=200"));
+}
+
+TEST(Schedule, StorageGrowsAndShrinksBySixteen) {
+    Schedule s;
+    for (int i = 0; i < 17; ++i) s.append(ScheduleRecord::message(i, 0, 0.0f, 0.0));
+    EXPECT_EQ(s.capacity(), 32);
+    s.removeAt(0);
+    EXPECT_EQ(s.capacity(), 16);  // count 16 = capacity - 16
+    EXPECT_EQ(s.at(0).id, 1);
+    s.removeId(5);
+    EXPECT_EQ(s.count(), 15);
+    EXPECT_EQ(s.at(4).id, 6);
+    s.shift(-1.0);
+    EXPECT_DOUBLE_EQ(s.at(0).due, -1.0);
+    s.removeAt(99);  // out of range: nothing
+    EXPECT_EQ(s.count(), 15);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// Shape tree, the transform walk and the draw list, releasing and re-rooting.
+#include <gtest/gtest.h>
+
+#include "engine/Shape.h"
+#include "engine/Sprite.h"
+#include "scene_support.h"
+
+namespace {
+
+class ShapeTree : public SceneTest {
+protected:
+    void walk() {
+        e.drawList_.reset();
+        e.concatenate();
+    }
+};
+
+TEST_F(ShapeTree, WorldPositionsFollowPositionOffsetAndParents) {
+    Shape* a = e.createShape();
+    e.shapeSetPosX(a, 100);
+    e.shapeSetPosY(a, 50);
+    e.shapeSetOffsetX(a, -10);
+    walk();
+    EXPECT_FLOAT_EQ(e.shapeGetWorldX(a), 90.0f);
+    EXPECT_FLOAT_EQ(e.shapeGetWorldY(a), 50.0f);
+
+    Shape* parent = e.createShape();
+    Shape* child = e.createShape();
+    e.shapeAddChild(parent, child);
+    e.shapeSetPosX(parent, 100);
+    e.shapeSetAngle(parent, 90);
+    e.shapeSetDepth(parent, 3);
+    e.shapeSetPosX(child, 10);
+    e.shapeSetDepth(child, 4);
+    walk();
+    // The parent's turn turns the child's picture, not its offset from the parent.
+    EXPECT_NEAR(e.shapeGetWorldX(child), 110.0f, 1e-4f);
+    EXPECT_NEAR(e.shapeGetWorldY(child), 0.0f, 1e-4f);
+    EXPECT_NEAR(child->world().matrix.m[1], 1.0f, 1e-6f);
+    EXPECT_NEAR(child->world().matrix.m[4], -1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(child->worldDepth(), 7.0f);
+}
+
+TEST_F(ShapeTree, RotatedShapeHasTheTurnedRows) {
+    Shape* s = e.createShape();
+    e.shapeSetAngle(s, 90);
+    e.shapeSetPosX(s, 5);
+    e.shapeSetOffsetY(s, 2);
+    e.shapeSetDepth(s, 1);
+    walk();
+    const float want[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 5, 2, 1, 1};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(s->world().matrix.m[i], want[i], 1e-5f) << i;
+}
+
+TEST_F(ShapeTree, ColoursClampAndMultiplyDownTheTree) {
+    Shape* parent = e.createShape();
+    Shape* child = e.createShape();
+    e.shapeAddChild(parent, child);
+    e.shapeSetColor(parent, 2, -1, 0.5f, 1);
+    EXPECT_EQ(e.shapeGetColorR(parent), 1.0f);
+    EXPECT_EQ(e.shapeGetColorG(parent), 0.0f);
+    EXPECT_EQ(e.shapeGetColorB(parent), 0.5f);
+    EXPECT_EQ(e.shapeGetColorA(parent), 1.0f);
+    e.shapeSetColorA(child, 0.5f);
+    e.shapeSetColorB(child, 0.5f);
+    walk();
+    EXPECT_FLOAT_EQ(child->world().color[0], 0.25f);  // blue
+    EXPECT_FLOAT_EQ(child->world().color[2], 1.0f);   // red
+    EXPECT_FLOAT_EQ(child->world().color[3], 0.5f);
+}
+
+TEST_F(ShapeTree, HiddenOrClearShapesKeepTheirSubtreeOutOfTheDrawList) {
+    Shape* hidden = e.createShape();
+    Shape* under = e.createShape();
+    Shape* clear = e.createShape();
+    Shape* shown = e.createShape();
+    e.shapeAddChild(hidden, under);
+    e.shapeSetVisible(hidden, 0);
+    e.shapeSetColorA(clear, 0);
+    e.shapeSetPosX(under, 7);
+    walk();
+    EXPECT_EQ(e.drawList_.count(), 2);  // the root and `shown`
+    EXPECT_TRUE(e.drawList_.contains(shown));
+    EXPECT_FALSE(e.drawList_.contains(under));
+    EXPECT_FALSE(under->world().inDrawList);
+    EXPECT_FLOAT_EQ(e.shapeGetWorldX(under), 7.0f);  // still transformed
+}
+
+TEST_F(ShapeTree, ChildrenMoveBetweenParentsAndLookupsNeverAnswerNull) {
+    Shape* a = e.createShape();
+    Shape* b = e.createShape();
+    Shape* c = e.createShape();
+    e.shapeAddChild(a, c);
+    EXPECT_EQ(e.shapeGetChildCount(a), 1);
+    e.shapeAddChild(b, c);
+    EXPECT_EQ(e.shapeGetChildCount(a), 0);
+    EXPECT_EQ(e.shapeGetChild(b, 0), c);
+    EXPECT_EQ(e.shapeGetChild(b, 5), nullptr);
+    e.nodeSetName(c, "Leaf");
+    EXPECT_EQ(e.shapeGetChildByName(b, "LEAF"), c);
+    Shape* none = e.shapeGetChildByName(b, "missing");
+    ASSERT_NE(none, nullptr);
+    EXPECT_STREQ(none->getName(), "");
+    EXPECT_EQ(e.shapeGetChildByName(a, "other"), none);
+    // A parent under its own child would make the walk endless: refused.
+    e.shapeAddChild(c, b);
+    EXPECT_EQ(e.shapeGetChildCount(c), 0);
+    EXPECT_TRUE(b->isDescendant(c));
+    EXPECT_FALSE(c->isDescendant(b));
+}
+
+TEST_F(ShapeTree, ReparentMovesEveryChildButTheTargetInOrder) {
+    Shape* a = e.createShape();
+    Shape* b = e.createShape();
+    Shape* kids[5];
+    for (Shape*& k : kids) {
+        k = e.createShape();
+        e.shapeAddChild(a, k);
+    }
+    e.shapeAddChild(a, b);
+    e.sceneReparent(a, b);
+    EXPECT_EQ(e.shapeGetChildCount(a), 1);
+    ASSERT_EQ(e.shapeGetChildCount(b), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(e.shapeGetChild(b, i), kids[i]);
+}
+
+TEST_F(ShapeTree, ReleasedShapesLeaveEveryListAndParent) {
+    Shape* parent = e.createShape();
+    Shape* child = e.createShape();
+    Shape* grandchild = e.createShape();
+    e.shapeAddChild(parent, child);
+    e.shapeAddChild(child, grandchild);
+    e.shapeForceDraw(child, true);
+    walk();
+    ASSERT_TRUE(e.drawList_.contains(child));
+    e.releaseShape(child);
+    EXPECT_EQ(e.shapeGetChildCount(parent), 0);
+    EXPECT_FALSE(e.drawList_.contains(child));
+    EXPECT_EQ(e.forcedDrawList_.count(), 0);
+    EXPECT_EQ(grandchild->parent_, nullptr);
+    EXPECT_EQ(e.sceneGetNodeCount(), 2);
+    e.releaseShape(child);  // a second release of the same pointer is ignored
+    e.releaseShape(e.startupRoot_);  // and the start-up root is not the engine's to release
+    walk();
+    e.drawDrawList();
+    EXPECT_EQ(e.sceneGetNodeCount(), 2);
+}
+
+TEST_F(ShapeTree, ReleasingTheCurrentRootRestoresTheStartupRoot) {
+    Shape* screen = e.createShape();
+    e.sceneSetRoot(screen);
+    EXPECT_EQ(e.sceneGetRoot(), screen);
+    e.releaseShape(screen);
+    EXPECT_EQ(e.sceneGetRoot(), e.startupRoot_);
+}
+
+TEST_F(ShapeTree, ForcedShapesJoinOnceAndInScreenCoordinates) {
+    Shape* other = new Shape(&e);  // not under the current root
+    Shape* parent = e.createShape();
+    Shape* forced = e.createShape();
+    e.shapeAddChild(parent, forced);
+    e.shapeSetPosX(parent, 50);
+    e.shapeSetPosX(forced, 5);
+    e.shapeForceDraw(forced, true);
+    e.shapeForceDraw(forced, true);
+    e.shapeForceDraw(other, true);
+    walk();
+    EXPECT_EQ(e.forcedDrawList_.count(), 2);
+    int seen = 0;
+    for (int i = 0; i < e.drawList_.count(); ++i) seen += e.drawList_.at(i) == forced;
+    EXPECT_EQ(seen, 1);
+    EXPECT_FLOAT_EQ(e.shapeGetWorldX(forced), 5.0f);
+    EXPECT_TRUE(e.drawList_.contains(other));
+    e.shapeForceDraw(other, false);
+    e.shapeForceDraw(forced, false);
+    EXPECT_EQ(e.forcedDrawList_.count(), 0);
+    delete other;
+}
+
+TEST_F(ShapeTree, StepsReachEveryNode) {
+    struct Counter : Shape {
+        using Shape::Shape;
+        void step() override { ++steps; }
+        int steps = 0;
+    };
+    auto* c = new Counter(&e);
+    e.allNodes_.append(c);
+    e.stepNodes();
+    e.stepNodes();
+    EXPECT_EQ(c->steps, 2);
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The video device on the headless backend: presented pixels, clearing and single pixels, the
+// full-screen switch and back, and video capture files read back byte by byte.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Image.h"
+#include "engine_spine_helpers.h"
+#include "platform/Window.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace {
+
+uint32_t bgra(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
+    return static_cast<uint32_t>(b) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(r) << 16) |
+           (static_cast<uint32_t>(a) << 24);
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+    return bytes;
+}
+
+// A started headless engine with a small display and its windowed device.
+class Video : public ::testing::Test {
+protected:
+    void SetUp() override {
+        e().displayWidth_ = kW;
+        e().displayHeight_ = kH;
+        SetClientSize(e().getWindowHandle(), kW, kH);
+        e().createVideoDevice(false);
+        ShowWindow(e().getWindowHandle(), false);
+        ASSERT_NE(e().getFrameBuffer(), nullptr);
+    }
+    Engine& e() { return h.engine(); }
+    uint32_t* fb() { return e().getFrameBuffer(); }
+
+    static constexpr int kW = 4;
+    static constexpr int kH = 3;
+    HeadlessEngine h;
+};
+
+TEST_F(Video, ClearScreenGivesTruncatedBytesAndPresentShowsThem) {
+    struct Case {
+        float r, g, b;
+        uint32_t expected;
+    } cases[] = {
+        {1.0f, 0.5f, 0.0f, bgra(0, 127, 255, 255)},
+        {0.0f, 0.0f, 0.0f, bgra(0, 0, 0, 255)},
+        {0.2f, 0.4f, 0.6f, bgra(153, 102, 51, 255)},
+        {2.0f, -1.0f, 1.0f, bgra(255, 0, 255, 255)},  // out-of-range values are held to 0..1
+    };
+    for (const Case& c : cases) {
+        e().clearScreen(c.r, c.g, c.b);
+        e().present();
+        const platform::HeadlessBackend* b = platform::headlessBackend();
+        ASSERT_EQ(b->lastWidth, kW);
+        ASSERT_EQ(b->lastHeight, kH);
+        for (uint32_t p : b->lastFrame) ASSERT_EQ(p, c.expected) << c.r << "," << c.g << "," << c.b;
+    }
+    EXPECT_EQ(e().getBitsPerPixel(), 32);
+}
+
+TEST_F(Video, SetScreenPixelKeepsAlphaAndIgnoresPointsOutside) {
+    e().clearScreen(0, 0, 0);
+    fb()[1 * kW + 2] = bgra(9, 9, 9, 17);
+    e().setScreenPixel(2, 1, 1.0f, 0.0f, 0.5f);
+    EXPECT_EQ(fb()[1 * kW + 2], bgra(127, 0, 255, 17));
+    const int outside[][2] = {{-1, 0}, {0, -1}, {kW, 0}, {0, kH}, {1 << 30, 1 << 30}};
+    for (const auto& p : outside) e().setScreenPixel(p[0], p[1], 1, 1, 1);
+    int changed = 0;
+    for (int i = 0; i < kW * kH; ++i) changed += fb()[i] != bgra(0, 0, 0, 255);
+    EXPECT_EQ(changed, 1);
+}
+
+TEST_F(Video, FullScreenAndBackReturnsToACaptionWindowAtTenTen) {
+    HWND w = e().getWindowHandle();
+    SetWindowFrame(w, 0);  // as a borderless start-up frame setting would have made it
+    e().setFullscreen(true);
+    EXPECT_TRUE(e().fullscreen_);
+    EXPECT_TRUE(IsWindowFullscreen(w));
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_EQ(e().getBitsPerPixel(), 32);
+    ASSERT_NE(fb(), nullptr);
+    e().clearScreen(0, 1, 0);
+    e().present();
+    EXPECT_EQ(platform::headlessBackend()->lastFrame.at(0), bgra(0, 255, 0, 255));
+
+    e().setFullscreen(false);
+    EXPECT_FALSE(e().fullscreen_);
+    EXPECT_FALSE(IsWindowFullscreen(w));
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_EQ(GetWindowFrame(w), 2);
+    POINT p;
+    ASSERT_TRUE(GetWindowPosition(w, &p));
+    EXPECT_EQ(p.x, 10);
+    EXPECT_EQ(p.y, 10);
+    RECT r;
+    GetClientRect(w, &r);
+    EXPECT_EQ(r.right, kW);
+    EXPECT_EQ(r.bottom, kH);
+    ASSERT_NE(fb(), nullptr);
+    EXPECT_EQ(fb()[0], 0u) << "a new device starts from a cleared buffer";
+}
+
+TEST_F(Video, TheModeInForceCreatesADeviceOnlyWhenThereIsNone) {
+    uint32_t* before = fb();
+    e().setFullscreen(false);  // already windowed, device exists: nothing happens
+    EXPECT_EQ(fb(), before);
+    EXPECT_FALSE(IsWindowVisible(e().getWindowHandle()));
+    e().services().releaseVideo(e());
+    EXPECT_EQ(fb(), nullptr);
+    e().setFullscreen(false);
+    EXPECT_NE(fb(), nullptr);
+}
+
+TEST_F(Video, WithoutTheFullScreenDeviceTheWindowedOneServes) {
+    e().directXAvailable_ = false;
+    e().setFullscreen(true);
+    EXPECT_TRUE(e().fullscreen_);
+    EXPECT_FALSE(IsWindowFullscreen(e().getWindowHandle()));
+    EXPECT_EQ(e().getBitsPerPixel(), 32);
+    EXPECT_NE(fb(), nullptr);
+}
+
+TEST_F(Video, PaintMessagePresents) {
+    e().clearScreen(0, 0, 1);
+    const int before = platform::headlessBackend()->presents;
+    SendMessage(e().getWindowHandle(), WM_PAINT, 0, 0);
+    EXPECT_EQ(platform::headlessBackend()->presents, before + 1);
+    EXPECT_EQ(platform::headlessBackend()->lastFrame.at(5), bgra(255, 0, 0, 255));
+}
+
+TEST_F(Video, CaptureWritesOneNumberedTgaPerUpdate) {
+    // Rows differ so that their order in the file shows.
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            fb()[y * kW + x] = bgra(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 200, static_cast<uint8_t>(10 + y));
+    std::remove("video/run0.tga");
+    std::remove("video/run1.tga");
+    std::remove("video/run2.tga");
+    e().startRecord("run");
+    e().update();
+    e().pause();
+    e().update();  // capture goes on while paused
+    e().stopRecord();
+    e().update();
+    struct stat st;
+    EXPECT_NE(stat("video/run2.tga", &st), 0) << "no frame after stopRecord";
+
+    for (const char* name : {"video/run0.tga", "video/run1.tga"}) {
+        const std::vector<uint8_t> bytes = readFile(name);
+        ASSERT_EQ(bytes.size(), 18u + kW * kH * 4) << name;
+        const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, kW, 0, kH, 0, 32, 8};
+        for (int i = 0; i < 18; ++i) EXPECT_EQ(bytes[i], header[i]) << name << " header byte " << i;
+        // The first stored row is the bottom one.
+        for (int row = 0; row < kH; ++row) {
+            const int y = kH - 1 - row;
+            for (int x = 0; x < kW; ++x) {
+                const uint8_t* p = &bytes[18 + (row * kW + x) * 4];
+                EXPECT_EQ(p[0], x) << name;
+                EXPECT_EQ(p[1], y) << name;
+                EXPECT_EQ(p[2], 200) << name;
+                EXPECT_EQ(p[3], 10 + y) << name;
+            }
+        }
+        // The engine's own reader gives the frame buffer back.
+        TgaImage image;
+        ASSERT_TRUE(readTga(bytes.data(), bytes.size(), name, image)) << name;
+        EXPECT_EQ(image.width, kW);
+        EXPECT_EQ(image.height, kH);
+        EXPECT_EQ(image.bitDepth, 32);
+        ASSERT_NE(image.block, nullptr);
+        ASSERT_EQ(image.block->pixels.size(), static_cast<size_t>(kW * kH));
+        for (int i = 0; i < kW * kH; ++i) EXPECT_EQ(image.block->pixels[i], fb()[i]) << name << " pixel " << i;
+    }
+}
+
+TEST_F(Video, CaptureCountsFramesThatCouldNotBeWritten) {
+    // Folders where the files should go: nothing can be written, but the numbers go on.
+    mkdir("video", 0755);
+    ASSERT_EQ(mkdir("video/blocked0.tga", 0755) == 0 || errno == EEXIST, true);
+    e().startRecord("blocked");
+    e().update();
+    e().update();
+    EXPECT_EQ(e().capture_.counter, 2);
+    e().stopRecord();
+    rmdir("video/blocked0.tga");
+    std::remove("video/blocked1.tga");
+}
+
+TEST_F(Video, RecordNamesThatNameAFolderAreRefused) {
+    for (const char* name : {"../escape", "a/b", "a\\b", "..", "c:x"}) {
+        e().startRecord(name);
+        EXPECT_FALSE(e().capture_.recording) << name;
+    }
+    e().startRecord("ok");
+    EXPECT_TRUE(e().capture_.recording);
+    e().stopRecord();
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// Shared set-up of the binding tests: a scratch run folder with its "Ombrisk/" library folder, the
+// stand-in library's control record, and captured message boxes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/lib/fake/FakeControl.h"
+
+struct ShownBox {
+    std::string text;
+    std::string caption;
+};
+
+// Path of a built stand-in library ("fake_ombrisk", "fake_ombrisk_v2", "fake_ombrisk_no_<export>").
+std::string fakeLibraryPath(const std::string& name);
+std::vector<uint8_t> readAll(const std::string& path);
+bool writeAll(const std::string& path, const std::vector<uint8_t>& data);
+void makeFolder(const std::string& path);
+
+// Signs with the tests' own update key (the binding is told to trust it by BindingTest).
+std::vector<uint8_t> signWithTestKey(const std::vector<uint8_t>& data);
+
+class BindingTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Places a stand-in library as the installed "Ombrisk/Ombrisk.dll".
+    void installLibrary(const std::string& fakeName);
+    // Stages a file (and its signature unless told otherwise) in "Ombrisk/Update/".
+    void stage(const std::string& name, const std::vector<uint8_t>& data, bool sign = true);
+    int16_t initialize();
+
+    std::string root_;     // the executable's folder for the binding
+    std::string lib_;      // root_ + "Ombrisk/"
+    FakeControl control_;
+    std::vector<ShownBox> boxes_;
+};

@@ -1,0 +1,30 @@
+// The binding against the storefront library that this build produced, when it has been built:
+// every export binds, the library initialises in its folder, and a visit ends cleanly. Run on
+// demand (--gtest_also_run_disabled_tests): the library's layers change under other hands, and
+// what they keep from their static set-up shows as leaks once the library is unloaded.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "lib/OmbriskApi.h"
+#include "lib/om_apifunctions.h"
+#include "tests/lib/BindingFixture.h"
+
+TEST_F(BindingTest, DISABLED_TheBuiltLibraryBindsAndAVisitEnds) {
+    const std::string built = std::string(PELMO_BINARY_DIR) + "/dist/Ombrisk/Ombrisk.dll";
+    if (!std::filesystem::exists(built)) GTEST_SKIP() << "the storefront library has not been built";
+    ASSERT_TRUE(writeAll(lib_ + "Ombrisk.dll", readAll(built)));
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE) << (ombinding::lastError() ? ombinding::lastError() : "");
+    EXPECT_TRUE(ombinding::isBound());
+    // The library's writability test leaves nothing behind.
+    EXPECT_FALSE(std::filesystem::exists(lib_ + "TestDestinationReadibility.txt"));
+    EXPECT_EQ(OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 64, 48), OM_ERROR_CODE_NONE);
+    uint32_t buffer[64 * 48] = {};
+    OM_DrawNextFrameIntoBuffer(buffer, 64 * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    EXPECT_TRUE(OM_IsTheMenuSessionComplete());
+    EXPECT_EQ(OM_GetValueAsInt("NoSuchValue", 7), 7);
+    OM_ShutDown();
+    EXPECT_FALSE(ombinding::isBound());
+    EXPECT_TRUE(boxes_.empty());
+}

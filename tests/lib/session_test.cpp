@@ -1,0 +1,117 @@
+// The catalogue session in the game window, headless: message offering, frame drawing and
+// presenting, focus loss, closing, the end of the session, and running without a library.
+#include <gtest/gtest.h>
+
+#include "lib/MenuSession.h"
+#include "lib/OmbriskApi.h"
+#include "lib/om_apifunctions.h"
+#include "platform/Window.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "tests/lib/SessionFixture.h"
+
+namespace {
+
+bool g_fullscreenAtDraw[64];
+HWND g_window = nullptr;
+
+void recordFullscreen(FakeControl* c) {
+    if (c->drawCount <= 64) g_fullscreenAtDraw[c->drawCount - 1] = IsWindowFullscreen(g_window);
+}
+
+}  // namespace
+
+TEST_F(SessionTest, EveryFrameIsDrawnIntoTheEngineBufferAndPresented) {
+    installLibrary("fake_ombrisk");
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    control_.completeAfterDraws = 3;
+    engine_->runCatalogueSession();
+
+    EXPECT_EQ(control_.enterCalls, 1);
+    EXPECT_EQ(control_.lastMenuType, OM_MENU_TYPE_REFERRAL);
+    EXPECT_EQ(control_.lastWidth, kWidth);
+    EXPECT_EQ(control_.lastHeight, kHeight);
+    ASSERT_EQ(control_.drawCount, 3);
+    for (int i = 0; i < control_.drawCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(control_.draws[i].buffer, engine_->frameBuffer_);
+        EXPECT_EQ(control_.draws[i].pitch, kWidth * 4);
+        EXPECT_EQ(control_.draws[i].mode, OM_BUFFER_MODE_32BIT);
+        EXPECT_EQ(control_.draws[i].drawType, OM_DRAW_TYPE_FULL);
+        EXPECT_EQ(control_.draws[i].updateFailed, 0);
+        EXPECT_EQ(control_.draws[i].showFailurePage, 0);
+    }
+    platform::HeadlessBackend* headless = platform::headlessBackend();
+    ASSERT_NE(headless, nullptr);
+    EXPECT_EQ(headless->presents, 3);
+    ASSERT_EQ(headless->lastFrame.size(), static_cast<size_t>(kWidth * kHeight));
+    EXPECT_EQ(headless->lastFrame[0], control_.pixel);
+    EXPECT_EQ(GetWindowProc(window_), &gameProc);
+    OM_ShutDown();
+}
+
+TEST_F(SessionTest, MessagesGoToTheLibraryFirstAndNeverToTheGame) {
+    installLibrary("fake_ombrisk");
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    control_.completeAfterDraws = 3;
+    control_.consumeMessages = 1;
+    PostMessage(window_, WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+    PostMessage(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4));
+    engine_->runCatalogueSession();
+    ASSERT_EQ(control_.messageCount, 2);
+    EXPECT_EQ(control_.messages[0], static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(control_.messages[1], static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(g_gameProcCalls, 0);
+    EXPECT_EQ(GetWindowProc(window_), &gameProc);
+    OM_ShutDown();
+}
+
+TEST_F(SessionTest, SessionProcedureHandlesWhatTheLibraryLeaves) {
+    EXPECT_EQ(menuSessionWndProc(window_, WM_ERASEBKGND, 0, 0), 1);
+    EXPECT_EQ(menuSessionWndProc(window_, WM_KILLFOCUS, 0, 0), 0);
+    EXPECT_EQ(g_gameProcCalls, 0);
+}
+
+TEST_F(SessionTest, FocusLossLeavesFullScreenAndTheEndRestoresIt) {
+    installLibrary("fake_ombrisk");
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    engine_->setFullscreen(true);
+    ASSERT_TRUE(IsWindowFullscreen(window_));
+    g_window = window_;
+    control_.onDraw = recordFullscreen;
+    control_.completeAfterDraws = 2;
+    PostMessage(window_, WM_KILLFOCUS, 0, 0);
+    engine_->runCatalogueSession();
+    ASSERT_EQ(control_.drawCount, 2);
+    EXPECT_FALSE(g_fullscreenAtDraw[0]);
+    EXPECT_TRUE(IsWindowFullscreen(window_));
+    OM_ShutDown();
+}
+
+TEST_F(SessionTest, ClosingTheWindowEndsTheVisitButNotTheGame) {
+    installLibrary("fake_ombrisk");
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    control_.completeAfterDraws = -1;
+    PostMessage(window_, WM_CLOSE, 0, 0);
+    engine_->runCatalogueSession();
+    EXPECT_EQ(control_.drawCount, 1);
+    EXPECT_TRUE(IsWindow(window_));
+    EXPECT_EQ(g_gameProcCalls, 0);
+    EXPECT_EQ(GetWindowProc(window_), &gameProc);
+    // The quit message has no window, so the game's pump (filtered by its window) never sees it.
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, window_, false));
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, true));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.hwnd, nullptr);
+    OM_ShutDown();
+}
+
+TEST_F(SessionTest, WithoutTheLibraryTheVisitReportsAndReturns) {
+    EXPECT_EQ(initialize(), OM_ERROR_CODE_DLL_NOT_FOUND);
+    engine_->runCatalogueSession();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "Application Error");
+    EXPECT_EQ(platform::headlessBackend()->presents, 1);
+    EXPECT_EQ(GetWindowProc(window_), &gameProc);
+    EXPECT_STREQ(control_.calls, "");
+}

@@ -1,0 +1,312 @@
+// Installing a staged update: signed files replace the installed ones and the fresh library is
+// bound; unsigned, tampered or unreadable updates change nothing; a failure at any file step
+// leaves the old set or the new set, never a mixture or a gap.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "lib/OmbriskApi.h"
+#include "lib/UpdateFiles.h"
+#include "lib/om_apifunctions.h"
+#include "platform/Window.h"
+#include "tests/lib/BindingFixture.h"
+#include "tests/lib/SessionFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<uint8_t> kOldData = {'o', 'l', 'd'};
+const std::vector<uint8_t> kNewData = {'n', 'e', 'w', '!'};
+
+// Fails the n-th call (counting from 1) of one kind of file operation, and optionally every read
+// of a path containing a given piece.
+class FailingOps : public ombinding::FileOps {
+public:
+    enum Kind { kNone, kRead, kWrite, kRename, kMakeDirectory };
+    Kind kind = kNone;
+    int failAt = 0;
+    int calls = 0;
+    bool triggered = false;
+    std::string failReadsOf;
+
+    bool fail(Kind k) {
+        if (k != kind) return false;
+        if (++calls != failAt) return false;
+        triggered = true;
+        return true;
+    }
+    bool readFile(const std::string& path, std::vector<uint8_t>& out) override {
+        if (!failReadsOf.empty() && path.find(failReadsOf) != std::string::npos) return false;
+        return !fail(kRead) && FileOps::readFile(path, out);
+    }
+    bool writeFile(const std::string& path, const std::vector<uint8_t>& data) override {
+        if (fail(kWrite)) {
+            // A write that fails half-way leaves a partial file behind.
+            FileOps::writeFile(path, std::vector<uint8_t>(data.begin(), data.begin() + data.size() / 2));
+            return false;
+        }
+        return FileOps::writeFile(path, data);
+    }
+    bool rename(const std::string& from, const std::string& to) override {
+        return !fail(kRename) && FileOps::rename(from, to);
+    }
+    bool makeDirectory(const std::string& path) override {
+        return !fail(kMakeDirectory) && FileOps::makeDirectory(path);
+    }
+};
+
+class UpdateTest : public BindingTest {
+protected:
+    void SetUp() override {
+        BindingTest::SetUp();
+        oldLibrary_ = readAll(fakeLibraryPath("fake_ombrisk"));
+        newLibrary_ = readAll(fakeLibraryPath("fake_ombrisk_v2"));
+        ASSERT_FALSE(oldLibrary_.empty());
+        ASSERT_FALSE(newLibrary_.empty());
+    }
+
+    void prepare() {
+        fs::remove_all(lib_);
+        makeFolder(lib_);
+        installLibrary("fake_ombrisk");
+        ASSERT_TRUE(writeAll(lib_ + "Application.dat", kOldData));
+        stage("Ombrisk.dll", newLibrary_);
+        stage("Application.dat", kNewData);
+    }
+
+    // Enters a session, draws once so the library reports the staged update, then draws again,
+    // which installs it.
+    void runUpdate() {
+        control_.completeAfterDraws = -1;
+        control_.updateAfterDraws = 1;
+        ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+        OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        ASSERT_TRUE(ombinding::isUpdatePending());
+        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        EXPECT_FALSE(ombinding::isUpdatePending());
+    }
+
+    bool oldSet() { return readAll(lib_ + "Ombrisk.dll") == oldLibrary_ && readAll(lib_ + "Application.dat") == kOldData; }
+    bool newSet() { return readAll(lib_ + "Ombrisk.dll") == newLibrary_ && readAll(lib_ + "Application.dat") == kNewData; }
+
+    // Nothing half-done is left beside the installed files.
+    void expectNoLeftovers() {
+        for (const auto& e : fs::directory_iterator(lib_)) {
+            std::string name = e.path().filename().string();
+            EXPECT_FALSE(name.ends_with(".new") || name.ends_with(".tmp")) << name;
+        }
+    }
+
+    std::vector<uint8_t> oldLibrary_;
+    std::vector<uint8_t> newLibrary_;
+    uint32_t buffer_[4] = {};
+};
+
+}  // namespace
+
+TEST_F(UpdateTest, SignedUpdateIsInstalledAndTheFreshLibraryBound) {
+    prepare();
+    makeFolder(lib_ + "Update/Sub");
+    ASSERT_TRUE(writeAll(lib_ + "Update/Sub/keep.txt", kOldData));
+    ASSERT_TRUE(writeAll(lib_ + "Update/Kelvane.red", kOldData));
+    makeFolder(lib_ + "Kelvane");
+    ASSERT_TRUE(writeAll(lib_ + "Kelvane/pack.dat", kOldData));
+    uint8_t palette[OM_PALETTE_BYTES] = {};
+    palette[0] = 77;
+
+    control_.completeAfterDraws = -1;
+    control_.updateAfterDraws = 1;
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    OM_SetPalette(palette);
+    OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    palette[0] = 1;  // the binding re-sends its own copy, not the caller's array
+    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+
+    EXPECT_TRUE(newSet());
+    EXPECT_EQ(control_.lastBuild, 2);
+    EXPECT_EQ(control_.initializesThisLoad, 1);
+    EXPECT_EQ(control_.initializeCalls, 2);
+    EXPECT_EQ(control_.shutDownCalls, 1);
+    EXPECT_EQ(control_.enterCalls, 2);
+    EXPECT_EQ(control_.lastWidth, 320);
+    EXPECT_EQ(control_.lastHeight, 200);
+    EXPECT_EQ(control_.paletteCalls, 2);
+    EXPECT_EQ(control_.lastPaletteFirst, 77);
+    ASSERT_EQ(control_.drawCount, 2);
+    EXPECT_EQ(control_.draws[1].build, 2);
+    EXPECT_EQ(control_.draws[1].updateFailed, 0);
+    EXPECT_EQ(control_.draws[1].showFailurePage, 0);
+    EXPECT_FALSE(fs::exists(lib_ + "Update/Ombrisk.dll"));
+    EXPECT_FALSE(fs::exists(lib_ + "Update/Kelvane.red"));
+    EXPECT_TRUE(fs::exists(lib_ + "Update/Sub/keep.txt"));
+    EXPECT_FALSE(fs::exists(lib_ + "Kelvane"));
+    EXPECT_FALSE(fs::exists(lib_ + "Rollback"));
+    expectNoLeftovers();
+    EXPECT_TRUE(boxes_.empty());
+    OM_ShutDown();
+}
+
+TEST_F(UpdateTest, AnEmptyUpdateFolderCountsAsSuccess) {
+    makeFolder(lib_ + "Update");
+    installLibrary("fake_ombrisk");
+    runUpdate();
+    EXPECT_EQ(control_.initializeCalls, 2);
+    EXPECT_EQ(control_.enterCalls, 2);
+    ASSERT_EQ(control_.drawCount, 2);
+    EXPECT_EQ(control_.draws[1].updateFailed, 0);
+    EXPECT_EQ(control_.draws[1].showFailurePage, 0);
+    EXPECT_TRUE(ombinding::isBound());
+    OM_ShutDown();
+}
+
+TEST_F(UpdateTest, UnsignedOrTamperedUpdatesAreRefused) {
+    struct Case {
+        const char* name;
+        void (*spoil)(const std::string& update);
+    };
+    const Case cases[] = {
+        {"unsigned", [](const std::string& u) { fs::remove(u + "Ombrisk.dll.sig"); }},
+        {"tampered file",
+         [](const std::string& u) {
+             std::vector<uint8_t> d = readAll(u + "Ombrisk.dll");
+             d[d.size() / 2] ^= 1;
+             writeAll(u + "Ombrisk.dll", d);
+         }},
+        {"short signature", [](const std::string& u) { writeAll(u + "Application.dat.sig", {1, 2, 3}); }},
+        {"signature of another file",
+         [](const std::string& u) { fs::copy_file(u + "Ombrisk.dll.sig", u + "Application.dat.sig",
+                                                  fs::copy_options::overwrite_existing); }},
+        {"symlink staged", [](const std::string& u) { fs::create_symlink("/etc/hostname", u + "evil"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ombinding::resetForTesting();
+        control_ = FakeControl{};
+        prepare();
+        c.spoil(lib_ + "Update/");
+        runUpdate();
+        EXPECT_TRUE(oldSet());
+        EXPECT_FALSE(fs::exists(lib_ + "Update"));
+        EXPECT_EQ(control_.lastBuild, 1);
+        EXPECT_TRUE(ombinding::isBound());
+        // The failure page is asked for on exactly one draw; the failed flag stays.
+        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        ASSERT_EQ(control_.drawCount, 3);
+        EXPECT_EQ(control_.draws[1].updateFailed, 1);
+        EXPECT_EQ(control_.draws[1].showFailurePage, 1);
+        EXPECT_EQ(control_.draws[2].updateFailed, 1);
+        EXPECT_EQ(control_.draws[2].showFailurePage, 0);
+        expectNoLeftovers();
+        OM_ShutDown();
+    }
+}
+
+TEST_F(UpdateTest, ALinkedDataFolderIsRemovedWithoutReachingItsTarget) {
+    prepare();
+    makeFolder(root_ + "outside");
+    ASSERT_TRUE(writeAll(root_ + "outside/precious.txt", kOldData));
+    fs::create_directory_symlink(root_ + "outside", lib_ + "Kelvane");
+    runUpdate();
+    EXPECT_TRUE(newSet());
+    EXPECT_EQ(readAll(root_ + "outside/precious.txt"), kOldData);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(lib_ + "Kelvane")));
+    OM_ShutDown();
+}
+
+TEST_F(UpdateTest, AReadOnlyInstalledFileIsReplaced) {
+    prepare();
+    ASSERT_EQ(chmod((lib_ + "Application.dat").c_str(), 0444), 0);
+    runUpdate();
+    EXPECT_TRUE(newSet());
+    OM_ShutDown();
+}
+
+TEST_F(UpdateTest, AFailureAtAnyFileStepLeavesTheOldSetOrTheNewSet) {
+    const FailingOps::Kind kinds[] = {FailingOps::kRead, FailingOps::kWrite, FailingOps::kRename,
+                                      FailingOps::kMakeDirectory};
+    for (FailingOps::Kind kind : kinds) {
+        for (int n = 1; n < 20; ++n) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " call " << n);
+            ombinding::resetForTesting();
+            control_ = FakeControl{};
+            prepare();
+            FailingOps ops;
+            ops.kind = kind;
+            ops.failAt = n;
+            ombinding::setFileOps(&ops);
+            runUpdate();
+            ombinding::setFileOps(nullptr);
+            EXPECT_TRUE(oldSet() || newSet());
+            EXPECT_TRUE(ombinding::isBound());
+            expectNoLeftovers();
+            OM_ShutDown();
+            if (!ops.triggered) break;
+        }
+    }
+}
+
+TEST_F(UpdateTest, ALibraryThatWillNotBindIsRolledBackAndTheBackupCopied) {
+    prepare();
+    stage("Ombrisk.dll", readAll(fakeLibraryPath("fake_ombrisk_no_omdll_SetPalette")));
+    makeFolder(lib_ + "Backup");
+    ASSERT_TRUE(writeAll(lib_ + "Backup/Channel.dat", kNewData));
+    runUpdate();
+    EXPECT_TRUE(oldSet());
+    EXPECT_EQ(readAll(lib_ + "Channel.dat"), kNewData);
+    EXPECT_TRUE(fs::exists(lib_ + "Backup/Channel.dat"));
+    EXPECT_FALSE(ombinding::isFailedUpdate());
+    EXPECT_TRUE(ombinding::isBound());
+    EXPECT_EQ(control_.lastBuild, 1);
+    ASSERT_EQ(control_.drawCount, 2);
+    EXPECT_EQ(control_.draws[1].updateFailed, 1);
+    EXPECT_EQ(control_.draws[1].showFailurePage, 1);
+    OM_ShutDown();
+}
+
+TEST_F(UpdateTest, ASecondFailedBindLeavesTheFailedUpdateStateForTheRun) {
+    prepare();
+    stage("Ombrisk.dll", readAll(fakeLibraryPath("fake_ombrisk_no_omdll_SetPalette")));
+    FailingOps ops;
+    ops.failReadsOf = "Rollback/";
+    ombinding::setFileOps(&ops);
+    runUpdate();
+    ombinding::setFileOps(nullptr);
+    EXPECT_TRUE(ombinding::isFailedUpdate());
+    EXPECT_FALSE(ombinding::isBound());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "Application Error");
+    EXPECT_EQ(control_.drawCount, 1);
+    // Every wrapper now answers without calling into the library.
+    EXPECT_TRUE(OM_IsTheMenuSessionComplete());
+    EXPECT_FALSE(OM_HandleWindowsMessage(nullptr, WM_MOUSEMOVE, 0, 0));
+    EXPECT_EQ(OM_GetValueAsInt("answer", 7), 7);
+    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    EXPECT_EQ(control_.drawCount, 1);
+    EXPECT_EQ(OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200), OM_ERROR_CODE_NONE);
+    EXPECT_EQ(boxes_.size(), 2u);
+    OM_ShutDown();
+}
+
+TEST_F(SessionTest, AStagedUpdateIsInstalledWithinTheSession) {
+    installLibrary("fake_ombrisk");
+    stage("Ombrisk.dll", readAll(fakeLibraryPath("fake_ombrisk_v2")));
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    // The library ends its session when it stages an update; the binding must still install it.
+    control_.completeAfterDraws = 1;
+    control_.updateAfterDraws = 1;
+    engine_->runCatalogueSession();
+    ASSERT_EQ(control_.drawCount, 2);
+    EXPECT_EQ(control_.draws[0].build, 1);
+    EXPECT_EQ(control_.draws[1].build, 2);
+    EXPECT_EQ(control_.initializesThisLoad, 1);
+    EXPECT_EQ(control_.enterCalls, 2);
+    EXPECT_EQ(control_.lastWidth, kWidth);
+    EXPECT_EQ(GetWindowProc(window_), &gameProc);
+    OM_ShutDown();
+}
