@@ -62,7 +62,8 @@ bool readTga(const uint8_t* data, size_t size, const char* name, TgaImage& out) 
         }
         const uint8_t* idx = p + kPaletteEntries * 3;
         block->indices.resize(count);
-        for (int row = 0; row < h; ++row)
+        // A zero-width image has no rows to copy (and no storage to copy them into).
+        for (int row = 0; count > 0 && row < h; ++row)
             std::memcpy(block->indices.data() + static_cast<size_t>(h - 1 - row) * static_cast<size_t>(w),
                         idx + static_cast<size_t>(row) * static_cast<size_t>(w), static_cast<size_t>(w));
         out.bitDepth = 8;

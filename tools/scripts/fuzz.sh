@@ -11,10 +11,12 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   mapfile -t targets < <(ls tests/fuzz/*_fuzz.cpp 2>/dev/null | xargs -n1 basename | sed 's/_fuzz\.cpp$//')
 fi
+cmake --build build-fuzz --target $(printf 'fuzz_%s ' "${targets[@]}")
 for t in "${targets[@]}"; do
-  cmake --build build-fuzz --target "fuzz_$t"
   work="build-fuzz/corpus/$t"
   mkdir -p "$work"
   echo "== $t"
-  "build-fuzz/tests/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" "$work" "tests/fuzz/corpus/$t"
+  mkdir -p build-fuzz/artifacts
+  "build-fuzz/tests/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -seed="${PELMO_FUZZ_SEED:-1}" \
+    -artifact_prefix="build-fuzz/artifacts/$t-" "$work" "tests/fuzz/corpus/$t"
 done
