@@ -54,8 +54,7 @@ void Anim::load(const char* name) {
     setName(name);
     std::vector<uint8_t> bytes;
     std::string path;
-    const char* format = engine_ ? engine_->files_.paths.anim() : "/anims/%s.anm";
-    if (!readTypedResource(engine_, format, name, bytes, path)) {
+    if (!readTypedResource(engine_, ResourceKind::Anim, name, bytes, path)) {
         debugPrint("Unable to locate anim file %s.", path.c_str());
         return;
     }

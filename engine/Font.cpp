@@ -92,8 +92,7 @@ void Font::load(const char* name) {
     ownsSheet_ = true;
     std::vector<uint8_t> bytes;
     std::string path;
-    const char* format = engine_ ? engine_->files_.paths.font() : "/fonts/%s.fnt";
-    if (!readTypedResource(engine_, format, name, bytes, path)) {
+    if (!readTypedResource(engine_, ResourceKind::Font, name, bytes, path)) {
         debugPrint("Unable to locate font file %s.", path.c_str());
         return;
     }

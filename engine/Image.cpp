@@ -55,7 +55,7 @@ void Image::load() {
     }
     std::string path;
     std::vector<uint8_t> bytes;
-    if (!readTypedResource(engine_, "/images/%s.tga", fileName_, bytes, path)) {
+    if (!readTypedResource(engine_, ResourceKind::Image, fileName_, bytes, path)) {
         showError("Unable to open image %s", path.c_str());
         return;
     }

@@ -87,7 +87,7 @@ void Sprite::loadFile() {
     loadPending_ = false;
     std::string path;
     std::vector<uint8_t> bytes;
-    if (!readTypedResource(engine_, "/sprites/%s.spr", fileName_, bytes, path)) {
+    if (!readTypedResource(engine_, ResourceKind::Sprite, fileName_, bytes, path)) {
         Image* image = ownImage();
         image->setFileName(fileName_);
         frames_.push_back(image);

@@ -191,8 +191,7 @@ void Text::input(int code) {
 void Text::load(const char* name) {
     std::vector<uint8_t> bytes;
     std::string path;
-    const char* format = engine_ ? engine_->files_.paths.text() : "/text/%s.atx";
-    if (!readTypedResource(engine_, format, name, bytes, path)) {
+    if (!readTypedResource(engine_, ResourceKind::Text, name, bytes, path)) {
         debugPrint("Unable to locate text file %s.", path.c_str());
         setName(name);
         return;

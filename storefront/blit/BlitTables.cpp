@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/CCpuInfo.h"
 #include "graphics/CPalette.h"
 #include "platform/Clock.h"
 
@@ -81,12 +82,14 @@ CPalette& GetShadeTable1()
     return palette;
 }
 
+// The processor record's switch (and its OMBRISK_PLAIN_ROUTINES variable) decides for every pixel
+// routine family at once. Its check is the right one here too: the SIMD forms need SSE2, which
+// every x86-64 processor has alongside MMX.
 bool BlitUsesSimd()
 {
     if (g_forcePlain)
         return false;
-    static const bool hasSse2 = __builtin_cpu_supports("sse2");
-    return hasSse2;
+    return CCpuInfo::Instance().HasMMX();
 }
 
 void ForcePlainBlitRoutines(bool force) { g_forcePlain = force; }

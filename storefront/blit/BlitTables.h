@@ -42,8 +42,9 @@ inline uint32_t PackRgb555(uint32_t r, uint32_t g, uint32_t b)
     return (top((r + 4) >> 3, 31) << 10) + (top((g + 4) >> 3, 31) << 5) + top((b + 4) >> 3, 31);
 }
 
-// Whether registries built from now on choose their SIMD forms: the processor check, unless the
-// plain routines are forced (tests compare both paths).
+// Whether registries built from now on choose their SIMD forms: the processor record's answer
+// (CCpuInfo::HasMMX, which its plain-routines switch turns off), unless the blit layer's own plain
+// routines are forced here (tests compare both paths without touching the process-wide switch).
 bool BlitUsesSimd();
 void ForcePlainBlitRoutines(bool force);
 

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Path.h"
 #include "storefront/core/CFileBuf.h"
 #include "storefront/core/CStream.h"
-#include "storefront/core/FolderUtil.h"
+#include "storefront/core/DiskPaths.h"
 #include "storefront/core/PackDirectory.h"
 
 namespace {
@@ -66,8 +67,8 @@ bool CFileBuf::CopyToPath(const char* path, uint32_t mode, void (*progress)(floa
         if ((mode & kFileVerbatim) || path[0] == '/' || path[0] == '\\' || (path[0] && path[1] == ':'))
             joined = path;
         else
-            folderutil::MakePath(joined, DataRoot().c_str(), path);
-        finalDisk = folderutil::DiskPath(joined.c_str());
+            MakePath(joined, DataRoot().c_str(), path);
+        finalDisk = platform::resolvePath(joined.c_str());
     }
     if (!copied || std::rename(tempDisk.c_str(), finalDisk.c_str()) != 0) {
         ::unlink(tempDisk.c_str());

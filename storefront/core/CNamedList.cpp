@@ -1,6 +1,7 @@
 // The named-list lookups shared by every list, and the fatal reports of a missing or doubled item.
 #include "storefront/core/CNamedList.h"
 
+#include "storefront/core/DiskPaths.h"
 #include "storefront/core/FolderUtil.h"
 
 namespace {
@@ -79,13 +80,13 @@ int32_t CNamedList::FindSorted(const char* key, int32_t hint) const {
 }
 
 int32_t CNamedList::FindByFileName(const CRefString& key) const {
-    const char* wanted = folderutil::FileNamePart(key.c_str());
+    const char* wanted = GetFileNamePart(key.c_str());
     const CRefString part(wanted);
     const uint32_t count = GetCount();
     CRefString name;
     for (uint32_t i = 0; i < count; ++i) {
         GetItemNameString(name, i);
-        if (part.CompareNoCase(folderutil::FileNamePart(name.c_str())) == 0) return static_cast<int32_t>(i);
+        if (part.CompareNoCase(GetFileNamePart(name.c_str())) == 0) return static_cast<int32_t>(i);
     }
     return -1;
 }
@@ -149,10 +150,10 @@ void CNamedList::CheckDuplicateNames() const {
     CRefString a, b;
     for (uint32_t i = 0; i < count; ++i) {
         GetItemNameString(a, i);
-        const CRefString partA(folderutil::FileNamePart(a.c_str()));
+        const CRefString partA(GetFileNamePart(a.c_str()));
         for (uint32_t j = i + 1; j < count; ++j) {
             GetItemNameString(b, j);
-            if (partA.CompareNoCase(folderutil::FileNamePart(b.c_str())) != 0) continue;
+            if (partA.CompareNoCase(GetFileNamePart(b.c_str())) != 0) continue;
             CRefString text("Found two items with the same name.\r\n\r\n");
             text.Append(a);
             text.Append("\r\n");

@@ -4,6 +4,8 @@
 
 #include "storefront/core/CFileSpec.h"
 #include "storefront/core/CPackReader.h"
+#include "storefront/core/DiskPaths.h"
+#include "storefront/core/FileTimes.h"
 #include "storefront/core/FolderUtil.h"
 
 using folderutil::CompareNoCase;
@@ -53,8 +55,8 @@ void CPackReader::ListEntries(CFileVisitor& visitor, const CFileSpec& spec) {
             if (spec.GetKind() == 0) {
                 if (!extension.IsEmpty() && !EndsWithExtension(rec.fullName, extension)) continue;
                 if (recursion == 1 && !PassesDashFolder(below)) continue;
-                const char* name = spec.GetBareNames() ? folderutil::FileNamePart(rec.fullName) : rec.fullName;
-                rec.listed = AddIfAbsent(visitor, name, rec.size, folderutil::DosTimeToFileTime(rec.date, rec.time)) ? 1 : 0;
+                const char* name = spec.GetBareNames() ? GetFileNamePart(rec.fullName) : rec.fullName;
+                rec.listed = AddIfAbsent(visitor, name, rec.size, DosTimeToFileTime(rec.date, rec.time)) ? 1 : 0;
                 continue;
             }
             // Folders: each component of the entry's folder below the file spec's folder.

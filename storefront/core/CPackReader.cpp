@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Path.h"
 #include "storefront/core/CFileBuf.h"
 #include "storefront/core/CRefString.h"
+#include "storefront/core/DiskPaths.h"
+#include "storefront/core/FileTimes.h"
 #include "storefront/core/FolderUtil.h"
 #include "storefront/core/ZipFormat.h"
 
@@ -239,13 +242,13 @@ bool CPackReader::IsWritable(const char* path) {
     if (m_openFlags & kFileVerbatim)
         joined = m_path.c_str();
     else
-        folderutil::MakePath(joined, DataRoot().c_str(), m_path.c_str());
-    return folderutil::IsPathWritable(joined.c_str());
+        MakePath(joined, DataRoot().c_str(), m_path.c_str());
+    return IsPathWritable(joined.c_str());
 }
 
 uint64_t CPackReader::GetFileTime(const char* path) {
     const int32_t at = FindRecord(path);
-    if (at >= 0) return folderutil::DosTimeToFileTime(m_records[at]->date, m_records[at]->time);
+    if (at >= 0) return DosTimeToFileTime(m_records[at]->date, m_records[at]->time);
     const std::string p = Slashed(path);
     if (folderutil::FolderPartLength(p.c_str()) < m_prefix.size() ||
         CompareNoCaseN(p.c_str(), m_prefix.c_str(), static_cast<uint32_t>(m_prefix.size())) != 0)
@@ -254,8 +257,8 @@ uint64_t CPackReader::GetFileTime(const char* path) {
     if (m_openFlags & kFileVerbatim)
         joined = m_path.c_str();
     else
-        folderutil::MakePath(joined, DataRoot().c_str(), m_path.c_str());
-    return folderutil::GetDiskFileTime(joined.c_str(), 3);
+        MakePath(joined, DataRoot().c_str(), m_path.c_str());
+    return GetDiskFileTime(joined.c_str(), 3);
 }
 
 bool CPackReader::ReadLocalLengths(CFileBuf& file, const CPackEntryRecord& rec, uint32_t& dataStart) {
@@ -282,8 +285,8 @@ bool CPackReader::BeginRewrite() {
     if (m_openFlags & kFileVerbatim)
         joined = m_path.c_str();
     else
-        folderutil::MakePath(joined, DataRoot().c_str(), m_path.c_str());
-    m_diskPath = folderutil::DiskPath(joined.c_str());
+        MakePath(joined, DataRoot().c_str(), m_path.c_str());
+    m_diskPath = platform::resolvePath(joined.c_str());
     const std::string temp = m_diskPath + "~tmp";
     if (!CopyDiskFile(m_diskPath, temp)) return false;
     m_file = new CFileBuf();
@@ -322,7 +325,7 @@ bool CPackReader::MoveEntryToEnd(CPackEntryRecord& rec) {
         rec.localOffset = lastEnd - gap;
         SortRecords();
     }
-    folderutil::GetDosDateTimeNow(rec.date, rec.time);
+    GetDosDateTimeNow(&rec.date, &rec.time);
     rec.crc = rec.packedSize = rec.size = 0;
     rec.method = rec.extraLength = 0;
     rec.nameLength = static_cast<uint16_t>(std::strlen(rec.fullName) - m_prefix.size());

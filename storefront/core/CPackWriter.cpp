@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Path.h"
 #include "storefront/core/CPackCrc32.h"
 #include "storefront/core/CPackReader.h"
-#include "storefront/core/FolderUtil.h"
+#include "storefront/core/FileTimes.h"
 #include "storefront/core/ZipFormat.h"
 
 namespace {
@@ -54,7 +55,7 @@ bool CPackWriter::Open(const char* packPath, const char* entryName) {
     m_name = entryName;
     for (char& c : m_name)
         if (c == '\\') c = '/';
-    m_diskPath = folderutil::DiskPath(packPath);
+    m_diskPath = platform::resolvePath(packPath);
     m_tempPath = m_diskPath + "~tmp";
     if (!CopyWhole(m_diskPath, m_tempPath)) {
         m_tempPath.clear();
@@ -141,7 +142,7 @@ bool CPackWriter::Finish() {
     CPackEntryRecord rec;
     rec.madeBy = 42;
     rec.needed = 10;
-    folderutil::GetDosDateTimeNow(rec.date, rec.time);
+    GetDosDateTimeNow(&rec.date, &rec.time);
     rec.packedSize = rec.size = size;
     rec.nameLength = static_cast<uint16_t>(m_name.size());
     rec.localOffset = m_localOffset;

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Path.h"
 #include "storefront/core/CBlockAllocator.h"
 #include "storefront/core/CFileBuf.h"
 #include "storefront/core/CRefString.h"
+#include "storefront/core/DiskPaths.h"
 #include "storefront/core/FolderUtil.h"
 
 CStream::~CStream() = default;
@@ -86,30 +88,30 @@ bool CFileStream::Open(const char* path, uint32_t mode) {
     if (verbatim)
         joined = path;
     else
-        folderutil::MakePath(joined, DataRoot().c_str(), path);
+        MakePath(joined, DataRoot().c_str(), path);
 
-    if ((mode & 0x1000) && (mode & 2) && folderutil::IsReadOnly(joined.c_str()))
-        folderutil::SetReadOnly(joined.c_str(), false);
+    if ((mode & 0x1000) && (mode & 2) && IsReadOnly(joined.c_str()))
+        SetReadOnly(joined.c_str(), false);
 
     const bool create = (mode & 1) && (mode & 2);
     if (!create) {
         const char* how = (mode & 2) ? "r+b" : "rb";
-        std::string disk = folderutil::DiskPath(joined.c_str());
+        std::string disk = platform::resolvePath(joined.c_str());
         m_file = std::fopen(disk.c_str(), how);
         if (!m_file && !verbatim) {
-            disk = folderutil::DiskPath(path);
+            disk = platform::resolvePath(path);
             m_file = std::fopen(disk.c_str(), how);
         }
         if (m_file) m_diskPath = disk;
     } else {
-        const std::string disk = folderutil::DiskPath(joined.c_str());
+        const std::string disk = platform::resolvePath(joined.c_str());
         m_file = std::fopen(disk.c_str(), "wb");
         if (!m_file && (mode & 0x100) && !folderutil::IsDirectory(disk.c_str())) {
             const uint32_t folderLen = folderutil::FolderPartLength(disk.c_str());
-            if (folderLen > 0 && folderutil::CreateDirectoryPath(disk.substr(0, folderLen).c_str()))
-                m_file = std::fopen(folderutil::DiskPath(joined.c_str()).c_str(), "wb");
+            if (folderLen > 0 && CreateDirectoryPath(disk.substr(0, folderLen).c_str()))
+                m_file = std::fopen(platform::resolvePath(joined.c_str()).c_str(), "wb");
         }
-        if (m_file) m_diskPath = folderutil::DiskPath(joined.c_str());
+        if (m_file) m_diskPath = platform::resolvePath(joined.c_str());
     }
     // A folder opens as a FILE on Linux; it is not a file here.
     if (m_file) {

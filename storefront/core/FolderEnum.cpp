@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/Path.h"
 #include "storefront/core/CFileBuf.h"
 #include "storefront/core/CFileList.h"
+#include "storefront/core/DiskPaths.h"
+#include "storefront/core/FileTimes.h"
 #include "storefront/core/FolderUtil.h"
 #include "storefront/core/PackDirectory.h"
 
@@ -26,7 +29,7 @@ struct DiskEntry {
 
 std::vector<DiskEntry> ReadFolder(const std::string& folder) {
     std::vector<DiskEntry> entries;
-    const std::string disk = folderutil::DiskPath(folder.empty() ? "." : folder.c_str());
+    const std::string disk = platform::resolvePath(folder.empty() ? "." : folder.c_str());
     DIR* dir = ::opendir(disk.c_str());
     if (!dir) return entries;
     while (dirent* e = ::readdir(dir)) {
@@ -38,7 +41,7 @@ std::vector<DiskEntry> ReadFolder(const std::string& folder) {
         entry.name = e->d_name;
         entry.isDirectory = S_ISDIR(st.st_mode);
         entry.size = static_cast<uint64_t>(st.st_size);
-        entry.time = folderutil::UnixToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+        entry.time = UnixSecondsToFileTime(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec));
         entries.push_back(std::move(entry));
     }
     ::closedir(dir);
@@ -94,7 +97,7 @@ CRefString JoinedDiskPath(const char* path, uint32_t mode) {
     if (mode & kFileVerbatim)
         joined = path;
     else
-        folderutil::MakePath(joined, DataRoot().c_str(), path);
+        MakePath(joined, DataRoot().c_str(), path);
     return joined;
 }
 
@@ -107,7 +110,7 @@ uint32_t EnumerateFiles(CFileVisitor& visitor, const CFileSpec& spec, uint32_t f
         folder = spec.GetFolder();
     } else {
         folder = DataRoot();
-        folderutil::AppendPath(folder, spec.GetFolder().c_str());
+        AppendPath(folder, spec.GetFolder().c_str());
     }
     std::string walk(folder.c_str());
     for (char& c : walk)
@@ -116,7 +119,7 @@ uint32_t EnumerateFiles(CFileVisitor& visitor, const CFileSpec& spec, uint32_t f
     if (!walk.empty() && walk.back() != '/') walk += '/';
     // Reported names start after the data root and its separator (none for an empty root).
     CRefString rootPrefix(DataRoot());
-    folderutil::AppendPath(rootPrefix, "");
+    AppendPath(rootPrefix, "");
     const uint32_t cut = verbatim ? 0 : rootPrefix.Length();
     WalkDisk(visitor, spec, walk, cut);
     if (PacksEnabled()) CPackDirectory::Instance().ListFiles(visitor, spec);
@@ -126,23 +129,23 @@ uint32_t EnumerateFiles(CFileVisitor& visitor, const CFileSpec& spec, uint32_t f
 const char* GetCacheFolderName() { return "Cache"; }
 
 bool FileExistsOnDisk(const char* path, uint32_t mode) {
-    return path && folderutil::PathExists(JoinedDiskPath(path, mode).c_str());
+    return path && PathExists(JoinedDiskPath(path, mode).c_str());
 }
 
 bool VfsIsWritable(const char* path, uint32_t mode) {
     if (!path) return false;
     bool writable = false;
     if (PacksEnabled() && CPackDirectory::Instance().IsWritable(path, writable)) return writable;
-    return folderutil::IsPathWritable(JoinedDiskPath(path, mode).c_str());
+    return IsPathWritable(JoinedDiskPath(path, mode).c_str());
 }
 
 uint64_t VfsGetFileTime(const char* path, uint32_t mode, int which) {
     if (!path) return 0;
-    const uint64_t time = folderutil::GetDiskFileTime(JoinedDiskPath(path, mode).c_str(), which);
+    const uint64_t time = GetDiskFileTime(JoinedDiskPath(path, mode).c_str(), which);
     if (time != 0 || !PacksEnabled()) return time;
     return CPackDirectory::Instance().GetFileTime(path);
 }
 
 bool VfsSetFileTime(const char* path, uint64_t time, uint32_t mode, int which) {
-    return path && folderutil::SetDiskFileTime(JoinedDiskPath(path, mode).c_str(), which, time);
+    return path && SetDiskFileTime(JoinedDiskPath(path, mode).c_str(), which, time);
 }

@@ -1,12 +1,11 @@
 // The start-up mounting of the program's, the data folder's, the bundles' and the zip packs.
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
 #include "storefront/core/CFileBuf.h"
 #include "storefront/core/CFileList.h"
 #include "storefront/core/FolderUtil.h"
+#include "storefront/core/ModulePath.h"
 #include "storefront/core/PackDirectory.h"
 
 namespace {
@@ -26,10 +25,7 @@ void Report(const char* text) {
 std::string ProgramFile() {
     if (!ModulePath().IsEmpty()) return ModulePath().c_str();
     char buffer[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) return std::string();
-    buffer[n] = 0;
-    return buffer;
+    return GetModulePath(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
 // Mounted at the top of a new group, read now, opened verbatim.

@@ -54,7 +54,8 @@ private:
 // bundles (kind 0), then every "zip" pack under the data folder at the folder named like it.
 // Runs once; a later call changes nothing and answers false.
 bool LoadPacksInFolder(const char* dataFolder, uint32_t kind, bool skipZipScan);
-// The file searched for a pack appended to the program (the running executable unless set).
+// The file searched for a pack appended to the program (unless set, the module path that
+// SetModulePath keeps, or else the running executable).
 void SetPackModulePath(const char* path);
 // Receives the progress texts of the mounting; none by default.
 void SetPackStatusReporter(void (*reporter)(const char* text, int a, int b));

@@ -6,6 +6,7 @@
 
 #include "blit/BlitTables.h"
 #include "blit/ConverterRegistry.h"
+#include "core/CCpuInfo.h"
 
 namespace {
 
@@ -126,6 +127,22 @@ TEST(AnimationFrameIndex, StepsEveryHundredMillisecondsAtTenFramesPerSecond)
     for (const Case& c : cases)
         EXPECT_EQ(GetAnimationFrameIndexAt(c.tick, 10.0f, 4, c.phase), c.want) << "tick " << c.tick;
     EXPECT_EQ(GetAnimationFrameIndexAt(12345, 10.0f, 0, 0), 0u);
+}
+
+// One switch chooses the plain forms for every pixel routine family; the blit layer's own switch
+// only adds to it.
+TEST(BlitUsesSimd, FollowsTheProcessorRecordAndBothPlainSwitches)
+{
+    const bool wasForced = CCpuInfo::PlainRoutinesForced();
+    CCpuInfo::ForcePlainRoutines(false);
+    EXPECT_EQ(BlitUsesSimd(), CCpuInfo::Instance().HasMMX());
+    CCpuInfo::ForcePlainRoutines(true);
+    EXPECT_FALSE(BlitUsesSimd());
+    CCpuInfo::ForcePlainRoutines(false);
+    ForcePlainBlitRoutines(true);
+    EXPECT_FALSE(BlitUsesSimd());
+    ForcePlainBlitRoutines(false);
+    CCpuInfo::ForcePlainRoutines(wasForced);
 }
 
 } // namespace
