@@ -78,20 +78,26 @@ CBlockAllocator::CBlockAllocator(uint32_t limit, Backing backing)
 }
 
 CBlockAllocator::~CBlockAllocator() {
-    // Only allocators made for a purpose (tests, tools) are destroyed; their chunks go with them.
+    // The chunks go with the pools; a block handed back later has nowhere to return to.
     delete[] m_pools;
+    m_pools = nullptr;
 }
 
-CBlockAllocator& CBlockAllocator::Instance() {
-    // Never destroyed: static objects of the library free their strings after other statics are gone.
-    static CBlockAllocator* instance = new CBlockAllocator(kDefaultLimit, kInstanceBacking);
-    return *instance;
-}
+namespace {
+
+// Built before every other static object of the library (the highest priority there is), so it is
+// destroyed after all of them: static strings give their blocks back as their destructors run, and
+// the library frees its pools when it is unloaded instead of leaving them behind in the host.
+CBlockAllocator g_instance __attribute__((init_priority(101)))(CBlockAllocator::kDefaultLimit, kInstanceBacking);
+
+}  // namespace
+
+CBlockAllocator& CBlockAllocator::Instance() { return g_instance; }
 
 void* CBlockAllocator::Alloc(size_t n) {
     if (m_backing == Backing::Heap) return ::operator new(n == 0 ? 1 : n);
-    if (n <= m_limit) return m_pools[PoolIndexFor(n)].Alloc();
-    void* p = std::malloc(n);
+    if (n <= m_limit && m_pools) return m_pools[PoolIndexFor(n)].Alloc();
+    void* p = std::malloc(n == 0 ? 1 : n);
     if (!p) std::abort();
     return p;
 }
@@ -103,10 +109,11 @@ void CBlockAllocator::Free(void* block, size_t n) {
         ::operator delete(block, n == 0 ? 1 : n);
         return;
     }
-    if (n <= m_limit)
-        m_pools[PoolIndexFor(n)].Free(block);
-    else
+    if (n > m_limit)
         std::free(block);
+    else if (m_pools)
+        m_pools[PoolIndexFor(n)].Free(block);
+    // Otherwise the allocator is gone and so is the chunk the block came from.
 }
 
 void* AllocBlock(size_t n) { return CBlockAllocator::Instance().Alloc(n); }

@@ -53,8 +53,8 @@ public:
     CBlockAllocator(const CBlockAllocator&) = delete;
     CBlockAllocator& operator=(const CBlockAllocator&) = delete;
 
-    // The process-wide allocator (limit 500), made on first use and never destroyed. Its backing
-    // is Heap when the library is built with OMBRISK_MALLOC_ALLOCATOR.
+    // The process-wide allocator (limit 500), made before the library's other static objects and
+    // destroyed after them. Its backing is Heap when the library is built with OMBRISK_MALLOC_ALLOCATOR.
     static CBlockAllocator& Instance();
 
     void* Alloc(size_t n);

@@ -1,7 +1,6 @@
 // The binding against the storefront library that this build produced, when it has been built:
-// every export binds, the library initialises in its folder, and a visit ends cleanly. Run on
-// demand (--gtest_also_run_disabled_tests): the library's layers change under other hands, and
-// what they keep from their static set-up shows as leaks once the library is unloaded.
+// every export binds, the library initialises in its folder, and a visit ends cleanly. Unloading
+// the library also frees what its static set-up made, so the leak checker at exit stays quiet.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +10,7 @@
 #include "lib/om_apifunctions.h"
 #include "tests/lib/BindingFixture.h"
 
-TEST_F(BindingTest, DISABLED_TheBuiltLibraryBindsAndAVisitEnds) {
+TEST_F(BindingTest, TheBuiltLibraryBindsAndAVisitEnds) {
     const std::string built = std::string(PELMO_BINARY_DIR) + "/dist/Ombrisk/Ombrisk.dll";
     if (!std::filesystem::exists(built)) GTEST_SKIP() << "the storefront library has not been built";
     ASSERT_TRUE(writeAll(lib_ + "Ombrisk.dll", readAll(built)));
