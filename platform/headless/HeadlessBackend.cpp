@@ -1,14 +1,53 @@
 // Headless backend: nothing reaches a screen; presented frames are copied for tests.
 #include "platform/headless/HeadlessBackend.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 
 #include "platform/Backends.h"
+#include "platform/Window.h"
 
 namespace platform {
 
-bool HeadlessBackend::createWindow(HWND hwnd, WindowState& state) { return true; }
-void HeadlessBackend::destroyWindow(HWND hwnd, WindowState& state) {}
+namespace {
+
+volatile std::sig_atomic_t g_stopAsked = 0;
+struct sigaction g_previousTerm {};
+struct sigaction g_previousInt {};
+
+void onStopSignal(int) { g_stopAsked = 1; }
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend() {
+    g_stopAsked = 0;
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, &g_previousTerm);
+    sigaction(SIGINT, &sa, &g_previousInt);
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    sigaction(SIGTERM, &g_previousTerm, nullptr);
+    sigaction(SIGINT, &g_previousInt, nullptr);
+}
+
+void HeadlessBackend::pumpEvents() {
+    if (!g_stopAsked) return;
+    g_stopAsked = 0;
+    for (HWND w : windows_) PostMessage(w, WM_CLOSE, 0, 0);
+}
+
+bool HeadlessBackend::createWindow(HWND hwnd, WindowState& state) {
+    windows_.push_back(hwnd);
+    return true;
+}
+
+void HeadlessBackend::destroyWindow(HWND hwnd, WindowState& state) {
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), hwnd), windows_.end());
+}
 
 bool HeadlessBackend::present(WindowState& state, const uint32_t* pixels, int width, int height, int pitchBytes) {
     lastFrame.resize(static_cast<size_t>(width) * static_cast<size_t>(height));

@@ -11,11 +11,15 @@ namespace platform {
 
 class HeadlessBackend : public Backend {
 public:
+    // A headless run (a server, a CI job) ends on SIGTERM or SIGINT the way a windowed one does:
+    // every window gets its close message at the next pump.
+    HeadlessBackend();
+    ~HeadlessBackend() override;
     const char* name() const override { return "headless"; }
     bool hasDisplay() const override { return false; }
     bool createWindow(HWND hwnd, WindowState& state) override;
     void destroyWindow(HWND hwnd, WindowState& state) override;
-    void pumpEvents() override {}
+    void pumpEvents() override;
     void showWindow(WindowState& state, bool show) override {}
     void setTitle(WindowState& state) override {}
     void resize(WindowState& state) override {}
@@ -35,6 +39,9 @@ public:
     int mouseX = 0;
     int mouseY = 0;
     bool cursorVisible = true;
+
+private:
+    std::vector<HWND> windows_;
 };
 
 // The running headless backend, or null when another one runs.

@@ -2,6 +2,7 @@
 // control-key characters and presenting a frame.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
 #include "platform/Backends.h"
@@ -115,6 +116,18 @@ TEST_F(HeadlessWindow, MessagesForAGoneWindowAreRefused) {
     hwnd_ = nullptr;
     EXPECT_FALSE(PostMessage(gone, WM_CLOSE, 0, 0));
     EXPECT_FALSE(IsWindow(gone));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeadlessWindow, TerminationSignalClosesEveryWindow) {
+    raise(SIGTERM);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, hwnd_, true));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
+    EXPECT_FALSE(PeekMessage(&msg, hwnd_, true));
 }
 
 }  // namespace
