@@ -9,18 +9,6 @@
 
 namespace {
 
-// Adds a new object to the all-nodes list and its own lists; shapes become children of the
-// current root.
-void enlist(Engine& e, Resource* node, PtrArray* list, bool isShape) {
-    if (list) list->append(node);
-    e.allNodes_.append(node);
-    if (isShape) {
-        Shape* shape = static_cast<Shape*>(node);
-        e.scene_.shapes.append(shape);
-        if (e.currentRoot_) e.currentRoot_->addChild(shape);
-    }
-}
-
 template <class T>
 T* createNamed(Engine& e, const char* typeWord, PtrArray* list, bool isShape) {
     T* node = new T(&e);

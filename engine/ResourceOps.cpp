@@ -9,10 +9,6 @@
 #include "engine/Sprite.h"
 #include "engine/TextNode.h"
 
-namespace {
-
-// Adds a new object to the all-nodes list and its own list; shapes become children of the
-// current root.
 void enlist(Engine& e, Resource* node, PtrArray* list, bool isShape) {
     if (list) list->append(node);
     e.allNodes_.append(node);
@@ -22,6 +18,8 @@ void enlist(Engine& e, Resource* node, PtrArray* list, bool isShape) {
         if (e.currentRoot_) e.currentRoot_->addChild(shape);
     }
 }
+
+namespace {
 
 // Releases a resource that is not a shape: only objects the engine made, and each once.
 void releaseResource(Engine& e, Resource* node, PtrArray& list) {

@@ -3,7 +3,12 @@
 #pragma once
 
 class Engine;
+class PtrArray;
 class Resource;
+
+// Adds a new object to the all-nodes list and its own list (when given); shapes also join the
+// shape list and become children of the current root.
+void enlist(Engine& engine, Resource* node, PtrArray* list, bool isShape);
 
 // Drops every play driving the object, its queued anim reports, its entries in instances, and
 // font or sheet pointers that other objects hold to it. Safe during shutdown: it only visits
