@@ -15,23 +15,25 @@ BlitTypeRegistry& BlitTypeRegistry::Instance()
 
 void BlitTypeRegistry::Register(const char* name, ConverterRegistry* registry)
 {
-    m_entries.push_back(Entry{CRefString(name), registry});
+    Add(name, static_cast<int32_t>(m_registries.size()));
+    m_registries.push_back(registry);
 }
 
 ConverterRegistry* BlitTypeRegistry::GetRegistryAt(uint32_t index) const
 {
-    return index < m_entries.size() ? m_entries[index].registry : nullptr;
+    if (index >= GetCount())
+        return nullptr;
+    const int32_t slot = GetValue(index);
+    return slot >= 0 && static_cast<size_t>(slot) < m_registries.size() ? m_registries[static_cast<size_t>(slot)]
+                                                                         : nullptr;
 }
 
 CRefString BlitTypeRegistry::GetNameAt(uint32_t index) const
 {
-    return index < m_entries.size() ? m_entries[index].name : CRefString();
+    CRefString name;
+    if (index < GetCount())
+        GetItemNameString(name, index);
+    return name;
 }
 
-int32_t BlitTypeRegistry::IndexOf(const char* name) const
-{
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i].name.CompareNoCase(name) == 0)
-            return static_cast<int32_t>(i);
-    return -1;
-}
+int32_t BlitTypeRegistry::IndexOf(const char* name) const { return FindIndexByName(name, -1); }

@@ -4,24 +4,22 @@
 #include <cstdint>
 #include <vector>
 
+#include "storefront/core/CNamedList.h"
 #include "storefront/core/CRefString.h"
 
 class ConverterRegistry;
 
-class BlitTypeRegistry {
+// A named value list, so that "Blit Type" list-item properties can show and read its names. An
+// entry's 32-bit value cannot hold a pointer here, so it holds the position of the entry's
+// registry in a table of its own.
+class BlitTypeRegistry : public CNamedValueList {
 public:
-    struct Entry {
-        CRefString name;
-        ConverterRegistry* registry;
-    };
-
     // The process-wide list; made on first use with the standard blit types in their fixed order
     // (index 0 "Normal"), so "Blit Type" indices mean the same in every run.
     static BlitTypeRegistry& Instance();
 
     BlitTypeRegistry() = default;
     void Register(const char* name, ConverterRegistry* registry);
-    uint32_t GetCount() const { return static_cast<uint32_t>(m_entries.size()); }
     // Null and empty for an index past the end.
     ConverterRegistry* GetRegistryAt(uint32_t index) const;
     CRefString GetNameAt(uint32_t index) const;
@@ -29,5 +27,5 @@ public:
     int32_t IndexOf(const char* name) const;
 
 private:
-    std::vector<Entry> m_entries;
+    std::vector<ConverterRegistry*> m_registries;
 };

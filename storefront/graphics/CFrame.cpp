@@ -110,10 +110,35 @@ uint32_t* AllocRowTable(uint32_t pitch, uint32_t rows)
 uint32_t GetDisplayBitDepth() { return g_displayBitDepth != 0 ? g_displayBitDepth : 8; }
 void SetDisplayBitDepth(uint32_t bits) { g_displayBitDepth = bits; }
 
+namespace {
+
+CPaletteHolderProperty* g_paletteProperty = nullptr;
+
+} // namespace
+
+OM_IMPLEMENT_CLASS(CFrame, CFrameInterface, 2.0f, &CFrame::DeclareProperties)
+
+void CFrame::DeclareProperties(CClassInfo* info)
+{
+    // A tree property, kept only as a dynamic value: it adds no field and no version step, and the
+    // registry's global tree list owns it.
+    auto* palette = new CPaletteHolderProperty("Palette");
+    GetClassRegistry().GetGlobalTreeProperties().Add(palette, 0);
+    AddPropertyToClassTree(info, palette, nullptr);
+    g_paletteProperty = palette;
+}
+
+const CPaletteHolderProperty* CFrame::GetPaletteProperty()
+{
+    GetStaticClassInfo();
+    return g_paletteProperty;
+}
+
 CFrame::~CFrame()
 {
     RemovePalette();
     FreePixels();
+    DestroyProperties();
 }
 
 bool CFrame::IsRunLength() const { return (m_format & (PixelFormat::kRunLength8 | PixelFormat::kRunLengthWide)) != 0; }
@@ -351,16 +376,37 @@ void CFrame::CopyFrom(const CFrameInterface& source, const Rect& rect)
         SetPalette(*palette);
 }
 
-void CFrame::SetPalette(const CPalette& palette)
+CPalette* CFrame::GetPalette() const
 {
-    if (m_palette == nullptr)
-        m_palette = new CPalette;
-    if (m_palette != &palette)
-        *m_palette = palette;
+    CPaletteHolder* holder = GetPaletteProperty()->GetDynamicValue(this);
+    return holder != nullptr ? &holder->GetPalette() : nullptr;
 }
 
-void CFrame::RemovePalette()
+void CFrame::SetPalette(const CPalette& palette)
 {
-    delete m_palette;
-    m_palette = nullptr;
+    const CPaletteHolderProperty* property = GetPaletteProperty();
+    CPaletteHolder* holder = property->GetDynamicValue(this);
+    if (holder == nullptr) {
+        property->SetDynamicValue(this, new CPaletteHolder);
+        holder = property->GetDynamicValue(this);
+        if (holder == nullptr)
+            return;
+    }
+    // Assignment skips the palette itself, so handing the frame its own palette is harmless.
+    holder->GetPalette() = palette;
+}
+
+void CFrame::RemovePalette() { GetPaletteProperty()->RemoveDynamicValue(this); }
+
+uint32_t CFrame::GetObjectSize() const
+{
+    uint32_t size = CObject::GetObjectSize();
+    if (!IsRunLength())
+        return size + static_cast<uint32_t>(m_width) * m_height * GetBytesPerPixel();
+    // Every run-length plane starts with its own size in bytes; each row table adds 4 bytes a row.
+    const uint8_t* planes[5] = {m_pixels, m_planes[0], m_planes[1], m_planes[2], m_planes[3]};
+    for (const uint8_t* plane : planes)
+        if (plane != nullptr)
+            size += ReadU32(plane);
+    return size + 4u * m_height;
 }

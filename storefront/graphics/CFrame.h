@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "graphics/CFrameInterface.h"
+#include "graphics/CPaletteHolder.h"
+#include "storefront/object/ClassDeclare.h"
 
 class CPalette;
 
@@ -16,8 +18,9 @@ struct RunLengthPlane {
 };
 
 class CFrame : public CFrameInterface {
+    OM_DECLARE_CLASS(CFrame)
 public:
-    CFrame() = default;
+    CFrame() { InitPropertyDefaults(); }
     ~CFrame() override;
     CFrame(const CFrame&) = delete;
     CFrame& operator=(const CFrame&) = delete;
@@ -58,7 +61,8 @@ public:
     bool IsPixelOpaque(int32_t x, int32_t y) const override;
     void ApplyTableToRect(const Rect& rect, const uint8_t* table) override;
     using CFrameInterface::ApplyTableToRect;
-    CPalette* GetPalette() const override { return m_palette; }
+    // The palette of the holder in the frame's "Palette" dynamic value.
+    CPalette* GetPalette() const override;
 
     // Runs the registry's routine for (source, this) on rectangles already clipped and local.
     virtual void BlitConverted(const CFrameInterface* source, const Rect& sourceRect, const Rect& destRect,
@@ -81,15 +85,25 @@ public:
     // Plane 5 of a plain 16-bit frame: one alpha byte per pixel, row offsets as plane 1.
     bool SetAlphaPlane(const uint8_t* alphas);
 
+    // The object model's copy stays reachable beside the pixel copies below.
+    using CObject::CopyFrom;
+    // The class size plus the bytes of the pixels (or of the run-length planes and their row tables).
+    uint32_t GetObjectSize() const override;
+
     void CopyFrame(const CFrameInterface& source);
     void CopyFrom(const CFrameInterface& source, const Rect& rect);
     void GetOpaqueBounds(Rect& out) const;
     bool HasAnyPixel() const;
 
+    // Attaches (creating when missing) the frame's palette holder and copies the palette into it.
     void SetPalette(const CPalette& palette);
+    // Deletes the holder from the dynamic value.
     void RemovePalette();
+    // The frame's "Palette" property (a tree property of the class, so every derived frame has it).
+    static const CPaletteHolderProperty* GetPaletteProperty();
 
 private:
+    static void DeclareProperties(CClassInfo* info);
     bool IsRunLength() const;
     // Plain rows with a depth: the only frames the pixel writers touch.
     bool IsPlain() const;
@@ -111,7 +125,6 @@ private:
     uint8_t* m_planes[4] = {};        // planes 2 to 5
     uint32_t* m_planeRows[4] = {};
     uint32_t m_format = 0;
-    CPalette* m_palette = nullptr;    // owned copy; stands where the palette holder goes
 };
 
 // max(rows, 2) entries, entry i = i x pitch; malloc'ed.

@@ -1,6 +1,20 @@
 // Drawing helpers every surface shares, written on its virtual operations.
 #include "graphics/CFrameInterface.h"
 
+#include "storefront/object/ClassDeclare.h"
+
+// The record part of OM_IMPLEMENT_ABSTRACT_CLASS; GetClassInfo is inline in the header.
+CClassInfo* CFrameInterface::GetStaticClassInfo()
+{
+    static CClassInfo* s_record = nullptr;
+    if (!s_record)
+        CClassInfo::Build(&s_record, "CFrameInterface", 2.0f, CObject::GetStaticClassInfo(),
+                          static_cast<uint32_t>(sizeof(CFrameInterface)), true, nullptr, nullptr, nullptr);
+    return s_record;
+}
+
+static CClassRegistrar s_registrarCFrameInterface(&CFrameInterface::GetStaticClassInfo);
+
 bool CFrameInterface::DrawFrame(const CFrameInterface* source, int32_t x, int32_t y, ConverterRegistry* registry)
 {
     Rect sourceRect;

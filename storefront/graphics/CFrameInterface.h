@@ -4,14 +4,23 @@
 #include <cstdint>
 
 #include "graphics/Rect.h"
+#include "storefront/object/CObject.h"
 
 class CColour;
 class CPalette;
 class ConverterRegistry;
 
-class CFrameInterface {
+// A reflective class of its own (abstract), so that frames can be created by class name and held
+// in object properties. Its record getter is inline rather than declared with OM_DECLARE_CLASS: the
+// class then has no key function, so the blitters, which only call frames through this interface,
+// link without the graphics layer that holds the record.
+class CFrameInterface : public CObject {
 public:
-    virtual ~CFrameInterface() = default;
+    static CClassInfo* GetStaticClassInfo();
+    CClassInfo* GetClassInfo() const override { return GetStaticClassInfo(); }
+
+    CFrameInterface() { InitPropertyDefaults(); }
+    ~CFrameInterface() override { DestroyProperties(); }
 
     // Rectangles are in positioned coordinates and are changed in place by the clipping.
     virtual bool Blit(const CFrameInterface* source, Rect& sourceRect, Rect& destRect, ConverterRegistry* registry) = 0;

@@ -2,12 +2,76 @@
 #include "graphics/ColourProperty.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "storefront/core/CRefString.h"
 
-ColourProperty::ColourProperty(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha)
+namespace {
+
+CColour& ColourAt(void* value) { return *static_cast<CColour*>(value); }
+const CColour& ColourAt(const void* value) { return *static_cast<const CColour*>(value); }
+
+bool SameColour(const CColour& a, const CColour& b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+} // namespace
+
+ColourProperty::ColourProperty(const char* declaredName, uint32_t offset, uint32_t size, uint32_t, uint32_t flags,
+                               uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, Setter setter)
+    : CProperty(declaredName, nullptr, offset, size, flags), m_setter(setter)
 {
     m_default.SetRgbaForCurrentPalette(red, green, blue, alpha);
+}
+
+ColourProperty::ColourProperty(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha)
+    : ColourProperty(nullptr, 0, static_cast<uint32_t>(sizeof(CColour)), 0, 0, red, green, blue, alpha, nullptr)
+{
+}
+
+void ColourProperty::ConstructValue(void* value) const { new (value) CColour(); }
+
+void ColourProperty::SetToDefaultAt(CObject*, void* value) const { ColourAt(value) = m_default; }
+
+void ColourProperty::CopyValueAt(CObject* owner, void* dst, const void* src) const
+{
+    StoreAt(owner, dst, ColourAt(src));
+}
+
+bool ColourProperty::ValuesEqualAt(const void* a, const void* b) const { return SameColour(ColourAt(a), ColourAt(b)); }
+
+bool ColourProperty::IsDefaultAt(const void* value) const { return SameColour(ColourAt(value), m_default); }
+
+void ColourProperty::ValueToTextAt(const void* value, CRefString& out) const { ToText(ColourAt(value), out); }
+
+void ColourProperty::ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream*) const
+{
+    CRefString narrow = text;
+    if (narrow.IsWide())
+        narrow.Narrow();
+    CColour read = ColourAt(value);
+    if (FromText(narrow.c_str(), read))
+        StoreAt(owner, value, read);
+}
+
+void* ColourProperty::AllocValueArray(uint32_t n) const
+{
+    void* block = std::malloc(static_cast<size_t>(n == 0 ? 1 : n) * sizeof(CColour));
+    if (block == nullptr)
+        return nullptr;
+    for (uint32_t i = 0; i < n; ++i)
+        new (static_cast<CColour*>(block) + i) CColour();
+    return block;
+}
+
+void ColourProperty::StoreAt(CObject* owner, void* value, const CColour& colour) const
+{
+    if (owner != nullptr && m_setter != nullptr)
+        m_setter(owner, colour);
+    else
+        ColourAt(value) = colour;
 }
 
 void ColourProperty::ToText(const CColour& field, CRefString& out) const
