@@ -16,16 +16,38 @@ namespace ombinding {
 
 namespace {
 
-// The distributor's update key.
-constexpr uint8_t kDistributorKey[kUpdateKeyBytes] = {
-    0xf0, 0xcf, 0x92, 0x4e, 0x23, 0xa4, 0x48, 0x59, 0x0d, 0x3d, 0x6b, 0x07, 0x0f, 0x1c, 0x2a, 0x28,
-    0x0c, 0xa2, 0xf6, 0xc8, 0x1b, 0x37, 0x29, 0x9d, 0x6d, 0x2f, 0x0b, 0xad, 0xb3, 0x16, 0xd6, 0x88,
-};
 uint8_t g_key[kUpdateKeyBytes];
 bool g_keySet = false;
 
 constexpr const char* kSignatureSuffix = ".sig";
 constexpr const char* kNewSuffix = ".new";
+
+// The distributor's public update key is a setting of the installation, not of the code: the
+// library folder's "UpdateKey.txt" holds it as 64 hexadecimal digits. Without a readable key no
+// update is installed.
+constexpr const char* kKeyFileName = "UpdateKey.txt";
+
+bool readKeyFile(const std::string& libraryFolder, uint8_t* out) {
+    std::FILE* f = std::fopen(platform::resolvePath(libraryFolder + kKeyFileName).c_str(), "rb");
+    if (!f) return false;
+    char text[160] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    size_t digits = 0;
+    for (size_t i = 0; i < n && digits < kUpdateKeyBytes * 2; ++i) {
+        const char c = text[i];
+        int v;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+        else return false;
+        if (digits % 2 == 0) out[digits / 2] = static_cast<uint8_t>(v << 4);
+        else out[digits / 2] |= static_cast<uint8_t>(v);
+        ++digits;
+    }
+    return digits == kUpdateKeyBytes * 2;
+}
 
 bool endsWith(const std::string& s, const char* suffix) {
     size_t n = std::strlen(suffix);
@@ -171,8 +193,9 @@ void setUpdatePublicKey(const uint8_t* key) {
 
 bool verifyUpdateSignature(const std::vector<uint8_t>& data, const std::vector<uint8_t>& signature) {
     if (signature.size() != kUpdateSignatureBytes) return false;
-    EVP_PKEY* key =
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, g_keySet ? g_key : kDistributorKey, kUpdateKeyBytes);
+    uint8_t fromFile[kUpdateKeyBytes];
+    if (!g_keySet && !readKeyFile(state().libraryFolder, fromFile)) return false;
+    EVP_PKEY* key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, g_keySet ? g_key : fromFile, kUpdateKeyBytes);
     if (!key) return false;
     bool ok = false;
     if (EVP_MD_CTX* ctx = EVP_MD_CTX_new()) {

@@ -12,7 +12,8 @@ namespace ombinding {
 constexpr size_t kUpdateKeyBytes = 32;
 constexpr size_t kUpdateSignatureBytes = 64;
 
-// The key updates are checked against; the built-in distributor key until set. Null restores it.
+// The key updates are checked against; until set, the one in the library folder's "UpdateKey.txt".
+// Null goes back to the file.
 void setUpdatePublicKey(const uint8_t* key);
 bool verifyUpdateSignature(const std::vector<uint8_t>& data, const std::vector<uint8_t>& signature);
 

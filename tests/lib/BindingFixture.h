@@ -23,6 +23,8 @@ void makeFolder(const std::string& path);
 
 // Signs with the tests' own update key (the binding is told to trust it by BindingTest).
 std::vector<uint8_t> signWithTestKey(const std::vector<uint8_t>& data);
+// The test key's public half as the 64 hexadecimal digits of a key file.
+std::string testPublicKeyHex();
 
 class BindingTest : public ::testing::Test {
 protected:

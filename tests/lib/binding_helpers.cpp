@@ -41,6 +41,21 @@ bool writeAll(const std::string& path, const std::vector<uint8_t>& data) {
 
 void makeFolder(const std::string& path) { std::filesystem::create_directories(path); }
 
+std::string testPublicKeyHex() {
+    EVP_PKEY* key = testKey();
+    uint8_t pub[32];
+    size_t len = sizeof pub;
+    const bool ok = EVP_PKEY_get_raw_public_key(key, pub, &len) == 1;
+    EVP_PKEY_free(key);
+    std::string hex;
+    char two[3];
+    for (size_t i = 0; ok && i < len; ++i) {
+        std::snprintf(two, sizeof two, "%02x", pub[i]);
+        hex += two;
+    }
+    return hex;
+}
+
 std::vector<uint8_t> signWithTestKey(const std::vector<uint8_t>& data) {
     std::vector<uint8_t> sig(64);
     size_t len = sig.size();

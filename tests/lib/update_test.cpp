@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
 #include "lib/OmbriskApi.h"
 #include "lib/UpdateFiles.h"
+#include "lib/UpdateInstall.h"
 #include "lib/om_apifunctions.h"
 #include "platform/Window.h"
 #include "tests/lib/BindingFixture.h"
@@ -310,3 +312,35 @@ TEST_F(SessionTest, AStagedUpdateIsInstalledWithinTheSession) {
     EXPECT_EQ(GetWindowProc(window_), &gameProc);
     OM_ShutDown();
 }
+
+namespace {
+
+// Without a key set in code the binding reads the installation's key file; a missing or damaged
+// file trusts nothing.
+TEST_F(UpdateTest, TheKeyComesFromTheLibraryFoldersKeyFile) {
+    prepare();
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    ombinding::setUpdatePublicKey(nullptr);
+    const std::vector<uint8_t> data = {1, 2, 3, 4};
+    const std::vector<uint8_t> sig = signWithTestKey(data);
+    struct Case {
+        const char* what;
+        std::string file;  // empty: no file
+        bool trusted;
+    } cases[] = {
+        {"no key file", "", false},
+        {"the test key", testPublicKeyHex() + "\n", true},
+        {"upper case with blanks", " " + testPublicKeyHex() + " \r\n", true},
+        {"too short", testPublicKeyHex().substr(0, 62), false},
+        {"not hexadecimal", "zz" + testPublicKeyHex().substr(2), false},
+    };
+    for (Case& c : cases) {
+        std::filesystem::remove(lib_ + "UpdateKey.txt");
+        if (std::string(c.what) == "upper case with blanks")
+            for (char& ch : c.file) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (!c.file.empty()) ASSERT_TRUE(writeAll(lib_ + "UpdateKey.txt", {c.file.begin(), c.file.end()}));
+        EXPECT_EQ(ombinding::verifyUpdateSignature(data, sig), c.trusted) << c.what;
+    }
+}
+
+}  // namespace
