@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# Checks the engine's picture on a virtual X server: windowed, full-screen, and windowed again.
+# Usage: video_check.sh <engine_video_check program>. Run in a scratch working folder (CTest's);
+# screenshots and logs stay there for a look after a failure.
+#
+# The program (VideoCheck.cpp) shows four coloured quadrants and answers each mode command with
+# "ready <mode> <width> <height>". With no window manager the window lands wherever SDL puts it,
+# so each screenshot is searched for the picture: the root window is black and the pattern has
+# no black, so the bounding box of everything not black is the picture.
+#
+# Exits 0 on success, 77 (skipped) when Xvfb or ImageMagick is missing or no virtual display
+# starts, 1 on a failed check.
+set -u
+
+PROGRAM=${1:?usage: video_check.sh <program>}
+SKIP=77
+# The quadrant colours drawn by the program, and how far a channel may stray from them.
+TOP_LEFT="255 0 0"
+TOP_RIGHT="0 255 0"
+BOTTOM_LEFT="0 0 255"
+BOTTOM_RIGHT="255 127 63"
+TOLERANCE=24
+# Larger than the engine's display, so the windowed picture and the full-screen one can differ.
+SCREEN=800x600x24
+
+for tool in Xvfb import identify; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool not found (tools/scripts/ensure-deps.sh installs it)"
+    exit $SKIP
+  fi
+done
+
+XVFB_PID=""
+PROGRAM_PID=""
+cleanup() {
+  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
+    kill -KILL "$PROGRAM_PID" 2>/dev/null
+    wait "$PROGRAM_PID" 2>/dev/null
+  fi
+  if [ -n "$XVFB_PID" ]; then
+    kill -TERM "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+  echo "FAIL: $*"
+  for log in program.log xvfb.log; do
+    if [ -s "$log" ]; then
+      echo "--- $log"
+      tail -n 40 "$log"
+    fi
+  done
+  exit 1
+}
+
+# A free display among :90..:120. Another server may take a number between the look at its lock
+# file and the start, so a server that dies at once only moves the search on. Xvfb writes the
+# display number to -displayfd once it accepts connections: that is the sign it is ready.
+start_xvfb() {
+  local n tries=0
+  for n in $(seq 90 120); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    tries=$((tries + 1))
+    [ $tries -gt 6 ] && return 1
+    : >xvfb.ready
+    Xvfb ":$n" -screen 0 "$SCREEN" -nolisten tcp -br -noreset -displayfd 3 3>xvfb.ready >xvfb.log 2>&1 &
+    XVFB_PID=$!
+    local waited
+    for waited in $(seq 100); do
+      if [ -s xvfb.ready ]; then
+        DISPLAY_NAME=":$n"
+        return 0
+      fi
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    # Alive but silent for 10 s: this machine will not give us a display.
+    if kill -0 "$XVFB_PID" 2>/dev/null; then
+      kill -TERM "$XVFB_PID" 2>/dev/null
+      wait "$XVFB_PID" 2>/dev/null
+      XVFB_PID=""
+      return 1
+    fi
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+  done
+  return 1
+}
+
+if ! start_xvfb; then
+  echo "SKIP: no virtual X display could be started"
+  [ -s xvfb.log ] && tail -n 5 xvfb.log
+  exit $SKIP
+fi
+export DISPLAY="$DISPLAY_NAME"
+echo "Xvfb on $DISPLAY ($SCREEN)"
+
+near() {  # near <actual r g b> <expected r g b>
+  local i
+  local -a a=($1) e=($2)
+  for i in 0 1 2; do
+    local d=$((a[i] - e[i]))
+    [ ${d#-} -le $TOLERANCE ] || return 1
+  done
+}
+
+# check_shot <name> <mode> <width> <height>: takes screenshots until one shows the pattern where
+# the mode puts it, or gives up after a few seconds. Prints why the last one failed.
+check_shot() {
+  local name=$1 mode=$2 w=$3 h=$4 attempt why=""
+  for attempt in $(seq 12); do
+    [ "$attempt" -gt 1 ] && sleep 0.4
+    if ! import -window root "$name.png" 2>>import.log; then
+      why="import failed"
+      continue
+    fi
+    local box
+    box=$(identify -format '%@' "$name.png" 2>/dev/null)
+    if ! [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+      why="no picture found (bounding box '$box')"
+      continue
+    fi
+    local bw=${BASH_REMATCH[1]} bh=${BASH_REMATCH[2]} bx=${BASH_REMATCH[3]} by=${BASH_REMATCH[4]}
+    if [ "$mode" = fullscreen ]; then
+      # Full-screen puts the picture at the screen's corner; a window manager may also stretch
+      # it over the whole screen.
+      if [ "$bx" -ne 0 ] || [ "$by" -ne 0 ]; then
+        why="full-screen picture at +$bx+$by, not at the screen's corner"
+        continue
+      fi
+      local sw=${SCREEN%%x*} rest=${SCREEN#*x}
+      local sh=${rest%%x*}
+      if ! { [ "$bw" -eq "$w" ] && [ "$bh" -eq "$h" ]; } && ! { [ "$bw" -eq "$sw" ] && [ "$bh" -eq "$sh" ]; }; then
+        why="full-screen picture is ${bw}x${bh}, neither ${w}x${h} nor ${sw}x${sh}"
+        continue
+      fi
+    elif [ "$bw" -ne "$w" ] || [ "$bh" -ne "$h" ]; then
+      why="windowed picture is ${bw}x${bh}+$bx+$by, not ${w}x${h}"
+      continue
+    fi
+    # Each quadrant at its middle and a few pixels in from its outer corner: the pattern fills
+    # the window exactly and is neither flipped nor showing its channels swapped.
+    local qx0=$((bx + bw / 4)) qx1=$((bx + 3 * bw / 4)) qy0=$((by + bh / 4)) qy1=$((by + 3 * bh / 4))
+    local ex0=$((bx + 2)) ex1=$((bx + bw - 3)) ey0=$((by + 2)) ey1=$((by + bh - 3))
+    local -a points=(
+      "$qx0 $qy0|$TOP_LEFT" "$ex0 $ey0|$TOP_LEFT"
+      "$qx1 $qy0|$TOP_RIGHT" "$ex1 $ey0|$TOP_RIGHT"
+      "$qx0 $qy1|$BOTTOM_LEFT" "$ex0 $ey1|$BOTTOM_LEFT"
+      "$qx1 $qy1|$BOTTOM_RIGHT" "$ex1 $ey1|$BOTTOM_RIGHT"
+    )
+    local format="" p
+    for p in "${points[@]}"; do
+      local xy=${p%%|*}
+      local x=${xy% *} y=${xy#* }
+      format+="%[fx:int(255*p{$x,$y}.r+0.5)] %[fx:int(255*p{$x,$y}.g+0.5)] %[fx:int(255*p{$x,$y}.b+0.5)];"
+    done
+    local values
+    values=$(identify -format "$format" "$name.png" 2>/dev/null)
+    local -a got
+    IFS=';' read -r -a got <<<"$values"
+    why=""
+    local i
+    for i in "${!points[@]}"; do
+      local expected=${points[$i]#*|} xy=${points[$i]%%|*}
+      if ! near "${got[$i]:-}" "$expected"; then
+        why="at ${xy/ /,} found (${got[$i]:-nothing}), expected ($expected)"
+        break
+      fi
+    done
+    if [ -z "$why" ]; then
+      echo "$name: ${bw}x${bh}+$bx+$by, colours match (screenshot $attempt)"
+      return 0
+    fi
+  done
+  fail "$name: $why"
+}
+
+# The program talks to the script over a pipe pair; its own diagnostics go to program.log.
+# A sanitizer build reports the display libraries' lasting allocations unless told otherwise.
+if [ -n "${PELMO_LSAN_SUPPRESSIONS:-}" ] && [ -z "${LSAN_OPTIONS:-}" ]; then
+  export LSAN_OPTIONS="suppressions=$PELMO_LSAN_SUPPRESSIONS"
+fi
+# SDL draws through its software renderer: Mesa's software GL, which it would pick otherwise, leaves
+# allocations behind after SDL unloads it, and the leak checker can only show those without a
+# usable stack. The frame still goes the whole way through the backend's present path.
+coproc VIDEO {
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 \
+    exec "$PROGRAM" 2>program.log
+}
+PROGRAM_PID=$VIDEO_PID
+TO_PROGRAM=${VIDEO[1]}
+FROM_PROGRAM=${VIDEO[0]}
+
+# await <mode>: the program's next line must say it shows <mode>; sets WIDTH and HEIGHT.
+await() {
+  local line
+  # Start-up under the sanitizers on a loaded machine is the slow part; be generous.
+  if ! read -r -t 30 -u "$FROM_PROGRAM" line; then
+    fail "the program did not report '$1'"
+  fi
+  local -a f=($line)
+  [ "${f[0]:-}" = ready ] && [ "${f[1]:-}" = "$1" ] || fail "expected 'ready $1', got '$line'"
+  WIDTH=${f[2]}
+  HEIGHT=${f[3]}
+}
+
+await windowed
+check_shot windowed windowed "$WIDTH" "$HEIGHT"
+echo fullscreen >&"$TO_PROGRAM"
+await fullscreen
+check_shot fullscreen fullscreen "$WIDTH" "$HEIGHT"
+echo windowed >&"$TO_PROGRAM"
+await windowed
+check_shot returned windowed "$WIDTH" "$HEIGHT"
+echo quit >&"$TO_PROGRAM"
+
+# A clean end: the program shuts the engine down and exits 0 (sanitizer reports would not).
+for _ in $(seq 200); do
+  kill -0 "$PROGRAM_PID" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$PROGRAM_PID" 2>/dev/null && fail "the program did not stop after 'quit'"
+wait "$PROGRAM_PID"
+status=$?
+PROGRAM_PID=""
+[ $status -eq 0 ] || fail "the program exited with status $status"
+echo "PASS: windowed, full-screen and windowed again show the pattern"
