@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/EngineServices.h"
-#include "engine/Image.h"
-#include "engine/Matrix.h"
-#include "engine/Raster.h"
+#include "engine/facade/EngineServices.h"
+#include "engine/scene/Image.h"
+#include "engine/base/Matrix.h"
+#include "engine/raster/Raster.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <memory>
 #include <vector>
 
-#include "engine/FileState.h"
-#include "engine/AnimEvent.h"
-#include "engine/FixedString.h"
-#include "engine/Input.h"
-#include "engine/LoadWindow.h"
-#include "engine/Schedule.h"
-#include "engine/VideoDevice.h"
-#include "engine/PtrArray.h"
-#include "engine/SceneState.h"
-#include "engine/ScreenListener.h"
+#include "engine/files/FileState.h"
+#include "engine/anim/AnimEvent.h"
+#include "engine/base/FixedString.h"
+#include "engine/facade/Input.h"
+#include "engine/video/LoadWindow.h"
+#include "engine/facade/Schedule.h"
+#include "engine/video/VideoDevice.h"
+#include "engine/base/PtrArray.h"
+#include "engine/scene/SceneState.h"
+#include "engine/facade/ScreenListener.h"
 #include "platform/Win32.h"
 
 class Resource;

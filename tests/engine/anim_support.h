@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Anim.h"
-#include "engine/Reports.h"
-#include "engine/ScreenListener.h"
-#include "engine/TextNode.h"
+#include "engine/anim/Anim.h"
+#include "engine/base/Reports.h"
+#include "engine/facade/ScreenListener.h"
+#include "engine/text/TextNode.h"
 
 struct RecordingListener : ScreenListener {
     // "F<index> <node>" for finished, "L<index> <node>" for looped.

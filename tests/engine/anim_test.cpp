@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "anim_support.h"
-#include "engine/Anim.h"
+#include "engine/anim/Anim.h"
 #include "scene_support.h"
 
 namespace {

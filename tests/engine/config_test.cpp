@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ConfigStore.h"
+#include "engine/settings/ConfigStore.h"
 #include "engine/Engine.h"
-#include "engine/EngineServices.h"
+#include "engine/facade/EngineServices.h"
 #include "files_test_support.h"
 #include "platform/Backends.h"
 

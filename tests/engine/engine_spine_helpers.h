@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/EngineServices.h"
+#include "engine/facade/EngineServices.h"
 #include "platform/Clock.h"
 
 // Records every service call by name; the window is the real (headless) one.

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/PackFile.h"
+#include "engine/files/PackFile.h"
 
 class ScratchFolderTest : public ::testing::Test {
 protected:

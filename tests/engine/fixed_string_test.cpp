@@ -1,5 +1,5 @@
 // FixedString conversions and edits, concatenation, randomFloat and PairArray growth.
-#include "engine/FixedString.h"
+#include "engine/base/FixedString.h"
 
 #include <gtest/gtest.h>
 

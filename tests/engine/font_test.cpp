@@ -5,9 +5,9 @@
 #include <string>
 
 #include "anim_support.h"
-#include "engine/Font.h"
-#include "engine/Image.h"
-#include "engine/Sprite.h"
+#include "engine/text/Font.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Sprite.h"
 #include "scene_support.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Image pixels: access, conversion, sharing, copies, soften and rotation.
 #include <gtest/gtest.h>
 
-#include "engine/Image.h"
+#include "engine/scene/Image.h"
 #include "scene_support.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "engine/Image.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Sprite.h"
 #include "engine_spine_helpers.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessBackend.h"

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "engine/Instance.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Instance.h"
+#include "engine/scene/Sprite.h"
 #include "scene_support.h"
 
 namespace {

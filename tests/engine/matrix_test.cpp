@@ -1,7 +1,7 @@
 // Row-vector matrices: translation in the fourth row, rotation about z in degrees, products.
 #include <gtest/gtest.h>
 
-#include "engine/Matrix.h"
+#include "engine/base/Matrix.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/PackFile.h"
-#include "engine/Reports.h"
-#include "engine/ResFile.h"
+#include "engine/files/PackFile.h"
+#include "engine/base/Reports.h"
+#include "engine/files/ResFile.h"
 #include "files_test_support.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "anim_support.h"
-#include "engine/Anim.h"
-#include "engine/Image.h"
-#include "engine/PackFile.h"
+#include "engine/anim/Anim.h"
+#include "engine/scene/Image.h"
+#include "engine/files/PackFile.h"
 #include "scene_support.h"
 
 namespace {

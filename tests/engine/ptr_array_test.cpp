@@ -1,5 +1,5 @@
 // The engine's pointer array: step growth and shrink, removal of every equal entry, insertion.
-#include "engine/PtrArray.h"
+#include "engine/base/PtrArray.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "engine/Image.h"
-#include "engine/Matrix.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Image.h"
+#include "engine/base/Matrix.h"
+#include "engine/scene/Sprite.h"
 #include "scene_support.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Image.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Sprite.h"
 #include "scene_support.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/LoadWindow.h"
-#include "engine/Reports.h"
-#include "engine/TinyFont.h"
+#include "engine/video/LoadWindow.h"
+#include "engine/base/Reports.h"
+#include "engine/raster/TinyFont.h"
 #include "engine_spine_helpers.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"

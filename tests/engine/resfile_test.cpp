@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "engine/EngineServices.h"
-#include "engine/ResFile.h"
+#include "engine/facade/EngineServices.h"
+#include "engine/files/ResFile.h"
 #include "files_test_support.h"
 #include "platform/Backends.h"
 

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "anim_support.h"
-#include "engine/Anim.h"
-#include "engine/Font.h"
-#include "engine/Instance.h"
-#include "engine/Sprite.h"
-#include "engine/TextNode.h"
+#include "engine/anim/Anim.h"
+#include "engine/text/Font.h"
+#include "engine/scene/Instance.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/TextNode.h"
 #include "scene_support.h"
 
 namespace {

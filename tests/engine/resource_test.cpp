@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Image.h"
-#include "engine/Reports.h"
-#include "engine/Shape.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Image.h"
+#include "engine/base/Reports.h"
+#include "engine/scene/Shape.h"
+#include "engine/scene/Sprite.h"
 #include "scene_support.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Anim.h"
-#include "engine/Font.h"
-#include "engine/Image.h"
-#include "engine/Instance.h"
-#include "engine/Sprite.h"
-#include "engine/TextNode.h"
+#include "engine/anim/Anim.h"
+#include "engine/text/Font.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Instance.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/TextNode.h"
 #include "scene_support.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/EngineServices.h"
-#include "engine/Raster.h"
-#include "engine/Shape.h"
+#include "engine/facade/EngineServices.h"
+#include "engine/raster/Raster.h"
+#include "engine/scene/Shape.h"
 #include "platform/Backends.h"
 #include "platform/MessageBox.h"
 

@@ -1,8 +1,8 @@
 // Shape tree, the transform walk and the draw list, releasing and re-rooting.
 #include <gtest/gtest.h>
 
-#include "engine/Shape.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Shape.h"
+#include "engine/scene/Sprite.h"
 #include "scene_support.h"
 
 namespace {

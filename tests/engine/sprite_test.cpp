@@ -1,8 +1,8 @@
 // Sprites: loading, frames, copies that share or own their images, and drawing.
 #include <gtest/gtest.h>
 
-#include "engine/Image.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Sprite.h"
 #include "scene_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "anim_support.h"
-#include "engine/Font.h"
-#include "engine/TextNode.h"
+#include "engine/text/Font.h"
+#include "engine/text/TextNode.h"
 #include "scene_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Image.h"
-#include "engine/Reports.h"
+#include "engine/scene/Image.h"
+#include "engine/base/Reports.h"
 #include "scene_support.h"
 
 namespace {

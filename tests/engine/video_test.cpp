@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/Image.h"
+#include "engine/scene/Image.h"
 #include "engine_spine_helpers.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessBackend.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Anim.h"
-#include "engine/Shape.h"
+#include "engine/anim/Anim.h"
+#include "engine/scene/Shape.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Anim anim(nullptr);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PackFile.h"
+#include "engine/files/PackFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

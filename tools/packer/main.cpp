@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PackFile.h"
+#include "engine/files/PackFile.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -1,0 +1,67 @@
+// Engine facade: playing anims on nodes, the anim settings, and the loop's anim update and reports.
+#include "engine/anim/Anim.h"
+#include "engine/Engine.h"
+
+void Engine::nodePlayAnimAt(Resource* node, Anim* anim, float rate) {
+    if (!node || !anim) return;
+    // One node runs one anim at a time: whatever it played stops first, without a report.
+    nodeStopAnim(node);
+    anim->start(node, rate, 0.0f, rate < 0.0f);
+}
+
+void Engine::nodePlayAnim(Resource* node, Anim* anim) { nodePlayAnimAt(node, anim, 1.0f); }
+
+void Engine::nodePlayAnimAlt(Resource* node, Anim* anim, float time) {
+    if (!node || !anim) return;
+    nodeStopAnim(node);
+    anim->start(node, 1.0f, time, false);
+}
+
+void Engine::nodeStopAnim(Resource* node) {
+    for (int32_t i = 0; i < scene_.anims.count(); ++i) scene_.anims.get<Anim>(i)->stopNode(node);
+}
+
+void Engine::nodeStopAnimAlt(Resource* node) {
+    for (int32_t i = 0; i < scene_.anims.count(); ++i) scene_.anims.get<Anim>(i)->rewindNode(node);
+}
+
+bool Engine::nodeIsAnimated(Resource* node) {
+    for (int32_t i = 0; i < scene_.anims.count(); ++i)
+        if (scene_.anims.get<Anim>(i)->drives(node)) return true;
+    return false;
+}
+
+void Engine::animSetLooping(Anim* anim, bool looping) {
+    if (anim) anim->looping_ = looping;
+}
+
+bool Engine::animGetLooping(Anim* anim) { return anim && anim->looping_; }
+
+void Engine::animSetScale(Anim* anim, float scale) {
+    if (anim) anim->scale_ = scale;
+}
+
+float Engine::animGetScale(Anim* anim) { return anim ? anim->scale_ : 0.0f; }
+
+void Engine::animStopAll() {
+    for (int32_t i = 0; i < scene_.anims.count(); ++i) scene_.anims.get<Anim>(i)->stopAll();
+}
+
+void Engine::advanceAnimations() {
+    animEvents_.clear();
+    for (int32_t i = 0; i < scene_.anims.count(); ++i) scene_.anims.get<Anim>(i)->update(frameDelta_, animEvents_);
+}
+
+void Engine::reportAnimEvents() {
+    // A listener may release nodes or anims: their queued reports are blanked, never removed, so
+    // the positions here stay valid.
+    for (size_t i = 0; i < animEvents_.size(); ++i) {
+        const AnimEvent ev = animEvents_[i];
+        if (!ev.node || !ev.anim) continue;
+        if (ev.finished)
+            listener_->onAnimFinished(ev.node, ev.anim, ev.playIndex);
+        else
+            listener_->onAnimLooped(ev.node, ev.anim, ev.playIndex);
+    }
+    animEvents_.clear();
+}

@@ -1,0 +1,122 @@
+// Engine facade: config store operations and the engine variables (the settings store); the
+// start-up and shutdown services that read the settings files and write "user.cfg".
+#include <cstdio>
+
+#include "engine/settings/ConfigStore.h"
+#include "engine/Engine.h"
+#include "engine/facade/EngineServices.h"
+
+namespace {
+
+// Keys cross the facade wide and are looked up narrow.
+struct NarrowKey {
+    explicit NarrowKey(const FixedString& key) : text(key) {}
+    const char* get() { return text.toNarrow(); }
+    FixedString text;
+};
+
+}  // namespace
+
+ConfigStore& Engine::settings() {
+    if (!files_.settings) files_.settings = std::make_unique<ConfigStore>(this);
+    return *files_.settings;
+}
+
+bool Engine::configGetBool(ConfigStore* config, const FixedString& key) {
+    return config && config->getBool(NarrowKey(key).get());
+}
+
+int Engine::configGetInt(ConfigStore* config, const FixedString& key) {
+    return config ? config->getInt(NarrowKey(key).get()) : 0;
+}
+
+float Engine::configGetFloat(ConfigStore* config, const FixedString& key) {
+    return config ? static_cast<float>(config->getFloat(NarrowKey(key).get())) : 0.0f;
+}
+
+FixedString Engine::configGetString(ConfigStore* config, const FixedString& key) {
+    return FixedString(config ? config->getString(NarrowKey(key).get()) : "");
+}
+
+void Engine::configSetBool(ConfigStore* config, const FixedString& key, bool value) {
+    if (config) config->setBool(NarrowKey(key).get(), value);
+}
+
+void Engine::configSetInt(ConfigStore* config, const FixedString& key, int value) {
+    if (config) config->setInt(NarrowKey(key).get(), value);
+}
+
+void Engine::configSetFloat(ConfigStore* config, const FixedString& key, float value) {
+    if (config) config->setFloat(NarrowKey(key).get(), value);
+}
+
+void Engine::configSetString(ConfigStore* config, const FixedString& key, const FixedString& value) {
+    if (config) config->setString(NarrowKey(key).get(), value);
+}
+
+FixedString Engine::configGetName(ConfigStore* config) { return config ? config->getFileName() : FixedString(); }
+
+void Engine::configSetFileName(ConfigStore* config, const FixedString& fileName) {
+    if (config) config->setFileName(fileName);
+}
+
+bool Engine::configSave(ConfigStore* config) {
+    if (!config) return false;
+    FixedString name = config->getFileName();
+    return config->save(name.toNarrow());
+}
+
+bool Engine::configExists(const FixedString& name) {
+    char path[600];
+    files_.paths.make(ResourceKind::Config, NarrowKey(name).get(), path, sizeof path);
+    return files_.packs.exists(path);
+}
+
+void Engine::createVar(const FixedString& name, const FixedString& value, bool saved) {
+    settings().create(NarrowKey(name).get(), value, saved);
+}
+
+bool Engine::getVarBool(const FixedString& name) { return settings().getBool(NarrowKey(name).get()); }
+
+int Engine::getVarInt(const FixedString& name) { return settings().getInt(NarrowKey(name).get()); }
+
+float Engine::getVarFloat(const FixedString& name) {
+    return static_cast<float>(settings().getFloat(NarrowKey(name).get()));
+}
+
+FixedString Engine::getVarString(const FixedString& name) {
+    return FixedString(settings().getString(NarrowKey(name).get()));
+}
+
+void Engine::setVarBool(const FixedString& name, bool value) { settings().setBool(NarrowKey(name).get(), value); }
+
+void Engine::setVarInt(const FixedString& name, int value) { settings().setInt(NarrowKey(name).get(), value); }
+
+void Engine::setVarFloat(const FixedString& name, float value) {
+    settings().setFloat(NarrowKey(name).get(), value);
+}
+
+void Engine::setVarString(const FixedString& name, const FixedString& value) {
+    settings().setString(NarrowKey(name).get(), value);
+}
+
+void Engine::setVarSave(const FixedString& name, bool saved) { settings().setSave(NarrowKey(name).get(), saved); }
+
+void EngineServices::readSettingsFiles(Engine& engine) {
+    ConfigStore& store = engine.settings();
+    char path[300];
+    store.setDefaultSave(false);
+    std::snprintf(path, sizeof path, "%s/brask.cfg", engine.shortName());
+    store.load(path);
+    std::snprintf(path, sizeof path, "%s/game.cfg", engine.shortName());
+    store.load(path);
+    store.setDefaultSave(true);
+    store.load("user.cfg");
+}
+
+void EngineServices::writeUserSettings(Engine& engine) {
+    ConfigStore& store = engine.settings();
+    store.save("user.cfg");
+    store.clear();
+    engine.files_.settings.reset();
+}

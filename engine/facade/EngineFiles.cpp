@@ -1,0 +1,93 @@
+// Engine facade: resource existence checks and the plain file operations of scripts and the game;
+// the start-up and shutdown services that mount the packs and build the typed resource paths.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/facade/EngineServices.h"
+#include "engine/base/Reports.h"
+#include "platform/Path.h"
+
+namespace {
+
+std::string narrowed(const FixedString& text) {
+    FixedString copy = text;
+    return copy.toNarrow();
+}
+
+// Plain files named by scripts stay under the working folder: no absolute paths, no climbing out.
+bool insideWorkingFolder(const std::string& path) {
+    return !path.empty() && path[0] != '/' && path[0] != '\\' && platform::staysInside(".", path);
+}
+
+}  // namespace
+
+bool Engine::fileExists(const FixedString& path) {
+    const std::string p = narrowed(path);
+    if (p.empty()) return false;
+    std::FILE* f = std::fopen(platform::resolvePath(p).c_str(), "r");
+    if (!f) return false;
+    // A folder opens for reading here but is no file.
+    struct stat st;
+    const bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+    std::fclose(f);
+    return regular;
+}
+
+bool Engine::resourceExists(const FixedString& name) { return files_.packs.exists(narrowed(name).c_str()); }
+
+bool Engine::animExists(const FixedString& name) {
+    char path[600];
+    files_.paths.make(ResourceKind::Anim, narrowed(name).c_str(), path, sizeof path);
+    return files_.packs.exists(path);
+}
+
+std::FILE* Engine::fileOpen(const FixedString& path, const FixedString& mode) {
+    const std::string p = narrowed(path);
+    const std::string m = narrowed(mode);
+    if (m.empty()) return nullptr;
+    if (!insideWorkingFolder(p)) {
+        debugPrint("fileOpen: %.200s is outside the working folder; refused", p.c_str());
+        return nullptr;
+    }
+    return std::fopen(platform::resolvePath(p).c_str(), m.c_str());
+}
+
+int Engine::fileWrite(std::FILE* stream, const void* data, int size) {
+    if (!stream || !data || size <= 0) return 0;
+    return static_cast<int>(std::fwrite(data, static_cast<size_t>(size), 1, stream));
+}
+
+int Engine::fileRead(std::FILE* stream, void* data, int size) {
+    if (!stream || !data || size <= 0) return 0;
+    return static_cast<int>(std::fread(data, static_cast<size_t>(size), 1, stream));
+}
+
+int Engine::fileSeek(std::FILE* stream, int position) {
+    if (!stream) return -1;
+    return std::fseek(stream, position, SEEK_SET);
+}
+
+void Engine::fileClose(std::FILE* stream) {
+    if (stream) std::fclose(stream);
+}
+
+bool Engine::makeDirectory(const FixedString& path) {
+    const std::string p = narrowed(path);
+    if (!insideWorkingFolder(p)) {
+        debugPrint("makeDirectory: %.200s is outside the working folder; refused", p.c_str());
+        return false;
+    }
+    const std::string real = platform::resolvePath(p);
+    struct stat st;
+    if (::stat(real.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    return ::mkdir(real.c_str(), 0755) == 0;
+}
+
+void EngineServices::mountPacks(Engine& engine) { engine.files_.packs.mount(engine.shortName()); }
+
+void EngineServices::unmountPacks(Engine& engine) { engine.files_.packs.unmountAll(); }
+
+void EngineServices::buildResourcePaths(Engine& engine) { engine.files_.paths.build(); }

@@ -1,0 +1,115 @@
+// The engine's report routines (a debug line, an error box, statistics) and the loading window's
+// facade operations.
+#include <cstdio>
+
+#include "engine/Engine.h"
+#include "engine/facade/EngineServices.h"
+#include "engine/base/Reports.h"
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
+
+namespace {
+
+reports::DebugSink g_debugSink = nullptr;
+
+// The engine keeps no allocation count; the statistics line has always shown all bits set.
+constexpr unsigned kAllocationCount = 4294967295u;
+
+void toConsole(const char* line) {
+    Engine* e = getEngine();
+    if (!e) return;
+    FixedString text;
+    text.setNarrow(line);
+    e->consolePrint(text);
+}
+
+void toDebugger(const char* line) {
+    if (g_debugSink) g_debugSink(line);
+}
+
+void toStdout(const char* line) {
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+namespace reports {
+
+void setDebugSink(DebugSink sink) { g_debugSink = sink; }
+
+void formatLine(char* out, const char* fmt, va_list args) {
+    int n = std::vsnprintf(out, kMaxLine + 1, fmt ? fmt : "", args);
+    if (n < 0) n = 0;
+    if (n > kMaxLine) n = kMaxLine;
+    out[n] = '\n';
+    out[n + 1] = 0;
+}
+
+}  // namespace reports
+
+void debugPrint(const char* fmt, ...) {
+    char line[reports::kMaxLine + 2];
+    va_list args;
+    va_start(args, fmt);
+    reports::formatLine(line, fmt, args);
+    va_end(args);
+    toConsole(line);
+    toStdout(line);
+    toDebugger(line);
+}
+
+void showError(const char* fmt, ...) {
+    char line[reports::kMaxLine + 2];
+    va_list args;
+    va_start(args, fmt);
+    reports::formatLine(line, fmt, args);
+    va_end(args);
+    toConsole(line);
+    toDebugger(line);
+    toStdout(line);
+    MessageBoxA(nullptr, line, "Error", MB_OK);
+}
+
+void Engine::printStats() { debugPrint("MEMORY ALLOCATED:\t\t%u", kAllocationCount); }
+
+void Engine::showLoadWindow() {
+    // The panel is drawn in the game window, so that window has to be on screen meanwhile.
+    loadWindow_.windowWasVisible = IsWindowVisible(window_);
+    if (!loadWindow_.windowWasVisible) ShowWindow(window_, true);
+    loadWindow_.setShown(true);
+    loadWindow_.paint(frameBuffer_);
+}
+
+void Engine::hideLoadWindow() {
+    if (!loadWindow_.isShown()) return;
+    loadWindow_.setShown(false);
+    if (!loadWindow_.windowWasVisible)
+        ShowWindow(window_, false);
+    else
+        present();
+}
+
+void Engine::setLoadText(const FixedString& text) {
+    loadWindow_.setText(text);
+    loadWindow_.paint(frameBuffer_);
+}
+
+void Engine::setLoadProgress(float progress) {
+    loadWindow_.setProgress(progress);
+    loadWindow_.paint(frameBuffer_);
+}
+
+void Engine::pumpLoadWindow() {
+    // The panel has no messages of its own; looking at the queue keeps the desktop answered while
+    // the game window's messages wait for the main loop.
+    MSG msg;
+    PeekMessage(&msg, window_, false);
+    loadWindow_.paint(frameBuffer_);
+}
+
+void EngineServices::createLoadWindow(Engine& engine) {
+    engine.loadWindow_.create(engine.window_, engine.displayWidth_, engine.displayHeight_);
+}
+
+void EngineServices::destroyLoadWindow(Engine& engine) { engine.loadWindow_.destroy(); }

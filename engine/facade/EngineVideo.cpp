@@ -1,0 +1,124 @@
+// Engine facade: the video device, the display mode switch, direct frame-buffer writes and video
+// capture.
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "engine/Engine.h"
+#include "engine/facade/EngineServices.h"
+#include "engine/base/Reports.h"
+#include "platform/Window.h"
+
+namespace {
+
+// Colour channels are floats 0 to 1, truncated to bytes. Commands can pass any float, so values
+// outside the range (and NaN) are held to it rather than converted out of range.
+uint32_t channel(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return static_cast<uint32_t>(v * 255.0f);
+}
+
+// The windowed position and frame the game returns to from full-screen, whatever the start-up
+// frame setting was.
+constexpr int kWindowedX = 10;
+constexpr int kWindowedY = 10;
+constexpr int kCaptionFrame = 2;
+constexpr int kPopupFrame = 0;
+
+// A record name becomes part of a file name in the capture folder, so it must not name a folder.
+bool safeRecordName(const char* name) {
+    if (!name[0]) return true;
+    for (const char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':') return false;
+    return !(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)));
+}
+
+}  // namespace
+
+void Engine::createVideoDevice(bool fullscreen) {
+    video_.release();
+    frameBuffer_ = nullptr;
+    // Without the full-screen device the windowed one serves every request.
+    video_.create(window_, displayWidth_, displayHeight_, fullscreen && directXAvailable_);
+    frameBuffer_ = video_.pixels();
+    // The screen saver stays off while a full-screen window is up: the platform's display layer
+    // already holds it off, so nothing more is asked of the desktop here.
+    fullscreen_ = fullscreen;
+}
+
+void Engine::setFullscreen(bool fullscreen) {
+    if (fullscreen_ != fullscreen) {
+        if (fullscreen_) {
+            SetWindowFullscreen(window_, false);
+            SetWindowFrame(window_, kCaptionFrame);
+            SetClientSize(window_, displayWidth_, displayHeight_);
+            MoveWindow(window_, kWindowedX, kWindowedY);
+            ShowWindow(window_, true);
+            createVideoDevice(false);
+        } else {
+            SetWindowFrame(window_, kPopupFrame);
+            MoveWindow(window_, 0, 0);
+            SetClientSize(window_, displayWidth_, displayHeight_);
+            ShowWindow(window_, true);
+            createVideoDevice(true);
+        }
+    } else if (!frameBuffer_) {
+        // The first call, at start-up, finds the mode in force but no device yet.
+        createVideoDevice(fullscreen);
+    }
+    setVarBool("fullscreen", fullscreen);
+}
+
+void Engine::present() {
+    // The loading panel stands on top of the game's picture for as long as it is shown.
+    if (loadWindow_.isShown())
+        loadWindow_.paint(frameBuffer_);
+    else
+        video_.present(stretch_);
+}
+
+void Engine::startRecord(const FixedString& name) {
+    FixedString n = name;
+    if (!safeRecordName(n.toNarrow())) {
+        debugPrint("Record name %s names a folder; recording not started.", n.toNarrow());
+        return;
+    }
+    capture_.name = name;
+    capture_.recording = true;
+    capture_.counter = 0;
+}
+
+void Engine::stopRecord() { capture_.recording = false; }
+
+void Engine::clearScreen(float r, float g, float b) {
+    if (!frameBuffer_) return;
+    const uint32_t pixel = 0xFF000000u | (channel(r) << 16) | (channel(g) << 8) | channel(b);
+    const size_t n = static_cast<size_t>(displayWidth_) * static_cast<size_t>(displayHeight_);
+    for (size_t i = 0; i < n; ++i) frameBuffer_[i] = pixel;
+}
+
+int Engine::getDisplayWidth() { return displayWidth_; }
+
+int Engine::getDisplayHeight() { return displayHeight_; }
+
+void Engine::setScreenPixel(int x, int y, float r, float g, float b) {
+    if (!frameBuffer_ || x < 0 || y < 0 || x >= displayWidth_ || y >= displayHeight_) return;
+    uint32_t& p = frameBuffer_[static_cast<size_t>(y) * static_cast<size_t>(displayWidth_) + static_cast<size_t>(x)];
+    p = (p & 0xFF000000u) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
+}
+
+void EngineServices::releaseVideo(Engine& engine) {
+    engine.video_.release();
+    engine.frameBuffer_ = nullptr;
+}
+
+void Engine::captureFrame() {
+    if (!capture_.recording) return;
+    ::mkdir("video", 0755);  // an existing folder is fine
+    char path[600];
+    std::snprintf(path, sizeof path, "video/%s%d.tga", capture_.name.toNarrow(), capture_.counter);
+    if (frameBuffer_) writeTga32(path, frameBuffer_, displayWidth_, displayHeight_);
+    // A frame that could not be written still counts, so numbers keep matching updates.
+    ++capture_.counter;
+}

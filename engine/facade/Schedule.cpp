@@ -1,0 +1,82 @@
+// The schedule's record array.
+#include "engine/facade/Schedule.h"
+
+ScheduleRecord ScheduleRecord::message(int32_t id, int32_t param, float delay, double now) {
+    ScheduleRecord r;
+    r.isCommand = false;
+    r.due = now + static_cast<double>(delay);
+    r.delay = delay;
+    r.id = id;
+    r.param = param;
+    return r;
+}
+
+ScheduleRecord ScheduleRecord::command(const FixedString& text, float delay, double now) {
+    ScheduleRecord r;
+    r.isCommand = true;
+    r.due = now + static_cast<double>(delay);
+    r.delay = delay;
+    r.id = -1;
+    r.param = 0;
+    r.text = text;
+    return r;
+}
+
+Schedule::~Schedule() { clear(); }
+
+void Schedule::resize(int32_t capacity) {
+    ScheduleRecord* items = capacity > 0 ? new ScheduleRecord[static_cast<size_t>(capacity)] : nullptr;
+    for (int32_t i = 0; i < count_ && i < capacity; ++i) items[i] = items_[i];
+    delete[] items_;
+    items_ = items;
+    capacity_ = capacity;
+}
+
+void Schedule::append(const ScheduleRecord& record) {
+    if (count_ == capacity_) resize(capacity_ + kStep);
+    items_[count_++] = record;
+}
+
+void Schedule::removeAt(int32_t index) {
+    if (index < 0 || index >= count_) return;
+    for (int32_t i = index; i + 1 < count_; ++i) items_[i] = items_[i + 1];
+    --count_;
+    if (count_ <= capacity_ - kStep) resize(capacity_ - kStep);
+}
+
+void Schedule::removeId(int32_t id) {
+    int32_t i = 0;
+    while (i < count_) {
+        if (items_[i].id == id)
+            removeAt(i);
+        else
+            ++i;
+    }
+}
+
+bool Schedule::containsId(int32_t id) const {
+    for (int32_t i = 0; i < count_; ++i)
+        if (items_[i].id == id) return true;
+    return false;
+}
+
+void Schedule::clear() {
+    delete[] items_;
+    items_ = nullptr;
+    count_ = 0;
+    capacity_ = 0;
+}
+
+void Schedule::shift(double seconds) {
+    for (int32_t i = 0; i < count_; ++i) items_[i].due += seconds;
+}
+
+void Schedule::moveAllTo(Schedule& other) {
+    other.clear();
+    other.items_ = items_;
+    other.count_ = count_;
+    other.capacity_ = capacity_;
+    items_ = nullptr;
+    count_ = 0;
+    capacity_ = 0;
+}

@@ -1,0 +1,54 @@
+// The engine's schedule: commands and messages queued with a delay, kept in the order they were
+// added (never sorted by due time) and delivered by the update once due.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/FixedString.h"
+
+struct ScheduleRecord {
+    bool isCommand = false;
+    double due = 0.0;    // engine seconds at or after which the record is delivered
+    float delay = 0.0f;  // the delay given when the record was added
+    int32_t id = 0;      // -1 for a command
+    int32_t param = 0;   // 0 for a command
+    FixedString text;    // the command line; empty for a message
+
+    static ScheduleRecord message(int32_t id, int32_t param, float delay, double now);
+    static ScheduleRecord command(const FixedString& text, float delay, double now);
+};
+
+// Records are held by value; the storage grows and shrinks by whole steps of 16 records.
+class Schedule {
+public:
+    static constexpr int32_t kStep = 16;
+
+    Schedule() = default;
+    Schedule(const Schedule&) = delete;
+    Schedule& operator=(const Schedule&) = delete;
+    ~Schedule();
+
+    void append(const ScheduleRecord& record);
+    // Later records move down by one.
+    void removeAt(int32_t index);
+    // Removes every record with this id; the rest keep their order.
+    void removeId(int32_t id);
+    bool containsId(int32_t id) const;
+    // Frees the storage.
+    void clear();
+    // Moves every due time by `seconds` (a clock reset keeps the remaining delays).
+    void shift(double seconds);
+    // Hands every record to `other` (which must be empty) and leaves this schedule empty.
+    void moveAllTo(Schedule& other);
+
+    const ScheduleRecord& at(int32_t index) const { return items_[index]; }
+    int32_t count() const { return count_; }
+    int32_t capacity() const { return capacity_; }
+
+private:
+    void resize(int32_t capacity);
+
+    ScheduleRecord* items_ = nullptr;
+    int32_t count_ = 0;
+    int32_t capacity_ = 0;
+};

@@ -1,0 +1,116 @@
+// Resource files: a window (start offset and length) on a stream, so that loaders read a packed
+// entry exactly as they read a loose file; and the set of mounted ".apk" packs with the one lookup
+// that finds every resource: base folder, numbered folders, then packs.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/files/PackFile.h"
+
+class PackSet;
+
+class ResFile {
+public:
+    ResFile(const ResFile&) = delete;
+    ResFile& operator=(const ResFile&) = delete;
+
+    // Lookups through the engine's packs (an empty set when no engine exists). `open` puts the
+    // base folder before the name ("/sprites/a.spr"); `openPlain` uses the name as given
+    // ("user.cfg", "Pelmo/brask.cfg").
+    static ResFile* open(const char* name, const char* mode);
+    static ResFile* openPlain(const char* name, const char* mode);
+    static bool exists(const char* name);
+
+    // Items read; 0 once the position has reached the end of the window.
+    size_t read(void* buffer, size_t itemSize, size_t count);
+    // One line as the runtime's line reader gives it, or null at the end.
+    char* readLine(char* buffer, int size);
+    // Formats into a 256-byte buffer and writes that; answers the bytes written.
+    int printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    // The runtime's formatted reader, bounded by the window; answers the conversions made or EOF.
+    int scanf(const char* fmt, ...) __attribute__((format(scanf, 2, 3)));
+    uint32_t remaining() const;
+    bool atEnd() const;
+    uint32_t position() const;
+    uint32_t offset() const { return offset_; }
+    uint32_t length() const { return length_; }
+    const char* name() const { return name_.c_str(); }
+    const char* packName() const { return packName_.c_str(); }
+    bool inPack() const { return inPack_; }
+    bool isOpen() const { return open_; }
+    // The stream behind the window; reads through it never leave the window.
+    std::FILE* stream() const { return stream_; }
+    // Closes the stream, leaves the open list and frees the file: the pointer is dead afterwards.
+    void close();
+
+private:
+    friend class PackSet;
+    ResFile() = default;
+    ~ResFile();
+
+    std::string name_;
+    std::string packName_;
+    uint32_t offset_ = 0;
+    uint32_t length_ = 0;
+    bool open_ = false;
+    bool inPack_ = false;
+    std::FILE* stream_ = nullptr;
+    PackSet* owner_ = nullptr;
+};
+
+class PackSet {
+public:
+    static constexpr int kMaxPacks = 32;    // pack numbers 0 to 31, every one tried
+    static constexpr int kMaxFolders = 32;  // numbered folders 0 to 31
+
+    PackSet() = default;
+    PackSet(const PackSet&) = delete;
+    PackSet& operator=(const PackSet&) = delete;
+    ~PackSet();
+
+    // The engine's set, or an empty one with no base folder when no engine exists.
+    static PackSet& current();
+
+    // Mounts "<shortName><n>.apk" for n = 0 to 31 from the working folder and sets the base folder.
+    // A damaged pack is skipped with a debug line; the others still mount.
+    void mount(const char* shortName);
+    // Closes every pack, then every resource file still open.
+    void unmountAll();
+
+    // Folder + name, then folder + 0..31 + name, then the packs' entries (key folder + name,
+    // compared without case). Answers a new open file on the open list, or null.
+    ResFile* lookup(const char* folder, const char* name, const char* mode);
+    ResFile* open(const char* name, const char* mode) { return lookup(base_.c_str(), name, mode); }
+    ResFile* openPlain(const char* name, const char* mode) { return lookup("", name, mode); }
+    bool exists(const char* name);
+    // The path a loader can open for `name`: the loose file, the numbered folder's file, or
+    // "<pack file>/<entry>" for a packed one. False when nothing holds it.
+    bool resolvePath(const char* name, std::string& out);
+
+    const char* baseFolder() const { return base_.c_str(); }
+    int packCount() const { return static_cast<int>(packs_.size()); }
+    int openCount() const { return static_cast<int>(open_.size()); }
+    const std::string& packFileName(int i) const { return packs_[i]->fileName; }
+
+private:
+    friend class ResFile;
+    struct Pack {
+        std::string fileName;
+        std::FILE* stream = nullptr;  // kept open while mounted
+        std::vector<pack::Entry> entries;
+    };
+
+    bool mountOne(const std::string& fileName);
+    ResFile* openLoose(const std::string& path, const char* name, const char* mode);
+    ResFile* openEntry(const Pack& pack, const pack::Entry& entry);
+    const pack::Entry* findEntry(const std::string& key, const Pack** owner) const;
+    void forget(ResFile* file);
+
+    std::string base_;
+    std::vector<std::unique_ptr<Pack>> packs_;
+    std::vector<ResFile*> open_;
+};

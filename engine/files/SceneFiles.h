@@ -1,0 +1,17 @@
+// Reading a typed resource ("/images/<name>.tga", "/sprites/<name>.spr", ...) through the engine's
+// resource lookup (data folder, numbered folders, ".apk" packs). Kept in one place for every loader.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/files/ResourcePaths.h"
+
+class Engine;
+
+// Reads the whole resource of the kind and the name, wherever the lookup finds it (a loose file or
+// a pack entry). False without an engine, when nothing holds it, or when the name would climb out
+// of the data folder; `path` gets the key that was looked up.
+bool readTypedResource(Engine* engine, ResourceKind kind, const char* name, std::vector<uint8_t>& out,
+                       std::string& path);

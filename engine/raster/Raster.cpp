@@ -1,0 +1,225 @@
+// Routine table, blend names and the blits into the frame buffer.
+#include "engine/raster/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/Engine.h"
+#include "engine/scene/Image.h"
+#include "engine/base/Matrix.h"
+#include "engine/scene/Shape.h"
+
+namespace {
+
+constexpr const char* kBlendNames[kBlendModeCount] = {
+    "none",      "normal", "multiply", "screen",     "dodge",   "burn",       "overlay",     "hue",
+    "softLight", "hardLight", "mask",  "block",      "add",     "intensity",  "copy",        "destAdd",
+    "glow",      "weight", "imageAlpha", "refract",  "water",   "gradient",   "bumpDiffuse", "bumpSpecular",
+    "alpha",     "shadow"};
+
+using namespace raster;
+
+// [mode] = {set 0, set 1, set 2}
+const RasterRoutine kTable[kBlendModeCount][3] = {
+    {copyRows, copyRows, copyRows},          // none
+    {alphaTest, normal, normal},             // normal
+    {alphaTest, multiply, multiply},         // multiply
+    {alphaTest, normal, screen},             // screen
+    {alphaTest, normal, dodge},              // dodge
+    {alphaTest, normal, burn},               // burn
+    {alphaTest, normal, overlay},            // overlay
+    {alphaTest, normal, nothing},            // hue
+    {alphaTest, normal, nothing},            // softLight
+    {alphaTest, normal, nothing},            // hardLight
+    {alphaTest, alphaTest, alphaTest},       // mask
+    {block, block, block},                   // block
+    {normal, normal, add},                   // add
+    {intensity, intensity, intensity},       // intensity
+    {copyTinted, copyTinted, copyTinted},    // copy
+    {destAdd, destAdd, destAdd},             // destAdd
+    {glow, glow, glow},                      // glow
+    {normal, weight, weight},                // weight
+    {imageAlpha, imageAlpha, imageAlpha},    // imageAlpha
+    {normal, refract, refract},              // refract
+    {normal, refract, water},                // water
+    {normal, gradient, gradient},            // gradient
+    {bumpDiffuse, bumpDiffuse, bumpDiffuse}, // bumpDiffuse
+    {bumpSpecular, bumpSpecular, bumpSpecular}, // bumpSpecular
+    {alpha, alpha, alpha},                   // alpha
+    {shadow, shadow, shadow},                // shadow
+};
+
+int truncToInt(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 1.0e9f) return 1000000000;
+    if (v <= -1.0e9f) return -1000000000;
+    return static_cast<int>(v);
+}
+
+struct Clip {
+    int srcX, srcY, dstX, dstY, width, height;
+};
+
+// Clips a w x h rectangle placed at (x, y) to the display; false when nothing is left.
+bool clipToDisplay(const Engine& e, int x, int y, int w, int h, Clip& c) {
+    const int W = e.displayWidth_, H = e.displayHeight_;
+    if (w <= 0 || h <= 0 || x >= W || y >= H || x <= -w || y <= -h) return false;
+    c.srcX = std::max(0, -x);
+    c.srcY = std::max(0, -y);
+    c.dstX = std::max(0, x);
+    c.dstY = std::max(0, y);
+    c.width = std::min(x + w, W) - c.dstX;
+    c.height = std::min(y + h, H) - c.dstY;
+    return c.width > 0 && c.height > 0;
+}
+
+uint32_t* frameAt(Engine& e, int x, int y) {
+    return e.frameBuffer_ + static_cast<size_t>(y) * static_cast<size_t>(e.displayWidth_) + static_cast<size_t>(x);
+}
+
+void paletteBlit(Engine& e, Image& image, const Clip& c) {
+    const uint32_t* palette = image.pixels();
+    const uint8_t* idx = image.indices();
+    if (!palette || !idx) return;
+    const int w = image.width();
+    for (int y = 0; y < c.height; ++y) {
+        const uint8_t* s = idx + static_cast<size_t>(c.srcY + y) * w + c.srcX;
+        uint32_t* d = frameAt(e, c.dstX, c.dstY + y);
+        for (int x = 0; x < c.width; ++x) {
+            const uint32_t p = palette[s[x]];
+            if (p != Image::kTransparentGreen) d[x] = p;
+        }
+    }
+}
+
+void recordRows(Engine& e, int firstRow, int y) {
+    e.scene_.firstRow = firstRow;
+    e.scene_.waveRow = y + truncToInt(static_cast<float>(30.0 * e.time()));
+}
+
+// Turns the image about its centre into a square of its diagonal, building only the part of the
+// square that lands on the display (the rest is never blended).
+void rotatedBlit(Engine& e, Image& image, const Matrix4& M) {
+    const int w = image.width(), h = image.height();
+    const uint32_t* src = image.pixels();
+    if (!src || image.bitDepth() != 32) return;
+    const int r = static_cast<int>(std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h));
+    const int64_t s0 = truncToInt(M.m[0] * 65535.0f), s1 = truncToInt(M.m[1] * 65535.0f);
+    const int64_t s4 = truncToInt(M.m[4] * 65535.0f), s5 = truncToInt(M.m[5] * 65535.0f);
+    const int left = truncToInt(M.m[12]) - (r - w) / 2;
+    const int top = truncToInt(M.m[13]) - (r - h) / 2;
+    Clip c;
+    if (!clipToDisplay(e, left, top, r, r, c)) return;
+    std::vector<uint32_t>& square = e.scene_.rotateScratch;
+    square.assign(static_cast<size_t>(c.width) * static_cast<size_t>(c.height), 0u);
+    const int half = r / 2;
+    for (int row = 0; row < c.height; ++row) {
+        const int64_t j = c.srcY + row - half;
+        for (int col = 0; col < c.width; ++col) {
+            const int64_t i = c.srcX + col - half;
+            const int64_t x = ((i * s0) >> 16) + ((j * s4) >> 16) + w / 2;
+            const int64_t y = ((i * s1) >> 16) + ((j * s5) >> 16) + h / 2;
+            if (x >= 0 && x < w && y >= 0 && y < h)
+                square[static_cast<size_t>(row) * c.width + col] = src[static_cast<size_t>(y) * w + static_cast<size_t>(x)];
+        }
+    }
+    recordRows(e, c.dstY, top);
+    const RasterContext ctx = makeRasterContext(e, c.dstX, c.dstY);
+    e.scene_.primary(ctx, square.data(), frameAt(e, c.dstX, c.dstY), c.width, c.height, c.width, e.displayWidth_);
+}
+
+}  // namespace
+
+int parseBlendMode(const char* name) {
+    if (!name) return 0;
+    for (int i = 0; i < kBlendModeCount; ++i)
+        if (std::strcmp(name, kBlendNames[i]) == 0) return i;
+    return 0;
+}
+
+const char* blendModeName(int mode) { return mode >= 0 && mode < kBlendModeCount ? kBlendNames[mode] : "none"; }
+
+void registerRoutineTable(RasterRoutine* table) {
+    for (int set = 0; set < 3; ++set) {
+        for (int mode = 0; mode < kBlendModeCount; ++mode) table[set * SceneState::kModes + mode] = kTable[mode][set];
+        table[set * SceneState::kModes + kBlendModeCount] = raster::nothing;
+    }
+}
+
+RasterRoutine routineFor(int set, int mode) {
+    if (set < 0 || set > 2 || mode < 0 || mode >= SceneState::kModes) return raster::nothing;
+    return mode < kBlendModeCount ? kTable[mode][set] : raster::nothing;
+}
+
+RasterContext makeRasterContext(Engine& e, int dstX, int dstY) {
+    RasterContext ctx;
+    const SceneState& s = e.scene_;
+    bool white = true;
+    for (int c = 0; c < 4; ++c) {
+        ctx.global[c] = channelByte(s.globalColor[c]);
+        white = white && s.globalColor[c] == 1.0f;
+        ctx.gradientStart[c] = s.gradientStart[c];
+        ctx.gradientEnd[c] = s.gradientEnd[c];
+    }
+    ctx.globalWhite = white;
+    ctx.firstRow = s.firstRow;
+    ctx.waveRow = s.waveRow;
+    ctx.ramp = e.specularRamp_;
+    ctx.dstX = dstX;
+    ctx.dstY = dstY;
+    ctx.surfaceWidth = e.displayWidth_;
+    ctx.surfaceHeight = e.displayHeight_;
+    return ctx;
+}
+
+void drawImage(Engine& e, Image* image, const Matrix4& M) {
+    if (!image || !e.frameBuffer_ || !e.scene_.primary) return;
+    if (!image->ensureLoaded()) return;
+    image->locked_ = true;
+    if (M.m[1] != 0.0f || M.m[4] != 0.0f) {
+        rotatedBlit(e, *image, M);
+    } else {
+        const int x = truncToInt(M.m[12]), y = truncToInt(M.m[13]);
+        Clip c;
+        if (clipToDisplay(e, x, y, image->width(), image->height(), c)) {
+            recordRows(e, c.dstY, y);
+            if (image->bitDepth() == 8) {
+                paletteBlit(e, *image, c);
+            } else if (image->bitDepth() == 32 && image->pixels()) {
+                const RasterContext ctx = makeRasterContext(e, c.dstX, c.dstY);
+                const uint32_t* src = image->pixels() + static_cast<size_t>(c.srcY) * image->width() + c.srcX;
+                e.scene_.primary(ctx, src, frameAt(e, c.dstX, c.dstY), c.width, c.height, image->width(),
+                                 e.displayWidth_);
+            }
+        }
+    }
+    image->locked_ = false;
+}
+
+void blitGlyph(Engine& e, Image* sheet, int penX, int penY, int gx, int gy, int gw, int gh, int offset) {
+    if (!sheet || !e.frameBuffer_ || !e.scene_.secondary) return;
+    if (!sheet->ensureLoaded() || sheet->bitDepth() != 32 || !sheet->pixels()) return;
+    // A glyph record reaching past its sheet is cut to the sheet first.
+    int x0 = std::max(gx, 0), y0 = std::max(gy, 0);
+    const int x1 = std::min(gx + gw, sheet->width()), y1 = std::min(gy + gh, sheet->height());
+    if (x1 <= x0 || y1 <= y0) return;
+    const int destX = penX + (x0 - gx);
+    const int destY = penY + gy - offset + (y0 - gy);
+    Clip c;
+    if (!clipToDisplay(e, destX, destY, x1 - x0, y1 - y0, c)) return;
+    const RasterContext ctx = makeRasterContext(e, c.dstX, c.dstY);
+    const uint32_t* src = sheet->pixels() + static_cast<size_t>(y0 + c.srcY) * sheet->width() + (x0 + c.srcX);
+    e.scene_.secondary(ctx, src, frameAt(e, c.dstX, c.dstY), c.width, c.height, sheet->width(), e.displayWidth_);
+}
+
+void sortDrawList(Engine& e) {
+    void** items = e.drawList_.data();
+    if (!items) return;
+    // A depth that is not a number sorts as 0, so the order stays a strict weak one.
+    auto depth = [](void* p) {
+        const float d = static_cast<Shape*>(p)->worldDepth();
+        return d == d ? d : 0.0f;
+    };
+    std::stable_sort(items, items + e.drawList_.count(), [&](void* a, void* b) { return depth(a) > depth(b); });
+}

@@ -1,0 +1,83 @@
+// The engine's pixel resource: 32-bit blue-green-red-alpha pixels, or 8-bit indices with a
+// 256-entry palette, loaded lazily from a TGA file. Images of the same file share one
+// reference-counted pixel block, so either may be released first.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/scene/Resource.h"
+
+// One allocation of pixels: for a 32-bit image width x height pixels; for an 8-bit image the
+// 256-entry palette in `pixels` and width x height bytes in `indices`.
+struct PixelBlock {
+    std::vector<uint32_t> pixels;
+    std::vector<uint8_t> indices;
+};
+
+class Image : public Resource {
+public:
+    static constexpr int kFileNameBytes = 256;
+    // Opaque pure green: the transparent palette entry.
+    static constexpr uint32_t kTransparentGreen = 0xFF00FF00u;
+
+    explicit Image(Engine* engine);
+    ~Image() override;
+
+    int getType() override { return kTypeImage; }
+    void clear() override;
+
+    // Loads now when a file name is pending; false when the image has no usable pixels.
+    bool ensureLoaded();
+    void setFileName(const char* name);
+    const char* fileName() const { return fileName_; }
+
+    // Fresh, uninitialised 32-bit pixels of the new size.
+    void setSize(int width, int height);
+    // 8-bit images become 32-bit, the transparent green turning into 0.
+    void convertTo32();
+    void copyFrom(Image& source, bool deep);
+    // The source turned about its centre by `degrees`, into a square of its diagonal.
+    void rotatedCopyFrom(Image& source, float degrees);
+    void softenAlpha();
+
+    // Null when the image has no pixels.
+    uint32_t* pixels() const { return block_ && !block_->pixels.empty() ? block_->pixels.data() : nullptr; }
+    uint8_t* indices() const { return block_ && !block_->indices.empty() ? block_->indices.data() : nullptr; }
+    // The pixel at (x, y) of a 32-bit image, or null when outside or absent.
+    uint32_t* pixelAt(int x, int y);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int bitDepth() const { return bitDepth_; }
+    bool isLoaded() const { return loaded_; }
+    bool sharesPixelsWith(const Image& other) const { return block_ && block_ == other.block_; }
+
+    bool locked_ = false;
+
+private:
+    void load();
+    void adopt(std::shared_ptr<PixelBlock> block, int width, int height, int depth);
+
+    uint16_t width_ = 0;
+    uint16_t height_ = 0;
+    uint8_t bitDepth_ = 0;
+    std::shared_ptr<PixelBlock> block_;
+    bool owns_ = false;
+    bool loaded_ = false;
+    bool loadPending_ = false;
+    char fileName_[kFileNameBytes] = {};
+};
+
+// The TGA reader: the header's width (offset 12), height (14) and bits per pixel (16); rows are
+// stored bottom first and no identification field is expected. 32 and 24 bits give 32-bit pixels,
+// 8 bits a palette of 256 blue-green-red entries and indices. Answers false, with a debug line,
+// when the data is shorter than the header or than the pixels it announces.
+struct TgaImage {
+    int width = 0;
+    int height = 0;
+    int bitDepth = 0;  // 32, or 8 for palette and indices; 0 when the depth is not one we read
+    std::shared_ptr<PixelBlock> block;
+};
+bool readTga(const uint8_t* data, size_t size, const char* name, TgaImage& out);

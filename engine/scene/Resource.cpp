@@ -1,0 +1,59 @@
+// Resource base: unique names and plugs.
+#include "engine/scene/Resource.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/Engine.h"
+#include "engine/base/Reports.h"
+
+namespace {
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool nameTaken(Engine* engine, const char* name) {
+    if (!engine) return false;
+    const PtrArray& nodes = engine->allNodes_;
+    for (int32_t i = 0; i < nodes.count(); ++i)
+        if (namesEqual(nodes.get<Resource>(i)->getName(), name)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool namesEqual(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        if (lowerAscii(*a) != lowerAscii(*b)) return false;
+        if (*a == 0) return true;
+    }
+}
+
+Resource::Resource(Engine* engine) : engine_(engine) {}
+
+Resource::~Resource() = default;
+
+void Resource::setName(const char* name) {
+    if (!name) name = "";
+    if (namesEqual(name, name_)) return;
+    char candidate[kNameBytes * 2];
+    std::snprintf(candidate, sizeof candidate, "%s", name);
+    // The counter always follows the requested name, never a previous candidate.
+    for (unsigned counter = 1; nameTaken(engine_, candidate) && counter != 0; ++counter)
+        std::snprintf(candidate, sizeof candidate, "%.100s%u", name, counter);
+    const size_t n = strnlen(candidate, kNameBytes - 1);
+    std::memcpy(name_, candidate, n);
+    name_[n] = 0;
+}
+
+void Resource::addPlug(float* address, const char* name) {
+    if (plugs_.size() == plugs_.capacity()) plugs_.reserve(plugs_.capacity() + kPlugStep);
+    plugs_.push_back(PlugRecord{name, address, 0});
+}
+
+float* Resource::findPlug(const char* name) {
+    for (const PlugRecord& p : plugs_)
+        if (namesEqual(p.name, name ? name : "")) return p.address;
+    debugPrint("Unable to locate plug %s in node %s", name ? name : "", name_);
+    static float detachedScratch = 0.0f;
+    return engine_ ? &engine_->scene_.plugScratch : &detachedScratch;
+}

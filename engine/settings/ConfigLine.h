@@ -1,0 +1,18 @@
+// The ".cfg" line tokenizer and the typed reads of stored texts, apart from the store so that
+// they can be exercised on their own.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/FixedString.h"
+
+// Splits one ".cfg" line (changed in place) the way the reader does: the first token before any
+// of '=', LF or tab is the key (blanks removed), the next token the value (leading blanks
+// skipped, carriage returns removed). A line ending in CR LF reads like one ending in LF.
+// False when the line holds no token.
+bool parseConfigLine(char* line, FixedString& key, FixedString& value);
+
+// The typed reads of a stored text: a decimal integer after leading blanks (no digits give 0,
+// out-of-range values stop at the int limits) and the longest decimal float prefix.
+int32_t parseConfigInt(const char* text);
+double parseConfigFloat(const char* text);

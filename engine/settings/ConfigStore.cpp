@@ -1,0 +1,140 @@
+// The config store: entries in file order, typed reads and writes, and the crash-safe save.
+#include "engine/settings/ConfigStore.h"
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/files/ResFile.h"
+#include "platform/Path.h"
+
+namespace {
+
+// The file format has no quoting: these would split or end a line when read back.
+bool unsafeInFile(char c) { return c == '=' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string sanitized(const char* text) {
+    std::string out;
+    for (; *text; ++text)
+        if (!unsafeInFile(*text)) out += *text;
+    return out;
+}
+
+const ConfigEntry& missingEntry() {
+    static const ConfigEntry empty;
+    return empty;
+}
+
+}  // namespace
+
+ConfigStore::ConfigStore(Engine* engine) : Resource(engine) {}
+
+ConfigStore::~ConfigStore() { clear(); }
+
+void ConfigStore::clear() {
+    for (int32_t i = 0; i < entries_.count(); ++i) delete entries_.get<ConfigEntry>(i);
+    entries_.clear();
+}
+
+ConfigEntry* ConfigStore::lookup(const char* key) {
+    if (!key) return nullptr;
+    for (int32_t i = 0; i < entries_.count(); ++i) {
+        ConfigEntry* e = entries_.get<ConfigEntry>(i);
+        if (strcasecmp(e->name.toNarrow(), key) == 0) return e;
+    }
+    return nullptr;
+}
+
+bool ConfigStore::has(const char* key) { return lookup(key) != nullptr; }
+
+const ConfigEntry& ConfigStore::find(const char* key) {
+    const ConfigEntry* e = lookup(key);
+    return e ? *e : missingEntry();
+}
+
+void ConfigStore::create(const char* key, const FixedString& value, bool save) {
+    if (!key || lookup(key)) return;
+    auto* e = new ConfigEntry;
+    e->name.setNarrow(key);
+    e->value = value;
+    e->save = save ? 1 : 0;
+    entries_.append(e);
+}
+
+void ConfigStore::load(const char* path) {
+    if (!path) return;
+    ResFile* file = ResFile::openPlain(path, "r");
+    if (!file) return;
+    // Lines longer than the buffer continue as the next line, as the reader always did.
+    char line[1024];
+    FixedString key;
+    FixedString value;
+    while (file->readLine(line, sizeof line)) {
+        if (!parseConfigLine(line, key, value)) continue;
+        if (ConfigEntry* e = lookup(key.toNarrow())) {
+            e->value = value;
+        } else {
+            auto* fresh = new ConfigEntry;
+            fresh->name = key;
+            fresh->value = value;
+            fresh->save = defaultSave_;
+            entries_.append(fresh);
+        }
+    }
+    file->close();
+    fileName_.setNarrow(path);
+}
+
+bool ConfigStore::save(const char* path) {
+    if (!path || !*path) return false;
+    // The player's progress lives in this file: a crash mid-write must leave the old one whole.
+    const std::string target = platform::resolvePath(path);
+    const std::string temp = target + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "w");
+    if (!f) return false;
+    bool ok = true;
+    for (int32_t i = 0; ok && i < entries_.count(); ++i) {
+        ConfigEntry* e = entries_.get<ConfigEntry>(i);
+        if (!e->save) continue;
+        const std::string name = sanitized(e->name.toNarrow());
+        const std::string value = sanitized(e->value.toNarrow());
+        ok = std::fprintf(f, "%s=%s\n", name.c_str(), value.c_str()) >= 0;
+    }
+    ok = ok && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
+    ok = (std::fclose(f) == 0) && ok;
+    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
+    return ok;
+}
+
+const char* ConfigStore::getString(const char* key) {
+    ConfigEntry* e = lookup(key);
+    return e ? e->value.toNarrow() : "";
+}
+
+bool ConfigStore::getBool(const char* key) { return getInt(key) != 0; }
+
+int ConfigStore::getInt(const char* key) { return parseConfigInt(getString(key)); }
+
+double ConfigStore::getFloat(const char* key) { return parseConfigFloat(getString(key)); }
+
+void ConfigStore::setString(const char* key, const FixedString& value) {
+    if (ConfigEntry* e = lookup(key)) e->value = value;
+}
+
+void ConfigStore::setBool(const char* key, bool value) { setInt(key, value ? 1 : 0); }
+
+void ConfigStore::setInt(const char* key, int32_t value) {
+    if (ConfigEntry* e = lookup(key)) e->value.format("%d", value);
+}
+
+void ConfigStore::setFloat(const char* key, float value) {
+    if (ConfigEntry* e = lookup(key)) e->value.format("%f", static_cast<double>(value));
+}
+
+void ConfigStore::setSave(const char* key, bool save) {
+    if (ConfigEntry* e = lookup(key)) e->save = save ? 1 : 0;
+}

@@ -1,0 +1,64 @@
+// Named settings held as text, each with a save mark; typing happens only when a value is read
+// (parsed) or written (formatted). Read from and written to ".cfg" files of name=value lines.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/settings/ConfigLine.h"
+#include "engine/base/FixedString.h"
+#include "engine/base/PtrArray.h"
+#include "engine/scene/Resource.h"
+
+struct ConfigEntry {
+    FixedString name;   // compared ignoring case, as narrow text
+    FixedString value;  // the value as text
+    uint8_t save = 0;   // written by save() when set
+};
+
+class ConfigStore : public Resource {
+public:
+    explicit ConfigStore(Engine* engine = nullptr);
+    ~ConfigStore() override;
+
+    int getType() override { return kTypeConfigStore; }
+
+    // Reads a ".cfg" file through the resource lookup (folders, then packs); a file that does not
+    // open changes nothing, not even the file name.
+    void load(const char* path);
+    // Writes every entry with its save mark as "name=value\n", through a temporary file that
+    // replaces the target only when every write succeeded. False when nothing was written.
+    bool save(const char* path);
+    void clear() override;
+
+    bool has(const char* key);
+    // The entry named so, or an empty entry shared by every miss (never written, never listed).
+    const ConfigEntry& find(const char* key);
+    // Adds the key when absent; an existing key keeps its value and its save mark.
+    void create(const char* key, const FixedString& value, bool save);
+
+    const char* getString(const char* key);
+    bool getBool(const char* key);
+    int getInt(const char* key);
+    double getFloat(const char* key);
+    // Setters on a missing key change nothing: only create() and load() add keys.
+    void setString(const char* key, const FixedString& value);
+    void setBool(const char* key, bool value);
+    void setInt(const char* key, int32_t value);
+    void setFloat(const char* key, float value);
+    void setSave(const char* key, bool save);
+    void setDefaultSave(bool save) { defaultSave_ = save ? 1 : 0; }
+    bool defaultSave() const { return defaultSave_ != 0; }
+
+    const FixedString& getFileName() const { return fileName_; }
+    void setFileName(const FixedString& fileName) { fileName_ = fileName; }
+
+    int count() const { return entries_.count(); }
+    ConfigEntry* entry(int i) const { return entries_.get<ConfigEntry>(i); }
+
+private:
+    ConfigEntry* lookup(const char* key);
+
+    PtrArray entries_{16};
+    uint8_t defaultSave_ = 0;
+    FixedString fileName_;
+};

@@ -1,0 +1,73 @@
+// The video device over the platform window, and the capture file writer.
+#include "engine/video/VideoDevice.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Window.h"
+
+void VideoDevice::create(HWND window, int width, int height, bool fullscreen) {
+    release();
+    window_ = window;
+    fullscreen_ = fullscreen;
+    if (width > 0 && height > 0)
+        pixels_ = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), 4));
+    if (!pixels_) return;
+    width_ = width;
+    height_ = height;
+    // Full-screen takes the display for the window; the depth is always the buffer's own here, and
+    // a display that refuses the mode leaves no depth at all, as a refused mode switch would.
+    if (fullscreen)
+        bitsPerPixel_ = SetWindowFullscreen(window, true) ? 32 : 0;
+    else
+        bitsPerPixel_ = 32;
+}
+
+void VideoDevice::release() {
+    if (fullscreen_ && window_) SetWindowFullscreen(window_, false);
+    std::free(pixels_);
+    pixels_ = nullptr;
+    window_ = nullptr;
+    width_ = 0;
+    height_ = 0;
+    bitsPerPixel_ = 0;
+    fullscreen_ = false;
+}
+
+bool VideoDevice::present(bool stretch) const {
+    // The platform always fits the picture to the client area, which is the display size unless
+    // the window was resized; stretching and the one-to-one copy therefore show the same picture.
+    (void)stretch;
+    if (!pixels_ || !window_) return false;
+    return PresentFrame(window_, pixels_, width_, height_, width_ * 4);
+}
+
+namespace {
+
+bool put8(std::FILE* f, unsigned v) { return std::fputc(static_cast<int>(v & 0xFF), f) != EOF; }
+bool put16(std::FILE* f, unsigned v) { return put8(f, v) && put8(f, v >> 8); }
+
+}  // namespace
+
+bool writeTga32(const char* path, const uint32_t* pixels, int width, int height) {
+    if (!path || !pixels || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return false;
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    bool ok = put8(f, 0)          // id length
+              && put8(f, 0)       // colour-map type
+              && put8(f, 2)       // uncompressed true colour
+              && put16(f, 0)      // colour-map first entry
+              && put16(f, 0)      // colour-map length
+              && put8(f, 0)       // colour-map entry size
+              && put16(f, 0)      // x origin
+              && put16(f, 0)      // y origin
+              && put16(f, static_cast<unsigned>(width)) && put16(f, static_cast<unsigned>(height))
+              && put8(f, 32)      // bits per pixel
+              && put8(f, 8);      // 8 alpha bits, origin bottom left
+    // Pixels are already blue, green, red, alpha in memory, the file's order; rows go bottom up.
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = height - 1; ok && y >= 0; --y)
+        ok = std::fwrite(pixels + static_cast<size_t>(y) * static_cast<size_t>(width), 1, row, f) == row;
+    if (std::fclose(f) != 0) ok = false;
+    return ok;
+}

@@ -1,0 +1,47 @@
+// The video device that shows the engine's frame buffer in the game window: windowed, or
+// full-screen with the window covering the display. Also the state of video capture.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/FixedString.h"
+#include "platform/Win32.h"
+
+class VideoDevice {
+public:
+    VideoDevice() = default;
+    VideoDevice(const VideoDevice&) = delete;
+    VideoDevice& operator=(const VideoDevice&) = delete;
+    ~VideoDevice() { release(); }
+
+    // Releases the current device, then makes the one asked for with a zeroed frame buffer of
+    // width x height pixels (blue, green, red, alpha; rows top down; pitch width x 4). Without a
+    // positive size there is no buffer.
+    void create(HWND window, int width, int height, bool fullscreen);
+    // Frees the buffer; a full-screen device hands the display back first.
+    void release();
+    // Shows the frame buffer; false when there is nothing to show or nowhere to show it.
+    bool present(bool stretch) const;
+
+    uint32_t* pixels() const { return pixels_; }
+    int bitsPerPixel() const { return bitsPerPixel_; }
+    bool isFullscreen() const { return fullscreen_; }
+
+private:
+    HWND window_ = nullptr;
+    uint32_t* pixels_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    int bitsPerPixel_ = 0;
+    bool fullscreen_ = false;
+};
+
+struct VideoCapture {
+    bool recording = false;
+    FixedString name;
+    int32_t counter = 0;
+};
+
+// Writes a 32-bit uncompressed TGA (origin bottom left, 8 alpha bits) of a top-down frame buffer.
+// False when the file cannot be opened or a write fails.
+bool writeTga32(const char* path, const uint32_t* pixels, int width, int height);
