@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lib/OmbriskApi.h"
+#include "api/OmbriskApi.h"
 #include "lib/om_apifunctions.h"
 
 namespace ombinding {

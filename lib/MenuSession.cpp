@@ -1,8 +1,7 @@
 // The catalogue session loop: the game's own loop is suspended while the library owns the window.
 #include "lib/MenuSession.h"
 
-#include "engine/Engine.h"
-#include "lib/OmbriskApi.h"
+#include "api/OmbriskApi.h"
 #include "lib/om_apifunctions.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
@@ -14,24 +13,19 @@ bool g_loopRunning = false;
 
 }  // namespace
 
-void runMenuSession(uint16_t MenuType, bool restoreFullscreen) {
-    Engine* engine = getEngine();
-    if (!engine) return;
+void runMenuSession(MenuHost& host, uint16_t MenuType, bool restoreFullscreen) {
     g_focusLost = false;
-    int width = engine->getDisplayWidth();
-    int height = engine->getDisplayHeight();
-    engine->showCursor();
-    // The system cursor shows over the library's menu.
-    engine->showSystemCursor();
+    int width = host.width();
+    int height = host.height();
+    host.showCursor();
     OM_EnterMenuSession(MenuType, width, height);
-    menuSessionLoop(engine->getWindowHandle());
+    menuSessionLoop(host);
     // Also after a focus loss switched full-screen off, the mode of before the session comes back.
-    engine->setFullscreen(restoreFullscreen);
+    host.setFullscreen(restoreFullscreen);
 }
 
-void menuSessionLoop(HWND window) {
-    Engine* engine = getEngine();
-    if (!engine) return;
+void menuSessionLoop(MenuHost& host) {
+    HWND window = host.window();
     WNDPROC saved = GetWindowProc(window);
     SetWindowProc(window, menuSessionWndProc);
     g_loopRunning = true;
@@ -45,14 +39,14 @@ void menuSessionLoop(HWND window) {
         }
         if (g_focusLost) {
             // The platform has no minimised state; leaving full-screen hands the display back.
-            engine->setFullscreen(false);
+            host.setFullscreen(false);
             g_focusLost = false;
         }
-        // The engine's frame buffer holds 32-bit pixels in every display mode, display width to a
+        // The host's frame buffer holds 32-bit pixels in every display mode, display width to a
         // row, so the menu is always drawn as 32-bit whatever depth the display has.
-        OM_DrawNextFrameIntoBuffer(engine->getFrameBuffer(), engine->getDisplayWidth() * 4, OM_BUFFER_MODE_32BIT,
+        OM_DrawNextFrameIntoBuffer(host.frameBuffer(), host.width() * 4, OM_BUFFER_MODE_32BIT,
                                    OM_DRAW_TYPE_FULL);
-        engine->present();
+        host.present();
         Sleep(1);
         if (OM_IsTheMenuSessionComplete() || !g_loopRunning) break;
     }
@@ -74,7 +68,7 @@ LRESULT menuSessionWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_ERASEBKGND:
         return 1;
     default:
-        // The engine's own window procedure receives nothing during a session.
+        // The game's own window procedure receives nothing during a session.
         return DefWindowProc(window, message, wParam, lParam);
     }
 }

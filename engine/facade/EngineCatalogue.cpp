@@ -1,9 +1,33 @@
 // Engine facade: the storefront catalogue, run as a menu session inside the game window.
 #include "engine/Engine.h"
 
+#include "api/OmbriskApi.h"
 #include "lib/MenuSession.h"
-#include "lib/OmbriskApi.h"
+
+namespace {
+
+// The game window as the session sees it, answered by the engine.
+class EngineMenuHost final : public MenuHost {
+public:
+    explicit EngineMenuHost(Engine& engine) : engine_(engine) {}
+    HWND window() override { return engine_.getWindowHandle(); }
+    uint32_t* frameBuffer() override { return engine_.getFrameBuffer(); }
+    int width() override { return engine_.getDisplayWidth(); }
+    int height() override { return engine_.getDisplayHeight(); }
+    void present() override { engine_.present(); }
+    void setFullscreen(bool fullscreen) override { engine_.setFullscreen(fullscreen); }
+    void showCursor() override {
+        engine_.showCursor();
+        engine_.showSystemCursor();
+    }
+
+private:
+    Engine& engine_;
+};
+
+}  // namespace
 
 void Engine::runCatalogueSession() {
-    runMenuSession(OM_MENU_TYPE_REFERRAL, fullscreen_);
+    EngineMenuHost host(*this);
+    runMenuSession(host, OM_MENU_TYPE_REFERRAL, fullscreen_);
 }

@@ -4,9 +4,6 @@
 
 #include "engine/Engine.h"
 #include "lib/om_apifunctions.h"
-#include "platform/Backends.h"
-#include "platform/Clock.h"
-#include "platform/Random.h"
 
 int gameMain();
 
@@ -22,8 +19,7 @@ constexpr uint16_t kDebugBuild = 0;
 }  // namespace
 
 int main() {
-    platform::seedRandom(static_cast<uint32_t>(platform::clock().calendarSeconds()));
-    if (!platform::startBackend(nullptr)) {
+    if (!Engine::startPlatform()) {
         std::fprintf(stderr, "Pelmo: no video backend could start\n");
         return 255;
     }
@@ -35,7 +31,7 @@ int main() {
     gameMain();
     engine.shutdown();
     OM_ShutDown();
-    platform::stopBackend();
+    Engine::stopPlatform();
     // A finished run is a success to the shell that started it.
     return 0;
 }

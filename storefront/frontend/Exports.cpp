@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "lib/OmbriskApi.h"
+#include "api/OmbriskApi.h"
 #include "platform/MessageBox.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "lib/OmbriskApi.h"
+#include "api/OmbriskApi.h"
 #include "lib/om_apifunctions.h"
 #include "tests/lib/BindingFixture.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/OmbriskApi.h"
+#include "api/OmbriskApi.h"
 #include "lib/om_apifunctions.h"
 #include "tests/lib/BindingFixture.h"
 

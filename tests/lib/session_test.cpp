@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/MenuSession.h"
-#include "lib/OmbriskApi.h"
+#include "api/OmbriskApi.h"
 #include "lib/om_apifunctions.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessBackend.h"

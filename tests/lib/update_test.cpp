@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "lib/OmbriskApi.h"
+#include "api/OmbriskApi.h"
 #include "lib/UpdateFiles.h"
 #include "lib/UpdateInstall.h"
 #include "lib/om_apifunctions.h"

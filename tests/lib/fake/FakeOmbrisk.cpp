@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lib/OmbriskApi.h"
+#include "api/OmbriskApi.h"
 #include "tests/lib/fake/FakeControl.h"
 
 #ifndef FAKE_BUILD

@@ -1,5 +1,6 @@
 // The interface between the game and the storefront library: every exported function, its codes
-// and constants. Both deliverables include this one header, so a signature cannot drift apart.
+// and constants. Both deliverables include this one header from this neutral folder, so a signature
+// cannot drift apart and neither side reaches into the other's code.
 #pragma once
 
 #include <cstdint>
