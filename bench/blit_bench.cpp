@@ -12,6 +12,7 @@
 #include "blit/NormalRegistry.h"
 #include "blit/PixelFormat.h"
 #include "graphics/CFrame.h"
+#include "RunLengthDisc.h"
 
 namespace {
 
@@ -78,102 +79,15 @@ void SdlConvert(benchmark::State& state, Uint32 destFormat, int destBytes)
 void BM_SdlConvert565To32(benchmark::State& state) { SdlConvert(state, SDL_PIXELFORMAT_ARGB8888, 4); }
 void BM_SdlConvert565To24(benchmark::State& state) { SdlConvert(state, SDL_PIXELFORMAT_BGR24, 3); }
 
-// A 256 x 256 sprite: a disc of opaque runs with a one-to-three pixel coverage rim, coded as rows.
-struct Sprite {
-    std::vector<uint8_t> opaque, edge, coverage;
-    std::vector<uint32_t> opaqueRows, edgeRows, coverageRows;
-    std::vector<uint16_t> plain;  // the same picture as plain 565 pixels, 0 where transparent
-    std::vector<uint8_t> alpha;   // its coverage: 255 inside, the rim's coverage, 0 outside
-};
-
-void PutCodes(std::vector<uint8_t>& out, uint32_t count, bool skip, const uint16_t* values, std::vector<uint8_t>* cov,
-              const uint8_t* covers)
-{
-    while (count > 0) {
-        uint32_t n = count > 63 ? 63 : count;
-        if (skip) {
-            out.push_back(static_cast<uint8_t>(0x80 | n));
-        } else {
-            out.push_back(static_cast<uint8_t>(0x40 | n));
-            for (uint32_t i = 0; i < n; ++i) {
-                out.push_back(static_cast<uint8_t>(values[i]));
-                out.push_back(static_cast<uint8_t>(values[i] >> 8));
-                if (cov != nullptr)
-                    cov->push_back(covers[i]);
-            }
-            values += n;
-            covers += n;
-        }
-        count -= n;
-    }
-}
-
-Sprite MakeSprite()
-{
-    Sprite s;
-    s.plain.assign(kSprite * kSprite, 0);
-    s.alpha.assign(kSprite * kSprite, 0);
-    std::mt19937 rng(5);
-    float c = kSprite / 2.0f, radius = kSprite / 2.0f - 4;
-    for (uint32_t y = 0; y < kSprite; ++y)
-        for (uint32_t x = 0; x < kSprite; ++x) {
-            float d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c));
-            uint32_t i = y * kSprite + x;
-            if (d <= radius - 3) {
-                s.alpha[i] = 255;
-            } else if (d <= radius) {
-                s.alpha[i] = static_cast<uint8_t>(255 * (radius - d) / 3);
-                if (s.alpha[i] == 0)
-                    s.alpha[i] = 1;
-            }
-            if (s.alpha[i] != 0)
-                s.plain[i] = static_cast<uint16_t>(rng() | 1);
-        }
-    s.opaque.assign(4, 0);
-    s.edge.assign(4, 0);
-    s.coverage.assign(4, 0);
-    std::vector<uint16_t> none(kSprite, 0);
-    std::vector<uint8_t> noCover(kSprite, 0);
-    for (uint32_t y = 0; y < kSprite; ++y) {
-        s.opaqueRows.push_back(static_cast<uint32_t>(s.opaque.size()));
-        s.edgeRows.push_back(static_cast<uint32_t>(s.edge.size()));
-        s.coverageRows.push_back(static_cast<uint32_t>(s.coverage.size()));
-        // Split each row into runs of opaque, edge and transparent pixels for the two planes.
-        uint32_t x = 0;
-        while (x < kSprite) {
-            uint8_t a = s.alpha[y * kSprite + x];
-            uint32_t end = x;
-            auto kindOf = [](uint8_t v) { return v == 255 ? 2 : v != 0 ? 1 : 0; };
-            while (end < kSprite && kindOf(s.alpha[y * kSprite + end]) == kindOf(a))
-                ++end;
-            const uint16_t* values = &s.plain[y * kSprite + x];
-            const uint8_t* covers = &s.alpha[y * kSprite + x];
-            PutCodes(s.opaque, end - x, kindOf(a) != 2, values, nullptr, covers);
-            PutCodes(s.edge, end - x, kindOf(a) != 1, values, &s.coverage, covers);
-            x = end;
-        }
-    }
-    for (std::vector<uint8_t>* block : {&s.opaque, &s.edge, &s.coverage}) {
-        uint32_t size = static_cast<uint32_t>(block->size());
-        std::memcpy(block->data(), &size, 4);
-    }
-    return s;
-}
-
 void SpriteBlend(benchmark::State& state, bool simd, float alpha)
 {
-    Sprite s = MakeSprite();
+    RunLengthDisc s = MakeRunLengthDisc(kSprite);
     ForcePlainBlitRoutines(!simd);
     NormalRegistry registry;
     ForcePlainBlitRoutines(false);
     registry.SetAlpha(alpha);
-    RunLengthPlane planes[5] = {{s.opaque.data(), uint32_t(s.opaque.size()), s.opaqueRows.data()},
-                                {},
-                                {},
-                                {s.coverage.data(), uint32_t(s.coverage.size()), s.coverageRows.data()},
-                                {s.edge.data(), uint32_t(s.edge.size()), s.edgeRows.data()}};
     CFrame sprite, dest;
-    if (!sprite.SetRunLengthPlanes(kSprite, kSprite, 16, PixelFormat::kRunLengthWide, planes)) {
+    if (!BindRunLengthDisc(sprite, s, kSprite)) {
         state.SkipWithError("sprite rows rejected");
         return;
     }
@@ -195,7 +109,7 @@ void BM_RunLengthSprite565HalfAlpha(benchmark::State& state) { SpriteBlend(state
 // and the same surface blended at half alpha.
 void SdlSprite(benchmark::State& state, bool half)
 {
-    Sprite s = MakeSprite();
+    RunLengthDisc s = MakeRunLengthDisc(kSprite);
     SDL_Surface* sprite = SDL_CreateRGBSurfaceWithFormatFrom(s.plain.data(), kSprite, kSprite, 16, kSprite * 2,
                                                              SDL_PIXELFORMAT_RGB565);
     SDL_Surface* dest = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 16, SDL_PIXELFORMAT_RGB565);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/raster/Raster.h"
+#include "engine/raster/RasterForms.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void copyRows(const RasterContext&, const uint32_t* src, uint32_t* dst, int w, i
     for (int y = 0; y < h; ++y, src += sp, dst += dp) std::memmove(dst, src, static_cast<size_t>(w) * 4);
 }
 
-void normal(const RasterContext& ctx, const uint32_t* src, uint32_t* dst, int w, int h, int sp, int dp) {
+void normalPlain(const RasterContext& ctx, const uint32_t* src, uint32_t* dst, int w, int h, int sp, int dp) {
     tinted<true>(ctx, src, dst, w, h, sp, dp);
 }
 
@@ -134,7 +135,7 @@ void burn(const RasterContext&, const uint32_t* src, uint32_t* dst, int w, int h
     });
 }
 
-void add(const RasterContext& ctx, const uint32_t* src, uint32_t* dst, int w, int h, int sp, int dp) {
+void addPlain(const RasterContext& ctx, const uint32_t* src, uint32_t* dst, int w, int h, int sp, int dp) {
     const int gA = ctx.global[3];
     eachPixel(src, dst, w, h, sp, dp, [&](uint32_t s, uint32_t d) {
         const int a = (ch(s, 3) * gA) >> 8;

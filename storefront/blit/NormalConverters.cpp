@@ -1,9 +1,9 @@
 // "Normal" converters between plain frames of 8 (palette index), 16 (5-6-5), 24 and 32 bits.
 #include <cstring>
 
-#include "blit/Blend565.h"
 #include "blit/ConverterWalk.h"
 #include "blit/NormalRegistry.h"
+#include "blit/Rows565.h"
 #include "blit/SpanMembers.h"
 
 using SpanParts::Load16;
@@ -61,22 +61,14 @@ void IndexToWide(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, c
 
 const uint8_t* MapOfKind(CPalette& map, uint32_t kind) { return map.kind == kind ? map.table : nullptr; }
 
-void Rgb565ToWide(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, uint32_t destBytes)
+void Rgb565ToWide(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, uint32_t destBytes,
+                  Expand565Row row)
 {
     PlainWalk walk;
     if (!walk.Begin(s, *sr, d, *dr, 2, destBytes))
         return;
-    for (uint32_t y = 0; y < walk.rows; ++y, walk.NextRow()) {
-        uint8_t* out = walk.dest;
-        for (uint32_t x = 0; x < walk.width; ++x, out += destBytes) {
-            uint32_t p = Load16(walk.source + 2 * x);
-            out[0] = static_cast<uint8_t>(kFiveToEight[p & 31]);
-            out[1] = static_cast<uint8_t>(kSixToEight[(p >> 5) & 63]);
-            out[2] = static_cast<uint8_t>(kFiveToEight[p >> 11]);
-            if (destBytes == 4)
-                out[3] = 255;
-        }
-    }
+    for (uint32_t y = 0; y < walk.rows; ++y, walk.NextRow())
+        row(walk.dest, walk.source, walk.width);
 }
 
 uint8_t Mix(uint32_t s, uint32_t d, uint32_t w)
@@ -147,19 +139,19 @@ void Copy16To16(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, co
     PlainWalk walk;
     if (!walk.Begin(s, *sr, d, *dr, 2, 2))
         return;
+    const Blend565Row row = Blend565RowIn(ChosenBlitForm());
     for (uint32_t y = 0; y < walk.rows; ++y, walk.NextRow())
-        for (uint32_t x = 0; x < walk.width; ++x)
-            Store16(walk.dest + 2 * x, Blend565Plain(Load16(walk.source + 2 * x), Load16(walk.dest + 2 * x), w));
+        row(walk.dest, walk.source, walk.width, w);
 }
 
 void Rgb565To24(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry*)
 {
-    Rgb565ToWide(s, sr, d, dr, 3);
+    Rgb565ToWide(s, sr, d, dr, 3, Expand565To24RowIn(ChosenBlitForm()));
 }
 
 void Rgb565To32(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry*)
 {
-    Rgb565ToWide(s, sr, d, dr, 4);
+    Rgb565ToWide(s, sr, d, dr, 4, Expand565To32RowIn(ChosenBlitForm()));
 }
 
 void Rgb24ToIndex(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry*)

@@ -1,5 +1,6 @@
 // 5-6-5 blend span families: the plain truncating forms (13 to 18) and the four-lane forms (19 to 24),
-// which blend whole groups of four with the SSE2 step and the last n mod 4 pixels plainly.
+// which blend whole groups of four with the SSE2 step (two groups per register where they can) and the
+// last n mod 4 pixels plainly.
 #include "blit/Blend565.h"
 #include "blit/Blend565Sse2.h"
 #include "blit/BlitTables.h"
@@ -57,6 +58,8 @@ SPAN_INLINE void PlainRepeatAlpha(uint8_t* d, uint32_t v, uint32_t n)
 
 SPAN_INLINE __m128i Load4(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 SPAN_INLINE void Store4(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+SPAN_INLINE __m128i Load8(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+SPAN_INLINE void Store8(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 SPAN_INLINE __m128i Widen4(const uint8_t* c)
 {
@@ -65,21 +68,40 @@ SPAN_INLINE __m128i Widen4(const uint8_t* c)
     return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), _mm_setzero_si128());
 }
 
+SPAN_INLINE __m128i Widen8(const uint8_t* c) { return _mm_unpacklo_epi8(Load4(c), _mm_setzero_si128()); }
+
+// Runs the four-lane step over the first 4 x (n / 4) pixels, eight lanes per register while eight
+// remain (lanes are independent, so that is two groups of four at once). step(k, wide) blends the
+// pixels from k on, eight of them when wide is true, four otherwise.
+template <typename Step>
+SPAN_INLINE uint32_t EachGroup(uint32_t n, Step step)
+{
+    uint32_t grouped = n & ~3u;
+    uint32_t k = 0;
+    for (; k + 8 <= grouped; k += 8)
+        step(k, true);
+    if (k < grouped)
+        step(k, false);
+    return grouped;
+}
+
 // Families 19 (Coverage) and 23 (Combined: groups take (c x L) >> 8, the tail row[c]).
 template <Weight W>
 SPAN_INLINE void QuadLiteralCoverage(uint8_t* d, const uint8_t* s, const uint8_t* c, uint32_t n)
 {
-    uint32_t groups = n / 4;
     __m128i level = _mm_setzero_si128();
     if constexpr (W == Weight::Combined)
         level = _mm_set1_epi16(static_cast<short>(RowWeight(255)));
-    for (uint32_t g = 0; g < groups; ++g) {
-        __m128i w = Widen4(c + 4 * g);
+    uint32_t grouped = EachGroup(n, [&](uint32_t k, bool wide) {
+        __m128i w = wide ? Widen8(c + k) : Widen4(c + k);
         if constexpr (W == Weight::Combined)
             w = _mm_srli_epi16(_mm_mullo_epi16(w, level), 8);
-        Store4(d + 8 * g, Blend565QuadSse2(Load4(s + 8 * g), Load4(d + 8 * g), w));
-    }
-    for (uint32_t k = 4 * groups; k < n; ++k)
+        if (wide)
+            Store8(d + 2 * k, Blend565QuadSse2(Load8(s + 2 * k), Load8(d + 2 * k), w));
+        else
+            Store4(d + 2 * k, Blend565QuadSse2(Load4(s + 2 * k), Load4(d + 2 * k), w));
+    });
+    for (uint32_t k = grouped; k < n; ++k)
         BlendPixel(d + 2 * k, Load16(s + 2 * k), PlainWeight<W>(c[k]));
 }
 
@@ -88,23 +110,29 @@ template <Weight W>
 SPAN_INLINE void QuadRepeatCoverage(uint8_t* d, uint32_t v, uint32_t c, uint32_t n)
 {
     uint32_t weight = PlainWeight<W>(c);
-    uint32_t groups = n / 4;
     __m128i w = _mm_set1_epi16(static_cast<short>(weight));
     __m128i s = _mm_set1_epi16(static_cast<short>(v & 0xFFFF));
-    for (uint32_t g = 0; g < groups; ++g)
-        Store4(d + 8 * g, Blend565QuadSse2(s, Load4(d + 8 * g), w));
-    for (uint32_t k = 4 * groups; k < n; ++k)
+    uint32_t grouped = EachGroup(n, [&](uint32_t k, bool wide) {
+        if (wide)
+            Store8(d + 2 * k, Blend565QuadSse2(s, Load8(d + 2 * k), w));
+        else
+            Store4(d + 2 * k, Blend565QuadSse2(s, Load4(d + 2 * k), w));
+    });
+    for (uint32_t k = grouped; k < n; ++k)
         BlendPixel(d + 2 * k, v & 0xFFFF, weight);
 }
 
 SPAN_INLINE void QuadLiteralAlpha(uint8_t* d, const uint8_t* s, uint32_t n)
 {
     uint32_t weight = RowWeight(255);
-    uint32_t groups = n / 4;
     __m128i w = _mm_set1_epi16(static_cast<short>(weight));
-    for (uint32_t g = 0; g < groups; ++g)
-        Store4(d + 8 * g, Blend565QuadSse2(Load4(s + 8 * g), Load4(d + 8 * g), w));
-    for (uint32_t k = 4 * groups; k < n; ++k)
+    uint32_t grouped = EachGroup(n, [&](uint32_t k, bool wide) {
+        if (wide)
+            Store8(d + 2 * k, Blend565QuadSse2(Load8(s + 2 * k), Load8(d + 2 * k), w));
+        else
+            Store4(d + 2 * k, Blend565QuadSse2(Load4(s + 2 * k), Load4(d + 2 * k), w));
+    });
+    for (uint32_t k = grouped; k < n; ++k)
         BlendPixel(d + 2 * k, Load16(s + 2 * k), weight);
 }
 

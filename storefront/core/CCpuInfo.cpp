@@ -40,6 +40,8 @@ CCpuInfo::CCpuInfo() {
     const char* plain = std::getenv("OMBRISK_PLAIN_ROUTINES");
     if (plain && std::strcmp(plain, "1") == 0) s_ForcePlain = true;
     m_MmxUsable = DetectMmx(DefaultProbes()) ? 1 : 0;
+    // The compiler's check covers both the instruction set and the system saving the wide registers.
+    m_Avx2Usable = __builtin_cpu_supports("avx2") ? 1 : 0;
 }
 
 CCpuInfo& CCpuInfo::Instance() {

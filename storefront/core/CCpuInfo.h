@@ -17,6 +17,8 @@ public:
     static CCpuInfo& Instance();
     // True when MMX is reported and runs, unless plain routines are forced.
     bool HasMMX() const { return m_MmxUsable != 0 && !s_ForcePlain; }
+    // True when the processor and the system run AVX2, unless plain routines are forced.
+    bool HasAVX2() const { return m_Avx2Usable != 0 && !s_ForcePlain; }
 
     // Forces the plain routines (HasMMX answers false) so both routine families can be compared.
     // Registries choose when they are built, so set it before they are. The environment variable
@@ -32,5 +34,6 @@ public:
 private:
     CCpuInfo();
     uint8_t m_MmxUsable = 0;
+    uint8_t m_Avx2Usable = 0;
     static bool s_ForcePlain;
 };

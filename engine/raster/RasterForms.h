@@ -1,0 +1,29 @@
+// The instruction-set forms of the rasteriser's hot blends (normal and additive), the once-made choice
+// between them, and the switch that forces the plain form.
+#pragma once
+
+#include "engine/scene/SceneState.h"
+
+enum class RasterForm : int { Plain = 0, Sse2 = 1, Avx2 = 2 };
+
+// The form the blends use now: the best the processor runs (checked once), or Plain when forced.
+RasterForm rasterForm();
+// Whether this processor runs the form (Plain and SSE2 always on x86-64).
+bool rasterFormAvailable(RasterForm form);
+// Forces the plain routines from now on (or lifts that). PELMO_PLAIN_ROUTINES=1 in the environment
+// sets it for a whole run, read on the first choice.
+void forcePlainRasterRoutines(bool force);
+bool plainRasterRoutinesForced();
+
+namespace raster {
+// Every form gives the plain form's bytes; the dispatching `normal` and `add` pick by rasterForm().
+void normalPlain(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int);
+void normalSse2(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int);
+void normalAvx2(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int);
+void addPlain(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int);
+void addSse2(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int);
+void addAvx2(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int);
+
+RasterRoutine normalIn(RasterForm form);
+RasterRoutine addIn(RasterForm form);
+}  // namespace raster
