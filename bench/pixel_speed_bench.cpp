@@ -422,7 +422,7 @@ public:
             if (it != r.counters.end())
                 rates[name].push_back(it->second.value);
             else
-                millis[name].push_back(r.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit));
+                millis[name].push_back(r.GetAdjustedCPUTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit));
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -1,5 +1,5 @@
-// The normal and additive blends on AVX2: eight pixels per step, the same 16-bit lane arithmetic as the
-// SSE2 forms (widening and packing stay within each 128-bit half, so pixel order is kept).
+// The normal and additive blends on AVX2: eight pixels per step, lane for lane the SSE2 forms'
+// arithmetic (even and odd bytes in 16-bit lanes, no shuffles).
 #include <immintrin.h>
 
 #include <cstring>
@@ -12,71 +12,70 @@
 namespace {
 
 struct Constants {
-    __m256i tint;     // per pixel: blue, green, red global bytes, 0 in the alpha lane
-    __m256i alpha16;  // global alpha in every 16-bit lane
-    __m256i alpha32;  // global alpha in every 32-bit lane
-    __m256i keep;     // 255 in colour lanes, 256 in the alpha lane: (d x 256) >> 8 keeps d's alpha
-    __m256i colour;   // all ones in colour lanes, 0 in the alpha lane
+    __m256i tintEven;  // per pixel: global blue, global red
+    __m256i tintOdd;   // per pixel: global green, 0 (the alpha byte takes no source term)
+    __m256i alpha32;   // global alpha in every 32-bit lane
+    __m256i keepOdd;   // per pixel: 255, 256; with weight 0 in the alpha lane, (d x 256) >> 8 keeps d's alpha
+    PELMO_AVX2 explicit Constants(const RasterContext& ctx) {
+        tintEven = _mm256_set1_epi32(ctx.global[0] | (ctx.global[2] << 16));
+        tintOdd = _mm256_set1_epi32(ctx.global[1]);
+        alpha32 = _mm256_set1_epi32(ctx.global[3]);
+        keepOdd = _mm256_set1_epi32(255 | (256 << 16));
+    }
 };
 
-PELMO_AVX2 Constants constantsOf(const RasterContext& ctx) {
-    const short g0 = ctx.global[0], g1 = ctx.global[1], g2 = ctx.global[2];
-    Constants k;
-    k.tint = _mm256_setr_epi16(g0, g1, g2, 0, g0, g1, g2, 0, g0, g1, g2, 0, g0, g1, g2, 0);
-    k.alpha16 = _mm256_set1_epi16(static_cast<short>(ctx.global[3]));
-    k.alpha32 = _mm256_set1_epi32(ctx.global[3]);
-    k.keep = _mm256_setr_epi16(255, 255, 255, 256, 255, 255, 255, 256, 255, 255, 255, 256, 255, 255, 255, 256);
-    k.colour = _mm256_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
-    return k;
+// Per pixel (sA x gA) in each 32-bit lane; the weight a is this >> 8.
+PELMO_AVX2 inline __m256i weightProducts(__m256i s, const Constants& k) { return _mm256_mullo_epi16(_mm256_srli_epi32(s, 24), k.alpha32); }
+
+// The source terms (s x g x a) >> 16 of four pixels, put back in their bytes (alpha byte 0).
+// a holds each pixel's weight in its low 16-bit half, aa in both halves.
+PELMO_AVX2 inline __m256i sourceTerms(__m256i s, __m256i a, __m256i aa, const Constants& k) {
+    const __m256i even = _mm256_and_si256(s, _mm256_set1_epi16(0x00FF));
+    const __m256i odd = _mm256_srli_epi16(s, 8);
+    const __m256i termEven = _mm256_mulhi_epu16(_mm256_mullo_epi16(even, k.tintEven), aa);
+    const __m256i termOdd = _mm256_mulhi_epu16(_mm256_mullo_epi16(odd, k.tintOdd), a);
+    return _mm256_or_si256(termEven, _mm256_slli_epi16(termOdd, 8));
 }
 
-PELMO_AVX2 inline __m256i weightProducts(__m256i s, const Constants& k) {
-    return _mm256_mullo_epi16(_mm256_srli_epi32(s, 24), k.alpha32);
-}
-
-PELMO_AVX2 inline __m256i weights(__m256i s16, const Constants& k) {
-    const __m256i sA = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
-    return _mm256_srli_epi16(_mm256_mullo_epi16(sA, k.alpha16), 8);
-}
-
-PELMO_AVX2 inline __m256i sourceTerm(__m256i s16, __m256i a, const Constants& k) {
-    return _mm256_mulhi_epu16(_mm256_mullo_epi16(s16, k.tint), a);
-}
-
-PELMO_AVX2 inline __m256i normalHalf(__m256i s16, __m256i d16, const Constants& k) {
-    const __m256i a = weights(s16, k);
-    const __m256i rest = _mm256_sub_epi16(k.keep, _mm256_and_si256(a, k.colour));
-    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(d16, rest), 8), sourceTerm(s16, a, k));
-}
-
+// Eight pixels; false when none changes (all below the weight threshold), leaving d as it is.
 PELMO_AVX2 inline bool normal8(__m256i s, __m256i& d, const Constants& k) {
-    const __m256i clear = _mm256_cmpgt_epi32(_mm256_set1_epi32(10 << 8), weightProducts(s, k));
+    const __m256i products = weightProducts(s, k);
+    const __m256i clear = _mm256_cmpgt_epi32(_mm256_set1_epi32(10 << 8), products);
     const int clearBits = _mm256_movemask_epi8(clear);
     if (clearBits == -1) return false;
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo = normalHalf(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), k);
-    const __m256i hi = normalHalf(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), k);
-    const __m256i out = _mm256_packus_epi16(lo, hi);
+    const __m256i a = _mm256_srli_epi32(products, 8);
+    const __m256i aa = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    // Each destination byte in the high byte of its lane: the high half of the product with
+    // (255 - a) is (d x (255 - a)) >> 8.
+    const __m256i dEven = _mm256_slli_epi16(d, 8);
+    const __m256i dOdd = _mm256_and_si256(d, _mm256_set1_epi16(static_cast<short>(0xFF00)));
+    const __m256i restEven = _mm256_sub_epi16(_mm256_set1_epi16(255), aa);
+    const __m256i restOdd = _mm256_sub_epi16(k.keepOdd, a);
+    const __m256i even = _mm256_add_epi16(_mm256_mulhi_epu16(dEven, restEven),
+                                       _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_and_si256(s, _mm256_set1_epi16(0x00FF)), k.tintEven), aa));
+    const __m256i odd = _mm256_add_epi16(_mm256_mulhi_epu16(dOdd, restOdd),
+                                      _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), k.tintOdd), a));
+    // Both sums stay below 256, so the odd one moves up a byte without spilling.
+    const __m256i out = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
     d = clearBits == 0 ? out : _mm256_blendv_epi8(out, d, clear);
     return true;
 }
 
+// Eight pixels; false when every weight is 0 (nothing is added).
 PELMO_AVX2 inline bool add8(__m256i s, __m256i& d, const Constants& k) {
-    const __m256i none = _mm256_cmpgt_epi32(_mm256_set1_epi32(1 << 8), weightProducts(s, k));
+    const __m256i products = weightProducts(s, k);
+    const __m256i none = _mm256_cmpgt_epi32(_mm256_set1_epi32(1 << 8), products);
     if (_mm256_movemask_epi8(none) == -1) return false;
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo = _mm256_unpacklo_epi8(s, zero);
-    const __m256i hi = _mm256_unpackhi_epi8(s, zero);
-    const __m256i terms =
-        _mm256_packus_epi16(sourceTerm(lo, weights(lo, k), k), sourceTerm(hi, weights(hi, k), k));
-    d = _mm256_adds_epu8(d, terms);
+    const __m256i a = _mm256_srli_epi32(products, 8);
+    const __m256i aa = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    d = _mm256_adds_epu8(d, sourceTerms(s, a, aa, k));
     return true;
 }
 
 template <bool (*Step)(__m256i, __m256i&, const Constants&)>
 PELMO_AVX2 void blendRows(const RasterContext& ctx, const uint32_t* src, uint32_t* dst, int w, int h, int sp, int dp) {
     if (w <= 0) return;
-    const Constants k = constantsOf(ctx);
+    const Constants k(ctx);
     for (int y = 0; y < h; ++y, src += sp, dst += dp) {
         int x = 0;
         for (; x + 8 <= w; x += 8) {

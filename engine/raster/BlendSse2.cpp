@@ -1,5 +1,6 @@
-// The normal and additive blends on SSE2: four pixels per step, each pixel's channels in 16-bit lanes,
-// with exactly the plain forms' integer arithmetic (every product fits an unsigned 16-bit lane).
+// The normal and additive blends on SSE2: four pixels per step with exactly the plain forms' integer
+// arithmetic. Each pixel's bytes are split into its even (blue, red) and odd (green, alpha) bytes, one
+// per 16-bit lane, so no byte shuffles are needed and every product fits an unsigned 16-bit lane.
 #include <emmintrin.h>
 
 #include <cstring>
@@ -10,63 +11,63 @@
 namespace {
 
 struct Constants {
-    __m128i tint;      // per pixel: blue, green, red global bytes, 0 in the alpha lane
-    __m128i alpha16;   // global alpha in every 16-bit lane
+    __m128i tintEven;  // per pixel: global blue, global red
+    __m128i tintOdd;   // per pixel: global green, 0 (the alpha byte takes no source term)
     __m128i alpha32;   // global alpha in every 32-bit lane
-    __m128i keep;      // 255 in colour lanes, 256 in the alpha lane: (d x 256) >> 8 keeps d's alpha
-    __m128i colour;    // all ones in colour lanes, 0 in the alpha lane
+    __m128i keepOdd;   // per pixel: 255, 256; with weight 0 in the alpha lane, (d x 256) >> 8 keeps d's alpha
     explicit Constants(const RasterContext& ctx) {
-        const short g0 = ctx.global[0], g1 = ctx.global[1], g2 = ctx.global[2];
-        tint = _mm_setr_epi16(g0, g1, g2, 0, g0, g1, g2, 0);
-        alpha16 = _mm_set1_epi16(static_cast<short>(ctx.global[3]));
+        tintEven = _mm_set1_epi32(ctx.global[0] | (ctx.global[2] << 16));
+        tintOdd = _mm_set1_epi32(ctx.global[1]);
         alpha32 = _mm_set1_epi32(ctx.global[3]);
-        keep = _mm_setr_epi16(255, 255, 255, 256, 255, 255, 255, 256);
-        colour = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+        keepOdd = _mm_set1_epi32(255 | (256 << 16));
     }
 };
 
 // Per pixel (sA x gA) in each 32-bit lane; the weight a is this >> 8.
 inline __m128i weightProducts(__m128i s, const Constants& k) { return _mm_mullo_epi16(_mm_srli_epi32(s, 24), k.alpha32); }
 
-// Two pixels widened to 16-bit lanes: the weight a = (sA x gA) >> 8 in all four lanes of each pixel.
-inline __m128i weights(__m128i s16, const Constants& k) {
-    const __m128i sA = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-    return _mm_srli_epi16(_mm_mullo_epi16(sA, k.alpha16), 8);
-}
-
-// (s x g x a) >> 16 per colour lane, 0 in the alpha lane.
-inline __m128i sourceTerm(__m128i s16, __m128i a, const Constants& k) {
-    return _mm_mulhi_epu16(_mm_mullo_epi16(s16, k.tint), a);
-}
-
-inline __m128i normalHalf(__m128i s16, __m128i d16, const Constants& k) {
-    const __m128i a = weights(s16, k);
-    const __m128i rest = _mm_sub_epi16(k.keep, _mm_and_si128(a, k.colour));
-    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(d16, rest), 8), sourceTerm(s16, a, k));
+// The source terms (s x g x a) >> 16 of four pixels, put back in their bytes (alpha byte 0).
+// a holds each pixel's weight in its low 16-bit half, aa in both halves.
+inline __m128i sourceTerms(__m128i s, __m128i a, __m128i aa, const Constants& k) {
+    const __m128i even = _mm_and_si128(s, _mm_set1_epi16(0x00FF));
+    const __m128i odd = _mm_srli_epi16(s, 8);
+    const __m128i termEven = _mm_mulhi_epu16(_mm_mullo_epi16(even, k.tintEven), aa);
+    const __m128i termOdd = _mm_mulhi_epu16(_mm_mullo_epi16(odd, k.tintOdd), a);
+    return _mm_or_si128(termEven, _mm_slli_epi16(termOdd, 8));
 }
 
 // Four pixels; false when none changes (all below the weight threshold), leaving d as it is.
 inline bool normal4(__m128i s, __m128i& d, const Constants& k) {
-    const __m128i clear = _mm_cmplt_epi32(weightProducts(s, k), _mm_set1_epi32(10 << 8));
+    const __m128i products = weightProducts(s, k);
+    const __m128i clear = _mm_cmplt_epi32(products, _mm_set1_epi32(10 << 8));
     const int clearBits = _mm_movemask_epi8(clear);
     if (clearBits == 0xFFFF) return false;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = normalHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), k);
-    const __m128i hi = normalHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), k);
-    const __m128i out = _mm_packus_epi16(lo, hi);
+    const __m128i a = _mm_srli_epi32(products, 8);
+    const __m128i aa = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    // Each destination byte in the high byte of its lane: the high half of the product with
+    // (255 - a) is (d x (255 - a)) >> 8.
+    const __m128i dEven = _mm_slli_epi16(d, 8);
+    const __m128i dOdd = _mm_and_si128(d, _mm_set1_epi16(static_cast<short>(0xFF00)));
+    const __m128i restEven = _mm_sub_epi16(_mm_set1_epi16(255), aa);
+    const __m128i restOdd = _mm_sub_epi16(k.keepOdd, a);
+    const __m128i even = _mm_add_epi16(_mm_mulhi_epu16(dEven, restEven),
+                                       _mm_mulhi_epu16(_mm_mullo_epi16(_mm_and_si128(s, _mm_set1_epi16(0x00FF)), k.tintEven), aa));
+    const __m128i odd = _mm_add_epi16(_mm_mulhi_epu16(dOdd, restOdd),
+                                      _mm_mulhi_epu16(_mm_mullo_epi16(_mm_srli_epi16(s, 8), k.tintOdd), a));
+    // Both sums stay below 256, so the odd one moves up a byte without spilling.
+    const __m128i out = _mm_or_si128(even, _mm_slli_epi16(odd, 8));
     d = clearBits == 0 ? out : _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
     return true;
 }
 
 // Four pixels; false when every weight is 0 (nothing is added).
 inline bool add4(__m128i s, __m128i& d, const Constants& k) {
-    const __m128i none = _mm_cmplt_epi32(weightProducts(s, k), _mm_set1_epi32(1 << 8));
+    const __m128i products = weightProducts(s, k);
+    const __m128i none = _mm_cmplt_epi32(products, _mm_set1_epi32(1 << 8));
     if (_mm_movemask_epi8(none) == 0xFFFF) return false;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = _mm_unpacklo_epi8(s, zero);
-    const __m128i hi = _mm_unpackhi_epi8(s, zero);
-    const __m128i terms = _mm_packus_epi16(sourceTerm(lo, weights(lo, k), k), sourceTerm(hi, weights(hi, k), k));
-    d = _mm_adds_epu8(d, terms);
+    const __m128i a = _mm_srli_epi32(products, 8);
+    const __m128i aa = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    d = _mm_adds_epu8(d, sourceTerms(s, a, aa, k));
     return true;
 }
 

@@ -70,6 +70,9 @@ SPAN_INLINE __m128i Widen4(const uint8_t* c)
 
 SPAN_INLINE __m128i Widen8(const uint8_t* c) { return _mm_unpacklo_epi8(Load4(c), _mm_setzero_si128()); }
 
+// Group steps are small and sit in the hottest loops: always folded into their span.
+#define SPAN_INLINE_LAMBDA __attribute__((always_inline))
+
 // Runs the four-lane step over the first 4 x (n / 4) pixels, eight lanes per register while eight
 // remain (lanes are independent, so that is two groups of four at once). step(k, wide) blends the
 // pixels from k on, eight of them when wide is true, four otherwise.
@@ -92,7 +95,7 @@ SPAN_INLINE void QuadLiteralCoverage(uint8_t* d, const uint8_t* s, const uint8_t
     __m128i level = _mm_setzero_si128();
     if constexpr (W == Weight::Combined)
         level = _mm_set1_epi16(static_cast<short>(RowWeight(255)));
-    uint32_t grouped = EachGroup(n, [&](uint32_t k, bool wide) {
+    uint32_t grouped = EachGroup(n, [&](uint32_t k, bool wide) SPAN_INLINE_LAMBDA {
         __m128i w = wide ? Widen8(c + k) : Widen4(c + k);
         if constexpr (W == Weight::Combined)
             w = _mm_srli_epi16(_mm_mullo_epi16(w, level), 8);
@@ -112,7 +115,7 @@ SPAN_INLINE void QuadRepeatCoverage(uint8_t* d, uint32_t v, uint32_t c, uint32_t
     uint32_t weight = PlainWeight<W>(c);
     __m128i w = _mm_set1_epi16(static_cast<short>(weight));
     __m128i s = _mm_set1_epi16(static_cast<short>(v & 0xFFFF));
-    uint32_t grouped = EachGroup(n, [&](uint32_t k, bool wide) {
+    uint32_t grouped = EachGroup(n, [&](uint32_t k, bool wide) SPAN_INLINE_LAMBDA {
         if (wide)
             Store8(d + 2 * k, Blend565QuadSse2(s, Load8(d + 2 * k), w));
         else
@@ -126,7 +129,7 @@ SPAN_INLINE void QuadLiteralAlpha(uint8_t* d, const uint8_t* s, uint32_t n)
 {
     uint32_t weight = RowWeight(255);
     __m128i w = _mm_set1_epi16(static_cast<short>(weight));
-    uint32_t grouped = EachGroup(n, [&](uint32_t k, bool wide) {
+    uint32_t grouped = EachGroup(n, [&](uint32_t k, bool wide) SPAN_INLINE_LAMBDA {
         if (wide)
             Store8(d + 2 * k, Blend565QuadSse2(Load8(s + 2 * k), Load8(d + 2 * k), w));
         else
