@@ -1,7 +1,9 @@
 // "Normal" decoders of run-length-coded sources: 8-bit frames of up to five planes into 8 and 16 bits,
 // and 16-bit two-plane frames (opaque plane, edge plane with coverage) into 16, 24 and 32 bits.
+#include "blit/Blend565QuadAvx2.h"
 #include "blit/ConverterWalk.h"
 #include "blit/NormalRegistry.h"
+#include "blit/Rows565.h"
 #include "blit/SpanRoutines.h"
 
 #include <type_traits>
@@ -84,6 +86,7 @@ void RunLength16To16With(const CFrameInterface* s, const Rect* sr, CFrameInterfa
     if (!ReadyToDecode(s, d, dr))
         return;
     AlphaRowScope scope(registry);
+    WideQuadSpanScope wide(simd && ChosenBlitForm() == BlitForm::Avx2);
     const StaticSpanTables& t = g_SpanTables;
     Plane opaque{s->GetPixels(), s->GetRowOffsets()};
     if (!scope.Blends())

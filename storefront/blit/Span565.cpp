@@ -2,6 +2,7 @@
 // which blend whole groups of four with the SSE2 step (two groups per register where they can) and the
 // last n mod 4 pixels plainly.
 #include "blit/Blend565.h"
+#include "blit/Blend565QuadAvx2.h"
 #include "blit/Blend565Sse2.h"
 #include "blit/BlitTables.h"
 #include "blit/SpanMembers.h"
@@ -77,10 +78,10 @@ SPAN_INLINE __m128i Widen8(const uint8_t* c) { return _mm_unpacklo_epi8(Load4(c)
 // remain (lanes are independent, so that is two groups of four at once). step(k, wide) blends the
 // pixels from k on, eight of them when wide is true, four otherwise.
 template <typename Step>
-SPAN_INLINE uint32_t EachGroup(uint32_t n, Step step)
+SPAN_INLINE uint32_t EachGroup(uint32_t n, Step step, uint32_t start = 0)
 {
     uint32_t grouped = n & ~3u;
-    uint32_t k = 0;
+    uint32_t k = start;
     for (; k + 8 <= grouped; k += 8)
         step(k, true);
     if (k < grouped)
@@ -129,12 +130,13 @@ SPAN_INLINE void QuadLiteralAlpha(uint8_t* d, const uint8_t* s, uint32_t n)
 {
     uint32_t weight = RowWeight(255);
     __m128i w = _mm_set1_epi16(static_cast<short>(weight));
+    uint32_t start = n >= 16 && g_QuadSpansWide ? Blend565QuadRunAvx2(d, s, n, weight) : 0;
     uint32_t grouped = EachGroup(n, [&](uint32_t k, bool wide) SPAN_INLINE_LAMBDA {
         if (wide)
             Store8(d + 2 * k, Blend565QuadSse2(Load8(s + 2 * k), Load8(d + 2 * k), w));
         else
             Store4(d + 2 * k, Blend565QuadSse2(Load4(s + 2 * k), Load4(d + 2 * k), w));
-    });
+    }, start);
     for (uint32_t k = grouped; k < n; ++k)
         BlendPixel(d + 2 * k, Load16(s + 2 * k), weight);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "blit/Blend565.h"
+#include "blit/Blend565QuadAvx2.h"
 #include "blit/BlitTables.h"
 #include "blit/Rows565.h"
 #include "blit/SpanRoutines.h"
@@ -118,15 +119,19 @@ TEST(Rows565, PlainSwitchChoosesThePlainForm)
     EXPECT_EQ(Expand565To32RowIn(BlitForm::Plain), &Rows565::Expand565To32Plain);
 }
 
-// The four-lane span families run two groups per register where eight pixels remain; the result must be
+// The four-lane span families run two groups per register where eight pixels remain (four where the
+// sixteen-lane form takes long runs); the result must be
 // the four-lane step on every whole group of four and the plain blend on the last n mod 4 pixels.
-TEST(Rows565, EightLaneSpansKeepTheGroupAndTailRule)
+TEST(Rows565, WideSpansKeepTheGroupAndTailRule)
 {
     InitialiseSpanTables();
     std::mt19937 rng(13);
     const uint32_t level = 128;
     g_CurrentAlphaRow = GetAlphaRow(level);
-    for (uint32_t n = 1; n < 64; ++n) {
+    for (uint32_t i = 0; i < 4 * 63; ++i) {
+        const uint32_t round = i / 63, n = 1 + i % 63;
+        // Odd rounds hand long literal runs to the sixteen-lane form where the processor has it.
+        WideQuadSpanScope wide(round % 2 == 1 && BlitFormAvailable(BlitForm::Avx2));
         const std::vector<uint8_t> source = RandomBytes(rng, 2 * n);
         const std::vector<uint8_t> cover = RandomBytes(rng, n);
         const uint32_t value = rng() & 0xFFFF;
@@ -176,7 +181,7 @@ TEST(Rows565, EightLaneSpansKeepTheGroupAndTailRule)
                 t.f23[n](g, source.data(), cover.data(), n);
             else
                 t.f24[n](g, value, cover[0], n);
-            ASSERT_EQ(want, got) << sp.name << " width " << n;
+            ASSERT_EQ(want, got) << sp.name << " width " << n << " round " << round;
         }
     }
     g_CurrentAlphaRow = nullptr;
