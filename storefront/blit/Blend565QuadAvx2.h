@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-// Blends the first n & ~15 pixels of a run with the four-lane step's arithmetic (lanes are
-// independent, so sixteen at once equal four groups of four); answers how many it blended.
-uint32_t Blend565QuadRunAvx2(uint8_t* dest, const uint8_t* source, uint32_t count, uint32_t weight);
+// Blends a literal run as the four-lane span family does: every whole group of four with the step
+// (lanes are independent, so sixteen at once equal four groups), the last count mod 4 pixels plainly.
+void Blend565QuadRunAvx2(uint8_t* dest, const uint8_t* source, uint32_t count, uint32_t weight);
 
 // Whether the four-lane span families hand long runs to the AVX2 form: on only while a run-length
 // routine that chose it is drawing, so the span tables themselves stay one set for every form.

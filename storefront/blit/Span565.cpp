@@ -78,10 +78,10 @@ SPAN_INLINE __m128i Widen8(const uint8_t* c) { return _mm_unpacklo_epi8(Load4(c)
 // remain (lanes are independent, so that is two groups of four at once). step(k, wide) blends the
 // pixels from k on, eight of them when wide is true, four otherwise.
 template <typename Step>
-SPAN_INLINE uint32_t EachGroup(uint32_t n, Step step, uint32_t start = 0)
+SPAN_INLINE uint32_t EachGroup(uint32_t n, Step step)
 {
     uint32_t grouped = n & ~3u;
-    uint32_t k = start;
+    uint32_t k = 0;
     for (; k + 8 <= grouped; k += 8)
         step(k, true);
     if (k < grouped)
@@ -130,13 +130,16 @@ SPAN_INLINE void QuadLiteralAlpha(uint8_t* d, const uint8_t* s, uint32_t n)
 {
     uint32_t weight = RowWeight(255);
     __m128i w = _mm_set1_epi16(static_cast<short>(weight));
-    uint32_t start = n >= 16 && g_QuadSpansWide ? Blend565QuadRunAvx2(d, s, n, weight) : 0;
+    if (n >= 16 && g_QuadSpansWide) {
+        Blend565QuadRunAvx2(d, s, n, weight);
+        return;
+    }
     uint32_t grouped = EachGroup(n, [&](uint32_t k, bool wide) SPAN_INLINE_LAMBDA {
         if (wide)
             Store8(d + 2 * k, Blend565QuadSse2(Load8(s + 2 * k), Load8(d + 2 * k), w));
         else
             Store4(d + 2 * k, Blend565QuadSse2(Load4(s + 2 * k), Load4(d + 2 * k), w));
-    }, start);
+    });
     for (uint32_t k = grouped; k < n; ++k)
         BlendPixel(d + 2 * k, Load16(s + 2 * k), weight);
 }
