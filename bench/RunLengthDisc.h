@@ -1,4 +1,5 @@
-// A run-length 5-6-5 test sprite for the benchmarks: a disc of opaque runs with a coverage rim.
+// Storefront frames for the benchmarks: random frames, and a run-length 5-6-5 disc of opaque runs
+// with a coverage rim.
 #pragma once
 
 #include <cmath>
@@ -9,6 +10,14 @@
 
 #include "blit/PixelFormat.h"
 #include "graphics/CFrame.h"
+
+inline void RandomiseFrame(CFrame& frame, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    const uint32_t bytes = frame.GetWidth() * frame.GetHeight() * frame.GetBytesPerPixel();
+    for (uint32_t i = 0; i < bytes; ++i)
+        frame.GetPixels()[i] = static_cast<uint8_t>(rng());
+}
 
 // A square sprite: a disc of opaque runs with a one-to-three pixel coverage rim, coded as rows.
 struct RunLengthDisc {

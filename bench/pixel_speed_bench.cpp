@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchPixels.h"
 #include "RunLengthDisc.h"
 #include "blit/BlitTables.h"
 #include "blit/NormalRegistry.h"
@@ -31,21 +32,6 @@ constexpr int64_t kPixels = int64_t(kW) * kH;
 constexpr int kSpriteSize = 64;
 constexpr int kSprites = 200;
 constexpr uint32_t kDisc = 256;
-
-void CountPixels(benchmark::State& state, int64_t pixels)
-{
-    state.counters["MP/s"] =
-        benchmark::Counter(static_cast<double>(pixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-}
-
-std::vector<uint32_t> RandomPixels(int w, int h, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
-    for (uint32_t& p : out)
-        p = rng();
-    return out;
-}
 
 // Sprite-like alpha: runs of clear and opaque pixels (8 to 72 long) joined by one or two edge pixels.
 std::vector<uint32_t> RunAlphaPixels(int w, int h, uint32_t seed)
@@ -174,20 +160,12 @@ void BM_SdlAdd(benchmark::State& s) { SdlBlend(s, SDL_BLENDMODE_ADD, RandomAlpha
 
 // ---- the storefront's 5-6-5 routines ----
 
-void Randomise(CFrame& frame, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    const uint32_t bytes = frame.GetWidth() * frame.GetHeight() * frame.GetBytesPerPixel();
-    for (uint32_t i = 0; i < bytes; ++i)
-        frame.GetPixels()[i] = static_cast<uint8_t>(rng());
-}
-
 void OursConvert(benchmark::State& state, uint32_t destBits)
 {
     CFrame source, dest;
     source.Create(kW, kH, 16);
     dest.Create(kW, kH, destBits);
-    Randomise(source, 1);
+    RandomiseFrame(source, 1);
     NormalRegistry& normal = NormalRegistry::Instance();
     for (auto _ : state) {
         dest.DrawFrame(&source, 0, 0, &normal);
@@ -200,7 +178,7 @@ void PixmanConvert(benchmark::State& state, pixman_format_code_t destFormat, int
 {
     CFrame source;
     source.Create(kW, kH, 16);
-    Randomise(source, 1);
+    RandomiseFrame(source, 1);
     std::vector<uint32_t> dest(static_cast<size_t>(kW) * kH * destBytes / 4 + 1);
     pixman_image_t* s = pixman_image_create_bits(PIXMAN_r5g6b5, kW, kH, reinterpret_cast<uint32_t*>(source.GetPixels()),
                                                  kW * 2);
@@ -218,7 +196,7 @@ void SdlConvert(benchmark::State& state, Uint32 destFormat, int destBytes)
 {
     CFrame source;
     source.Create(kW, kH, 16);
-    Randomise(source, 1);
+    RandomiseFrame(source, 1);
     std::vector<uint8_t> dest(static_cast<size_t>(kW) * kH * destBytes);
     for (auto _ : state) {
         SDL_ConvertPixels(kW, kH, SDL_PIXELFORMAT_RGB565, source.GetPixels(), kW * 2, destFormat, dest.data(),
@@ -246,7 +224,7 @@ void OursDisc(benchmark::State& state, float alpha)
         return;
     }
     dest.Create(kW, kH, 16);
-    Randomise(dest, 2);
+    RandomiseFrame(dest, 2);
     for (auto _ : state) {
         for (uint32_t y = 0; y + kDisc <= uint32_t(kH); y += kDisc)
             for (uint32_t x = 0; x + kDisc <= uint32_t(kW); x += kDisc)
@@ -293,8 +271,8 @@ void BM_OursPlain565Half(benchmark::State& state)
     CFrame source, dest;
     source.Create(kW, kH, 16);
     dest.Create(kW, kH, 16);
-    Randomise(source, 1);
-    Randomise(dest, 2);
+    RandomiseFrame(source, 1);
+    RandomiseFrame(dest, 2);
     NormalRegistry registry;
     registry.SetAlpha(0.5f);
     for (auto _ : state) {

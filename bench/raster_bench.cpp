@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchPixels.h"
 #include "engine/Engine.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/scene/Image.h"
@@ -20,22 +21,10 @@
 
 namespace {
 
-std::vector<uint32_t> randomPixels(int w, int h, uint32_t seed) {
-    std::mt19937 rng(seed);
-    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
-    for (uint32_t& p : out) p = rng();
-    return out;
-}
-
-void countPixels(benchmark::State& state, int64_t pixels) {
-    state.counters["MP/s"] =
-        benchmark::Counter(static_cast<double>(pixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-}
-
 void routine(benchmark::State& state, RasterRoutine r) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    const std::vector<uint32_t> src = randomPixels(w, h, 1);
-    std::vector<uint32_t> dst = randomPixels(w, h, 2);
+    const std::vector<uint32_t> src = RandomPixels(w, h, 1);
+    std::vector<uint32_t> dst = RandomPixels(w, h, 2);
     RasterContext ctx;
     ctx.surfaceWidth = w;
     ctx.surfaceHeight = h;
@@ -43,7 +32,7 @@ void routine(benchmark::State& state, RasterRoutine r) {
         r(ctx, src.data(), dst.data(), w, h, w, w);
         benchmark::DoNotOptimize(dst.data());
     }
-    countPixels(state, static_cast<int64_t>(w) * h);
+    CountPixels(state, static_cast<int64_t>(w) * h);
 }
 
 void BM_Normal(benchmark::State& state) { routine(state, raster::normal); }
@@ -59,7 +48,7 @@ void BM_RotatedBlit(benchmark::State& state) {
     e.services().registerRasterRoutines(e);
     Image image(&e);
     image.setSize(w / 2, h / 2);
-    const std::vector<uint32_t> px = randomPixels(w / 2, h / 2, 3);
+    const std::vector<uint32_t> px = RandomPixels(w / 2, h / 2, 3);
     std::memcpy(image.pixels(), px.data(), px.size() * 4);
     Matrix4 m = Matrix4::rotation(30, 0, 0, 1);
     m.m[12] = static_cast<float>(w / 4);
@@ -70,27 +59,27 @@ void BM_RotatedBlit(benchmark::State& state) {
     }
     // Counted as the pixels of the turned square that reach the frame.
     const int r = static_cast<int>(std::sqrt(static_cast<double>(w / 2) * (w / 2) + static_cast<double>(h / 2) * (h / 2)));
-    countPixels(state, static_cast<int64_t>(std::min(r, w)) * std::min(r, h));
+    CountPixels(state, static_cast<int64_t>(std::min(r, w)) * std::min(r, h));
     std::free(e.frameBuffer_);
     e.frameBuffer_ = nullptr;
 }
 
 void BM_Memcpy(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    const std::vector<uint32_t> src = randomPixels(w, h, 1);
+    const std::vector<uint32_t> src = RandomPixels(w, h, 1);
     std::vector<uint32_t> dst(src.size());
     for (auto _ : state) {
         std::memcpy(dst.data(), src.data(), src.size() * 4);
         benchmark::DoNotOptimize(dst.data());
     }
-    countPixels(state, static_cast<int64_t>(w) * h);
+    CountPixels(state, static_cast<int64_t>(w) * h);
 }
 
 void BM_SdlAlphaBlit(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    const std::vector<uint32_t> px = randomPixels(w, h, 1);
+    const std::vector<uint32_t> px = RandomPixels(w, h, 1);
     for (int y = 0; y < h; ++y)
         std::memcpy(static_cast<uint8_t*>(src->pixels) + y * src->pitch, px.data() + static_cast<size_t>(y) * w,
                     static_cast<size_t>(w) * 4);
@@ -99,7 +88,7 @@ void BM_SdlAlphaBlit(benchmark::State& state) {
         SDL_BlitSurface(src, nullptr, dst, nullptr);
         benchmark::DoNotOptimize(dst->pixels);
     }
-    countPixels(state, static_cast<int64_t>(w) * h);
+    CountPixels(state, static_cast<int64_t>(w) * h);
     SDL_FreeSurface(src);
     SDL_FreeSurface(dst);
 }
