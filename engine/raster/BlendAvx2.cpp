@@ -57,15 +57,16 @@ PELMO_AVX2 inline bool normal8(__m256i s, __m256i& d, const Constants& k) {
                                       _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_srli_epi16(s, 8), k.tintOdd), a));
     // Both sums stay below 256, so the odd one moves up a byte without spilling.
     const __m256i out = _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
-    d = clearBits == 0 ? out : _mm256_blendv_epi8(out, d, clear);
+    // Always merged: whether a group holds a clear pixel is too random to branch on.
+    d = _mm256_blendv_epi8(out, d, clear);
     return true;
 }
 
 // Eight pixels; false when every weight is 0 (nothing is added).
 PELMO_AVX2 inline bool add8(__m256i s, __m256i& d, const Constants& k) {
     const __m256i products = weightProducts(s, k);
-    const __m256i none = _mm256_cmpgt_epi32(_mm256_set1_epi32(1 << 8), products);
-    if (_mm256_movemask_epi8(none) == -1) return false;
+    // Every weight is 0 exactly when every product is below 256.
+    if (_mm256_testz_si256(products, _mm256_set1_epi32(~0xFF))) return false;
     const __m256i a = _mm256_srli_epi32(products, 8);
     const __m256i aa = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
     d = _mm256_adds_epu8(d, sourceTerms(s, a, aa, k));

@@ -56,7 +56,8 @@ inline bool normal4(__m128i s, __m128i& d, const Constants& k) {
                                       _mm_mulhi_epu16(_mm_mullo_epi16(_mm_srli_epi16(s, 8), k.tintOdd), a));
     // Both sums stay below 256, so the odd one moves up a byte without spilling.
     const __m128i out = _mm_or_si128(even, _mm_slli_epi16(odd, 8));
-    d = clearBits == 0 ? out : _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+    // Always merged: whether a group holds a clear pixel is too random to branch on.
+    d = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
     return true;
 }
 
