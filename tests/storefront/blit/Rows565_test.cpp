@@ -12,6 +12,7 @@
 #include "blit/BlitTables.h"
 #include "blit/Rows565.h"
 #include "blit/SpanRoutines.h"
+#include "core/CCpuInfo.h"
 
 namespace {
 
@@ -115,7 +116,9 @@ TEST(Rows565, PlainSwitchChoosesThePlainForm)
     ForcePlainBlitRoutines(true);
     EXPECT_EQ(ChosenBlitForm(), BlitForm::Plain);
     ForcePlainBlitRoutines(false);
-    EXPECT_NE(ChosenBlitForm(), BlitForm::Plain);
+    // The processor record's own switch (OMBRISK_PLAIN_ROUTINES=1) keeps the plain form.
+    CCpuInfo::Instance();  // reads the variable on first use
+    EXPECT_EQ(ChosenBlitForm() == BlitForm::Plain, CCpuInfo::PlainRoutinesForced());
     EXPECT_EQ(Expand565To32RowIn(BlitForm::Plain), &Rows565::Expand565To32Plain);
 }
 
