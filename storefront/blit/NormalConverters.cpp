@@ -139,7 +139,9 @@ void Copy16To16(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, co
     PlainWalk walk;
     if (!walk.Begin(s, *sr, d, *dr, 2, 2))
         return;
-    const Blend565Row row = Blend565RowIn(ChosenBlitForm());
+    // A frame drawn onto itself may overlap its own rows; the plain form reads each pixel just before
+    // writing it, and only it keeps that order.
+    const Blend565Row row = Blend565RowIn(s == d ? BlitForm::Plain : ChosenBlitForm());
     for (uint32_t y = 0; y < walk.rows; ++y, walk.NextRow())
         row(walk.dest, walk.source, walk.width, w);
 }
