@@ -1,0 +1,235 @@
+// Level files carry every key, boards stay open, and levels are winnable and grow harder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tools/datagen/GeneratedData_helpers.h"
+
+namespace {
+
+using namespace gendata;
+
+std::vector<std::string> levelKeys() {
+    std::vector<std::string> keys = {"foodCount",     "winScore",      "initTime",        "glorperCount",
+                                     "chomperPoints", "chomperSpeedMin", "chomperSpeedMax", "chomperSmart",
+                                     "chomperStartX", "chomperStartY", "glorperStartX",   "glorperStartY",
+                                     "chainFactor",   "foodTime",      "timeBonus",       "chainBonus",
+                                     "color",         "timeChallengeDelta", "scoreChallengeDelta"};
+    for (int i = 0; i < 16; ++i) keys.push_back("food" + std::to_string(i));
+    for (int i = 0; i < 8; ++i) keys.push_back("bonus" + std::to_string(i));
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) keys.push_back("space_" + std::to_string(x) + "_" + std::to_string(y));
+    return keys;
+}
+
+// What a level asks of the player, in the terms of a simple steady player: walks of three foods,
+// four cells per food at four cells a second plus a second to choose, food of the average allowed
+// kind, scored as bite points x bite count x chain factor; a catch every 20 s at full chomper speed
+// 1.0 costs the chomper's points. The level is winnable when half of its time at that pace reaches
+// the winning score.
+struct Demand {
+    int winScore = 0;
+    double time = 0;  // seconds; untimed levels count as ten minutes
+    int foodCount = 0;
+    double meanPoints = 0;
+    double chainFactor = 0;
+    double chomperSpeedMax = 0;
+    int chomperPoints = 0;
+    int walls = 0;
+
+    double pointsPerSecond() const {
+        const double bite = std::max(3 * meanPoints, std::floor(3 * meanPoints * 3 * chainFactor));
+        return bite / 4.0 - chomperPoints * chomperSpeedMax / 20.0;
+    }
+    double share() const { return winScore / (pointsPerSecond() * time); }  // of the time needed
+};
+
+std::vector<int> foodPoints() {
+    const Settings game = readSettings("game.cfg");
+    std::vector<int> points;
+    for (int i = 0; i < getInt(game, "foodCount"); ++i) points.push_back(getInt(game, "points" + std::to_string(i)));
+    return points;
+}
+
+double meanOf(const std::vector<int>& points, const std::vector<bool>& allowed) {
+    double sum = 0;
+    int n = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (i < allowed.size() && allowed[i]) {
+            sum += points[i];
+            ++n;
+        }
+    return n ? sum / n : 0;
+}
+
+Demand fromFile(const Settings& s, const std::vector<int>& points) {
+    Demand d;
+    d.winScore = getInt(s, "winScore");
+    const double t = getFloat(s, "initTime");
+    d.time = t == -1.0 ? 600.0 : t;
+    d.foodCount = getInt(s, "foodCount");
+    std::vector<bool> allowed;
+    for (int i = 0; i < 16; ++i) allowed.push_back(getInt(s, "food" + std::to_string(i)) != 0);
+    d.meanPoints = meanOf(points, allowed);
+    d.chainFactor = getFloat(s, "chainFactor");
+    d.chomperSpeedMax = getFloat(s, "chomperSpeedMax");
+    d.chomperPoints = getInt(s, "chomperPoints");
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) d.walls += !get(s, "space_" + std::to_string(x) + "_" + std::to_string(y)).empty();
+    return d;
+}
+
+// Level n of the random mode, as the game scales it: Base + (n - 1) x Delta, ints truncated.
+Demand randomLevel(const Settings& game, int n, const std::vector<int>& points) {
+    const double f = n - 1;
+    auto scaled = [&](const char* key) {
+        return getFloat(game, std::string(key) + "Delta") * f + getFloat(game, std::string(key) + "Base");
+    };
+    Demand d;
+    d.winScore = static_cast<int>(scaled("score"));
+    d.time = scaled("time");
+    d.foodCount = static_cast<int>(scaled("food"));
+    const int minFood = static_cast<int>(scaled("minFood")), maxFood = static_cast<int>(scaled("maxFood"));
+    std::vector<bool> allowed;
+    for (int i = 0; i < 16; ++i) allowed.push_back(minFood <= i && i <= maxFood);
+    d.meanPoints = meanOf(points, allowed);
+    d.chainFactor = std::max(0.0, scaled("chainFactor"));
+    d.chomperSpeedMax = scaled("chomperSpeedMax");
+    d.chomperPoints = static_cast<int>(scaled("chomperPoints"));
+    d.walls = static_cast<int>(scaled("wall"));
+    return d;
+}
+
+bool allFreeCellsConnected(const Settings& s) {
+    auto blocked = [&](int x, int y) { return !get(s, "space_" + std::to_string(x) + "_" + std::to_string(y)).empty(); };
+    std::vector<int> seen(81, 0), stack;
+    int free = 0;
+    for (int c = 0; c < 81; ++c)
+        if (!blocked(c / 9, c % 9)) {
+            ++free;
+            if (stack.empty()) {
+                stack.push_back(c);
+                seen[c] = 1;
+            }
+        }
+    int reached = 0;
+    while (!stack.empty()) {
+        const int c = stack.back();
+        stack.pop_back();
+        ++reached;
+        const int x = c / 9, y = c % 9;
+        const int nx[4] = {x - 1, x, x + 1, x}, ny[4] = {y, y - 1, y, y + 1};
+        for (int k = 0; k < 4; ++k)
+            if (nx[k] >= 0 && ny[k] >= 0 && nx[k] < 9 && ny[k] < 9 && !seen[9 * nx[k] + ny[k]] && !blocked(nx[k], ny[k])) {
+                seen[9 * nx[k] + ny[k]] = 1;
+                stack.push_back(9 * nx[k] + ny[k]);
+            }
+    }
+    return reached == free;
+}
+
+std::vector<std::string> levelFiles() {
+    const Settings game = readSettings("game.cfg");
+    std::vector<std::string> files;
+    for (int n = 1; n <= getInt(game, "tutorialCount"); ++n) files.push_back("tutorial" + std::to_string(n));
+    for (int n = 1; n <= getInt(game, "mapCount"); ++n) files.push_back("map" + std::to_string(n));
+    return files;
+}
+
+TEST(GeneratedLevels, EveryLevelFileHasEveryKey) {
+    const auto files = levelFiles();
+    ASSERT_GE(files.size(), 4u);
+    for (const std::string& f : files) {
+        ASSERT_TRUE(exists("configs/" + f + ".cfg")) << f;
+        // Keys with an empty value (free cells) are read by the store like any other.
+        const std::string text = "\n" + readText("configs/" + f + ".cfg");
+        for (const std::string& k : levelKeys())
+            EXPECT_NE(text.find("\n" + k + "="), std::string::npos) << f << " lacks " << k;
+    }
+}
+
+TEST(GeneratedLevels, BoardsAreOpenAndStartsAreFree) {
+    const Settings game = readSettings("game.cfg");
+    for (const std::string& f : levelFiles()) {
+        const Settings s = readSettings("configs/" + f + ".cfg");
+        EXPECT_TRUE(allFreeCellsConnected(s)) << f;
+        for (const char* who : {"glorper", "chomper"}) {
+            const int x = getInt(s, std::string(who) + "StartX"), y = getInt(s, std::string(who) + "StartY");
+            EXPECT_TRUE(x >= 0 && x < 9 && y >= 0 && y < 9) << f << " " << who;
+            EXPECT_TRUE(get(s, "space_" + std::to_string(x) + "_" + std::to_string(y)).empty()) << f << " " << who;
+        }
+        // The level-end leap lands on cell (7, 7).
+        EXPECT_TRUE(get(s, "space_7_7").empty()) << f;
+        for (int x = 0; x < 9; ++x)
+            for (int y = 0; y < 9; ++y) {
+                const std::string tile = get(s, "space_" + std::to_string(x) + "_" + std::to_string(y));
+                if (!tile.empty()) {
+                    EXPECT_FALSE(spriteFrames("tiles/" + tile).empty()) << f << " tile " << tile;
+                }
+            }
+        EXPECT_LT(getInt(s, "color"), getInt(game, "gradientCount")) << f;
+    }
+}
+
+TEST(GeneratedLevels, MapsAreWinnableAndGrowHarder) {
+    const auto points = foodPoints();
+    const Settings game = readSettings("game.cfg");
+    Demand previous;
+    for (int n = 1; n <= getInt(game, "mapCount"); ++n) {
+        const std::string f = "map" + std::to_string(n);
+        const Settings s = readSettings("configs/" + f + ".cfg");
+        const Demand d = fromFile(s, points);
+        EXPECT_GT(d.pointsPerSecond(), 0) << f;
+        EXPECT_LE(d.share(), 0.5) << f;
+        EXPECT_LT(d.chomperSpeedMax, 1.0) << f << ": the glorper must outrun the chomper";
+        EXPECT_LE(getFloat(s, "chomperSpeedMin"), d.chomperSpeedMax) << f;
+        EXPECT_GE(d.foodCount, 3) << f;
+        if (n > 1) {
+            EXPECT_GT(d.winScore, previous.winScore) << f;
+            EXPECT_GE(d.chomperSpeedMax, previous.chomperSpeedMax) << f;
+            EXPECT_GE(d.chomperPoints, previous.chomperPoints) << f;
+            EXPECT_GE(d.walls, previous.walls) << f;
+        }
+        previous = d;
+    }
+}
+
+TEST(GeneratedLevels, TutorialsAreGentle) {
+    const auto points = foodPoints();
+    const Settings game = readSettings("game.cfg");
+    const Demand first = fromFile(readSettings("configs/map1.cfg"), points);
+    for (int n = 1; n <= getInt(game, "tutorialCount"); ++n) {
+        const Demand d = fromFile(readSettings("configs/tutorial" + std::to_string(n) + ".cfg"), points);
+        EXPECT_LE(d.share(), first.share()) << "tutorial " << n;
+    }
+}
+
+TEST(GeneratedLevels, RandomModeStaysWinnableToLevelFifty) {
+    const auto points = foodPoints();
+    const Settings game = readSettings("game.cfg");
+    Demand previous;
+    for (int n = 1; n <= 50; ++n) {
+        const Demand d = randomLevel(game, n, points);
+        EXPECT_GT(d.time, 0) << "level " << n;
+        EXPECT_GT(d.winScore, 0) << "level " << n;
+        EXPECT_GE(d.foodCount, 3) << "level " << n;
+        EXPECT_GT(d.meanPoints, 0) << "level " << n << ": some food kind must be allowed";
+        EXPECT_LT(d.chomperSpeedMax, 1.0) << "level " << n;
+        EXPECT_LE(d.walls, 30) << "level " << n << ": the board must stay open";
+        EXPECT_GT(d.pointsPerSecond(), 0) << "level " << n;
+        EXPECT_LE(d.share(), 0.5) << "level " << n;
+        if (n > 1) {
+            EXPECT_GE(d.winScore, previous.winScore) << "level " << n;
+            EXPECT_GE(d.chomperSpeedMax, previous.chomperSpeedMax) << "level " << n;
+        }
+        previous = d;
+    }
+    // Every bonus slot that may draw a finite cost has one.
+    for (int k = 0; k < 8; ++k) EXPECT_GT(getInt(game, "bonus" + std::to_string(k) + "CostBase"), 0) << k;
+    EXPECT_GT(getInt(game, "gradientCount"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The game settings file and the level files: progression, tables, texts and board layouts.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Authors.h"
+#include "Tables.h"
+
+namespace datagen {
+
+namespace {
+
+constexpr int kMapCount = 20;
+constexpr int kTutorialCount = 3;
+
+class CfgText {
+public:
+    void set(const std::string& key, const std::string& value) { text_ += key + "=" + value + "\n"; }
+    void set(const std::string& key, int value) { set(key, std::to_string(value)); }
+    void setF(const std::string& key, double value) { set(key, num(value)); }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+std::string fmt(const char* pattern, int a) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, pattern, a);
+    return buf;
+}
+
+const char* const kTutorialTexts[kTutorialCount] = {
+    "Welcome to Pelmo Glorpers! Click a square and your glorper walks there. Eat the food on the way: "
+    "every food eaten in one walk adds to your bite. Fill the score meter on the right, then grab the gold star.",
+    "Longer walks through more food make bigger bites, and bigger bites are worth much more. Blocks stand in "
+    "your way, so plan a path around them. Watch the clock on the left!",
+    "Here comes the Chomper! It chases your glorper and steals points when it catches you. Keep moving, grab "
+    "bonuses when they pop up, and leave the Chomper hungry.",
+};
+
+const char* const kTalkMessages[22] = {
+    "Hi there! I will pop up now and then with a handy hint.",
+    "Ouch! The Chomper caught you and took a bite of your points. Keep your distance!",
+    "Speedy Shoes! Step on them to run three times as fast for a while.",
+    "Water Walls! Take them and every block turns to water you can walk through.",
+    "Frozen Foe! Take it and your opponent freezes solid for ten seconds.",
+    "Pizza Party! Take it and all the food turns into tasty pizza.",
+    "Burger Blast! Take it and all the food turns into juicy burgers.",
+    "Turkey Time! Take it and all the food turns into roast turkey.",
+    "Feeding Frenzy! Take it and your glorper eats all by itself, at double points.",
+    "One minute left! Hurry up and fill your score meter.",
+    "Halfway there! Your score meter is filling up nicely.",
+    "A multiglorp! Eat five or more foods in one walk for a big bonus.",
+    "Oh no, the Chomper grabbed a bonus! Get to them before it does.",
+    "New food on the menu! Far away squares grow fancier food worth more points.",
+    "Watch out, the Chomper can leap right onto the square you are heading for!",
+    "The Chomper is speeding up! It gets faster as your score grows.",
+    "Twenty seconds left! Make every step count.",
+    "Time is up! Try again and plan longer walks for bigger bites.",
+    "Tip: hold still behind a block and the Chomper has to walk the long way round.",
+    "Tip: food glows when your path goes through it. Aim for glowing chains!",
+    "Click a square to walk there. Eat as much food as you can in a single walk!",
+    "The gold star is out! Grab it to finish the level.",
+};
+
+// A map's board: tiles named per cell, empty where the cell is free.
+using Board = std::vector<std::string>;  // index 9 x x + y
+
+bool connected(const Board& board) {
+    int first = -1, free = 0;
+    for (int i = 0; i < 81; ++i)
+        if (board[i].empty()) {
+            ++free;
+            if (first < 0) first = i;
+        }
+    if (first < 0) return false;
+    std::vector<int> stack = {first};
+    std::vector<bool> seen(81, false);
+    seen[first] = true;
+    int reached = 0;
+    while (!stack.empty()) {
+        const int c = stack.back();
+        stack.pop_back();
+        ++reached;
+        const int x = c / 9, y = c % 9;
+        const int nx[4] = {x - 1, x, x + 1, x}, ny[4] = {y, y - 1, y, y + 1};
+        for (int k = 0; k < 4; ++k) {
+            if (nx[k] < 0 || ny[k] < 0 || nx[k] > 8 || ny[k] > 8) continue;
+            const int n = 9 * nx[k] + ny[k];
+            if (!seen[n] && board[n].empty()) {
+                seen[n] = true;
+                stack.push_back(n);
+            }
+        }
+    }
+    return reached == free;
+}
+
+// Walls mirrored across the board's long diagonal, so every map reads balanced on screen. Cells
+// that creatures start on, and the cell the level-exit leap lands on (7, 7), stay free.
+Board makeBoard(int walls, const std::string& tile, uint32_t seed, const std::vector<int>& keepFree) {
+    for (uint32_t attempt = 0;; ++attempt) {
+        Random rnd(seed * 7919u + attempt * 104729u + 1u);
+        Board board(81);
+        int placed = 0;
+        for (int tries = 0; placed < walls && tries < 400; ++tries) {
+            const int x = rnd.below(9), y = rnd.below(9);
+            const int a = 9 * x + y, b = 9 * y + x;
+            bool blocked = false;
+            for (int k : keepFree) blocked |= (k == a || k == b);
+            if (blocked || !board[a].empty()) continue;
+            board[a] = tile;
+            board[b] = tile;
+            placed += a == b ? 1 : 2;
+        }
+        if (connected(board)) return board;
+    }
+}
+
+struct LevelPlan {
+    int foodCount, winScore;
+    double initTime;
+    int chomperPoints;
+    double speedMin, speedMax;
+    int smart;
+    int chomperX, chomperY, glorperX, glorperY;
+    double chainFactor;
+    int timeBonus, chainBonus;
+    int minFood, maxFood;
+    int bonusCost[8];
+    int gradient;
+    double timeChallenge;
+    int scoreChallenge;
+    Board board;
+};
+
+std::string levelText(const LevelPlan& p) {
+    CfgText c;
+    c.set("foodCount", p.foodCount);
+    c.set("winScore", p.winScore);
+    c.setF("initTime", p.initTime);
+    c.set("glorperCount", 4);
+    c.set("chomperPoints", p.chomperPoints);
+    c.setF("chomperSpeedMin", p.speedMin);
+    c.setF("chomperSpeedMax", p.speedMax);
+    c.set("chomperSmart", p.smart);
+    c.set("chomperStartX", p.chomperX);
+    c.set("chomperStartY", p.chomperY);
+    c.set("glorperStartX", p.glorperX);
+    c.set("glorperStartY", p.glorperY);
+    c.setF("chainFactor", p.chainFactor);
+    c.setF("foodTime", 20.0);
+    c.set("timeBonus", p.timeBonus);
+    c.set("chainBonus", p.chainBonus);
+    for (int i = 0; i < 16; ++i) c.set(fmt("food%d", i), (i >= p.minFood && i <= p.maxFood) ? 1 : 0);
+    for (int i = 0; i < 8; ++i) c.set(fmt("bonus%d", i), p.bonusCost[i]);
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) {
+            char key[32];
+            std::snprintf(key, sizeof key, "space_%d_%d", x, y);
+            c.set(key, p.board[9 * x + y]);  // an empty value is a free cell
+        }
+    c.set("color", p.gradient);
+    c.setF("timeChallengeDelta", p.timeChallenge);
+    c.set("scoreChallengeDelta", p.scoreChallenge);
+    return c.text();
+}
+
+LevelPlan mapPlan(int n) {
+    const int k = n - 1;  // 0 .. 19
+    LevelPlan p{};
+    p.foodCount = 6 + k / 3;
+    p.winScore = 500 + 250 * k;
+    p.initTime = 90.0 + 1.5 * k;
+    p.chomperPoints = 50 + 15 * k;
+    p.speedMin = 0.30 + 0.014 * k;
+    p.speedMax = 0.50 + 0.02 * k;
+    p.smart = n < 5 ? 0 : (n < 12 ? 1 : 2);
+    p.glorperX = 4;
+    p.glorperY = 4;
+    p.chomperX = (n % 2) ? 0 : 8;
+    p.chomperY = (n % 2) ? 0 : 8;
+    p.chainFactor = 1.0 + 0.05 * k;
+    p.timeBonus = 5 + k / 2;
+    p.chainBonus = 5 + k;
+    p.minFood = k / 5;
+    p.maxFood = std::min(2 + k / 2, 10);
+    // Bonuses come in one by one over the first maps; water walls need blocks to matter.
+    const int costs[7] = {60, 150, 100, 250, 300, 350, 400};
+    const int firstMap[7] = {1, 3, 2, 4, 6, 8, 10};
+    for (int i = 0; i < 7; ++i) p.bonusCost[i] = n >= firstMap[i] ? costs[i] : -1;
+    p.bonusCost[7] = 10000000;
+    p.gradient = k % static_cast<int>(kGradients.size());
+    p.timeChallenge = 10.0;
+    p.scoreChallenge = -(p.winScore / 10 / 50) * 50;
+    const int walls = n == 1 ? 0 : std::min(2 + n, 22);
+    p.board = makeBoard(walls, kTiles[k % kTiles.size()], static_cast<uint32_t>(n),
+                        {9 * p.glorperX + p.glorperY, 9 * p.chomperX + p.chomperY, 9 * 7 + 7});
+    return p;
+}
+
+LevelPlan tutorialPlan(int n) {
+    LevelPlan p = mapPlan(1);
+    p.foodCount = 6;
+    p.winScore = 150 * n + 50;
+    p.initTime = n == 1 ? -1.0 : 150.0;
+    p.chomperPoints = n == 3 ? 40 : 20;
+    p.speedMin = 0.2;
+    p.speedMax = n == 3 ? 0.45 : 0.3;
+    p.smart = n == 3 ? 1 : 0;
+    p.maxFood = 1 + n / 2;
+    for (int i = 0; i < 7; ++i) p.bonusCost[i] = -1;
+    p.bonusCost[0] = n >= 2 ? 40 : -1;
+    p.bonusCost[2] = n >= 3 ? 60 : -1;
+    p.gradient = n - 1;
+    p.timeChallenge = 0.0;
+    p.scoreChallenge = 0;
+    p.board = makeBoard(n == 1 ? 0 : 4 * n, kTiles[(n + 1) % kTiles.size()], 100u + static_cast<uint32_t>(n),
+                        {9 * p.glorperX + p.glorperY, 9 * p.chomperX + p.chomperY, 9 * 7 + 7});
+    return p;
+}
+
+void addRandomMode(CfgText& c) {
+    // Level n of the random mode takes Base + (n - 1) x Delta of each value.
+    struct BaseDelta {
+        const char* key;
+        double base, delta;
+    };
+    const BaseDelta values[] = {
+        {"wall", 4, 0.36},          {"food", 6, 0.1},          {"minFood", 0, 0.1},
+        {"maxFood", 2, 0.25},       {"score", 800, 120},       {"time", 90, 1.0},
+        {"chainFactor", 1.0, 0.02}, {"chomperPoints", 60, 10}, {"chomperSpeedMin", 0.3, 0.009},
+        {"chomperSpeedMax", 0.5, 0.009}, {"chainBonus", 5, 1},  {"timeBonus", 5, 0.5},
+    };
+    for (const BaseDelta& v : values) {
+        c.setF(std::string(v.key) + "Base", v.base);
+        c.setF(std::string(v.key) + "Delta", v.delta);
+    }
+    // The k-th bonus slot that draws a finite cost takes cost k: cheap ones first.
+    const int base[8] = {50, 100, 150, 220, 300, 380, 460, 600};
+    for (int k = 0; k < 8; ++k) {
+        c.set(fmt("bonus%dCostBase", k), base[k]);
+        c.set(fmt("bonus%dCostDelta", k), 5 + 2 * k);
+    }
+}
+
+}  // namespace
+
+void authorConfig(DataSet& data) {
+    CfgText c;
+    c.set("windowFrame", 2);
+    c.set("showSplash", 1);
+    c.set("mapCount", kMapCount);
+    c.set("tutorialCount", kTutorialCount);
+    c.set("tutorialEnd", 0);
+    c.set("songCount", kSongCount);
+    for (int i = 0; i < kSongCount; ++i) c.set(fmt("song%d", i), fmt("song%d", i));
+    for (size_t i = 0; i < kBonuses.size(); ++i) c.set(fmt("bonus%d", static_cast<int>(i)), kBonuses[i]);
+    c.set("foodCount", static_cast<int>(kFoods.size()));
+    for (size_t i = 0; i < kFoods.size(); ++i) {
+        const int n = static_cast<int>(i);
+        c.set(fmt("food%d", n), kFoods[i].name);
+        c.set(fmt("points%d", n), kFoods[i].points);
+        c.setF(fmt("color%dR", n), kFoods[i].r / 255.0);
+        c.setF(fmt("color%dG", n), kFoods[i].g / 255.0);
+        c.setF(fmt("color%dB", n), kFoods[i].b / 255.0);
+    }
+    c.set("tileCount", static_cast<int>(kTiles.size()));
+    for (size_t i = 0; i < kTiles.size(); ++i) c.set(fmt("tile%d", static_cast<int>(i)), kTiles[i]);
+    c.set("gradientCount", static_cast<int>(kGradients.size()));
+    for (size_t i = 0; i < kGradients.size(); ++i) {
+        const Gradient& g = kGradients[i];
+        const int n = static_cast<int>(i);
+        c.set(fmt("gradient%dStart", n), std::to_string(g.top[0]) + " " + std::to_string(g.top[1]) + " " +
+                                             std::to_string(g.top[2]));
+        c.set(fmt("gradient%dEnd", n), std::to_string(g.bottom[0]) + " " + std::to_string(g.bottom[1]) + " " +
+                                           std::to_string(g.bottom[2]));
+    }
+    for (int i = 0; i < kTutorialCount; ++i) c.set(fmt("tutorial%d", i + 1), kTutorialTexts[i]);
+    for (int i = 0; i < 22; ++i) c.set(fmt("talkMessage%d", i), kTalkMessages[i]);
+    addRandomMode(c);
+    data.addText("game.cfg", c.text());
+
+    for (int n = 1; n <= kMapCount; ++n) data.addText(fmt("configs/map%d.cfg", n), levelText(mapPlan(n)));
+    for (int n = 1; n <= kTutorialCount; ++n)
+        data.addText(fmt("configs/tutorial%d.cfg", n), levelText(tutorialPlan(n)));
+}
+
+}  // namespace datagen
