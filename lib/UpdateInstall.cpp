@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <string>
 
 #include "lib/BindingState.h"
 #include "lib/UpdateFiles.h"
+#include "platform/ElfCheck.h"
 #include "platform/Path.h"
 
 namespace ombinding {
@@ -52,6 +54,10 @@ bool readKeyFile(const std::string& libraryFolder, uint8_t* out) {
 bool endsWith(const std::string& s, const char* suffix) {
     size_t n = std::strlen(suffix);
     return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+bool isLibraryName(const std::string& name) {
+    return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".dll") == 0;
 }
 
 // A staged name becomes part of a path in the library folder: it may not name a folder of its own.
@@ -111,6 +117,16 @@ bool Installation::gatherAndVerify() {
             !fileOps().readFile(update_ + e.name + kSignatureSuffix, signature) ||
             !verifyUpdateSignature(f.data, signature)) {
             std::fprintf(stderr, "binding: update refused: '%s' carries no valid signature\n", e.name.c_str());
+            return false;
+        }
+        // A signature vouches for the sender, not for a whole file: a library cut short would be
+        // installed and then fault every later start inside the loader.
+        std::string why;
+        if (isLibraryName(e.name) &&
+            !platform::isLoadableLibraryImage(
+                std::string_view(reinterpret_cast<const char*>(f.data.data()), f.data.size()), &why)) {
+            std::fprintf(stderr, "binding: update refused: '%s' is not a whole library (%s)\n", e.name.c_str(),
+                         why.c_str());
             return false;
         }
         f.hadTarget = fileOps().exists(f.target);

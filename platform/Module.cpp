@@ -7,6 +7,7 @@
 #include <climits>
 #include <string>
 
+#include "platform/ElfCheck.h"
 #include "platform/Path.h"
 
 namespace {
@@ -21,10 +22,18 @@ HMODULE LoadLibraryA(const char* path) {
     std::string resolved = platform::resolvePath(path);
     // A bare name would make dlopen search the system folders; only open what was asked for.
     if (resolved.find('/') == std::string::npos) resolved = "./" + resolved;
+    // dlopen maps a damaged file as it is and faults inside the loader; look at it first.
+    std::string why;
+    if (!platform::isLoadableLibraryFile(resolved, &why)) {
+        g_lastError = resolved + ": " + why;
+        return nullptr;
+    }
     void* h = dlopen(resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
         const char* e = dlerror();
         g_lastError = e ? e : "dlopen failed";
+    } else {
+        g_lastError.clear();
     }
     return h;
 }
@@ -47,6 +56,12 @@ std::string executableFolder() {
     std::string p(buf, static_cast<size_t>(n));
     size_t slash = p.rfind('/');
     return slash == std::string::npos ? std::string("./") : p.substr(0, slash + 1);
+}
+
+bool enterExecutableFolder() {
+    // The kernel's link names the program's real file, symlinks already followed.
+    const std::string folder = executableFolder();
+    return folder != "./" && ::chdir(folder.c_str()) == 0;
 }
 
 }  // namespace platform

@@ -185,6 +185,20 @@ TEST_F(UpdateTest, UnsignedOrTamperedUpdatesAreRefused) {
          [](const std::string& u) { fs::copy_file(u + "Ombrisk.dll.sig", u + "Application.dat.sig",
                                                   fs::copy_options::overwrite_existing); }},
         {"symlink staged", [](const std::string& u) { fs::create_symlink("/etc/hostname", u + "evil"); }},
+        // Signed as it is: the signature is good, the library is not whole.
+        {"signed library cut short",
+         [](const std::string& u) {
+             std::vector<uint8_t> d = readAll(u + "Ombrisk.dll");
+             d.resize(d.size() / 2);
+             writeAll(u + "Ombrisk.dll", d);
+             writeAll(u + "Ombrisk.dll.sig", signWithTestKey(d));
+         }},
+        {"signed text as a library",
+         [](const std::string& u) {
+             const std::vector<uint8_t> d = {'n', 'o', 't', ' ', 'c', 'o', 'd', 'e'};
+             writeAll(u + "Ombrisk.dll", d);
+             writeAll(u + "Ombrisk.dll.sig", signWithTestKey(d));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
