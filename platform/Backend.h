@@ -41,6 +41,9 @@ public:
     virtual void setTitle(WindowState& state) = 0;
     virtual void resize(WindowState& state) = 0;
     virtual bool present(WindowState& state, const uint32_t* pixels, int width, int height, int pitchBytes) = 0;
+    // Frames a second that the portable layer paces presentation to, as a page flip waiting for
+    // the vertical retrace would; 0 when present() itself waits for the display.
+    virtual int paceRate() const { return 60; }
     virtual bool setFullscreen(WindowState& state, bool fullscreen) = 0;
     virtual void setSystemCursorVisible(bool visible) = 0;
     virtual bool mousePosition(WindowState& state, int* x, int* y) = 0;

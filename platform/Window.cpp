@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/Clock.h"
+#include "platform/StopSignals.h"
 
 struct PlatformWindow {
     platform::WindowState state;
@@ -21,6 +23,8 @@ struct Registry {
     std::unique_ptr<platform::Backend> backend;
     HWND focus = nullptr;
     int cursorCount = 0;
+    // The clock's counter when the next frame may be shown (0 before the first).
+    int64_t nextPresent = 0;
 };
 
 Registry& reg() {
@@ -45,6 +49,7 @@ void setBackend(std::unique_ptr<Backend> backend) {
     if (r.backend)
         for (auto& w : r.windows) r.backend->destroyWindow(w.get(), w->state);
     r.backend = std::move(backend);
+    r.nextPresent = 0;
 }
 
 Backend* currentBackend() { return reg().backend.get(); }
@@ -117,6 +122,10 @@ WNDPROC GetWindowProc(HWND hwnd) {
 bool PeekMessage(MSG* out, HWND hwnd, bool remove) {
     Registry& r = reg();
     if (r.backend) r.backend->pumpEvents();
+    // A stop signal waits until there is a window to close: one that arrives during start-up
+    // ends the run as soon as the loop looks at its messages.
+    if (!r.windows.empty() && platform::takeStopRequest())
+        for (auto& w : r.windows) PostMessage(w.get(), WM_CLOSE, 0, 0);
     for (auto it = r.queue.begin(); it != r.queue.end(); ++it) {
         if (hwnd && it->hwnd != hwnd) continue;
         if (out) *out = *it;
@@ -230,6 +239,8 @@ int ShowCursor(bool show) {
     return r.cursorCount;
 }
 
+int CursorDisplayCount() { return reg().cursorCount; }
+
 bool GetMousePos(HWND hwnd, POINT* client) {
     PlatformWindow* w = find(hwnd);
     if (!w || !client) return false;
@@ -251,10 +262,35 @@ void TrackMouseLeave(HWND hwnd) {
     if (PlatformWindow* w = find(hwnd)) w->state.trackLeave = true;
 }
 
+namespace {
+
+// Waits out the rest of the frame period after a present, on the injectable clock. A frame
+// later than one whole period starts the count again from now: no burst of frames to catch up.
+// So does a clock that went back (another clock source was put in).
+void paceAfterPresent(int64_t& nextPresent, int rate) {
+    if (rate <= 0) return;
+    platform::ClockSource& c = platform::clock();
+    const int64_t freq = c.frequency();
+    if (freq <= 0) return;
+    const int64_t period = freq / rate;
+    const int64_t now = c.counter();
+    if (nextPresent == 0 || now >= nextPresent + period || now < nextPresent - period)
+        nextPresent = now;
+    else if (now < nextPresent)
+        c.sleepMs(static_cast<uint32_t>((nextPresent - now) * 1000 / freq));
+    nextPresent += period;
+}
+
+}  // namespace
+
 bool PresentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes) {
     PlatformWindow* w = find(hwnd);
     if (!w || !pixels || width <= 0 || height <= 0 || pitchBytes < width * 4) return false;
-    return reg().backend ? reg().backend->present(w->state, pixels, width, height, pitchBytes) : true;
+    Registry& r = reg();
+    if (!r.backend) return true;
+    const bool shown = r.backend->present(w->state, pixels, width, height, pitchBytes);
+    paceAfterPresent(r.nextPresent, r.backend->paceRate());
+    return shown;
 }
 
 bool SetWindowFullscreen(HWND hwnd, bool fullscreen) {

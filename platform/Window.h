@@ -52,6 +52,8 @@ bool SetClientSize(HWND hwnd, int width, int height);
 
 // The system cursor's display counter: visible while it is 0 or more. Answers the new count.
 int ShowCursor(bool show);
+// The counter as it stands, unchanged.
+int CursorDisplayCount();
 // Mouse position in client coordinates of hwnd (the window's own frame of reference).
 bool GetMousePos(HWND hwnd, POINT* client);
 bool SetMousePos(HWND hwnd, int x, int y);

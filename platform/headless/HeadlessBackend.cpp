@@ -2,7 +2,6 @@
 #include "platform/headless/HeadlessBackend.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 
 #include "platform/Backends.h"
@@ -10,35 +9,7 @@
 
 namespace platform {
 
-namespace {
-
-volatile std::sig_atomic_t g_stopAsked = 0;
-struct sigaction g_previousTerm {};
-struct sigaction g_previousInt {};
-
-void onStopSignal(int) { g_stopAsked = 1; }
-
-}  // namespace
-
-HeadlessBackend::HeadlessBackend() {
-    g_stopAsked = 0;
-    struct sigaction sa {};
-    sa.sa_handler = onStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, &g_previousTerm);
-    sigaction(SIGINT, &sa, &g_previousInt);
-}
-
-HeadlessBackend::~HeadlessBackend() {
-    sigaction(SIGTERM, &g_previousTerm, nullptr);
-    sigaction(SIGINT, &g_previousInt, nullptr);
-}
-
-void HeadlessBackend::pumpEvents() {
-    if (!g_stopAsked) return;
-    g_stopAsked = 0;
-    for (HWND w : windows_) PostMessage(w, WM_CLOSE, 0, 0);
-}
+void HeadlessBackend::pumpEvents() {}
 
 bool HeadlessBackend::createWindow(HWND hwnd, WindowState& state) {
     windows_.push_back(hwnd);

@@ -11,10 +11,7 @@ namespace platform {
 
 class HeadlessBackend : public Backend {
 public:
-    // A headless run (a server, a CI job) ends on SIGTERM or SIGINT the way a windowed one does:
-    // every window gets its close message at the next pump.
-    HeadlessBackend();
-    ~HeadlessBackend() override;
+    // Stop signals reach headless windows through the portable pump, as they reach SDL ones.
     const char* name() const override { return "headless"; }
     bool hasDisplay() const override { return false; }
     bool createWindow(HWND hwnd, WindowState& state) override;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -23,9 +24,17 @@ struct SdlWindow {
     HWND hwnd = nullptr;
     UINT classStyle = 0;
     bool mouseInside = false;
+    bool vsync = false;   // the renderer's present waits for the vertical retrace
+    int refreshRate = 0;  // of the window's display, 0 when unknown
 };
 
 SdlWindow* sdl(WindowState& state) { return static_cast<SdlWindow*>(state.native); }
+
+void sayNoDisplay() {
+    std::fprintf(stderr,
+                 "platform: there is no display to show the game on (DISPLAY and WAYLAND_DISPLAY are not set "
+                 "or do not answer); set PELMO_BACKEND=headless or SDL_VIDEODRIVER=offscreen to run without one\n");
+}
 
 WPARAM mouseKeyState() {
     WPARAM w = 0;
@@ -49,14 +58,24 @@ public:
     }
 
     bool start() {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");
+        // Stop signals are the platform layer's (they end the run in order with every backend).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "platform: SDL video did not start: %s\n", SDL_GetError());
+            if (!(asked && *asked) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) sayNoDisplay();
             return false;
         }
         const char* driver = SDL_GetCurrentVideoDriver();
         display_ = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+        // SDL falls back to an invisible driver when no display answers; a player would see
+        // nothing while the game runs. Only a run that asked for a driver by name goes on so.
+        if (!display_ && !(asked && *asked)) {
+            sayNoDisplay();
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return false;
+        }
         return true;
     }
 
@@ -76,9 +95,18 @@ public:
             delete w;
             return false;
         }
-        w->renderer = SDL_CreateRenderer(w->window, -1, 0);
+        w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_PRESENTVSYNC);
+        if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, 0);
         if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
-        if (w->renderer) SDL_RenderSetLogicalSize(w->renderer, state.width, state.height);
+        if (w->renderer) {
+            SDL_RenderSetLogicalSize(w->renderer, state.width, state.height);
+            SDL_RendererInfo info{};
+            // Off-screen drivers accept the flag but have no retrace to wait for.
+            w->vsync = display_ && SDL_GetRendererInfo(w->renderer, &info) == 0 &&
+                       (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        }
+        SDL_DisplayMode mode{};
+        if (SDL_GetWindowDisplayMode(w->window, &mode) == 0) w->refreshRate = mode.refresh_rate;
         state.native = w;
         windows_.push_back(w);
         return true;
@@ -124,6 +152,9 @@ public:
     bool present(WindowState& state, const uint32_t* pixels, int width, int height, int pitchBytes) override {
         SdlWindow* w = sdl(state);
         if (!w || !w->renderer) return false;
+        // An off-screen driver shows the picture to no one; scaling it in software each frame
+        // would be the idle game's whole cost.
+        if (!display_) return true;
         if (!w->texture || w->texWidth != width || w->texHeight != height) {
             if (w->texture) SDL_DestroyTexture(w->texture);
             // ARGB8888 as a 32-bit value is blue, green, red, alpha in memory: the engine's layout.
@@ -138,6 +169,15 @@ public:
         SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
         SDL_RenderPresent(w->renderer);
         return true;
+    }
+
+    int paceRate() const override {
+        for (const SdlWindow* w : windows_) {
+            if (w->vsync) return 0;
+            // Rates far outside what displays do are taken as unknown.
+            if (w->refreshRate >= 24 && w->refreshRate <= 500) return w->refreshRate;
+        }
+        return 60;
     }
 
     bool setFullscreen(WindowState& state, bool fullscreen) override {

@@ -1,5 +1,6 @@
 // The backend table and the start-up choice.
 #include "platform/Backends.h"
+#include "platform/StopSignals.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,12 +27,17 @@ bool startBackend(const char* name) {
             return false;
         }
         setBackend(std::move(b));
+        // Both backends end in order on a stop signal, from the first moment a backend runs.
+        catchStopSignals();
         return true;
     }
     std::fprintf(stderr, "platform: no backend named '%s'\n", name);
     return false;
 }
 
-void stopBackend() { setBackend(nullptr); }
+void stopBackend() {
+    setBackend(nullptr);
+    releaseStopSignals();
+}
 
 }  // namespace platform

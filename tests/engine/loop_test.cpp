@@ -2,6 +2,7 @@
 // the time operations, and ending the run by stop or by closing the window.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
 #include "engine/Engine.h"
@@ -153,6 +154,41 @@ TEST(MainLoop, ClosingTheWindowEndsTheRun) {
     // listener, so this listener sees two whole passes.
     EXPECT_EQ(l.passes, 2);
     EXPECT_EQ(l.quits, 1);
+}
+
+TEST(MainLoop, AStopSignalInAnyStateEndsTheRunInOrder) {
+    const struct {
+        const char* name;
+        int signal;
+        bool duringLoading;  // raised while the loading panel is up, before the loop runs
+    } cases[] = {
+        {"SIGTERM while loading", SIGTERM, true}, {"SIGINT while loading", SIGINT, true},
+        {"SIGHUP while loading", SIGHUP, true},   {"SIGTERM while running", SIGTERM, false},
+        {"SIGHUP while running", SIGHUP, false},
+    };
+    for (const auto& c : cases) {
+        HeadlessEngine h;
+        Engine& e = h.engine();
+        ScriptedListener l;
+        e.setListener(&l);
+        if (c.duringLoading) {
+            e.showLoadWindow();
+            raise(c.signal);
+            // Loading goes on to its end; the request waits in the queue for the loop.
+            e.setLoadProgress(0.5f);
+            e.pumpLoadWindow();
+            e.hideLoadWindow();
+            EXPECT_EQ(l.quits, 0) << c.name;
+        }
+        l.drawn = [&] {
+            if (!c.duringLoading && l.passes == 2) raise(c.signal);
+            if (l.passes > 10) e.stop();  // a safety net: the signal must end the run first
+        };
+        e.run();
+        EXPECT_EQ(l.passes, c.duringLoading ? 0 : 2) << c.name;
+        EXPECT_EQ(l.quits, 1) << c.name;
+        EXPECT_FALSE(e.isRunning()) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+// The stop-signal handlers: async-signal-safe, they set one flag and nothing else.
+#include "platform/StopSignals.h"
+
+#include <csignal>
+
+namespace platform {
+namespace {
+
+volatile std::sig_atomic_t g_requested = 0;
+bool g_installed = false;
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction g_previous[3] {};
+
+void onStopSignal(int) { g_requested = 1; }
+
+}  // namespace
+
+void catchStopSignals() {
+    if (g_installed) return;
+    g_requested = 0;
+    struct sigaction sa {};
+    sa.sa_handler = onStopSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &sa, &g_previous[i]);
+    g_installed = true;
+}
+
+void releaseStopSignals() {
+    if (!g_installed) return;
+    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
+    g_installed = false;
+}
+
+bool stopRequested() { return g_requested != 0; }
+
+bool takeStopRequest() {
+    if (!g_requested) return false;
+    g_requested = 0;
+    return true;
+}
+
+}  // namespace platform

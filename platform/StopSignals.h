@@ -1,0 +1,16 @@
+// Termination, interrupt and hang-up signals as a request to end in order: the handler only notes
+// the request, and the message pump turns it into a close message for every window.
+#pragma once
+
+namespace platform {
+
+// Installs the handlers for SIGTERM, SIGINT and SIGHUP (the previous ones are kept for release).
+void catchStopSignals();
+void releaseStopSignals();
+
+// True while a signal's request waits to be delivered.
+bool stopRequested();
+// Takes the waiting request (false when there is none).
+bool takeStopRequest();
+
+}  // namespace platform
