@@ -567,9 +567,9 @@ public:
     virtual void reserved427(); // 427
 
     // --- not in the slot table ---
-    // The platform under the engine, for the program's entry: seeds the random generator from the
-    // calendar clock, then starts the backend (null: PELMO_BACKEND, else "sdl"). False when no
-    // backend could start.
+    // The platform under the engine, for the program's entry: makes the program's own folder the
+    // working folder, seeds the random generator from the calendar clock, then starts the backend
+    // (null: PELMO_BACKEND, else "sdl"). False when no backend could start.
     static bool startPlatform(const char* backend = nullptr);
     static void stopPlatform();
     void startup();

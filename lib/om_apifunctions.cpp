@@ -40,6 +40,8 @@ constexpr const char* kLoadFailedText =
 char g_linkErrorText[128];
 
 std::string g_executableFolderOverride;
+// The platform's reason for the last failed load, kept beside the text the export would answer.
+std::string g_loadFailureDetail;
 
 // Frees the module and forgets every entry point, so that nothing can be called through a
 // pointer into an unloaded library.
@@ -69,6 +71,7 @@ bool isStarted() { return state().started; }
 bool isFailedUpdate() { return state().failedUpdate; }
 bool isUpdatePending() { return state().updatePending; }
 const char* lastError() { return state().lastError; }
+const char* loadFailureDetail() { return g_loadFailureDetail.c_str(); }
 const std::string& libraryFolder() { return state().libraryFolder; }
 
 void setExecutableFolderForTesting(const std::string& folder) {
@@ -113,6 +116,7 @@ int16_t LinkStorefrontDLL(int32_t ApplicationID, const char* pApplicationName, i
     if (s.module) unbind();
     std::string path = s.libraryFolder + "Ombrisk.dll";
     s.module = LoadLibraryA(path.c_str());
+    g_loadFailureDetail = s.module ? "" : platform::moduleLoadError();
     if (!s.module) {
         s.lastError = kLoadFailedText;
         return OM_ERROR_CODE_DLL_NOT_FOUND;

@@ -39,6 +39,8 @@ bool isFailedUpdate();
 bool isUpdatePending();
 // The text of the last binding failure, or null.
 const char* lastError();
+// Why the library file would not load (a damaged or missing file), or "" when it loaded.
+const char* loadFailureDetail();
 const std::string& libraryFolder();
 
 // Tests run the binding against a folder of their own instead of the executable's.

@@ -10,6 +10,10 @@ void debugPrint(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // One error line (console, debug sink, standard output), then a message box captioned "Error".
 void showError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// One line about a fault the player must hear of even without a console: standard error and the
+// debug sink (not the standard output, so the line shows once in a terminal); cut at 1022 characters.
+void reportProblem(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
 namespace reports {
 
 // Longest line either routine writes, before its line end.

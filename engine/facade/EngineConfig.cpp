@@ -4,6 +4,7 @@
 
 #include "engine/settings/ConfigStore.h"
 #include "engine/Engine.h"
+#include "engine/base/Reports.h"
 #include "engine/facade/EngineServices.h"
 
 namespace {
@@ -14,6 +15,32 @@ struct NarrowKey {
     const char* get() { return text.toNarrow(); }
     FixedString text;
 };
+
+// Settings files are edited by hand. Values outside these bounds cannot work: SDL refuses windows
+// over 16384 pixels and the frame buffer's byte count must fit an int; a fixed step shorter than a
+// millisecond makes one update run for minutes.
+struct SettingRange {
+    const char* key;
+    int lowest;
+    int highest;
+};
+constexpr SettingRange kSettingRanges[] = {
+    {"displayWidth", 64, 8192},  {"displayHeight", 48, 8192}, {"framerate", 0, 1000},
+    {"scratchWidth", 0, 4096},   {"scratchHeight", 0, 4096},
+};
+
+void holdSettingsInRange(ConfigStore& store) {
+    for (const SettingRange& r : kSettingRanges) {
+        if (!store.has(r.key)) continue;
+        const int v = store.getInt(r.key);
+        const int held = v < r.lowest ? r.lowest : v > r.highest ? r.highest : v;
+        // A value that reads as a number in range is left as written.
+        if (held == v) continue;
+        reportProblem("Settings: %s=%s is outside %d to %d; %d is used.", r.key, store.getString(r.key), r.lowest,
+                      r.highest, held);
+        store.setInt(r.key, held);
+    }
+}
 
 }  // namespace
 
@@ -112,11 +139,13 @@ void EngineServices::readSettingsFiles(Engine& engine) {
     store.load(path);
     store.setDefaultSave(true);
     store.load("user.cfg");
+    holdSettingsInRange(store);
 }
 
 void EngineServices::writeUserSettings(Engine& engine) {
     ConfigStore& store = engine.settings();
-    store.save("user.cfg");
+    // The old file stays whole when the new one cannot be written (save replaces it only at the end).
+    if (!store.save("user.cfg")) reportProblem("Settings: \"user.cfg\" could not be saved; the previous file is kept.");
     store.clear();
     engine.files_.settings.reset();
 }

@@ -2,11 +2,18 @@
 // game reaches the machine only through the engine.
 #include "engine/Engine.h"
 
+#include <cstdio>
+
 #include "platform/Backends.h"
 #include "platform/Clock.h"
+#include "platform/Module.h"
 #include "platform/Random.h"
 
 bool Engine::startPlatform(const char* backend) {
+    // The data, the settings, the log and the library live beside the program, wherever the
+    // shell was and whatever link started it.
+    if (!platform::enterExecutableFolder())
+        std::fprintf(stderr, "Pelmo: cannot work in the program's own folder; staying in the current one\n");
     platform::seedRandom(static_cast<uint32_t>(platform::clock().calendarSeconds()));
     return platform::startBackend(backend);
 }

@@ -59,6 +59,21 @@ void debugPrint(const char* fmt, ...) {
     toDebugger(line);
 }
 
+void reportProblem(const char* fmt, ...) {
+    // Longer than a debug line: these carry a library's own failure text and a file name.
+    char line[1024];
+    va_list args;
+    va_start(args, fmt);
+    int n = std::vsnprintf(line, sizeof line - 1, fmt ? fmt : "", args);
+    va_end(args);
+    if (n < 0) n = 0;
+    if (n > static_cast<int>(sizeof line) - 2) n = static_cast<int>(sizeof line) - 2;
+    line[n] = '\n';
+    line[n + 1] = 0;
+    std::fputs(line, stderr);
+    toDebugger(line);
+}
+
 void showError(const char* fmt, ...) {
     char line[reports::kMaxLine + 2];
     va_list args;

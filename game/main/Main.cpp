@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/base/Reports.h"
 #include "lib/om_apifunctions.h"
 
 int gameMain();
@@ -25,9 +26,22 @@ int main() {
     }
     static Engine engine;
     setEngine(&engine);
-    // The game runs whether or not the storefront library could be bound.
-    OM_Initialize(kApplicationId, kApplicationName, kDefaultChannelId, kApplicationPrice, kDebugBuild);
+    // The game runs whether or not the storefront library could be bound, but says why not.
+    if (OM_Initialize(kApplicationId, kApplicationName, kDefaultChannelId, kApplicationPrice, kDebugBuild) != 0) {
+        const char* why = ombinding::lastError();
+        const char* detail = ombinding::loadFailureDetail();
+        reportProblem("Pelmo: running without the storefront library: %s%s%s%s", why ? why : "it refused to start",
+                      *detail ? " (" : "", detail, *detail ? ")" : "");
+    }
     engine.startup();
+    if (!engine.getWindowHandle()) {
+        reportProblem("Pelmo: the game window (%d x %d) could not be made; the game cannot run.",
+                      engine.getDisplayWidth(), engine.getDisplayHeight());
+        engine.shutdown();
+        OM_ShutDown();
+        Engine::stopPlatform();
+        return 1;
+    }
     gameMain();
     engine.shutdown();
     OM_ShutDown();

@@ -1,0 +1,45 @@
+// Running the built Pelmo as a player would: a copy of the run folder, a child process with a
+// chosen environment, its output in files, its exit and the processor time it used.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace pelmotest {
+
+// The run folder the build made (Pelmo, its pack, the library folder).
+std::string builtRunFolder();
+
+// Copies the built run folder into `folder` (created), without any settings or log a previous
+// run left there. False when the build has no Pelmo.
+bool copyRunFolder(const std::string& folder);
+
+struct Child {
+    pid_t pid = -1;
+    std::string outPath;
+    std::string errPath;
+};
+
+// Starts `program` with the working folder `cwd`. The environment is this process's without any
+// display, backend or SDL driver choice, plus `extraEnv` ("NAME=value"); the sanitizers keep
+// their options and get the project's leak suppressions.
+Child start(const std::string& program, const std::string& cwd, const std::vector<std::string>& extraEnv,
+            const std::string& outputPrefix);
+
+// Waits up to `seconds` for the child to end; on time-out kills it (SIGKILL) and answers false.
+// `status` gets the raw wait status.
+bool waitForExit(Child& child, double seconds, int* status);
+
+// Waits until the child has installed a handler for `signal` (it then ends in order on it).
+bool waitUntilCatching(const Child& child, int signal, double seconds);
+
+// User plus system processor seconds the child has used so far (-1 when it is gone).
+double cpuSeconds(const Child& child);
+
+std::string readText(const std::string& path);
+// How often `needle` occurs in `text`.
+int countOf(const std::string& text, const std::string& needle);
+
+}  // namespace pelmotest
