@@ -13,7 +13,7 @@ bool isDelimiter(char c) { return c == '=' || c == '\n' || c == '\t'; }
 
 }  // namespace
 
-bool parseConfigLine(char* line, FixedString& key, FixedString& value) {
+bool parseConfigLine(char* line, FixedString& key, FixedString& value, bool* keyOnly) {
     size_t n = std::strlen(line);
     if (n == 0) return false;
     if (line[n - 1] == '\n') line[--n] = 0;
@@ -25,6 +25,7 @@ bool parseConfigLine(char* line, FixedString& key, FixedString& value) {
     char* keyStart = p;
     while (*p && !isDelimiter(*p)) ++p;
     char* valueStart = nullptr;
+    if (keyOnly) *keyOnly = *p == 0;
     if (*p) {
         *p++ = 0;
         while (*p && isDelimiter(*p)) ++p;

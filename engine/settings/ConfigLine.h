@@ -9,8 +9,9 @@
 // Splits one ".cfg" line (changed in place) the way the reader does: the first token before any
 // of '=', LF or tab is the key (blanks removed), the next token the value (leading blanks
 // skipped, carriage returns removed). A line ending in CR LF reads like one ending in LF.
-// False when the line holds no token.
-bool parseConfigLine(char* line, FixedString& key, FixedString& value);
+// False when the line holds no token. *keyOnly (when given) tells whether the key stood alone,
+// with no delimiter after it.
+bool parseConfigLine(char* line, FixedString& key, FixedString& value, bool* keyOnly = nullptr);
 
 // The typed reads of a stored text: a decimal integer after leading blanks (no digits give 0,
 // out-of-range values stop at the int limits) and the longest decimal float prefix.

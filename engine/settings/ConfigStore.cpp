@@ -1,7 +1,6 @@
 // The config store: entries in file order, typed reads and writes, and the crash-safe save.
 #include "engine/settings/ConfigStore.h"
 
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +22,17 @@ std::string sanitized(const char* text) {
     return out;
 }
 
+// Names compare without regard to ASCII case, as strcasecmp in the C locale does.
+std::string folded(const char* key) {
+    std::string out(key);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// Editors on other systems may start a UTF-8 file with a byte-order mark; it is no part of the key.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
 const ConfigEntry& missingEntry() {
     static const ConfigEntry empty;
     return empty;
@@ -37,15 +47,18 @@ ConfigStore::~ConfigStore() { clear(); }
 void ConfigStore::clear() {
     for (int32_t i = 0; i < entries_.count(); ++i) delete entries_.get<ConfigEntry>(i);
     entries_.clear();
+    index_.clear();
 }
 
 ConfigEntry* ConfigStore::lookup(const char* key) {
     if (!key) return nullptr;
-    for (int32_t i = 0; i < entries_.count(); ++i) {
-        ConfigEntry* e = entries_.get<ConfigEntry>(i);
-        if (strcasecmp(e->name.toNarrow(), key) == 0) return e;
-    }
-    return nullptr;
+    const auto it = index_.find(folded(key));
+    return it == index_.end() ? nullptr : it->second;
+}
+
+void ConfigStore::append(ConfigEntry* entry) {
+    entries_.append(entry);
+    index_.emplace(folded(entry->name.toNarrow()), entry);
 }
 
 bool ConfigStore::has(const char* key) { return lookup(key) != nullptr; }
@@ -61,7 +74,7 @@ void ConfigStore::create(const char* key, const FixedString& value, bool save) {
     e->name.setNarrow(key);
     e->value = value;
     e->save = save ? 1 : 0;
-    entries_.append(e);
+    append(e);
 }
 
 void ConfigStore::load(const char* path) {
@@ -72,16 +85,22 @@ void ConfigStore::load(const char* path) {
     char line[1024];
     FixedString key;
     FixedString value;
+    bool first = true;
     while (file->readLine(line, sizeof line)) {
-        if (!parseConfigLine(line, key, value)) continue;
+        char* text = line;
+        if (first && std::strncmp(text, kUtf8Mark, 3) == 0) text += 3;
+        first = false;
+        bool keyOnly = false;
+        if (!parseConfigLine(text, key, value, &keyOnly)) continue;
         if (ConfigEntry* e = lookup(key.toNarrow())) {
-            e->value = value;
+            // A bare name (no '=' after it) would otherwise blank the setting and be saved so.
+            if (!keyOnly) e->value = value;
         } else {
             auto* fresh = new ConfigEntry;
             fresh->name = key;
             fresh->value = value;
             fresh->save = defaultSave_;
-            entries_.append(fresh);
+            append(fresh);
         }
     }
     file->close();

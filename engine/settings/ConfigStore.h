@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "engine/settings/ConfigLine.h"
 #include "engine/base/FixedString.h"
@@ -57,8 +59,12 @@ public:
 
 private:
     ConfigEntry* lookup(const char* key);
+    void append(ConfigEntry* entry);
+
 
     PtrArray entries_{16};
     uint8_t defaultSave_ = 0;
     FixedString fileName_;
+    // Entries by their name folded to lower case, so a file of many lines reads in linear time.
+    std::unordered_map<std::string, ConfigEntry*> index_;
 };

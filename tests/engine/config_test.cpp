@@ -8,6 +8,7 @@
 
 #include "engine/settings/ConfigStore.h"
 #include "engine/Engine.h"
+#include "engine/base/Reports.h"
 #include "engine/facade/EngineServices.h"
 #include "files_test_support.h"
 #include "platform/Backends.h"
@@ -316,6 +317,134 @@ TEST_F(SettingsTest, FacadeConfigOperations) {
     EXPECT_EQ(readFile("saved.cfg"), "score=11\nrate=2.000000\non=1\ntitle=Top\n");
     EXPECT_EQ(e.configGetInt(nullptr, "score"), 0);
     EXPECT_FALSE(e.configSave(nullptr));
+}
+
+std::vector<std::string>& sunk() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+void sink(const char* line) { sunk().push_back(line); }
+
+TEST(ConfigTokenizer, KeyAloneIsToldApart) {
+    struct Case {
+        const char* line;
+        bool keyOnly;
+    } cases[] = {
+        {"quality", true},  {"quality\n", true},   {"quality\r\n", true}, {"  quality", true},
+        {"quality=", false}, {"quality=3", false}, {"quality\t", false}, {"=quality", true},
+    };
+    for (const Case& c : cases) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s", c.line);
+        FixedString key, value;
+        bool keyOnly = !c.keyOnly;
+        ASSERT_TRUE(parseConfigLine(line, key, value, &keyOnly)) << '"' << c.line << '"';
+        EXPECT_EQ(keyOnly, c.keyOnly) << '"' << c.line << '"';
+    }
+}
+
+TEST_F(ConfigFileTest, FileReadsAfterAByteOrderMarkAndBareNamesKeepValues) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"mark before the first key", "\xEF\xBB\xBFquality=3\nwidth=800\n", "quality", "3"},
+        {"mark on an empty first line", "\xEF\xBB\xBF\nquality=3\n", "quality", "3"},
+        {"mark only at the start", "width=1\n\xEF\xBB\xBFquality=3\n", "\xEF\xBB\xBFquality", "3"},
+        {"bare name keeps the value", "quality\n", "quality", "2"},
+        {"bare name with CR LF", "quality\r\n", "quality", "2"},
+        {"empty value still empties", "quality=\n", "quality", ""},
+        {"bare name after a value", "quality=4\nquality\n", "quality", "4"},
+        {"bare new name is created empty", "# note\n", "#note", ""},
+    };
+    for (const Case& c : cases) {
+        writeFile("bom.cfg", c.text);
+        ConfigStore store;
+        store.create("quality", "2", true);
+        store.setDefaultSave(true);
+        store.load("bom.cfg");
+        EXPECT_TRUE(store.has(c.key)) << c.name;
+        EXPECT_STREQ(store.getString(c.key), c.expected) << c.name;
+    }
+    // Saved and read again, the setting survives the bare line.
+    writeFile("user.cfg", "quality\n");
+    ConfigStore store;
+    store.create("quality", "2", true);
+    store.load("user.cfg");
+    ASSERT_TRUE(store.save("user.cfg"));
+    EXPECT_EQ(readFile("user.cfg"), "quality=2\n");
+}
+
+TEST_F(ConfigFileTest, ManyLinesAllRead) {
+    // Every key distinct, so each line is looked up in a store that keeps growing.
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "key" + std::to_string(i) + "=" + std::to_string(i * 3) + "\n";
+    text += "KEY17=again\n";
+    writeFile("many.cfg", text);
+    ConfigStore store;
+    store.load("many.cfg");
+    EXPECT_EQ(store.count(), 20000);
+    EXPECT_EQ(store.getInt("key19999"), 59997);
+    EXPECT_STREQ(store.getString("Key17"), "again");
+    EXPECT_EQ(std::string(store.entry(17)->name.toNarrow()), "key17");
+    store.clear();
+    EXPECT_FALSE(store.has("key1"));
+    store.create("key1", "x", false);
+    EXPECT_STREQ(store.getString("KEY1"), "x");
+}
+
+TEST_F(SettingsTest, AFailedSaveIsReportedAndTheOldFileKept) {
+    engine_->setVarInt("fullscreen", 0);
+    writeFile("user.cfg", "fullscreen=1\n");
+    std::filesystem::create_directory("user.cfg.tmp");  // the new file cannot be made
+    sunk().clear();
+    reports::setDebugSink(&sink);
+    testing::internal::CaptureStderr();
+    stop();
+    const std::string err = testing::internal::GetCapturedStderr();
+    reports::setDebugSink(nullptr);
+    EXPECT_EQ(readFile("user.cfg"), "fullscreen=1\n");
+    EXPECT_NE(err.find("\"user.cfg\" could not be saved"), std::string::npos) << err;
+    ASSERT_EQ(sunk().size(), 1u);
+    EXPECT_NE(sunk()[0].find("could not be saved"), std::string::npos);
+}
+
+TEST_F(SettingsTest, SettingsFromFilesAreHeldToWorkableRanges) {
+    struct Case {
+        const char* line;
+        const char* key;
+        int expected;
+        bool reported;
+    } cases[] = {
+        {"displayWidth=100000", "displayWidth", 8192, true},
+        {"displayWidth=2147483647", "displayWidth", 8192, true},
+        {"displayWidth=-5", "displayWidth", 64, true},
+        {"displayWidth=1024", "displayWidth", 1024, false},
+        {"displayHeight=99999999999", "displayHeight", 8192, true},
+        {"displayHeight=10", "displayHeight", 48, true},
+        {"framerate=2147483647", "framerate", 1000, true},
+        {"framerate=-1", "framerate", 0, true},
+        {"framerate=0", "framerate", 0, false},
+        {"framerate=60", "framerate", 60, false},
+        {"scratchWidth=100000", "scratchWidth", 4096, true},
+        {"scratchHeight=-1", "scratchHeight", 0, true},
+    };
+    for (const Case& c : cases) {
+        stop();
+        writeFile("user.cfg", std::string(c.line) + "\n");
+        sunk().clear();
+        reports::setDebugSink(&sink);
+        testing::internal::CaptureStderr();
+        start();
+        const std::string err = testing::internal::GetCapturedStderr();
+        reports::setDebugSink(nullptr);
+        EXPECT_EQ(engine_->getVarInt(c.key), c.expected) << c.line;
+        EXPECT_EQ(!err.empty(), c.reported) << c.line << ": " << err;
+        EXPECT_EQ(sunk().size(), c.reported ? 1u : 0u) << c.line;
+        if (c.reported) EXPECT_NE(err.find(c.key), std::string::npos) << err;
+    }
 }
 
 }  // namespace
