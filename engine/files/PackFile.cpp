@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 
 namespace pack {
 namespace {
@@ -118,9 +120,20 @@ bool writePack(const std::string& packPath, const std::vector<Source>& sources, 
     std::vector<uint32_t> lengths;
     lengths.reserve(sources.size());
     uint64_t offset = kHeaderSize + static_cast<uint64_t>(kEntrySize) * sources.size();
+    // Lookups ignore case, so of two names that differ only in case one could never be found.
+    std::unordered_map<std::string, const std::string*> seen;
     for (const Source& s : sources) {
         if (s.name.size() > kMaxNameChars || !safeEntryName(s.name)) {
             why = "entry name not storable: " + s.name;
+            return false;
+        }
+        std::string key = s.name;
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        const auto [it, fresh] = seen.emplace(key, &s.name);
+        if (!fresh) {
+            why = "\"" + *it->second + "\" and \"" + s.name +
+                  "\" differ only in case; lookups ignore case, so one would hide the other";
             return false;
         }
         std::error_code ec;

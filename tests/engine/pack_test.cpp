@@ -111,6 +111,36 @@ TEST_F(PackTest, BuilderRefusesNamesThatDoNotFitOrLeaveTheFolder) {
     EXPECT_TRUE(pack::writePack("ok.apk", {{std::string(255, 'a'), "src"}}, why)) << why;
 }
 
+TEST_F(PackTest, BuilderRefusesNamesEqualButForCase) {
+    writeFile("src", "x");
+    struct Case {
+        const char* label;
+        std::vector<pack::Source> sources;
+        bool written;
+    } cases[] = {
+        {"twins", {{"Pelmo/Twin.txt", "src"}, {"Pelmo/twin.txt", "src"}}, false},
+        {"twins apart", {{"Pelmo/A.txt", "src"}, {"Pelmo/b.txt", "src"}, {"PELMO/a.TXT", "src"}}, false},
+        {"folder case", {{"Pelmo/x/a", "src"}, {"Pelmo/X/a", "src"}}, false},
+        {"different names", {{"Pelmo/Twin.txt", "src"}, {"Pelmo/Twin2.txt", "src"}}, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("case.apk");
+        std::string why;
+        EXPECT_EQ(pack::writePack("case.apk", c.sources, why), c.written) << c.label;
+        EXPECT_EQ(std::filesystem::exists("case.apk"), c.written) << c.label;
+        if (!c.written) EXPECT_NE(why.find("differ only in case"), std::string::npos) << c.label << ": " << why;
+    }
+    // The builder program says so and fails.
+    std::filesystem::create_directories("twins/dir");
+    writeFile("twins/Twin.txt", "1");
+    writeFile("twins/twin.txt", "2");
+    std::vector<pack::Source> sources;
+    std::string why;
+    ASSERT_TRUE(pack::collectFolder("twins", "Pelmo", sources, why)) << why;
+    EXPECT_FALSE(pack::writePack("twins.apk", sources, why));
+    EXPECT_NE(why.find("Twin.txt"), std::string::npos) << why;
+}
+
 TEST_F(PackTest, DamagedPacksAreRejectedWithAReason) {
     const char* cases[] = {"truncated_header", "count_too_large", "name_without_zero",
                            "offset_past_end",  "length_past_end", "truncated_directory"};
