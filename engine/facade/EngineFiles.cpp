@@ -2,7 +2,9 @@
 // the start-up and shutdown services that mount the packs and build the typed resource paths.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/Engine.h"
@@ -71,7 +73,14 @@ int Engine::fileSeek(std::FILE* stream, int position) {
 }
 
 void Engine::fileClose(std::FILE* stream) {
-    if (stream) std::fclose(stream);
+    if (!stream) return;
+    // Buffered writes meet a full disk only at the flush here, and the caller gets no answer: say it.
+    const bool writeFailed = std::ferror(stream) != 0;
+    const bool closeFailed = std::fclose(stream) != 0;
+    const int error = errno;
+    if (writeFailed || closeFailed)
+        debugPrint("fileClose: the file's last writes did not reach the disk (%s); it is incomplete.",
+                   std::strerror(error));
 }
 
 bool Engine::makeDirectory(const FixedString& path) {

@@ -73,15 +73,14 @@ bool Engine::isLeftButtonDown() { return input_.leftDown; }
 
 bool Engine::isRightButtonDown() { return input_.rightDown; }
 
+// Both run every frame: they move the count only as far as the state asks, so it never drifts.
 void Engine::showSystemCursor() {
-    while (ShowCursor(true) < 1) {
-    }
+    while (CursorDisplayCount() < 1) ShowCursor(true);
 }
 
 void Engine::hideSystemCursor() {
     // The system shows its cursor while the count is 0 or more, so hiding goes below 0.
-    while (ShowCursor(false) >= 0) {
-    }
+    while (CursorDisplayCount() >= 0) ShowCursor(false);
 }
 
 void Engine::placeCursor() {

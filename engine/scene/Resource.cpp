@@ -34,15 +34,20 @@ Resource::~Resource() = default;
 
 void Resource::setName(const char* name) {
     if (!name) name = "";
-    if (namesEqual(name, name_)) return;
-    char candidate[kNameBytes * 2];
-    std::snprintf(candidate, sizeof candidate, "%s", name);
-    // The counter always follows the requested name, never a previous candidate.
-    for (unsigned counter = 1; nameTaken(engine_, candidate) && counter != 0; ++counter)
-        std::snprintf(candidate, sizeof candidate, "%.100s%u", name, counter);
-    const size_t n = strnlen(candidate, kNameBytes - 1);
-    std::memcpy(name_, candidate, n);
-    name_[n] = 0;
+    // Only kNameBytes - 1 characters are kept, so uniqueness is decided on the name as stored.
+    char base[kNameBytes];
+    std::snprintf(base, sizeof base, "%s", name);
+    if (namesEqual(base, name_)) return;
+    char candidate[kNameBytes];
+    std::snprintf(candidate, sizeof candidate, "%s", base);
+    // The counter always follows the requested name, never a previous candidate; a name at full
+    // length gives up its last characters to the counter.
+    for (unsigned counter = 1; nameTaken(engine_, candidate) && counter != 0; ++counter) {
+        char digits[16];
+        const int d = std::snprintf(digits, sizeof digits, "%u", counter);
+        std::snprintf(candidate, sizeof candidate, "%.*s%s", kNameBytes - 1 - d, base, digits);
+    }
+    std::memcpy(name_, candidate, sizeof name_);
 }
 
 void Resource::addPlug(float* address, const char* name) {

@@ -40,6 +40,7 @@ void forgetFontLinks(Font* font, Resource* node) {
 
 void forgetLinks(Engine& e, Resource* node) {
     if (!node) return;
+    if (e.input_.cursor == node) e.input_.cursor = nullptr;
     for (AnimEvent& ev : e.animEvents_)
         if (ev.node == node || ev.anim == node) ev = AnimEvent{nullptr, nullptr, ev.playIndex, ev.finished};
     const int type = node->getType();

@@ -91,6 +91,10 @@ void Text::layout(const char16_t* s, int x0, int y0, bool drawGlyphs, int& penX,
         // A pen far outside any display draws nothing (and keeps the blit's sums in range).
         constexpr int64_t kFar = int64_t{1} << 24;
         if (!sheet || !g || !engine_ || x < -kFar || x > kFar || y < -kFar || y > kFar) return;
+        // Glyph fields come from "fontSetGlyph*" and ".fnt" files unchecked; far outside any sheet
+        // they draw nothing, and the blit's sums of them stay inside an int.
+        auto far = [&](int v) { return v < -kFar || v > kFar; };
+        if (far(g->x) || far(g->y) || far(g->width) || far(g->height) || far(g->offset)) return;
         blitGlyph(*engine_, sheet, toPixel(static_cast<double>(x)), toPixel(static_cast<double>(y)), g->x, g->y,
                   g->width, g->height, g->offset);
     };

@@ -211,6 +211,33 @@ TEST_F(AnimTest, TracksBreakingTheLimitsAreDroppedAtLoad) {
     EXPECT_TRUE(debug.contains("Anim noheader: no header"));
 }
 
+TEST_F(AnimTest, TheHeadersTrackCountLimitsWhatIsRead) {
+    const struct {
+        const char* name;
+        const char* text;
+        size_t tracks;
+        float length;
+    } cases[] = {
+        {"one announced, two written", "1 0\nposX 2 0 0 1 10\nposY 2 0 5 3 6\n", 1, 1.0f},
+        {"none announced", "0 1\nposX 2 0 0 1 10\n", 0, 0.0f},
+        {"two announced, three written", "2 0\na 2 0 0 1 1\nb 2 0 0 2 1\nc 2 0 0 4 1\n", 2, 2.0f},
+        {"as many as written", "2 0\na 2 0 0 1 1\nb 2 0 0 2 1\n", 2, 2.0f},
+        {"more announced than written", "3 0\na 2 0 0 1 1\n", 1, 1.0f},
+    };
+    for (const auto& c : cases) {
+        Anim* a = animOf(c.text);
+        EXPECT_EQ(static_cast<size_t>(a->trackCount()), c.tracks) << c.name;
+        EXPECT_FLOAT_EQ(a->length_, c.length) << c.name;
+        e.releaseAnim(a);
+    }
+    e.files_.packs.unmountAll();
+    e.files_.packs.mount(PELMO_TEST_INPUTS "/malformed");
+    Anim* fewer = e.loadAnim("fewer_tracks");
+    ASSERT_EQ(fewer->trackCount(), 1);
+    EXPECT_STREQ(fewer->track(0).plugName, "posX");
+    EXPECT_FLOAT_EQ(fewer->length_, 1.0f);
+}
+
 TEST_F(AnimTest, AMissingFileGivesAnEmptyAnimAndADebugLine) {
     DebugLines debug;
     Anim* a = e.loadAnim("nowhere");

@@ -132,6 +132,43 @@ TEST(Input, TheCursorFrameIsDrawnAtTheCursorWhileShownAndInputIsOn) {
     e.releaseImage(dot);
 }
 
+TEST(Input, TheSystemCursorCountStaysPutFrameAfterFrame) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    e.displayWidth_ = 64;
+    e.displayHeight_ = 48;
+    // An hour at 60 frames a second, shortened: every frame shows (or hides) the cursor again.
+    for (int i = 0; i < 2000; ++i) e.drawCursor();
+    EXPECT_EQ(CursorDisplayCount(), 1);
+    Sprite* cursor = e.createSprite();
+    e.setCursor(cursor);
+    SetFocus(e.getWindowHandle());
+    platform::headlessBackend()->mouseX = 10;
+    platform::headlessBackend()->mouseY = 10;
+    for (int i = 0; i < 2000; ++i) e.drawCursor();
+    EXPECT_EQ(CursorDisplayCount(), -1);
+    EXPECT_FALSE(platform::headlessBackend()->cursorVisible);
+    e.setCursor(nullptr);
+    e.drawCursor();
+    EXPECT_EQ(CursorDisplayCount(), 1);
+    EXPECT_TRUE(platform::headlessBackend()->cursorVisible);
+    e.releaseSprite(cursor);
+}
+
+TEST(Input, ReleasingTheCursorSpriteClearsTheCursor) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    Sprite* cursor = e.createSprite();
+    e.setCursor(cursor);
+    e.update();
+    e.releaseSprite(cursor);
+    EXPECT_EQ(e.getCursor(), nullptr);
+    // Placing and drawing the cursor after the release reads nothing freed (the sanitizer build
+    // would stop here).
+    e.update();
+    e.drawCursor();
+}
+
 TEST(Input, SwitchesAndFlags) {
     HeadlessEngine h;
     Engine& e = h.engine();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/base/Reports.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/files/ResFile.h"
 #include "files_test_support.h"
@@ -284,6 +285,33 @@ TEST_F(EngineFilesTest, PlainFileOperations) {
     EXPECT_EQ(e.fileRead(f, buf, 3), 0);  // only one byte left: no whole item
     e.fileClose(f);
     EXPECT_EQ(e.fileOpen("missing.bin", "rb"), nullptr);
+}
+
+std::vector<std::string> g_closeLines;
+void closeSink(const char* line) { g_closeLines.push_back(line); }
+
+TEST_F(EngineFilesTest, AWriteLostAtCloseIsReported) {
+    Engine& e = *engine_;
+    struct Case {
+        const char* name;
+        const char* path;
+        bool reported;
+    } cases[] = {
+        {"full disk", "/dev/full", true},  // every write fails with "no space left"
+        {"ordinary file", "ok.bin", false},
+    };
+    for (const Case& c : cases) {
+        g_closeLines.clear();
+        reports::setDebugSink(&closeSink);
+        std::FILE* f = std::fopen(c.path, "wb");
+        ASSERT_NE(f, nullptr) << c.name;
+        // Buffered: the write itself succeeds, the loss shows only when the buffer is flushed.
+        EXPECT_EQ(e.fileWrite(f, "abcdef", 6), 1) << c.name;
+        e.fileClose(f);
+        reports::setDebugSink(nullptr);
+        ASSERT_EQ(g_closeLines.size(), c.reported ? 1u : 0u) << c.name;
+        if (c.reported) EXPECT_NE(g_closeLines[0].find("fileClose"), std::string::npos) << g_closeLines[0];
+    }
 }
 
 TEST_F(EngineFilesTest, PlainFilesStayInTheWorkingFolder) {

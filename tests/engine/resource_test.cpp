@@ -41,6 +41,35 @@ TEST_F(ResourceNames, NamesAreCutTo63Characters) {
     EXPECT_EQ(std::string(a->getName()), std::string(63, 'x'));
 }
 
+TEST_F(ResourceNames, LongNamesStayUniqueAsStored) {
+    struct Case {
+        const char* label;
+        size_t length;
+    } cases[] = {{"62", 62}, {"63", 63}, {"64", 64}, {"100", 100}};
+    for (const Case& c : cases) {
+        const std::string name(c.length, 'n');
+        std::vector<Shape*> shapes;
+        for (int i = 0; i < 12; ++i) {
+            shapes.push_back(e.createShape());
+            e.nodeSetName(shapes.back(), name.c_str());
+        }
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            EXPECT_LE(std::string(shapes[i]->getName()).size(), 63u) << c.label;
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_STRCASENE(shapes[i]->getName(), shapes[j]->getName()) << c.label << " " << i << " " << j;
+        }
+        // The first keeps the name as far as it is stored; the others give up their last
+        // characters to the counter.
+        EXPECT_EQ(std::string(shapes[0]->getName()), name.substr(0, 63)) << c.label;
+        if (c.length >= 63) EXPECT_EQ(std::string(shapes[11]->getName()), std::string(61, 'n') + "11") << c.label;
+        // Setting the same long name again keeps the node's own name.
+        const std::string before = shapes[0]->getName();
+        e.nodeSetName(shapes[0], name.c_str());
+        EXPECT_EQ(std::string(shapes[0]->getName()), before) << c.label;
+        for (Shape* s : shapes) e.releaseShape(s);
+    }
+}
+
 TEST_F(ResourceNames, LookupsIgnoreCaseAndSkipTheStartupRoot) {
     Shape* a = e.createShape();
     e.nodeSetName(a, "Ball");

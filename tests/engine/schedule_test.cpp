@@ -248,4 +248,46 @@ TEST(Schedule, StorageGrowsAndShrinksBySixteen) {
     EXPECT_EQ(s.count(), 15);
 }
 
+TEST(Schedule, PostingAfterAClearStartsFromEmptyStorage) {
+    const struct {
+        const char* name;
+        int before;
+        int after;
+        int capacity;
+    } cases[] = {
+        {"clear of nothing", 0, 1, 16},
+        {"clear of one step", 5, 16, 16},
+        {"clear of two steps", 20, 17, 32},
+        {"clear, then one", 33, 1, 16},
+    };
+    for (const auto& c : cases) {
+        Schedule s;
+        for (int i = 0; i < c.before; ++i) s.append(ScheduleRecord::message(100 + i, 0, 0.0f, 0.0));
+        s.clear();
+        EXPECT_EQ(s.count(), 0) << c.name;
+        EXPECT_EQ(s.capacity(), 0) << c.name;
+        for (int i = 0; i < c.after; ++i) s.append(ScheduleRecord::message(i, i * 2, 0.0f, 0.0));
+        EXPECT_EQ(s.count(), c.after) << c.name;
+        EXPECT_EQ(s.capacity(), c.capacity) << c.name;
+        for (int i = 0; i < c.after; ++i) EXPECT_EQ(s.at(i).id, i) << c.name << " record " << i;
+    }
+}
+
+TEST(Schedule, AMessagePostedAfterClearScheduledArrivesAlone) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    std::vector<std::string> got;
+    MessageLog l(&got, "L");
+    e.setListener(&l);
+    for (int i = 0; i < 20; ++i) e.postMessage(i, 0, 0.5f);
+    e.clearScheduled();
+    e.postMessage(77, 3, 0.25f);
+    updateAt(e, 0.2);
+    EXPECT_TRUE(got.empty());
+    updateAt(e, 1.0);
+    EXPECT_EQ(got, (std::vector<std::string>{"L:77/3"}));
+    EXPECT_FALSE(e.isScheduled(77));
+    e.setListener(nullptr);
+}
+
 }  // namespace

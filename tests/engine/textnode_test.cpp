@@ -1,6 +1,7 @@
 // Text nodes: the three justifications, drawing and the caret, editing, and the ".atx" reader.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -98,6 +99,40 @@ TEST_F(TextNodeTest, GlyphsAreDrawnWhereTheLayoutPlacesThem) {
         drawAt(t, 6.0f, 1.0f);
         EXPECT_EQ(litColumns(1), c.row1) << c.name;
         EXPECT_EQ(litColumns(3), c.row3) << c.name;
+    }
+}
+
+TEST_F(TextNodeTest, GlyphFieldsAtTheIntLimitsDrawNothingAndDoNotOverflow) {
+    Text* t = e.createText();
+    Font* font = e.loadFont("glyphs");
+    e.textSetFont(t, font);
+    e.textSetText(t, u"A");
+    const struct {
+        const char* name;
+        int x, y, width, height, offset;
+        bool drawn;
+    } cases[] = {
+        {"as loaded", 0, 0, 1, 1, 0, true},
+        {"x at the limit", INT_MAX, 0, 1, 1, 0, false},
+        {"width at the limit", 0, 0, INT_MAX, 1, 0, false},
+        {"x and width at the limits", INT_MAX - 1, 0, INT_MAX, 1, 0, false},
+        {"negative x, huge width", INT_MIN, 0, INT_MAX, 1, 0, false},
+        {"height at the limit", 0, 0, 1, INT_MAX, 0, false},
+        {"y at the limit", 0, INT_MAX, 1, 1, 0, false},
+        {"offset at the lower limit", 0, 0, 1, 1, INT_MIN, false},
+        {"offset at the upper limit", 0, 0, 1, 1, INT_MAX, false},
+    };
+    for (const auto& c : cases) {
+        e.fontSetGlyphX(font, 'A', c.x);
+        e.fontSetGlyphY(font, 'A', c.y);
+        e.fontSetGlyphWidth(font, 'A', c.width);
+        e.fontSetGlyphHeight(font, 'A', c.height);
+        e.fontSetGlyphOffset(font, 'A', c.offset);
+        drawAt(t, 6.0f, 1.0f);
+        // A glyph with any field far outside every sheet is dropped whole.
+        bool lit = false;
+        for (int y = 0; y < e.displayHeight_; ++y) lit = lit || !litColumns(y).empty();
+        EXPECT_EQ(lit, c.drawn) << c.name;
     }
 }
 

@@ -116,6 +116,43 @@ TEST_F(BindingTest, WrappersBeforeInitialiseReportUsageAndGoOn) {
     EXPECT_EQ(boxes_.size(), 3u);
 }
 
+TEST_F(BindingTest, EveryWrapperBeforeInitialiseReportsUsageOnce) {
+    uint32_t pixel = 0x12345678u;
+    uint8_t palette[OM_PALETTE_BYTES] = {3};
+    const struct {
+        const char* name;
+        void (*call)(uint32_t* pixel, const uint8_t* palette);
+        // The unbound library adds its own box after the usage one.
+        const char* secondCaption;
+    } cases[] = {
+        {"OM_ShutDown", [](uint32_t*, const uint8_t*) { OM_ShutDown(); }, nullptr},
+        {"OM_EnterMenuSession",
+         [](uint32_t*, const uint8_t*) { EXPECT_EQ(OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE); },
+         "Application Error"},
+        {"OM_IsTheMenuSessionComplete", [](uint32_t*, const uint8_t*) { EXPECT_TRUE(OM_IsTheMenuSessionComplete()); },
+         nullptr},
+        {"OM_DrawNextFrameIntoBuffer",
+         [](uint32_t* p, const uint8_t*) { OM_DrawNextFrameIntoBuffer(p, 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL); },
+         nullptr},
+        {"OM_HandleWindowsMessage",
+         [](uint32_t*, const uint8_t*) { EXPECT_FALSE(OM_HandleWindowsMessage(nullptr, WM_LBUTTONDOWN, 0, 0)); },
+         nullptr},
+        {"OM_SetPalette", [](uint32_t*, const uint8_t* pal) { OM_SetPalette(pal); }, nullptr},
+        {"OM_GetValueAsInt", [](uint32_t*, const uint8_t*) { EXPECT_EQ(OM_GetValueAsInt("answer", -4), -4); }, nullptr},
+    };
+    for (const auto& c : cases) {
+        ombinding::resetForTesting();
+        boxes_.clear();
+        c.call(&pixel, palette);
+        ASSERT_EQ(boxes_.size(), c.secondCaption ? 2u : 1u) << c.name;
+        EXPECT_EQ(boxes_[0].text, "Must call OM_Initialize before any other API function.") << c.name;
+        EXPECT_EQ(boxes_[0].caption, "Error In Ombrisk API Usage") << c.name;
+        if (c.secondCaption) EXPECT_EQ(boxes_[1].caption, c.secondCaption) << c.name;
+        EXPECT_EQ(pixel, 0x12345678u) << c.name;
+        EXPECT_STREQ(control_.calls, "") << c.name;
+    }
+}
+
 TEST_F(BindingTest, UnboundWrappersNeverCallIntoTheLibrary) {
     EXPECT_EQ(initialize(), OM_ERROR_CODE_DLL_NOT_FOUND);
     uint32_t pixel = 0;
