@@ -21,7 +21,9 @@ void authorTexts(DataSet& data);
 void authorSounds(DataSet& data);
 void authorSongs(DataSet& data);
 
-// For review: a contact sheet of every picture and a summary of the sounds and songs.
-bool writeReview(const DataSet& data, const std::string& folder, const std::string& fontFolder, std::string& why);
+// For review: a contact sheet of every picture and a summary of the sounds and songs (the songs
+// rendered with the SoundFont the game plays them with).
+bool writeReview(const DataSet& data, const std::string& folder, const std::string& fontFolder,
+                 const std::string& soundFont, std::string& why);
 
 }  // namespace datagen

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <fluidsynth.h>
+
 #include "Authors.h"
 #include "TypeFace.h"
 
@@ -29,9 +31,45 @@ bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
+struct Rendered {
+    bool ok = false;
+    double seconds = 0;
+    double peak = 0;  // of full scale, the louder channel
+};
+
+// Plays a song through FluidSynth with the General MIDI SoundFont, as the game will, and measures it.
+Rendered renderSong(const std::vector<uint8_t>& song, const std::string& soundFont) {
+    Rendered out;
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setnum(settings, "synth.sample-rate", 22050.0);
+    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_player_t* player = synth ? new_fluid_player(synth) : nullptr;
+    if (player && fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED &&
+        fluid_player_add_mem(player, song.data(), song.size()) == FLUID_OK && fluid_player_play(player) == FLUID_OK) {
+        float left[1024], right[1024];
+        long frames = 0;
+        // Ten minutes at the most, so a damaged song cannot hold the build.
+        while (fluid_player_get_status(player) == FLUID_PLAYER_PLAYING && frames < 22050L * 600) {
+            if (fluid_synth_write_float(synth, 1024, left, 0, 1, right, 0, 1) != FLUID_OK) break;
+            for (int i = 0; i < 1024; ++i) out.peak = std::max({out.peak, std::fabs(double{left[i]}), std::fabs(double{right[i]})});
+            frames += 1024;
+        }
+        out.seconds = frames / 22050.0;
+        out.ok = true;
+    }
+    if (player) delete_fluid_player(player);
+    if (synth) delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return out;
+}
+
+double decibels(double peak) { return peak > 0 ? 20.0 * std::log10(peak) : -99.0; }
+
 }  // namespace
 
-bool writeReview(const DataSet& data, const std::string& folder, const std::string& fontFolder, std::string& why) {
+bool writeReview(const DataSet& data, const std::string& folder, const std::string& fontFolder,
+                 const std::string& soundFont, std::string& why) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     TypeFace label;
@@ -66,12 +104,19 @@ bool writeReview(const DataSet& data, const std::string& folder, const std::stri
     std::string text = "Sounds (22050 Hz, 16-bit mono)\nname seconds peak(dBFS)\n";
     char line[160];
     for (const SoundInfo& s : data.sounds()) {
-        std::snprintf(line, sizeof line, "%-24s %6.2f %7.2f\n", s.name.c_str(), s.seconds, s.peak > 0 ? 20.0 * std::log10(s.peak) : -99.0);
+        std::snprintf(line, sizeof line, "%-24s %6.2f %7.2f\n", s.name.c_str(), s.seconds, decibels(s.peak));
         text += line;
     }
-    text += "\nSongs (standard MIDI files)\nname seconds notes loudest-velocity\n";
+    text += "\nSongs (standard MIDI files, rendered with " + soundFont + ")\n";
+    text += "name score-seconds notes loudest-velocity rendered-seconds peak(dBFS)\n";
     for (const SongInfo& s : data.songs()) {
-        std::snprintf(line, sizeof line, "%-24s %6.1f %6d %4d\n", s.name.c_str(), s.seconds, s.notes, s.loudest);
+        const auto it = data.files().find("music/" + s.name + ".mid");
+        const Rendered r = it != data.files().end() ? renderSong(it->second, soundFont) : Rendered{};
+        if (r.ok)
+            std::snprintf(line, sizeof line, "%-24s %6.1f %6d %4d %8.1f %7.2f\n", s.name.c_str(), s.seconds, s.notes,
+                          s.loudest, r.seconds, decibels(r.peak));
+        else
+            std::snprintf(line, sizeof line, "%-24s %6.1f %6d %4d   (not rendered)\n", s.name.c_str(), s.seconds, s.notes, s.loudest);
         text += line;
     }
     if (!writeBytes(folder + "/audio_summary.txt", std::vector<uint8_t>(text.begin(), text.end()))) {

@@ -1,17 +1,17 @@
 // Authors the game's whole data folder, deterministically, and a review folder beside it.
 //
-//   datagen <data folder> <review folder> <font folder>
+//   datagen <data folder> <review folder> <font folder> <SoundFont>
 #include <cstdio>
 #include <string>
 
 #include "Authors.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: datagen <data folder> <review folder> <font folder>\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: datagen <data folder> <review folder> <font folder> <SoundFont>\n");
         return 2;
     }
-    const std::string out = argv[1], review = argv[2], fonts = argv[3];
+    const std::string out = argv[1], review = argv[2], fonts = argv[3], soundFont = argv[4];
     datagen::DataSet data;
     if (!datagen::authorFonts(data, fonts)) return 1;
     datagen::authorConfig(data);
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     datagen::authorSounds(data);
     datagen::authorSongs(data);
     std::string why;
-    if (!data.writeTo(out, why) || !datagen::writeReview(data, review, fonts, why)) {
+    if (!data.writeTo(out, why) || !datagen::writeReview(data, review, fonts, soundFont, why)) {
         std::fprintf(stderr, "datagen: %s\n", why.c_str());
         return 1;
     }

@@ -26,7 +26,7 @@ TEST(GeneratorRuns, ASecondRunGivesTheSameBytes) {
     const fs::path again = fs::current_path() / "datagen-again";
     fs::remove_all(again);
     const std::string command = std::string("\"") + PELMO_DATAGEN + "\" \"" + (again / "Pelmo").string() + "\" \"" +
-                                (again / "review").string() + "\" \"" + PELMO_DEJAVU_DIR + "\" > /dev/null";
+                                (again / "review").string() + "\" \"" + PELMO_DEJAVU_DIR + "\" \"" + PELMO_SOUNDFONT + "\" > /dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     size_t compared = 0;
     for (const auto& e : fs::recursive_directory_iterator(gendata::folder())) {
