@@ -18,6 +18,8 @@
 #include "engine/base/PtrArray.h"
 #include "engine/scene/SceneState.h"
 #include "engine/facade/ScreenListener.h"
+#include "engine/music/MusicDevice.h"
+#include "engine/sound/SoundDevice.h"
 #include "platform/Win32.h"
 
 class Resource;
@@ -679,6 +681,9 @@ public:
     SceneState scene_;
     // resource files, packs, typed resource paths and the settings store
     FileState files_;
+    // sound and music: the audio device with its mixer, and the synthesiser with the current song
+    SoundDevice soundDevice_;
+    MusicDevice musicDevice_;
     // anims: finished and looped reports of the current update, delivered after every anim ran
     std::vector<AnimEvent> animEvents_;
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -37,6 +38,25 @@ PlatformWindow* find(HWND hwnd) {
     for (auto& w : reg().windows)
         if (w.get() == hwnd) return w.get();
     return nullptr;
+}
+
+// Messages from other threads wait here until the main thread's next peek takes them in.
+struct Inbox {
+    std::mutex mutex;
+    std::vector<MSG> messages;
+};
+
+Inbox& inbox() {
+    static Inbox box;
+    return box;
+}
+
+void takeInbox(Registry& r) {
+    Inbox& box = inbox();
+    std::lock_guard<std::mutex> lock(box.mutex);
+    for (const MSG& m : box.messages)
+        if (!m.hwnd || find(m.hwnd)) r.queue.push_back(m);
+    box.messages.clear();
 }
 
 }  // namespace
@@ -126,6 +146,7 @@ bool PeekMessage(MSG* out, HWND hwnd, bool remove) {
     // ends the run as soon as the loop looks at its messages.
     if (!r.windows.empty() && platform::takeStopRequest())
         for (auto& w : r.windows) PostMessage(w.get(), WM_CLOSE, 0, 0);
+    takeInbox(r);
     for (auto it = r.queue.begin(); it != r.queue.end(); ++it) {
         if (hwnd && it->hwnd != hwnd) continue;
         if (out) *out = *it;
@@ -159,6 +180,12 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd && !find(hwnd)) return false;
     reg().queue.push_back(MSG{hwnd, message, wParam, lParam});
     return true;
+}
+
+void PostMessageFromThread(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Inbox& box = inbox();
+    std::lock_guard<std::mutex> lock(box.mutex);
+    box.messages.push_back(MSG{hwnd, message, wParam, lParam});
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

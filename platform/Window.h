@@ -36,6 +36,9 @@ bool PeekMessage(MSG* out, HWND hwnd, bool remove);
 bool TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The one post that a thread other than the main thread may make; the message joins the queue at
+// the main thread's next peek (dropped if its window is gone by then).
+void PostMessageFromThread(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Drops every queued message (tests, and windows being destroyed).

@@ -96,14 +96,6 @@ Emitter* Engine::createEmitter() {
 
 Image* Engine::createImage() { return createNamed<Image>(*this, "image", &scene_.images, false); }
 
-Sound* Engine::createSound() {
-    return nullptr;
-}
-
-Music* Engine::createMusic() {
-    return nullptr;
-}
-
 ConfigStore* Engine::createConfig() {
     return nullptr;
 }
@@ -163,14 +155,6 @@ Image* Engine::loadImage(const FixedString& name) {
     return image;
 }
 
-Sound* Engine::loadSound(const FixedString& name) {
-    return nullptr;
-}
-
-Music* Engine::loadMusic(const FixedString& name) {
-    return nullptr;
-}
-
 Sprite* Engine::loadCursor(const FixedString& name) {
     Sprite* sprite = loadSprite(name);
     setCursor(sprite);
@@ -219,12 +203,6 @@ void Engine::releaseEmitter(Emitter* emitter) {
 }
 
 void Engine::releaseImage(Image* image) { release(*this, image); }
-
-void Engine::releaseSound(Sound* sound) {
-}
-
-void Engine::releaseMusic(Music* music) {
-}
 
 void Engine::releaseConfig(ConfigStore* config) {
 }

@@ -2,6 +2,8 @@
 #include "platform/Backends.h"
 #include "platform/StopSignals.h"
 
+#include "platform/audio/AudioBackends.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +31,8 @@ bool startBackend(const char* name) {
         setBackend(std::move(b));
         // Both backends end in order on a stop signal, from the first moment a backend runs.
         catchStopSignals();
+        // The audio output follows the window backend unless PELMO_AUDIO names another.
+        startAudioBackend(nullptr);
         return true;
     }
     std::fprintf(stderr, "platform: no backend named '%s'\n", name);
@@ -36,6 +40,7 @@ bool startBackend(const char* name) {
 }
 
 void stopBackend() {
+    stopAudioBackend();
     setBackend(nullptr);
     releaseStopSignals();
 }

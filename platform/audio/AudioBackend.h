@@ -1,0 +1,45 @@
+// The seam between the engine's audio device and a concrete audio output (an SDL audio device, or
+// the headless clock that pulls the mixer), and the slot of the MIDI synthesiser.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/audio/Mixer.h"
+
+namespace platform {
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual const char* name() const = 0;
+    // Starts pulling `mixer` as 16-bit stereo at its output rate; false when no device answers.
+    // The mixer must outlive the matching close().
+    virtual bool open(Mixer& mixer) = 0;
+    virtual void close() = 0;
+};
+
+// Installs the running audio output (null clears it). Without one, no audio device opens.
+void setAudioBackend(std::unique_ptr<AudioBackend> backend);
+AudioBackend* currentAudioBackend();
+
+// A General MIDI synthesiser that renders one song at a time into the mix.
+class MidiSynth : public MixerStream {
+public:
+    // Starts the Standard MIDI File in `data` (copied) from its beginning, replacing any song;
+    // false when the file is refused.
+    virtual bool play(const uint8_t* data, size_t size) = 0;
+    // Silences the song at once.
+    virtual void stop() = 0;
+    // True once for each song that has played its last event; called on the main thread.
+    virtual bool takeEndNotice() = 0;
+};
+
+// Makes a synthesiser for the given output rate, or null when none can start (no synthesiser
+// installed, no instrument bank).
+using MidiSynthFactory = std::unique_ptr<MidiSynth> (*)(uint32_t sampleRate);
+void setMidiSynthFactory(MidiSynthFactory factory);
+std::unique_ptr<MidiSynth> createMidiSynth(uint32_t sampleRate);
+
+}  // namespace platform

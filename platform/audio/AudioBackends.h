@@ -1,0 +1,25 @@
+// Choosing the audio output once at start-up from a small table, and the synthesiser behind music.
+#pragma once
+
+#include <memory>
+
+#include "platform/audio/AudioBackend.h"
+
+namespace platform {
+
+struct AudioBackendEntry {
+    const char* name;
+    std::unique_ptr<AudioBackend> (*create)();
+};
+
+// Installs the named audio output; null takes PELMO_AUDIO from the environment, else the one that
+// matches the running window backend ("headless" for headless, "sdl" otherwise). Also installs
+// the MIDI synthesiser. False when no entry has the name.
+bool startAudioBackend(const char* name);
+void stopAudioBackend();
+
+std::unique_ptr<AudioBackend> createSdlAudio();
+std::unique_ptr<AudioBackend> createHeadlessAudio();
+std::unique_ptr<MidiSynth> createFluidSynth(uint32_t sampleRate);
+
+}  // namespace platform

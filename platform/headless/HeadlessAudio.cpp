@@ -1,0 +1,77 @@
+// Headless audio output: a thread that pulls the mixer on an audio clock, so voices start, play
+// and end in real time with no sound card; the samples are dropped.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/AudioBackends.h"
+
+namespace platform {
+namespace {
+
+class HeadlessAudio : public AudioBackend {
+public:
+    ~HeadlessAudio() override { close(); }
+    const char* name() const override { return "headless"; }
+
+    bool open(Mixer& mixer) override {
+        close();
+        stopping_ = false;
+        thread_ = std::thread([this, &mixer] { run(mixer); });
+        return true;
+    }
+
+    void close() override {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+private:
+    static constexpr auto kPeriod = std::chrono::milliseconds(10);
+
+    void run(Mixer& mixer) {
+        using Clock = std::chrono::steady_clock;
+        const uint32_t rate = mixer.outputRate();
+        const Clock::time_point start = Clock::now();
+        uint64_t pulled = 0;
+        std::vector<int16_t> block;
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!stopping_) {
+            wake_.wait_for(lock, kPeriod, [this] { return stopping_; });
+            if (stopping_) break;
+            // Frames owed by the clock since the start, at most a tenth of a second at once.
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            const uint64_t due = static_cast<uint64_t>(seconds * rate);
+            uint64_t owed = due > pulled ? due - pulled : 0;
+            if (owed > rate / 10) {
+                pulled = due - rate / 10;
+                owed = rate / 10;
+            }
+            if (owed == 0) continue;
+            block.resize(static_cast<size_t>(owed) * 2);
+            lock.unlock();
+            mixer.mix(block.data(), static_cast<int>(owed));
+            lock.lock();
+            pulled += owed;
+        }
+    }
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> createHeadlessAudio() { return std::make_unique<HeadlessAudio>(); }
+
+}  // namespace platform

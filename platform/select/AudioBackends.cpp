@@ -1,0 +1,38 @@
+// The audio output table and the start-up choice.
+#include "platform/audio/AudioBackends.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/Backend.h"
+
+namespace platform {
+namespace {
+
+const AudioBackendEntry kAudioBackends[] = {
+    {"sdl", &createSdlAudio},
+    {"headless", &createHeadlessAudio},
+};
+
+}  // namespace
+
+bool startAudioBackend(const char* name) {
+    if (!name) name = std::getenv("PELMO_AUDIO");
+    if (!name || !*name) {
+        Backend* video = currentBackend();
+        name = video && std::strcmp(video->name(), "headless") == 0 ? "headless" : "sdl";
+    }
+    setMidiSynthFactory(&createFluidSynth);
+    for (const AudioBackendEntry& e : kAudioBackends) {
+        if (std::strcmp(e.name, name) != 0) continue;
+        setAudioBackend(e.create());
+        return true;
+    }
+    std::fprintf(stderr, "platform: no audio output named '%s'\n", name);
+    return false;
+}
+
+void stopAudioBackend() { setAudioBackend(nullptr); }
+
+}  // namespace platform

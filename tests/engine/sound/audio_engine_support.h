@@ -1,0 +1,113 @@
+// An engine with the real sound and music devices on an audio output that tests pull by hand,
+// files in a scratch data folder, and a listener that records finished songs.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/facade/EngineServices.h"
+#include "platform/Backends.h"
+#include "platform/MessageBox.h"
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioBackends.h"
+#include "platform/audio/audio_fixtures.h"
+
+// Opens at once and never pulls: the test mixes as much as it wants, when it wants.
+class ManualAudio : public platform::AudioBackend {
+public:
+    const char* name() const override { return "manual"; }
+    bool open(platform::Mixer& mixer) override {
+        mixer_ = &mixer;
+        return true;
+    }
+    void close() override { mixer_ = nullptr; }
+    platform::Mixer* mixer() const { return mixer_; }
+
+private:
+    platform::Mixer* mixer_ = nullptr;
+};
+
+class RefusingAudio : public platform::AudioBackend {
+public:
+    const char* name() const override { return "refusing"; }
+    bool open(platform::Mixer&) override { return false; }
+    void close() override {}
+};
+
+class SongListener : public ScreenListener {
+public:
+    void onMusicFinished(Music* music) override { finished.push_back(music); }
+    std::vector<Music*> finished;
+};
+
+class AudioEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "audio_scratch_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        previous_ = std::filesystem::current_path();
+        folder_ = std::filesystem::absolute(pattern);
+        std::filesystem::current_path(folder_);
+        platform::startBackend("headless");
+        platform::setMessageBoxHook([this](const char* text, const char*, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        });
+        auto output = std::make_unique<ManualAudio>();
+        audio = output.get();
+        platform::setAudioBackend(std::move(output));
+        setEngine(&e);
+        e.setListener(&listener);
+    }
+
+    // Opens the devices as start-up does; `synth` false leaves music to the fallback worker.
+    void openDevices(bool synth = true) {
+        if (!synth) platform::setMidiSynthFactory(nullptr);
+        e.files_.packs.mount("Pelmo");
+        e.directXAvailable_ = e.services().createSoundDevice(e);
+        e.directXAvailable_ = e.services().createMusicDevice(e) && e.directXAvailable_;
+        platform::setMidiSynthFactory(&platform::createFluidSynth);
+    }
+
+    void TearDown() override {
+        e.musicStop();
+        e.services().destroyNodes(e);
+        e.services().destroySoundDevice(e);
+        e.services().destroyMusicDevice(e);
+        e.files_.packs.unmountAll();
+        e.setListener(nullptr);
+        setEngine(nullptr);
+        platform::setMessageBoxHook(nullptr);
+        platform::stopBackend();
+        std::filesystem::current_path(previous_);
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+
+    static void writeFile(const std::string& path, const std::string& bytes) {
+        std::filesystem::path p(path);
+        if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    std::vector<int16_t> pull(int frames) {
+        std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
+        audio->mixer()->mix(out.data(), frames);
+        return out;
+    }
+
+    Engine e;
+    SongListener listener;
+    ManualAudio* audio = nullptr;
+    std::vector<std::string> boxes;
+    std::filesystem::path previous_;
+    std::filesystem::path folder_;
+};
