@@ -115,6 +115,30 @@ TEST_F(PelmoProcess, StopSignalsEndTheRunInOrderWithBothBackends) {
             }
 }
 
+TEST_F(PelmoProcess, UnworkableSettingsAreHeldAndTheGameStillEnds) {
+    const struct {
+        const char* name;
+        const char* settings;
+        const char* said;
+    } cases[] = {
+        {"window too wide", "displayWidth=100000\n", "displayWidth=100000"},
+        {"width at the int limit", "displayWidth=2147483647\n", "displayWidth=2147483647"},
+        {"framerate at the int limit", "framerate=2147483647\n", "framerate=2147483647"},
+    };
+    for (const auto& c : cases) {
+        for (const auto* env : {&kHeadless, &kSdlDummy}) {
+            std::FILE* f = std::fopen((run_ + "/user.cfg").c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fputs(c.settings, f);
+            std::fclose(f);
+            const int status = runAndStop(run_ + "/Pelmo", run_, *env, 1.0, SIGTERM, "settings");
+            const std::string err = readText(absolute("settings.err"));
+            EXPECT_TRUE(endedWell(status)) << c.name << ": " << describe(status) << "\n" << err;
+            EXPECT_EQ(countOf(err, c.said), 1) << c.name << "\n" << err;
+        }
+    }
+}
+
 TEST_F(PelmoProcess, WithoutADisplayItSaysSoAndFails) {
     Child c = start(run_ + "/Pelmo", run_, {"SDL_AUDIODRIVER=dummy"}, absolute("nodisplay"));
     ASSERT_GT(c.pid, 0);
