@@ -8,8 +8,8 @@
 
 #include "engine/settings/ConfigStore.h"
 #include "engine/Engine.h"
-#include "engine/base/Reports.h"
 #include "engine/facade/EngineServices.h"
+#include "anim_support.h"
 #include "files_test_support.h"
 #include "platform/Backends.h"
 
@@ -319,12 +319,6 @@ TEST_F(SettingsTest, FacadeConfigOperations) {
     EXPECT_FALSE(e.configSave(nullptr));
 }
 
-std::vector<std::string>& sunk() {
-    static std::vector<std::string> lines;
-    return lines;
-}
-void sink(const char* line) { sunk().push_back(line); }
-
 TEST(ConfigTokenizer, KeyAloneIsToldApart) {
     struct Case {
         const char* line;
@@ -399,16 +393,14 @@ TEST_F(SettingsTest, AFailedSaveIsReportedAndTheOldFileKept) {
     engine_->setVarInt("fullscreen", 0);
     writeFile("user.cfg", "fullscreen=1\n");
     std::filesystem::create_directory("user.cfg.tmp");  // the new file cannot be made
-    sunk().clear();
-    reports::setDebugSink(&sink);
+    DebugLines debug;
     testing::internal::CaptureStderr();
     stop();
     const std::string err = testing::internal::GetCapturedStderr();
-    reports::setDebugSink(nullptr);
     EXPECT_EQ(readFile("user.cfg"), "fullscreen=1\n");
     EXPECT_NE(err.find("\"user.cfg\" could not be saved"), std::string::npos) << err;
-    ASSERT_EQ(sunk().size(), 1u);
-    EXPECT_NE(sunk()[0].find("could not be saved"), std::string::npos);
+    ASSERT_EQ(debug.lines().size(), 1u);
+    EXPECT_TRUE(debug.contains("could not be saved"));
 }
 
 TEST_F(SettingsTest, SettingsFromFilesAreHeldToWorkableRanges) {
@@ -434,15 +426,13 @@ TEST_F(SettingsTest, SettingsFromFilesAreHeldToWorkableRanges) {
     for (const Case& c : cases) {
         stop();
         writeFile("user.cfg", std::string(c.line) + "\n");
-        sunk().clear();
-        reports::setDebugSink(&sink);
+        DebugLines debug;
         testing::internal::CaptureStderr();
         start();
         const std::string err = testing::internal::GetCapturedStderr();
-        reports::setDebugSink(nullptr);
         EXPECT_EQ(engine_->getVarInt(c.key), c.expected) << c.line;
         EXPECT_EQ(!err.empty(), c.reported) << c.line << ": " << err;
-        EXPECT_EQ(sunk().size(), c.reported ? 1u : 0u) << c.line;
+        EXPECT_EQ(debug.lines().size(), c.reported ? 1u : 0u) << c.line;
         if (c.reported) EXPECT_NE(err.find(c.key), std::string::npos) << err;
     }
 }

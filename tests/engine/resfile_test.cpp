@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
-#include "engine/base/Reports.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/files/ResFile.h"
+#include "anim_support.h"
 #include "files_test_support.h"
 #include "platform/Backends.h"
 
@@ -287,9 +287,6 @@ TEST_F(EngineFilesTest, PlainFileOperations) {
     EXPECT_EQ(e.fileOpen("missing.bin", "rb"), nullptr);
 }
 
-std::vector<std::string> g_closeLines;
-void closeSink(const char* line) { g_closeLines.push_back(line); }
-
 TEST_F(EngineFilesTest, AWriteLostAtCloseIsReported) {
     Engine& e = *engine_;
     struct Case {
@@ -301,16 +298,14 @@ TEST_F(EngineFilesTest, AWriteLostAtCloseIsReported) {
         {"ordinary file", "ok.bin", false},
     };
     for (const Case& c : cases) {
-        g_closeLines.clear();
-        reports::setDebugSink(&closeSink);
+        DebugLines debug;
         std::FILE* f = std::fopen(c.path, "wb");
         ASSERT_NE(f, nullptr) << c.name;
         // Buffered: the write itself succeeds, the loss shows only when the buffer is flushed.
         EXPECT_EQ(e.fileWrite(f, "abcdef", 6), 1) << c.name;
         e.fileClose(f);
-        reports::setDebugSink(nullptr);
-        ASSERT_EQ(g_closeLines.size(), c.reported ? 1u : 0u) << c.name;
-        if (c.reported) EXPECT_NE(g_closeLines[0].find("fileClose"), std::string::npos) << g_closeLines[0];
+        ASSERT_EQ(debug.lines().size(), c.reported ? 1u : 0u) << c.name;
+        if (c.reported) EXPECT_TRUE(debug.contains("fileClose")) << debug.lines()[0];
     }
 }
 
