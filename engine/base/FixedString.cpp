@@ -113,13 +113,10 @@ void concatStrings(char16_t* out, const char16_t* first, const char16_t* second)
 }
 
 float randomFloat(float lo, float hi) {
-    if (lo == hi) return hi;
-    int nHi = static_cast<int>(hi * 1000.0f);
-    int nLo = static_cast<int>(lo * 1000.0f);
-    if (nHi == nLo) return static_cast<float>(nLo) * 0.001f;
-    int r = platform::nextRandom();
-    return static_cast<float>(r % (nHi - nLo) + nLo) * 0.001f;
+    return randomFloatWith(lo, hi, [] { return platform::nextRandom(); });
 }
+
+int randomInt() { return platform::nextRandom(); }
 
 PairArray::~PairArray() { std::free(items); }
 

@@ -50,6 +50,20 @@ int wideLength(const char16_t* wide);
 
 // A uniform random float in [lo, hi) in steps of 0.001, from the engine's 15-bit generator.
 float randomFloat(float lo, float hi);
+// The engine generator's next value, 0 to 32767: what the game calls rand().
+int randomInt();
+
+// randomFloat's rule over any source of values 0 to 32767; draw() is called only when the range
+// needs a value, so a caller's sequence of draws matches the engine's.
+template <class Draw>
+float randomFloatWith(float lo, float hi, Draw&& draw) {
+    if (lo == hi) return hi;
+    int nHi = static_cast<int>(hi * 1000.0f);
+    int nLo = static_cast<int>(lo * 1000.0f);
+    if (nHi == nLo) return static_cast<float>(nLo) * 0.001f;
+    int r = draw();
+    return static_cast<float>(r % (nHi - nLo) + nLo) * 0.001f;
+}
 
 // Growable array of 8-byte key pairs used by animation tracks.
 struct PairEntry {
