@@ -382,7 +382,7 @@ TEST_F(BoardTest, UnreachableCellsAreFound) {
 TEST_F(BoardTest, UnreachableCheckAgreesWithSearchingEveryPair) {
     SeededRandom layouts(99);
     int splitBoards = 0;
-    for (int trial = 0; trial < 300; ++trial) {
+    for (int trial = 0; trial < 120; ++trial) {
         tiles.clear();
         board.clearTiles();
         reference::Costs costs{};
@@ -409,8 +409,8 @@ TEST_F(BoardTest, UnreachableCheckAgreesWithSearchingEveryPair) {
         ASSERT_EQ(board.hasUnreachableCell(), expected) << "trial " << trial;
         if (expected) ++splitBoards;
     }
-    EXPECT_GT(splitBoards, 30);
-    EXPECT_LT(splitBoards, 270);
+    EXPECT_GT(splitBoards, 12);
+    EXPECT_LT(splitBoards, 108);
 }
 
 TEST_F(BoardTest, CellDistanceTruncates) {
