@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 ScreenPoint cellScreenPoint(Cell cell) {
     const float x = static_cast<float>(cell.x);

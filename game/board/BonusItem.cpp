@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "engine/Anim.h"
+#include "engine/anim/Anim.h"
 #include "engine/Engine.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "game/board/BoardProjection.h"
 #include "game/board/RandomSource.h"
 

@@ -2,7 +2,7 @@
 #include "game/board/Entity.h"
 
 #include "engine/Engine.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 void Entity::show() {
     engine_.shapeSetVisible(sprite_, 1.0f);

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Anim.h"
+#include "engine/anim/Anim.h"
 #include "engine/Engine.h"
-#include "engine/Sprite.h"
-#include "engine/TextNode.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/TextNode.h"
 #include "game/board/BoardProjection.h"
 #include "game/board/FoodType.h"
 #include "game/board/RandomSource.h"

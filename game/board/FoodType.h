@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/FixedString.h"
+#include "engine/base/FixedString.h"
 
 class Anim;
 class Engine;

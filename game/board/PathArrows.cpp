@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/Engine.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "game/board/BoardProjection.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The engine-backed and the self-contained random sources.
 #include "game/board/RandomSource.h"
 
-#include "engine/FixedString.h"
+#include "engine/base/FixedString.h"
 
 float RandomSource::randomFloat(float lo, float hi) {
     return randomFloatWith(lo, hi, [this] { return next(); });

@@ -2,7 +2,7 @@
 #include "game/board/SpriteTrail.h"
 
 #include "engine/Engine.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 void SpriteTrail::create(Sprite* source, int count) {
     release();

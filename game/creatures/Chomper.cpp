@@ -2,7 +2,7 @@
 #include "game/creatures/Chomper.h"
 
 #include "engine/Engine.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "game/board/RandomSource.h"
 #include "game/creatures/CreatureHost.h"
 

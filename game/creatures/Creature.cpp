@@ -1,9 +1,9 @@
 // Creature behaviour over the walker: animations, dust, ice, flags, cell checks and messages.
 #include "game/creatures/Creature.h"
 
-#include "engine/Anim.h"
+#include "engine/anim/Anim.h"
 #include "engine/Engine.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "game/board/BoardProjection.h"
 #include "game/creatures/CreatureHost.h"
 

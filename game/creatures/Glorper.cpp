@@ -2,7 +2,7 @@
 #include "game/creatures/Glorper.h"
 
 #include "engine/Engine.h"
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 constexpr int kTrailCopies = 5;

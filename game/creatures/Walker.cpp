@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "engine/Engine.h"
-#include "engine/Reports.h"
-#include "engine/Sprite.h"
+#include "engine/base/Reports.h"
+#include "engine/scene/Sprite.h"
 #include "game/board/BoardProjection.h"
 #include "game/creatures/CreatureHost.h"
 

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/Anim.h"
-#include "engine/Font.h"
-#include "engine/Sprite.h"
-#include "engine/TextNode.h"
+#include "engine/anim/Anim.h"
+#include "engine/text/Font.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/TextNode.h"
 
 namespace {
 std::string narrow(const FixedString& text) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Sprite.h"
+#include "engine/scene/Sprite.h"
 #include "game/FakeEngine.h"
 #include "game/GameDoubles.h"
 #include "game/board/BoardProjection.h"
