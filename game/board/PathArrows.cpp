@@ -45,7 +45,11 @@ void PathArrows::load() {
     grid_.setSize(kBoardSize, kBoardSize);
     for (int i = 0; i < kArrowPieceCount; ++i) pieces_[static_cast<size_t>(i)] = engine_.loadSprite(FixedString(kPieceNames[i]));
     pool_.clear();
-    for (int i = 0; i < kBoardCells; ++i) pool_.push_back(engine_.createSprite());
+    // Pool nodes start hidden: the start cell's node is never laid and must not show.
+    for (int i = 0; i < kBoardCells; ++i) {
+        pool_.push_back(engine_.createSprite());
+        engine_.shapeSetVisible(pool_.back(), 0.0f);
+    }
     inUse_ = 0;
     cells_.clear();
     cells_.reserve(kBoardCells);
