@@ -2,6 +2,7 @@
 // fraction of real time it takes (counter "realtime_fraction": 0.01 means 1% of one core).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -31,13 +32,15 @@ void MixSixteenVoices(benchmark::State& state) {
     }
     // One second of output in device-sized blocks of 1024 frames.
     std::vector<int16_t> block(1024 * 2);
+    double busy = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         for (uint32_t done = 0; done < kRate; done += 1024) mixer.mix(block.data(), 1024);
         benchmark::DoNotOptimize(block.data());
+        busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    // Seconds per iteration = seconds of work per second of audio.
-    state.counters["realtime_fraction"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Seconds of work per second of audio.
+    state.counters["realtime_fraction"] = busy / static_cast<double>(state.iterations());
 }
 BENCHMARK(MixSixteenVoices)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
