@@ -64,11 +64,7 @@ void Engine::releaseMusic(Music* music) {
     // Nothing may keep playing or pointing at a song that is about to go.
     if (musicDevice_.current() == music) musicStop();
     musicDevice_.forget(*music);
-    forgetLinks(*this, music);
-    allNodes_.remove(music);
-    scene_.music.remove(music);
-    music->clear();
-    delete music;
+    releaseResource(*this, music, scene_.music);
 }
 
 void Engine::musicPlay(Music* music) {

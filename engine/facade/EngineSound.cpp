@@ -49,14 +49,7 @@ Sound* Engine::loadSound(const FixedString& name) {
     return sound;
 }
 
-void Engine::releaseSound(Sound* sound) {
-    if (!sound || !allNodes_.contains(sound)) return;
-    forgetLinks(*this, sound);
-    allNodes_.remove(sound);
-    scene_.sounds.remove(sound);
-    sound->clear();
-    delete sound;
-}
+void Engine::releaseSound(Sound* sound) { releaseResource(*this, sound, scene_.sounds); }
 
 void Engine::soundPlayAtPitch(Sound* sound, float pitch) {
     if (sound && soundReady(*this)) sound->play(soundVolume_, pitch);

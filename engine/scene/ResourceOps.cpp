@@ -19,9 +19,6 @@ void enlist(Engine& e, Resource* node, PtrArray* list, bool isShape) {
     }
 }
 
-namespace {
-
-// Releases a resource that is not a shape: only objects the engine made, and each once.
 void releaseResource(Engine& e, Resource* node, PtrArray& list) {
     if (!node || !e.allNodes_.contains(node)) return;
     e.allNodes_.remove(node);
@@ -30,6 +27,8 @@ void releaseResource(Engine& e, Resource* node, PtrArray& list) {
     node->clear();
     delete node;
 }
+
+namespace {
 
 void forgetFontLinks(Font* font, Resource* node) {
     if (!font) return;

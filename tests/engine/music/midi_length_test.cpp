@@ -17,16 +17,7 @@ double lengthOf(const std::string& s, bool* ok) {
 }
 
 // The song's track with its header, for files that need hand-made tracks.
-std::string withTrack(const std::string& track, uint16_t division = 480) {
-    std::string s = "MThd";
-    putBE32(s, 6);
-    s += std::string("\x00\x00\x00\x01", 4);
-    s += static_cast<char>(division >> 8);
-    s += static_cast<char>(division & 0xFF);
-    s += "MTrk";
-    putBE32(s, static_cast<uint32_t>(track.size()));
-    return s + track;
-}
+std::string withTrack(const std::string& track, uint16_t division = 480) { return smf(track, division); }
 
 TEST(MidiLength, Lengths) {
     struct Case {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/files_test_support.h"
 #include "engine/facade/EngineServices.h"
 #include "platform/Backends.h"
 #include "platform/MessageBox.h"
@@ -48,14 +49,10 @@ public:
     std::vector<Music*> finished;
 };
 
-class AudioEngineTest : public ::testing::Test {
+class AudioEngineTest : public ScratchFolderTest {
 protected:
     void SetUp() override {
-        char pattern[] = "audio_scratch_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        previous_ = std::filesystem::current_path();
-        folder_ = std::filesystem::absolute(pattern);
-        std::filesystem::current_path(folder_);
+        ScratchFolderTest::SetUp();
         platform::startBackend("headless");
         platform::setMessageBoxHook([this](const char* text, const char*, UINT) {
             boxes.push_back(text);
@@ -87,15 +84,7 @@ protected:
         setEngine(nullptr);
         platform::setMessageBoxHook(nullptr);
         platform::stopBackend();
-        std::filesystem::current_path(previous_);
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-
-    static void writeFile(const std::string& path, const std::string& bytes) {
-        std::filesystem::path p(path);
-        if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
+        ScratchFolderTest::TearDown();
     }
 
     std::vector<int16_t> pull(int frames) {
@@ -108,6 +97,4 @@ protected:
     SongListener listener;
     ManualAudio* audio = nullptr;
     std::vector<std::string> boxes;
-    std::filesystem::path previous_;
-    std::filesystem::path folder_;
 };

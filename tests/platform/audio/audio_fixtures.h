@@ -83,6 +83,18 @@ inline void putVarLen(std::string& s, uint32_t v) {
     for (int i = n - 1; i >= 0; --i) s += static_cast<char>(bytes[i] | (i ? 0x80 : 0));
 }
 
+// A format-0 Standard MIDI File around one track's events.
+inline std::string smf(const std::string& track, uint16_t division = 480) {
+    std::string s = "MThd";
+    putBE32(s, 6);
+    s += std::string("\x00\x00\x00\x01", 4);
+    s += static_cast<char>(division >> 8);
+    s += static_cast<char>(division & 0xFF);
+    s += "MTrk";
+    putBE32(s, static_cast<uint32_t>(track.size()));
+    return s + track;
+}
+
 struct Note {
     uint32_t delta;  // ticks since the previous event
     uint8_t key;
@@ -113,14 +125,7 @@ inline std::string midiSong(const std::vector<Note>& notes, uint32_t microsPerQu
     }
     putVarLen(track, 0);
     track += std::string("\xFF\x2F\x00", 3);
-    std::string s = "MThd";
-    putBE32(s, 6);
-    s += std::string("\x00\x00\x00\x01", 4);
-    s += static_cast<char>(division >> 8);
-    s += static_cast<char>(division & 0xFF);
-    s += "MTrk";
-    putBE32(s, static_cast<uint32_t>(track.size()));
-    return s + track;
+    return smf(track, division);
 }
 
 }  // namespace fixtures
