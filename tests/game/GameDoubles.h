@@ -5,8 +5,15 @@
 #include <deque>
 #include <vector>
 
+#include "game/board/PathGrid.h"
 #include "game/board/RandomSource.h"
 #include "game/creatures/CreatureHost.h"
+
+// Every cell of a 9 x 9 grid at one cost (10 is a plain board cell).
+inline void setAllCosts(PathGrid& grid, int cost) {
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y) grid.setCellCost(x, y, cost);
+}
 
 // Answers the queued values first, then a fixed sequence of its own.
 class ScriptedRandom final : public RandomSource {

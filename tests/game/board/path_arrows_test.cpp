@@ -6,6 +6,7 @@
 
 #include "engine/scene/Sprite.h"
 #include "game/FakeEngine.h"
+#include "game/GameDoubles.h"
 #include "game/board/BoardProjection.h"
 #include "game/board/PathArrows.h"
 
@@ -54,8 +55,7 @@ protected:
     PathArrowsTest() {
         engine.spriteSizes["arrow/arrowheadse"] = {30.0f, 20.0f};
         arrows.load();
-        for (int x = 0; x < kBoardSize; ++x)
-            for (int y = 0; y < kBoardSize; ++y) arrows.getGrid().setCellCost(x, y, 10);
+        setAllCosts(arrows.getGrid(), 10);
     }
     bool search(Cell from, Cell to) {
         arrows.getGrid().setStart(from.x, from.y);

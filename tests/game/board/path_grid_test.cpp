@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameDoubles.h"
 #include "game/board/PathGrid.h"
 #include "game/board/RandomSource.h"
 #include "game/board/LinearAStar.h"
@@ -25,8 +26,7 @@ std::string text(const std::vector<Cell>& route) {
 
 void fill(PathGrid& grid, int cost) {
     grid.setSize(kBoardSize, kBoardSize);
-    for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y) grid.setCellCost(x, y, cost);
+    setAllCosts(grid, cost);
 }
 
 struct RouteCase {

@@ -18,9 +18,8 @@ protected:
     ChomperTest() {
         chomper.load(FixedString("chomper"));
         prey.load(FixedString("glorper_male"));
-        for (Walker* w : {static_cast<Walker*>(&chomper), static_cast<Walker*>(&prey)})
-            for (int x = 0; x < kBoardSize; ++x)
-                for (int y = 0; y < kBoardSize; ++y) w->getGrid().setCellCost(x, y, 10);
+        setAllCosts(chomper.getGrid(), 10);
+        setAllCosts(prey.getGrid(), 10);
         chomper.setPrey(&prey);
         host.pace = {0, 1.0f, 1.0f, 0.0f};
         prey.setCell(6, 6);

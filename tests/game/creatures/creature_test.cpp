@@ -13,10 +13,7 @@
 
 namespace {
 
-void plainCosts(Walker& w) {
-    for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y) w.getGrid().setCellCost(x, y, 10);
-}
+void plainCosts(Walker& w) { setAllCosts(w.getGrid(), 10); }
 
 class CreatureTest : public ::testing::Test {
 protected:

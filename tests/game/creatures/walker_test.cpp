@@ -22,8 +22,7 @@ public:
     RecordingWalker(FakeEngine& engine, CreatureHost& host) : Walker(engine, host) {
         sprite_ = engine.loadSprite(FixedString("walker"));
         shadow_ = engine.loadSprite(FixedString("walker_shadow"));
-        for (int x = 0; x < kBoardSize; ++x)
-            for (int y = 0; y < kBoardSize; ++y) getGrid().setCellCost(x, y, 10);
+        setAllCosts(getGrid(), 10);
     }
     void onWalkStart(Cell cell, Cell next) override {
         events.push_back("start " + cellText(cell) + " " + cellText(next));
