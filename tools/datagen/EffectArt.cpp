@@ -45,21 +45,13 @@ Canvas stormCloud() {
     return c;
 }
 
-Canvas carBack() {
-    Canvas c(170, 90);
-    const Field f = puffs({{30, 50, 26}, {70, 30, 30}, {115, 36, 28}, {145, 55, 22}, {85, 62, 28}});
+// A white cloud of puffs with a soft blue rim and a highlight: the two parts of the cloud car.
+Canvas fairCloud(int w, int h, const std::vector<std::array<float, 3>>& circles, float hx, float hy, float hr) {
+    Canvas c(w, h);
+    const Field f = puffs(circles);
     c.fill(grown(f, 2.5f), rgb(150, 170, 220));
-    c.fill(f, vertical(0, rgb(255, 255, 255), 90, rgb(215, 230, 255)));
-    c.fill(ellipse(70, 22, 18, 8), Rgba{1, 1, 1, 0.8f});
-    return c;
-}
-
-Canvas carFront() {
-    Canvas c(130, 62);
-    const Field f = puffs({{22, 36, 20}, {55, 28, 24}, {90, 30, 22}, {112, 40, 16}, {65, 44, 18}});
-    c.fill(grown(f, 2.5f), rgb(150, 170, 220));
-    c.fill(f, vertical(0, rgb(255, 255, 255), 62, rgb(205, 220, 250)));
-    c.fill(ellipse(52, 16, 14, 6), Rgba{1, 1, 1, 0.85f});
+    c.fill(f, vertical(0, rgb(255, 255, 255), static_cast<float>(h), rgb(210, 225, 252)));
+    c.fill(ellipse(hx, hy, hr, hr * 0.42f), Rgba{1, 1, 1, 0.8f});
     return c;
 }
 
@@ -81,8 +73,10 @@ void authorEffects(DataSet& data) {
     drop.fill(ellipse(6, 15, 1.5f, 3), Rgba{1, 1, 1, 0.8f});
     data.addSprite("raindrop", drop, hidden);
     data.addSprite("cloud", stormCloud(), hidden);
-    data.addSprite("cloudback", carBack(), SpritePlace{0, 0, -5000});
-    data.addSprite("cloudfront", carFront(), SpritePlace{30, 20, -5002});
+    data.addSprite("cloudback", fairCloud(170, 90, {{30, 50, 26}, {70, 30, 30}, {115, 36, 28}, {145, 55, 22}, {85, 62, 28}}, 70, 22, 18),
+                   SpritePlace{0, 0, -5000});
+    data.addSprite("cloudfront", fairCloud(130, 62, {{22, 36, 20}, {55, 28, 24}, {90, 30, 22}, {112, 40, 16}, {65, 44, 18}}, 52, 16, 14),
+                   SpritePlace{30, 20, -5002});
 
     // Particle textures: white where the emitter's colour should show.
     SpritePlace bright;

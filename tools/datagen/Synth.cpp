@@ -37,28 +37,6 @@ double waveAt(Wave w, double phase) {
 
 }  // namespace
 
-Biquad Biquad::lowPass(double hz, double q) {
-    Biquad f;
-    const double w = 2 * kPi * hz / kSampleRate, alpha = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + alpha;
-    f.b0 = (1 - c) / 2 / a0;
-    f.b1 = (1 - c) / a0;
-    f.b2 = f.b0;
-    f.a1 = -2 * c / a0;
-    f.a2 = (1 - alpha) / a0;
-    return f;
-}
-
-Biquad Biquad::highPass(double hz, double q) {
-    Biquad f;
-    const double w = 2 * kPi * hz / kSampleRate, alpha = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + alpha;
-    f.b0 = (1 + c) / 2 / a0;
-    f.b1 = -(1 + c) / a0;
-    f.b2 = f.b0;
-    f.a1 = -2 * c / a0;
-    f.a2 = (1 - alpha) / a0;
-    return f;
-}
-
 Biquad Biquad::bandPass(double hz, double q) {
     Biquad f;
     const double w = 2 * kPi * std::min(hz, kSampleRate * 0.45) / kSampleRate;

@@ -27,8 +27,6 @@ struct Tone {
 
 class Biquad {
 public:
-    static Biquad lowPass(double hz, double q = 0.707);
-    static Biquad highPass(double hz, double q = 0.707);
     static Biquad bandPass(double hz, double q);
     float run(float x);
     // Takes another filter's coefficients and keeps this one's history, so a glide does not click.
