@@ -37,9 +37,13 @@ void authorAnims(DataSet& data) {
          {showUntil(2.0), {"posX", {{0, -220}, {0.35, 320}, {1.6, 320}, {2.0, 880}}}});
     anim(data, "chain_bar_pulse", false, {showUntil(2.0), {"colorA", {{0, 0}, {0.3, 0.9}, {1.6, 0.9}, {2.0, 0}}}});
 
-    // Four frames per direction; the anim is played at four times its speed, one cycle per step.
-    const char* walks[4] = {"glorper_walk_sw", "glorper_walk_se", "glorper_walk_ne", "glorper_walk_nw"};
-    for (int d = 0; d < 4; ++d) anim(data, walks[d], true, {{"activeFrame", {{0, 4.0 * d}, {1, 4.0 * d + 3.999}}}});
+    // Four frames per direction (the creatures' frame order: south-west, north-east, north-west,
+    // south-east); the anim is played at four times its speed, one cycle per step.
+    const struct {
+        const char* name;
+        double first;
+    } walks[4] = {{"glorper_walk_sw", 0}, {"glorper_walk_ne", 4}, {"glorper_walk_nw", 8}, {"glorper_walk_se", 12}};
+    for (const auto& w : walks) anim(data, w.name, true, {{"activeFrame", {{0, w.first}, {1, w.first + 3.999}}}});
 
     anim(data, "ice_appear", false,
          {shown(0.45), {"colorA", {{0, 0}, {0.3, 0.9}, {0.45, 0.9}}},

@@ -116,9 +116,11 @@ Canvas chomperFrame(const Pose& p, float width, float height) {
     return c;
 }
 
+// Four frames a direction, in the order south-west, north-east, north-west, south-east: frame 0
+// faces left and frame 15 faces right, the two riders of the level-end cloud cars.
 std::vector<Canvas> walkFrames(Canvas (*draw)(const Pose&, float, float), float w, float h) {
     std::vector<Canvas> frames;
-    for (int facing = 0; facing < 4; ++facing)
+    for (int facing : {0, 2, 3, 1})
         for (int step = 0; step < 4; ++step) frames.push_back(draw(Pose{facing, step}, w, h));
     return frames;
 }

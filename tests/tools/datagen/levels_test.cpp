@@ -151,6 +151,25 @@ TEST(GeneratedLevels, EveryLevelFileHasEveryKey) {
     }
 }
 
+TEST(GeneratedLevels, EverySettingsLineIsOneKeyAndOneValue) {
+    // The reader cuts a value at '=' or a tab, so no text may hold one.
+    std::vector<std::string> files = {"game.cfg"};
+    for (const std::string& f : levelFiles()) files.push_back("configs/" + f + ".cfg");
+    for (const std::string& f : files) {
+        const std::string text = readText(f);
+        size_t start = 0, line = 1;
+        while (start < text.size()) {
+            const size_t end = text.find('\n', start);
+            const std::string l = text.substr(start, end - start);
+            EXPECT_EQ(std::count(l.begin(), l.end(), '='), 1) << f << " line " << line;
+            EXPECT_EQ(l.find_first_of("\t\r"), std::string::npos) << f << " line " << line;
+            if (end == std::string::npos) break;
+            start = end + 1;
+            ++line;
+        }
+    }
+}
+
 TEST(GeneratedLevels, BoardsAreOpenAndStartsAreFree) {
     const Settings game = readSettings("game.cfg");
     for (const std::string& f : levelFiles()) {

@@ -1,6 +1,7 @@
 // Every name the game loads resolves in the generated data to a non-empty object of its kind.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -192,7 +193,9 @@ TEST(GeneratedManifest, FrameCountsFitTheirUses) {
         size_t atLeast;
     } cases[] = {{"glorper_male", 16}, {"chomper", 16}, {"talking_glorper", 2}, {"lightning", 4}};
     for (const auto& c : cases) EXPECT_GE(spriteFrames(c.sprite).size(), c.atLeast) << c.sprite;
-    // Every walk anim keeps activeFrame inside both creatures' frame lists.
+    // Every walk anim keeps activeFrame inside both creatures' frame lists, and the four walks
+    // show four different frame groups.
+    std::set<int> groups;
     for (const char* walk : {"glorper_walk_sw", "glorper_walk_se", "glorper_walk_ne", "glorper_walk_nw"}) {
         const auto bytes = read(std::string("anims/") + walk + ".anm");
         Anim anim(nullptr);
@@ -203,8 +206,10 @@ TEST(GeneratedManifest, FrameCountsFitTheirUses) {
                 EXPECT_GE(k.value, 0.0f) << walk;
                 EXPECT_LT(k.value, 16.0f) << walk;
             }
+            groups.insert(static_cast<int>(anim.track(t).keys.front().value) / 4);
         }
     }
+    EXPECT_EQ(groups.size(), 4u);
 }
 
 }  // namespace
