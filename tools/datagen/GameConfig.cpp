@@ -98,22 +98,28 @@ bool connected(const Board& board) {
     return reached == free;
 }
 
-// Walls mirrored across the board's long diagonal, so every map reads balanced on screen. Cells
-// that creatures start on, and the cell the level-exit leap lands on (7, 7), stay free.
+// Walls in short runs of up to three blocks, mirrored across the board's long diagonal, so every
+// map reads as laid out on purpose. Cells that creatures start on, and the cell the level-exit
+// leap lands on (7, 7), stay free; a layout that cuts the board apart is drawn again.
 Board makeBoard(int walls, const std::string& tile, uint32_t seed, const std::vector<int>& keepFree) {
     for (uint32_t attempt = 0;; ++attempt) {
         Random rnd(seed * 7919u + attempt * 104729u + 1u);
         Board board(81);
         int placed = 0;
         for (int tries = 0; placed < walls && tries < 400; ++tries) {
-            const int x = rnd.below(9), y = rnd.below(9);
-            const int a = 9 * x + y, b = 9 * y + x;
-            bool blocked = false;
-            for (int k : keepFree) blocked |= (k == a || k == b);
-            if (blocked || !board[a].empty()) continue;
-            board[a] = tile;
-            board[b] = tile;
-            placed += a == b ? 1 : 2;
+            int x = rnd.below(9), y = rnd.below(9);
+            const bool alongX = rnd.below(2) == 0;
+            const int run = 1 + rnd.below(3);
+            for (int i = 0; i < run && placed < walls; ++i, alongX ? ++x : ++y) {
+                if (x > 8 || y > 8) break;
+                const int a = 9 * x + y, b = 9 * y + x;
+                bool blocked = false;
+                for (int k : keepFree) blocked |= (k == a || k == b);
+                if (blocked || !board[a].empty()) break;
+                board[a] = tile;
+                board[b] = tile;
+                placed += a == b ? 1 : 2;
+            }
         }
         if (connected(board)) return board;
     }
