@@ -8,7 +8,7 @@
 #include <memory_resource>
 #include <vector>
 
-#include "storefront/core/CBlockAllocator.h"
+#include "storefront/core/memory/CBlockAllocator.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "storefront/core/CFileBuf.h"
-#include "storefront/core/CPackWriter.h"
-#include "storefront/core/PackDirectory.h"
+#include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/pack/CPackWriter.h"
+#include "storefront/core/pack/PackDirectory.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "blit/PixelFormat.h"
-#include "graphics/CFrame.h"
+#include "storefront/blit/PixelFormat.h"
+#include "storefront/graphics/CFrame.h"
 
 inline void RandomiseFrame(CFrame& frame, uint32_t seed)
 {

@@ -8,9 +8,9 @@
 
 #include "BenchPixels.h"
 #include "RunLengthDisc.h"
-#include "blit/BlitTables.h"
-#include "blit/NormalRegistry.h"
-#include "graphics/CFrame.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/NormalRegistry.h"
+#include "storefront/graphics/CFrame.h"
 
 namespace {
 

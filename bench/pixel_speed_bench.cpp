@@ -18,11 +18,11 @@
 
 #include "BenchPixels.h"
 #include "RunLengthDisc.h"
-#include "blit/BlitTables.h"
-#include "blit/NormalRegistry.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/NormalRegistry.h"
 #include "engine/raster/Raster.h"
 #include "engine/raster/RasterForms.h"
-#include "graphics/CFrame.h"
+#include "storefront/graphics/CFrame.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The four-lane 5-6-5 blend step in its callable forms: SSE2 over memory, and one lane in plain code.
-#include "blit/Blend565.h"
+#include "storefront/blit/Blend565.h"
 
-#include "blit/Blend565Sse2.h"
+#include "storefront/blit/Blend565Sse2.h"
 
 void Blend565Quad(const uint16_t source[4], uint16_t dest[4], const uint16_t weights[4])
 {

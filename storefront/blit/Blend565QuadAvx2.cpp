@@ -1,12 +1,12 @@
 // The four-lane 5-6-5 blend step widened to sixteen 16-bit lanes on AVX2, lane for lane the SSE2 step.
-#include "blit/Blend565QuadAvx2.h"
+#include "storefront/blit/Blend565QuadAvx2.h"
 
 #include <immintrin.h>
 
 #include <cstring>
 
-#include "blit/Blend565.h"
-#include "blit/Blend565Sse2.h"
+#include "storefront/blit/Blend565.h"
+#include "storefront/blit/Blend565Sse2.h"
 
 #define OMBRISK_AVX2 __attribute__((target("avx2")))
 

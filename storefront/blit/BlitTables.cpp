@@ -1,10 +1,10 @@
 // The blitters' shared tables: channel expansion, alpha rows, plane shifts and the global palettes.
-#include "blit/BlitTables.h"
+#include "storefront/blit/BlitTables.h"
 
 #include <cmath>
 
-#include "core/CCpuInfo.h"
-#include "graphics/CPalette.h"
+#include "storefront/core/os/CCpuInfo.h"
+#include "storefront/graphics/CPalette.h"
 #include "platform/Clock.h"
 
 const uint32_t kFiveToEight[32] = {0,   8,   16,  25,  33,  41,  49,  58,  66,  74,  82,

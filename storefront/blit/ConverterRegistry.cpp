@@ -1,13 +1,13 @@
 // Converter registry: registration, lookup, the one-pair selection cache and the alpha level.
-#include "blit/ConverterRegistry.h"
+#include "storefront/blit/ConverterRegistry.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "blit/BlitTables.h"
-#include "blit/PixelFormat.h"
-#include "graphics/CFrameInterface.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/PixelFormat.h"
+#include "storefront/graphics/CFrameInterface.h"
 
 ConverterRegistry::~ConverterRegistry()
 {

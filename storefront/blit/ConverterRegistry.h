@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "graphics/CPalette.h"
+#include "storefront/graphics/CPalette.h"
 
 class CFrameInterface;
 class ConverterRegistry;

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "blit/BlitTables.h"
-#include "blit/ConverterRegistry.h"
-#include "graphics/CFrameInterface.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/ConverterRegistry.h"
+#include "storefront/graphics/CFrameInterface.h"
 
 // Plain rows: the pixel (x, y) lies at pixels + (rowOffset[y] + x) x bytes per pixel, and rows step by pitch.
 struct PlainWalk {

@@ -1,10 +1,10 @@
 // "Normal" converters between plain frames of 8 (palette index), 16 (5-6-5), 24 and 32 bits.
 #include <cstring>
 
-#include "blit/ConverterWalk.h"
-#include "blit/NormalRegistry.h"
-#include "blit/Rows565.h"
-#include "blit/SpanMembers.h"
+#include "storefront/blit/ConverterWalk.h"
+#include "storefront/blit/NormalRegistry.h"
+#include "storefront/blit/Rows565.h"
+#include "storefront/blit/SpanMembers.h"
 
 using SpanParts::Load16;
 using SpanParts::Store16;

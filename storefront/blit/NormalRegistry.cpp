@@ -1,8 +1,8 @@
 // Construction of the "Normal" registry: its table of routines in registration order.
-#include "blit/NormalRegistry.h"
+#include "storefront/blit/NormalRegistry.h"
 
-#include "blit/BlitTables.h"
-#include "blit/SpanRoutines.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/SpanRoutines.h"
 
 NormalRegistry::NormalRegistry() : m_simd(BlitUsesSimd())
 {

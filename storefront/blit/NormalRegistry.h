@@ -1,7 +1,7 @@
 // The "Normal" blit type: plain copies and format conversions, and run-length source decoding.
 #pragma once
 
-#include "blit/ConverterRegistry.h"
+#include "storefront/blit/ConverterRegistry.h"
 
 class NormalRegistry : public ConverterRegistry {
 public:

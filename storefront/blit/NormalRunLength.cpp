@@ -1,10 +1,10 @@
 // "Normal" decoders of run-length-coded sources: 8-bit frames of up to five planes into 8 and 16 bits,
 // and 16-bit two-plane frames (opaque plane, edge plane with coverage) into 16, 24 and 32 bits.
-#include "blit/Blend565QuadAvx2.h"
-#include "blit/ConverterWalk.h"
-#include "blit/NormalRegistry.h"
-#include "blit/Rows565.h"
-#include "blit/SpanRoutines.h"
+#include "storefront/blit/Blend565QuadAvx2.h"
+#include "storefront/blit/ConverterWalk.h"
+#include "storefront/blit/NormalRegistry.h"
+#include "storefront/blit/Rows565.h"
+#include "storefront/blit/SpanRoutines.h"
 
 #include <type_traits>
 

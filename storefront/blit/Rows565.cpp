@@ -1,10 +1,10 @@
 // The plain forms of the whole-row 5-6-5 routines (the reference) and the choice between the forms.
-#include "blit/Rows565.h"
+#include "storefront/blit/Rows565.h"
 
-#include "blit/Blend565.h"
-#include "blit/BlitTables.h"
-#include "blit/SpanMembers.h"
-#include "core/CCpuInfo.h"
+#include "storefront/blit/Blend565.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/SpanMembers.h"
+#include "storefront/core/os/CCpuInfo.h"
 
 using SpanParts::Load16;
 using SpanParts::Store16;

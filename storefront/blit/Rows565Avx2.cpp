@@ -2,7 +2,7 @@
 // Widening works within each 128-bit half, so the halves are put back in pixel order before storing.
 #include <immintrin.h>
 
-#include "blit/Rows565.h"
+#include "storefront/blit/Rows565.h"
 
 #define OMBRISK_AVX2 __attribute__((target("avx2")))
 

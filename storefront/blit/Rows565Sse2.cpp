@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "blit/Rows565.h"
+#include "storefront/blit/Rows565.h"
 
 namespace {
 

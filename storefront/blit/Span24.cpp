@@ -1,6 +1,6 @@
 // 24-bit blend span families (27 to 32): each byte d + trunc((s - d) x w / 256).
-#include "blit/BlitTables.h"
-#include "blit/SpanMembers.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/SpanMembers.h"
 
 namespace SpanParts {
 namespace {

@@ -1,11 +1,11 @@
 // 5-6-5 blend span families: the plain truncating forms (13 to 18) and the four-lane forms (19 to 24),
 // which blend whole groups of four with the SSE2 step (two groups per register where they can) and the
 // last n mod 4 pixels plainly.
-#include "blit/Blend565.h"
-#include "blit/Blend565QuadAvx2.h"
-#include "blit/Blend565Sse2.h"
-#include "blit/BlitTables.h"
-#include "blit/SpanMembers.h"
+#include "storefront/blit/Blend565.h"
+#include "storefront/blit/Blend565QuadAvx2.h"
+#include "storefront/blit/Blend565Sse2.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/SpanMembers.h"
 
 namespace SpanParts {
 namespace {

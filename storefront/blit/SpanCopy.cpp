@@ -1,8 +1,8 @@
 // Span families that copy, store or look up pixels: 8-bit copies and shading, 16-bit and 24-bit copies,
 // and the run-time conversions from indices and 5-6-5 values.
-#include "blit/BlitTables.h"
-#include "blit/SpanMembers.h"
-#include "graphics/CPalette.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/SpanMembers.h"
+#include "storefront/graphics/CPalette.h"
 
 namespace SpanParts {
 namespace {

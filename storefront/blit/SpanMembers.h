@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "blit/SpanRoutines.h"
+#include "storefront/blit/SpanRoutines.h"
 
 #define SPAN_INLINE inline __attribute__((always_inline))
 

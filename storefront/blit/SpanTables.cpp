@@ -1,5 +1,5 @@
 // The static and run-time span tables and their one start-up filling.
-#include "blit/SpanMembers.h"
+#include "storefront/blit/SpanMembers.h"
 
 StaticSpanTables g_SpanTables{};
 RunTimeSpanTables g_RunTimeSpans{};

@@ -1,7 +1,7 @@
 // The blit-type enumeration and its start-up filling.
-#include "graphics/BlitTypeRegistry.h"
+#include "storefront/graphics/BlitTypeRegistry.h"
 
-#include "blit/NormalRegistry.h"
+#include "storefront/blit/NormalRegistry.h"
 
 BlitTypeRegistry& BlitTypeRegistry::Instance()
 {

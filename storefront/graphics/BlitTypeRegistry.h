@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "storefront/core/CNamedList.h"
-#include "storefront/core/CRefString.h"
+#include "storefront/core/memory/CNamedList.h"
+#include "storefront/core/text/CRefString.h"
 
 class ConverterRegistry;
 

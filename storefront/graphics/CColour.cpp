@@ -1,8 +1,8 @@
 // Colour value setters and the cached palette-index lookup.
-#include "graphics/CColour.h"
+#include "storefront/graphics/CColour.h"
 
-#include "blit/BlitTables.h"
-#include "graphics/CPalette.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/graphics/CPalette.h"
 
 CColour::CColour(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { SetRgba(r, g, b, a); }
 

@@ -1,13 +1,13 @@
 // Frame lifecycle: allocation, geometry, run-length planes, blits, copies and the palette.
-#include "graphics/CFrame.h"
+#include "storefront/graphics/CFrame.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "blit/ConverterRegistry.h"
-#include "blit/NormalRegistry.h"
-#include "blit/PixelFormat.h"
-#include "graphics/CPalette.h"
+#include "storefront/blit/ConverterRegistry.h"
+#include "storefront/blit/NormalRegistry.h"
+#include "storefront/blit/PixelFormat.h"
+#include "storefront/graphics/CPalette.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "graphics/CFrameInterface.h"
-#include "graphics/CPaletteHolder.h"
+#include "storefront/graphics/CFrameInterface.h"
+#include "storefront/graphics/CPaletteHolder.h"
 #include "storefront/object/ClassDeclare.h"
 
 class CPalette;

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "blit/Blend565.h"
-#include "graphics/CColour.h"
-#include "graphics/CFrame.h"
-#include "graphics/CPalette.h"
-#include "blit/BlitTables.h"
+#include "storefront/blit/Blend565.h"
+#include "storefront/graphics/CColour.h"
+#include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/BlitTables.h"
 
 namespace {
 

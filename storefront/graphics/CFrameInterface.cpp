@@ -1,5 +1,5 @@
 // Drawing helpers every surface shares, written on its virtual operations.
-#include "graphics/CFrameInterface.h"
+#include "storefront/graphics/CFrameInterface.h"
 
 #include "storefront/object/ClassDeclare.h"
 

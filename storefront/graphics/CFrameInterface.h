@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "graphics/Rect.h"
+#include "storefront/graphics/Rect.h"
 #include "storefront/object/CObject.h"
 
 class CColour;

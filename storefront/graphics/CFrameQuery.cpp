@@ -2,10 +2,10 @@
 // the opaque bounds and the any-pixel test.
 #include <cstring>
 
-#include "blit/BlitTables.h"
-#include "blit/PixelFormat.h"
-#include "graphics/CColour.h"
-#include "graphics/CFrame.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/PixelFormat.h"
+#include "storefront/graphics/CColour.h"
+#include "storefront/graphics/CFrame.h"
 
 namespace {
 

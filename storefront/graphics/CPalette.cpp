@@ -1,9 +1,9 @@
 // Colour tables: creation by kind, entries, nearest-colour search, the 5-6-5 map and brightness remaps.
-#include "graphics/CPalette.h"
+#include "storefront/graphics/CPalette.h"
 
 #include <cstring>
 
-#include "blit/BlitTables.h"
+#include "storefront/blit/BlitTables.h"
 
 namespace {
 

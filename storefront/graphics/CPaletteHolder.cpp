@@ -1,5 +1,5 @@
 // The palette holder's class record and copy, and the dynamic property that owns a holder.
-#include "graphics/CPaletteHolder.h"
+#include "storefront/graphics/CPaletteHolder.h"
 
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CObjectFileStream.h"

@@ -1,11 +1,11 @@
 // Colour property conversions between a colour field and its text and byte forms.
-#include "graphics/ColourProperty.h"
+#include "storefront/graphics/ColourProperty.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
-#include "storefront/core/CRefString.h"
+#include "storefront/core/text/CRefString.h"
 
 namespace {
 

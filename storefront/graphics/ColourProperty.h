@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "graphics/CColour.h"
+#include "storefront/graphics/CColour.h"
 #include "storefront/object/CProperty.h"
 
 class CRefString;

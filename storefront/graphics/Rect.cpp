@@ -1,5 +1,5 @@
 // Rectangle and line clipping shared by every frame kind.
-#include "graphics/Rect.h"
+#include "storefront/graphics/Rect.h"
 
 #include <cstdint>
 

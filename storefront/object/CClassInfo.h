@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "storefront/core/CNamedList.h"
-#include "storefront/core/CRefString.h"
+#include "storefront/core/memory/CNamedList.h"
+#include "storefront/core/text/CRefString.h"
 
 class CObject;
 class CProperty;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/Module.h"
-#include "storefront/core/CLocalizedString.h"
+#include "storefront/core/text/CLocalizedString.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CObject.h"
 #include "storefront/object/CProperty.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "storefront/core/CBlockAllocator.h"
+#include "storefront/core/memory/CBlockAllocator.h"
 #include "storefront/object/CProperty.h"
 
 void* CDynamicPropertyStore::operator new(size_t n) { return AllocBlock(n); }

@@ -2,7 +2,7 @@
 // name from the property's own list of named values.
 #pragma once
 
-#include "storefront/core/CNamedList.h"
+#include "storefront/core/memory/CNamedList.h"
 #include "storefront/object/CProperty.h"
 
 class CValueConverter;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "storefront/core/CNamedList.h"
+#include "storefront/core/memory/CNamedList.h"
 #include "storefront/object/CObject.h"
 #include "storefront/object/ObjectFatal.h"
 

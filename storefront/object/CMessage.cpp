@@ -1,7 +1,7 @@
 // Message types, the listener list and broadcasting.
 #include "storefront/object/CMessage.h"
 
-#include "storefront/core/CNamedList.h"
+#include "storefront/core/memory/CNamedList.h"
 
 namespace {
 

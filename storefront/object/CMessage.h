@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "storefront/core/CPointerArray.h"
-#include "storefront/core/CRefString.h"
+#include "storefront/core/memory/CPointerArray.h"
+#include "storefront/core/text/CRefString.h"
 
 class CMessage {
 public:

@@ -1,7 +1,7 @@
 // The named float list, with entries from the block allocator.
 #include "storefront/object/CNamedFloatList.h"
 
-#include "storefront/core/CBlockAllocator.h"
+#include "storefront/core/memory/CBlockAllocator.h"
 
 void* CNamedFloatEntry::operator new(size_t n) { return AllocBlock(n); }
 

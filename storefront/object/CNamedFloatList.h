@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "storefront/core/CNamedList.h"
-#include "storefront/core/CPointerArray.h"
-#include "storefront/core/CRefString.h"
+#include "storefront/core/memory/CNamedList.h"
+#include "storefront/core/memory/CPointerArray.h"
+#include "storefront/core/text/CRefString.h"
 
 // The named-value entry with its value as a float.
 struct CNamedFloatEntry {

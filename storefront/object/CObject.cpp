@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "storefront/core/CBlockAllocator.h"
+#include "storefront/core/memory/CBlockAllocator.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CClassRegistry.h"
 #include "storefront/object/CDynamicPropertiesProperty.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "storefront/core/CRefString.h"
+#include "storefront/core/text/CRefString.h"
 
 class CClassInfo;
 class CDynamicPropertyStore;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "storefront/core/CRefString.h"
+#include "storefront/core/text/CRefString.h"
 
 class CObject;
 class CObjectFileStream;

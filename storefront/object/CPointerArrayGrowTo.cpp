@@ -1,8 +1,8 @@
 // The growth rule of the object model's lists: capacity x 1.2 (truncated), or the count needed.
 #include <cstring>
 
-#include "storefront/core/CBlockAllocator.h"
-#include "storefront/core/CPointerArray.h"
+#include "storefront/core/memory/CBlockAllocator.h"
+#include "storefront/core/memory/CPointerArray.h"
 
 void CPointerArray::GrowTo(uint32_t n) {
     if (n <= m_capacity) return;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "storefront/core/CBlockAllocator.h"
+#include "storefront/core/memory/CBlockAllocator.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CObject.h"
 #include "storefront/object/CObjectFileStream.h"

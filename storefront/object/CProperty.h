@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "storefront/core/CRefString.h"
+#include "storefront/core/text/CRefString.h"
 
 class CClassInfo;
 class CObject;

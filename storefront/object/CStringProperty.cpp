@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "storefront/core/CStringTable.h"
+#include "storefront/core/text/CStringTable.h"
 #include "storefront/object/CObject.h"
 #include "storefront/object/CObjectFileStream.h"
 

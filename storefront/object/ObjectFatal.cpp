@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "storefront/core/CNamedList.h"
-#include "storefront/core/OsMessageBox.h"
+#include "storefront/core/memory/CNamedList.h"
+#include "storefront/core/os/OsMessageBox.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The object model's fatal data errors and the process-wide name of the object file being read.
 #pragma once
 
-#include "storefront/core/CRefString.h"
+#include "storefront/core/text/CRefString.h"
 
 // Shows the message box and ends the process with exit code -1; data errors in shipped files are
 // not recoverable. Only when a hook is set (the fuzzing harness sets one) does it hand the texts to

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "storefront/core/CFileBuf.h"
-#include "storefront/core/CMemoryStream.h"
-#include "storefront/core/CompressedBlock.h"
+#include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/files/CMemoryStream.h"
+#include "storefront/core/files/CompressedBlock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20)) return 0;

@@ -1,7 +1,7 @@
 // The four-lane 5-6-5 blend step against its closed form, and the plain blend's known values.
 #include <gtest/gtest.h>
 
-#include "blit/Blend565.h"
+#include "storefront/blit/Blend565.h"
 
 namespace {
 

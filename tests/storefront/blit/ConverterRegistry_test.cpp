@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "blit/BlitTables.h"
-#include "blit/ConverterRegistry.h"
-#include "core/CCpuInfo.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/ConverterRegistry.h"
+#include "storefront/core/os/CCpuInfo.h"
 
 namespace {
 

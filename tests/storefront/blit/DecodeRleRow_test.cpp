@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "blit/SpanRoutines.h"
+#include "storefront/blit/SpanRoutines.h"
 
 namespace {
 

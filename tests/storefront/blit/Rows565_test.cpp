@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "blit/Blend565.h"
-#include "blit/Blend565QuadAvx2.h"
-#include "blit/BlitTables.h"
-#include "blit/Rows565.h"
-#include "blit/SpanRoutines.h"
-#include "core/CCpuInfo.h"
+#include "storefront/blit/Blend565.h"
+#include "storefront/blit/Blend565QuadAvx2.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/Rows565.h"
+#include "storefront/blit/SpanRoutines.h"
+#include "storefront/core/os/CCpuInfo.h"
 
 namespace {
 

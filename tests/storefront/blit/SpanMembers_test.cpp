@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "blit/BlitTables.h"
-#include "blit/SpanRoutines.h"
-#include "graphics/CPalette.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/SpanRoutines.h"
+#include "storefront/graphics/CPalette.h"
 
 namespace {
 

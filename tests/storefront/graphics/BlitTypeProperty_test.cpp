@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "graphics/BlitTypeRegistry.h"
+#include "storefront/graphics/BlitTypeRegistry.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CListItemProperty.h"
 #include "storefront/object/CObject.h"

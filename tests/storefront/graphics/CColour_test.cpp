@@ -1,12 +1,12 @@
 // Colours, the colour property's forms and the blit-type enumeration.
 #include <gtest/gtest.h>
 
-#include "blit/NormalRegistry.h"
-#include "storefront/core/CRefString.h"
-#include "graphics/BlitTypeRegistry.h"
-#include "graphics/CColour.h"
-#include "graphics/ColourProperty.h"
-#include "GraphicsFixture.h"
+#include "storefront/blit/NormalRegistry.h"
+#include "storefront/core/text/CRefString.h"
+#include "storefront/graphics/BlitTypeRegistry.h"
+#include "storefront/graphics/CColour.h"
+#include "storefront/graphics/ColourProperty.h"
+#include "tests/storefront/graphics/GraphicsFixture.h"
 
 namespace {
 

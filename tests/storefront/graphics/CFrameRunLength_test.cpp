@@ -1,11 +1,11 @@
 // Run-length frames: rows are checked when the frame is made; queries walk the codes.
 #include <gtest/gtest.h>
 
-#include "GraphicsFixture.h"
-#include "RunLengthFixture.h"
-#include "blit/NormalRegistry.h"
-#include "blit/PixelFormat.h"
-#include "graphics/CColour.h"
+#include "tests/storefront/graphics/GraphicsFixture.h"
+#include "tests/storefront/graphics/RunLengthFixture.h"
+#include "storefront/blit/NormalRegistry.h"
+#include "storefront/blit/PixelFormat.h"
+#include "storefront/graphics/CColour.h"
 
 namespace {
 

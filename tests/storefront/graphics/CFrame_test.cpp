@@ -6,12 +6,12 @@
 #include <set>
 #include <utility>
 
-#include "GraphicsFixture.h"
-#include "blit/Blend565.h"
-#include "blit/NormalRegistry.h"
-#include "blit/PixelFormat.h"
-#include "graphics/CColour.h"
-#include "graphics/CFrame.h"
+#include "tests/storefront/graphics/GraphicsFixture.h"
+#include "storefront/blit/Blend565.h"
+#include "storefront/blit/NormalRegistry.h"
+#include "storefront/blit/PixelFormat.h"
+#include "storefront/graphics/CColour.h"
+#include "storefront/graphics/CFrame.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <random>
 
-#include "blit/BlitTables.h"
-#include "graphics/CPalette.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/graphics/CPalette.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "graphics/CColour.h"
-#include "graphics/ColourProperty.h"
+#include "storefront/graphics/CColour.h"
+#include "storefront/graphics/ColourProperty.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CObject.h"
 #include "storefront/object/ClassDeclare.h"

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "graphics/CFrame.h"
-#include "graphics/CFrameInterface.h"
-#include "graphics/CPalette.h"
-#include "graphics/CPaletteHolder.h"
+#include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/CFrameInterface.h"
+#include "storefront/graphics/CPalette.h"
+#include "storefront/graphics/CPaletteHolder.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CClassRegistry.h"
 #include "storefront/object/CObject.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "blit/BlitTables.h"
-#include "graphics/CPalette.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/graphics/CPalette.h"
 
 // Global palette entry i = (i, 255 - i, i / 2); entry 0 black, entry 255 white.
 inline void SetTestGlobalPalette()

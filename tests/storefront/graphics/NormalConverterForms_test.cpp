@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "blit/BlitTables.h"
-#include "blit/NormalRegistry.h"
-#include "graphics/CFrame.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/NormalRegistry.h"
+#include "storefront/graphics/CFrame.h"
 
 namespace {
 

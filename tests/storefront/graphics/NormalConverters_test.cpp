@@ -5,11 +5,11 @@
 #include <functional>
 #include <random>
 
-#include "GraphicsFixture.h"
-#include "RunLengthFixture.h"
-#include "blit/Blend565.h"
-#include "blit/NormalRegistry.h"
-#include "blit/PixelFormat.h"
+#include "tests/storefront/graphics/GraphicsFixture.h"
+#include "tests/storefront/graphics/RunLengthFixture.h"
+#include "storefront/blit/Blend565.h"
+#include "storefront/blit/NormalRegistry.h"
+#include "storefront/blit/PixelFormat.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The blitters' tables rebuilt from the global palette.
 #include <gtest/gtest.h>
 
-#include "GraphicsFixture.h"
+#include "tests/storefront/graphics/GraphicsFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Rectangle and line clipping.
 #include <gtest/gtest.h>
 
-#include "graphics/Rect.h"
+#include "storefront/graphics/Rect.h"
 
 namespace {
 

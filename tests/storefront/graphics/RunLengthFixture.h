@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "graphics/CFrame.h"
+#include "storefront/graphics/CFrame.h"
 
 struct ExpandedPixel {
     bool covered = false;

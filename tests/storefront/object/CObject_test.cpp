@@ -1,7 +1,7 @@
 // The root class: defaults, copies, comparison, description and dynamic values.
 #include <gtest/gtest.h>
 
-#include "ObjectTestClasses.h"
+#include "tests/storefront/object/ObjectTestClasses.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CDynamicPropertyStore.h"
 #include "storefront/object/CProperty.h"

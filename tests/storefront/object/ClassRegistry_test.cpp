@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "ObjectTestClasses.h"
+#include "tests/storefront/object/ObjectTestClasses.h"
 #include "platform/MessageBox.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CClassRegistry.h"

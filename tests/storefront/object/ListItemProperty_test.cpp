@@ -1,8 +1,8 @@
 // List-item properties: names in the text, indexes in the object.
 #include <gtest/gtest.h>
 
-#include "ObjectTestClasses.h"
-#include "storefront/core/CNamedList.h"
+#include "tests/storefront/object/ObjectTestClasses.h"
+#include "storefront/core/memory/CNamedList.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CListItemProperty.h"
 

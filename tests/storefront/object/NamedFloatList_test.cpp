@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "storefront/core/CPointerArray.h"
+#include "storefront/core/memory/CPointerArray.h"
 #include "storefront/object/CNamedFloatList.h"
 #include "storefront/object/CUsageStamp.h"
 

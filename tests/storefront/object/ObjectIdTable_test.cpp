@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ObjectTestClasses.h"
+#include "tests/storefront/object/ObjectTestClasses.h"
 #include "storefront/object/CObjectFileStream.h"
 #include "storefront/object/CObjectIdTable.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "storefront/core/CRefString.h"
+#include "storefront/core/text/CRefString.h"
 #include "storefront/object/CObject.h"
 #include "storefront/object/ClassDeclare.h"
 #include "storefront/object/CStringProperty.h"

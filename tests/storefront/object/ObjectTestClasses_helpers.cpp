@@ -1,5 +1,5 @@
 // The test classes' declarations and file helpers.
-#include "ObjectTestClasses.h"
+#include "tests/storefront/object/ObjectTestClasses.h"
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +9,7 @@
 #include "storefront/object/CFloatProperty.h"
 #include "storefront/object/CIntProperty.h"
 #include "storefront/object/CListItemProperty.h"
-#include "storefront/core/CNamedList.h"
+#include "storefront/core/memory/CNamedList.h"
 
 void CTestThing::Declare(CClassInfo* info) {
     info->AddProperty(new CIntProperty("Width", OM_FIELD(CTestThing, m_Width), 0, 1, 64, nullptr, 0, 99999));

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ObjectTestClasses.h"
+#include "tests/storefront/object/ObjectTestClasses.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CObjectFileStream.h"
 #include "storefront/object/CProperty.h"

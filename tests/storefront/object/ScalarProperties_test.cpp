@@ -1,7 +1,7 @@
 // Text forms of the scalar property types, with limits, names, bits and points.
 #include <gtest/gtest.h>
 
-#include "ObjectTestClasses.h"
+#include "tests/storefront/object/ObjectTestClasses.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CFloatProperty.h"
 #include "storefront/object/CIntProperty.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ObjectTestClasses.h"
+#include "tests/storefront/object/ObjectTestClasses.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CObjectFileStream.h"
 #include "storefront/object/CProperty.h"

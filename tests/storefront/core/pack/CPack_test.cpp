@@ -1,0 +1,316 @@
+// Stored-zip packs: reading, the writer, in-place rewriting, and damaged or hostile packs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/storefront/core/files/FileTests_helpers.h"
+#include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/pack/CPackCrc32.h"
+#include "storefront/core/pack/CPackReader.h"
+#include "storefront/core/pack/CPackWriter.h"
+
+namespace {
+
+class PackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetFileLayer();
+        folder = ScratchFolder();
+    }
+    void TearDown() override { ResetFileLayer(); }
+    std::string folder;
+};
+
+std::string ReadEntry(CPackReader& reader, const char* name) {
+    CStream* s = reader.OpenEntry(name, kFileRead);
+    if (!s) return "<none>";
+    std::string out(static_cast<size_t>(s->Size()), '\0');
+    s->Read(out.data(), static_cast<uint32_t>(out.size()));
+    delete s;
+    return out;
+}
+
+uint32_t Get32(const std::string& s, size_t at) {
+    return static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8) |
+           (static_cast<uint8_t>(s[at + 2]) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24);
+}
+
+bool HaveTool(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+// A standard tool's integrity test; the library's own end signature is swapped for the standard one.
+bool StandardToolAccepts(const std::string& path) {
+    std::string bytes = ReadBytes(path);
+    if (bytes.size() >= 22 && Get32(bytes, bytes.size() - 22) == kZipEndSignatureQX) {
+        bytes[bytes.size() - 22] = 'P';
+        bytes[bytes.size() - 21] = 'K';
+    }
+    const std::string copy = path + ".check.zip";
+    WriteBytes(copy, bytes);
+    return std::system(("unzip -tqq '" + copy + "' >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST_F(PackTest, BothEndSignaturesReadAlike) {
+    for (uint32_t signature : {kZipEndSignature, kZipEndSignatureQX}) {
+        ZipLayout layout;
+        layout.endSignature = signature;
+        const std::string path = folder + "/sig.zip";
+        WriteBytes(path, BuildZip({{"Data/Lower.txt", "lower"}, {"b.bin", std::string("\0\1\2", 3)}}, layout));
+        CPackReader reader;
+        ASSERT_TRUE(reader.Open(path.c_str(), 0, "", false, kFileVerbatim)) << signature;
+        uint32_t count = 0;
+        ASSERT_TRUE(reader.GetEntryCount(count));
+        EXPECT_EQ(count, 2u);
+        EXPECT_EQ(reader.GetEndSignature(), signature);
+        EXPECT_EQ(ReadEntry(reader, "DATA\\LOWER.TXT"), "lower");  // case and separators do not matter
+        EXPECT_EQ(ReadEntry(reader, "b.bin"), std::string("\0\1\2", 3));
+        EXPECT_EQ(ReadEntry(reader, "missing"), "<none>");
+    }
+}
+
+TEST_F(PackTest, MountPrefixMustLeadThePath) {
+    const std::string path = folder + "/Fonts.zip";
+    WriteBytes(path, BuildZip({{"a.fnt", "A"}}));
+    CPackReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), 0, "Res/Fonts/", false, kFileVerbatim));
+    EXPECT_TRUE(reader.Contains("res/fonts/A.FNT"));
+    EXPECT_FALSE(reader.Contains("a.fnt"));
+    EXPECT_FALSE(reader.Contains("Res/a.fnt"));
+}
+
+TEST_F(PackTest, LocalExtraFieldDecidesWhereTheDataStarts) {
+    const std::string path = folder + "/extra.zip";
+    WriteBytes(path, BuildZip({{"one", "first", "LOCALEXTRA", ""}, {"two", "second", "", "CENTRAL!"},
+                               {"three", "third", "abc", "defghij"}}));
+    CPackReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), 0, "", false, kFileVerbatim));
+    EXPECT_EQ(ReadEntry(reader, "one"), "first");
+    EXPECT_EQ(ReadEntry(reader, "two"), "second");
+    EXPECT_EQ(ReadEntry(reader, "three"), "third");
+}
+
+TEST_F(PackTest, EntrySeeksStayInsideTheEntry) {
+    const std::string path = folder + "/seek.zip";
+    WriteBytes(path, BuildZip({{"e", "0123456789"}, {"f", "tail"}}));
+    CPackReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), 0, "", false, kFileVerbatim));
+    CStream* s = reader.OpenEntry("e", kFileRead);
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->SeekRelative(10));
+    EXPECT_TRUE(s->SeekTo(10));
+    EXPECT_FALSE(s->SeekTo(11));
+    char b[8];
+    EXPECT_EQ(s->Read(b, 8), 0u);  // at the end: nothing of the next entry leaks in
+    s->SeekTo(6);
+    EXPECT_EQ(s->Read(b, 8), 4u);
+    EXPECT_EQ(std::string(b, 4), "6789");
+    CRefString line;
+    s->SeekTo(0);
+    ASSERT_TRUE(s->ReadLine(line));
+    EXPECT_EQ(line.Compare("0123456789"), 0);
+    delete s;
+}
+
+TEST_F(PackTest, WriterAppendsEntriesThatReadBack) {
+    const std::string path = folder + "/new.dat";
+    WriteBytes(path, EmptyZip());
+    for (const char* entry : {"dir/a.txt", "b.txt"}) {
+        CFileBuf w;
+        const std::string target = path + ";" + entry;
+        ASSERT_TRUE(w.Open(target.c_str(), kFileCreate | kFileWrite)) << entry;
+        w.WriteText("123456789");
+        w.WriteText(entry);
+    }
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(Get32(bytes, bytes.size() - 22), kZipEndSignatureQX);
+    EXPECT_FALSE(FileExists(path + "~tmp"));
+    CPackReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), 0, "", false, kFileVerbatim));
+    EXPECT_EQ(ReadEntry(reader, "dir/a.txt"), "123456789dir/a.txt");
+    EXPECT_EQ(ReadEntry(reader, "b.txt"), "123456789b.txt");
+    ASSERT_EQ(reader.GetLoadedCount(), 2u);
+    const CPackEntryRecord* b = reader.GetRecordInNameOrder(0);
+    EXPECT_STREQ(b->fullName, "b.txt");
+    EXPECT_EQ(b->crc, Crc32("123456789b.txt", 14));
+    EXPECT_NE(b->date, 0);
+    EXPECT_EQ(b->madeBy, 42);
+    if (HaveTool("unzip")) {
+        EXPECT_TRUE(StandardToolAccepts(path));
+    }
+}
+
+TEST_F(PackTest, WriterRecordsExactlyTheBytesWrittenAfterALongDirectory) {
+    std::vector<ZipItem> items;
+    for (int i = 0; i < 20; ++i) items.push_back({"some/long/entry/name/number" + std::to_string(i) + ".txt", "x"});
+    const std::string path = folder + "/long.zip";
+    WriteBytes(path, BuildZip(items));
+    CPackWriter* writer = OpenPackWriter(path.c_str(), "tiny");
+    ASSERT_NE(writer, nullptr);
+    writer->Write("Z", 1);
+    writer->Close();
+    EXPECT_TRUE(writer->Committed());
+    delete writer;
+    CPackReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), 0, "", false, kFileVerbatim));
+    EXPECT_EQ(reader.GetLoadedCount(), 21u);
+    EXPECT_EQ(ReadEntry(reader, "tiny"), "Z");
+    EXPECT_EQ(ReadEntry(reader, "some/long/entry/name/number19.txt"), "x");
+    if (HaveTool("unzip")) {
+        EXPECT_TRUE(StandardToolAccepts(path));
+    }
+}
+
+TEST_F(PackTest, WriterRefusesBadPacksAndNames) {
+    const std::string path = folder + "/w.zip";
+    WriteBytes(path, EmptyZip());
+    EXPECT_EQ(OpenPackWriter(path.c_str(), std::string(256, 'n').c_str()), nullptr);
+    EXPECT_EQ(OpenPackWriter(path.c_str(), "../escape"), nullptr);
+    EXPECT_EQ(OpenPackWriter(path.c_str(), "/rooted"), nullptr);
+    WriteBytes(path, "no end record here at all, just text");
+    EXPECT_EQ(OpenPackWriter(path.c_str(), "a"), nullptr);
+    EXPECT_EQ(ReadBytes(path), "no end record here at all, just text");
+    EXPECT_FALSE(FileExists(path + "~tmp"));
+}
+
+TEST_F(PackTest, RewritingAMiddleEntryKeepsTheOthers) {
+    const std::string path = folder + "/rw.zip";
+    WriteBytes(path, BuildZip({{"a", "alpha"}, {"b", "bravo-bravo"}, {"c", "charlie", "LX", ""}}));
+    {
+        CPackReader reader;
+        ASSERT_TRUE(reader.Open(path.c_str(), 1, "", false, kFileVerbatim));
+        CStream* s = reader.OpenEntry("b", kFileCreate | kFileWrite);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(reader.OpenEntry("a", kFileCreate | kFileWrite), nullptr);  // one writer at a time
+        s->Write("BRAVO", 5);
+        delete s;
+        EXPECT_EQ(ReadEntry(reader, "b"), "BRAVO");
+    }
+    EXPECT_FALSE(FileExists(path + "~tmp"));
+    CPackReader again;
+    ASSERT_TRUE(again.Open(path.c_str(), 0, "", false, kFileVerbatim));
+    EXPECT_EQ(ReadEntry(again, "a"), "alpha");
+    EXPECT_EQ(ReadEntry(again, "b"), "BRAVO");
+    EXPECT_EQ(ReadEntry(again, "c"), "charlie");
+    const CPackEntryRecord* b = again.GetRecordInNameOrder(1);
+    EXPECT_EQ(b->crc, Crc32("BRAVO", 5));
+    EXPECT_GT(b->localOffset, again.GetRecordInNameOrder(2)->localOffset);  // moved to the end
+    if (HaveTool("unzip")) {
+        EXPECT_TRUE(StandardToolAccepts(path));
+    }
+}
+
+TEST_F(PackTest, RewritingTheOnlyEntryKeepsItsOffsetAndReadOnlyPacksRefuse) {
+    const std::string path = folder + "/only.zip";
+    WriteBytes(path, BuildZip({{"solo", "before"}}));
+    CPackReader locked;
+    ASSERT_TRUE(locked.Open(path.c_str(), 0, "", false, kFileVerbatim));
+    EXPECT_EQ(locked.OpenEntry("solo", kFileCreate | kFileWrite), nullptr);  // pack mode 0
+    locked.Close();
+    CPackReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), 1, "", false, kFileVerbatim));
+    CStream* s = reader.OpenEntry("solo", kFileCreate | kFileWrite);
+    ASSERT_NE(s, nullptr);
+    s->Write("after!!", 7);
+    delete s;
+    reader.Close();
+    CPackReader check;
+    ASSERT_TRUE(check.Open(path.c_str(), 0, "", false, kFileVerbatim));
+    EXPECT_EQ(check.GetRecordInNameOrder(0)->localOffset, 0u);
+    EXPECT_EQ(ReadEntry(check, "solo"), "after!!");
+}
+
+TEST_F(PackTest, StandardToolPacksReadBack) {
+    if (!HaveTool("zip")) GTEST_SKIP() << "no zip tool";
+    WriteBytes(folder + "/src/Top.txt", "top file");
+    WriteBytes(folder + "/src/sub/Inner.bin", std::string(5000, 'i'));
+    const std::string cmd = "cd '" + folder + "/src' && zip -q -0 -r -X ../tool.zip . >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    CPackReader reader;
+    ASSERT_TRUE(reader.Open((folder + "/tool.zip").c_str(), 0, "", false, kFileVerbatim));
+    EXPECT_EQ(ReadEntry(reader, "top.txt"), "top file");
+    EXPECT_EQ(ReadEntry(reader, "SUB/inner.bin"), std::string(5000, 'i'));
+}
+
+TEST_F(PackTest, DamagedPacksFailToOpen) {
+    const std::string good = BuildZip({{"a.txt", "aaaa"}, {"b.txt", "bbbb"}});
+    ZipLayout comment;
+    comment.comment = "a comment";
+    ZipLayout farOffset;
+    farOffset.directoryOffsetOverride = 100000;
+    ZipLayout noOffset;
+    noOffset.directoryOffsetOverride = 0xFFFFFFFFLL;
+    ZipLayout wrongOffset;
+    wrongOffset.directoryOffsetOverride = 3;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<Case> cases = {
+        {"empty_file", ""},
+        {"shorter_than_end_record", good.substr(good.size() - 10)},
+        {"truncated_tail", good.substr(0, good.size() - 5)},
+        {"with_comment", BuildZip({{"a", "a"}}, comment)},
+        {"directory_beyond_file", BuildZip({{"a", "a"}}, farOffset)},
+        {"directory_offset_all_ones", BuildZip({{"a", "a"}}, noOffset)},
+        {"directory_offset_into_data", BuildZip({{"a", "a"}}, wrongOffset)},
+    };
+    // A central entry whose data would run past the directory.
+    std::string lying = good;
+    const size_t central = lying.find("PK\x01\x02");
+    lying[central + 24] = static_cast<char>(0x7F);  // size field
+    lying[central + 20] = static_cast<char>(0x7F);  // packed size field
+    cases.push_back({"entry_size_beyond_directory", lying});
+    for (const Case& c : cases) {
+        const std::string path = folder + "/" + c.name + ".zip";
+        WriteBytes(path, c.bytes);
+        CPackReader reader;
+        EXPECT_FALSE(reader.Open(path.c_str(), 0, "", false, kFileVerbatim)) << c.name;
+    }
+}
+
+TEST_F(PackTest, LyingEntryCountsReadOnlyWhatIsThere) {
+    for (int count : {0, 1, 9}) {
+        ZipLayout layout;
+        layout.countOverride = count;
+        const std::string path = folder + "/count.zip";
+        WriteBytes(path, BuildZip({{"a", "A"}, {"b", "B"}}, layout));
+        CPackReader reader;
+        ASSERT_TRUE(reader.Open(path.c_str(), 0, "", false, kFileVerbatim)) << count;
+        EXPECT_EQ(reader.GetLoadedCount(), static_cast<uint32_t>(count < 2 ? count : 2)) << count;
+    }
+}
+
+TEST_F(PackTest, NamesReachingOutsideTheFolderAreNeverFound) {
+    const std::string path = folder + "/evil.zip";
+    WriteBytes(path, BuildZip({{"../escape.txt", "x"}, {"/abs.txt", "y"}, {"ok/../../up.txt", "z"}, {"fine.txt", "f"}}));
+    CPackReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), 0, "", false, kFileVerbatim));
+    EXPECT_FALSE(reader.Contains("../escape.txt"));
+    EXPECT_FALSE(reader.Contains("/abs.txt"));
+    EXPECT_FALSE(reader.Contains("ok/../../up.txt"));
+    EXPECT_EQ(ReadEntry(reader, "fine.txt"), "f");
+}
+
+using PackDeathTest = PackTest;
+
+TEST_F(PackDeathTest, CompressedEntryEndsTheProcess) {
+    ZipItem deflated{"packed.txt", "data"};
+    deflated.method = 8;
+    const std::string path = folder + "/deflated.zip";
+    WriteBytes(path, BuildZip({deflated}));
+    CPackReader reader;
+    EXPECT_EXIT(reader.Open(path.c_str(), 0, "", false, kFileVerbatim), ::testing::ExitedWithCode(255),
+                "Compressed Zip File Found.*unsupported type of compression");
+}
+
+TEST_F(PackDeathTest, DamagedDeferredPackEndsTheProcessOnFirstUse) {
+    const std::string path = folder + "/late.zip";
+    WriteBytes(path, "garbage that is long enough to hold an end record but is none");
+    CPackReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), 1, "", true, kFileVerbatim));
+    EXPECT_EXIT(reader.Contains("x"), ::testing::ExitedWithCode(255),
+                "FATAL ERROR IN ZIP.*It may be an empty or damaged archive.");
+}
+
+}  // namespace
