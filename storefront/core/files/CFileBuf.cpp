@@ -60,16 +60,6 @@ bool IsAbsolutePath(const char* path) {
 
 }  // namespace
 
-CRefString& DataRoot() {
-    static CRefString root(".");
-    return root;
-}
-
-bool& PacksEnabled() {
-    static bool enabled = false;
-    return enabled;
-}
-
 uint32_t RegisterPseudoPathStream(CStream* stream) {
     if (!stream) return 0;
     PseudoRegistry& r = Registry();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "storefront/core/files/DataRoot.h"
 #include "storefront/core/text/CRefString.h"
 
 class CStream;
@@ -24,11 +25,6 @@ enum : uint32_t {
     kFileClearReadOnly = 0x1000,
     kFileListedOnly = 0x8000,
 };
-
-// The folder that relative disk paths are joined to ("." until the packs are mounted).
-CRefString& DataRoot();
-// Set once packs are mounted; reads then look in the packs as well as on disk.
-bool& PacksEnabled();
 
 // The memory pseudo-path "~CFileBuf 0x" + eight hexadecimal digits names a registered stream by
 // id (never by address). Registering hands the stream to whichever CFileBuf opens the path first;

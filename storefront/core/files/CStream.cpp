@@ -9,7 +9,7 @@
 
 #include "platform/Path.h"
 #include "storefront/core/memory/CBlockAllocator.h"
-#include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/files/DataRoot.h"
 #include "storefront/core/text/CRefString.h"
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/core/files/FolderUtil.h"
