@@ -19,6 +19,8 @@ public:
     bool ShouldSaveAt(const void* value) const override;
     void ValueToTextAt(const void* value, CRefString& out) const override;
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
+    void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
+    bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
 
 private:
     Setter m_Setter;
@@ -41,6 +43,8 @@ public:
     bool IsDefaultAt(const void* value) const override;
     void ValueToTextAt(const void* value, CRefString& out) const override;
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
+    void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
+    bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
     uint32_t GetMask() const override { return m_Mask; }
 
 private:
@@ -66,6 +70,8 @@ public:
     bool IsDefaultAt(const void* value) const override;
     void ValueToTextAt(const void* value, CRefString& out) const override;
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
+    void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
+    bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
 
 private:
     int32_t m_DefaultX;

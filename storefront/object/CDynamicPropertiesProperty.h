@@ -19,6 +19,8 @@ public:
     void ValueToTextAt(const void* value, CRefString& out) const override;
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
     void WriteValueAt(const void* value, CObjectFileStream& file) const override;
+    void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
+    bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
 
     void Construct(CObject* object) const override;
     void Destroy(CObject* object) const override;

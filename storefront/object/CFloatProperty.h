@@ -25,6 +25,8 @@ public:
     bool IsDefaultAt(const void* value) const override;
     void ValueToTextAt(const void* value, CRefString& out) const override;
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
+    void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
+    bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
     virtual void ValueFromTextUnclamped(CObject* object, const CRefString& text) const;
 
     void AddName(float value, const char* name);

@@ -68,6 +68,12 @@ public:
     bool LoadFromFile(const char* path, uint32_t flags);
     bool ReadFromStream(CObjectFileStream& stream);
     bool ReadObjectBody(CObjectFileStream& stream, bool bodyOnly);
+    // Binary object form: a marker, the class version and every property in class order.
+    void WriteBinary(CObjectFileStream& stream);
+    [[nodiscard]] bool ReadBinary(CObjectFileStream& stream);
+    virtual void WriteCustomBinary(CObjectFileStream& stream) {}
+    virtual bool ReadCustomBinary(CObjectFileStream& stream) { return true; }
+
     // Renders the object's canonical text, as SaveToFile would write it.
     void RenderText(std::string& out, uint32_t flags);
 

@@ -62,6 +62,20 @@ public:
     bool SetIndentation(bool on);
     bool GetIndentation() const { return m_indent; }
 
+    // Binary form: little-endian words and raw bytes at the position. A read that needs more bytes
+    // than are left fails and does not move.
+    void WriteU32(uint32_t value);
+    void WriteU8(uint8_t value);
+    void WriteBytes(const void* data, uint32_t n);
+    // A u32 length, then the characters without a terminator.
+    void WriteCountedString(const char* text, uint32_t n);
+    [[nodiscard]] bool ReadU32(uint32_t& out);
+    [[nodiscard]] bool ReadU8(uint8_t& out);
+    [[nodiscard]] bool ReadBytes(void* out, uint32_t n);
+    // A counted string; fails when the length runs past the end or beyond maxLength.
+    [[nodiscard]] bool ReadCountedString(CRefString& out, uint32_t maxLength);
+    uint32_t BytesLeft() const { return m_pos < m_bytes.size() ? static_cast<uint32_t>(m_bytes.size() - m_pos) : 0; }
+
     CObjectIdTable& GetIdTable() { return *m_ids; }
 
     // Set when the reader passed over a line it did not understand (an unknown property, a line

@@ -45,6 +45,9 @@ public:
     virtual void ValueToTextAt(const void* value, CRefString& out) const = 0;
     virtual void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const = 0;
     virtual void WriteValueAt(const void* value, CObjectFileStream& file) const;
+    // Binary form of a value record; a read answers false when the bytes run out or do not fit.
+    virtual void WriteBinaryAt(const void* value, CObjectFileStream& file) const {}
+    virtual bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const { return true; }
 
     // Object operations. Construct and Destroy act on the field of a fresh or dying object; fields
     // whose type has its own constructor and destructor are left to them.
@@ -63,6 +66,8 @@ public:
     virtual void WriteNamePrefix(const CObject* object, CObjectFileStream& file) const;
     virtual void WriteValue(const CObject* object, CObjectFileStream& file) const;
     virtual void WriteXml(const CObject* object, CObjectFileStream& file) const;
+    virtual void WriteBinary(const CObject* object, CObjectFileStream& file) const;
+    [[nodiscard]] virtual bool ReadBinary(CObject* object, CObjectFileStream& file) const;
     virtual void WriteXmlValue(const CObject* object, CObjectFileStream& file) const;
     virtual void AfterLoad(CObject* object, bool flag) const {}
     virtual uint32_t GetMask() const { return 0; }
@@ -91,6 +96,8 @@ public:
     const CRefString& GetMemberName() const { return m_MemberName; }
     uint32_t GetOffset() const { return m_Offset; }
     uint32_t GetSize() const { return m_Size; }
+    uint32_t GetRegionOffset() const { return m_RegionOffset; }
+    uint32_t GetRegionSize() const { return m_RegionSize; }
     uint32_t GetFlags() const { return m_Flags; }
     bool GetSaveAlways() const { return m_SaveAlways != 0; }
     void SetSaveAlways(bool on) { m_SaveAlways = on ? 1 : 0; }

@@ -32,6 +32,8 @@ public:
     bool ShouldSaveAt(const void* value) const override;
     void ValueToTextAt(const void* value, CRefString& out) const override;
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
+    void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
+    bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
     void WriteValueAt(const void* value, CObjectFileStream& file) const override;
     void* AllocValueArray(uint32_t n) const override;
     void FreeValueArray(void* block) const override;
@@ -67,6 +69,8 @@ public:
     bool IsDefaultAt(const void* value) const override;
     void ValueToTextAt(const void* value, CRefString& out) const override;
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
+    void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
+    bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
 
     void SetDefaultText(const char* text) { m_DefaultText = text; }
 

@@ -1,0 +1,107 @@
+// The binary object form: exact bytes of a sample, version and marker checks, short reads, arrays.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "ObjectTestClasses.h"
+#include "storefront/object/CClassInfo.h"
+#include "storefront/object/CObjectFileStream.h"
+
+namespace {
+
+std::string BinaryOf(CObject& object) {
+    CObjectFileStream stream;
+    stream.Attach(std::string(), CObjectFileStream::kWrite | CObjectFileStream::kCreate, true);
+    object.WriteBinary(stream);
+    return stream.GetBytes();
+}
+
+bool ReadBinaryFrom(CObject& object, const std::string& bytes) {
+    CObjectFileStream stream;
+    if (!stream.Attach(bytes, CObjectFileStream::kRead, true)) return false;
+    return object.ReadBinary(stream);
+}
+
+std::string Le32(uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+}
+
+}  // namespace
+
+TEST(ObjectBinary, SampleIsByteExact) {
+    CTestThing thing;
+    thing.m_Width = 5;
+    thing.m_Title = "ab";
+    thing.m_Scale = 0.5f;
+    // Version 43.0: declared 1.0, 7 per own property, 3 x the root's 7.0.
+    ASSERT_EQ(CTestThing::GetStaticClassInfo()->GetVersion(), 43.0f);
+    const std::string expected = std::string("\x00\x00\xD8\x41", 4) + std::string("\x00\x00\x2C\x42", 4) +
+                                 Le32(0) +                         // no dynamic values
+                                 Le32(5) + Le32(2) + "ab" +        // Width, Title
+                                 std::string("\x00\x00\x00\x3F", 4);  // Scale 0.5
+    EXPECT_EQ(BinaryOf(thing), expected);
+
+    CTestThing back;
+    ASSERT_TRUE(ReadBinaryFrom(back, expected));
+    EXPECT_EQ(back.m_Width, 5);
+    EXPECT_STREQ(back.m_Title.c_str(), "ab");
+    EXPECT_EQ(back.m_Scale, 0.5f);
+}
+
+TEST(ObjectBinary, RejectsDamage) {
+    CTestThing thing;
+    thing.m_Title = "abc";
+    const std::string good = BinaryOf(thing);
+    std::string otherVersion = good;
+    otherVersion[4] = static_cast<char>(otherVersion[4] ^ 1);  // lowest mantissa bit
+    std::string otherMarker = good;
+    otherMarker[3] = 0x42;
+    std::string hugeText = good;
+    hugeText.replace(16, 4, Le32(0x7FFFFFFF));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"intact", good, true},
+        {"version off by one unit", otherVersion, false},
+        {"other marker", otherMarker, false},
+        {"empty", std::string(), false},
+        {"marker only", good.substr(0, 4), false},
+        {"cut inside the text", good.substr(0, 22), false},
+        {"cut before the last field", good.substr(0, good.size() - 1), false},
+        {"text length past the end", hugeText, false},
+        {"small marker", Le32(0x3F800000) + good.substr(4), false},
+    };
+    for (const Case& c : cases) {
+        CTestThing t;
+        EXPECT_EQ(ReadBinaryFrom(t, c.bytes), c.expected) << c.name;
+    }
+}
+
+TEST(ObjectBinary, EveryScalarTypeRoundTrips) {
+    CTestWidget w;
+    w.m_Width = 77;
+    w.m_Free = -9;
+    w.m_AppId = 7;
+    w.m_Alpha = 0.25f;
+    w.m_Visible = 0;
+    w.m_LoadOptions = 0x41;
+    w.m_Position[0] = -3;
+    w.m_Position[1] = 12;
+    w.m_Text = "hello";
+    w.m_Message.m_Text = "msg";
+    const std::string bytes = BinaryOf(w);
+    CTestWidget back;
+    ASSERT_TRUE(ReadBinaryFrom(back, bytes));
+    EXPECT_TRUE(back.IsEqual(&w));
+    EXPECT_EQ(BinaryOf(back), bytes);
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        CTestWidget shortRead;
+        EXPECT_FALSE(ReadBinaryFrom(shortRead, bytes.substr(0, cut))) << "cut at " << cut;
+    }
+}
