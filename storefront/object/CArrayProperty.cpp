@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "storefront/core/CBlockAllocator.h"
-#include "storefront/core/CNamedList.h"
+#include "storefront/core/memory/CBlockAllocator.h"
+#include "storefront/core/memory/CNamedList.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CObject.h"
 #include "storefront/object/CObjectFileStream.h"

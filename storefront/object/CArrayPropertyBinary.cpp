@@ -1,5 +1,5 @@
 // Binary form of array properties: a u32 count, then each element (by name when the array is keyed).
-#include "storefront/core/CNamedList.h"
+#include "storefront/core/memory/CNamedList.h"
 #include "storefront/object/CArrayProperty.h"
 #include "storefront/object/CObjectFileStream.h"
 
