@@ -1,0 +1,68 @@
+// The game's life inside the engine: load the shared pieces, build the screens, run, save, tear down.
+#include "game/app/GameStartup.h"
+
+#include <new>
+
+#include "engine/Engine.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/TextNode.h"
+#include "game/app/GameShared.h"
+#include "game/app/SavedDefaults.h"
+#include "game/screens/HighScoreScreen.h"
+#include "game/screens/MenuScreen.h"
+#include "game/screens/PlayScreen.h"
+#include "game/screens/ScoreboardScreen.h"
+#include "game/screens/SplashScreen.h"
+
+int runGame(Engine& engine, std::unique_ptr<PlayScreen> play) {
+    GameShared shared(engine);
+    engine.showLoadWindow();
+    engine.setLoadText(FixedString("Loading game..."));
+    engine.setLoadProgress(0.0f);
+    engine.loadCursor(FixedString("cursor"));
+    Sprite* background = engine.loadSprite(FixedString("background"));
+    engine.shapeForceDraw(background, true);
+    engine.shapeSetBlendFunc(background, 11);
+    shared.setBackground(background);
+    engine.setLoadProgress(0.1f);
+    shared.setFades(engine.loadAnim(FixedString("fadein")), engine.loadAnim(FixedString("fadeout")));
+    engine.setLoadProgress(0.2f);
+    createSavedDefaults(engine);
+
+    if (!play) play = makePlayScreen(engine, shared);
+    std::unique_ptr<MenuScreen> menu(new (std::nothrow) MenuScreen(engine, shared));
+    std::unique_ptr<SplashScreen> splash(new (std::nothrow) SplashScreen(engine, shared));
+    std::unique_ptr<ScoreboardScreen> scoreboard(new (std::nothrow) ScoreboardScreen(engine, shared));
+    std::unique_ptr<HighScoreScreen> highScores(new (std::nothrow) HighScoreScreen(engine, shared));
+    shared.setScreens(play.get(), menu.get(), splash.get(), scoreboard.get(), highScores.get());
+
+    engine.setLoadProgress(0.3f);
+    if (play) play->load();
+    engine.setLoadProgress(0.6f);
+    if (menu) menu->build();
+    engine.setLoadProgress(0.7f);
+    if (splash) splash->build();
+    engine.setLoadProgress(0.8f);
+    if (scoreboard) scoreboard->build();
+    engine.setLoadProgress(0.9f);
+    if (highScores) highScores->build();
+    engine.setLoadProgress(1.0f);
+
+    if (splash) splash->show();
+    engine.hideLoadWindow();
+    engine.clearScreen(0.0f, 0.0f, 0.0f);
+    engine.showWindow();
+    engine.resetTime();
+    engine.run();
+
+    if (highScores) highScores->save();
+    if (play) play->saveProgress();
+    // No screen may stay the listener once it is gone.
+    engine.setListener(nullptr);
+    highScores.reset();
+    scoreboard.reset();
+    splash.reset();
+    menu.reset();
+    play.reset();
+    return 1;
+}

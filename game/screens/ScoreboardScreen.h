@@ -1,0 +1,73 @@
+// The screen between levels: level results, game over, or the typed win message with fireworks.
+#pragma once
+
+#include "engine/base/FixedString.h"
+#include "engine/facade/ScreenListener.h"
+
+class Anim;
+class Button;
+class Emitter;
+class Engine;
+class GameShared;
+class Music;
+class Shape;
+class Sprite;
+class Text;
+
+class ScoreboardScreen : public ScreenListener {
+public:
+    enum Mode { kGameOver = 0, kContinue = 1, kGameWon = 2 };
+    static constexpr int kTypeMessage = 506;
+    static constexpr int kFireworkMessage = 507;
+
+    ScoreboardScreen(Engine& engine, GameShared& shared) : engine_(engine), shared_(shared) {}
+
+    void build();
+    void show();
+    void setLevelLabel(int level);
+    void setTimeBonus(int value);
+    void setChainBonus(int value);
+    void setTotal(int value);
+    void setMode(int mode) { mode_ = mode; }
+
+    Shape* root() const { return root_; }
+    int mode() const { return mode_; }
+    int typedCount() const { return typedCount_; }
+    Button* continueButton() const { return continueButton_; }
+    Shape* panelGroup() const { return panelGroup_; }
+    Shape* winGroup() const { return winGroup_; }
+    Shape* gameOverGroup() const { return gameOverGroup_; }
+    const FixedString& winMessage() const { return winMessage_; }
+
+    void onMessage(int id, int param) override;
+    void onButtonUp(Button* button) override;
+    void onAnimFinished(Resource* node, Anim* anim, int param) override;
+
+private:
+    void typeStep();
+    void fireworkStep();
+
+    Engine& engine_;
+    GameShared& shared_;
+    Shape* root_ = nullptr;
+    Text* levelLabel_ = nullptr;
+    Sprite* board_ = nullptr;
+    Anim* fadeIn_ = nullptr;
+    Anim* fadeOut_ = nullptr;
+    Text* timeBonusText_ = nullptr;
+    Text* chainBonusText_ = nullptr;
+    Text* totalText_ = nullptr;
+    int mode_ = kContinue;
+    Button* continueButton_ = nullptr;
+    Shape* panelGroup_ = nullptr;
+    Shape* winGroup_ = nullptr;
+    Shape* gameOverGroup_ = nullptr;
+    Sprite* gameOverSprite_ = nullptr;
+    Text* percentText_ = nullptr;
+    Text* winText_ = nullptr;
+    int typedCount_ = 0;
+    Emitter* starEmitter_ = nullptr;
+    Emitter* fireworksEmitter_ = nullptr;
+    Music* menuMusic_ = nullptr;
+    FixedString winMessage_;
+};
