@@ -6,7 +6,19 @@
 
 namespace {
 using Names = std::vector<std::string>;
-}
+
+// A menu alone with a recording play screen, fresh for each table row.
+struct MenuRig {
+    ScreenEngine e;
+    GameShared s{e};
+    RecordingPlayScreen p;
+    MenuScreen m{e, s};
+    MenuRig() {
+        s.setFades(e.loadAnim(FixedString("fadein")), e.loadAnim(FixedString("fadeout")));
+        s.setScreens(&p, &m, nullptr, nullptr, nullptr);
+    }
+};
+}  // namespace
 
 TEST_F(ScreensTest, ButtonSetsFollowTheProgress) {
     struct Case {
@@ -31,12 +43,10 @@ TEST_F(ScreensTest, ButtonSetsFollowTheProgress) {
          {"newgame", "random", "highscore", "options", "distributor", "quit"}},
     };
     for (const Case& c : cases) {
-        ScreenEngine e;
-        GameShared s(e);
-        RecordingPlayScreen p;
-        MenuScreen m(e, s);
-        s.setFades(e.loadAnim(FixedString("fadein")), e.loadAnim(FixedString("fadeout")));
-        s.setScreens(&p, &m, nullptr, nullptr, nullptr);
+        MenuRig rig;
+        ScreenEngine& e = rig.e;
+        RecordingPlayScreen& p = rig.p;
+        MenuScreen& m = rig.m;
         e.setVar("tutorialPlayed", c.tutorialPlayed);
         e.setVar("level", c.level);
         m.build();
@@ -69,12 +79,10 @@ TEST_F(ScreensTest, EachButtonStartsItsKindOfGame) {
         {"resume", "resume", true, {"activate"}, true},
     };
     for (const Case& c : cases) {
-        ScreenEngine e;
-        GameShared s(e);
-        RecordingPlayScreen p;
-        MenuScreen m(e, s);
-        s.setFades(e.loadAnim(FixedString("fadein")), e.loadAnim(FixedString("fadeout")));
-        s.setScreens(&p, &m, nullptr, nullptr, nullptr);
+        MenuRig rig;
+        ScreenEngine& e = rig.e;
+        RecordingPlayScreen& p = rig.p;
+        MenuScreen& m = rig.m;
         m.build();
         m.show();
         p.running = c.running;
