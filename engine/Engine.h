@@ -41,6 +41,8 @@ class Music;
 class ConfigStore;
 class Instance;
 class ResFile;
+class CommandInterpreter;
+class Console;
 
 // Services the start-up sequence builds, replaceable by tests (fake services record the order).
 struct EngineServices;
@@ -616,6 +618,18 @@ public:
     // The loading window's pump, called by every load so the window stays responsive.
     void pumpLoadWindow();
 
+    // The console: its open state, one typed character, and its history saved as a script.
+    void showConsole();
+    void hideConsole();
+    bool isConsoleVisible();
+    void toggleConsole();
+    void consoleOnChar(int code);
+    void consoleSave(const FixedString& name);
+    // Null while the console is not built (before start-up's last step, after shutdown's first).
+    Console* console() { return console_.get(); }
+    // The command interpreter behind executeCommand and executeScript, made by its first use.
+    CommandInterpreter& commands();
+
     // The engine settings store (the engine variables), created by its first use.
     ConfigStore& settings();
 
@@ -688,7 +702,10 @@ public:
     std::vector<AnimEvent> animEvents_;
 
 private:
+    friend struct EngineServices;
     std::unique_ptr<EngineServices> services_;
+    std::unique_ptr<CommandInterpreter> commands_;
+    std::unique_ptr<Console> console_;
 };
 
 // The one engine object of the process.

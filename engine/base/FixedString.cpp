@@ -93,6 +93,13 @@ void FixedString::chop(int n) {
     text_[n >= len ? 0 : len - n] = 0;
 }
 
+void FixedString::appendChar(char c) {
+    const int len = length();
+    if (len >= kMaxChars) return;
+    text_[len] = static_cast<char16_t>(static_cast<unsigned char>(c));
+    text_[len + 1] = 0;
+}
+
 int FixedString::length() const { return wideLength(text_); }
 
 bool FixedString::operator==(const FixedString& other) const {

@@ -24,6 +24,8 @@ public:
     // Removes every occurrence of c and answers the length before removal.
     int removeChar(char c);
     void chop(int n);
+    // Widens one narrow character and appends it; a full text stays as it is.
+    void appendChar(char c);
 
     const char16_t* wide() const { return text_; }
     char16_t* wideBuffer() { return text_; }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/console/CommandInterpreter.h"
+#include "engine/console/Console.h"
 #include "engine/facade/EngineServices.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -147,6 +149,7 @@ void Engine::startup() {
 void Engine::shutdown() {
     EngineServices& s = *services_;
     consoleEnabled_ = false;
+    console_.reset();
     musicStop();
 
     std::free(scratch_);

@@ -1,11 +1,14 @@
 // Engine facade: config store operations and the engine variables (the settings store); the
 // start-up and shutdown services that read the settings files and write "user.cfg".
 #include <cstdio>
+#include <string>
 
 #include "engine/settings/ConfigStore.h"
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
 #include "engine/facade/EngineServices.h"
+#include "engine/scene/ResourceOps.h"
+#include "platform/Path.h"
 
 namespace {
 
@@ -43,6 +46,46 @@ void holdSettingsInRange(ConfigStore& store) {
 }
 
 }  // namespace
+
+ConfigStore* Engine::createConfig() {
+    auto* config = new ConfigStore(this);
+    config->setName("config");
+    enlist(*this, config, &scene_.configs, false);
+    return config;
+}
+
+ConfigStore* Engine::loadConfig(const FixedString& name) {
+    FixedString n = name;
+    const std::string narrow = n.toNarrow();
+    auto* config = new ConfigStore(this);
+    config->setName(narrow.c_str());
+    // Level names come from data and scripts: one that climbs out of the configs folder is read
+    // as no file at all.
+    if (platform::staysInside("configs", "configs/" + narrow + ".cfg")) {
+        char relative[700];
+        files_.paths.make(ResourceKind::Config, narrow.c_str(), relative, sizeof relative);
+        config->load((std::string(shortName()) + relative).c_str());
+    } else {
+        debugPrint("loadConfig: %.200s leaves the configs folder; refused", narrow.c_str());
+    }
+    enlist(*this, config, &scene_.configs, false);
+    pumpLoadWindow();
+    return config;
+}
+
+ConfigStore* Engine::loadConfigFile(const FixedString& folder, const FixedString& name) {
+    FixedString f = folder;
+    FixedString n = name;
+    const std::string path = std::string(f.toNarrow()) + "/" + n.toNarrow();
+    auto* config = new ConfigStore(this);
+    config->setName(n.toNarrow());
+    config->load(path.c_str());
+    enlist(*this, config, &scene_.configs, false);
+    pumpLoadWindow();
+    return config;
+}
+
+void Engine::releaseConfig(ConfigStore* config) { releaseResource(*this, config, scene_.configs); }
 
 ConfigStore& Engine::settings() {
     if (!files_.settings) files_.settings = std::make_unique<ConfigStore>(this);

@@ -75,7 +75,8 @@ void Engine::stop() {
     running_ = false;
     paused_ = false;
     listener_ = nullListener();
-    ShowCursor(true);
+    // One increment is not enough when the cursor was hidden more than once.
+    showSystemCursor();
 }
 
 void Engine::update() {

@@ -96,10 +96,6 @@ Emitter* Engine::createEmitter() {
 
 Image* Engine::createImage() { return createNamed<Image>(*this, "image", &scene_.images, false); }
 
-ConfigStore* Engine::createConfig() {
-    return nullptr;
-}
-
 Window* Engine::createTextButton() {
     return nullptr;
 }
@@ -162,14 +158,6 @@ Sprite* Engine::loadCursor(const FixedString& name) {
     return sprite;
 }
 
-ConfigStore* Engine::loadConfig(const FixedString& name) {
-    return nullptr;
-}
-
-ConfigStore* Engine::loadConfigFile(const FixedString& folder, const FixedString& name) {
-    return nullptr;
-}
-
 Window* Engine::loadTextButton(const FixedString& name) {
     return nullptr;
 }
@@ -203,9 +191,6 @@ void Engine::releaseEmitter(Emitter* emitter) {
 }
 
 void Engine::releaseImage(Image* image) { release(*this, image); }
-
-void Engine::releaseConfig(ConfigStore* config) {
-}
 
 void Engine::releaseTextButton(Window* button) {
 }

@@ -1,16 +1,19 @@
-// Engine facade: script operations (neutral answers until their subsystem is in place).
+// Engine facade: commands, scripts, aliases and scheduled commands, all through the one
+// interpreter so that every caller (console, scripts, buttons, the schedule) reaches the same one.
 #include "engine/Engine.h"
+#include "engine/console/CommandInterpreter.h"
 
-bool Engine::executeScript(const FixedString& name) {
-    return false;
+CommandInterpreter& Engine::commands() {
+    if (!commands_) commands_ = std::make_unique<CommandInterpreter>(*this);
+    return *commands_;
 }
 
-bool Engine::executeCommand(const FixedString& line) {
-    return false;
-}
+bool Engine::executeScript(const FixedString& name) { return commands().runScript(name); }
+
+bool Engine::executeCommand(const FixedString& line) { return commands().execute(line); }
 
 void Engine::scheduleCommand(const FixedString& command, float delay) {
+    schedule_.append(ScheduleRecord::command(command, delay, time()));
 }
 
-void Engine::addAlias(const FixedString& name, int id) {
-}
+void Engine::addAlias(const FixedString& name, int id) { commands().addAlias(name, id); }

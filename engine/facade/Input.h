@@ -32,9 +32,9 @@ public:
     virtual ~InputRoutes() = default;
 
     // The console's grave and tilde toggle; characters while it is open go to its line editor.
-    virtual void consoleToggle(Engine& engine) {}
-    virtual bool consoleIsOpen(Engine& engine) { return false; }
-    virtual void consoleChar(Engine& engine, int code) {}
+    virtual void consoleToggle(Engine& engine);
+    virtual bool consoleIsOpen(Engine& engine);
+    virtual void consoleChar(Engine& engine, int code);
     // Every text node whose editing is on, whether or not it lies under the current root.
     virtual void textNodesChar(Engine& engine, int code);
     // Every widget active for input (under the current root and in the last draw list), in the

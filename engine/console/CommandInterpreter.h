@@ -1,0 +1,53 @@
+// The engine's command language: one line of text becomes one call of a facade operation, and a
+// script file becomes a run of such lines. Handed the facade it drives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/FixedString.h"
+
+class Engine;
+struct CommandSpec;
+class CommandCall;
+
+class CommandInterpreter {
+public:
+    // Scripts that run scripts stop this deep; nested command lines likewise.
+    static constexpr int kMaxScriptDepth = 16;
+    static constexpr int kMaxLineDepth = 64;
+
+    explicit CommandInterpreter(Engine& engine);
+    CommandInterpreter(const CommandInterpreter&) = delete;
+    CommandInterpreter& operator=(const CommandInterpreter&) = delete;
+
+    // True for a comment, an empty line, an alias or a command that ran.
+    bool execute(const FixedString& line);
+    // Runs "/scripts/<name>.asc" command by command; false only when the file cannot be found
+    // (or the scripts already run too deep).
+    bool runScript(const FixedString& name);
+    // Names forwarded to the listener's custom command; the first record of a name wins.
+    void addAlias(const FixedString& name, int id);
+    int aliasCount() const { return static_cast<int>(aliases_.size()); }
+
+private:
+    struct Alias {
+        std::string name;
+        int id;
+    };
+
+    bool executeNarrow(const char* line);
+    bool runAlias(const char* word, const char* args);
+    // Parses the arguments against the signature; false when they do not fit.
+    bool parse(const CommandSpec& spec, CommandCall& call);
+    // Checks new names and looks up nodes; false (with its message printed) when one fails.
+    bool resolve(const CommandSpec& spec, CommandCall& call);
+
+    Engine& engine_;
+    std::vector<Alias> aliases_;
+    int lineDepth_ = 0;
+    int scriptDepth_ = 0;
+    // Set when the depth limit is hit: every script still running stops, so a script that runs
+    // itself twice cannot multiply its runs before the limit unwinds.
+    bool unwinding_ = false;
+};

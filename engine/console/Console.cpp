@@ -1,0 +1,206 @@
+// The console panel, its output lines and input line, the history and the frame-rate display.
+#include "engine/console/Console.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/base/Reports.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/TextNode.h"
+#include "platform/Path.h"
+
+namespace {
+
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
+constexpr int kHistoryBack = '[';
+constexpr int kHistoryForward = ']';
+constexpr int kBlendNormal = 1;
+constexpr uint32_t kPanelPixel = 0xA0000000u;  // black at 160/255 opacity
+constexpr uint32_t kEdgePixel = 0xFFFFFFFFu;   // opaque white
+
+// A history name becomes a file name in the scripts folder, so it must not name another folder.
+bool plainFileName(const char* name) {
+    if (!name[0]) return false;
+    if (std::strstr(name, "..")) return false;
+    for (const char* p = name; *p; ++p)
+        if (*p == '/' || *p == '\\' || *p == ':') return false;
+    return true;
+}
+
+}  // namespace
+
+Console::Console(Engine& engine, bool enabled) : engine_(engine), enabled_(enabled) {}
+
+void Console::disable() { enabled_ = false; }
+
+void Console::create() {
+    if (!enabled_) return;
+    Engine& e = engine_;
+    root_ = e.createShape();
+    e.sceneSetRoot(root_);
+    const int w = e.getDisplayWidth();
+    const int h = e.getDisplayHeight() / 2;
+    Image* image = e.createImage();
+    Font* font = e.loadFont("default_font");
+    const int lineHeight = e.fontGetLineHeight(font);
+    const int count = lineHeight > 0 ? h / lineHeight - 3 : 0;
+    for (int i = 0; i < count; ++i) {
+        Text* t = e.createText();
+        e.textSetFont(t, font);
+        e.textSetJustify(t, Text::kLeft);
+        e.shapeSetPosX(t, 10.0f);
+        e.shapeSetPosY(t, static_cast<float>(i * lineHeight) + 15.0f);
+        e.shapeSetDepth(t, -1.0f);
+        e.shapeSetVisible(t, 1.0f);
+        e.shapeSetBlendFunc(t, kBlendNormal);
+        e.shapeSetColor(t, 1.0f, 1.0f, 1.0f, 1.0f);
+        lines_.push_back(t);
+    }
+    inputText_ = e.createText();
+    background_ = e.createSprite();
+
+    e.imageSetSize(image, w, h);
+    e.imageLock(image);
+    if (auto* pixels = reinterpret_cast<uint32_t*>(e.imageGetPixels(image))) {
+        const size_t total = static_cast<size_t>(w) * static_cast<size_t>(h);
+        for (size_t i = 0; i < total; ++i) pixels[i] = kPanelPixel;
+        for (size_t i = total - (total >= static_cast<size_t>(w) ? w : total); i < total; ++i) pixels[i] = kEdgePixel;
+    }
+    e.imageUnlock(image);
+    e.spriteAddFrame(background_, image);
+
+    e.textSetFont(inputText_, font);
+    e.textSetJustify(inputText_, Text::kLeft);
+    e.shapeSetPosX(inputText_, 10.0f);
+    e.shapeSetPosY(inputText_, static_cast<float>(h) - 10.0f);
+    e.shapeSetDepth(inputText_, -1.0f);
+    e.shapeSetVisible(inputText_, 1.0f);
+    e.shapeSetVisible(background_, 1.0f);
+
+    e.shapeSetDepth(root_, -10000.0f);
+    e.shapeForceDraw(root_, true);
+    e.shapeSetVisible(root_, 0.0f);
+    e.sceneRestoreRoot();
+
+    statsText_ = e.createText();
+    e.textSetFont(statsText_, font);
+    e.textSetJustify(statsText_, Text::kRight);
+    e.shapeSetPosX(statsText_, static_cast<float>(w - 10));
+    e.shapeSetPosY(statsText_, 15.0f);
+    e.shapeSetDepth(statsText_, -10000.0f);
+    e.shapeSetVisible(statsText_, 1.0f);
+    e.shapeSetBlendFunc(statsText_, kBlendNormal);
+    e.shapeSetColor(statsText_, 1.0f, 1.0f, 1.0f, 1.0f);
+    e.shapeForceDraw(statsText_, true);
+    e.textSetText(statsText_, "0");
+
+    e.consolePrint(Engine::kTitle);
+}
+
+void Console::print(const FixedString& line) {
+    if (!enabled_ || lines_.empty()) return;
+    Engine& e = engine_;
+    for (size_t i = 0; i + 1 < lines_.size(); ++i) e.textSetText(lines_[i], e.textGetText(lines_[i + 1]));
+    e.textSetText(lines_.back(), line);
+}
+
+void Console::show() {
+    if (root_) engine_.shapeSetVisible(root_, 1.0f);
+}
+
+void Console::hide() {
+    if (root_) engine_.shapeSetVisible(root_, 0.0f);
+}
+
+bool Console::isVisible() { return enabled_ && root_ && engine_.shapeGetVisible(root_) != 0.0f; }
+
+void Console::toggle() {
+    if (isVisible())
+        hide();
+    else
+        show();
+}
+
+void Console::onChar(int code) {
+    if (!enabled_) return;
+    switch (code) {
+    case kBackspace: input_.chop(1); break;
+    case kEnter: enter(); break;
+    case kHistoryBack:
+        if (historyCursor_ > 0) input_ = history_[static_cast<size_t>(--historyCursor_)];
+        break;
+    case kHistoryForward:
+        if (historyCursor_ + 1 < historyCount()) {
+            input_ = history_[static_cast<size_t>(++historyCursor_)];
+        } else {
+            historyCursor_ = historyCount();
+            input_ = FixedString();
+        }
+        break;
+    default: input_.appendChar(static_cast<char>(code)); break;
+    }
+}
+
+void Console::enter() {
+    if (input_.empty()) return;
+    // The line is copied first: the command may print, and printing never touches the input.
+    const FixedString line = input_;
+    engine_.consolePrint(line);
+    engine_.executeCommand(line);
+    history_.push_back(line);
+    historyCursor_ = historyCount();
+    input_ = FixedString();
+}
+
+void Console::updateStats() {
+    if (!enabled_ || !statsText_) return;
+    const float delta = engine_.getFrameDelta();
+    char number[64];
+    std::snprintf(number, sizeof number, "%f", 1.0 / static_cast<double>(delta));
+    const size_t len = std::strlen(number);
+    number[len > 4 ? len - 4 : 0] = 0;
+    FixedString text;
+    text.format("%s fps\n", number);
+    engine_.textSetText(statsText_, text);
+    if (isVisible()) {
+        FixedString typed = input_;
+        FixedString shown;
+        shown.format("> %s_", typed.toNarrow());
+        engine_.textSetText(inputText_, shown);
+    }
+}
+
+bool Console::save(const FixedString& name) {
+    FixedString n = name;
+    const std::string narrow = n.toNarrow();
+    if (!plainFileName(narrow.c_str())) {
+        debugPrint("consoleSave: %.200s names another folder; nothing saved", narrow.c_str());
+        return false;
+    }
+    const std::string folder = std::string(engine_.shortName()) + "/scripts";
+    engine_.makeDirectory(FixedString(folder.c_str()));
+    const std::string path = folder + "/" + narrow + ".asc";
+    // Written beside the target and renamed over it, so a failed write leaves the old script.
+    const std::string temporary = path + ".tmp";
+    std::FILE* f = engine_.fileOpen(FixedString(temporary.c_str()), "wb");
+    if (!f) return false;
+    bool ok = true;
+    for (const FixedString& entry : history_) {
+        FixedString copy = entry;
+        const char* text = copy.toNarrow();
+        ok = engine_.fileWrite(f, text, static_cast<int>(std::strlen(text))) == 1 && ok;
+        ok = engine_.fileWrite(f, ";\n", 2) == 1 && ok;
+    }
+    ok = std::fflush(f) == 0 && ok;
+    engine_.fileClose(f);
+    const std::string realTemporary = platform::resolvePath(temporary);
+    if (!ok || std::rename(realTemporary.c_str(), platform::resolvePath(path).c_str()) != 0) {
+        std::remove(realTemporary.c_str());
+        return false;
+    }
+    return true;
+}

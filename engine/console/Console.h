@@ -1,0 +1,59 @@
+// The drop-down developer console and the frame-rate display: built from ordinary scene nodes
+// through the facade it is handed, fed by the debug print, driven by typed characters.
+#pragma once
+
+#include <vector>
+
+#include "engine/base/FixedString.h"
+
+class Engine;
+class Shape;
+class Sprite;
+class Text;
+
+class Console {
+public:
+    // `enabled` is the "enableConsole" setting read at start-up; nothing happens without it.
+    Console(Engine& engine, bool enabled);
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    void create();
+    // Shutdown's first step: no later print reaches nodes that are being released.
+    void disable();
+    bool enabled() const { return enabled_; }
+
+    void print(const FixedString& line);
+    void show();
+    void hide();
+    bool isVisible();
+    void toggle();
+    void onChar(int code);
+    void updateStats();
+    // Writes the history as the script "<short name>/scripts/<name>.asc", one command a line.
+    // False when the name would leave the scripts folder or the file cannot be written.
+    bool save(const FixedString& name);
+
+    int lineCount() const { return static_cast<int>(lines_.size()); }
+    Text* line(int i) const { return lines_[static_cast<size_t>(i)]; }
+    Text* inputText() const { return inputText_; }
+    Text* statsText() const { return statsText_; }
+    const FixedString& input() const { return input_; }
+    int historyCount() const { return static_cast<int>(history_.size()); }
+    const FixedString& history(int i) const { return history_[static_cast<size_t>(i)]; }
+    int historyCursor() const { return historyCursor_; }
+
+private:
+    void enter();
+
+    Engine& engine_;
+    bool enabled_;
+    Shape* root_ = nullptr;
+    std::vector<Text*> lines_;
+    Text* inputText_ = nullptr;
+    Sprite* background_ = nullptr;
+    Text* statsText_ = nullptr;
+    FixedString input_;
+    std::vector<FixedString> history_;
+    int historyCursor_ = 0;
+};

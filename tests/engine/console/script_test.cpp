@@ -1,0 +1,136 @@
+// Script files: cutting commands, joins across lines and comments, scripts that run themselves,
+// missing files, and the history saved by the console replayed with exec.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console_support.h"
+#include "engine/console/Console.h"
+#include "engine/console/ScriptReader.h"
+
+namespace {
+
+std::vector<std::string> cut(const std::string& text) {
+    std::vector<std::string> out;
+    size_t pos = 0;
+    char command[kScriptCommandBytes];
+    while (nextScriptCommand(text.data(), text.size(), pos, command)) out.push_back(command);
+    return out;
+}
+
+TEST(ScriptReaderTest, Commands) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> commands;
+    } cases[] = {
+        {"two", "setVarInt a 1;setVarInt b 2;", {"setVarInt a 1", "setVarInt b 2"}},
+        {"last without ';' ignored", "setVarInt a 1;setVarInt b 2", {"setVarInt a 1"}},
+        {"lines join", "setVarInt a\r\n1;", {"setVarInt a1"}},
+        {"comment joins the next line", "# set up\nsetVarInt a 1;", {"# set upsetVarInt a 1"}},
+        {"blank after ';' stays", "a; #b;", {"a", " #b"}},
+        {"empty command", ";;", {"", ""}},
+        {"no ';'", "setVarInt a 1", {}},
+        {"cut at 511", std::string(600, 'x') + ";y;", {std::string(511, 'x'), "y"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cut(c.text), c.commands) << c.name;
+}
+
+class ScriptTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        startEngine(false);
+        e().createVar("a", "0", false);
+        e().createVar("b", "0", false);
+    }
+};
+
+TEST_F(ScriptTest, RunsEachCommandAndReportsFailures) {
+    writeFile("Pelmo/scripts/two.asc", "setVarInt a 1;\r\nsetVarInt b 2;");
+    writeFile("Pelmo/scripts/joined.asc", "setVarInt a\n1;setVarInt b 7;");
+    EXPECT_TRUE(e().executeScript("two"));
+    EXPECT_EQ(e().getVarInt("a"), 1);
+    EXPECT_EQ(e().getVarInt("b"), 2);
+    printed();
+    EXPECT_TRUE(run("exec joined"));
+    EXPECT_EQ(e().getVarInt("b"), 7);
+    EXPECT_EQ(printed(), (std::vector<std::string>{"Error executing \"setVarInt a1\".", "Error in script file joined"}));
+}
+
+TEST_F(ScriptTest, CommentSwallowsTheNextLine) {
+    writeFile("Pelmo/scripts/c.asc", "# set up\nsetVarInt a 1;");
+    EXPECT_TRUE(e().executeScript("c"));
+    EXPECT_EQ(e().getVarInt("a"), 0);
+}
+
+TEST_F(ScriptTest, MissingScript) {
+    printed();
+    EXPECT_FALSE(e().executeScript("absent"));
+    EXPECT_TRUE(run("executeScript absent"));
+    EXPECT_EQ(printed(), (std::vector<std::string>{"Unable to locate script file absent",
+                                                   "Unable to locate script file absent"}));
+}
+
+TEST_F(ScriptTest, ScriptInAPack) {
+    makePack("Pelmo0.apk", {{"Pelmo/scripts/packed.asc", "setVarInt a 9;"}});
+    e().files_.packs.mount("Pelmo");
+    EXPECT_TRUE(e().executeScript("packed"));
+    EXPECT_EQ(e().getVarInt("a"), 9);
+}
+
+TEST_F(ScriptTest, ScriptThatRunsItselfStops) {
+    // Twice per run: without a stop on the whole chain this would run 2^depth times.
+    writeFile("Pelmo/scripts/loop.asc", "setVarInt a 1;exec loop;exec loop;setVarInt b 1;");
+    printed();
+    EXPECT_TRUE(e().executeScript("loop"));
+    EXPECT_EQ(e().getVarInt("a"), 1);
+    const std::vector<std::string> out = printed();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front(), "Scripts nested too deeply: loop");
+    EXPECT_LT(out.size(), 64u);
+    // The limit unwinds completely: the next script runs normally.
+    writeFile("Pelmo/scripts/after.asc", "setVarInt b 3;");
+    EXPECT_TRUE(e().executeScript("after"));
+    EXPECT_EQ(e().getVarInt("b"), 3);
+}
+
+TEST_F(ScriptTest, FromTheScheduleAndNested) {
+    writeFile("Pelmo/scripts/s.asc", "scheduleCommand 1 setVarInt a 4;");
+    EXPECT_TRUE(e().executeScript("s"));
+    e().deliverDueRecords(e().time() + 1.0);
+    EXPECT_EQ(e().getVarInt("a"), 4);
+}
+
+class ConsoleSaveTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        startEngine(true);
+        e().createVar("a", "0", false);
+    }
+    void type(const std::string& line) {
+        for (char c : line) e().consoleOnChar(static_cast<unsigned char>(c));
+        e().consoleOnChar(13);
+    }
+};
+
+TEST_F(ConsoleSaveTest, SaveThenExecReplays) {
+    type("setVarInt a 1");
+    type("createShape box");
+    type("setVarFloat soundVolume 0.25");
+    EXPECT_TRUE(run("consoleSave demo"));
+    EXPECT_EQ(readFile("Pelmo/scripts/demo.asc"),
+              "setVarInt a 1;\ncreateShape box;\nsetVarFloat soundVolume 0.25;\n");
+    EXPECT_TRUE(run("releaseShape box"));
+    e().setVarInt("a", 0);
+    EXPECT_TRUE(run("exec demo"));
+    EXPECT_EQ(e().getVarInt("a"), 1);
+    EXPECT_NE(e().findNode("box"), nullptr);
+    EXPECT_TRUE(run("consoleSave"));
+    EXPECT_TRUE(std::filesystem::exists("Pelmo/scripts/console_save.asc"));
+    EXPECT_FALSE(std::filesystem::exists("Pelmo/scripts/demo.asc.tmp"));
+}
+
+}  // namespace
