@@ -359,9 +359,11 @@ TEST_F(WidgetTest, TheGamesWidgetsLoad) {
         EXPECT_STREQ(w->getName(), name.c_str());
         EXPECT_GT(w->width(), 0u) << name;
         ASSERT_GT(w->childCount(), 0) << name;
-        for (int i = 0; i < w->childCount(); ++i)
-            if (w->child(i)->getType() == kTypeSprite)
+        for (int i = 0; i < w->childCount(); ++i) {
+            if (w->child(i)->getType() == kTypeSprite) {
                 EXPECT_GT(static_cast<Sprite*>(w->child(i))->frameCount(), 0) << name << " " << i;
+            }
+        }
     }
 }
 
