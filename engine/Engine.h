@@ -298,12 +298,12 @@ public:
     virtual Sprite* buttonGetSprite3(Button* button); // 216
     virtual FixedString buttonGetScript(Button* button); // 217
     virtual bool buttonIsPressed(Button* button); // 218
-    virtual void checkboxSetValue(Checkbox* checkbox, int value); // 219
-    virtual int checkboxGetValue(Checkbox* checkbox); // 220
+    virtual void checkboxSetValue(Checkbox* checkbox, Sprite* mark); // 219
+    virtual Sprite* checkboxGetValue(Checkbox* checkbox); // 220
     virtual void checkboxSetChecked(Checkbox* checkbox, bool checked); // 221
     virtual bool checkboxGetChecked(Checkbox* checkbox); // 222
-    virtual void radioSetValue(Radio* radio, int value); // 223
-    virtual int radioGetValue(Radio* radio); // 224
+    virtual void radioSetValue(Radio* radio, Sprite* mark); // 223
+    virtual Sprite* radioGetValue(Radio* radio); // 224
     virtual void radioSetChecked(Radio* radio, bool checked); // 225
     virtual bool radioGetChecked(Radio* radio); // 226
     virtual void radioAddSibling(Radio* radio, Radio* sibling); // 227
@@ -316,9 +316,9 @@ public:
     virtual bool sliderIsDragging(Slider* slider); // 234
     virtual void sliderSetValue(Slider* slider, float value); // 235
     virtual float sliderGetValue(Slider* slider); // 236
-    virtual void textboxSetSprite2(Textbox* textbox, Sprite* sprite); // 237
+    virtual void textboxSetSprite2(Textbox* textbox, Font* font); // 237
     virtual void textboxSetSprite1(Textbox* textbox, Sprite* sprite); // 238
-    virtual Sprite* textboxGetSprite2(Textbox* textbox); // 239
+    virtual Font* textboxGetSprite2(Textbox* textbox); // 239
     virtual Sprite* textboxGetSprite1(Textbox* textbox); // 240
     virtual void textboxSetText(Textbox* textbox, const FixedString& value); // 241
     virtual FixedString textboxGetText(Textbox* textbox); // 242

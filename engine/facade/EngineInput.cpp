@@ -4,9 +4,18 @@
 #include "engine/raster/Raster.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/TextNode.h"
+#include "engine/widgets/WidgetInput.h"
 #include "platform/Window.h"
 
 void InputRoutes::textNodesChar(Engine& engine, int code) { ::textNodesChar(engine, code); }
+
+void InputRoutes::widgetsMouse(Engine& engine, MouseKind kind, int x, int y) { widgetsMouseInput(engine, kind, x, y); }
+
+void InputRoutes::widgetsKeyDown(Engine& engine, int key) { widgetsKeyInput(engine, true, key); }
+
+void InputRoutes::widgetsKeyUp(Engine& engine, int key) { widgetsKeyInput(engine, false, key); }
+
+void InputRoutes::widgetsChar(Engine& engine, int code) { widgetsCharInput(engine, code); }
 
 InputRoutes* engineInputRoutes() {
     static InputRoutes routes;

@@ -1,11 +1,17 @@
 // Engine facade: creating, loading, releasing and finding the engine's objects, and the scene
 // roots. Types whose classes are not built yet keep neutral answers.
 #include "engine/Engine.h"
+#include "engine/emitter/Emitter.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/ResourceOps.h"
 #include "engine/scene/Shape.h"
 #include "engine/scene/Sprite.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Checkbox.h"
+#include "engine/widgets/Radio.h"
+#include "engine/widgets/Slider.h"
+#include "engine/widgets/Textbox.h"
 
 namespace {
 
@@ -56,6 +62,25 @@ void release(Engine& e, Resource* node) {
     delete node;
 }
 
+// A widget read from "/ui/<name>.aui" as the kind of the load that asked for it.
+template <class T>
+T* loadWidget(Engine& e, const FixedString& name, PtrArray& list) {
+    FixedString n = name;
+    T* widget = new T(&e);
+    widget->load(n.toNarrow());
+    enlist(e, widget, &list, true);
+    e.scene_.widgets.append(widget);
+    e.pumpLoadWindow();
+    return widget;
+}
+
+void releaseWidget(Engine& e, Window* widget) {
+    if (!widget || !e.allNodes_.contains(widget)) return;
+    // No radio keeps a released one in its group.
+    for (int32_t i = 0; i < e.scene_.radios.count(); ++i) e.scene_.radios.get<Radio>(i)->dropSibling(widget);
+    release(e, widget);
+}
+
 }  // namespace
 
 Shape* Engine::createScene() {
@@ -90,9 +115,7 @@ Textbox* Engine::createTextbox() {
     return nullptr;
 }
 
-Emitter* Engine::createEmitter() {
-    return nullptr;
-}
+Emitter* Engine::createEmitter() { return createNamed<Emitter>(*this, "emitter", &scene_.emitters, true); }
 
 Image* Engine::createImage() { return createNamed<Image>(*this, "image", &scene_.images, false); }
 
@@ -117,28 +140,23 @@ Window* Engine::loadWindow(const FixedString& name) {
     return nullptr;
 }
 
-Button* Engine::loadButton(const FixedString& name) {
-    return nullptr;
-}
+Button* Engine::loadButton(const FixedString& name) { return loadWidget<Button>(*this, name, scene_.buttons); }
 
-Radio* Engine::loadRadio(const FixedString& name) {
-    return nullptr;
-}
+Radio* Engine::loadRadio(const FixedString& name) { return loadWidget<Radio>(*this, name, scene_.radios); }
 
-Checkbox* Engine::loadCheckbox(const FixedString& name) {
-    return nullptr;
-}
+Checkbox* Engine::loadCheckbox(const FixedString& name) { return loadWidget<Checkbox>(*this, name, scene_.checkboxes); }
 
-Slider* Engine::loadSlider(const FixedString& name) {
-    return nullptr;
-}
+Slider* Engine::loadSlider(const FixedString& name) { return loadWidget<Slider>(*this, name, scene_.sliders); }
 
-Textbox* Engine::loadTextbox(const FixedString& name) {
-    return nullptr;
-}
+Textbox* Engine::loadTextbox(const FixedString& name) { return loadWidget<Textbox>(*this, name, scene_.textboxes); }
 
 Emitter* Engine::loadEmitter(const FixedString& name) {
-    return nullptr;
+    FixedString n = name;
+    Emitter* emitter = new Emitter(this);
+    emitter->load(n.toNarrow());
+    enlist(*this, emitter, &scene_.emitters, true);
+    pumpLoadWindow();
+    return emitter;
 }
 
 Image* Engine::loadImage(const FixedString& name) {
@@ -169,26 +187,19 @@ void Engine::releaseShape(Shape* shape) { release(*this, shape); }
 
 void Engine::releaseSprite(Sprite* sprite) { release(*this, sprite); }
 
-void Engine::releaseWindow(Window* window) {
-}
+void Engine::releaseWindow(Window* window) { releaseWidget(*this, window); }
 
-void Engine::releaseButton(Button* button) {
-}
+void Engine::releaseButton(Button* button) { releaseWidget(*this, button); }
 
-void Engine::releaseRadio(Radio* radio) {
-}
+void Engine::releaseRadio(Radio* radio) { releaseWidget(*this, radio); }
 
-void Engine::releaseCheckbox(Checkbox* checkbox) {
-}
+void Engine::releaseCheckbox(Checkbox* checkbox) { releaseWidget(*this, checkbox); }
 
-void Engine::releaseSlider(Slider* slider) {
-}
+void Engine::releaseSlider(Slider* slider) { releaseWidget(*this, slider); }
 
-void Engine::releaseTextbox(Textbox* textbox) {
-}
+void Engine::releaseTextbox(Textbox* textbox) { releaseWidget(*this, textbox); }
 
-void Engine::releaseEmitter(Emitter* emitter) {
-}
+void Engine::releaseEmitter(Emitter* emitter) { release(*this, emitter); }
 
 void Engine::releaseImage(Image* image) { release(*this, image); }
 

@@ -39,10 +39,10 @@ public:
     virtual void textNodesChar(Engine& engine, int code);
     // Every widget active for input (under the current root and in the last draw list), in the
     // widget list's order.
-    virtual void widgetsMouse(Engine& engine, MouseKind kind, int x, int y) {}
-    virtual void widgetsKeyDown(Engine& engine, int key) {}
-    virtual void widgetsKeyUp(Engine& engine, int key) {}
-    virtual void widgetsChar(Engine& engine, int code) {}
+    virtual void widgetsMouse(Engine& engine, MouseKind kind, int x, int y);
+    virtual void widgetsKeyDown(Engine& engine, int key);
+    virtual void widgetsKeyUp(Engine& engine, int key);
+    virtual void widgetsChar(Engine& engine, int code);
 };
 
 // The engine's own routes, used while no others are installed.

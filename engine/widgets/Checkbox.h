@@ -1,0 +1,28 @@
+// The check box: a button with a check mark that a press toggles; it never reports a click and
+// never runs its script.
+#pragma once
+
+#include "engine/widgets/Button.h"
+
+class Checkbox : public Button {
+public:
+    explicit Checkbox(Engine* engine);
+
+    int getType() override { return kTypeCheckbox; }
+    void clear() override;
+    void step() override;
+    void leftPress(int x, int y) override;
+
+    void setChecked(bool value) { checked_ = value; }
+    bool checked() const { return checked_; }
+    void setMark(Sprite* mark) { mark_ = mark; }
+    Sprite* mark() const { return mark_; }
+
+protected:
+    void apply(const WidgetFile& file) override;
+    WidgetKind fileKind() const override;
+
+private:
+    Sprite* mark_ = nullptr;
+    bool checked_ = false;
+};

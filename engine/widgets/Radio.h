@@ -1,0 +1,36 @@
+// The radio button: a button with a check mark whose checking unchecks the radios of its own
+// sibling list (one-way: each radio unchecks only the radios it lists).
+#pragma once
+
+#include "engine/base/PtrArray.h"
+#include "engine/widgets/Button.h"
+
+class Radio : public Button {
+public:
+    explicit Radio(Engine* engine);
+    ~Radio() override;
+
+    int getType() override { return kTypeRadio; }
+    void clear() override;
+    void step() override;
+    void leftPress(int x, int y) override;
+
+    // Only a true value on an unchecked radio does anything: every listed sibling is unchecked
+    // and reported deselected, then this radio is reported selected.
+    void setChecked(bool value);
+    bool checked() const { return checked_; }
+    void addSibling(Radio* other);
+    // Forgets a radio that is being destroyed.
+    void dropSibling(Window* other) { siblings_.remove(other); }
+    void setMark(Sprite* mark) { mark_ = mark; }
+    Sprite* mark() const { return mark_; }
+
+protected:
+    void apply(const WidgetFile& file) override;
+    WidgetKind fileKind() const override;
+
+private:
+    Sprite* mark_ = nullptr;
+    bool checked_ = false;
+    PtrArray siblings_{16};
+};
