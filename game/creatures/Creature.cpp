@@ -2,6 +2,7 @@
 #include "game/creatures/Creature.h"
 
 #include "engine/anim/Anim.h"
+#include "engine/emitter/Emitter.h"
 #include "engine/Engine.h"
 #include "engine/scene/Sprite.h"
 #include "game/board/BoardProjection.h"
@@ -108,8 +109,16 @@ void Creature::playWalkAnim(Cell cell, Cell next) {
 }
 
 void Creature::emitDust(int count) {
-    // The emitter's node type is not yet a shape the game can move (its class is still to come
-    // in the engine); until then the particles start wherever the emitter stands.
+    if (!dustEmitter_) return;
+    // Particles start at the emitter's own position: the plain cell point (not the sprite-centred
+    // one) plus the walk offset, just behind the texture sprite's own depth on that cell.
+    ScreenPoint point = cellScreenPoint(cell_);
+    ScreenPoint offset = getWalkOffset();
+    Shape* shape = dustEmitter_;
+    engine_.shapeSetPosX(shape, point.x + offset.x);
+    engine_.shapeSetPosY(shape, point.y + offset.y);
+    if (Sprite* texture = engine_.emitterGetTexture(dustEmitter_))
+        engine_.shapeSetDepth(shape, placeSprite(engine_, cell_, texture).depth - 1.0f);
     engine_.emitterEmit(dustEmitter_, count);
 }
 

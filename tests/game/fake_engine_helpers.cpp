@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/anim/Anim.h"
+#include "engine/emitter/Emitter.h"
 #include "engine/text/Font.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/TextNode.h"
@@ -99,12 +100,8 @@ Sprite* FakeEngine::loadSprite(const FixedString& name) {
 Font* FakeEngine::loadFont(const FixedString& name) { return make<Font>(narrow(name)); }
 Anim* FakeEngine::loadAnim(const FixedString& name) { return make<Anim>(narrow(name)); }
 
-Emitter* FakeEngine::loadEmitter(const FixedString& name) {
-    tokens_.push_back(std::make_unique<Token>());
-    Emitter* e = reinterpret_cast<Emitter*>(tokens_.back().get());
-    record(e).name = narrow(name);
-    return e;
-}
+// Emitters are real shapes: the game moves them with the shape operations before it emits.
+Emitter* FakeEngine::loadEmitter(const FixedString& name) { return make<Emitter>(narrow(name)); }
 
 Sound* FakeEngine::loadSound(const FixedString& name) {
     tokens_.push_back(std::make_unique<Token>());

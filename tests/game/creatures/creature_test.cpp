@@ -2,6 +2,10 @@
 // messages 502 and 503, freezing, auto-feed, leap ends, and the glorpers' loading and trail.
 #include <gtest/gtest.h>
 
+#include "game/board/BoardProjection.h"
+
+#include "engine/emitter/Emitter.h"
+
 #include <string>
 #include <vector>
 
@@ -183,6 +187,11 @@ TEST_F(CreatureTest, ALeapEndEmitsDustAndTakesItsCellAsTarget) {
     engine.calls.clear();
     frames(1, 1.0f);
     EXPECT_EQ(engine.callsStartingWith("emit"), (std::vector<std::string>{"emit dust_emitter 20"}));
+    // The dust starts at the landing cell's plain point (no walk offset once landed).
+    Shape* dust = glorper.getDustEmitter();
+    const ScreenPoint landing = cellScreenPoint({3, 3});
+    EXPECT_FLOAT_EQ(engine.shapeGetPosX(dust), landing.x);
+    EXPECT_FLOAT_EQ(engine.shapeGetPosY(dust), landing.y);
     EXPECT_EQ(glorper.getTarget(), (Cell{3, 3}));
     EXPECT_EQ(host.eats, (std::vector<Cell>{{3, 3}}));
 }
