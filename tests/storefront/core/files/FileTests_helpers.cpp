@@ -112,6 +112,14 @@ std::string EmptyZip(uint32_t endSignature) {
 
 void ResetFileLayer() { ResetPackMounting(); }
 
+std::string ReadThrough(const char* path) {
+    CFileBuf f;
+    if (!f.Open(path, kFileRead)) return "<none>";
+    std::string out(static_cast<size_t>(f.GetSize()), '\0');
+    f.Read(out.data(), static_cast<uint32_t>(out.size()));
+    return out;
+}
+
 std::string ReadPackEntry(CPackReader& reader, const char* name) {
     CStream* s = reader.OpenEntry(name, kFileRead);
     if (!s) return "<none>";

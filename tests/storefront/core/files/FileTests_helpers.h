@@ -39,6 +39,8 @@ std::string EmptyZip(uint32_t endSignature = 0x06054B50);
 // Puts the pack state back as a fresh process has it.
 void ResetFileLayer();
 
+// A whole file read through the file layer (packs first when enabled), or "<none>".
+std::string ReadThrough(const char* path);
 // A whole entry read through the reader, or "<none>" when it cannot be opened.
 std::string ReadPackEntry(CPackReader& reader, const char* name);
 // Whether a program is on the PATH.

@@ -37,14 +37,6 @@ std::string Bytes(size_t n) {
     return out;
 }
 
-std::string ReadThrough(const char* path) {
-    CFileBuf f;
-    if (!f.Open(path, kFileRead)) return "<none>";
-    std::string out(static_cast<size_t>(f.GetSize()), '\0');
-    f.Read(out.data(), static_cast<uint32_t>(out.size()));
-    return out;
-}
-
 const char kBackslashScript[] = R"(import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], 'w') as z:
     z.writestr('dir\\file.txt', b'backslash file')
