@@ -1,5 +1,6 @@
-// Reading 1,000 small files from a mounted pack against the same files on disk through fopen, and
-// the library's line reader over a 1 MB text against std::getline.
+// Reading 1,000 small files from a mounted pack against the same files on disk through fopen, the
+// library's line reader over a 1 MB text against std::getline, and listing packs of growing size
+// (the time per listed entry should not grow with the pack).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,8 +10,12 @@
 #include <vector>
 
 #include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/files/CFileList.h"
+#include "storefront/core/pack/CPackCrc32.h"
+#include "storefront/core/pack/CPackReader.h"
 #include "storefront/core/pack/CPackWriter.h"
 #include "storefront/core/pack/PackDirectory.h"
+#include "storefront/core/pack/ZipFormat.h"
 
 namespace {
 
@@ -99,6 +104,51 @@ void BM_StdGetline(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StdGetline);
+
+// A stored pack of n one-byte entries, built with the library's own header coding.
+std::string ListingPack(uint32_t n) {
+    std::string out, central;
+    for (uint32_t i = 0; i < n; ++i) {
+        const std::string name = "list/entry" + std::to_string(i) + ".txt";
+        CPackEntryRecord rec;
+        rec.needed = 10;
+        rec.crc = Crc32("x", 1);
+        rec.size = rec.packedSize = 1;
+        rec.nameLength = static_cast<uint16_t>(name.size());
+        rec.localOffset = static_cast<uint32_t>(out.size());
+        uint8_t local[30];
+        packfmt::MakeLocalHeader(local, 10, rec, rec.nameLength, 0);
+        out.append(reinterpret_cast<const char*>(local), sizeof local).append(name).append("x");
+        uint8_t entry[46];
+        packfmt::Put32(entry, kZipCentralSignature);
+        packfmt::MakeCentral(entry + 4, rec);
+        central.append(reinterpret_cast<const char*>(entry), sizeof entry).append(name);
+    }
+    uint8_t end[22];
+    packfmt::MakeEndRecord(end, kZipEndSignature, n, static_cast<uint32_t>(central.size()),
+                           static_cast<uint32_t>(out.size()));
+    return out + central + std::string(reinterpret_cast<const char*>(end), sizeof end);
+}
+
+void BM_ListPackEntries(benchmark::State& state) {
+    const auto n = static_cast<uint32_t>(state.range(0));
+    std::filesystem::create_directories(kFolder);
+    const std::string pack = std::string(kFolder) + "/list" + std::to_string(n) + ".zip";
+    std::ofstream(pack, std::ios::binary) << ListingPack(n);
+    ResetPackMounting();
+    CPackDirectory::Instance().AddPack(pack.c_str(), true, 0, "/", false, kFileVerbatim);
+    PacksEnabled() = true;
+    CFileSpec spec;
+    spec.SetNameAndExtension("list/", "txt");
+    spec.SetFlags(0);
+    for (auto _ : state) {
+        CFileList list;
+        if (list.Scan(spec, 0) != n) state.SkipWithError("entries missing from the listing");
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+    ResetPackMounting();
+}
+BENCHMARK(BM_ListPackEntries)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -302,11 +302,13 @@ OMBRISK_EXPORT const char* omdll_GetValueAsString(const char* Name, const char* 
     reportNotInitialised("OM_GetValueAsString");
     // No name-value lists are read yet: every name answers its default.
     const char* text = DefaultValue ? DefaultValue : "";
+    // The default may be the previous answer itself, so it is copied before that is freed.
+    const size_t length = std::strlen(text);
+    char* copy = static_cast<char*>(std::malloc(length + 1));
+    if (!copy) return "";
+    std::memcpy(copy, text, length + 1);
     std::free(g_valueText);
-    size_t length = std::strlen(text);
-    g_valueText = static_cast<char*>(std::malloc(length + 1));
-    if (!g_valueText) return "";
-    std::memcpy(g_valueText, text, length + 1);
+    g_valueText = copy;
     return g_valueText;
 }
 

@@ -31,6 +31,8 @@ bool CObjectFileStream::Attach(const std::string& bytes, uint32_t mode, bool ids
         m_path = "";
         m_toDisk = false;
     }
+    // Editors may put a UTF-8 byte-order mark in front of the class line; it is no part of the text.
+    if (!(mode & kWrite) && m_bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) m_bytes.erase(0, 3);
     m_pos = 0;
     m_mode = mode;
     m_level = 0;

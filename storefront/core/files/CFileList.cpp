@@ -19,6 +19,7 @@ CFileList::~CFileList() {
 
 void CFileList::Clear() {
     while (m_count > 0) delete m_items[--m_count];
+    m_keys.clear();
 }
 
 uint32_t CFileList::Scan(const CFileSpec& spec, uint32_t flags) {
@@ -40,13 +41,10 @@ void CFileList::Add(const char* name, const CFileInfo& info) {
     entry->m_size = info.size;
     entry->m_time = info.time;
     m_items[m_count++] = entry;
+    m_keys.insert(folderutil::FoldedKey(name));
 }
 
-bool CFileList::Contains(const char* name) const {
-    for (uint32_t i = 0; i < m_count; ++i)
-        if (m_items[i]->m_name.CompareNoCase(name) == 0) return true;
-    return false;
-}
+bool CFileList::Contains(const char* name) const { return m_keys.count(folderutil::FoldedKey(name)) != 0; }
 
 // ---- name table ----
 
@@ -74,13 +72,10 @@ void CFileNameTable::Add(const char* name, const CFileInfo& info) {
     std::memcpy(m_names + static_cast<size_t>(m_count) * m_rowWidth, name, length + 1);
     if (m_sizes) m_sizes[m_count] = info.size;
     ++m_count;
+    m_keys.insert(folderutil::FoldedKey(name));
 }
 
-bool CFileNameTable::Contains(const char* name) const {
-    for (uint32_t i = 0; i < m_count; ++i)
-        if (folderutil::CompareNoCase(GetName(i), name) == 0) return true;
-    return false;
-}
+bool CFileNameTable::Contains(const char* name) const { return m_keys.count(folderutil::FoldedKey(name)) != 0; }
 
 void CFileNameTable::SortNoCase() {
     std::vector<uint32_t> order(m_count);

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
 #include "storefront/core/files/CFileSpec.h"
 #include "storefront/core/memory/CNamedList.h"
@@ -42,6 +44,8 @@ private:
     CFileListEntry** m_items = nullptr;
     uint32_t m_count = 0;
     uint32_t m_capacity = 0;
+    // The names folded to lower case, so that the add-once rule costs one look-up per name.
+    std::unordered_set<std::string> m_keys;
 };
 
 // Rows of a fixed width; a name longer than the maximum ends the process ("Illegal file name").
@@ -67,6 +71,7 @@ private:
     uint32_t m_count = 0;
     uint32_t m_maxNameLength;
     uint32_t* m_sizes;
+    std::unordered_set<std::string> m_keys;  // the names folded to lower case
 };
 
 // Reports every file the file spec asks for once: the disk walk first, then the mounted packs. With

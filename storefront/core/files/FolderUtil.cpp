@@ -28,6 +28,12 @@ bool IsDirectory(const char* path) {
 
 int CompareNoCase(const char* a, const char* b) { return CompareNoCaseN(a, b, UINT32_MAX); }
 
+std::string FoldedKey(const char* text) {
+    std::string key(text ? text : "");
+    for (char& c : key) c = Fold(c);
+    return key;
+}
+
 int CompareNoCaseN(const char* a, const char* b, uint32_t n) {
     a = a ? a : "";
     b = b ? b : "";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace folderutil {
 
@@ -14,6 +15,8 @@ bool IsDirectory(const char* path);
 // 8-bit comparison without case (A-Z folded onto a-z).
 int CompareNoCase(const char* a, const char* b);
 int CompareNoCaseN(const char* a, const char* b, uint32_t n);
+// The text with A-Z folded onto a-z: equal keys exactly when CompareNoCase finds the texts equal.
+std::string FoldedKey(const char* text);
 
 // Shows the box and ends the process with exit code -1. Static objects are not destroyed, so a
 // data error found deep inside a lookup cannot crash on the way out.

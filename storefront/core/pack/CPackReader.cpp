@@ -116,24 +116,86 @@ bool CPackReader::OpenShared(uint32_t extra) {
     return false;
 }
 
+namespace {
+
+// Where a pack's directory lies, how many entries it announces, and where it must end.
+struct DirectoryPlace {
+    uint32_t signature = 0;
+    uint64_t entries = 0;
+    uint32_t offset = 0;
+    uint32_t limit = 0;
+};
+
+// A locator right before the end record points at the zip64 end record, which then holds the
+// count and the directory's place. A zip64 pack is read whole or refused with a line, never in part.
+bool ReadZip64End(CFileBuf& f, const std::string& path, uint32_t locatorAt, DirectoryPlace& place) {
+    uint8_t locator[packfmt::kZip64LocatorSize];
+    if (!f.Seek(locatorAt) || f.Read(locator, sizeof locator) != sizeof locator) return false;
+    if (packfmt::Get32(locator) != packfmt::kZip64LocatorSignature) return true;
+    const uint64_t recordAt = packfmt::Get64(locator + 8);
+    uint8_t record[packfmt::kZip64EndSize];
+    const bool readable = recordAt + packfmt::kZip64EndSize <= locatorAt && f.Seek(static_cast<uint32_t>(recordAt)) &&
+                          f.Read(record, sizeof record) == sizeof record &&
+                          packfmt::Get32(record) == packfmt::kZip64EndSignature;
+    if (!readable) {
+        std::fprintf(stderr, "[files] %s: the zip64 end record is missing or damaged; the pack is not read\n",
+                     path.c_str());
+        return false;
+    }
+    const uint64_t entries = packfmt::Get64(record + 32);
+    const uint64_t offset = packfmt::Get64(record + 48);
+    if (packfmt::Get32(locator + 4) != 0 || packfmt::Get32(record + 16) != 0 || packfmt::Get32(record + 20) != 0 ||
+        packfmt::Get64(record + 24) != entries) {
+        std::fprintf(stderr, "[files] %s: a pack spread over several disks is not supported; the pack is not read\n",
+                     path.c_str());
+        return false;
+    }
+    if (offset > recordAt || entries > 0xFFFFFFFFu) {
+        std::fprintf(stderr, "[files] %s: the zip64 end record does not fit the file; the pack is not read\n",
+                     path.c_str());
+        return false;
+    }
+    place.entries = entries;
+    place.offset = static_cast<uint32_t>(offset);
+    place.limit = static_cast<uint32_t>(recordAt);
+    return true;
+}
+
+bool FindDirectory(CFileBuf& f, const std::string& path, DirectoryPlace& place) {
+    const int32_t size = f.GetSize();
+    uint8_t end[kEndRecordSize];
+    if (size < static_cast<int32_t>(kEndRecordSize) || !f.Seek(static_cast<uint32_t>(size) - kEndRecordSize) ||
+        f.Read(end, kEndRecordSize) != kEndRecordSize)
+        return false;
+    place.signature = packfmt::Get32(end);
+    if (place.signature != kZipEndSignature && place.signature != kZipEndSignatureQX) return false;
+    place.entries = packfmt::Get16(end + 10);
+    place.offset = packfmt::Get32(end + 16);
+    place.limit = static_cast<uint32_t>(size) - kEndRecordSize;
+    if (place.limit >= packfmt::kZip64LocatorSize &&
+        !ReadZip64End(f, path, place.limit - packfmt::kZip64LocatorSize, place))
+        return false;
+    if (place.offset == 0xFFFFFFFFu || place.offset > place.limit) return false;
+    // Every central entry takes at least its fixed fields: a count beyond that is not believed.
+    const uint64_t room = (place.limit - place.offset) / (4 + kCentralFieldsSize);
+    if (place.entries > room) place.entries = room;
+    return true;
+}
+
+}  // namespace
+
 bool CPackReader::ReadDirectory() {
     FreeRecords();
     m_loading = 1;
     const bool ok = [&] {
         if (!OpenShared(kFilePackFile | kFileRead)) return false;
         CFileBuf& f = *m_file;
-        const int32_t size = f.GetSize();
-        uint8_t end[kEndRecordSize];
-        if (size < static_cast<int32_t>(kEndRecordSize) || !f.Seek(static_cast<uint32_t>(size) - kEndRecordSize) ||
-            f.Read(end, kEndRecordSize) != kEndRecordSize)
-            return false;
-        const uint32_t signature = packfmt::Get32(end);
-        if (signature != kZipEndSignature && signature != kZipEndSignatureQX) return false;
-        const uint32_t expected = packfmt::Get16(end + 10);
-        const uint32_t dirOffset = packfmt::Get32(end + 16);
-        const uint32_t dirLimit = static_cast<uint32_t>(size) - kEndRecordSize;
-        if (dirOffset == 0xFFFFFFFFu || dirOffset > dirLimit) return false;
-        m_endSignature = signature;
+        DirectoryPlace place;
+        if (!FindDirectory(f, m_path, place)) return false;
+        const uint32_t expected = static_cast<uint32_t>(place.entries);
+        const uint32_t dirOffset = place.offset;
+        const uint32_t dirLimit = place.limit;
+        m_endSignature = place.signature;
         m_records = static_cast<CPackEntryRecord**>(std::calloc(expected ? expected : 1, sizeof(CPackEntryRecord*)));
         m_index = static_cast<uint32_t*>(std::calloc(expected ? expected : 1, sizeof(uint32_t)));
         if (!m_records || !m_index) return false;
@@ -149,7 +211,11 @@ bool CPackReader::ReadDirectory() {
             std::memcpy(rec->fullName, m_prefix.data(), prefixLength);
             rec->fullName[prefixLength + rec->nameLength] = 0;
             m_records[m_count++] = rec;
-            if (f.Read(rec->fullName + prefixLength, rec->nameLength) != rec->nameLength) return false;
+            char* stored = rec->fullName + prefixLength;
+            if (f.Read(stored, rec->nameLength) != rec->nameLength) return false;
+            // Some writers separate folders with a backslash: names are kept with "/" only, so that
+            // listing, lookup and sorting follow one rule.
+            std::replace(stored, stored + rec->nameLength, '\\', '/');
             if (rec->method != 0) {
                 CRefString text;
                 text.Format("%s has been created using an unsupported type of compression.  All zip archives "
@@ -162,7 +228,7 @@ bool CPackReader::ReadDirectory() {
             const uint64_t dataEnd = static_cast<uint64_t>(rec->localOffset) + kLocalHeaderSize + rec->nameLength +
                                      rec->packedSize;
             if (dataEnd > dirOffset || rec->packedSize != rec->size) return false;
-            rec->refused = packfmt::IsUnsafeName(rec->fullName + prefixLength) ? 1 : 0;
+            rec->refused = packfmt::IsUnsafeName(stored) ? 1 : 0;
             if (!f.SeekRelative(static_cast<int32_t>(rec->extraLength) + rec->commentLength)) return false;
             if (f.Tell() > static_cast<int32_t>(dirLimit)) return false;
             sig = f.ReadU32();
@@ -274,6 +340,19 @@ bool CPackReader::ReadLocalLengths(CFileBuf& file, const CPackEntryRecord& rec, 
     return true;
 }
 
+bool CPackReader::EntryEnd(CFileBuf& file, const CPackEntryRecord& rec, uint32_t& end) {
+    uint32_t start = 0;
+    if (!ReadLocalLengths(file, rec, start)) return false;
+    end = start + rec.packedSize;
+    if (!(rec.flags & packfmt::kFlagDescriptor)) return true;
+    uint8_t signature[4];
+    const bool hasSignature = file.Seek(end) && file.Read(signature, 4) == 4 &&
+                              packfmt::Get32(signature) == packfmt::kDescriptorSignature;
+    end += hasSignature ? 16 : 12;
+    const int32_t size = file.GetSize();
+    return size >= 0 && end <= static_cast<uint32_t>(size);
+}
+
 bool CPackReader::BeginRewrite() {
     if (!m_tempPath.empty() && m_file && m_file->IsOpen()) return true;
     if (m_file) {
@@ -313,10 +392,9 @@ bool CPackReader::MoveEntryToEnd(CPackEntryRecord& rec) {
     CFileBuf& f = *m_file;
     uint32_t k = 0;
     while (k < m_count && m_records[k] != &rec) ++k;
-    CPackEntryRecord& last = *m_records[m_count - 1];
-    uint32_t lastStart = 0;
-    if (!ReadLocalLengths(f, last, lastStart)) return false;
-    const uint32_t lastEnd = lastStart + last.packedSize;
+    // The later entries move down whole, each with the descriptor that may follow its data.
+    uint32_t lastEnd = 0;
+    if (!EntryEnd(f, *m_records[m_count - 1], lastEnd)) return false;
     if (k + 1 < m_count) {
         const uint32_t next = m_records[k + 1]->localOffset;
         const uint32_t gap = next - rec.localOffset;
@@ -326,6 +404,8 @@ bool CPackReader::MoveEntryToEnd(CPackEntryRecord& rec) {
         SortRecords();
     }
     GetDosDateTimeNow(&rec.date, &rec.time);
+    // The rewritten header carries the CRC and sizes itself; no descriptor follows the new data.
+    rec.flags = static_cast<uint16_t>(rec.flags & ~packfmt::kFlagDescriptor);
     rec.crc = rec.packedSize = rec.size = 0;
     rec.method = rec.extraLength = 0;
     rec.nameLength = static_cast<uint16_t>(std::strlen(rec.fullName) - m_prefix.size());
@@ -376,11 +456,7 @@ void CPackReader::WriteDirectory() {
     CFileBuf& f = *m_file;
     bool ok = m_count > 0;
     uint32_t start = 0;
-    if (ok) {
-        const CPackEntryRecord& last = *m_records[m_count - 1];
-        ok = ReadLocalLengths(f, last, start);
-        start += last.packedSize;
-    }
+    if (ok) ok = EntryEnd(f, *m_records[m_count - 1], start);
     ok = ok && f.Seek(start);
     for (uint32_t i = 0; ok && i < m_count; ++i) {
         CPackEntryRecord& rec = *m_records[i];
@@ -394,10 +470,20 @@ void CPackReader::WriteDirectory() {
              f.Write(rec.fullName + m_prefix.size(), rec.nameLength) == rec.nameLength;
     }
     const int32_t end = f.Tell();
+    ok = ok && end >= 0;
+    const uint32_t directorySize = static_cast<uint32_t>(end) - start;
+    // More entries than the end record can count: the zip64 end record and its locator hold them.
+    if (ok && m_count >= 0xFFFF) {
+        uint8_t zip64[packfmt::kZip64EndSize + packfmt::kZip64LocatorSize];
+        packfmt::MakeZip64End(zip64, m_count, directorySize, start);
+        packfmt::MakeZip64Locator(zip64 + packfmt::kZip64EndSize, static_cast<uint32_t>(end));
+        ok = f.Write(zip64, sizeof zip64) == sizeof zip64;
+    }
     uint8_t record[kEndRecordSize];
-    packfmt::MakeEndRecord(record, m_endSignature, m_count, static_cast<uint32_t>(end) - start, start);
-    ok = ok && end >= 0 && f.Write(record, kEndRecordSize) == kEndRecordSize &&
-         f.SetSize(static_cast<uint32_t>(end) + kEndRecordSize);
+    packfmt::MakeEndRecord(record, m_endSignature, m_count, directorySize, start);
+    const int32_t recordAt = f.Tell();
+    ok = ok && recordAt >= 0 && f.Write(record, kEndRecordSize) == kEndRecordSize &&
+         f.SetSize(static_cast<uint32_t>(recordAt) + kEndRecordSize);
     auto* disk = static_cast<CFileStream*>(f.GetStream());
     ok = ok && disk && disk->Flush();
     f.Close();

@@ -68,6 +68,8 @@ private:
     bool OpenShared(uint32_t extra);
     bool BeginRewrite();
     bool ReadLocalLengths(CFileBuf& file, const CPackEntryRecord& rec, uint32_t& dataStart);
+    // Past the entry's data and the descriptor that follows it when flag bit 3 is set.
+    bool EntryEnd(CFileBuf& file, const CPackEntryRecord& rec, uint32_t& end);
     bool MoveEntryToEnd(CPackEntryRecord& rec);
     bool WriteLocalHeader(CFileBuf& file, const CPackEntryRecord& rec, uint16_t version);
     void EntryClosed(CPackEntryRecord& rec, bool ownFile);

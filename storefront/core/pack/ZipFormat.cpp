@@ -73,14 +73,36 @@ void MakeLocalHeader(uint8_t* out, uint16_t version, const CPackEntryRecord& rec
 
 void MakeEndRecord(uint8_t* out, uint32_t signature, uint32_t entries, uint32_t directorySize,
                    uint32_t directoryOffset) {
+    // A count that does not fit says so; the zip64 end record then holds it.
+    const uint32_t shown = entries < 0xFFFF ? entries : 0xFFFF;
     Put32(out + 0, signature);
     Put16(out + 4, 0);
     Put16(out + 6, 0);
-    Put16(out + 8, entries);
-    Put16(out + 10, entries);
+    Put16(out + 8, shown);
+    Put16(out + 10, shown);
     Put32(out + 12, directorySize);
     Put32(out + 16, directoryOffset);
     Put16(out + 20, 0);
+}
+
+void MakeZip64End(uint8_t* out, uint64_t entries, uint64_t directorySize, uint64_t directoryOffset) {
+    Put32(out + 0, kZip64EndSignature);
+    Put64(out + 4, kZip64EndSize - 12);  // the size of what follows this field
+    Put16(out + 12, 45);                 // made by and needed: the zip64 version
+    Put16(out + 14, 45);
+    Put32(out + 16, 0);
+    Put32(out + 20, 0);
+    Put64(out + 24, entries);
+    Put64(out + 32, entries);
+    Put64(out + 40, directorySize);
+    Put64(out + 48, directoryOffset);
+}
+
+void MakeZip64Locator(uint8_t* out, uint64_t recordOffset) {
+    Put32(out + 0, kZip64LocatorSignature);
+    Put32(out + 4, 0);
+    Put64(out + 8, recordOffset);
+    Put32(out + 16, 1);
 }
 
 }  // namespace packfmt

@@ -96,6 +96,41 @@ TEST_F(FrameTest, FillsClearsAndThirtyTwoBitExceptions)
     }
 }
 
+TEST_F(FrameTest, ClearRectOfAFramePlacedAwayFromTheOrigin)
+{
+    // The frame covers x 3..8 and y 2..6 of its parent; rectangles are in the parent's space.
+    const struct {
+        const char* name;
+        Rect rect;
+        Rect cleared;  // in the frame's own space
+    } cases[] = {
+        {"inside", Rect{4, 3, 6, 5}, Rect{1, 1, 3, 3}},
+        {"over the top-left corner", Rect{0, 0, 5, 4}, Rect{0, 0, 2, 2}},
+        {"over the bottom-right corner", Rect{7, 5, 20, 20}, Rect{4, 3, 6, 5}},
+        {"left of the frame", Rect{0, 0, 3, 7}, Rect{}},
+    };
+    for (uint32_t bits : {8u, 16u, 24u}) {
+        for (const auto& c : cases) {
+            CFrame f;
+            f.Create(6, 5, bits);
+            f.SetPosition(3, 2);
+            f.FillBytes(0x11);
+            f.ClearRect(c.rect);
+            const uint32_t bytes = bits / 8;
+            const uint8_t* p = f.GetPixels();
+            for (int32_t y = 0; y < 5; ++y) {
+                for (int32_t x = 0; x < 6; ++x) {
+                    const bool inside = x >= c.cleared.x1 && x < c.cleared.x2 && y >= c.cleared.y1 && y < c.cleared.y2;
+                    const uint8_t want = inside ? 0 : 0x11;
+                    for (uint32_t b = 0; b < bytes; ++b)
+                        ASSERT_EQ(p[(y * f.GetPitch() + x) * bytes + b], want)
+                            << c.name << ", " << bits << " bits, x " << x << " y " << y;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(FrameTest, SixteenBitFillRectBlendsByAlpha)
 {
     CFrame f;

@@ -264,14 +264,35 @@ TEST(ObjectText, MalformedFilesFailSoftly) {
         {"lying_list_location.txt", true},     {"huge_list_count.txt", true},
         {"unterminated_multi_line.txt", false},
     };
+    // Copies only: a reader that wrongly saves must not reach the checked-in files.
+    const std::string folder = ScratchFolder("malformed");
     for (const Case& c : cases) {
-        const std::string path = InputPath("malformed/") + c.file;
-        const std::string before = ReadFileBytes(path);
+        const std::string before = ReadFileBytes(InputPath("malformed/") + c.file);
+        const std::string path = folder + "/" + c.file;
+        WriteFileBytes(path, before);
         CObject* object = CreateObjectFromFile(path.c_str(), 0, false, nullptr);
         EXPECT_EQ(object != nullptr, c.reads) << c.file;
         delete object;
         EXPECT_EQ(ReadFileBytes(path), before) << c.file;
     }
+}
+
+TEST(ObjectText, ByteOrderMarkBeforeTheClassLineIsSkipped) {
+    const std::string bytes = "\xEF\xBB\xBF" + ReadFileBytes(InputPath("thing.txt"));
+    bool ok = false;
+    auto object = ReadText(bytes, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(static_cast<CTestThing*>(object.get())->m_Width, 99999);
+
+    const std::string path = ScratchFolder("mark") + "/thing.txt";
+    WriteFileBytes(path, bytes);
+    CTestThing thing;
+    EXPECT_TRUE(thing.LoadFromFile(path.c_str(), 0));
+    EXPECT_EQ(thing.m_Width, 99999);
+    EXPECT_STREQ(thing.m_Title.c_str(), "a=b=c");
+    // A file of the mark alone holds no object.
+    WriteFileBytes(path, "\xEF\xBB\xBF");
+    EXPECT_FALSE(thing.LoadFromFile(path.c_str(), 0));
 }
 
 using ObjectTextDeathTest = ::testing::Test;
@@ -286,8 +307,10 @@ TEST_F(ObjectTextDeathTest, MalformedShippedFilesEndTheProcess) {
         {"strict_unknown_property.txt", "Found unknown property \"Bogus\" with a value of \"7\" for class CTestStrict"},
         {"unknown_class.txt", "FATAL ERROR!"},
     };
+    const std::string folder = ScratchFolder("shipped");
     for (const Case& c : cases) {
-        const std::string path = InputPath("malformed/") + c.file;
+        const std::string path = folder + "/" + c.file;
+        WriteFileBytes(path, ReadFileBytes(InputPath("malformed/") + c.file));
         EXPECT_EXIT(CreateObjectFromFile(path.c_str(), 0, false, nullptr), ::testing::ExitedWithCode(255), c.message)
             << c.file;
     }

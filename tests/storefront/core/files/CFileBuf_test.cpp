@@ -223,6 +223,33 @@ TEST_F(FileBufTest, PseudoPathTakesOverARegisteredStream) {
     }
 }
 
+TEST_F(FileBufTest, EachRegisteredStreamOpensByItsOwnPseudoPath) {
+    const char* texts[] = {"first stream", "second stream", "third stream"};
+    uint32_t ids[3];
+    for (int i = 0; i < 3; ++i) {
+        auto* stream = new CMemoryStream();
+        stream->Write(texts[i], static_cast<uint32_t>(std::strlen(texts[i])));
+        stream->SeekTo(0);
+        ids[i] = RegisterPseudoPathStream(stream);
+    }
+    EXPECT_NE(ids[0], ids[1]);
+    // Every digit pair counts: a path that differs from a registered one in any byte names nothing.
+    for (uint32_t other : {0x100u, 0x10000u, 0x1000000u}) {
+        CFileBuf near;
+        EXPECT_FALSE(near.Open(PseudoPathFor(ids[1] + other).c_str(), kFileRead)) << std::hex << other;
+    }
+    // Later registrations first, then the earliest: each path names its own stream.
+    for (int i : {1, 2, 0}) {
+        CFileBuf f;
+        ASSERT_TRUE(f.Open(PseudoPathFor(ids[i]).c_str(), kFileRead)) << texts[i];
+        std::string got(static_cast<size_t>(f.GetSize()), '\0');
+        f.Read(got.data(), static_cast<uint32_t>(got.size()));
+        EXPECT_EQ(got, texts[i]);
+    }
+    // The digits name the id lowest byte first.
+    EXPECT_STREQ(PseudoPathFor(0x12345678u).c_str(), "~CFileBuf 0x78563412");
+}
+
 TEST_F(FileBufTest, CompressedFormRoundTripAndPlainFallback) {
     const std::string path = folder + "/packed.bin";
     std::string payload;

@@ -120,6 +120,9 @@ TEST_F(FileListTest, ListContainsWithoutCaseAndVisitorsCount) {
     EXPECT_EQ(list.GetSize(1), 7u);
     EXPECT_EQ(list.GetTime(1), 9u);
     EXPECT_EQ(list.FindIndexByName("OTHER", -1), 1);
+    list.Clear();
+    EXPECT_FALSE(list.Contains("dir/file.txt"));  // a cleared list forgets its names
+    EXPECT_TRUE(AddIfAbsent(list, "DIR/FILE.txt", 1, 1));
     CFileCountVisitor counter;
     CFileSpec spec;
     spec.SetNameAndExtension("", "txt");

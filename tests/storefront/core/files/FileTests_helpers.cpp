@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/pack/CPackReader.h"
 #include "storefront/core/pack/PackDirectory.h"
 
 namespace {
@@ -109,3 +111,35 @@ std::string EmptyZip(uint32_t endSignature) {
 }
 
 void ResetFileLayer() { ResetPackMounting(); }
+
+std::string ReadThrough(const char* path) {
+    CFileBuf f;
+    if (!f.Open(path, kFileRead)) return "<none>";
+    std::string out(static_cast<size_t>(f.GetSize()), '\0');
+    f.Read(out.data(), static_cast<uint32_t>(out.size()));
+    return out;
+}
+
+std::string ReadPackEntry(CPackReader& reader, const char* name) {
+    CStream* s = reader.OpenEntry(name, kFileRead);
+    if (!s) return "<none>";
+    std::string out(static_cast<size_t>(s->Size()), '\0');
+    s->Read(out.data(), static_cast<uint32_t>(out.size()));
+    delete s;
+    return out;
+}
+
+bool RunCommand(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+bool HaveTool(const char* tool) { return RunCommand(std::string("command -v ") + tool + " >/dev/null 2>&1"); }
+
+bool StandardToolAccepts(const std::string& path) {
+    std::string bytes = ReadBytes(path);
+    if (bytes.size() >= 22 && bytes.compare(bytes.size() - 22, 4, "QX\x05\x06") == 0) {
+        bytes[bytes.size() - 22] = 'P';
+        bytes[bytes.size() - 21] = 'K';
+    }
+    const std::string copy = path + ".check.zip";
+    WriteBytes(copy, bytes);
+    return RunCommand("unzip -tqq '" + copy + "' >/dev/null 2>&1");
+}

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+class CPackReader;
+
 // A fresh, empty folder named after the running test (relative to the working folder).
 std::string ScratchFolder();
 void WriteBytes(const std::string& path, const std::string& bytes);
@@ -36,3 +38,15 @@ std::string EmptyZip(uint32_t endSignature = 0x06054B50);
 
 // Puts the pack state back as a fresh process has it.
 void ResetFileLayer();
+
+// A whole file read through the file layer (packs first when enabled), or "<none>".
+std::string ReadThrough(const char* path);
+// A whole entry read through the reader, or "<none>" when it cannot be opened.
+std::string ReadPackEntry(CPackReader& reader, const char* name);
+// Whether a program is on the PATH.
+bool HaveTool(const char* tool);
+// Runs a shell command line; true when it exits with 0.
+bool RunCommand(const std::string& command);
+// The standard unzip's integrity test of a pack (the library's own end signature is swapped for the
+// standard one on a copy first).
+bool StandardToolAccepts(const std::string& path);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,32 +24,31 @@ protected:
     std::string folder;
 };
 
-std::string ReadEntry(CPackReader& reader, const char* name) {
-    CStream* s = reader.OpenEntry(name, kFileRead);
-    if (!s) return "<none>";
-    std::string out(static_cast<size_t>(s->Size()), '\0');
-    s->Read(out.data(), static_cast<uint32_t>(out.size()));
-    delete s;
+std::string ReadEntry(CPackReader& reader, const char* name) { return ReadPackEntry(reader, name); }
+
+// How many of this process's open file descriptors refer to the file.
+int OpenHandlesTo(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path target = fs::canonical(path);
+    int count = 0;
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code linkError;
+        if (fs::read_symlink(fd.path(), linkError) == target) ++count;
+    }
+    return count;
+}
+
+// Bytes that differ from entry to entry and from offset to offset, so a shifted copy shows.
+std::string Pattern(char seed, size_t n) {
+    std::string out(n, '\0');
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(seed + i * 7 + (i >> 8));
     return out;
 }
 
 uint32_t Get32(const std::string& s, size_t at) {
     return static_cast<uint8_t>(s[at]) | (static_cast<uint8_t>(s[at + 1]) << 8) |
            (static_cast<uint8_t>(s[at + 2]) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24);
-}
-
-bool HaveTool(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
-
-// A standard tool's integrity test; the library's own end signature is swapped for the standard one.
-bool StandardToolAccepts(const std::string& path) {
-    std::string bytes = ReadBytes(path);
-    if (bytes.size() >= 22 && Get32(bytes, bytes.size() - 22) == kZipEndSignatureQX) {
-        bytes[bytes.size() - 22] = 'P';
-        bytes[bytes.size() - 21] = 'K';
-    }
-    const std::string copy = path + ".check.zip";
-    WriteBytes(copy, bytes);
-    return std::system(("unzip -tqq '" + copy + "' >/dev/null 2>&1").c_str()) == 0;
 }
 
 TEST_F(PackTest, BothEndSignaturesReadAlike) {
@@ -218,6 +218,65 @@ TEST_F(PackTest, RewritingTheOnlyEntryKeepsItsOffsetAndReadOnlyPacksRefuse) {
     ASSERT_TRUE(check.Open(path.c_str(), 0, "", false, kFileVerbatim));
     EXPECT_EQ(check.GetRecordInNameOrder(0)->localOffset, 0u);
     EXPECT_EQ(ReadEntry(check, "solo"), "after!!");
+}
+
+TEST_F(PackTest, RewritingAnEntryMovesLargeLaterEntriesWhole) {
+    // The later entries together are larger than one copy step, so a partial move shows.
+    const std::vector<ZipItem> items = {{"a.txt", "alpha"},
+                                        {"b.txt", "bravo"},
+                                        {"c.bin", Pattern('c', 30000)},
+                                        {"d.bin", Pattern('d', 70001)},
+                                        {"e.bin", Pattern('e', 4099)}};
+    for (const char* rewritten : {"a.txt", "b.txt", "c.bin", "d.bin", "e.bin"}) {
+        const std::string path = folder + "/large.zip";
+        WriteBytes(path, BuildZip(items));
+        const std::string fresh = Pattern('z', 12345);
+        {
+            CPackReader reader;
+            ASSERT_TRUE(reader.Open(path.c_str(), 1, "", false, kFileVerbatim)) << rewritten;
+            CStream* s = reader.OpenEntry(rewritten, kFileCreate | kFileWrite);
+            ASSERT_NE(s, nullptr) << rewritten;
+            s->Write(fresh.data(), static_cast<uint32_t>(fresh.size()));
+            delete s;
+        }
+        CPackReader again;
+        ASSERT_TRUE(again.Open(path.c_str(), 0, "", false, kFileVerbatim)) << rewritten;
+        EXPECT_EQ(again.GetLoadedCount(), items.size()) << rewritten;
+        for (const ZipItem& item : items) {
+            const std::string want = item.name == rewritten ? fresh : item.data;
+            EXPECT_TRUE(ReadEntry(again, item.name.c_str()) == want) << "rewrote " << rewritten << ", read " << item.name;
+        }
+        if (HaveTool("unzip")) {
+            EXPECT_TRUE(StandardToolAccepts(path)) << rewritten;
+        }
+    }
+}
+
+TEST_F(PackTest, DeferredPackIsClosedAgainAfterEachUse) {
+    const std::string path = folder + "/deferred.zip";
+    WriteBytes(path, BuildZip({{"one.txt", "first"}, {"two.txt", "second"}}));
+    CPackReader reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), 1, "", true, kFileVerbatim));
+    EXPECT_EQ(OpenHandlesTo(path), 0);  // nothing is read before the first use
+    EXPECT_TRUE(reader.Contains("one.txt"));
+    EXPECT_TRUE(reader.IsLoaded());
+    EXPECT_EQ(OpenHandlesTo(path), 0);  // the directory was read and the file let go
+    CStream* s = reader.OpenEntry("two.txt", kFileRead);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(OpenHandlesTo(path), 1);
+    delete s;
+    EXPECT_EQ(OpenHandlesTo(path), 0);
+    EXPECT_EQ(ReadEntry(reader, "one.txt"), "first");
+    EXPECT_EQ(OpenHandlesTo(path), 0);
+
+    // Opened at once, the pack stays open for its entries.
+    CPackReader kept;
+    ASSERT_TRUE(kept.Open(path.c_str(), 1, "", false, kFileVerbatim));
+    EXPECT_EQ(OpenHandlesTo(path), 1);
+    EXPECT_EQ(ReadEntry(kept, "two.txt"), "second");
+    EXPECT_EQ(OpenHandlesTo(path), 1);
+    kept.Close();
+    EXPECT_EQ(OpenHandlesTo(path), 0);
 }
 
 TEST_F(PackTest, StandardToolPacksReadBack) {

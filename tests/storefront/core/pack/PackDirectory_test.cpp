@@ -27,14 +27,6 @@ protected:
     std::string folder;
 };
 
-std::string ReadThrough(const char* path) {
-    CFileBuf f;
-    if (!f.Open(path, kFileRead)) return "<none>";
-    std::string out(static_cast<size_t>(f.GetSize()), '\0');
-    f.Read(out.data(), static_cast<uint32_t>(out.size()));
-    return out;
-}
-
 TEST_F(PackDirectoryTest, NewerRootsWinAndOlderOnesBackThemUp) {
     WriteBytes(folder + "/old.zip", BuildZip({{"Res/a.txt", "old a"}, {"Res/b.txt", "old b"}}));
     WriteBytes(folder + "/new.zip", BuildZip({{"Res/a.txt", "new a"}}));

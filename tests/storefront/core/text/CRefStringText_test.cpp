@@ -122,6 +122,28 @@ TEST(CRefStringEdit, ReplaceDeleteInsert) {
     EXPECT_STREQ(shared.c_str(), "a-Yd!");
 }
 
+TEST(CRefStringEdit, TrimRightDownToOneCharacter) {
+    const struct {
+        const char* name;
+        CRefString text;
+        CRefString expected;
+    } cases[] = {
+        {"one character, blanks after", "a   ", "a"},
+        {"one character, tab and line end after", "a\t\r\n", "a"},
+        {"one character alone", "a", "a"},
+        {"one blank", " ", ""},
+        {"blank then character", " a", " a"},
+        {"wide, one character, blanks after", Wide(u"\u20AC  "), Wide(u"\u20AC")},
+        {"wide, one blank", Wide(u" "), ""},
+    };
+    for (const auto& c : cases) {
+        CRefString t(c.text);
+        t.TrimRight();
+        EXPECT_EQ(t.Length(), c.expected.Length()) << c.name;
+        EXPECT_EQ(t.Compare(c.expected), 0) << c.name;
+    }
+}
+
 TEST(CRefStringEdit, TrimAndFilter) {
     CRefString r(" a \r\n");
     r.TrimRight();
