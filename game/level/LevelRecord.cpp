@@ -1,0 +1,164 @@
+// Filling a level's record from its file or from the random mode's scaled settings.
+#include "game/level/LevelRecord.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/Engine.h"
+#include "game/board/RandomSource.h"
+
+namespace {
+
+FixedString keyOf(const char* fmt, int a) {
+    FixedString key;
+    key.format(fmt, a);
+    return key;
+}
+
+FixedString keyOf(const char* fmt, int a, int b) {
+    FixedString key;
+    key.format(fmt, a, b);
+    return key;
+}
+
+// Delta x f + Base of the settings named by key with "Base" and "Delta" appended.
+float scaled(Engine& engine, const char* key, float f) {
+    char base[96];
+    char delta[96];
+    std::snprintf(base, sizeof base, "%sBase", key);
+    std::snprintf(delta, sizeof delta, "%sDelta", key);
+    return engine.getVarFloat(FixedString(delta)) * f + engine.getVarFloat(FixedString(base));
+}
+
+// "r g b" with components 0..255; text that does not give three numbers leaves black, so a
+// damaged setting never paints with whatever the record held before.
+std::array<float, 3> parseColour(FixedString text) {
+    int rgb[3] = {0, 0, 0};
+    if (std::sscanf(text.toNarrow(), "%d %d %d", &rgb[0], &rgb[1], &rgb[2]) != 3) rgb[0] = rgb[1] = rgb[2] = 0;
+    std::array<float, 3> out{};
+    for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(std::clamp(rgb[i], 0, 255)) * (1.0f / 255.0f);
+    return out;
+}
+
+}  // namespace
+
+LevelRecord::LevelRecord(Engine& engine, RandomSource& random) : engine_(engine), random_(random) {
+    generateRandomLevel(1);
+    challengeCount_ = 0;
+}
+
+void LevelRecord::loadLevelConfig(int n, bool tutorial) {
+    ConfigStore* config = engine_.loadConfig(keyOf(tutorial ? "tutorial%d" : "map%d", n));
+    Engine& e = engine_;
+    foodCount_ = e.configGetInt(config, "foodCount");
+    winScore_ = e.configGetInt(config, "winScore");
+    initTime_ = e.configGetFloat(config, "initTime");
+    glorperCount_ = e.configGetInt(config, "glorperCount");
+    chomperPoints_ = e.configGetInt(config, "chomperPoints");
+    chomperSpeedMin_ = e.configGetFloat(config, "chomperSpeedMin");
+    chomperSpeedMax_ = e.configGetFloat(config, "chomperSpeedMax");
+    chomperSmart_ = e.configGetInt(config, "chomperSmart");
+    chomperStartX_ = e.configGetInt(config, "chomperStartX");
+    chomperStartY_ = e.configGetInt(config, "chomperStartY");
+    glorperStartX_ = e.configGetInt(config, "glorperStartX");
+    glorperStartY_ = e.configGetInt(config, "glorperStartY");
+    chainFactor_ = e.configGetFloat(config, "chainFactor");
+    foodTime_ = e.configGetFloat(config, "foodTime");
+    if (foodTime_ <= 0.0f) foodTime_ = 20.0f;
+    timeBonus_ = e.configGetInt(config, "timeBonus");
+    chainBonus_ = e.configGetInt(config, "chainBonus");
+    for (int i = 0; i < kMaxFoodKinds; ++i) foodAllowed_[i] = e.configGetBool(config, keyOf("food%d", i));
+    for (int i = 0; i < kBonusSlots; ++i) bonusCost_[i] = e.configGetInt(config, keyOf("bonus%d", i));
+    bonusCost_[kGoalBonus] = kUnreachableCost;
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) {
+            FixedString text = e.configGetString(config, keyOf("space_%d_%d", x, y));
+            // A cell the file leaves out reads as empty text: the same empty cell as "null".
+            space_[9 * x + y] = text.empty() ? FixedString("null") : text;
+        }
+    const int g = e.configGetInt(config, "color");
+    timeChallengeDelta_ = e.configGetFloat(config, "timeChallengeDelta");
+    scoreChallengeDelta_ = e.configGetInt(config, "scoreChallengeDelta");
+    readGradient(g);
+    // Missing or zero time means untimed, not a level lost before it starts.
+    if (initTime_ <= 0.0f) initTime_ = kUntimed;
+    applyChallenge();
+    if (config) e.releaseConfig(config);
+    tutorial_ = tutorial;
+    startFresh(n);
+}
+
+void LevelRecord::generateRandomLevel(int n) {
+    Engine& e = engine_;
+    const float f = static_cast<float>(n - 1);
+    wallCount_ = static_cast<int>(scaled(e, "wall", f));
+    foodCount_ = static_cast<int>(scaled(e, "food", f));
+    const int minFood = static_cast<int>(scaled(e, "minFood", f));
+    const int maxFood = static_cast<int>(scaled(e, "maxFood", f));
+    for (int i = 0; i < kMaxFoodKinds; ++i) foodAllowed_[i] = minFood <= i && i <= maxFood;
+    winScore_ = static_cast<int>(scaled(e, "score", f));
+    initTime_ = scaled(e, "time", f);
+    chainFactor_ = std::max(scaled(e, "chainFactor", f), 0.0f);
+    chomperPoints_ = static_cast<int>(scaled(e, "chomperPoints", f));
+    chomperSpeedMin_ = scaled(e, "chomperSpeedMin", f);
+    chomperSpeedMax_ = scaled(e, "chomperSpeedMax", f);
+    chainBonus_ = static_cast<int>(scaled(e, "chainBonus", f));
+    timeBonus_ = static_cast<int>(scaled(e, "timeBonus", f));
+    foodTime_ = 20.0f;
+    glorperCount_ = 4;
+    int k = 0;
+    for (int slot = 0; slot < kBonusSlots; ++slot) {
+        if (random_.next() % 2 != 0) {
+            char key[32];
+            std::snprintf(key, sizeof key, "bonus%dCost", k);
+            bonusCost_[slot] = static_cast<int>(scaled(e, key, f));
+            ++k;
+        } else {
+            bonusCost_[slot] = kUnreachableCost;
+        }
+    }
+    const int gradients = e.getVarInt("gradientCount");
+    readGradient(gradients > 0 ? random_.next() % gradients : 0);
+    timeChallengeDelta_ = 5.0f;
+    scoreChallengeDelta_ = -1000;
+    if (initTime_ <= 0.0f) initTime_ = kUntimed;
+    applyChallenge();
+    tutorial_ = false;
+    startFresh(n);
+    chomperSmart_ = n >= 5 ? 1 : 0;
+    for (FixedString& text : space_) text = FixedString("null");
+}
+
+void LevelRecord::readGradient(int g) {
+    gradientStart_ = parseColour(engine_.getVarString(keyOf("gradient%dStart", g)));
+    gradientEnd_ = parseColour(engine_.getVarString(keyOf("gradient%dEnd", g)));
+}
+
+void LevelRecord::applyChallenge() {
+    winScore_ += scoreChallengeDelta_ * challengeCount_;
+    // A retry makes a timed level longer; an untimed level stays untimed.
+    if (isTimed()) initTime_ += timeChallengeDelta_ * static_cast<float>(challengeCount_);
+    if (winScore_ < 0) winScore_ = 0;
+}
+
+void LevelRecord::startFresh(int n) {
+    level_ = n;
+    timeLeft_ = initTime_;
+    levelScore_ = 0;
+    shownScore_ = 0;
+}
+
+float LevelRecord::scoreFraction(int score) const {
+    if (winScore_ <= 0) return 1.0f;
+    return std::clamp(static_cast<float>(score) / static_cast<float>(winScore_), 0.0f, 1.0f);
+}
+
+float LevelRecord::timeFraction() const {
+    if (!isTimed()) return 1.0f;
+    return std::clamp(timeLeft_ / initTime_, 0.0f, 1.0f);
+}
+
+int LevelRecord::timeBonusPoints() const {
+    if (!isTimed() || timeLeft_ <= 0.0f) return 0;
+    return timeBonus_ * static_cast<int>(timeLeft_);
+}

@@ -1,0 +1,24 @@
+// The game's saved progress: the settings created with their defaults, what a level's end records
+// ("level", "maxLevel") and what is written when the game closes ("level", "gameMode").
+#pragma once
+
+class Engine;
+class LevelRecord;
+
+// Scoreboard modes a level ends in.
+enum class LevelResult { TimeUp = 0, LevelWon = 1, GameWon = 2 };
+
+// Creates the saved settings with their defaults; a value already read from the user's file stays.
+void setDefaultSettings(Engine& engine);
+
+// The goal bonus was taken: game won on the last configured map ("mapCount"), else level won.
+LevelResult resultOfGoal(Engine& engine, const LevelRecord& level);
+
+// A won map level raises "maxLevel"; random-mode and tutorial levels never change it.
+void recordLevelWon(Engine& engine, const LevelRecord& level);
+
+// Time up: the player continues from this level.
+void recordTimeUp(Engine& engine, const LevelRecord& level);
+
+// On closing: a tutorial level continues from level 1; the mode is remembered.
+void recordProgressOnExit(Engine& engine, const LevelRecord& level);

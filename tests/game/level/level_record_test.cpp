@@ -1,0 +1,208 @@
+// Level records filled from level files and from the random mode's scaled settings, on the real
+// engine's settings and config reading.
+#include <gtest/gtest.h>
+
+#include "game/GameDoubles.h"
+#include "game/level/LevelRecord.h"
+#include "game/level/LevelEngine.h"
+
+namespace {
+
+class LevelRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setEngine(&engine);
+        const char* settings[][2] = {
+            {"wallBase", "3"},          {"wallDelta", "0.5"},        {"foodBase", "6"},
+            {"foodDelta", "1"},         {"minFoodBase", "0"},        {"minFoodDelta", "0"},
+            {"maxFoodBase", "2"},       {"maxFoodDelta", "1"},       {"scoreBase", "1000"},
+            {"scoreDelta", "500"},      {"timeBase", "60"},          {"timeDelta", "-2.5"},
+            {"chainFactorBase", "1.5"}, {"chainFactorDelta", "0.25"}, {"chomperPointsBase", "50"},
+            {"chomperPointsDelta", "10"}, {"chomperSpeedMinBase", "1"}, {"chomperSpeedMinDelta", "0.1"},
+            {"chomperSpeedMaxBase", "2"}, {"chomperSpeedMaxDelta", "0.2"}, {"chainBonusBase", "5"},
+            {"chainBonusDelta", "1"},   {"timeBonusBase", "10"},     {"timeBonusDelta", "2"},
+            {"bonus0CostBase", "100"},  {"bonus0CostDelta", "10"},   {"bonus1CostBase", "200"},
+            {"bonus1CostDelta", "20"},  {"bonus2CostBase", "300"},   {"bonus2CostDelta", "30"},
+            {"gradientCount", "2"},     {"gradient0Start", "255 0 0"}, {"gradient0End", "0 0 255"},
+            {"gradient1Start", "0 51 102"}, {"gradient1End", "not a colour"},
+        };
+        for (const auto& s : settings) engine.setVar(s[0], s[1]);
+    }
+    void TearDown() override { setEngine(nullptr); }
+
+    LevelEngine engine;
+    ScriptedRandom random;
+};
+
+TEST_F(LevelRecordTest, RandomLevelsScaleBasePlusDeltaPerLevelAbove1) {
+    struct Case {
+        const char* name;
+        int level;
+        int walls, foods, winScore;
+        float time, chainFactor;
+        int chomperPoints, chainBonus, timeBonus, smart;
+        int maxFoodKind;
+    };
+    const Case cases[] = {
+        {"level 1 is the base alone", 1, 3, 6, 1000, 60.0f, 1.5f, 50, 5, 10, 0, 2},
+        {"level 3 adds two deltas", 3, 4, 8, 2000, 55.0f, 2.0f, 70, 7, 14, 0, 4},
+        {"level 5 has a smart chomper", 5, 5, 10, 3000, 50.0f, 2.5f, 90, 9, 18, 1, 6},
+    };
+    for (const Case& c : cases) {
+        LevelRecord record(engine, random);
+        random.values = {1, 0, 1, 0, 0, 0, 0, 1, 0};
+        record.generateRandomLevel(c.level);
+        EXPECT_EQ(record.getLevel(), c.level) << c.name;
+        EXPECT_EQ(record.getWallCount(), c.walls) << c.name;
+        EXPECT_EQ(record.getFoodCount(), c.foods) << c.name;
+        EXPECT_EQ(record.getWinScore(), c.winScore) << c.name;
+        EXPECT_FLOAT_EQ(record.getInitTime(), c.time) << c.name;
+        EXPECT_FLOAT_EQ(record.getTimeLeft(), c.time) << c.name;
+        EXPECT_FLOAT_EQ(record.getChainFactor(), c.chainFactor) << c.name;
+        EXPECT_EQ(record.getChomperPoints(), c.chomperPoints) << c.name;
+        EXPECT_EQ(record.getChainBonus(), c.chainBonus) << c.name;
+        EXPECT_EQ(record.getTimeBonus(), c.timeBonus) << c.name;
+        EXPECT_EQ(record.getChomperSmart(), c.smart) << c.name;
+        EXPECT_FLOAT_EQ(record.getFoodTime(), 20.0f) << c.name;
+        EXPECT_EQ(record.getGlorperCount(), 4) << c.name;
+        for (int i = 0; i < kMaxFoodKinds; ++i)
+            EXPECT_EQ(record.getFoodAllowed()[i], i <= c.maxFoodKind) << c.name << " kind " << i;
+        const int f = c.level - 1;
+        // Odd draws give the slot the next cost pair in turn; even draws keep it out of reach.
+        EXPECT_EQ(record.getBonusCost(0), 100 + 10 * f) << c.name;
+        EXPECT_EQ(record.getBonusCost(1), kUnreachableCost) << c.name;
+        EXPECT_EQ(record.getBonusCost(2), 200 + 20 * f) << c.name;
+        EXPECT_EQ(record.getBonusCost(7), 300 + 30 * f) << c.name << ": the goal slot may be finite";
+        EXPECT_TRUE(record.getSpace(4, 4).equalsNarrow("null")) << c.name;
+    }
+}
+
+TEST_F(LevelRecordTest, GradientsComeFromTheSettingsAndDamagedTextGivesBlack) {
+    LevelRecord record(engine, random);
+    random.values = {0, 0, 0, 0, 0, 0, 0, 0, 1};
+    record.generateRandomLevel(1);
+    EXPECT_FLOAT_EQ(record.getGradientStart()[0], 0.0f);
+    EXPECT_FLOAT_EQ(record.getGradientStart()[1], 0.2f);
+    EXPECT_FLOAT_EQ(record.getGradientStart()[2], 0.4f);
+    for (float v : record.getGradientEnd()) EXPECT_FLOAT_EQ(v, 0.0f);
+    random.values = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    record.generateRandomLevel(1);
+    EXPECT_FLOAT_EQ(record.getGradientStart()[0], 1.0f);
+    EXPECT_FLOAT_EQ(record.getGradientEnd()[2], 1.0f);
+}
+
+TEST_F(LevelRecordTest, ChallengeStepsOnARandomLevel) {
+    struct Case {
+        const char* name;
+        const char* scoreBase;
+        int steps;
+        int winScore;
+        float time;
+    };
+    const Case cases[] = {
+        {"no steps", "1000", 0, 1000, 60.0f},
+        {"two steps: 10 s more, 2000 points less, not below 0", "1000", 2, 0, 70.0f},
+        {"two steps on a higher score", "5000", 2, 3000, 70.0f},
+    };
+    for (const Case& c : cases) {
+        engine.setVar("scoreBase", c.scoreBase);
+        LevelRecord record(engine, random);
+        record.setChallengeCount(c.steps);
+        record.generateRandomLevel(1);
+        EXPECT_EQ(record.getWinScore(), c.winScore) << c.name;
+        EXPECT_FLOAT_EQ(record.getInitTime(), c.time) << c.name;
+    }
+}
+
+TEST_F(LevelRecordTest, LevelFileFillsTheRecord) {
+    engine.files["map3"] = {
+        {"foodCount", "7"}, {"winScore", "2500"}, {"initTime", "90"}, {"glorperCount", "3"},
+        {"chomperPoints", "40"}, {"chomperSpeedMin", "1.5"}, {"chomperSpeedMax", "2.5"},
+        {"chomperSmart", "2"}, {"chomperStartX", "8"}, {"chomperStartY", "7"},
+        {"glorperStartX", "1"}, {"glorperStartY", "2"}, {"chainFactor", "1.25"},
+        {"foodTime", "12"}, {"timeBonus", "10"}, {"chainBonus", "3"}, {"food0", "1"},
+        {"food5", "1"}, {"bonus0", "100"}, {"bonus3", "-1"}, {"bonus7", "500"},
+        {"space_3_4", "tile_rock"}, {"color", "1"}, {"timeChallengeDelta", "4"},
+        {"scoreChallengeDelta", "-300"},
+    };
+    LevelRecord record(engine, random);
+    record.setChallengeCount(1);
+    record.loadLevelConfig(3, false);
+    EXPECT_EQ(engine.released, 1);
+    EXPECT_EQ(record.getLevel(), 3);
+    EXPECT_FALSE(record.isTutorial());
+    EXPECT_EQ(record.getFoodCount(), 7);
+    EXPECT_EQ(record.getWinScore(), 2200);
+    EXPECT_FLOAT_EQ(record.getInitTime(), 94.0f);
+    EXPECT_FLOAT_EQ(record.getTimeLeft(), 94.0f);
+    EXPECT_EQ(record.getGlorperCount(), 3);
+    EXPECT_EQ(record.getChomperSmart(), 2);
+    EXPECT_EQ(record.getChomperStartX(), 8);
+    EXPECT_EQ(record.getGlorperStartY(), 2);
+    EXPECT_FLOAT_EQ(record.getChainFactor(), 1.25f);
+    EXPECT_FLOAT_EQ(record.getFoodTime(), 12.0f);
+    EXPECT_TRUE(record.getFoodAllowed()[0]);
+    EXPECT_FALSE(record.getFoodAllowed()[1]);
+    EXPECT_TRUE(record.getFoodAllowed()[5]);
+    EXPECT_EQ(record.getBonusCost(0), 100);
+    EXPECT_EQ(record.getBonusCost(3), -1);
+    EXPECT_EQ(record.getBonusCost(7), kUnreachableCost) << "the goal's cost on a map is fixed";
+    EXPECT_TRUE(record.getSpace(3, 4).equalsNarrow("tile_rock"));
+    EXPECT_TRUE(record.getSpace(4, 3).equalsNarrow("null")) << "a missing cell is empty";
+    EXPECT_FLOAT_EQ(record.getGradientStart()[1], 0.2f);
+}
+
+TEST_F(LevelRecordTest, MissingKeysGiveASafeLevel) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> keys;
+        bool timed;
+        float foodTime;
+        float scoreFraction, timeFraction;
+        int timeBonusPoints;
+    };
+    const Case cases[] = {
+        {"empty file: untimed, food lasts 20 s, score reached", {}, false, 20.0f, 1.0f, 1.0f, 0},
+        {"zero food time", {{"foodTime", "0"}, {"winScore", "100"}, {"initTime", "10"}, {"timeBonus", "5"}},
+         true, 20.0f, 0.0f, 1.0f, 50},
+        {"explicit untimed pays no time bonus", {{"initTime", "-1"}, {"timeBonus", "100"}, {"winScore", "40"}},
+         false, 20.0f, 0.0f, 1.0f, 0},
+    };
+    for (const Case& c : cases) {
+        engine.files["tutorial2"] = c.keys;
+        LevelRecord record(engine, random);
+        record.loadLevelConfig(2, true);
+        EXPECT_TRUE(record.isTutorial()) << c.name;
+        EXPECT_EQ(record.isTimed(), c.timed) << c.name;
+        EXPECT_FLOAT_EQ(record.getFoodTime(), c.foodTime) << c.name;
+        EXPECT_FLOAT_EQ(record.scoreFraction(0), c.scoreFraction) << c.name;
+        EXPECT_FLOAT_EQ(record.timeFraction(), c.timeFraction) << c.name;
+        EXPECT_EQ(record.timeBonusPoints(), c.timeBonusPoints) << c.name;
+    }
+}
+
+TEST_F(LevelRecordTest, RetryStepsLeaveAnUntimedLevelUntimed) {
+    engine.files["map1"] = {{"initTime", "-1"}, {"timeChallengeDelta", "5"}, {"winScore", "100"}};
+    LevelRecord record(engine, random);
+    record.setChallengeCount(3);
+    record.loadLevelConfig(1, false);
+    EXPECT_FALSE(record.isTimed());
+    EXPECT_FLOAT_EQ(record.getInitTime(), kUntimed);
+    EXPECT_FLOAT_EQ(record.getTimeLeft(), kUntimed);
+}
+
+TEST_F(LevelRecordTest, FractionsFollowScoreAndTime) {
+    engine.files["map2"] = {{"initTime", "40"}, {"winScore", "200"}, {"timeBonus", "3"}};
+    LevelRecord record(engine, random);
+    record.loadLevelConfig(2, false);
+    record.setTimeLeft(10.7f);
+    EXPECT_FLOAT_EQ(record.timeFraction(), 10.7f / 40.0f);
+    EXPECT_EQ(record.timeBonusPoints(), 30) << "whole seconds only";
+    EXPECT_FLOAT_EQ(record.scoreFraction(50), 0.25f);
+    EXPECT_FLOAT_EQ(record.scoreFraction(900), 1.0f);
+    record.setTimeLeft(-0.5f);
+    EXPECT_FLOAT_EQ(record.timeFraction(), 0.0f);
+    EXPECT_EQ(record.timeBonusPoints(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Saved progress on the real engine's settings: defaults, level ends and closing the game.
+#include <gtest/gtest.h>
+
+#include "game/GameDoubles.h"
+#include "game/level/LevelEngine.h"
+#include "game/level/LevelRecord.h"
+#include "game/level/Progress.h"
+
+namespace {
+
+class ProgressTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setEngine(&engine);
+        engine.files["map3"] = {{"initTime", "30"}};
+        engine.files["map6"] = {{"initTime", "30"}};
+        engine.files["map19"] = {};
+        engine.files["map20"] = {};
+        engine.files["tutorial2"] = {};
+    }
+    void TearDown() override { setEngine(nullptr); }
+    LevelEngine engine;
+    ScriptedRandom random;
+};
+
+TEST_F(ProgressTest, AFreshInstallationStartsAtLevel1WithTheDefaultTable) {
+    setDefaultSettings(engine);
+    EXPECT_EQ(engine.getVarInt("level"), 1);
+    EXPECT_EQ(engine.getVarInt("maxLevel"), 1);
+    EXPECT_EQ(engine.getVarInt("gameMode"), 0);
+    EXPECT_EQ(engine.getVarInt("tutorialPlayed"), 0);
+    const char* names[] = {"Tessaly Works", "Z-Bop Rattler", "DJ Tamsk Nine", "Captain Orrin", "Sunny Veldra"};
+    for (int i = 1; i <= 5; ++i) {
+        FixedString nameKey, valueKey;
+        nameKey.format("highScoreName%d", i);
+        valueKey.format("highScoreValue%d", i);
+        EXPECT_TRUE(engine.getVarString(nameKey).equalsNarrow(names[i - 1])) << i;
+        EXPECT_EQ(engine.getVarInt(valueKey), 300000 - 50000 * (i - 1)) << i;
+    }
+}
+
+TEST_F(ProgressTest, ValuesFromTheUsersFileSurviveTheDefaults) {
+    engine.createVar("maxLevel", "7", true);
+    setDefaultSettings(engine);
+    EXPECT_EQ(engine.getVarInt("maxLevel"), 7);
+}
+
+TEST_F(ProgressTest, MaxLevelOnlyGrowsAndOnlyOnMaps) {
+    struct Case {
+        const char* name;
+        int level;
+        bool tutorial, randomMode;
+        int maxBefore, maxAfter;
+    };
+    const Case cases[] = {
+        {"map 3 below max 5", 3, false, false, 5, 5},
+        {"map 6 above max 5", 6, false, false, 5, 6},
+        {"random level 6", 6, false, true, 5, 5},
+        {"tutorial 2 above max 1", 2, true, false, 1, 1},
+    };
+    setDefaultSettings(engine);
+    for (const Case& c : cases) {
+        engine.setVarInt("maxLevel", c.maxBefore);
+        LevelRecord record(engine, random);
+        if (c.randomMode) {
+            record.setRandomMode(true);
+            record.generateRandomLevel(c.level);
+        } else {
+            record.loadLevelConfig(c.level, c.tutorial);
+        }
+        recordLevelWon(engine, record);
+        EXPECT_EQ(engine.getVarInt("maxLevel"), c.maxAfter) << c.name;
+    }
+}
+
+TEST_F(ProgressTest, TheGoalOnTheLastMapWinsTheGame) {
+    engine.setVar("mapCount", "20");
+    LevelRecord record(engine, random);
+    record.loadLevelConfig(20, false);
+    EXPECT_EQ(resultOfGoal(engine, record), LevelResult::GameWon);
+    record.loadLevelConfig(19, false);
+    EXPECT_EQ(resultOfGoal(engine, record), LevelResult::LevelWon);
+}
+
+TEST_F(ProgressTest, ClosingAndTimeUpRecordWhereToContinue) {
+    setDefaultSettings(engine);
+    LevelRecord record(engine, random);
+    record.loadLevelConfig(6, false);
+    recordTimeUp(engine, record);
+    EXPECT_EQ(engine.getVarInt("level"), 6);
+    record.loadLevelConfig(2, true);
+    recordProgressOnExit(engine, record);
+    EXPECT_EQ(engine.getVarInt("level"), 1) << "a tutorial level continues from the first map";
+    EXPECT_EQ(engine.getVarInt("gameMode"), 0);
+    record.setRandomMode(true);
+    record.generateRandomLevel(4);
+    recordProgressOnExit(engine, record);
+    EXPECT_EQ(engine.getVarInt("level"), 4);
+    EXPECT_EQ(engine.getVarInt("gameMode"), 1);
+}
+
+}  // namespace
