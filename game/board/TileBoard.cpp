@@ -1,0 +1,60 @@
+// Building a level's tiles on the board.
+#include "game/board/TileBoard.h"
+
+#include "game/board/Board.h"
+#include "game/board/Tile.h"
+#include "game/level/LevelRecord.h"
+
+TileBoard::TileBoard(Engine& engine, Board& board) : engine_(engine), board_(board) {}
+
+TileBoard::~TileBoard() { clear(); }
+
+bool TileBoard::namesTile(const FixedString& text) { return !text.empty() && !text.equalsNarrow("null"); }
+
+void TileBoard::clear() {
+    board_.clearTiles();
+    tiles_.clear();
+}
+
+void TileBoard::addTile(const FixedString& sprite, int x, int y) {
+    tiles_.push_back(std::make_unique<Tile>(engine_));
+    Tile& tile = *tiles_.back();
+    tile.load(sprite);
+    tile.setCell(x, y);
+    board_.addTile(&tile);
+}
+
+void TileBoard::placeMapTiles(const LevelRecord& level) {
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y) {
+            FixedString text = level.getSpace(x, y);
+            if (!namesTile(text)) continue;
+            FixedString sprite;
+            sprite.format("tiles/%s", text.toNarrow());
+            addTile(sprite, x, y);
+        }
+    board_.refreshPathCosts();
+}
+
+int TileBoard::placeRandomWalls(int wallCount, const FixedString& tileName) {
+    FixedString sprite;
+    FixedString name = tileName;
+    sprite.format("tiles/%s", name.toNarrow());
+    for (int attempt = 1; attempt <= kMaxBoardRebuilds; ++attempt) {
+        clear();
+        for (int i = 0; i < wallCount; ++i) {
+            Cell cell;
+            if (board_.randomFreeCell(cell) && !(cell.x == 7 && cell.y == 7)) addTile(sprite, cell.x, cell.y);
+        }
+        board_.refreshPathCosts();
+        if (!board_.hasUnreachableCell()) return attempt;
+    }
+    // Too many walls for a whole board: thin the last drawing until it is whole.
+    while (!tiles_.empty() && board_.hasUnreachableCell()) {
+        tiles_.pop_back();
+        board_.clearTiles();
+        for (auto& tile : tiles_) board_.addTile(tile.get());
+        board_.refreshPathCosts();
+    }
+    return kMaxBoardRebuilds + 1;
+}
