@@ -27,7 +27,11 @@ TEST(GameMessagesTest, TimeUpPopsEachVisibleFoodThenEndsTheLevel) {
     for (const Case& c : cases) {
         FakeEngine engine;
         ScriptedRandom random;
+        engine.vars["foodCount"] = "1";
+        engine.vars["food0"] = "kind0";
+        engine.vars["points0"] = "10";
         FoodTypeTable types(engine);
+        types.loadFoodTypes();
         std::vector<std::unique_ptr<FoodItem>> owned;
         std::vector<FoodItem*> food;
         for (bool shown : c.shown) {
