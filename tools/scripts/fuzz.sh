@@ -12,11 +12,14 @@ if [ ${#targets[@]} -eq 0 ]; then
   mapfile -t targets < <(ls tests/fuzz/*_fuzz.cpp 2>/dev/null | xargs -n1 basename | sed 's/_fuzz\.cpp$//')
 fi
 cmake --build build-fuzz --target $(printf 'fuzz_%s ' "${targets[@]}")
+# Absolute paths: a target that starts the engine changes its working folder, and libFuzzer reads
+# and writes its corpus files while the target runs.
+top="$(pwd)"
 for t in "${targets[@]}"; do
-  work="build-fuzz/corpus/$t"
+  work="$top/build-fuzz/corpus/$t"
   mkdir -p "$work"
   echo "== $t"
-  mkdir -p build-fuzz/artifacts
-  "build-fuzz/tests/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -seed="${PELMO_FUZZ_SEED:-1}" \
-    -artifact_prefix="build-fuzz/artifacts/$t-" "$work" "tests/fuzz/corpus/$t"
+  mkdir -p "$top/build-fuzz/artifacts"
+  "$top/build-fuzz/tests/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -seed="${PELMO_FUZZ_SEED:-1}" \
+    -artifact_prefix="$top/build-fuzz/artifacts/$t-" "$work" "$top/tests/fuzz/corpus/$t"
 done
