@@ -7,7 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/TextNode.h"
 #include "game/app/GameShared.h"
-#include "game/app/SavedDefaults.h"
+#include "game/level/Progress.h"
 #include "game/screens/HighScoreScreen.h"
 #include "game/screens/MenuScreen.h"
 #include "game/screens/PlayScreen.h"
@@ -27,7 +27,7 @@ int runGame(Engine& engine, std::unique_ptr<PlayScreen> play) {
     engine.setLoadProgress(0.1f);
     shared.setFades(engine.loadAnim(FixedString("fadein")), engine.loadAnim(FixedString("fadeout")));
     engine.setLoadProgress(0.2f);
-    createSavedDefaults(engine);
+    setDefaultSettings(engine);
 
     if (!play) play = makePlayScreen(engine, shared);
     std::unique_ptr<MenuScreen> menu(new (std::nothrow) MenuScreen(engine, shared));

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/app/GameStartup.h"
-#include "game/app/SavedDefaults.h"
+#include "game/level/Progress.h"
 #include "game/screens/ScreenFixture.h"
 
 namespace {
@@ -39,7 +39,7 @@ TEST(GameStartup, SettingsRoundTripScoresAndProgress) {
     ScreenEngine e;
     GameShared s(e);
     HighScoreScreen first(e, s);
-    createSavedDefaults(e);
+    setDefaultSettings(e);
     e.setVar("level", "5");
     e.setVar("tutorialPlayed", "1");
     first.build();

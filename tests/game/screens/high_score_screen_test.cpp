@@ -1,7 +1,7 @@
 // The high-score table: separators, defaults, insertion, name entry and what reaches the settings.
 #include <string>
 
-#include "game/app/SavedDefaults.h"
+#include "game/level/Progress.h"
 #include "game/screens/ScreenFixture.h"
 
 TEST(HighScoreFormat, ThousandsSeparators) {
@@ -32,7 +32,7 @@ TEST(HighScoreFormat, NameCharacters) {
 }
 
 TEST_F(ScreensTest, DefaultsFillTheTableBestFirst) {
-    createSavedDefaults(engine);
+    setDefaultSettings(engine);
     buildAll();
     const char* names[] = {"Tessaly Works", "Z-Bop Rattler", "DJ Tamsk Nine", "Captain Orrin", "Sunny Veldra"};
     const int values[] = {300000, 250000, 200000, 150000, 100000};
@@ -56,7 +56,7 @@ TEST_F(ScreensTest, StoredScoresAreSortedWhenRead) {
 }
 
 TEST_F(ScreensTest, ShowWritesSeparatorsAndTheFirstTickPlainDigits) {
-    createSavedDefaults(engine);
+    setDefaultSettings(engine);
     buildAll();
     highScores.show();
     Shape* root = engine.node("highscore_root");
@@ -85,7 +85,7 @@ TEST_F(ScreensTest, InsertingScores) {
         ScreenEngine e;
         GameShared s(e);
         HighScoreScreen table(e, s);
-        createSavedDefaults(e);
+        setDefaultSettings(e);
         table.build();
         table.insertScore(c.score);
         EXPECT_EQ(table.entryRow(), c.row) << c.name;
@@ -103,7 +103,7 @@ TEST_F(ScreensTest, InsertingScores) {
 }
 
 TEST_F(ScreensTest, AnOlderRecordNamedStarsIsOpenedFirst) {
-    createSavedDefaults(engine);
+    setDefaultSettings(engine);
     engine.setVar("highScoreName2", "***");
     highScores.build();
     highScores.insertScore(50);
@@ -112,7 +112,7 @@ TEST_F(ScreensTest, AnOlderRecordNamedStarsIsOpenedFirst) {
 }
 
 TEST_F(ScreensTest, TypingANameKeepsOnlyPrintableCharactersAndEndsOnEnter) {
-    createSavedDefaults(engine);
+    setDefaultSettings(engine);
     buildAll();
     highScores.insertScore(900000);
     for (int code : std::initializer_list<int>{'J', '\n', 'o', '=', '\t', 'e', 1, 27 + 100, '_', 8})
