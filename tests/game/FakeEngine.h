@@ -9,7 +9,21 @@
 #include <utility>
 #include <vector>
 
+#include <cstdio>
+
 #include "engine/Engine.h"
+#include "engine/base/FixedString.h"
+
+// Texts the recording engines write into their call logs.
+inline std::string narrowText(const FixedString& text) {
+    FixedString copy = text;
+    return copy.toNarrow();
+}
+inline std::string numberText(float v) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", v);
+    return buffer;
+}
 
 class FakeEngine : public Engine {
 public:

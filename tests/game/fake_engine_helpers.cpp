@@ -10,19 +10,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/TextNode.h"
 
-namespace {
-std::string narrow(const FixedString& text) {
-    FixedString copy = text;
-    return copy.toNarrow();
-}
-
-std::string number(float v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", v);
-    return buffer;
-}
-}  // namespace
-
 FakeEngine::FakeEngine() = default;
 
 FakeEngine::~FakeEngine() {
@@ -92,21 +79,21 @@ Sprite* FakeEngine::createSprite() { return make<Sprite>("sprite"); }
 Text* FakeEngine::createText() { return make<Text>("text"); }
 
 Sprite* FakeEngine::loadSprite(const FixedString& name) {
-    Sprite* s = make<Sprite>(narrow(name));
-    record(s).frames = narrow(name);
+    Sprite* s = make<Sprite>(narrowText(name));
+    record(s).frames = narrowText(name);
     return s;
 }
 
-Font* FakeEngine::loadFont(const FixedString& name) { return make<Font>(narrow(name)); }
-Anim* FakeEngine::loadAnim(const FixedString& name) { return make<Anim>(narrow(name)); }
+Font* FakeEngine::loadFont(const FixedString& name) { return make<Font>(narrowText(name)); }
+Anim* FakeEngine::loadAnim(const FixedString& name) { return make<Anim>(narrowText(name)); }
 
 // Emitters are real shapes: the game moves them with the shape operations before it emits.
-Emitter* FakeEngine::loadEmitter(const FixedString& name) { return make<Emitter>(narrow(name)); }
+Emitter* FakeEngine::loadEmitter(const FixedString& name) { return make<Emitter>(narrowText(name)); }
 
 Sound* FakeEngine::loadSound(const FixedString& name) {
     tokens_.push_back(std::make_unique<Token>());
     Sound* s = reinterpret_cast<Sound*>(tokens_.back().get());
-    record(s).name = narrow(name);
+    record(s).name = narrowText(name);
     return s;
 }
 
@@ -145,7 +132,7 @@ void FakeEngine::nodePlayAnimAt(Resource* node, Anim* anim, float rate) {
     Record& r = record(node);
     r.anim = nameOf(anim);
     r.rate = rate;
-    note("play " + r.anim + " on " + r.name + " at " + number(rate));
+    note("play " + r.anim + " on " + r.name + " at " + numberText(rate));
 }
 
 void FakeEngine::nodePlayAnim(Resource* node, Anim* anim) { nodePlayAnimAt(node, anim, 1.0f); }
@@ -178,7 +165,7 @@ void FakeEngine::textSetFont(Text* text, Font* font) {
 }
 
 void FakeEngine::textSetText(Text* text, const FixedString& value) {
-    if (text) note("text " + narrow(value));
+    if (text) note("text " + narrowText(value));
 }
 
 void FakeEngine::textSetJustify(Text* text, int justify) {
@@ -196,11 +183,11 @@ void FakeEngine::soundPlay(Sound* sound) {
 }
 
 void FakeEngine::soundSetVolume(Sound* sound, float volume) {
-    if (sound) note("sound volume " + number(volume));
+    if (sound) note("sound volume " + numberText(volume));
 }
 
 void FakeEngine::soundSetFrequency(Sound* sound, float frequency) {
-    if (sound) note("sound frequency " + number(frequency));
+    if (sound) note("sound frequency " + numberText(frequency));
 }
 
 void FakeEngine::sendMessage(int id, int param) {
@@ -209,20 +196,20 @@ void FakeEngine::sendMessage(int id, int param) {
 }
 
 void FakeEngine::postMessage(int id, int param, float delay) {
-    note("post " + std::to_string(id) + " " + std::to_string(param) + " " + number(delay));
+    note("post " + std::to_string(id) + " " + std::to_string(param) + " " + numberText(delay));
 }
 
 int FakeEngine::getVarInt(const FixedString& name) {
-    auto it = vars.find(narrow(name));
+    auto it = vars.find(narrowText(name));
     return it == vars.end() ? 0 : std::atoi(it->second.c_str());
 }
 
 float FakeEngine::getVarFloat(const FixedString& name) {
-    auto it = vars.find(narrow(name));
+    auto it = vars.find(narrowText(name));
     return it == vars.end() ? 0.0f : std::strtof(it->second.c_str(), nullptr);
 }
 
 FixedString FakeEngine::getVarString(const FixedString& name) {
-    auto it = vars.find(narrow(name));
+    auto it = vars.find(narrowText(name));
     return FixedString(it == vars.end() ? "" : it->second.c_str());
 }

@@ -8,18 +8,6 @@
 #include "engine/scene/Shape.h"
 #include "engine/text/TextNode.h"
 
-namespace {
-std::string narrow(const FixedString& text) {
-    FixedString copy = text;
-    return copy.toNarrow();
-}
-std::string number(float v) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", v);
-    return buffer;
-}
-}  // namespace
-
 ScreenEngine::ScreenEngine() = default;
 ScreenEngine::~ScreenEngine() { owned_.clear(); }
 
@@ -80,26 +68,26 @@ void ScreenEngine::nodePlayAnimAt(Resource* node, Anim* anim, float rate) {
 }
 
 Shape* ScreenEngine::createShape() { return own<Shape>("shape"); }
-Text* ScreenEngine::loadText(const FixedString& name) { return own<Text>(narrow(name)); }
+Text* ScreenEngine::loadText(const FixedString& name) { return own<Text>(narrowText(name)); }
 Button* ScreenEngine::loadButton(const FixedString& name) {
-    return reinterpret_cast<Button*>(own<Shape>(narrow(name)));
+    return reinterpret_cast<Button*>(own<Shape>(narrowText(name)));
 }
 Slider* ScreenEngine::loadSlider(const FixedString& name) {
-    return reinterpret_cast<Slider*>(own<Shape>(narrow(name)));
+    return reinterpret_cast<Slider*>(own<Shape>(narrowText(name)));
 }
 Checkbox* ScreenEngine::loadCheckbox(const FixedString& name) {
-    return reinterpret_cast<Checkbox*>(own<Shape>(narrow(name)));
+    return reinterpret_cast<Checkbox*>(own<Shape>(narrowText(name)));
 }
 Music* ScreenEngine::loadMusic(const FixedString& name) {
-    return reinterpret_cast<Music*>(own<Shape>(narrow(name)));
+    return reinterpret_cast<Music*>(own<Shape>(narrowText(name)));
 }
 Sprite* ScreenEngine::loadCursor(const FixedString& name) {
-    note("cursor " + narrow(name));
+    note("cursor " + narrowText(name));
     return nullptr;
 }
 
 void ScreenEngine::nodeSetName(Resource* node, const FixedString& name) {
-    if (node) names_[node] = narrow(name);
+    if (node) names_[node] = narrowText(name);
 }
 
 void ScreenEngine::sceneSetRoot(Shape* r) {
@@ -112,7 +100,7 @@ void ScreenEngine::setListener(ScreenListener* l) {
 }
 
 void ScreenEngine::textSetText(Text* text, const FixedString& value) {
-    if (text) texts_[text] = narrow(value);
+    if (text) texts_[text] = narrowText(value);
     FakeEngine::textSetText(text, value);
 }
 
@@ -133,12 +121,12 @@ void ScreenEngine::checkboxSetChecked(Checkbox* box, bool value) {
 }
 
 bool ScreenEngine::checkboxGetChecked(Checkbox* box) { return checked(box); }
-void ScreenEngine::soundSetMasterVolume(float v) { note("sound master " + number(v)); }
-void ScreenEngine::musicSetMasterVolume(float v) { note("music master " + number(v)); }
+void ScreenEngine::soundSetMasterVolume(float v) { note("sound master " + numberText(v)); }
+void ScreenEngine::musicSetMasterVolume(float v) { note("music master " + numberText(v)); }
 void ScreenEngine::musicPlay(Music* music) { note("music " + label(music)); }
 void ScreenEngine::setDisplayQuality(int q) { note("quality " + std::to_string(q)); }
 void ScreenEngine::setFullscreen(bool f) { note(std::string("fullscreen ") + (f ? "1" : "0")); }
-void ScreenEngine::setLoadText(const FixedString& text) { note("load text " + narrow(text)); }
+void ScreenEngine::setLoadText(const FixedString& text) { note("load text " + narrowText(text)); }
 
 namespace {
 std::string folded(std::string key) {
@@ -155,14 +143,14 @@ std::string ScreenEngine::var(const std::string& key) const {
 }
 
 void ScreenEngine::createVar(const FixedString& name, const FixedString& value, bool) {
-    vars.emplace(folded(narrow(name)), narrow(value));
+    vars.emplace(folded(narrowText(name)), narrowText(value));
 }
 
-bool ScreenEngine::getVarBool(const FixedString& name) { return std::atoi(var(narrow(name)).c_str()) != 0; }
-int ScreenEngine::getVarInt(const FixedString& name) { return std::atoi(var(narrow(name)).c_str()); }
-float ScreenEngine::getVarFloat(const FixedString& name) { return std::strtof(var(narrow(name)).c_str(), nullptr); }
-FixedString ScreenEngine::getVarString(const FixedString& name) { return FixedString(var(narrow(name)).c_str()); }
-void ScreenEngine::setVarBool(const FixedString& name, bool value) { setVar(narrow(name), value ? "1" : "0"); }
-void ScreenEngine::setVarInt(const FixedString& name, int value) { setVar(narrow(name), std::to_string(value)); }
-void ScreenEngine::setVarFloat(const FixedString& name, float value) { setVar(narrow(name), number(value)); }
-void ScreenEngine::setVarString(const FixedString& name, const FixedString& value) { setVar(narrow(name), narrow(value)); }
+bool ScreenEngine::getVarBool(const FixedString& name) { return std::atoi(var(narrowText(name)).c_str()) != 0; }
+int ScreenEngine::getVarInt(const FixedString& name) { return std::atoi(var(narrowText(name)).c_str()); }
+float ScreenEngine::getVarFloat(const FixedString& name) { return std::strtof(var(narrowText(name)).c_str(), nullptr); }
+FixedString ScreenEngine::getVarString(const FixedString& name) { return FixedString(var(narrowText(name)).c_str()); }
+void ScreenEngine::setVarBool(const FixedString& name, bool value) { setVar(narrowText(name), value ? "1" : "0"); }
+void ScreenEngine::setVarInt(const FixedString& name, int value) { setVar(narrowText(name), std::to_string(value)); }
+void ScreenEngine::setVarFloat(const FixedString& name, float value) { setVar(narrowText(name), numberText(value)); }
+void ScreenEngine::setVarString(const FixedString& name, const FixedString& value) { setVar(narrowText(name), narrowText(value)); }
