@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "storefront/core/os/CCpuInfo.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 #include "platform/Clock.h"
 
 const uint32_t kFiveToEight[32] = {0,   8,   16,  25,  33,  41,  49,  58,  66,  74,  82,

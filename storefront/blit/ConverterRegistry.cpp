@@ -7,7 +7,7 @@
 
 #include "storefront/blit/BlitTables.h"
 #include "storefront/blit/PixelFormat.h"
-#include "storefront/graphics/CFrameInterface.h"
+#include "storefront/blit/PixelView.h"
 
 ConverterRegistry::~ConverterRegistry()
 {
@@ -18,9 +18,9 @@ ConverterRegistry::~ConverterRegistry()
     m_palette.Free();
 }
 
-ConverterRoutine ConverterRegistry::SelectExtra(const CFrameInterface*, const CFrameInterface*) { return nullptr; }
+ConverterRoutine ConverterRegistry::SelectExtra(const PixelView*, const PixelView*) { return nullptr; }
 
-ConverterRoutine ConverterRegistry::SelectFor(const CFrameInterface* source, const CFrameInterface* dest)
+ConverterRoutine ConverterRegistry::SelectFor(const PixelView* source, const PixelView* dest)
 {
     uint32_t sf = source->GetFormat();
     uint32_t df = dest->GetFormat();

@@ -3,14 +3,14 @@
 
 #include <cstdint>
 
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 
-class CFrameInterface;
+class PixelView;
 class ConverterRegistry;
 struct Rect;
 
 // Rectangles arrive clipped and local to each frame; the row count and width come from destRect.
-using ConverterRoutine = void (*)(const CFrameInterface* source, const Rect* sourceRect, CFrameInterface* dest,
+using ConverterRoutine = void (*)(const PixelView* source, const Rect* sourceRect, const PixelView* dest,
                                   const Rect* destRect, ConverterRegistry* registry);
 
 struct ConverterEntry {
@@ -28,8 +28,8 @@ public:
     ConverterRegistry(const ConverterRegistry&) = delete;
     ConverterRegistry& operator=(const ConverterRegistry&) = delete;
 
-    virtual ConverterRoutine SelectExtra(const CFrameInterface* source, const CFrameInterface* dest);
-    virtual ConverterRoutine SelectFor(const CFrameInterface* source, const CFrameInterface* dest);
+    virtual ConverterRoutine SelectExtra(const PixelView* source, const PixelView* dest);
+    virtual ConverterRoutine SelectFor(const PixelView* source, const PixelView* dest);
     virtual CPalette& GetPalette();
     // The alpha travels as its four raw float bytes (little-endian).
     virtual void WriteAlpha(uint8_t bytes[4]) const;

@@ -6,7 +6,8 @@
 
 #include "storefront/blit/BlitTables.h"
 #include "storefront/blit/ConverterRegistry.h"
-#include "storefront/graphics/CFrameInterface.h"
+#include "storefront/blit/PixelView.h"
+#include "storefront/blit/Rect.h"
 
 // Plain rows: the pixel (x, y) lies at pixels + (rowOffset[y] + x) x bytes per pixel, and rows step by pitch.
 struct PlainWalk {
@@ -18,7 +19,7 @@ struct PlainWalk {
     uint32_t rows = 0;
 
     // False when there is nothing to convert.
-    bool Begin(const CFrameInterface* s, const Rect& sr, CFrameInterface* d, const Rect& dr, uint32_t sourceBytes,
+    bool Begin(const PixelView* s, const Rect& sr, const PixelView* d, const Rect& dr, uint32_t sourceBytes,
                uint32_t destBytes)
     {
         if (dr.x2 <= dr.x1 || dr.y2 <= dr.y1 || s->GetPixels() == nullptr || d->GetPixels() == nullptr)

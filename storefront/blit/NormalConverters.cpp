@@ -11,7 +11,7 @@ using SpanParts::Store16;
 
 namespace {
 
-void CopyRows(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, uint32_t bytes)
+void CopyRows(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, uint32_t bytes)
 {
     PlainWalk walk;
     if (!walk.Begin(s, *sr, d, *dr, bytes, bytes))
@@ -22,7 +22,7 @@ void CopyRows(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, cons
 
 // The 3-byte colour table an 8-bit source expands through: the registry's, or at full strength the
 // source frame's own; null when neither holds colours.
-const uint8_t* ColourTableFor(const CFrameInterface* s, ConverterRegistry* registry)
+const uint8_t* ColourTableFor(const PixelView* s, ConverterRegistry* registry)
 {
     CPalette& own = registry->GetPalette();
     if (own.table != nullptr)
@@ -35,7 +35,7 @@ const uint8_t* ColourTableFor(const CFrameInterface* s, ConverterRegistry* regis
     return nullptr;
 }
 
-void IndexToWide(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr,
+void IndexToWide(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr,
                  ConverterRegistry* registry, uint32_t destBytes)
 {
     const uint8_t* colours = ColourTableFor(s, registry);
@@ -61,7 +61,7 @@ void IndexToWide(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, c
 
 const uint8_t* MapOfKind(CPalette& map, uint32_t kind) { return map.kind == kind ? map.table : nullptr; }
 
-void Rgb565ToWide(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, uint32_t destBytes,
+void Rgb565ToWide(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, uint32_t destBytes,
                   Expand565Row row)
 {
     PlainWalk walk;
@@ -81,7 +81,7 @@ uint8_t Mix(uint32_t s, uint32_t d, uint32_t w)
 
 namespace NormalRoutines {
 
-void Copy8To8(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry* registry)
+void Copy8To8(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry* registry)
 {
     const uint8_t* blend = MapOfKind(GetShadeTable1(), CPalette::kShade);
     // Without a blend table the blend path would read through nothing: it copies instead.
@@ -97,7 +97,7 @@ void Copy8To8(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, cons
             walk.dest[x] = blend[walk.dest[x] * 256 + walk.source[x]];
 }
 
-void Index8To565(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry*)
+void Index8To565(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry*)
 {
     PlainWalk walk;
     if (!walk.Begin(s, *sr, d, *dr, 1, 2))
@@ -107,17 +107,17 @@ void Index8To565(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, c
             Store16(walk.dest + 2 * x, g_EightTo16[walk.source[x]]);
 }
 
-void Index8To24(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry* registry)
+void Index8To24(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry* registry)
 {
     IndexToWide(s, sr, d, dr, registry, 3);
 }
 
-void Index8To32(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry* registry)
+void Index8To32(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry* registry)
 {
     IndexToWide(s, sr, d, dr, registry, 4);
 }
 
-void Rgb565ToIndex(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry*)
+void Rgb565ToIndex(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry*)
 {
     const uint8_t* map = MapOfKind(Get565ToIndexMap(), CPalette::kMap565);
     PlainWalk walk;
@@ -128,7 +128,7 @@ void Rgb565ToIndex(const CFrameInterface* s, const Rect* sr, CFrameInterface* d,
             walk.dest[x] = map[Load16(walk.source + 2 * x)];
 }
 
-void Copy16To16(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry* registry)
+void Copy16To16(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry* registry)
 {
     if (registry->IsOpaque()) {
         CopyRows(s, sr, d, dr, 2);
@@ -141,22 +141,22 @@ void Copy16To16(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, co
         return;
     // A frame drawn onto itself may overlap its own rows; the plain form reads each pixel just before
     // writing it, and only it keeps that order.
-    const Blend565Row row = Blend565RowIn(s == d ? BlitForm::Plain : ChosenBlitForm());
+    const Blend565Row row = Blend565RowIn(s->GetPixels() == d->GetPixels() ? BlitForm::Plain : ChosenBlitForm());
     for (uint32_t y = 0; y < walk.rows; ++y, walk.NextRow())
         row(walk.dest, walk.source, walk.width, w);
 }
 
-void Rgb565To24(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry*)
+void Rgb565To24(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry*)
 {
     Rgb565ToWide(s, sr, d, dr, 3, Expand565To24RowIn(ChosenBlitForm()));
 }
 
-void Rgb565To32(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry*)
+void Rgb565To32(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry*)
 {
     Rgb565ToWide(s, sr, d, dr, 4, Expand565To32RowIn(ChosenBlitForm()));
 }
 
-void Rgb24ToIndex(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry*)
+void Rgb24ToIndex(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry*)
 {
     const uint8_t* map = MapOfKind(Get555ToIndexMap(), CPalette::kMap555);
     PlainWalk walk;
@@ -169,7 +169,7 @@ void Rgb24ToIndex(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, 
         }
 }
 
-void Rgb24To565(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry*)
+void Rgb24To565(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry*)
 {
     PlainWalk walk;
     if (!walk.Begin(s, *sr, d, *dr, 3, 2))
@@ -181,12 +181,12 @@ void Rgb24To565(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, co
         }
 }
 
-void Copy24To24(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry*)
+void Copy24To24(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry*)
 {
     CopyRows(s, sr, d, dr, 3);
 }
 
-void Rgb24To32(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry*)
+void Rgb24To32(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry*)
 {
     PlainWalk walk;
     if (!walk.Begin(s, *sr, d, *dr, 3, 4))
@@ -198,7 +198,7 @@ void Rgb24To32(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, con
         }
 }
 
-void Rgb32To24(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry* registry)
+void Rgb32To24(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry* registry)
 {
     AlphaRowScope scope(registry);
     PlainWalk walk;
@@ -232,7 +232,7 @@ void Rgb32To24(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, con
         }
 }
 
-void Copy32To32(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry*)
+void Copy32To32(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry*)
 {
     CopyRows(s, sr, d, dr, 4);
 }

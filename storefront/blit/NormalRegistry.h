@@ -20,24 +20,24 @@ private:
 
 // The routines "Normal" registers, by pair.
 namespace NormalRoutines {
-void Copy8To8(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void Index8To565(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void Index8To24(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void Index8To32(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void Rgb565ToIndex(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void Copy16To16(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void Rgb565To24(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void Rgb565To32(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void Rgb24ToIndex(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void Rgb24To565(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void Copy24To24(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void Rgb24To32(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void Rgb32To24(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void Copy32To32(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void RunLength8To8(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void RunLength8To565(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void RunLength16To16(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void RunLength16To16Simd(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void RunLength16To24(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
-void RunLength16To32(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*);
+void Copy8To8(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void Index8To565(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void Index8To24(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void Index8To32(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void Rgb565ToIndex(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void Copy16To16(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void Rgb565To24(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void Rgb565To32(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void Rgb24ToIndex(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void Rgb24To565(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void Copy24To24(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void Rgb24To32(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void Rgb32To24(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void Copy32To32(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void RunLength8To8(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void RunLength8To565(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void RunLength16To16(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void RunLength16To16Simd(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void RunLength16To24(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void RunLength16To32(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
 } // namespace NormalRoutines

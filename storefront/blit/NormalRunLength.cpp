@@ -17,7 +17,7 @@ struct Plane {
 
 // Decodes one plane's rows of the source rectangle through one literal/repeat pair.
 template <uint32_t SourceBytes, uint32_t DestBytes, typename LiteralTable, typename RepeatTable>
-void DrawPlane(const Plane& plane, const Plane* coverage, const Rect& sr, CFrameInterface* d, const Rect& dr,
+void DrawPlane(const Plane& plane, const Plane* coverage, const Rect& sr, const PixelView* d, const Rect& dr,
                const LiteralTable& literal, const RepeatTable& repeat)
 {
     uint8_t* pixels = d->GetPixels();
@@ -42,32 +42,32 @@ void DrawPlane(const Plane& plane, const Plane* coverage, const Rect& sr, CFrame
     }
 }
 
-bool ReadyToDecode(const CFrameInterface* s, CFrameInterface* d, const Rect* dr)
+bool ReadyToDecode(const PixelView* s, const PixelView* d, const Rect* dr)
 {
     return dr->x2 > dr->x1 && dr->y2 > dr->y1 && s->GetPixels() != nullptr && s->GetRowOffsets() != nullptr &&
            d->GetPixels() != nullptr;
 }
 
 // The five planes of an 8-bit run-length frame in drawing order: the pixel block, then blocks 3 to 0.
-void PlanesOf8(const CFrameInterface* s, Plane planes[5])
+void PlanesOf8(const PixelView* s, Plane planes[5])
 {
     planes[0] = {s->GetPixels(), s->GetRowOffsets()};
-    planes[1] = {s->GetRunBlock3(), s->GetRunRowOffsets3()};
-    planes[2] = {s->GetRunBlock2(), s->GetRunRowOffsets2()};
-    planes[3] = {s->GetRunBlock1(), s->GetRunRowOffsets1()};
-    planes[4] = {s->GetRunBlock0(), s->GetRunRowOffsets0()};
+    planes[1] = {s->GetRunBlock(3), s->GetRunRowOffsets(3)};
+    planes[2] = {s->GetRunBlock(2), s->GetRunRowOffsets(2)};
+    planes[3] = {s->GetRunBlock(1), s->GetRunRowOffsets(1)};
+    planes[4] = {s->GetRunBlock(0), s->GetRunRowOffsets(0)};
 }
 
 // The edge plane of a two-plane frame and its coverage bytes; false when the frame has none.
-bool EdgePlanesOf(const CFrameInterface* s, Plane& edge, Plane& coverage)
+bool EdgePlanesOf(const PixelView* s, Plane& edge, Plane& coverage)
 {
-    edge = {s->GetRunBlock3(), s->GetRunRowOffsets3()};
-    coverage = {s->GetRunBlock2(), s->GetRunRowOffsets2()};
+    edge = {s->GetRunBlock(3), s->GetRunRowOffsets(3)};
+    coverage = {s->GetRunBlock(2), s->GetRunRowOffsets(2)};
     return edge.codes != nullptr && edge.rows != nullptr && coverage.codes != nullptr && coverage.rows != nullptr;
 }
 
 template <typename Draw>
-void ForEachShiftedPlane(const CFrameInterface* s, const ConverterRegistry* registry, Draw draw)
+void ForEachShiftedPlane(const PixelView* s, const ConverterRegistry* registry, Draw draw)
 {
     Plane planes[5];
     PlanesOf8(s, planes);
@@ -80,7 +80,7 @@ void ForEachShiftedPlane(const CFrameInterface* s, const ConverterRegistry* regi
     }
 }
 
-void RunLength16To16With(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr,
+void RunLength16To16With(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr,
                          ConverterRegistry* registry, bool simd)
 {
     if (!ReadyToDecode(s, d, dr))
@@ -114,7 +114,7 @@ void RunLength16To16With(const CFrameInterface* s, const Rect* sr, CFrameInterfa
 
 namespace NormalRoutines {
 
-void RunLength8To8(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry* registry)
+void RunLength8To8(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry* registry)
 {
     if (!ReadyToDecode(s, d, dr))
         return;
@@ -131,7 +131,7 @@ void RunLength8To8(const CFrameInterface* s, const Rect* sr, CFrameInterface* d,
     });
 }
 
-void RunLength8To565(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry* registry)
+void RunLength8To565(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry* registry)
 {
     if (!ReadyToDecode(s, d, dr))
         return;
@@ -142,18 +142,18 @@ void RunLength8To565(const CFrameInterface* s, const Rect* sr, CFrameInterface* 
     });
 }
 
-void RunLength16To16(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry* registry)
+void RunLength16To16(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry* registry)
 {
     RunLength16To16With(s, sr, d, dr, registry, false);
 }
 
-void RunLength16To16Simd(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr,
+void RunLength16To16Simd(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr,
                          ConverterRegistry* registry)
 {
     RunLength16To16With(s, sr, d, dr, registry, true);
 }
 
-void RunLength16To24(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry* registry)
+void RunLength16To24(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry* registry)
 {
     if (!ReadyToDecode(s, d, dr))
         return;
@@ -165,7 +165,7 @@ void RunLength16To24(const CFrameInterface* s, const Rect* sr, CFrameInterface* 
         DrawPlane<2, 3>(edge, &coverage, *sr, d, *dr, t.rgb565To24Coverage, t.rgb565To24RepeatCoverage);
 }
 
-void RunLength16To32(const CFrameInterface* s, const Rect* sr, CFrameInterface* d, const Rect* dr, ConverterRegistry* registry)
+void RunLength16To32(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry* registry)
 {
     if (!ReadyToDecode(s, d, dr))
         return;

@@ -2,7 +2,7 @@
 // and the run-time conversions from indices and 5-6-5 values.
 #include "storefront/blit/BlitTables.h"
 #include "storefront/blit/SpanMembers.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 
 namespace SpanParts {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "storefront/graphics/Rect.h"
+#include "storefront/blit/Rect.h"
 
 // Literal families take the run's source pixels; repeat families the pixel value (low 16 or 24 bits).
 // Coverage families take one coverage byte per literal pixel, or one byte for a repeat run.

@@ -2,7 +2,7 @@
 #include "storefront/graphics/CColour.h"
 
 #include "storefront/blit/BlitTables.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 
 CColour::CColour(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { SetRgba(r, g, b, a); }
 

@@ -7,7 +7,7 @@
 #include "storefront/blit/ConverterRegistry.h"
 #include "storefront/blit/NormalRegistry.h"
 #include "storefront/blit/PixelFormat.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 
 namespace {
 
@@ -324,9 +324,11 @@ bool CFrame::Blit(const CFrameInterface* source, Rect& sourceRect, Rect& destRec
 void CFrame::BlitConverted(const CFrameInterface* source, const Rect& sourceRect, const Rect& destRect,
                            ConverterRegistry* registry)
 {
-    ConverterRoutine routine = registry->SelectFor(source, this);
+    const PixelView from = source->GetPixelView();
+    const PixelView to = GetPixelView();
+    ConverterRoutine routine = registry->SelectFor(&from, &to);
     if (routine != nullptr)
-        routine(source, &sourceRect, this, &destRect, registry);
+        routine(&from, &sourceRect, &to, &destRect, registry);
 }
 
 void CFrame::CopyFrame(const CFrameInterface& source)

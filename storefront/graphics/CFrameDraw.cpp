@@ -7,7 +7,7 @@
 #include "storefront/blit/Blend565.h"
 #include "storefront/graphics/CColour.h"
 #include "storefront/graphics/CFrame.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 #include "storefront/blit/BlitTables.h"
 
 namespace {

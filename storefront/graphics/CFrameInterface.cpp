@@ -15,6 +15,16 @@ CClassInfo* CFrameInterface::GetStaticClassInfo()
 
 static CClassRegistrar s_registrarCFrameInterface(&CFrameInterface::GetStaticClassInfo);
 
+PixelView CFrameInterface::GetPixelView() const
+{
+    PixelView view(GetPixels(), GetRowOffsets(), GetPitch(), GetFormat(), GetPalette());
+    view.SetRunBlock(0, GetPlane2(), GetPlane2Rows());
+    view.SetRunBlock(1, GetPlane3(), GetPlane3Rows());
+    view.SetRunBlock(2, GetPlane4(), GetPlane4Rows());
+    view.SetRunBlock(3, GetPlane5(), GetPlane5Rows());
+    return view;
+}
+
 bool CFrameInterface::DrawFrame(const CFrameInterface* source, int32_t x, int32_t y, ConverterRegistry* registry)
 {
     Rect sourceRect;

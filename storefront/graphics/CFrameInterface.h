@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-#include "storefront/graphics/Rect.h"
+#include "storefront/blit/PixelView.h"
+#include "storefront/blit/Rect.h"
 #include "storefront/object/CObject.h"
 
 class CColour;
@@ -11,9 +12,7 @@ class CPalette;
 class ConverterRegistry;
 
 // A reflective class of its own (abstract), so that frames can be created by class name and held
-// in object properties. Its record getter is inline rather than declared with OM_DECLARE_CLASS: the
-// class then has no key function, so the blitters, which only call frames through this interface,
-// link without the graphics layer that holds the record.
+// in object properties. Its record getter is inline rather than declared with OM_DECLARE_CLASS.
 class CFrameInterface : public CObject {
 public:
     static CClassInfo* GetStaticClassInfo();
@@ -62,18 +61,8 @@ public:
     virtual void* ReservedA(uint32_t) { return nullptr; }
     virtual void* ReservedB(uint32_t) { return nullptr; }
 
-    // Whether the frame carries a palette of its own (converters fall back to it for 8-bit sources).
-    bool HasOwnPalette() const { return GetPalette() != nullptr; }
-
-    // The run blocks as the blitters name them: block k is plane k + 2.
-    uint8_t* GetRunBlock0() const { return GetPlane2(); }
-    uint8_t* GetRunBlock1() const { return GetPlane3(); }
-    uint8_t* GetRunBlock2() const { return GetPlane4(); }
-    uint8_t* GetRunBlock3() const { return GetPlane5(); }
-    const uint32_t* GetRunRowOffsets0() const { return GetPlane2Rows(); }
-    const uint32_t* GetRunRowOffsets1() const { return GetPlane3Rows(); }
-    const uint32_t* GetRunRowOffsets2() const { return GetPlane4Rows(); }
-    const uint32_t* GetRunRowOffsets3() const { return GetPlane5Rows(); }
+    // The frame as the converters see it: first plane, run blocks (block k is plane k + 2), palette.
+    PixelView GetPixelView() const;
 
     // Draws the whole source at (x, y) plus the source's own position.
     bool DrawFrame(const CFrameInterface* source, int32_t x, int32_t y, ConverterRegistry* registry);

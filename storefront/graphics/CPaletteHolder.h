@@ -2,7 +2,7 @@
 // owns one.
 #pragma once
 
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 #include "storefront/object/CObject.h"
 #include "storefront/object/CProperty.h"
 #include "storefront/object/ClassDeclare.h"

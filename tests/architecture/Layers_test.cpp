@@ -35,13 +35,6 @@ std::vector<LayerRule> Rules() {
         rules.push_back({std::string("storefront_") + layer + "_includes_no_layer_above_it",
                          std::string("storefront/") + layer, StorefrontLayersAbove(layer), {}});
     }
-    // The converters still take frames, rectangles and palettes of the graphics layer; these files
-    // are the ones left to move onto a plain pixel record. The list may only shrink.
-    rules[rules.size() - 4].except = {
-        "storefront/blit/BlitTables.cpp",       "storefront/blit/ConverterRegistry.cpp",
-        "storefront/blit/ConverterRegistry.h",  "storefront/blit/ConverterWalk.h",
-        "storefront/blit/SpanCopy.cpp",         "storefront/blit/SpanRoutines.h",
-    };
     return rules;
 }
 

@@ -15,8 +15,8 @@ public:
     ~TestRegistry() override = default;
 };
 
-void RoutineA(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*) {}
-void RoutineB(const CFrameInterface*, const Rect*, CFrameInterface*, const Rect*, ConverterRegistry*) {}
+void RoutineA(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*) {}
+void RoutineB(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*) {}
 
 TEST(ConverterRegistry, EmptyRegistryFindsNothing)
 {

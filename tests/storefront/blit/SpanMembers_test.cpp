@@ -8,7 +8,7 @@
 
 #include "storefront/blit/BlitTables.h"
 #include "storefront/blit/SpanRoutines.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/CFrameInterface.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 #include "storefront/graphics/CPaletteHolder.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CClassRegistry.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "storefront/blit/BlitTables.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 
 // Global palette entry i = (i, 255 - i, i / 2); entry 0 black, entry 255 white.
 inline void SetTestGlobalPalette()

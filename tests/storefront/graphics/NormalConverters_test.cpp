@@ -171,14 +171,17 @@ TEST_F(NormalConverters, SelectionIsCachedPerPair)
     CFrame a, b;
     a.Create(1, 1, 16);
     b.Create(1, 1, 24);
-    EXPECT_EQ(registry.SelectFor(&a, &b), &NormalRoutines::Rgb565To24);
+    const PixelView va = a.GetPixelView();
+    const PixelView vb = b.GetPixelView();
+    EXPECT_EQ(registry.SelectFor(&va, &vb), &NormalRoutines::Rgb565To24);
     EXPECT_EQ(registry.GetCachedKey(), (0x40u << 16) + 0x80u);
-    EXPECT_EQ(registry.SelectFor(&a, &b), &NormalRoutines::Rgb565To24);
+    EXPECT_EQ(registry.SelectFor(&va, &vb), &NormalRoutines::Rgb565To24);
     CFrame c;
     c.Create(1, 1, 32);
-    EXPECT_EQ(registry.SelectFor(&c, &a), nullptr);
+    const PixelView vc = c.GetPixelView();
+    EXPECT_EQ(registry.SelectFor(&vc, &va), nullptr);
     EXPECT_EQ(registry.GetCachedKey(), (0x100u << 16) + 0x40u);
-    EXPECT_EQ(registry.SelectFor(&c, &a), nullptr);
+    EXPECT_EQ(registry.SelectFor(&vc, &va), nullptr);
 }
 
 // Blits a run-length source into a destination of the given depth through a registry and compares

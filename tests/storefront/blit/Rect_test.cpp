@@ -1,7 +1,7 @@
 // Rectangle and line clipping.
 #include <gtest/gtest.h>
 
-#include "storefront/graphics/Rect.h"
+#include "storefront/blit/Rect.h"
 
 namespace {
 

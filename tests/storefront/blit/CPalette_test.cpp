@@ -6,7 +6,7 @@
 #include <random>
 
 #include "storefront/blit/BlitTables.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Rectangle and line clipping shared by every frame kind.
-#include "storefront/graphics/Rect.h"
+#include "storefront/blit/Rect.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Tables derived from the global palette that the blitters read: the 8-to-16 table, the two shading
 // tables (ShadeTable1 doubles as the 8-bit blend table) and the 5-5-5-to-index map.
 #include "storefront/blit/BlitTables.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Colour tables: creation by kind, entries, nearest-colour search, the 5-6-5 map and brightness remaps.
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 
 #include <cstring>
 
