@@ -54,7 +54,7 @@ void BM_RotatedBlit(benchmark::State& state) {
     m.m[12] = static_cast<float>(w / 4);
     m.m[13] = static_cast<float>(h / 4);
     for (auto _ : state) {
-        drawImage(e, &image, m);
+        drawImage(e.rasterTarget(), &image, m);
         benchmark::DoNotOptimize(e.frameBuffer_);
     }
     // Counted as the pixels of the turned square that reach the frame.

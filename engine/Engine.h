@@ -41,6 +41,7 @@ class Music;
 class ConfigStore;
 class Instance;
 class ResFile;
+struct RasterTarget;
 class CommandInterpreter;
 class Console;
 
@@ -632,6 +633,10 @@ public:
 
     // The engine settings store (the engine variables), created by its first use.
     ConfigStore& settings();
+
+    // The frame buffer, its size, the scene's routines and settings, the ramp and the time, as the
+    // rasteriser sees them now.
+    RasterTarget rasterTarget();
 
     // Start-up builds these; tests hand in fakes before startup().
     void setServices(std::unique_ptr<EngineServices> services);

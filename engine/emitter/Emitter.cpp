@@ -199,8 +199,8 @@ void Emitter::drawAt(double now) {
         const Matrix4 at = Matrix4::translation(s->posX_ - static_cast<float>(image->width() / 2),
                                                 s->posY_ - static_cast<float>(image->height() / 2), depth_);
         if (s->angle_ == 0.0f)
-            drawImage(*engine_, image, at);
+            drawImage(engine_->rasterTarget(), image, at);
         else
-            drawImage(*engine_, image, Matrix4::multiply(Matrix4::rotation(s->angle_, 0.0f, 0.0f, 1.0f), at));
+            drawImage(engine_->rasterTarget(), image, Matrix4::multiply(Matrix4::rotation(s->angle_, 0.0f, 0.0f, 1.0f), at));
     }
 }

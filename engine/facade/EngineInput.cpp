@@ -117,5 +117,5 @@ void Engine::drawCursor() {
     selectRasterRoutines(1);
     if (!inputEnabled_) return;
     if (Image* frame = input_.cursor->currentFrame())
-        drawImage(*this, frame, Matrix4::translation(input_.cursorX, input_.cursorY, 0.0f));
+        drawImage(rasterTarget(), frame, Matrix4::translation(input_.cursorX, input_.cursorY, 0.0f));
 }

@@ -5,6 +5,7 @@
 #include "engine/facade/EngineServices.h"
 #include "engine/scene/Image.h"
 #include "engine/raster/Raster.h"
+#include "engine/raster/RasterTarget.h"
 #include "engine/scene/Shape.h"
 #include "engine/scene/Sprite.h"
 
@@ -69,7 +70,7 @@ void Engine::composite(Shape* node, Sprite* sprite) {
     if (frame) {
         selectRasterRoutines(sprite->blend_);
         for (int c = 0; c < 4; ++c) scene_.globalColor[c] = sprite->color_[c];
-        drawImage(*this, frame, Matrix4::identity());
+        drawImage(rasterTarget(), frame, Matrix4::identity());
     }
     node->draw();
     if (frame && frameBuffer_ && frame->ensureLoaded()) {
@@ -104,7 +105,7 @@ void EngineServices::freeRasterRoutines(Engine& engine) {
 }
 
 void Engine::drawDrawList() {
-    sortDrawList(*this);
+    sortDrawList(drawList_);
     // A listener may release nodes while we draw; release takes them out of this list.
     for (int32_t i = 0; i < drawList_.count(); ++i) {
         Shape* shape = drawList_.get<Shape>(i);
@@ -113,4 +114,15 @@ void Engine::drawDrawList() {
         if (i < drawList_.count() && drawList_.get<Shape>(i) == shape) shape->draw();
         if (i < drawList_.count() && drawList_.get<Shape>(i) == shape) listener_->onPostDrawNode(shape);
     }
+}
+
+RasterTarget Engine::rasterTarget() {
+    RasterTarget t;
+    t.pixels = frameBuffer_;
+    t.width = displayWidth_;
+    t.height = displayHeight_;
+    t.scene = &scene_;
+    t.ramp = specularRamp_;
+    t.time = time();
+    return t;
 }

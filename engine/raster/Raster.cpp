@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/Engine.h"
+#include "engine/base/PtrArray.h"
 #include "engine/scene/Image.h"
 #include "engine/base/Matrix.h"
 #include "engine/scene/Shape.h"
@@ -62,8 +62,8 @@ struct Clip {
 };
 
 // Clips a w x h rectangle placed at (x, y) to the display; false when nothing is left.
-bool clipToDisplay(const Engine& e, int x, int y, int w, int h, Clip& c) {
-    const int W = e.displayWidth_, H = e.displayHeight_;
+bool clipToDisplay(const RasterTarget& e, int x, int y, int w, int h, Clip& c) {
+    const int W = e.width, H = e.height;
     if (w <= 0 || h <= 0 || x >= W || y >= H || x <= -w || y <= -h) return false;
     c.srcX = std::max(0, -x);
     c.srcY = std::max(0, -y);
@@ -74,11 +74,11 @@ bool clipToDisplay(const Engine& e, int x, int y, int w, int h, Clip& c) {
     return c.width > 0 && c.height > 0;
 }
 
-uint32_t* frameAt(Engine& e, int x, int y) {
-    return e.frameBuffer_ + static_cast<size_t>(y) * static_cast<size_t>(e.displayWidth_) + static_cast<size_t>(x);
+uint32_t* frameAt(const RasterTarget& e, int x, int y) {
+    return e.pixels + static_cast<size_t>(y) * static_cast<size_t>(e.width) + static_cast<size_t>(x);
 }
 
-void paletteBlit(Engine& e, Image& image, const Clip& c) {
+void paletteBlit(const RasterTarget& e, Image& image, const Clip& c) {
     const uint32_t* palette = image.pixels();
     const uint8_t* idx = image.indices();
     if (!palette || !idx) return;
@@ -93,14 +93,14 @@ void paletteBlit(Engine& e, Image& image, const Clip& c) {
     }
 }
 
-void recordRows(Engine& e, int firstRow, int y) {
-    e.scene_.firstRow = firstRow;
-    e.scene_.waveRow = y + truncToInt(static_cast<float>(30.0 * e.time()));
+void recordRows(const RasterTarget& e, int firstRow, int y) {
+    e.scene->firstRow = firstRow;
+    e.scene->waveRow = y + truncToInt(static_cast<float>(30.0 * e.time));
 }
 
 // Turns the image about its centre into a square of its diagonal, building only the part of the
 // square that lands on the display (the rest is never blended).
-void rotatedBlit(Engine& e, Image& image, const Matrix4& M) {
+void rotatedBlit(const RasterTarget& e, Image& image, const Matrix4& M) {
     const int w = image.width(), h = image.height();
     const uint32_t* src = image.pixels();
     if (!src || image.bitDepth() != 32) return;
@@ -111,7 +111,7 @@ void rotatedBlit(Engine& e, Image& image, const Matrix4& M) {
     const int top = truncToInt(M.m[13]) - (r - h) / 2;
     Clip c;
     if (!clipToDisplay(e, left, top, r, r, c)) return;
-    std::vector<uint32_t>& square = e.scene_.rotateScratch;
+    std::vector<uint32_t>& square = e.scene->rotateScratch;
     square.assign(static_cast<size_t>(c.width) * static_cast<size_t>(c.height), 0u);
     const int half = r / 2;
     for (int row = 0; row < c.height; ++row) {
@@ -126,7 +126,7 @@ void rotatedBlit(Engine& e, Image& image, const Matrix4& M) {
     }
     recordRows(e, c.dstY, top);
     const RasterContext ctx = makeRasterContext(e, c.dstX, c.dstY);
-    e.scene_.primary(ctx, square.data(), frameAt(e, c.dstX, c.dstY), c.width, c.height, c.width, e.displayWidth_);
+    e.scene->primary(ctx, square.data(), frameAt(e, c.dstX, c.dstY), c.width, c.height, c.width, e.width);
 }
 
 }  // namespace
@@ -152,9 +152,9 @@ RasterRoutine routineFor(int set, int mode) {
     return mode < kBlendModeCount ? kTable[mode][set] : raster::nothing;
 }
 
-RasterContext makeRasterContext(Engine& e, int dstX, int dstY) {
+RasterContext makeRasterContext(const RasterTarget& e, int dstX, int dstY) {
     RasterContext ctx;
-    const SceneState& s = e.scene_;
+    const SceneState& s = *e.scene;
     bool white = true;
     for (int c = 0; c < 4; ++c) {
         ctx.global[c] = channelByte(s.globalColor[c]);
@@ -165,16 +165,16 @@ RasterContext makeRasterContext(Engine& e, int dstX, int dstY) {
     ctx.globalWhite = white;
     ctx.firstRow = s.firstRow;
     ctx.waveRow = s.waveRow;
-    ctx.ramp = e.specularRamp_;
+    ctx.ramp = e.ramp;
     ctx.dstX = dstX;
     ctx.dstY = dstY;
-    ctx.surfaceWidth = e.displayWidth_;
-    ctx.surfaceHeight = e.displayHeight_;
+    ctx.surfaceWidth = e.width;
+    ctx.surfaceHeight = e.height;
     return ctx;
 }
 
-void drawImage(Engine& e, Image* image, const Matrix4& M) {
-    if (!image || !e.frameBuffer_ || !e.scene_.primary) return;
+void drawImage(const RasterTarget& e, Image* image, const Matrix4& M) {
+    if (!image || !e.pixels || !e.scene->primary) return;
     if (!image->ensureLoaded()) return;
     image->locked_ = true;
     if (M.m[1] != 0.0f || M.m[4] != 0.0f) {
@@ -189,16 +189,16 @@ void drawImage(Engine& e, Image* image, const Matrix4& M) {
             } else if (image->bitDepth() == 32 && image->pixels()) {
                 const RasterContext ctx = makeRasterContext(e, c.dstX, c.dstY);
                 const uint32_t* src = image->pixels() + static_cast<size_t>(c.srcY) * image->width() + c.srcX;
-                e.scene_.primary(ctx, src, frameAt(e, c.dstX, c.dstY), c.width, c.height, image->width(),
-                                 e.displayWidth_);
+                e.scene->primary(ctx, src, frameAt(e, c.dstX, c.dstY), c.width, c.height, image->width(),
+                                 e.width);
             }
         }
     }
     image->locked_ = false;
 }
 
-void blitGlyph(Engine& e, Image* sheet, int penX, int penY, int gx, int gy, int gw, int gh, int offset) {
-    if (!sheet || !e.frameBuffer_ || !e.scene_.secondary) return;
+void blitGlyph(const RasterTarget& e, Image* sheet, int penX, int penY, int gx, int gy, int gw, int gh, int offset) {
+    if (!sheet || !e.pixels || !e.scene->secondary) return;
     if (!sheet->ensureLoaded() || sheet->bitDepth() != 32 || !sheet->pixels()) return;
     // A glyph record reaching past its sheet is cut to the sheet first.
     int x0 = std::max(gx, 0), y0 = std::max(gy, 0);
@@ -210,16 +210,16 @@ void blitGlyph(Engine& e, Image* sheet, int penX, int penY, int gx, int gy, int 
     if (!clipToDisplay(e, destX, destY, x1 - x0, y1 - y0, c)) return;
     const RasterContext ctx = makeRasterContext(e, c.dstX, c.dstY);
     const uint32_t* src = sheet->pixels() + static_cast<size_t>(y0 + c.srcY) * sheet->width() + (x0 + c.srcX);
-    e.scene_.secondary(ctx, src, frameAt(e, c.dstX, c.dstY), c.width, c.height, sheet->width(), e.displayWidth_);
+    e.scene->secondary(ctx, src, frameAt(e, c.dstX, c.dstY), c.width, c.height, sheet->width(), e.width);
 }
 
-void sortDrawList(Engine& e) {
-    void** items = e.drawList_.data();
+void sortDrawList(PtrArray& drawList) {
+    void** items = drawList.data();
     if (!items) return;
     // A depth that is not a number sorts as 0, so the order stays a strict weak one.
     auto depth = [](void* p) {
         const float d = static_cast<Shape*>(p)->worldDepth();
         return d == d ? d : 0.0f;
     };
-    std::stable_sort(items, items + e.drawList_.count(), [&](void* a, void* b) { return depth(a) > depth(b); });
+    std::stable_sort(items, items + drawList.count(), [&](void* a, void* b) { return depth(a) > depth(b); });
 }

@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
+#include "engine/raster/RasterTarget.h"
 #include "engine/scene/SceneState.h"
 
-class Engine;
 class Image;
+class PtrArray;
 struct Matrix4;
 
 enum BlendMode : int {
@@ -96,13 +97,13 @@ void shadow(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int
 void nothing(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int);
 }  // namespace raster
 
-// The context of a blit into the engine's frame buffer at (dstX, dstY).
-RasterContext makeRasterContext(Engine& engine, int dstX, int dstY);
+// The context of a blit into the target's frame buffer at (dstX, dstY).
+RasterContext makeRasterContext(const RasterTarget& target, int dstX, int dstY);
 
 // The image blit: unscaled at the matrix's integer translation, or rotated when the matrix turns.
-void drawImage(Engine& engine, Image* image, const Matrix4& world);
+void drawImage(const RasterTarget& target, Image* image, const Matrix4& world);
 // The glyph rectangle (gx, gy, gw, gh) of a font sheet at pen x and pen y + gy - offset, through
 // the secondary routine.
-void blitGlyph(Engine& engine, Image* sheet, int penX, int penY, int gx, int gy, int gw, int gh, int offset);
+void blitGlyph(const RasterTarget& target, Image* sheet, int penX, int penY, int gx, int gy, int gw, int gh, int offset);
 // Stable sort of the draw list: greater world depth first, equal depths in list order.
-void sortDrawList(Engine& engine);
+void sortDrawList(PtrArray& drawList);

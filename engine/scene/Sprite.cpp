@@ -180,7 +180,7 @@ void Sprite::draw() {
     if (!image || !engine_) return;
     engine_->selectRasterRoutines(blend_);
     for (int c = 0; c < 4; ++c) engine_->scene_.globalColor[c] = world_.color[c];
-    drawImage(*engine_, image, world_.matrix);
+    drawImage(engine_->rasterTarget(), image, world_.matrix);
 }
 
 void Sprite::copyFields(const Sprite& source) {

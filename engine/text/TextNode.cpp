@@ -95,7 +95,7 @@ void Text::layout(const char16_t* s, int x0, int y0, bool drawGlyphs, int& penX,
         // they draw nothing, and the blit's sums of them stay inside an int.
         auto far = [&](int v) { return v < -kFar || v > kFar; };
         if (far(g->x) || far(g->y) || far(g->width) || far(g->height) || far(g->offset)) return;
-        blitGlyph(*engine_, sheet, toPixel(static_cast<double>(x)), toPixel(static_cast<double>(y)), g->x, g->y,
+        blitGlyph(engine_->rasterTarget(), sheet, toPixel(static_cast<double>(x)), toPixel(static_cast<double>(y)), g->x, g->y,
                   g->width, g->height, g->offset);
     };
     if (justify_ == kRight) {

@@ -93,7 +93,7 @@ TEST_F(BlendTable, EveryCodeGivesItsFormulasBytes) {
         e.selectRasterRoutines(c.mode);
         e.frameBuffer_[0] = c.dst;
         const uint32_t src = c.src;
-        const RasterContext ctx = makeRasterContext(e, 0, 0);
+        const RasterContext ctx = makeRasterContext(e.rasterTarget(), 0, 0);
         e.scene_.primary(ctx, &src, e.frameBuffer_, 1, 1, 1, 1);
         EXPECT_EQ(e.frameBuffer_[0], c.expected) << c.name << std::hex << " got 0x" << e.frameBuffer_[0]
                                                  << " want 0x" << c.expected;
@@ -136,7 +136,7 @@ TEST_F(BlendTable, RefractReadsAheadButNeverPastTheRow) {
     // alpha 96 gives a = 95 and a read 11 pixels ahead: clamped to the row's last pixel.
     const uint32_t src[4] = {bgra(0, 0, 0, 96), bgra(0, 0, 0, 96), bgra(0, 0, 0, 96), bgra(0, 0, 0, 96)};
     e.setGlobalColor(1, 1, 1, 1);
-    const RasterContext ctx = makeRasterContext(e, 0, 0);
+    const RasterContext ctx = makeRasterContext(e.rasterTarget(), 0, 0);
     raster::refract(ctx, src, e.frameBuffer_, 4, 1, 4, 4);
     // d = 0 + 255 x (255 - 95) / 256 = 159 from the last pixel of the same row.
     for (int x = 0; x < 3; ++x) EXPECT_EQ(px(x, 0), bgra(159, 159, 159, 0)) << x;
@@ -148,11 +148,11 @@ TEST_F(BlendTable, WaterShiftsRowsAndDropsWhatLeavesTheSurface) {
     const uint32_t src[4] = {bgra(255, 0, 0, 255), bgra(0, 255, 0, 255), bgra(0, 0, 255, 255), bgra(9, 9, 9, 255)};
     e.setGlobalColor(1, 1, 1, 1);
     e.scene_.waveRow = 9;  // sin(90 degrees): shift -trunc(-4) = 4, wholly off a 4-wide surface
-    RasterContext ctx = makeRasterContext(e, 0, 0);
+    RasterContext ctx = makeRasterContext(e.rasterTarget(), 0, 0);
     raster::water(ctx, src, e.frameBuffer_, 4, 1, 4, 4);
     for (int x = 0; x < 4; ++x) EXPECT_EQ(px(x, 0), 0u) << x;
     e.scene_.waveRow = 4;  // sin(40 degrees): -trunc(-2.57) = 2
-    ctx = makeRasterContext(e, 0, 0);
+    ctx = makeRasterContext(e.rasterTarget(), 0, 0);
     raster::water(ctx, src, e.frameBuffer_, 4, 1, 4, 4);
     EXPECT_EQ(px(0, 0), 0u);
     EXPECT_EQ(px(1, 0), 0u);
@@ -166,7 +166,7 @@ TEST_F(BlendTable, ShadowShearsRowsDownAndAcross) {
     fill(0);
     std::vector<uint32_t> src(8 * 3, bgra(0, 0, 0, 255));
     e.setGlobalColor(0, 0, 1, 1);  // blue shadow
-    const RasterContext ctx = makeRasterContext(e, 0, 0);
+    const RasterContext ctx = makeRasterContext(e.rasterTarget(), 0, 0);
     raster::shadow(ctx, src.data(), e.frameBuffer_, 8, 3, 8, 8);
     // Height 3: row k lands on row k + 1 moved left by (1 - 4 - k / 2) = -3, so right by 3.
     const uint32_t b = bgra((255 * 254) >> 8, 0, 0, 0);
@@ -184,7 +184,7 @@ TEST_F(BlendTable, GradientTintsByScreenRow) {
     e.scene_.firstRow = 240;  // half way: each channel 0.5 x 255 = 127
     const uint32_t src = bgra(255, 255, 255, 255);
     e.frameBuffer_[0] = 0;
-    const RasterContext ctx = makeRasterContext(e, 0, 0);
+    const RasterContext ctx = makeRasterContext(e.rasterTarget(), 0, 0);
     raster::gradient(ctx, &src, e.frameBuffer_, 1, 1, 1, 1);
     // a = 254: 255 x 127 x 254 / 65536 = 125
     EXPECT_EQ(e.frameBuffer_[0], bgra(125, 125, 125, 0));

@@ -35,7 +35,7 @@ TEST_F(RasterBlits, ImagesAreClippedAtEveryEdge) {
     e.selectRasterRoutines(kBlendNone);
     for (const auto& c : cases) {
         fill(0xDEADBEEF);
-        drawImage(e, img, Matrix4::translation(static_cast<float>(c.x), static_cast<float>(c.y), 0));
+        drawImage(e.rasterTarget(), img, Matrix4::translation(static_cast<float>(c.x), static_cast<float>(c.y), 0));
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
                 const int sx = x - c.x, sy = y - c.y;
@@ -47,7 +47,7 @@ TEST_F(RasterBlits, ImagesAreClippedAtEveryEdge) {
     }
     // Placed at x = -5 the picture starts with its sixth column.
     fill(0);
-    drawImage(e, img, Matrix4::translation(-5, 0, 0));
+    drawImage(e.rasterTarget(), img, Matrix4::translation(-5, 0, 0));
     EXPECT_EQ(px(0, 0), 0xFF000000u | 6u);
 }
 
@@ -58,7 +58,7 @@ TEST_F(RasterBlits, RotatedImagesUseTheFixedPointSteps) {
     Matrix4 m = Matrix4::rotation(90, 0, 0, 1);
     m.m[12] = 2;
     m.m[13] = 2;
-    drawImage(e, img, m);
+    drawImage(e.rasterTarget(), img, m);
     // The 3 x 3 square lands at (2, 1); 65535ths make a quarter turn read one pixel short.
     const uint32_t A = 0xFF000001u, B = 0xFF000002u, D = 0xDEADBEEFu;
     const uint32_t want[4][5] = {{D, D, D, D, D}, {D, D, 0, B, B}, {D, D, 0, B, B}, {D, D, 0, A, A}};
@@ -73,7 +73,7 @@ TEST_F(RasterBlits, LargeRotatedImagesStayInBounds) {
     Matrix4 m = Matrix4::rotation(30, 0, 0, 1);
     m.m[12] = -300;
     m.m[13] = -250;
-    drawImage(e, img, m);
+    drawImage(e.rasterTarget(), img, m);
     // The turned picture covers the whole small display.
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) EXPECT_NE(px(x, y), 0u) << x << "," << y;
@@ -84,7 +84,7 @@ TEST_F(RasterBlits, PureGreenOfAPaletteImageShowsTheBackground) {
     e.selectRasterRoutines(kBlendNormal);
     e.setGlobalColor(1, 1, 1, 1);
     fill(bgra(9, 9, 9, 9));
-    drawImage(e, img, Matrix4::translation(0, 0, 0));
+    drawImage(e.rasterTarget(), img, Matrix4::translation(0, 0, 0));
     EXPECT_EQ(px(1, 0), bgra(9, 9, 9, 9));
     EXPECT_EQ(px(0, 1), bgra(9, 9, 9, 9));
     EXPECT_EQ(px(0, 0), bgra(0, 0, 252, 9));
@@ -95,15 +95,15 @@ TEST_F(RasterBlits, GlyphsAreCutToTheirSheetAndTheDisplay) {
     e.selectRasterRoutines(kBlendNone);  // glyphs use the full-quality routine of the mode
     fill(0);
     // Glyph (2, 1, 2 x 2) at pen (6, 3) with offset 1: lands at (6, 3).
-    blitGlyph(e, sheet, 6, 3, 2, 1, 2, 2, 1);
+    blitGlyph(e.rasterTarget(), sheet, 6, 3, 2, 1, 2, 2, 1);
     EXPECT_EQ(px(6, 3), 0xFF000000u | 7u);
     EXPECT_EQ(px(7, 4), 0xFF000000u | 12u);
     // A record reaching past the sheet and the display is cut to both.
     fill(0);
-    blitGlyph(e, sheet, 7, 7, 3, 3, 10, 10, 3);
+    blitGlyph(e.rasterTarget(), sheet, 7, 7, 3, 3, 10, 10, 3);
     EXPECT_EQ(px(7, 7), 0xFF000000u | 16u);
-    blitGlyph(e, sheet, 0, 0, 9, 9, 2, 2, 0);  // wholly outside the sheet: nothing
-    blitGlyph(e, nullptr, 0, 0, 0, 0, 2, 2, 0);
+    blitGlyph(e.rasterTarget(), sheet, 0, 0, 9, 9, 2, 2, 0);  // wholly outside the sheet: nothing
+    blitGlyph(e.rasterTarget(), nullptr, 0, 0, 0, 0, 2, 2, 0);
 }
 
 struct OrderListener : ScreenListener {
