@@ -27,3 +27,22 @@ TEST_F(BindingTest, TheBuiltLibraryBindsAndAVisitEnds) {
     EXPECT_FALSE(ombinding::isBound());
     EXPECT_TRUE(boxes_.empty());
 }
+
+TEST_F(BindingTest, TheBuiltLibraryBindsAgainAfterAShutDownAndForwardsValues) {
+    const std::string built = std::string(PELMO_BINARY_DIR) + "/dist/Ombrisk/Ombrisk.dll";
+    if (!std::filesystem::exists(built)) GTEST_SKIP() << "the storefront library has not been built";
+    ASSERT_TRUE(writeAll(lib_ + "Ombrisk.dll", readAll(built)));
+    for (int life = 0; life < 2; ++life) {
+        ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE) << "life " << life;
+        EXPECT_EQ(ombinding::lastError(), nullptr) << "life " << life;
+        // No settings list names these values, so the defaults come back, 0 included.
+        EXPECT_EQ(OM_GetValueAsInt("Speed", -4), -4) << "life " << life;
+        EXPECT_EQ(OM_GetValueAsInt("Speed", 0), 0) << "life " << life;
+        EXPECT_EQ(OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE) << "life " << life;
+        EXPECT_FALSE(OM_HandleWindowsMessage(nullptr, WM_MOUSEMOVE, 0, 0)) << "life " << life;
+        EXPECT_TRUE(OM_IsTheMenuSessionComplete()) << "life " << life;
+        OM_ShutDown();
+        EXPECT_FALSE(ombinding::isBound()) << "life " << life;
+    }
+    EXPECT_TRUE(boxes_.empty());
+}

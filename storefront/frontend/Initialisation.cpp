@@ -1,0 +1,162 @@
+// The exports that start and end the library's life: omdll_Initialize, omdll_ShutDown and
+// omdll_IsASystemUpdateRequired.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <string>
+
+#include "api/OmbriskApi.h"
+#include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/files/CFileList.h"
+#include "storefront/core/files/CFileSpec.h"
+#include "storefront/core/os/CHostWindow.h"
+#include "storefront/core/os/ModulePath.h"
+#include "storefront/core/os/NumericRoutines.h"
+#include "storefront/core/os/OsMessageBox.h"
+#include "storefront/core/pack/PackDirectory.h"
+#include "storefront/frontend/ApiCallFrame.h"
+#include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/CNameValueStore.h"
+#include "storefront/frontend/SetupValues.h"
+#include "storefront/frontend/ValueExports.h"
+#include "storefront/graphics/CFrame.h"
+
+namespace {
+
+constexpr int kForcedFailureMode = 2;
+const char* const kWritabilityTestFile = "TestDestinationReadibility.txt";
+
+const char* const kOldLibText =
+    "Your application is using an old version of the Ombrisk.lib file. Please contact Quenlow to obtain the "
+    "latest version of the SDK.";
+const char* const kForcedFailureText =
+    "This was a forced OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL runtime error for test purposes.";
+const char* const kModuleNameText = "An internal call to GetModuleFileName failed.";
+const char* const kNotWritableText =
+    "A test to see if we could write a file the the 'Ombrisk' folder failed. Maybe the application is being run "
+    "from a CD or some other read only media.";
+
+// The library's own file, found from one of its functions (the module handle of the host record
+// is the image's base address).
+bool LibraryModulePath(std::string* out) {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&omdll_Initialize), &info) == 0 || !info.dli_fname || !*info.dli_fname)
+        return false;
+    CHostWindow::Instance().m_Module = info.dli_fbase;
+    std::string path = info.dli_fname;
+    if (path.size() > 259) return false;
+    out->swap(path);
+    return true;
+}
+
+// Every "*.ZIP" and "*.DAT" pack of the folder, mounted at the top in one new group.
+void MountPacksOfFolder(const char* folder) {
+    CFileSpec spec;
+    spec.SetFolder(folder);
+    spec.AddExtension("ZIP");
+    spec.AddExtension("DAT");
+    spec.SetFlags(2);
+    CFileList packs;
+    packs.Scan(spec, kFileVerbatim);
+    for (uint32_t i = 0; i < packs.GetCount(); ++i)
+        CPackDirectory::Instance().AddPack(packs.GetNameText(i), i == 0, 0, "/", false, kFileVerbatim);
+}
+
+void MountPack(const char* path) {
+    if (CFileBuf::Exists(path, kFileVerbatim | kFileRead))
+        CPackDirectory::Instance().AddPack(path, true, 0, "/", false, kFileVerbatim);
+}
+
+bool TestFolderIsWritable() {
+    CFileBuf test;
+    if (!test.Open(kWritabilityTestFile, kFileCreate | kFileWrite | kFileVerbatim)) return false;
+    test.Close();
+    std::remove(kWritabilityTestFile);
+    return true;
+}
+
+int16_t Fail(CKelvaneState& s, const char* text, int16_t code) {
+    s.SetInitialising(false);
+    SetLastErrorText(text);
+    return code;
+}
+
+}  // namespace
+
+OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* ApplicationName, int32_t ChannelID,
+                                        float ApplicationPrice, uint16_t DebugBuild, int32_t LibVersion) {
+    const std::string params = TraceParams("%d, %s, %d, %f, %d, %d", ApplicationID,
+                                           ApplicationName ? ApplicationName : "(null)", ChannelID,
+                                           static_cast<double>(ApplicationPrice), DebugBuild, LibVersion);
+    CApiCallFrame frame("omdll_Initialize", CApiCallFrame::kSwitchFolder, &params);
+    frame.RepeatParametersWhenFinished();
+    CKelvaneState& s = GetKelvaneState();
+    SetLastErrorText(nullptr);
+    s.SetInitialising(true);
+    s.SetLibVersion(LibVersion);
+    if (LibVersion < OM_LIB_VERSION) {
+        ShowMessageBox("Bad Lib Version", kOldLibText);
+        return Fail(s, kOldLibText, OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL);
+    }
+    s.SetDebugBuild(DebugBuild != 0);
+    bool found = false;
+    const int32_t registryMode = static_cast<int32_t>(setupvalues::ReadDword(-1, "DebugMode", &found));
+    s.SetDebugMode(found ? registryMode : 0);
+    if (s.GetDebugMode() == 0 && s.IsDebugBuild())
+        s.SetDebugMode(1);
+    else if (s.GetDebugMode() != 0 && s.IsDebugBuild())
+        ReportAPIUsageError(false, "Application was built with debug mode ON.");
+    ReportAPIUsageError(ApplicationName != nullptr,
+                        "OM_Initialize: 'ApplicationName' parameter must contain the application name.");
+    s.SetInitialised(true);
+    if (s.GetDebugMode() == kForcedFailureMode)
+        return Fail(s, kForcedFailureText, OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL);
+    std::string modulePath;
+    if (!LibraryModulePath(&modulePath)) return Fail(s, kModuleNameText, OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL);
+    SetModulePath(modulePath.c_str());
+    SetCurrentDirectoryToModuleFolder();
+    s.SetFirstSetUpPending(true);
+    s.SetApplication(ApplicationID, ApplicationName, ApplicationPrice, ChannelID,
+                     setupvalues::ChannelInForce(ApplicationID, ChannelID));
+    s.SetAlwaysConnected(setupvalues::ReadDword(-1, "AlwaysConnected", &found) == 1 && found);
+    s.SetFirstSharedUpdateAttemptDone(
+        setupvalues::ReadDword(ApplicationID, "DoneFirstSharedUpdateAttempt", &found) == 1 && found);
+    if (!TestFolderIsWritable()) return Fail(s, kNotWritableText, OM_ERROR_CODE_DESTINATION_NOT_WRITABLE);
+    // A second omdll_Initialize without omdll_ShutDown would mount every pack again.
+    CPackDirectory::Instance().UnmountAll();
+    MountPacksOfFolder("Kelvane");
+    MountPack("Application.dat");
+    MountPack("Channel.dat");
+    SetDisplayBitDepth(16);
+    InitFastMathTables();
+    s.SetInitialising(false);
+    return OM_ERROR_CODE_NONE;
+}
+
+OMBRISK_EXPORT void omdll_ShutDown() {
+    CApiCallFrame frame("omdll_ShutDown", CApiCallFrame::kSwitchFolder);
+    CKelvaneState& s = GetKelvaneState();
+    ReportNotInitialised("OM_ShutDown");
+    if (s.WasSessionEntered()) {
+        ReportAPIUsageError(s.WasRectangleCountUsed(),
+                            "OM_ShutDown: We detected that OM_GetNumberOfRectsToUpdate was never called. We "
+                            "recommended that the update rect system is used to ensure fast GUI response.");
+        if (!s.IsUpdateRequired())
+            ReportAPIUsageError(s.WasMinimalDrawUsed(),
+                                "OM_ShutDown: We detected that OM_DrawNextFrameIntoBuffer was never called with "
+                                "'DrawType' set to 'OM_DRAW_TYPE_MINIMAL'. We recommended that the update rect "
+                                "system is used to ensure fast GUI response.");
+    }
+    s.ResetAtShutDown();
+    // The store points into the lists, so it goes first; a later omdll_Initialize mounts and
+    // reads everything afresh.
+    CNameValueStore::Instance().Clear();
+    setupvalues::ReleaseNameValueLists();
+    CPackDirectory::Instance().UnmountAll();
+    FreeValueText();
+}
+
+OMBRISK_EXPORT uint8_t omdll_IsASystemUpdateRequired() {
+    CApiCallFrame frame("omdll_IsASystemUpdateRequired", CApiCallFrame::kStayInGameFolder);
+    return GetKelvaneState().IsUpdateRequired() ? 1 : 0;
+}

@@ -1,0 +1,225 @@
+// The built storefront library loaded as the game loads it: every export bound by name, the
+// initialisation codes, the game's folder left alone, and a second life in one process.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/OmbriskApi.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kExports[] = {
+    "omdll_GetDLLVersionAsString", "omdll_GetDLLVersionAsInt", "omdll_Initialize",
+    "omdll_ShutDown", "omdll_EnterMenuSession", "omdll_IsTheMenuSessionComplete",
+    "omdll_DrawNextFrameIntoBuffer", "omdll_GetNumberOfRectsToUpdate", "omdll_GetUpdateRect",
+    "omdll_HandleWindowsMessage", "omdll_SetPalette", "omdll_GetValueAsString",
+    "omdll_GetValueAsInt", "omdll_GetValueAsFloat", "omdll_IsASystemUpdateRequired",
+    "omdll_GetLastErrorInformation",
+};
+
+const char* const kNoErrorText = "Extended error information is not available for the last error.";
+
+void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Put16(std::vector<uint8_t>& v, uint32_t x) {
+    v.push_back(x & 0xFF);
+    v.push_back((x >> 8) & 0xFF);
+}
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
+    Put16(v, x & 0xFFFF);
+    Put16(v, x >> 16);
+}
+
+// A pack of one stored entry.
+std::vector<uint8_t> OneEntryPack(const std::string& name, const std::string& body) {
+    const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    const uint32_t size = static_cast<uint32_t>(body.size());
+    std::vector<uint8_t> z;
+    Put32(z, 0x04034b50);
+    for (uint32_t x : {20u, 0u, 0u, 0u, 0u}) Put16(z, x);
+    Put32(z, crc);
+    Put32(z, size);
+    Put32(z, size);
+    Put16(z, static_cast<uint32_t>(name.size()));
+    Put16(z, 0);
+    z.insert(z.end(), name.begin(), name.end());
+    z.insert(z.end(), body.begin(), body.end());
+    const uint32_t central = static_cast<uint32_t>(z.size());
+    Put32(z, 0x02014b50);
+    for (uint32_t x : {20u, 20u, 0u, 0u, 0u, 0u}) Put16(z, x);
+    Put32(z, crc);
+    Put32(z, size);
+    Put32(z, size);
+    Put16(z, static_cast<uint32_t>(name.size()));
+    for (uint32_t x : {0u, 0u, 0u, 0u}) Put16(z, x);
+    Put32(z, 0);
+    Put32(z, 0);
+    z.insert(z.end(), name.begin(), name.end());
+    const uint32_t centralSize = static_cast<uint32_t>(z.size()) - central;
+    Put32(z, 0x06054b50);
+    for (uint32_t x : {0u, 0u, 1u, 1u}) Put16(z, x);
+    Put32(z, centralSize);
+    Put32(z, central);
+    Put16(z, 0);
+    return z;
+}
+
+class LibraryHarness : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game_ = fs::absolute("game");
+        lib_ = game_ / "Ombrisk";
+        fs::create_directories(lib_);
+        fs::copy_file(OMBRISK_BUILT_LIBRARY, lib_ / "Ombrisk.dll", fs::copy_options::overwrite_existing);
+        ASSERT_EQ(chdir(game_.c_str()), 0);
+    }
+    void TearDown() override {
+        Unload();
+        ASSERT_EQ(chdir(game_.parent_path().c_str()), 0);
+    }
+
+    bool Load() {
+        handle_ = dlopen((lib_ / "Ombrisk.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
+        return handle_ != nullptr;
+    }
+    void Unload() {
+        if (handle_) dlclose(handle_);
+        handle_ = nullptr;
+    }
+    template <typename F>
+    F Bind(const char* name) {
+        return reinterpret_cast<F>(dlsym(handle_, name));
+    }
+    int16_t Initialize(int32_t libVersion) {
+        auto init = Bind<PFN_omdll_Initialize>("omdll_Initialize");
+        return init(1234, "Harness Game", 7, 9.99f, 0, libVersion);
+    }
+    std::string LastError() { return Bind<PFN_omdll_GetLastErrorInformation>("omdll_GetLastErrorInformation")(); }
+    std::string CurrentFolder() {
+        char buffer[4096];
+        return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+    }
+
+    fs::path game_;
+    fs::path lib_;
+    void* handle_ = nullptr;
+};
+
+TEST_F(LibraryHarness, EveryExportIsFoundByName) {
+    ASSERT_TRUE(Load()) << dlerror();
+    for (const char* name : kExports) EXPECT_NE(dlsym(handle_, name), nullptr) << name;
+    EXPECT_STREQ(Bind<PFN_omdll_GetDLLVersionAsString>("omdll_GetDLLVersionAsString")(),
+                 "Quenlow Kelvane DLL Version 1.0 Build 3");
+    EXPECT_EQ(Bind<PFN_omdll_GetDLLVersionAsInt>("omdll_GetDLLVersionAsInt")(), 3);
+}
+
+TEST_F(LibraryHarness, InitializeAnswersItsCodes) {
+    const struct {
+        const char* name;
+        int32_t libVersion;
+        bool blockTestFile;
+        int16_t code;
+        const char* lastError;
+    } cases[] = {
+        {"current interface", 6, false, OM_ERROR_CODE_NONE, kNoErrorText},
+        {"newer interface", 7, false, OM_ERROR_CODE_NONE, kNoErrorText},
+        {"old interface", 5, false, OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL,
+         "Your application is using an old version of the Ombrisk.lib file. Please contact Quenlow to obtain the "
+         "latest version of the SDK."},
+        {"unwritable folder", 6, true, OM_ERROR_CODE_DESTINATION_NOT_WRITABLE,
+         "A test to see if we could write a file the the 'Ombrisk' folder failed. Maybe the application is being "
+         "run from a CD or some other read only media."},
+    };
+    for (const auto& c : cases) {
+        const fs::path testFile = lib_ / "TestDestinationReadibility.txt";
+        fs::remove_all(testFile);
+        // A folder in the test file's place cannot be opened for writing, whoever runs the test.
+        if (c.blockTestFile) fs::create_directory(testFile);
+        ASSERT_TRUE(Load()) << c.name;
+        EXPECT_EQ(Initialize(c.libVersion), c.code) << c.name;
+        EXPECT_EQ(LastError(), c.lastError) << c.name;
+        EXPECT_EQ(fs::exists(testFile), c.blockTestFile) << c.name;
+        EXPECT_EQ(CurrentFolder(), game_.string()) << c.name;
+        Bind<PFN_omdll_ShutDown>("omdll_ShutDown")();
+        Unload();
+        fs::remove_all(testFile);
+    }
+}
+
+TEST_F(LibraryHarness, EveryExportLeavesTheGameFolderAsItFoundIt) {
+    ASSERT_TRUE(Load()) << dlerror();
+    uint8_t palette[OM_PALETTE_BYTES] = {};
+    std::vector<uint32_t> buffer(64 * 48);
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } cases[] = {
+        {"version text", [&] { Bind<PFN_omdll_GetDLLVersionAsString>("omdll_GetDLLVersionAsString")(); }},
+        {"version number", [&] { Bind<PFN_omdll_GetDLLVersionAsInt>("omdll_GetDLLVersionAsInt")(); }},
+        {"initialize", [&] { EXPECT_EQ(Initialize(6), OM_ERROR_CODE_NONE); }},
+        {"enter", [&] { Bind<PFN_omdll_EnterMenuSession>("omdll_EnterMenuSession")(1, 64, 48); }},
+        {"draw",
+         [&] {
+             Bind<PFN_omdll_DrawNextFrameIntoBuffer>("omdll_DrawNextFrameIntoBuffer")(
+                 buffer.data(), 64 * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_MINIMAL, 0, 0);
+         }},
+        {"rect count", [&] { Bind<PFN_omdll_GetNumberOfRectsToUpdate>("omdll_GetNumberOfRectsToUpdate")(); }},
+        {"rect", [&] { Bind<PFN_omdll_GetUpdateRect>("omdll_GetUpdateRect")(0); }},
+        {"message", [&] { Bind<PFN_omdll_HandleWindowsMessage>("omdll_HandleWindowsMessage")(nullptr, WM_MOUSEMOVE, 0, 0); }},
+        {"palette", [&] { Bind<PFN_omdll_SetPalette>("omdll_SetPalette")(palette); }},
+        {"string", [&] { Bind<PFN_omdll_GetValueAsString>("omdll_GetValueAsString")("Colour", "red"); }},
+        {"int", [&] { EXPECT_EQ(Bind<PFN_omdll_GetValueAsInt>("omdll_GetValueAsInt")("Speed", 5), 5); }},
+        {"float", [&] { Bind<PFN_omdll_GetValueAsFloat>("omdll_GetValueAsFloat")("Speed", 2.5f); }},
+        {"complete", [&] { Bind<PFN_omdll_IsTheMenuSessionComplete>("omdll_IsTheMenuSessionComplete")(); }},
+        {"update", [&] { EXPECT_EQ(Bind<PFN_omdll_IsASystemUpdateRequired>("omdll_IsASystemUpdateRequired")(), 0); }},
+        {"last error", [&] { LastError(); }},
+        {"shut down", [&] { Bind<PFN_omdll_ShutDown>("omdll_ShutDown")(); }},
+    };
+    for (const auto& c : cases) {
+        c.call();
+        EXPECT_EQ(CurrentFolder(), game_.string()) << c.name;
+    }
+}
+
+TEST_F(LibraryHarness, InitializeShutDownInitializeInOneProcess) {
+    fs::create_directories(lib_ / "Kelvane");
+    WriteFile(lib_ / "Kelvane" / "Base.zip", OneEntryPack("Resources/readme.txt", "kelvane pack\n"));
+    WriteFile(lib_ / "Application.dat", OneEntryPack("Resources/app.txt", "application pack\n"));
+    ASSERT_TRUE(Load()) << dlerror();
+    auto shutDown = Bind<PFN_omdll_ShutDown>("omdll_ShutDown");
+    auto getInt = Bind<PFN_omdll_GetValueAsInt>("omdll_GetValueAsInt");
+    for (int life = 0; life < 3; ++life) {
+        EXPECT_EQ(Initialize(6), OM_ERROR_CODE_NONE) << "life " << life;
+        EXPECT_EQ(LastError(), kNoErrorText) << "life " << life;
+        EXPECT_EQ(getInt("Speed", 11), 11) << "life " << life;
+        shutDown();
+    }
+    // Initialising twice without a shut-down in between runs the steps again.
+    EXPECT_EQ(Initialize(6), OM_ERROR_CODE_NONE);
+    EXPECT_EQ(Initialize(6), OM_ERROR_CODE_NONE);
+    shutDown();
+}
+
+TEST_F(LibraryHarness, ALoadAfterAnUnloadStartsFromFreshState) {
+    ASSERT_TRUE(Load()) << dlerror();
+    EXPECT_EQ(Initialize(5), OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL);
+    EXPECT_NE(LastError(), kNoErrorText);
+    Unload();
+    ASSERT_TRUE(Load()) << dlerror();
+    EXPECT_EQ(LastError(), kNoErrorText);
+}
+
+}  // namespace
