@@ -15,7 +15,7 @@ endfunction()
 # current folder and its subfolders, registered with CTest. The working folder is a scratch folder
 # in the build tree so tests may write files.
 function(pelmo_add_test_dir name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT srcs)
     return()
@@ -34,20 +34,21 @@ function(pelmo_add_test_dir name)
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PELMO_HEADLESS=1")
 endfunction()
 
-# pelmo_add_fuzzer(<name> LIBS <libs...>) : a fuzz target from tests/fuzz/<name>_fuzz.cpp, which
-# defines LLVMFuzzerTestOneInput. With PELMO_FUZZ (clang) it is a libFuzzer program; otherwise it
-# is linked with a replay driver and CTest feeds it every file of tests/fuzz/corpus/<name>/, so
-# the seeds stay crash-free (and sanitizer-clean) in every ordinary test run.
+# pelmo_add_fuzzer(<name> LIBS <libs...> [SOURCES <files...>]) : a fuzz target from
+# tests/fuzz/<name>_fuzz.cpp, which defines LLVMFuzzerTestOneInput, and any shared support sources.
+# With PELMO_FUZZ (clang) it is a libFuzzer program; otherwise it is linked with a replay driver and
+# CTest feeds it every file of tests/fuzz/corpus/<name>/, so the seeds stay crash-free (and
+# sanitizer-clean) in every ordinary test run.
 function(pelmo_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
   set(src ${CMAKE_CURRENT_SOURCE_DIR}/${name}_fuzz.cpp)
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   if(PELMO_FUZZ)
-    add_executable(fuzz_${name} ${src})
+    add_executable(fuzz_${name} ${src} ${ARG_SOURCES})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(fuzz_${name} ${src} ${CMAKE_CURRENT_SOURCE_DIR}/FuzzReplay.cpp)
+    add_executable(fuzz_${name} ${src} ${ARG_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/FuzzReplay.cpp)
     add_test(NAME fuzz_replay.${name} COMMAND fuzz_${name} ${corpus})
   endif()
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})

@@ -48,6 +48,8 @@ public:
     void WriteXml(const CObject* object, CObjectFileStream& file) const override;
     void WriteBinary(const CObject* object, CObjectFileStream& file) const override;
     bool ReadBinary(CObject* object, CObjectFileStream& file) const override;
+    void WriteBits(const CObject* object, CBitWriter& writer, const CObject* reference) const override;
+    void ReadBits(CObject* object, CBitReader& reader) const override;
     void AfterLoad(CObject* object, bool flag) const override;
     void PostLoadFixup(CObject* object) const override;
     void CopyFrom(CObject* object, const CObject* source) const override;

@@ -21,6 +21,8 @@ public:
     void WriteValueAt(const void* value, CObjectFileStream& file) const override;
     void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
     bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
+    void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const override;
+    void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const override;
 
     void Construct(CObject* object) const override;
     void Destroy(CObject* object) const override;

@@ -27,6 +27,8 @@ public:
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
     void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
     bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
+    void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const override;
+    void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const override;
     // Converts the text without limits or names, through the converter.
     virtual void ValueFromTextUnclamped(CObject* object, const CRefString& text) const;
 
@@ -72,6 +74,8 @@ public:
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
     void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
     bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
+    void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const override;
+    void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const override;
     virtual void ValueFromTextUnclamped(CObject* object, const CRefString& text) const;
 
     void AddName(int32_t value, const char* name);

@@ -22,6 +22,12 @@ public:
     void ValueToTextAt(const void* value, CRefString& out) const override;
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
     void PostLoadFixup(CObject* object) const override;
+    void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
+    bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
+    void WriteBits(const CObject* object, CBitWriter& writer, const CObject* reference) const override;
+    void ReadBits(CObject* object, CBitReader& reader) const override;
+    void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const override;
+    void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const override;
 
     // The list whose entries the field indexes.
     virtual CNamedList* GetList(const CObject* object) const = 0;

@@ -17,6 +17,8 @@ struct ListenerList {
 
 }  // namespace
 
+CNamedList& GetMessageTypeList() { return MessageTypes(); }
+
 int32_t GetMessageTypeId(const char* name) {
     CNamedValueList& types = MessageTypes();
     const int32_t at = types.FindIndexByName(name, -1);

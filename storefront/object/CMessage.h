@@ -58,6 +58,9 @@ public:
     virtual bool TakeMessage(const CMessage& message) = 0;
 };
 
+class CNamedList;
+// The registry of message type names; the bit-packed reader names a message's type from it.
+CNamedList& GetMessageTypeList();
 // The index of the name in the message-type registry (without regard to case); a new name is
 // appended and its index answered.
 int32_t GetMessageTypeId(const char* name);

@@ -8,6 +8,8 @@
 
 #include "storefront/core/text/CRefString.h"
 
+class CBitReader;
+class CBitWriter;
 class CClassInfo;
 class CDynamicPropertyStore;
 class CObjectFileStream;
@@ -73,6 +75,11 @@ public:
     [[nodiscard]] bool ReadBinary(CObjectFileStream& stream);
     virtual void WriteCustomBinary(CObjectFileStream& stream) {}
     virtual bool ReadCustomBinary(CObjectFileStream& stream) { return true; }
+    // Bit-packed form: per property one bit (1: equal to the reference's value, nothing follows),
+    // else the value's own bits. A read answers false, and the message must be dropped, when the
+    // reader failed.
+    void WriteNet(CBitWriter& writer, const CObject* reference);
+    [[nodiscard]] bool ReadNet(CBitReader& reader);
 
     // Renders the object's canonical text, as SaveToFile would write it.
     void RenderText(std::string& out, uint32_t flags);

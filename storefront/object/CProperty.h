@@ -7,6 +7,8 @@
 
 #include "storefront/core/text/CRefString.h"
 
+class CBitReader;
+class CBitWriter;
 class CClassInfo;
 class CObject;
 class CObjectFileStream;
@@ -48,6 +50,10 @@ public:
     // Binary form of a value record; a read answers false when the bytes run out or do not fit.
     virtual void WriteBinaryAt(const void* value, CObjectFileStream& file) const {}
     virtual bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const { return true; }
+    // Bit-packed form of a value record, against a reference value (null: none). Types without a
+    // bit-packed form send nothing; a failed read leaves its fault in the reader.
+    virtual void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const {}
+    virtual void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const {}
 
     // Object operations. Construct and Destroy act on the field of a fresh or dying object; fields
     // whose type has its own constructor and destructor are left to them.
@@ -69,6 +75,8 @@ public:
     virtual void WriteBinary(const CObject* object, CObjectFileStream& file) const;
     [[nodiscard]] virtual bool ReadBinary(CObject* object, CObjectFileStream& file) const;
     virtual void WriteXmlValue(const CObject* object, CObjectFileStream& file) const;
+    virtual void WriteBits(const CObject* object, CBitWriter& writer, const CObject* reference) const;
+    virtual void ReadBits(CObject* object, CBitReader& reader) const;
     virtual void AfterLoad(CObject* object, bool flag) const {}
     virtual uint32_t GetMask() const { return 0; }
     virtual bool IsSelfContained(const CClassInfo* classInfo) const { return true; }

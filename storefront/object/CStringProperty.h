@@ -34,6 +34,8 @@ public:
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
     void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
     bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
+    void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const override;
+    void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const override;
     void WriteValueAt(const void* value, CObjectFileStream& file) const override;
     void* AllocValueArray(uint32_t n) const override;
     void FreeValueArray(void* block) const override;

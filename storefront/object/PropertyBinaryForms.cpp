@@ -4,7 +4,9 @@
 #include "storefront/object/CBoolProperty.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CFloatProperty.h"
+#include "storefront/core/memory/CNamedList.h"
 #include "storefront/object/CIntProperty.h"
+#include "storefront/object/CListItemProperty.h"
 #include "storefront/object/CObject.h"
 #include "storefront/object/CObjectFileStream.h"
 #include "storefront/object/CProperty.h"
@@ -127,6 +129,32 @@ bool CCharPointerProperty::ReadBinaryAt(CObject* owner, void* value, CObjectFile
     CRefString text;
     if (!file.ReadCountedString(text, file.BytesLeft())) return false;
     Set(owner, value, text.c_str());
+    return true;
+}
+
+// List items go by name, so that a list whose order changed still reads.
+void CListItemPropertyBase::WriteBinaryAt(const void* value, CObjectFileStream& file) const {
+    const CNamedList* list = GetList(nullptr);
+    const uint32_t index = WordAt(value);
+    const char* name = list && index < list->GetCount() ? list->GetItemName(index) : nullptr;
+    file.WriteCountedString(name ? name : "", name ? static_cast<uint32_t>(std::strlen(name)) : 0);
+}
+
+// A name the list does not know fails the read: the index would point at nothing.
+bool CListItemPropertyBase::ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const {
+    CRefString name;
+    if (!file.ReadCountedString(name, 255)) return false;
+    int32_t index = 0;
+    if (name.IsEmpty()) {  // what an empty list writes
+        std::memcpy(value, &index, sizeof index);
+        return true;
+    }
+    CNamedList* list = GetList(owner);
+    if (!list) return false;
+    index = list->FindIndexByName(name, -1);
+    if (index < 0 && m_UseSecondaryFind) index = list->AddItem(name);
+    if (index < 0) return false;
+    std::memcpy(value, &index, sizeof index);
     return true;
 }
 

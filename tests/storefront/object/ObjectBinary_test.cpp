@@ -105,3 +105,23 @@ TEST(ObjectBinary, EveryScalarTypeRoundTrips) {
         EXPECT_FALSE(ReadBinaryFrom(shortRead, bytes.substr(0, cut))) << "cut at " << cut;
     }
 }
+
+TEST(ObjectBinary, ListItemsGoByName) {
+    CTestSkin skin;
+    skin.m_BlitType = 2;
+    skin.m_Font = 1;
+    skin.m_Choice = 1;
+    const std::string bytes = BinaryOf(skin);
+    EXPECT_NE(bytes.find(Le32(16) + "Blend Black Bias"), std::string::npos);
+    CTestSkin back;
+    ASSERT_TRUE(ReadBinaryFrom(back, bytes));
+    EXPECT_EQ(back.m_BlitType, 2);
+    EXPECT_EQ(back.m_Font, 1);
+    EXPECT_EQ(back.m_Choice, 1);
+
+    std::string unknown = bytes;
+    const size_t at = unknown.find("Blend Black Bias");
+    unknown.replace(at, 5, "Xxxxx");
+    CTestSkin damaged;
+    EXPECT_FALSE(ReadBinaryFrom(damaged, unknown));
+}

@@ -1,0 +1,158 @@
+// Bit-packed forms of the scalar, text, list-item and dynamic-store property types, and the
+// object's bit-packed form against a reference object.
+#include <cstring>
+
+#include "storefront/core/memory/CNamedList.h"
+#include "storefront/object/CBitReader.h"
+#include "storefront/object/CBitWriter.h"
+#include "storefront/object/CBoolProperty.h"
+#include "storefront/object/CClassInfo.h"
+#include "storefront/object/CDynamicPropertiesProperty.h"
+#include "storefront/object/CFloatProperty.h"
+#include "storefront/object/CIntProperty.h"
+#include "storefront/object/CListItemProperty.h"
+#include "storefront/object/CObject.h"
+#include "storefront/object/CProperty.h"
+#include "storefront/object/CStringProperty.h"
+
+namespace {
+
+uint32_t WordAt(const void* value) {
+    uint32_t word;
+    std::memcpy(&word, value, sizeof word);
+    return word;
+}
+
+void SetWord(void* value, uint32_t word) { std::memcpy(value, &word, sizeof word); }
+
+// Limited integers go as their offset above the lower limit, in as few bits as the range needs.
+void WriteLimited(CBitWriter& writer, int32_t v, int32_t min, int32_t max) {
+    if (v < min) v = min;
+    if (v > max) v = max;
+    const uint32_t range = static_cast<uint32_t>(max) - static_cast<uint32_t>(min);
+    WriteRangeCode(writer, static_cast<uint32_t>(v) - static_cast<uint32_t>(min), range);
+}
+
+int32_t ReadLimited(CBitReader& reader, int32_t min, int32_t max) {
+    const uint32_t range = static_cast<uint32_t>(max) - static_cast<uint32_t>(min);
+    return static_cast<int32_t>(static_cast<uint32_t>(min) + ReadRangeCode(reader, range));
+}
+
+}  // namespace
+
+void CProperty::WriteBits(const CObject* object, CBitWriter& writer, const CObject* reference) const {
+    WriteBitsAt(FieldOf(object), reference ? FieldOf(reference) : nullptr, writer);
+}
+
+void CProperty::ReadBits(CObject* object, CBitReader& reader) const { ReadBitsAt(object, FieldOf(object), reader); }
+
+void CIntProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
+    if (m_Min == m_Max) writer.WriteBits(WordAt(value), 32);
+    else if (m_Min < m_Max) WriteLimited(writer, static_cast<int32_t>(WordAt(value)), m_Min, m_Max);
+    else WriteLimited(writer, static_cast<int32_t>(WordAt(value)), m_Max, m_Min);
+}
+
+void CIntProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const {
+    if (m_Min == m_Max) SetWord(value, reader.ReadBits(32));
+    else if (m_Min < m_Max) SetWord(value, static_cast<uint32_t>(ReadLimited(reader, m_Min, m_Max)));
+    else SetWord(value, static_cast<uint32_t>(ReadLimited(reader, m_Max, m_Min)));
+}
+
+// Named integers use the range code only with limits whose upper end is a positive signed value.
+void CNamedIntProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
+    const bool coded = m_Min != m_Max && m_Max < 0x7FFFFFFFu && static_cast<int32_t>(m_Min) <= static_cast<int32_t>(m_Max);
+    if (!coded) writer.WriteBits(WordAt(value), 32);
+    else WriteLimited(writer, static_cast<int32_t>(WordAt(value)), static_cast<int32_t>(m_Min), static_cast<int32_t>(m_Max));
+}
+
+void CNamedIntProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const {
+    const bool coded = m_Min != m_Max && m_Max < 0x7FFFFFFFu && static_cast<int32_t>(m_Min) <= static_cast<int32_t>(m_Max);
+    if (!coded) SetWord(value, reader.ReadBits(32));
+    else SetWord(value, static_cast<uint32_t>(ReadLimited(reader, static_cast<int32_t>(m_Min), static_cast<int32_t>(m_Max))));
+}
+
+void CFloatProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
+    writer.WriteBits(WordAt(value), 32);
+}
+
+void CFloatProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const { SetWord(value, reader.ReadBits(32)); }
+
+void CBoolProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
+    writer.WriteBool(*static_cast<const uint8_t*>(value) != 0);
+}
+
+void CBoolProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const {
+    *static_cast<uint8_t*>(value) = reader.ReadBool() ? 1 : 0;
+}
+
+void CFlagBitProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
+    writer.WriteBool((WordAt(value) & m_Mask) != 0);
+}
+
+void CFlagBitProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const {
+    const uint32_t word = WordAt(value);
+    SetWord(value, reader.ReadBool() ? (word | m_Mask) : (word & ~m_Mask));
+}
+
+void CStringProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
+    writer.WriteString(static_cast<const CRefString*>(value)->c_str());
+}
+
+void CStringProperty::ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const {
+    CRefString text;
+    reader.ReadString(text);
+    if (!reader.HasFailed()) Assign(owner, value, text);
+}
+
+void CListItemPropertyBase::WriteBits(const CObject* object, CBitWriter& writer, const CObject*) const {
+    CNamedList* list = GetList(object);
+    if (list) writer.WriteListItem(*list, static_cast<int32_t>(WordAt(FieldOf(object))));
+}
+
+void CListItemPropertyBase::ReadBits(CObject* object, CBitReader& reader) const {
+    ReadBitsAt(object, FieldOf(object), reader);
+}
+
+void CListItemPropertyBase::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
+    CNamedList* list = GetList(nullptr);
+    if (list) writer.WriteListItem(*list, static_cast<int32_t>(WordAt(value)));
+}
+
+void CListItemPropertyBase::ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const {
+    CNamedList* list = GetList(owner);
+    if (!list) return;
+    const int32_t index = reader.ReadListItem(*list);
+    if (!reader.HasFailed()) SetWord(value, static_cast<uint32_t>(index));
+}
+
+// Only whether the object has a store goes over: its values are not part of the message.
+void CDynamicPropertiesProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
+    void* store;
+    std::memcpy(&store, value, sizeof store);
+    writer.WriteBool(store != nullptr);
+}
+
+void CDynamicPropertiesProperty::ReadBitsAt(CObject*, void*, CBitReader& reader) const { reader.ReadBool(); }
+
+void CObject::WriteNet(CBitWriter& writer, const CObject* reference) {
+    CClassInfo* info = GetClassInfo();
+    // A reference of another class has other fields at the same offsets; it cannot be compared.
+    if (reference && reference->GetClassInfo() != info) reference = nullptr;
+    for (uint32_t i = 0; i < info->GetPropertyCount(); ++i) {
+        const CProperty* property = info->GetProperty(i);
+        if (reference && property->ValuesEqual(this, reference, property)) {
+            writer.WriteBool(true);
+            continue;
+        }
+        writer.WriteBool(false);
+        property->WriteBits(this, writer, reference);
+    }
+}
+
+bool CObject::ReadNet(CBitReader& reader) {
+    CClassInfo* info = GetClassInfo();
+    for (uint32_t i = 0; i < info->GetPropertyCount() && !reader.HasFailed(); ++i) {
+        if (!reader.ReadBool()) info->GetProperty(i)->ReadBits(this, reader);
+    }
+    return !reader.HasFailed();
+}
