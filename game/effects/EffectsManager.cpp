@@ -57,6 +57,7 @@ void EffectsManager::load() {
     for (Sprite*& drop : raindrops_) {
         drop = engine_.createSprite();
         engine_.spriteCopy(raindropSource_, drop, false);
+        hideNew(drop);
     }
     cloud_ = engine_.loadSprite("cloud");
     snowEmitter_ = engine_.loadEmitter("snow_emitter");
@@ -74,12 +75,14 @@ void EffectsManager::load() {
     for (int i = 0; i < kFrenzyCopies; ++i) {
         frenzyCopies_[i] = engine_.createSprite();
         engine_.spriteCopy(glorper, frenzyCopies_[i], false);
+        hideNew(frenzyCopies_[i]);
         frenzyTrails_[i]->create(frenzyCopies_[i], kTrailLength);
     }
     Sprite* bonus = host_.bonusItemSprite(0);
     for (int i = 0; i < kIcons; ++i) {
         icons_[i] = engine_.createSprite();
         engine_.spriteCopy(bonus, icons_[i], false);
+        hideNew(icons_[i]);
         iconTrails_[i]->create(icons_[i], kTrailLength);
     }
     loadShade();
@@ -91,6 +94,10 @@ void EffectsManager::load() {
     running_ = false;
 }
 
+// A new sprite shows at the screen's corner until an effect places it: made hidden, as every
+// effect sprite waits for its effect.
+void EffectsManager::hideNew(Sprite* sprite) { engine_.shapeSetVisible(sprite, 0.0f); }
+
 void EffectsManager::loadCloudCar() {
     Shape* root = engine_.sceneGetRoot();
     carBackLayer_ = engine_.createShape();
@@ -98,6 +105,7 @@ void EffectsManager::loadCloudCar() {
     Sprite* back = engine_.loadSprite("cloudback");
     Sprite* front = engine_.loadSprite("cloudfront");
     carBackRider_ = engine_.createSprite();
+    hideNew(carBackRider_);
     engine_.shapeSetPosX(front, 30.0f);
     engine_.shapeSetPosY(front, 20.0f);
     engine_.sceneSetRoot(root);
@@ -113,6 +121,7 @@ void EffectsManager::loadCloudCar() {
     engine_.shapeSetPosX(mirroredFront, -50.0f);
     engine_.shapeSetPosY(mirroredFront, 10.0f);
     carFrontRider_ = engine_.createSprite();
+    hideNew(carFrontRider_);
     engine_.sceneSetRoot(root);
 
     carLeft_ = engine_.loadAnim("cloudcar_move_left");

@@ -139,6 +139,7 @@ public:
     float getFrenzyRadius(int i) const { return frenzyRadius_[static_cast<size_t>(i)]; }
 
 private:
+    void hideNew(Sprite* sprite);
     void loadCloudCar();
     void loadShade();
     void beginBonusEffect(int effect, Creature* creature);

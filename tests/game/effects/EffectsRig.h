@@ -16,6 +16,7 @@
 #include "game/creatures/Chomper.h"
 #include "game/creatures/Glorper.h"
 #include "game/effects/EffectsHost.h"
+#include "game/effects/EffectsManager.h"
 
 class EffectsTestHost : public EffectsHost {
 public:
@@ -40,6 +41,8 @@ public:
     const std::vector<Entity*>& tileItems() override { return tiles; }
     int levelFoodCount() override { return foodCount; }
     void playSetSound(const char* name) override { events.push_back(std::string("set sound ") + name); }
+    // The finale places the food itself while it runs.
+    static bool levelCompleteRunning(const EffectsManager& effects) { return effects.getEffect() == kEffectLevelComplete; }
 
     Engine& engine;
     ScriptedHost creatureHost;

@@ -71,6 +71,10 @@ TEST_F(EffectsTest, LoadBuildsEveryNodeOnceAndLeavesThemIdle) {
     EXPECT_EQ(engine.shapeGetVisible(effects.getCarBackLayer()), 0.0f);
     EXPECT_EQ(engine.shapeGetVisible(effects.getCarFrontLayer()), 0.0f);
     EXPECT_EQ(engine.nameOf(effects.getSound(EffectsManager::kSoundDrip)), "drip");
+    // Nothing made at load shows before its effect places it.
+    for (Sprite* waiting : {effects.getIcon(0), effects.getFrenzyCopy(0), effects.getRaindrop(0),
+                            effects.getCarBackRider(), effects.getCarFrontRider()})
+        EXPECT_EQ(engine.shapeGetVisible(waiting), 0.0f);
 }
 
 TEST_F(EffectsTest, EveryBonusEffectRunsThreeSecondsOfFramesThenReportsItsNumber) {

@@ -2,6 +2,7 @@
 #include "EffectsRig.h"
 
 #include "engine/Engine.h"
+#include "engine/scene/Sprite.h"
 
 EffectsTestHost::EffectsTestHost(Engine& e) : engine(e) {}
 
@@ -17,24 +18,34 @@ EffectsTestHost::~EffectsTestHost() {
 }
 
 void EffectsTestHost::load(int foodKinds, const SetVar& setVar) {
-    // Kinds 11, 13 and 14 are what the food bonuses turn food into.
+    // Kinds 11, 13 and 14 are what the food bonuses turn food into. Without a setter the engine's
+    // own settings (the game's configuration) name the kinds and the bonuses.
     static const char* const kDishes[] = {"apple", "banana", "cherry", "donut", "egg", "fish", "grapes", "hotdog",
                                           "icecream", "jelly", "kiwi", "pizza", "lemon", "burger", "turkey"};
-    setVar("foodCount", std::to_string(foodKinds));
-    for (int i = 0; i < foodKinds; ++i) {
-        const std::string n = std::to_string(i);
-        setVar("food" + n, i < 15 ? kDishes[i] : "apple");
-        setVar("points" + n, "10");
-        setVar("color" + n + "R", "1.0");
-        setVar("color" + n + "G", "1.0");
-        setVar("color" + n + "B", "1.0");
+    if (setVar) {
+        setVar("foodCount", std::to_string(foodKinds));
+        for (int i = 0; i < foodKinds; ++i) {
+            const std::string n = std::to_string(i);
+            setVar("food" + n, i < 15 ? kDishes[i] : "apple");
+            setVar("points" + n, "10");
+            setVar("color" + n + "R", "1.0");
+            setVar("color" + n + "G", "1.0");
+            setVar("color" + n + "B", "1.0");
+        }
+        for (int i = 0; i < 8; ++i) setVar("bonus" + std::to_string(i), "bonus" + std::to_string(i));
     }
     types.loadFoodTypes();
+    // The kinds' own sprites are only the pictures the items copy.
+    for (int k = 0; k < types.getFoodTypeCount(); ++k) engine.shapeSetVisible(types.get(k).sprite, 0.0f);
     male.load("glorper_male");
     chomper.load("chomper");
     for (int i = 0; i < 8; ++i) {
+        FixedString key;
+        key.format("bonus%d", i);
+        FixedString name;
+        name.format("bonuses/%s", engine.getVarString(key).toNarrow());
         bonuses.push_back(std::make_unique<BonusItem>(engine, random));
-        bonuses.back()->load(FixedString(("bonuses/bonus" + std::to_string(i)).c_str()));
+        bonuses.back()->load(name);
     }
 }
 
