@@ -233,10 +233,9 @@ void CFrame::SetPosition(int32_t x, int32_t y)
 
 void CFrame::MoveBy(int32_t dx, int32_t dy) { SetPosition(m_x + dx, m_y + dy); }
 
-bool CFrame::SetRunLengthPlanes(uint32_t width, uint32_t height, uint32_t bitsPerPixel, uint32_t runLengthFlag,
-                                const RunLengthPlane planes[5])
+bool CFrame::RunLengthPlanesValid(uint32_t width, uint32_t height, uint32_t bitsPerPixel, uint32_t runLengthFlag,
+                                  const RunLengthPlane planes[5])
 {
-    FreePixels();
     if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF)
         return false;
     bool eightBit = runLengthFlag == PixelFormat::kRunLength8 && bitsPerPixel == 8;
@@ -267,6 +266,15 @@ bool CFrame::SetRunLengthPlanes(uint32_t width, uint32_t height, uint32_t bitsPe
                 return false;
         }
     }
+    return true;
+}
+
+bool CFrame::SetRunLengthPlanes(uint32_t width, uint32_t height, uint32_t bitsPerPixel, uint32_t runLengthFlag,
+                                const RunLengthPlane planes[5])
+{
+    FreePixels();
+    if (!RunLengthPlanesValid(width, height, bitsPerPixel, runLengthFlag, planes))
+        return false;
     bool copied = CopyPlane(planes[0], height, m_pixels, m_rowOffsets);
     for (int p = 1; p < 5 && copied; ++p)
         if (planes[p].bytes != nullptr)

@@ -7,7 +7,9 @@
 #include "storefront/graphics/CPaletteHolder.h"
 #include "storefront/object/ClassDeclare.h"
 
+class CFileBuf;
 class CPalette;
+class LoadFilterChain;
 
 // One run-length plane handed to a frame: the block (its first u32 is the block's size in bytes),
 // the block's length as the caller knows it, and one byte offset per row.
@@ -82,6 +84,33 @@ public:
     // pixels must add up to the width exactly. False, with the frame left empty, when any check fails.
     bool SetRunLengthPlanes(uint32_t width, uint32_t height, uint32_t bitsPerPixel, uint32_t runLengthFlag,
                             const RunLengthPlane planes[5]);
+    // The checks of SetRunLengthPlanes alone.
+    static bool RunLengthPlanesValid(uint32_t width, uint32_t height, uint32_t bitsPerPixel, uint32_t runLengthFlag,
+                                     const RunLengthPlane planes[5]);
+    // Takes planes 1 to 5 and their row tables (null where absent) as they stand, with the format
+    // word given; with PixelFormat::kBorrowed in it they point into a file image and are never freed.
+    // The caller vouches for the codes: only the library's own encoder and frame-file reader use it.
+    void AdoptPlanes(uint32_t width, uint32_t height, uint32_t format, uint8_t* const planes[5],
+                     uint32_t* const rows[5]);
+    // Takes a runtime-heap block of plain rows (pitch = width) at the given depth.
+    void AdoptPixels(uint8_t* pixels, uint32_t width, uint32_t height, uint32_t bitsPerPixel);
+    // Plane 1 to 5's row table for in-place rewriting; null when absent.
+    uint32_t* GetMutablePlaneRows(int plane) const;
+    // Only the depth bits change; the pixels are left as they are (callers convert them first).
+    void SetFormatWord(uint32_t format) { m_format = format; }
+
+    // Loading and saving: TGA files, compiled frame files and frame sheets.
+    virtual bool LoadTga(const char* path, LoadFilterChain* filterChain, const CPalette* palette, uint32_t openFlags);
+    virtual bool LoadByName(const char* folder, const char* name, LoadFilterChain* filterChain, bool inCache,
+                            uint32_t openFlags);
+    bool SaveTga(const char* path, uint32_t flags);
+    [[nodiscard]] bool ReadFrameFile(CFileBuf& file);
+    [[nodiscard]] bool WriteFrameFile(CFileBuf& file) const;
+    [[nodiscard]] bool ReadFrameSheet(CFileBuf& file);
+    [[nodiscard]] bool WriteFrameSheet(CFileBuf& file, int32_t quality, bool lossless) const;
+    // The size in bytes of plane 1 to 5 as a compiled file records it (0 when absent).
+    uint32_t GetPlaneSize(int plane) const;
+
     // Plane 5 of a plain 16-bit frame: one alpha byte per pixel, row offsets as plane 1.
     bool SetAlphaPlane(const uint8_t* alphas);
 
@@ -129,6 +158,11 @@ private:
 
 // max(rows, 2) entries, entry i = i x pitch; malloc'ed.
 uint32_t* AllocRowTable(uint32_t pitch, uint32_t rows);
+
+// Creates the frame described by folder/name.txt when that object file exists, else an instance
+// of the class (CFrame when none), and loads its picture by name; null when the load fails.
+CFrame* LoadFrameObject(const char* folder, const char* name, LoadFilterChain* filterChain, bool inCache,
+                        uint32_t openFlags, CClassInfo* classInfo);
 
 uint32_t GetDisplayBitDepth();
 void SetDisplayBitDepth(uint32_t bits);

@@ -1,0 +1,131 @@
+// The run-length row encoder: skips of up to 127, fills of up to 63 past the minimum length, literals.
+#include "storefront/graphics/Filters/RunLengthEncoder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "storefront/blit/BlitTables.h"
+#include "storefront/graphics/CPalette.h"
+#include "storefront/graphics/Filters/LoadFilter.h"
+
+namespace {
+
+class RowSource {
+public:
+    RowSource(const uint8_t* pixels, uint32_t valueBytes, RunKey key)
+        : m_pixels(pixels), m_bytes(valueBytes), m_key(key)
+    {
+    }
+
+    const uint8_t* At(size_t i) const { return m_pixels + i * m_bytes; }
+
+    bool Transparent(size_t i) const
+    {
+        const uint8_t* p = At(i);
+        if (m_bytes == 4)
+            return p[3] == 0;
+        for (uint32_t b = 0; b < m_bytes; ++b)
+            if (p[b] != 0)
+                return false;
+        return true;
+    }
+
+    uint32_t Key(size_t i) const
+    {
+        const uint8_t* p = At(i);
+        uint32_t v = 0;
+        std::memcpy(&v, p, m_bytes);
+        if (m_bytes != 4)
+            return v;
+        switch (m_key) {
+        case RunKey::PaletteIndex: return GetDefaultPalette().FindNearest(p[2], p[1], p[0], 1, 255);
+        case RunKey::Rgb565: return PackRgb565(p[2], p[1], p[0]);
+        case RunKey::Rgb565Alpha: return PackRgb565(p[2], p[1], p[0]) | static_cast<uint32_t>(p[3] >> 3) << 16;
+        default: return v;
+        }
+    }
+
+    // Pixels from i that share pixel i's key, at most limit.
+    uint32_t CountEqual(size_t i, uint32_t limit) const
+    {
+        if (limit == 0)
+            return 0;
+        uint32_t key = Key(i), n = 1;
+        while (n < limit && Key(i + n) == key)
+            ++n;
+        return n;
+    }
+
+private:
+    const uint8_t* m_pixels;
+    uint32_t m_bytes;
+    RunKey m_key;
+};
+
+}  // namespace
+
+bool EncodeRunLengthPlane(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t valueBytes, RunKey key,
+                          CodedPlane& out)
+{
+    out = CodedPlane{};
+    size_t count = static_cast<size_t>(width) * height;
+    // Worst case: one code byte per pixel besides its value, plus the length word.
+    size_t capacity = std::max<size_t>(1024, 4 + count * (valueBytes + 1));
+    auto* scratch = static_cast<uint8_t*>(std::malloc(capacity));
+    auto* rows = static_cast<uint32_t*>(std::calloc(std::max<uint32_t>(height, 2), 4));
+    if (scratch == nullptr || rows == nullptr) {
+        std::free(scratch);
+        std::free(rows);
+        return false;
+    }
+    const uint32_t minFill = GetMinimumFillLength();
+    size_t at = 4;
+    for (uint32_t y = 0; y < height; ++y) {
+        rows[y] = static_cast<uint32_t>(at);
+        RowSource row(pixels + static_cast<size_t>(y) * width * valueBytes, valueBytes, key);
+        uint32_t x = 0;
+        while (x < width) {
+            uint32_t skip = 0;
+            while (x + skip < width && skip < 127 && row.Transparent(x + skip))
+                ++skip;
+            if (skip != 0) {
+                scratch[at++] = static_cast<uint8_t>(128 + skip);
+                x += skip;
+            }
+            uint32_t end = x;
+            while (end < width && !row.Transparent(end))
+                ++end;
+            while (x < end) {
+                uint32_t same = row.CountEqual(x, std::min<uint32_t>(63, end - x));
+                if (same > minFill) {
+                    scratch[at++] = static_cast<uint8_t>(same);
+                    std::memcpy(scratch + at, row.At(x), valueBytes);
+                    at += valueBytes;
+                    x += same;
+                    continue;
+                }
+                uint32_t length = 0;
+                for (;;) {
+                    ++length;
+                    uint32_t next = x + length;
+                    if (length == 63 || next == end)
+                        break;
+                    if (row.CountEqual(next, std::min(minFill, end - next)) >= minFill)
+                        break;
+                }
+                scratch[at++] = static_cast<uint8_t>(64 + length);
+                std::memcpy(scratch + at, row.At(x), static_cast<size_t>(length) * valueBytes);
+                at += static_cast<size_t>(length) * valueBytes;
+                x += length;
+            }
+        }
+    }
+    uint32_t total = static_cast<uint32_t>(at);
+    std::memcpy(scratch, &total, 4);
+    out.bytes = static_cast<uint8_t*>(std::realloc(scratch, at));
+    if (out.bytes == nullptr)
+        out.bytes = scratch;
+    out.rows = rows;
+    return true;
+}

@@ -1,0 +1,218 @@
+// Load filter kind 8: run-length codes a frame, splitting 32-bit pixels into opaque and translucent planes.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/PixelFormat.h"
+#include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/CPalette.h"
+#include "storefront/graphics/Filters/ColourQuantiser.h"
+#include "storefront/graphics/Filters/FilterKinds.h"
+#include "storefront/graphics/Filters/LoadFilter.h"
+#include "storefront/graphics/Filters/RunLengthEncoder.h"
+
+namespace {
+
+struct PixelBlock {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t count = 0;
+};
+
+// A copy of the 32-bit pixels whose alpha lies in (low, high]; all others zero.
+PixelBlock Band(const uint8_t* pixels, size_t count, uint32_t low, uint32_t high, bool& any)
+{
+    PixelBlock band;
+    band.bytes.reset(new (std::nothrow) uint8_t[count * 4 + 1]());
+    band.count = count;
+    any = false;
+    if (band.bytes == nullptr)
+        return band;
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = pixels + i * 4;
+        if (p[3] > low && p[3] <= high) {
+            std::memcpy(&band.bytes[i * 4], p, 4);
+            any = true;
+        }
+    }
+    return band;
+}
+
+void DitherToPalette(uint8_t* pixels, uint32_t width, uint32_t height)
+{
+    CPalette& global = GetGlobalPalette();
+    ErrorDiffusionDither dither(width, 0.5f, &global, &global);
+    size_t n = static_cast<size_t>(width) * height;
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t* p = pixels + i * 4;
+        uint32_t index = dither.PickIndex(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f);
+        uint32_t r = 0, g = 0, b = 0;
+        if (global.table != nullptr && global.kind == CPalette::kColours)
+            global.GetEntry(index, r, g, b);
+        p[0] = static_cast<uint8_t>(b);
+        p[1] = static_cast<uint8_t>(g);
+        p[2] = static_cast<uint8_t>(r);
+    }
+}
+
+// The chosen levels are written back as level x 8 (green x 4), which the later 5-6-5 packing maps
+// back onto the same levels; scaling to 0..255 first would round some of them one step up.
+void DitherTo565(uint8_t* pixels, uint32_t width, uint32_t height, float threshold)
+{
+    ErrorDiffusionDither dither(width, threshold, nullptr, nullptr);
+    size_t n = static_cast<size_t>(width) * height;
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t* p = pixels + i * 4;
+        uint32_t r5, g6, b5;
+        dither.PickLevels565(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, r5, g6, b5);
+        p[0] = static_cast<uint8_t>(b5 << 3);
+        p[1] = static_cast<uint8_t>(g6 << 2);
+        p[2] = static_cast<uint8_t>(r5 << 3);
+    }
+}
+
+class RunLengthFilter : public LoadFilter {
+public:
+    explicit RunLengthFilter(uint32_t mode) : LoadFilter(kFilterRunLength), m_mode(mode) {}
+    LoadFilter* Clone() const override
+    {
+        auto* copy = new (std::nothrow) RunLengthFilter(m_mode);
+        if (copy != nullptr)
+            copy->m_targetDepth = m_targetDepth;
+        return copy;
+    }
+    bool Apply(CFrameInterface& frame, const Rect& rect) override;
+
+private:
+    bool EncodeNarrow(CFrame& frame);
+    bool EncodeSplit(CFrame& frame, int32_t target);
+    bool EncodeBanded(CFrame& frame);
+
+    uint32_t m_mode;
+};
+
+bool RunLengthFilter::Apply(CFrameInterface& frameIn, const Rect&)
+{
+    CFrame* frame = AsCFrame(frameIn);
+    if (frame == nullptr || frame->GetPixels() == nullptr)
+        return true;
+    if ((frame->GetFormat() & (PixelFormat::kRunLength8 | PixelFormat::kRunLengthWide)) != 0)
+        return false;
+    int32_t x = frame->GetX(), y = frame->GetY();
+    int32_t target = GetTargetDepth();
+    bool ok = false;
+    switch (frame->GetBitsPerPixel()) {
+    case 8:
+    case 16: ok = EncodeNarrow(*frame); break;
+    case 24:
+        if (!RedrawAtDepth(*frame, 32) || (target != 8 && target != 16)) {
+            ok = false;
+            break;
+        }
+        ok = target == 8 && m_mode == 0 ? EncodeBanded(*frame) : EncodeSplit(*frame, target);
+        break;
+    case 32: ok = m_mode == 0 ? EncodeBanded(*frame) : EncodeSplit(*frame, target); break;
+    default: ok = false; break;
+    }
+    frame->SetPosition(x, y);
+    return ok;
+}
+
+bool RunLengthFilter::EncodeNarrow(CFrame& frame)
+{
+    uint32_t bits = frame.GetBitsPerPixel();
+    CodedPlane plane;
+    if (!EncodeRunLengthPlane(frame.GetPixels(), frame.GetWidth(), frame.GetHeight(), bits / 8, RunKey::Exact, plane))
+        return false;
+    uint8_t* planes[5] = {plane.bytes, nullptr, nullptr, nullptr, nullptr};
+    uint32_t* rows[5] = {plane.rows, nullptr, nullptr, nullptr, nullptr};
+    uint32_t flag = bits == 8 ? PixelFormat::kRunLength8 : PixelFormat::kRunLengthWide;
+    uint32_t format = (frame.GetFormat() & ~(PixelFormat::kFlagMask | PixelFormat::kBorrowed)) | flag;
+    frame.AdoptPlanes(frame.GetWidth(), frame.GetHeight(), format, planes, rows);
+    return true;
+}
+
+bool RunLengthFilter::EncodeSplit(CFrame& frame, int32_t target)
+{
+    uint32_t w = frame.GetWidth(), h = frame.GetHeight();
+    size_t n = static_cast<size_t>(w) * h;
+    bool anyOpaque = false, anyTranslucent = false;
+    PixelBlock opaque = Band(frame.GetPixels(), n, 250, 255, anyOpaque);
+    PixelBlock translucent = Band(frame.GetPixels(), n, 5, 250, anyTranslucent);
+    if (opaque.bytes == nullptr || translucent.bytes == nullptr)
+        return false;
+    bool dither = IsDitheredLater();
+    if (target == 8 && dither)
+        DitherToPalette(opaque.bytes.get(), w, h);
+    else if (target == 16 && dither)
+        DitherTo565(opaque.bytes.get(), w, h, 100.8f);
+    RunKey opaqueKey = target == 8 ? RunKey::PaletteIndex : (target == 16 ? RunKey::Rgb565 : RunKey::Exact);
+    RunKey translucentKey = target == 8 ? RunKey::PaletteIndex : (target == 16 ? RunKey::Rgb565Alpha : RunKey::Exact);
+    CodedPlane planes[5];
+    bool ok = EncodeRunLengthPlane(opaque.bytes.get(), w, h, 4, opaqueKey, planes[0]);
+    if (ok && anyTranslucent)
+        ok = EncodeRunLengthPlane(translucent.bytes.get(), w, h, 4, translucentKey, planes[4]) &&
+             EncodeRunLengthPlane(translucent.bytes.get(), w, h, 4, translucentKey, planes[3]);
+    if (!ok) {
+        for (CodedPlane& p : planes) {
+            std::free(p.bytes);
+            std::free(p.rows);
+        }
+        return false;
+    }
+    uint8_t* bytes[5];
+    uint32_t* rows[5];
+    for (int i = 0; i < 5; ++i) {
+        bytes[i] = planes[i].bytes;
+        rows[i] = planes[i].rows;
+    }
+    uint32_t format = (frame.GetFormat() & ~(PixelFormat::kFlagMask | PixelFormat::kBorrowed)) |
+                      PixelFormat::kRunLengthWide;
+    frame.AdoptPlanes(w, h, format, bytes, rows);
+    return true;
+}
+
+bool RunLengthFilter::EncodeBanded(CFrame& frame)
+{
+    uint32_t w = frame.GetWidth(), h = frame.GetHeight();
+    size_t n = static_cast<size_t>(w) * h;
+    // Plane 1 takes the nearly opaque pixels, planes 5 down to 2 the ever fainter bands.
+    static const uint32_t kBands[5][2] = {{229, 255}, {25, 76}, {76, 127}, {127, 178}, {178, 229}};
+    CodedPlane planes[5];
+    bool ok = true;
+    for (int i = 0; i < 5 && ok; ++i) {
+        bool any = false;
+        PixelBlock band = Band(frame.GetPixels(), n, kBands[i][0], kBands[i][1], any);
+        if (band.bytes == nullptr) {
+            ok = false;
+            break;
+        }
+        if (i == 0 && IsDitheredLater())
+            DitherToPalette(band.bytes.get(), w, h);
+        if (i == 0 || any)
+            ok = EncodeRunLengthPlane(band.bytes.get(), w, h, 4, RunKey::PaletteIndex, planes[i]);
+    }
+    if (!ok) {
+        for (CodedPlane& p : planes) {
+            std::free(p.bytes);
+            std::free(p.rows);
+        }
+        return false;
+    }
+    uint8_t* bytes[5];
+    uint32_t* rows[5];
+    for (int i = 0; i < 5; ++i) {
+        bytes[i] = planes[i].bytes;
+        rows[i] = planes[i].rows;
+    }
+    uint32_t format = (frame.GetFormat() & ~(PixelFormat::kFlagMask | PixelFormat::kBorrowed)) |
+                      PixelFormat::kRunLength8;
+    frame.AdoptPlanes(w, h, format, bytes, rows);
+    return true;
+}
+
+}  // namespace
+
+LoadFilter* NewRunLengthFilter(uint32_t mode) { return new (std::nothrow) RunLengthFilter(mode); }

@@ -1,0 +1,45 @@
+// Resource and cache path building.
+#include "storefront/graphics/ResourcePaths.h"
+
+#include <cstring>
+
+CRefString JoinResourcePath(const char* folder, const char* name, const char* ending)
+{
+    CRefString out;
+    size_t n = folder != nullptr ? std::strlen(folder) : 0;
+    while (n != 0 && (folder[n - 1] == '/' || folder[n - 1] == '\\'))
+        --n;
+    if (n != 0) {
+        out.AppendN(folder, static_cast<uint32_t>(n));
+        out.Append("/");
+    }
+    const char* start = name != nullptr ? name : "";
+    while (*start == '/' || *start == '\\')
+        ++start;
+    out.Append(start);
+    out.Append(ending != nullptr ? ending : "");
+    return out;
+}
+
+CRefString CacheFolderFor(const char* folder) { return JoinResourcePath("Cache", folder, ""); }
+
+CRefString FrameSheetPath(const char* folder, const char* name)
+{
+    return JoinResourcePath(CacheFolderFor(folder).c_str(), name, ".Frame");
+}
+
+CRefString CompiledFramePath(const char* folder, const char* name, bool inCache, uint32_t bitsPerPixel)
+{
+    const char* ending = nullptr;
+    switch (bitsPerPixel) {
+    case 8: ending = ".frm"; break;
+    case 16: ending = ".frm16"; break;
+    case 24: ending = ".frm24"; break;
+    case 32: ending = ".frm32"; break;
+    default: return CRefString();
+    }
+    CRefString base = inCache ? CacheFolderFor(folder) : CRefString(folder != nullptr ? folder : "");
+    return JoinResourcePath(base.c_str(), name, ending);
+}
+
+bool SameFileTime(uint64_t a, uint64_t b) { return a / 10000000u == b / 10000000u; }
