@@ -7,7 +7,7 @@
 #include <new>
 
 #include "storefront/graphics/CFrameInterface.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 
 ColourHistogram::ColourHistogram() : m_counts(64 * 64 * 64, 0) {}
 

@@ -7,7 +7,7 @@
 #include "storefront/blit/PixelFormat.h"
 #include "storefront/blit/Rows565.h"
 #include "storefront/graphics/CFrame.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 #include "storefront/graphics/Filters/ColourQuantiser.h"
 #include "storefront/graphics/Filters/FilterKinds.h"
 #include "storefront/graphics/Filters/LoadFilter.h"

@@ -1,7 +1,7 @@
 // Error diffusion with a retry guard: towards a palette's entries or towards 5-6-5 levels.
 #include <cmath>
 
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 #include "storefront/graphics/Filters/ColourQuantiser.h"
 
 ErrorDiffusionDither::ErrorDiffusionDither(uint32_t width, float threshold, const CPalette* colourPalette,

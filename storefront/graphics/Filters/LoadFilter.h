@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "storefront/graphics/Rect.h"
+#include "storefront/blit/Rect.h"
 
 class CFrameInterface;
 

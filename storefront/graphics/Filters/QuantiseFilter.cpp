@@ -3,7 +3,7 @@
 #include <new>
 
 #include "storefront/graphics/CFrame.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 #include "storefront/graphics/Filters/ColourQuantiser.h"
 #include "storefront/graphics/Filters/FilterKinds.h"
 #include "storefront/graphics/Filters/LoadFilter.h"

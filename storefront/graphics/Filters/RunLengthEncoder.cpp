@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "storefront/blit/BlitTables.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 #include "storefront/graphics/Filters/LoadFilter.h"
 
 namespace {

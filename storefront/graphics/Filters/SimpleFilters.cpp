@@ -8,7 +8,7 @@
 #include "storefront/blit/NormalRegistry.h"
 #include "storefront/blit/PixelFormat.h"
 #include "storefront/graphics/CFrame.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 #include "storefront/graphics/Filters/FilterKinds.h"
 #include "storefront/graphics/Filters/LoadFilter.h"
 
@@ -208,12 +208,14 @@ bool RedrawAtDepth(CFrame& frame, uint32_t bitsPerPixel)
     copy.Create(frame.GetWidth(), frame.GetHeight(), bitsPerPixel);
     if (copy.GetPixels() == nullptr)
         return false;
-    if (NormalRegistry::Instance().SelectFor(&frame, &copy) == nullptr)
+    const PixelView from = frame.GetPixelView();
+    const PixelView to = copy.GetPixelView();
+    if (NormalRegistry::Instance().SelectFor(&from, &to) == nullptr)
         return false;
-    Rect from;
-    frame.GetRect(from);
-    Rect to{0, 0, static_cast<int32_t>(frame.GetWidth()), static_cast<int32_t>(frame.GetHeight())};
-    if (!copy.Blit(&frame, from, to, &NormalRegistry::Instance()))
+    Rect sourceRect;
+    frame.GetRect(sourceRect);
+    Rect destRect{0, 0, static_cast<int32_t>(frame.GetWidth()), static_cast<int32_t>(frame.GetHeight())};
+    if (!copy.Blit(&frame, sourceRect, destRect, &NormalRegistry::Instance()))
         return false;
     size_t bytes = static_cast<size_t>(copy.GetWidth()) * copy.GetHeight() * (bitsPerPixel / 8);
     auto* pixels = static_cast<uint8_t*>(std::malloc(bytes == 0 ? 1 : bytes));

@@ -7,7 +7,7 @@
 #include "storefront/blit/BlitTables.h"
 #include "storefront/blit/PixelFormat.h"
 #include "storefront/graphics/CFrame.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 #include "storefront/graphics/GraphicsFatal.h"
 #include "storefront/graphics/ImageFormats/TgaCodec.h"
 

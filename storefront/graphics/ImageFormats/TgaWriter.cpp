@@ -7,7 +7,7 @@
 #include "storefront/blit/PixelFormat.h"
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/graphics/CFrame.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 #include "storefront/graphics/ImageFormats/SafeFileWrite.h"
 #include "storefront/graphics/ImageFormats/TgaCodec.h"
 

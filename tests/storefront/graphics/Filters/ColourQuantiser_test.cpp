@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 #include "storefront/graphics/Filters/ColourQuantiser.h"
 
 TEST(ColourQuantiser, BoxesFollowTheDistinctCells)
