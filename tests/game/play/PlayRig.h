@@ -1,0 +1,117 @@
+// The real engine, headless, on the game's own data: the play screen with the menu, scoreboard
+// and high-score screens around it, a hand-driven clock, and a run loop that stops when a test's
+// condition holds.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+#include "game/app/GameShared.h"
+#include "game/board/RandomSource.h"
+#include "game/play/GameScreen.h"
+#include "game/screens/HighScoreScreen.h"
+#include "game/screens/MenuScreen.h"
+#include "game/screens/ScoreboardScreen.h"
+#include "platform/Clock.h"
+
+namespace playtest {
+
+// True when the run folder the build made holds the game's pack (the rig links it in).
+bool linkGamePack();
+
+class PlayRig;
+
+// Each screen reports the end of a drawn frame to the rig, which decides whether the run stops.
+class RigPlay final : public GameScreen {
+public:
+    RigPlay(Engine& engine, GameShared& shared, RandomSource* random, PlayRig& rig)
+        : GameScreen(engine, shared, random), rig_(rig) {}
+    void onFrameDrawn() override;
+
+private:
+    PlayRig& rig_;
+};
+
+class RigMenu final : public MenuScreen {
+public:
+    RigMenu(Engine& engine, GameShared& shared, PlayRig& rig) : MenuScreen(engine, shared), rig_(rig) {}
+    void onFrameDrawn() override;
+
+private:
+    PlayRig& rig_;
+};
+
+class RigScoreboard final : public ScoreboardScreen {
+public:
+    RigScoreboard(Engine& engine, GameShared& shared, PlayRig& rig) : ScoreboardScreen(engine, shared), rig_(rig) {}
+    void onFrameDrawn() override;
+
+private:
+    PlayRig& rig_;
+};
+
+class RigHighScores final : public HighScoreScreen {
+public:
+    RigHighScores(Engine& engine, GameShared& shared, PlayRig& rig) : HighScoreScreen(engine, shared), rig_(rig) {}
+    void onFrameDrawn() override;
+
+private:
+    PlayRig& rig_;
+};
+
+class PlayRig {
+public:
+    // seed: the play screen's own generator (the engine's stays as the engine seeds it).
+    explicit PlayRig(uint32_t seed = 1234);
+    ~PlayRig();
+
+    Engine& engine() { return *engine_; }
+    GameShared& shared() { return *shared_; }
+    RigPlay& play() { return *play_; }
+    RigMenu& menu() { return *menu_; }
+    RigScoreboard& scoreboard() { return *scoreboard_; }
+    RigHighScores& highScores() { return *highScores_; }
+    platform::ManualClock& clock() { return clock_; }
+
+    // Runs the engine's loop until `done` holds after a drawn frame, or maxFrames frames passed.
+    // Returns whether `done` held. Between frames `each` runs (the scripted player).
+    bool runUntil(const std::function<bool()>& done, int maxFrames, const std::function<void()>& each = {});
+    // The menu as the player finds it, then the menu's start of a game of this kind, played
+    // through its fade-out.
+    void startFromMenu(MenuScreen::StartKind kind);
+    // Frames drawn so far.
+    int frames() const { return frames_; }
+    void frameDrawn();
+    // Ends the engine (the settings are written to user.cfg) without destroying the rig's parts.
+    void shutdown();
+
+private:
+    platform::ManualClock clock_;
+    SeededRandom random_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<GameShared> shared_;
+    std::unique_ptr<RigPlay> play_;
+    std::unique_ptr<RigMenu> menu_;
+    std::unique_ptr<RigScoreboard> scoreboard_;
+    std::unique_ptr<RigHighScores> highScores_;
+    std::function<bool()> done_;
+    std::function<void()> each_;
+    int frames_ = 0;
+    int limit_ = 0;
+    bool met_ = false;
+    bool down_ = false;
+};
+
+// Closes a tip or the tutorial talker with its done button; answers whether one was up.
+bool dismissPanels(GameScreen& play);
+
+// The scripted player: when its glorper stands idle, it clicks the goal bonus if it shows, else
+// the nearest food it can reach. Answers whether it clicked.
+bool clickTowardFood(GameScreen& play);
+
+// Writes the headless backend's last frame as a binary PPM picture.
+bool saveLastFrame(const std::string& path);
+
+}  // namespace playtest

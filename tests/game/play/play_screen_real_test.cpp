@@ -1,0 +1,195 @@
+// The play screen on the real engine and the game's own data: levels started from the menu, played
+// by a scripted player to a win and to a time-up, the tutorial talker, and the saved progress
+// read back by a second start of the engine.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/play/GameMessages.h"
+#include "game/play/PlayRig.h"
+
+using playtest::PlayRig;
+
+namespace {
+
+class PlayScreenReal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!playtest::linkGamePack()) GTEST_SKIP() << "the build made no game pack";
+    }
+};
+
+// Frames of play without drawing (the rules and animation still run every frame).
+constexpr int kMinute = 60 * 60;
+
+bool playing(PlayRig& rig) { return rig.engine().getListener() == &rig.play(); }
+
+// The scripted player's turn: close what covers the board, then walk toward food.
+void playerTurn(PlayRig& rig) {
+    if (!playing(rig)) return;
+    if (playtest::dismissPanels(rig.play())) return;
+    playtest::clickTowardFood(rig.play());
+}
+
+TEST_F(PlayScreenReal, NewGameStartsTheFirstMapPausedUntilTheFadeEnds) {
+    PlayRig rig;
+    rig.startFromMenu(MenuScreen::StartKind::NewGame);
+    GameScreen& play = rig.play();
+    ASSERT_EQ(rig.engine().getListener(), &play);
+    EXPECT_EQ(play.levelNumber(), 1);
+    EXPECT_TRUE(play.isLevelRunning());
+    EXPECT_FALSE(play.isTutorialLevel());
+    EXPECT_FALSE(play.isRandomLevel());
+    EXPECT_TRUE(play.isPaused()) << "play waits for the fade-in";
+    EXPECT_EQ(play.getLevel().getWinScore(), 500);
+    EXPECT_FLOAT_EQ(play.getLevel().getTimeLeft(), 90.0f);
+    // Map 1 has no tiles; its six foods lie on free cells, none under a creature.
+    EXPECT_TRUE(play.getTiles().empty());
+    int shown = 0;
+    for (const auto& food : play.getFood()) {
+        if (!food->isVisible()) continue;
+        ++shown;
+        EXPECT_FALSE(food->getCell() == play.getPlayer()->getCell());
+    }
+    EXPECT_EQ(shown, 6);
+    EXPECT_TRUE(play.getPlayer()->getCell() == (Cell{4, 4}));
+    EXPECT_TRUE(play.getChomper()->getCell() == (Cell{0, 0}));
+
+    // The first rules step shows the welcome tip; the fade's end gives input back, and the next
+    // step finds the tip up and holds play.
+    ASSERT_TRUE(rig.runUntil([&] { return play.getTipPanel().isActive(); }, 60));
+    EXPECT_TRUE(play.getTipPanel().isUsed(kTipWelcome));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.engine().isInputEnabled(); }, 120));
+    ASSERT_TRUE(rig.runUntil([&] { return play.isPaused(); }, 10));
+    const float left = play.getLevel().getTimeLeft();
+    rig.runUntil([] { return false; }, 30);
+    EXPECT_FLOAT_EQ(play.getLevel().getTimeLeft(), left) << "the clock stands while a tip is up";
+    play.onButtonUp(play.getTipPanel().getDoneButton());
+    EXPECT_FALSE(play.isPaused());
+    rig.runUntil([] { return false; }, 30);
+    EXPECT_LT(play.getLevel().getTimeLeft(), left);
+}
+
+TEST_F(PlayScreenReal, AScriptedPlayerWinsTheFirstMapAndTheNextLevelIsSaved) {
+    {
+        PlayRig rig;
+        rig.engine().setAutoDraw(false);
+        rig.startFromMenu(MenuScreen::StartKind::NewGame);
+        GameScreen& play = rig.play();
+        const bool won = rig.runUntil([&] { return play.isLevelComplete(); }, 3 * kMinute, [&] { playerTurn(rig); });
+        ASSERT_TRUE(won) << "score " << play.getLevel().getLevelScore() << " of " << play.getLevel().getWinScore()
+                         << ", time left " << play.getLevel().getTimeLeft();
+        EXPECT_GT(play.getLevel().getTimeLeft(), 0.0f);
+        EXPECT_TRUE(play.isLevelRunning()) << "a won level (not the game) keeps the level running";
+        EXPECT_EQ(rig.scoreboard().mode(), ScoreboardScreen::kContinue);
+        // The level's end fades the board out and hands over to the scoreboard.
+        ASSERT_TRUE(rig.runUntil([&] { return rig.engine().getListener() == &rig.scoreboard(); }, 5 * 60));
+        const int total = play.totalScore();
+        EXPECT_GE(total, play.getLevel().getLevelScore()) << "time and chain bonuses are added";
+        // Continue: the next map starts with the score carried over.
+        ASSERT_TRUE(rig.runUntil([&] { return rig.engine().isInputEnabled(); }, 120));
+        rig.scoreboard().onButtonUp(rig.scoreboard().continueButton());
+        ASSERT_TRUE(rig.runUntil([&] { return playing(rig); }, 120));
+        EXPECT_EQ(play.levelNumber(), 2);
+        EXPECT_EQ(play.totalScore(), total);
+        EXPECT_FALSE(play.getTiles().empty()) << "map 2 has walls";
+        EXPECT_EQ(rig.engine().getVarInt(FixedString("maxLevel")), 1) << "map 1 does not raise maxLevel past 1";
+        play.saveProgress();
+        rig.shutdown();
+    }
+    // A second start reads what the first one saved.
+    PlayRig again;
+    EXPECT_EQ(again.engine().getVarInt(FixedString("level")), 2);
+    EXPECT_EQ(again.engine().getVarInt(FixedString("gameMode")), 0);
+    EXPECT_EQ(again.engine().getVarInt(FixedString("messageUsed20")), 1) << "the welcome tip was shown";
+}
+
+TEST_F(PlayScreenReal, TimeUpPopsTheFoodShowsGameOverAndSavesTheLevel) {
+    {
+        PlayRig rig;
+        rig.engine().setAutoDraw(false);
+        rig.engine().setVarInt(FixedString("level"), 3);
+        rig.startFromMenu(MenuScreen::StartKind::Continue);
+        GameScreen& play = rig.play();
+        ASSERT_EQ(play.levelNumber(), 3);
+        ASSERT_TRUE(rig.runUntil([&] { return rig.engine().isInputEnabled(); }, 120));
+        play.getLevel().setTimeLeft(2.0f);
+        // Nobody plays: time runs out.
+        ASSERT_TRUE(rig.runUntil([&] { return !play.isLevelRunning(); }, 10 * 60,
+                                 [&] { playtest::dismissPanels(play); }));
+        EXPECT_LE(play.getLevel().getTimeLeft(), 0.0f);
+        EXPECT_TRUE(play.isPaused());
+        EXPECT_EQ(rig.scoreboard().mode(), ScoreboardScreen::kGameOver);
+        EXPECT_EQ(rig.engine().getVarInt(FixedString("level")), 3);
+        // The foods pop one after another, then the scoreboard follows the fade-out.
+        ASSERT_TRUE(rig.runUntil([&] { return rig.engine().getListener() == &rig.scoreboard(); }, 5 * 60,
+                                 [&] { playtest::dismissPanels(play); }));
+        for (const auto& food : play.getFood()) EXPECT_FALSE(food->isVisible());
+        play.saveProgress();
+        rig.shutdown();
+    }
+    PlayRig again;
+    EXPECT_EQ(again.engine().getVarInt(FixedString("level")), 3);
+}
+
+TEST_F(PlayScreenReal, TheTutorialTalkerHoldsPlayUntilItsButton) {
+    PlayRig rig;
+    rig.startFromMenu(MenuScreen::StartKind::Tutorial);
+    GameScreen& play = rig.play();
+    EXPECT_TRUE(play.isTutorialLevel());
+    EXPECT_EQ(play.levelNumber(), 1);
+    EXPECT_TRUE(play.getTalker().isShown());
+    EXPECT_FALSE(play.getTalker().getText().empty());
+    EXPECT_FALSE(play.getLevel().isTimed()) << "the first tutorial map has no clock";
+    ASSERT_TRUE(rig.runUntil([&] { return rig.engine().isInputEnabled(); }, 120));
+    rig.runUntil([] { return false; }, 10);
+    EXPECT_TRUE(play.isPaused()) << "the talker keeps play paused after the fade";
+    EXPECT_FALSE(play.getTipPanel().isActive()) << "no tips on tutorial levels";
+    play.onButtonUp(play.getTalker().getDoneButton());
+    EXPECT_FALSE(play.getTalker().isShown());
+    EXPECT_FALSE(play.isPaused());
+    // Closing the game during a tutorial level saves level 1.
+    rig.engine().setVarInt(FixedString("level"), 4);
+    play.saveProgress();
+    EXPECT_EQ(rig.engine().getVarInt(FixedString("level")), 1);
+}
+
+TEST_F(PlayScreenReal, RandomModeBuildsAWholeBoardWithWalls) {
+    PlayRig rig;
+    rig.startFromMenu(MenuScreen::StartKind::Random);
+    GameScreen& play = rig.play();
+    EXPECT_TRUE(play.isRandomLevel());
+    EXPECT_EQ(play.getLevel().getWinScore(), 800);
+    EXPECT_FALSE(play.getTiles().empty());
+    EXPECT_FALSE(play.getBoard().hasUnreachableCell());
+    for (const auto& tile : play.getTiles()) EXPECT_FALSE(tile->getCell() == (Cell{7, 7}));
+    EXPECT_FALSE(play.getBoard().tileAt(play.getPlayer()->getCell()));
+    EXPECT_FALSE(play.getBoard().tileAt(play.getChomper()->getCell()));
+}
+
+TEST_F(PlayScreenReal, EscapeLeavesForTheMenuWithTheLevelStillRunning) {
+    PlayRig rig;
+    rig.startFromMenu(MenuScreen::StartKind::NewGame);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.engine().isInputEnabled(); }, 120));
+    rig.play().onChar(27);
+    EXPECT_EQ(rig.engine().getListener(), &rig.menu());
+    EXPECT_TRUE(rig.play().isLevelRunning());
+    // A message posted to the board now reaches the menu, not the play screen.
+    const int before = rig.play().getBite().getCount();
+    rig.engine().postMessage(kMsgEndLevel, 0, 0.0f);
+    rig.runUntil([] { return false; }, 5);
+    EXPECT_EQ(rig.engine().getListener(), &rig.menu());
+    EXPECT_EQ(rig.play().getBite().getCount(), before);
+}
+
+TEST_F(PlayScreenReal, AFrameOfPlayIsDrawnAndKeptForReview) {
+    PlayRig rig;
+    rig.startFromMenu(MenuScreen::StartKind::NewGame);
+    GameScreen& play = rig.play();
+    rig.runUntil([] { return false; }, 90, [&] { playerTurn(rig); });
+    const std::string path = std::string(PELMO_BINARY_DIR) + "/play_frame.ppm";
+    ASSERT_TRUE(playtest::saveLastFrame(path));
+    EXPECT_TRUE(play.isLevelRunning());
+}
+
+}  // namespace
