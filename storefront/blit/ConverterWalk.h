@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "storefront/blit/BlitTables.h"
+#include "storefront/blit/CPalette.h"
 #include "storefront/blit/ConverterRegistry.h"
 #include "storefront/blit/PixelView.h"
 #include "storefront/blit/Rect.h"
@@ -60,3 +61,18 @@ public:
 private:
     bool m_blend;
 };
+
+// The 3-byte colour table an 8-bit source expands through: the registry's, or the source frame's own
+// (at full strength only, unless frameAtAnyAlpha); null when neither holds colours.
+inline const uint8_t* ColourTableFor(const PixelView* s, ConverterRegistry* registry, bool frameAtAnyAlpha = false)
+{
+    CPalette& own = registry->GetPalette();
+    if (own.table != nullptr)
+        return own.kind == CPalette::kColours ? own.table : nullptr;
+    if (!frameAtAnyAlpha && !registry->IsOpaque())
+        return nullptr;
+    const CPalette* frames = s->GetPalette();
+    if (frames != nullptr && frames->table != nullptr && frames->kind == CPalette::kColours)
+        return frames->table;
+    return nullptr;
+}

@@ -20,21 +20,6 @@ void CopyRows(const PixelView* s, const Rect* sr, const PixelView* d, const Rect
         std::memcpy(walk.dest, walk.source, static_cast<size_t>(walk.width) * bytes);
 }
 
-// The 3-byte colour table an 8-bit source expands through: the registry's, or at full strength the
-// source frame's own; null when neither holds colours.
-const uint8_t* ColourTableFor(const PixelView* s, ConverterRegistry* registry)
-{
-    CPalette& own = registry->GetPalette();
-    if (own.table != nullptr)
-        return own.kind == CPalette::kColours ? own.table : nullptr;
-    if (!registry->IsOpaque())
-        return nullptr;
-    const CPalette* frames = s->GetPalette();
-    if (frames != nullptr && frames->table != nullptr && frames->kind == CPalette::kColours)
-        return frames->table;
-    return nullptr;
-}
-
 void IndexToWide(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr,
                  ConverterRegistry* registry, uint32_t destBytes)
 {

@@ -18,6 +18,13 @@ public:
     {
     }
 
+    // The frame's size in pixels; routines that wrap, tile or test the frame's edges read it.
+    void SetSize(uint32_t width, uint32_t height)
+    {
+        m_width = width;
+        m_height = height;
+    }
+
     // Block k (0 to 3); other numbers are ignored.
     void SetRunBlock(uint32_t k, uint8_t* codes, const uint32_t* rowOffsets)
     {
@@ -34,6 +41,8 @@ public:
     uint32_t GetFormat() const { return m_format; }
     // The frame's own palette, which 8-bit sources fall back to; null when it has none.
     const CPalette* GetPalette() const { return m_palette; }
+    uint32_t GetWidth() const { return m_width; }
+    uint32_t GetHeight() const { return m_height; }
     uint8_t* GetRunBlock(uint32_t k) const { return k < 4 ? m_blocks[k] : nullptr; }
     const uint32_t* GetRunRowOffsets(uint32_t k) const { return k < 4 ? m_blockRows[k] : nullptr; }
 
@@ -42,6 +51,8 @@ private:
     const uint32_t* m_rowOffsets = nullptr;
     uint32_t m_pitch = 0;
     uint32_t m_format = 0;
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
     const CPalette* m_palette = nullptr;
     uint8_t* m_blocks[4] = {nullptr, nullptr, nullptr, nullptr};
     const uint32_t* m_blockRows[4] = {nullptr, nullptr, nullptr, nullptr};

@@ -170,6 +170,7 @@ void FillRunTimeTables()
     FillRunTime<Repeat<&Rgb565To32Repeat>>(t.rgb565To32Repeat);
     FillRunTime<LiteralCoverage<&Rgb565To32Coverage>>(t.rgb565To32Coverage);
     FillRunTime<RepeatCoverage<&Rgb565To32RepeatCoverage>>(t.rgb565To32RepeatCoverage);
+    Fill24To32Tables(t);
 }
 
 } // namespace SpanParts

@@ -84,5 +84,6 @@ void FillRunTime(SpanTable<Routine>& table)
 void FillCopyFamilies(StaticSpanTables& t);
 void Fill565Families(StaticSpanTables& t);
 void Fill24Families(StaticSpanTables& t);
+void Fill24To32Tables(RunTimeSpanTables& t);
 
 } // namespace SpanParts

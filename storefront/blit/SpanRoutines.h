@@ -62,6 +62,15 @@ struct RunTimeSpanTables {
     SpanTable<RepeatSpan> rgb565To32Repeat;
     SpanTable<LiteralCoverageSpan> rgb565To32Coverage;  // alpha byte = coverage
     SpanTable<RepeatCoverageSpan> rgb565To32RepeatCoverage;
+    // 24-bit two-plane sources into 32-bit frames: families 25 to 32 with a 4-byte destination step.
+    SpanTable<LiteralSpan> rgb24To32;
+    SpanTable<RepeatSpan> rgb24To32Repeat;
+    SpanTable<LiteralCoverageSpan> rgb24To32Coverage;
+    SpanTable<RepeatCoverageSpan> rgb24To32RepeatCoverage;
+    SpanTable<LiteralSpan> rgb24To32Alpha;
+    SpanTable<RepeatSpan> rgb24To32AlphaRepeat;
+    SpanTable<LiteralCoverageSpan> rgb24To32Combined;
+    SpanTable<RepeatCoverageSpan> rgb24To32CombinedRepeat;
 };
 
 extern StaticSpanTables g_SpanTables;

@@ -1,13 +1,19 @@
 // The blit-type enumeration and its start-up filling.
 #include "storefront/graphics/BlitTypeRegistry.h"
 
+#include "storefront/blit/BlendRegistry.h"
 #include "storefront/blit/NormalRegistry.h"
+#include "storefront/blit/TransparentMaskRegistry.h"
 
 BlitTypeRegistry& BlitTypeRegistry::Instance()
 {
     static BlitTypeRegistry* list = [] {
         static BlitTypeRegistry made;
         made.Register("Normal", &NormalRegistry::Instance());
+        made.Register("Transparent Mask", &TransparentMaskRegistry::Instance());
+        made.Register("Blend Black Bias", &BlendRegistry::BlackBias());
+        made.Register("Blend Test Light", &BlendRegistry::TestLight());
+        made.Register("Blend Amplify Light", &AmplifyBlendRegistry::Instance());
         return &made;
     }();
     return *list;

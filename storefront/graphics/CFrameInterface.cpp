@@ -18,6 +18,7 @@ static CClassRegistrar s_registrarCFrameInterface(&CFrameInterface::GetStaticCla
 PixelView CFrameInterface::GetPixelView() const
 {
     PixelView view(GetPixels(), GetRowOffsets(), GetPitch(), GetFormat(), GetPalette());
+    view.SetSize(GetWidth(), GetHeight());
     view.SetRunBlock(0, GetPlane2(), GetPlane2Rows());
     view.SetRunBlock(1, GetPlane3(), GetPlane3Rows());
     view.SetRunBlock(2, GetPlane4(), GetPlane4Rows());
