@@ -46,7 +46,7 @@ void BM_RotatedBlit(benchmark::State& state) {
     e.displayHeight_ = h;
     e.frameBuffer_ = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(w) * h, 4));
     e.services().registerRasterRoutines(e);
-    Image image(&e);
+    Image image(&e.sceneHost());
     image.setSize(w / 2, h / 2);
     const std::vector<uint32_t> px = RandomPixels(w / 2, h / 2, 3);
     std::memcpy(image.pixels(), px.data(), px.size() * 4);

@@ -44,6 +44,7 @@ class ResFile;
 struct RasterTarget;
 class CommandInterpreter;
 class Console;
+class SceneHost;
 
 // Services the start-up sequence builds, replaceable by tests (fake services record the order).
 struct EngineServices;
@@ -589,7 +590,7 @@ public:
     static int fixedStepsFor(float accumulated, uint32_t framerate, float* left);
 
     // The engine's product names.
-    static constexpr const char* kShortName = "Pelmo";
+    static constexpr const char* kShortName = kEngineShortName;
     static constexpr const char* kTitle = "Pelmo Glorpers";
 
     // Pieces of the loop that each area fills (called by update and render, in the loop's order).
@@ -634,6 +635,9 @@ public:
     // The engine settings store (the engine variables), created by its first use.
     ConfigStore& settings();
 
+    // What the engine's objects are handed instead of the engine: its lists, scene, files,
+    // listener and raster target.
+    SceneHost& sceneHost() { return *sceneHost_; }
     // The frame buffer, its size, the scene's routines and settings, the ramp and the time, as the
     // rasteriser sees them now.
     RasterTarget rasterTarget();
@@ -711,6 +715,7 @@ private:
     std::unique_ptr<EngineServices> services_;
     std::unique_ptr<CommandInterpreter> commands_;
     std::unique_ptr<Console> console_;
+    std::unique_ptr<SceneHost> sceneHost_;
 };
 
 // The one engine object of the process.

@@ -6,9 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Engine.h"
 #include "engine/base/Reports.h"
-#include "engine/files/SceneFiles.h"
+#include "engine/files/ResourcePaths.h"
 #include "engine/base/TextScanner.h"
 
 namespace {
@@ -38,7 +37,7 @@ const char* trackFault(const std::vector<AnimKey>& keys) {
 
 }  // namespace
 
-Anim::Anim(Engine* engine) : Resource(engine) {}
+Anim::Anim(SceneHost* host) : Resource(host) {}
 
 Anim::~Anim() = default;
 
@@ -54,7 +53,7 @@ void Anim::load(const char* name) {
     setName(name);
     std::vector<uint8_t> bytes;
     std::string path;
-    if (!readTypedResource(engine_, ResourceKind::Anim, name, bytes, path)) {
+    if (!readTyped(ResourceKind::Anim, name, bytes, path)) {
         debugPrint("Unable to locate anim file %s.", path.c_str());
         return;
     }

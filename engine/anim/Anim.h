@@ -36,7 +36,7 @@ public:
     // a huge frame delta or scale cannot stall the frame or fill memory with events.
     static constexpr int kMaxLoopsPerUpdate = 1000;
 
-    explicit Anim(Engine* engine);
+    explicit Anim(SceneHost* host);
     ~Anim() override;
 
     int getType() override { return kTypeAnim; }

@@ -4,14 +4,15 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Engine.h"
 #include "engine/anim/Anim.h"
 #include "engine/base/FixedString.h"
 #include "engine/base/Matrix.h"
 #include "engine/emitter/EmitterFile.h"
-#include "engine/files/SceneFiles.h"
+#include "engine/files/ResourcePaths.h"
 #include "engine/raster/Raster.h"
 #include "engine/scene/Image.h"
+#include "engine/scene/SceneHost.h"
+#include "engine/scene/SceneState.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -20,7 +21,7 @@ float rnd(float v) { return v == 0.0f ? 0.0f : randomFloat(-v, v); }
 
 }  // namespace
 
-Emitter::Emitter(Engine* engine) : Shape(engine) {
+Emitter::Emitter(SceneHost* host) : Shape(host) {
     addPlug(&posVariance_[0], "posVarianceX");
     addPlug(&posVariance_[1], "posVarianceY");
     addPlug(&posVariance_[2], "posVarianceZ");
@@ -65,10 +66,10 @@ void Emitter::load(const char* name) {
     setName(name);
     std::vector<uint8_t> bytes;
     std::string path;
-    if (!readTypedResource(engine_, ResourceKind::Fx, name, bytes, path)) return;
+    if (!readTyped(ResourceKind::Fx, name, bytes, path)) return;
     EmitterFile file;
     parseEmitterFile(bytes.data(), bytes.size(), file);
-    apply(file, engine_ ? engine_->time() : 0.0);
+    apply(file, host_ ? host_->time() : 0.0);
 }
 
 void Emitter::apply(const EmitterFile& file, double now) {
@@ -76,12 +77,12 @@ void Emitter::apply(const EmitterFile& file, double now) {
     float* placement[7] = {&posX_, &posY_, &depth_, &angle_, &scaleX_, &scaleY_, &visible_};
     for (int i = 0; i < 7; ++i) *placement[i] = file.placement[i];
     if (!file.texture.empty()) {
-        loadedTexture_ = new Sprite(engine_);
+        loadedTexture_ = new Sprite(host_);
         loadedTexture_->load(file.texture.c_str());
         texture_ = loadedTexture_;
     }
     if (!file.anim.empty() && !namesEqual(file.anim.c_str(), "none")) {
-        anim_ = new Anim(engine_);
+        anim_ = new Anim(host_);
         anim_->load(file.anim.c_str());
     }
     lifetime_ = file.lifetime;
@@ -122,7 +123,7 @@ void Emitter::emitOne(double now) {
     if (reused) {
         fresh.sprite = slot->sprite;
     } else {
-        fresh.sprite = new Sprite(engine_);
+        fresh.sprite = new Sprite(host_);
         fresh.sprite->copyFrom(*texture_, false);
     }
     Sprite* s = fresh.sprite;
@@ -142,7 +143,7 @@ void Emitter::emitOne(double now) {
         particles_.push_back(fresh);
 }
 
-void Emitter::step() { stepAt(engine_ ? engine_->time() : 0.0); }
+void Emitter::step() { stepAt(host_ ? host_->time() : 0.0); }
 
 void Emitter::stepAt(double now) {
     for (Particle& p : particles_) {
@@ -175,16 +176,16 @@ void Emitter::stepAt(double now) {
             ++emitted;
         }
     }
-    if (anim_ && engine_) {
+    if (anim_ && host_) {
         std::vector<AnimEvent> events;
-        anim_->update(engine_->frameDelta_, events);
+        anim_->update(host_->frameDelta(), events);
     }
 }
 
-void Emitter::draw() { drawAt(engine_ ? engine_->time() : 0.0); }
+void Emitter::draw() { drawAt(host_ ? host_->time() : 0.0); }
 
 void Emitter::drawAt(double now) {
-    if (!engine_) return;
+    if (!host_) return;
     for (const Particle& p : particles_) {
         Sprite* s = p.sprite;
         if (s->visible_ == 0.0f) continue;
@@ -193,14 +194,14 @@ void Emitter::drawAt(double now) {
         if (!image || !image->ensureLoaded()) continue;
         const double left = p.deathTime - now;
         const float fade = left <= 0.0 ? 0.0f : (left < 0.5 ? static_cast<float>(2.0 * left) : 1.0f);
-        engine_->selectRasterRoutines(s->blend_);
-        for (int c = 0; c < 4; ++c) engine_->scene_.globalColor[c] = s->color_[c];
-        engine_->scene_.globalColor[3] *= fade;
+        host_->selectRoutines(s->blend_);
+        for (int c = 0; c < 4; ++c) host_->scene().globalColor[c] = s->color_[c];
+        host_->scene().globalColor[3] *= fade;
         const Matrix4 at = Matrix4::translation(s->posX_ - static_cast<float>(image->width() / 2),
                                                 s->posY_ - static_cast<float>(image->height() / 2), depth_);
         if (s->angle_ == 0.0f)
-            drawImage(engine_->rasterTarget(), image, at);
+            drawImage(host_->rasterTarget(), image, at);
         else
-            drawImage(engine_->rasterTarget(), image, Matrix4::multiply(Matrix4::rotation(s->angle_, 0.0f, 0.0f, 1.0f), at));
+            drawImage(host_->rasterTarget(), image, Matrix4::multiply(Matrix4::rotation(s->angle_, 0.0f, 0.0f, 1.0f), at));
     }
 }

@@ -27,7 +27,7 @@ public:
     // leave the loop once the added rate no longer changes the next emission time).
     static constexpr int kMaxEmissionsPerStep = 256;
 
-    explicit Emitter(Engine* engine);
+    explicit Emitter(SceneHost* host);
     ~Emitter() override;
 
     int getType() override { return kTypeEmitter; }

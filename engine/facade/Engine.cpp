@@ -8,7 +8,9 @@
 
 #include "engine/console/CommandInterpreter.h"
 #include "engine/console/Console.h"
+#include "engine/facade/EngineObjects.h"
 #include "engine/facade/EngineServices.h"
+#include "engine/scene/SceneHost.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
@@ -59,15 +61,19 @@ ScreenListener* nullListener() {
 }
 
 Engine* getEngine() { return g_engine; }
-void setEngine(Engine* engine) { g_engine = engine; }
+void setEngine(Engine* engine) {
+    g_engine = engine;
+    PackSet::setCurrent(engine ? &engine->files_.packs : nullptr);
+}
 
 Engine::Engine() : listener_(nullListener()), drawList_(16), forcedDrawList_(16), allNodes_(16) {
     services_ = std::make_unique<EngineServices>();
+    sceneHost_ = makeSceneHost(*this);
 }
 
 Engine::~Engine() {
     std::free(scratch_);
-    if (g_engine == this) g_engine = nullptr;
+    if (g_engine == this) setEngine(nullptr);
 }
 
 void Engine::setServices(std::unique_ptr<EngineServices> services) {

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
 #include "engine/facade/EngineServices.h"
+#include "engine/facade/EngineObjects.h"
 #include "engine/scene/ResourceOps.h"
 #include "platform/Path.h"
 
@@ -48,7 +49,7 @@ void holdSettingsInRange(ConfigStore& store) {
 }  // namespace
 
 ConfigStore* Engine::createConfig() {
-    auto* config = new ConfigStore(this);
+    auto* config = new ConfigStore(&sceneHost());
     config->setName("config");
     enlist(*this, config, &scene_.configs, false);
     return config;
@@ -57,7 +58,7 @@ ConfigStore* Engine::createConfig() {
 ConfigStore* Engine::loadConfig(const FixedString& name) {
     FixedString n = name;
     const std::string narrow = n.toNarrow();
-    auto* config = new ConfigStore(this);
+    auto* config = new ConfigStore(&sceneHost());
     config->setName(narrow.c_str());
     // Level names come from data and scripts: one that climbs out of the configs folder is read
     // as no file at all.
@@ -77,7 +78,7 @@ ConfigStore* Engine::loadConfigFile(const FixedString& folder, const FixedString
     FixedString f = folder;
     FixedString n = name;
     const std::string path = std::string(f.toNarrow()) + "/" + n.toNarrow();
-    auto* config = new ConfigStore(this);
+    auto* config = new ConfigStore(&sceneHost());
     config->setName(n.toNarrow());
     config->load(path.c_str());
     enlist(*this, config, &scene_.configs, false);
@@ -88,7 +89,7 @@ ConfigStore* Engine::loadConfigFile(const FixedString& folder, const FixedString
 void Engine::releaseConfig(ConfigStore* config) { releaseResource(*this, config, scene_.configs); }
 
 ConfigStore& Engine::settings() {
-    if (!files_.settings) files_.settings = std::make_unique<ConfigStore>(this);
+    if (!files_.settings) files_.settings = std::make_unique<ConfigStore>(&sceneHost());
     return *files_.settings;
 }
 

@@ -7,15 +7,15 @@
 #include "engine/widgets/WidgetInput.h"
 #include "platform/Window.h"
 
-void InputRoutes::textNodesChar(Engine& engine, int code) { ::textNodesChar(engine, code); }
+void InputRoutes::textNodesChar(Engine& engine, int code) { ::textNodesChar(engine.scene_, code); }
 
-void InputRoutes::widgetsMouse(Engine& engine, MouseKind kind, int x, int y) { widgetsMouseInput(engine, kind, x, y); }
+void InputRoutes::widgetsMouse(Engine& engine, MouseKind kind, int x, int y) { widgetsMouseInput(engine.currentRoot_, engine.scene_.widgets, kind, x, y); }
 
-void InputRoutes::widgetsKeyDown(Engine& engine, int key) { widgetsKeyInput(engine, true, key); }
+void InputRoutes::widgetsKeyDown(Engine& engine, int key) { widgetsKeyInput(engine.currentRoot_, engine.scene_.widgets, true, key); }
 
-void InputRoutes::widgetsKeyUp(Engine& engine, int key) { widgetsKeyInput(engine, false, key); }
+void InputRoutes::widgetsKeyUp(Engine& engine, int key) { widgetsKeyInput(engine.currentRoot_, engine.scene_.widgets, false, key); }
 
-void InputRoutes::widgetsChar(Engine& engine, int code) { widgetsCharInput(engine, code); }
+void InputRoutes::widgetsChar(Engine& engine, int code) { widgetsCharInput(engine.currentRoot_, engine.scene_.widgets, code); }
 
 InputRoutes* engineInputRoutes() {
     static InputRoutes routes;

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/base/Reports.h"
+#include "engine/facade/EngineObjects.h"
 #include "engine/scene/ResourceOps.h"
 #include "engine/files/SceneFiles.h"
 #include "engine/music/MidiLength.h"
@@ -22,7 +23,7 @@ double songSeconds(Engine& e, Music& music) {
     const std::vector<uint8_t>* data = &music.data();
     if (data->empty()) {
         std::string path;
-        if (!readTypedResource(&e, ResourceKind::Music, music.alias(), bytes, path)) return -1.0;
+        if (!readTypedResource(&e.files_, e.shortName(), ResourceKind::Music, music.alias(), bytes, path)) return -1.0;
         data = &bytes;
     }
     double seconds = 0.0;
@@ -32,7 +33,7 @@ double songSeconds(Engine& e, Music& music) {
 }  // namespace
 
 Music* Engine::createMusic() {
-    Music* music = new Music(this);
+    Music* music = new Music(&sceneHost());
     music->setName("music");
     enlist(*this, music, &scene_.music, false);
     return music;
@@ -41,14 +42,14 @@ Music* Engine::createMusic() {
 Music* Engine::loadMusic(const FixedString& name) {
     FixedString n = name;
     const char* narrow = n.toNarrow();
-    Music* music = new Music(this);
+    Music* music = new Music(&sceneHost());
     char path[600];
     files_.paths.make(ResourceKind::Music, narrow, path, sizeof path);
     music->setPathAndAlias(path, narrow);
     if (directXAvailable_) {
         std::vector<uint8_t> bytes;
         std::string key;
-        if (readTypedResource(this, ResourceKind::Music, narrow, bytes, key))
+        if (readTypedResource(&files_, shortName(), ResourceKind::Music, narrow, bytes, key))
             music->setData(std::move(bytes));
         else
             debugPrint("Unable to open music %s", key.c_str());

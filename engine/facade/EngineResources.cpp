@@ -4,6 +4,7 @@
 #include "engine/emitter/Emitter.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/scene/Image.h"
+#include "engine/facade/EngineObjects.h"
 #include "engine/scene/ResourceOps.h"
 #include "engine/scene/Shape.h"
 #include "engine/scene/Sprite.h"
@@ -17,7 +18,7 @@ namespace {
 
 template <class T>
 T* createNamed(Engine& e, const char* typeWord, PtrArray* list, bool isShape) {
-    T* node = new T(&e);
+    T* node = new T(&e.sceneHost());
     node->setName(typeWord);
     enlist(e, node, list, isShape);
     return node;
@@ -29,7 +30,7 @@ void detachShape(Shape* from, Shape* shape) {
 
 // Everything that could still point at the object lets go of it before it is destroyed.
 void forget(Engine& e, Resource* node) {
-    forgetLinks(e, node);
+    forgetLinks(e.sceneHost(), node);
     SceneState& s = e.scene_;
     e.allNodes_.remove(node);
     for (PtrArray* list : {&s.shapes, &s.images, &s.sprites, &s.fonts, &s.texts, &s.anims, &s.sounds, &s.music,
@@ -66,7 +67,7 @@ void release(Engine& e, Resource* node) {
 template <class T>
 T* loadWidget(Engine& e, const FixedString& name, PtrArray& list) {
     FixedString n = name;
-    T* widget = new T(&e);
+    T* widget = new T(&e.sceneHost());
     widget->load(n.toNarrow());
     enlist(e, widget, &list, true);
     e.scene_.widgets.append(widget);
@@ -129,7 +130,7 @@ Shape* Engine::loadShape(const FixedString& name) {
 
 Sprite* Engine::loadSprite(const FixedString& name) {
     FixedString n = name;
-    Sprite* sprite = new Sprite(this);
+    Sprite* sprite = new Sprite(&sceneHost());
     sprite->load(n.toNarrow());
     enlist(*this, sprite, &scene_.sprites, true);
     pumpLoadWindow();
@@ -152,7 +153,7 @@ Textbox* Engine::loadTextbox(const FixedString& name) { return loadWidget<Textbo
 
 Emitter* Engine::loadEmitter(const FixedString& name) {
     FixedString n = name;
-    Emitter* emitter = new Emitter(this);
+    Emitter* emitter = new Emitter(&sceneHost());
     emitter->load(n.toNarrow());
     enlist(*this, emitter, &scene_.emitters, true);
     pumpLoadWindow();
@@ -161,7 +162,7 @@ Emitter* Engine::loadEmitter(const FixedString& name) {
 
 Image* Engine::loadImage(const FixedString& name) {
     FixedString n = name;
-    Image* image = new Image(this);
+    Image* image = new Image(&sceneHost());
     image->setName(n.toNarrow());
     image->setFileName(n.toNarrow());
     enlist(*this, image, &scene_.images, false);
@@ -245,7 +246,7 @@ void Engine::sceneReparent(Shape* from, Shape* to) {
 }
 
 Shape* EngineServices::createRootShape(Engine& engine) {
-    Shape* root = new Shape(&engine);
+    Shape* root = new Shape(&engine.sceneHost());
     root->setName("root");
     return root;
 }

@@ -44,7 +44,7 @@ Shape* Engine::shapeGetChildByName(Shape* shape, const FixedString& name) {
         for (int i = 0; i < shape->childCount(); ++i)
             if (namesEqual(shape->child(i)->getName(), narrow)) return shape->child(i);
     }
-    if (!scene_.emptyShape) scene_.emptyShape = new Shape(this);
+    if (!scene_.emptyShape) scene_.emptyShape = new Shape(&sceneHost());
     return scene_.emptyShape;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/base/Reports.h"
+#include "engine/facade/EngineObjects.h"
 #include "engine/scene/ResourceOps.h"
 #include "engine/files/SceneFiles.h"
 #include "engine/sound/Sound.h"
@@ -20,7 +21,7 @@ bool soundReady(const Engine& e) { return e.directXAvailable_ && e.soundDevice_.
 }  // namespace
 
 Sound* Engine::createSound() {
-    Sound* sound = new Sound(this);
+    Sound* sound = new Sound(&sceneHost());
     sound->setName("sound");
     enlist(*this, sound, &scene_.sounds, false);
     return sound;
@@ -29,12 +30,12 @@ Sound* Engine::createSound() {
 Sound* Engine::loadSound(const FixedString& name) {
     FixedString n = name;
     const char* narrow = n.toNarrow();
-    Sound* sound = new Sound(this);
+    Sound* sound = new Sound(&sceneHost());
     if (soundReady(*this)) {
         std::vector<uint8_t> bytes;
         std::string path;
         std::string why;
-        if (!readTypedResource(this, ResourceKind::Sound, narrow, bytes, path)) {
+        if (!readTypedResource(&files_, shortName(), ResourceKind::Sound, narrow, bytes, path)) {
             debugPrint("Unable to open sound %s", path.c_str());
         } else if (auto samples = readWav(bytes.data(), bytes.size(), nullptr, &why)) {
             sound->load(*soundDevice_.mixer(), std::move(samples));

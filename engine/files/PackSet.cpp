@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Engine.h"
 #include "engine/files/FileState.h"
 #include "engine/base/Reports.h"
 #include "engine/files/ResFile.h"
@@ -66,11 +65,17 @@ bool staysInFolder(const char* name) {
 
 }  // namespace
 
+namespace {
+PackSet* g_current = nullptr;
+}
+
 PackSet& PackSet::current() {
-    if (Engine* e = getEngine()) return e->files_.packs;
+    if (g_current) return *g_current;
     static PackSet none;
     return none;
 }
+
+void PackSet::setCurrent(PackSet* set) { g_current = set; }
 
 PackSet::~PackSet() { unmountAll(); }
 

@@ -72,8 +72,10 @@ public:
     PackSet& operator=(const PackSet&) = delete;
     ~PackSet();
 
-    // The engine's set, or an empty one with no base folder when no engine exists.
+    // The set handed over by the process's engine, or an empty one with no base folder.
     static PackSet& current();
+    // Null takes the set back; the engine hands its own over when it becomes the process's engine.
+    static void setCurrent(PackSet* set);
 
     // Mounts "<shortName><n>.apk" for n = 0 to 31 from the working folder and sets the base folder.
     // A damaged pack is skipped with a debug line; the others still mount.

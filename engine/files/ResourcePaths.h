@@ -2,6 +2,9 @@
 // base folder in a lookup ("/sprites/cursor.spr" is looked up as "Pelmo/sprites/cursor.spr").
 #pragma once
 
+// The engine's short name: the base folder and pack prefix until the settings name another.
+inline constexpr const char* kEngineShortName = "Pelmo";
+
 enum class ResourceKind { Image, Sprite, Font, Anim, Ui, Fx, Sound, Music, Text, Config, Script };
 
 class ResourcePaths {

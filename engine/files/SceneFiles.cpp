@@ -1,22 +1,22 @@
 // Typed resource reads for the scene loaders.
 #include "engine/files/SceneFiles.h"
 
-#include "engine/Engine.h"
+#include "engine/files/FileState.h"
 #include "engine/files/ResFile.h"
 #include "platform/Path.h"
 
-bool readTypedResource(Engine* engine, ResourceKind kind, const char* name, std::vector<uint8_t>& out,
+bool readTypedResource(FileState* files, const char* shortName, ResourceKind kind, const char* name, std::vector<uint8_t>& out,
                        std::string& path) {
     out.clear();
-    static const ResourcePaths kDefaultPaths;  // names the key in messages when no engine exists
+    static const ResourcePaths kDefaultPaths;  // names the key in messages when no files exist
     char rel[600];
-    (engine ? engine->files_.paths : kDefaultPaths).make(kind, name ? name : "", rel, sizeof rel);
+    (files ? files->paths : kDefaultPaths).make(kind, name ? name : "", rel, sizeof rel);
     // Before the packs are mounted there is no base folder; the short name stands in, so a typed
     // path ("/images/...") is never looked up from the root of the file system.
-    const char* base = engine ? engine->files_.packs.baseFolder() : "";
-    if (!base[0]) base = engine && engine->shortName()[0] ? engine->shortName() : Engine::kShortName;
+    const char* base = files ? files->packs.baseFolder() : "";
+    if (!base[0]) base = files && shortName && shortName[0] ? shortName : kEngineShortName;
     path = std::string(base) + rel;
-    if (!engine) return false;
+    if (!files) return false;
     // Names come from data files and commands: one that climbs out of the data folder is refused.
     // Only the part below the folder is judged, so the folder's own name cannot be climbed back
     // over ("Pelmo/../x").
@@ -24,7 +24,7 @@ bool readTypedResource(Engine* engine, ResourceKind kind, const char* name, std:
     while (*below == '/' || *below == '\\') ++below;
     if (!platform::staysInside(".", below)) return false;
     // The same lookup ResFile::open makes: loose file, numbered folders, then the packs' entries.
-    ResFile* file = engine->files_.packs.lookup(base, rel, "rb");
+    ResFile* file = files->packs.lookup(base, rel, "rb");
     if (!file) return false;
     uint8_t buffer[65536];
     size_t n;

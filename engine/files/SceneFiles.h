@@ -8,10 +8,11 @@
 
 #include "engine/files/ResourcePaths.h"
 
-class Engine;
+struct FileState;
 
 // Reads the whole resource of the kind and the name, wherever the lookup finds it (a loose file or
-// a pack entry). False without an engine, when nothing holds it, or when the name would climb out
-// of the data folder; `path` gets the key that was looked up.
-bool readTypedResource(Engine* engine, ResourceKind kind, const char* name, std::vector<uint8_t>& out,
+// a pack entry). False without files, when nothing holds it, or when the name would climb out of
+// the data folder; `path` gets the key that was looked up. Before the packs are mounted the base
+// folder is `shortName` (the engine's short name when that is empty or null).
+bool readTypedResource(FileState* files, const char* shortName, ResourceKind kind, const char* name, std::vector<uint8_t>& out,
                        std::string& path);

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-Music::Music(Engine* engine) : Resource(engine) {}
+Music::Music(SceneHost* host) : Resource(host) {}
 
 Music::~Music() { clear(); }
 

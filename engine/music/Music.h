@@ -12,7 +12,7 @@ class Music : public Resource {
 public:
     static constexpr int kTextBytes = 256;
 
-    explicit Music(Engine* engine);
+    explicit Music(SceneHost* host);
     ~Music() override;
 
     int getType() override { return kTypeMusic; }

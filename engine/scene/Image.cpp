@@ -4,11 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/Engine.h"
 #include "engine/base/Reports.h"
-#include "engine/files/SceneFiles.h"
+#include "engine/files/ResourcePaths.h"
+#include "engine/scene/SceneHost.h"
+#include "engine/scene/SceneState.h"
 
-Image::Image(Engine* engine) : Resource(engine) {}
+Image::Image(SceneHost* host) : Resource(host) {}
 
 Image::~Image() = default;
 
@@ -43,8 +44,8 @@ bool Image::ensureLoaded() {
 
 void Image::load() {
     loadPending_ = false;
-    if (engine_) {
-        const PtrArray& images = engine_->scene_.images;
+    if (host_) {
+        const PtrArray& images = host_->scene().images;
         for (int32_t i = 0; i < images.count(); ++i) {
             Image* other = images.get<Image>(i);
             if (other != this && other->loaded_ && namesEqual(other->fileName_, fileName_)) {
@@ -55,7 +56,7 @@ void Image::load() {
     }
     std::string path;
     std::vector<uint8_t> bytes;
-    if (!readTypedResource(engine_, ResourceKind::Image, fileName_, bytes, path)) {
+    if (!readTyped(ResourceKind::Image, fileName_, bytes, path)) {
         showError("Unable to open image %s", path.c_str());
         return;
     }

@@ -22,7 +22,7 @@ public:
     // Opaque pure green: the transparent palette entry.
     static constexpr uint32_t kTransparentGreen = 0xFF00FF00u;
 
-    explicit Image(Engine* engine);
+    explicit Image(SceneHost* host);
     ~Image() override;
 
     int getType() override { return kTypeImage; }

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-Instance::Instance(Engine* engine) : Shape(engine) {}
+Instance::Instance(SceneHost* host) : Shape(host) {}
 
 Instance::~Instance() = default;
 

@@ -7,7 +7,7 @@
 
 class Instance : public Shape {
 public:
-    explicit Instance(Engine* engine);
+    explicit Instance(SceneHost* host);
     ~Instance() override;
 
     int getType() override { return kTypeInstance; }

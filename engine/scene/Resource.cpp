@@ -4,16 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/Engine.h"
 #include "engine/base/Reports.h"
+#include "engine/files/FileState.h"
+#include "engine/files/SceneFiles.h"
+#include "engine/scene/SceneHost.h"
+#include "engine/scene/SceneState.h"
 
 namespace {
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool nameTaken(Engine* engine, const char* name) {
-    if (!engine) return false;
-    const PtrArray& nodes = engine->allNodes_;
+bool nameTaken(SceneHost* host, const char* name) {
+    if (!host) return false;
+    const PtrArray& nodes = host->allNodes();
     for (int32_t i = 0; i < nodes.count(); ++i)
         if (namesEqual(nodes.get<Resource>(i)->getName(), name)) return true;
     return false;
@@ -28,7 +31,7 @@ bool namesEqual(const char* a, const char* b) {
     }
 }
 
-Resource::Resource(Engine* engine) : engine_(engine) {}
+Resource::Resource(SceneHost* host) : host_(host) {}
 
 Resource::~Resource() = default;
 
@@ -42,7 +45,7 @@ void Resource::setName(const char* name) {
     std::snprintf(candidate, sizeof candidate, "%s", base);
     // The counter always follows the requested name, never a previous candidate; a name at full
     // length gives up its last characters to the counter.
-    for (unsigned counter = 1; nameTaken(engine_, candidate) && counter != 0; ++counter) {
+    for (unsigned counter = 1; nameTaken(host_, candidate) && counter != 0; ++counter) {
         char digits[16];
         const int d = std::snprintf(digits, sizeof digits, "%u", counter);
         std::snprintf(candidate, sizeof candidate, "%.*s%s", kNameBytes - 1 - d, base, digits);
@@ -60,5 +63,10 @@ float* Resource::findPlug(const char* name) {
         if (namesEqual(p.name, name ? name : "")) return p.address;
     debugPrint("Unable to locate plug %s in node %s", name ? name : "", name_);
     static float detachedScratch = 0.0f;
-    return engine_ ? &engine_->scene_.plugScratch : &detachedScratch;
+    return host_ ? &host_->scene().plugScratch : &detachedScratch;
+}
+
+bool Resource::readTyped(ResourceKind kind, const char* name, std::vector<uint8_t>& out, std::string& path) {
+    return readTypedResource(host_ ? &host_->files() : nullptr, host_ ? host_->shortName() : nullptr, kind, name, out,
+                             path);
 }

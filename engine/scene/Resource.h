@@ -1,12 +1,14 @@
-// The base of every engine object: its engine, a unique case-insensitive name and the named
+// The base of every engine object: the host that made it, a unique case-insensitive name and the named
 // float plugs through which anims, resource files and commands reach its numbers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-class Engine;
+class SceneHost;
+enum class ResourceKind;
 
 // Type identifiers answered by getType.
 enum ResourceType : int {
@@ -40,7 +42,7 @@ public:
     static constexpr int kNameBytes = 64;
     static constexpr int kPlugStep = 16;
 
-    explicit Resource(Engine* engine);
+    explicit Resource(SceneHost* host);
     virtual ~Resource();
     Resource(const Resource&) = delete;
     Resource& operator=(const Resource&) = delete;
@@ -61,10 +63,13 @@ public:
     int plugCount() const { return static_cast<int>(plugs_.size()); }
     const PlugRecord& plug(int i) const { return plugs_[static_cast<size_t>(i)]; }
 
-    Engine* engine() const { return engine_; }
+    SceneHost* host() const { return host_; }
 
 protected:
-    Engine* engine_;
+    // The typed resource file of `name` through the host's files; false without a host or file.
+    bool readTyped(ResourceKind kind, const char* name, std::vector<uint8_t>& out, std::string& path);
+
+    SceneHost* host_;
 
 private:
     char name_[kNameBytes] = {};

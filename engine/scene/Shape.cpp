@@ -1,7 +1,7 @@
 // Shape nodes: children and the transform walk.
 #include "engine/scene/Shape.h"
 
-#include "engine/Engine.h"
+#include "engine/scene/SceneHost.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ float clamp01(float v) { return v > 1.0f ? 1.0f : (v < 0.0f ? 0.0f : v); }
 
 }  // namespace
 
-Shape::Shape(Engine* engine) : Resource(engine) {
+Shape::Shape(SceneHost* host) : Resource(host) {
     world_.inDrawList = false;
     addPlug(&posX_, "posX");
     addPlug(&posY_, "posY");
@@ -38,7 +38,7 @@ void Shape::transform(const TransformRecord& parent) {
     world_.inDrawList = false;
     if (parent.inDrawList && visible_ != 0.0f && color_[3] != 0.0f) {
         world_.inDrawList = true;
-        if (engine_) engine_->drawList_.append(this);
+        if (host_) host_->drawList().append(this);
     }
     Matrix4 m = Matrix4::translation(posX_ + offsetX_, posY_ + offsetY_, depth_);
     const Matrix4 r = Matrix4::rotation(angle_, 0.0f, 0.0f, 1.0f);

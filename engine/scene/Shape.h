@@ -10,7 +10,7 @@
 
 class Shape : public Resource {
 public:
-    explicit Shape(Engine* engine);
+    explicit Shape(SceneHost* host);
     ~Shape() override;
 
     int getType() override { return kTypeShape; }

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/files/ResourcePaths.h"
 #include "engine/scene/Image.h"
+#include "engine/scene/SceneHost.h"
 #include "engine/raster/Raster.h"
-#include "engine/files/SceneFiles.h"
 
 FrameSet::~FrameSet() {
     for (Image* image : images) {
@@ -20,7 +20,7 @@ FrameSet::~FrameSet() {
     }
 }
 
-Sprite::Sprite(Engine* engine) : Shape(engine) {
+Sprite::Sprite(SceneHost* host) : Shape(host) {
     addPlug(&activeFrame_, "activeFrame");
     addPlug(&mask_, "mask");
 }
@@ -29,7 +29,7 @@ Sprite::~Sprite() = default;
 
 Image* Sprite::ownImage() {
     if (!owned_) owned_ = std::make_shared<FrameSet>();
-    Image* image = new Image(engine_);
+    Image* image = new Image(host_);
     owned_->images.push_back(image);
     ownsFrames_ = true;
     return image;
@@ -87,7 +87,7 @@ void Sprite::loadFile() {
     loadPending_ = false;
     std::string path;
     std::vector<uint8_t> bytes;
-    if (!readTypedResource(engine_, ResourceKind::Sprite, fileName_, bytes, path)) {
+    if (!readTyped(ResourceKind::Sprite, fileName_, bytes, path)) {
         Image* image = ownImage();
         image->setFileName(fileName_);
         frames_.push_back(image);
@@ -177,10 +177,10 @@ Image* Sprite::currentFrame() {
 
 void Sprite::draw() {
     Image* image = currentFrame();
-    if (!image || !engine_) return;
-    engine_->selectRasterRoutines(blend_);
-    for (int c = 0; c < 4; ++c) engine_->scene_.globalColor[c] = world_.color[c];
-    drawImage(engine_->rasterTarget(), image, world_.matrix);
+    if (!image || !host_) return;
+    host_->selectRoutines(blend_);
+    for (int c = 0; c < 4; ++c) host_->scene().globalColor[c] = world_.color[c];
+    drawImage(host_->rasterTarget(), image, world_.matrix);
 }
 
 void Sprite::copyFields(const Sprite& source) {

@@ -24,7 +24,7 @@ class Sprite : public Shape {
 public:
     static constexpr int kFileNameBytes = 256;
 
-    explicit Sprite(Engine* engine);
+    explicit Sprite(SceneHost* host);
     ~Sprite() override;
 
     int getType() override { return kTypeSprite; }

@@ -40,7 +40,7 @@ const ConfigEntry& missingEntry() {
 
 }  // namespace
 
-ConfigStore::ConfigStore(Engine* engine) : Resource(engine) {}
+ConfigStore::ConfigStore(SceneHost* host) : Resource(host) {}
 
 ConfigStore::~ConfigStore() { clear(); }
 

@@ -19,7 +19,7 @@ struct ConfigEntry {
 
 class ConfigStore : public Resource {
 public:
-    explicit ConfigStore(Engine* engine = nullptr);
+    explicit ConfigStore(SceneHost* host = nullptr);
     ~ConfigStore() override;
 
     int getType() override { return kTypeConfigStore; }

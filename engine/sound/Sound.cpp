@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-Sound::Sound(Engine* engine) : Resource(engine), buffers_(16) {
+Sound::Sound(SceneHost* host) : Resource(host), buffers_(16) {
     addPlug(&volume_, "volume");
     addPlug(&frequency_, "frequency");
 }

@@ -14,7 +14,7 @@ public:
     // Voices made at load, so the first overlapping plays need no new voice.
     static constexpr int kLoadedVoices = 4;
 
-    explicit Sound(Engine* engine);
+    explicit Sound(SceneHost* host);
     ~Sound() override;
 
     int getType() override { return kTypeSound; }

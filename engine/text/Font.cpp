@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/files/ResourcePaths.h"
 #include "engine/scene/Image.h"
+#include "engine/scene/SceneHost.h"
 #include "engine/base/Reports.h"
 #include "engine/scene/ResourceOps.h"
-#include "engine/files/SceneFiles.h"
 #include "engine/scene/Sprite.h"
 #include "engine/base/TextScanner.h"
 
-Font::Font(Engine* engine) : Resource(engine) {}
+Font::Font(SceneHost* host) : Resource(host) {}
 
 Font::~Font() { deleteOwnedSheet(); }
 
@@ -21,7 +21,7 @@ void Font::deleteOwnedSheet() {
         Sprite* sheet = sheet_;
         sheet_ = nullptr;
         // Anims and instances may still hold the sheet: they let go before it goes.
-        if (engine_) forgetLinks(*engine_, sheet);
+        if (host_) forgetLinks(*host_, sheet);
         sheet->clear();
         delete sheet;
     }
@@ -86,13 +86,13 @@ int Font::lineWidth(const char16_t* text, int start) const {
 void Font::load(const char* name) {
     setName(name);
     deleteOwnedSheet();
-    Sprite* sheet = new Sprite(engine_);
+    Sprite* sheet = new Sprite(host_);
     sheet->load(name);
     sheet_ = sheet;
     ownsSheet_ = true;
     std::vector<uint8_t> bytes;
     std::string path;
-    if (!readTypedResource(engine_, ResourceKind::Font, name, bytes, path)) {
+    if (!readTyped(ResourceKind::Font, name, bytes, path)) {
         debugPrint("Unable to locate font file %s.", path.c_str());
         return;
     }

@@ -24,7 +24,7 @@ public:
     // Codes a glyph table may hold: every UTF-16 code unit.
     static constexpr uint32_t kMaxTableSize = 65536;
 
-    explicit Font(Engine* engine);
+    explicit Font(SceneHost* host);
     ~Font() override;
 
     int getType() override { return kTypeFont; }

@@ -5,13 +5,15 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/facade/ScreenListener.h"
+#include "engine/files/ResourcePaths.h"
+#include "engine/scene/SceneHost.h"
+#include "engine/scene/SceneState.h"
 #include "engine/text/Font.h"
 #include "engine/scene/Image.h"
 #include "engine/raster/Raster.h"
 #include "engine/base/Reports.h"
 #include "engine/scene/ResourceOps.h"
-#include "engine/files/SceneFiles.h"
 #include "engine/scene/Sprite.h"
 #include "engine/base/TextScanner.h"
 
@@ -30,7 +32,7 @@ int64_t halfWidth(int width) { return static_cast<int64_t>(static_cast<uint32_t>
 
 }  // namespace
 
-Text::Text(Engine* engine) : Shape(engine) {}
+Text::Text(SceneHost* host) : Shape(host) {}
 
 Text::~Text() {
     if (ownsFont_ && font_) {
@@ -50,7 +52,7 @@ void Text::clear() {
     ownsFont_ = false;
     if (owned && f) {
         // Other nodes given this font through textSetFont let go before it is destroyed.
-        if (engine_) forgetLinks(*engine_, f);
+        if (host_) forgetLinks(*host_, f);
         f->clear();
         delete f;
     }
@@ -64,7 +66,7 @@ void Text::setFont(Font* font) {
     font_ = font;
     ownsFont_ = false;
     if (owned && old) {
-        if (engine_) forgetLinks(*engine_, old);
+        if (host_) forgetLinks(*host_, old);
         old->clear();
         delete old;
     }
@@ -90,12 +92,12 @@ void Text::layout(const char16_t* s, int x0, int y0, bool drawGlyphs, int& penX,
         const Glyph* g = font_->glyph(c);
         // A pen far outside any display draws nothing (and keeps the blit's sums in range).
         constexpr int64_t kFar = int64_t{1} << 24;
-        if (!sheet || !g || !engine_ || x < -kFar || x > kFar || y < -kFar || y > kFar) return;
+        if (!sheet || !g || !host_ || x < -kFar || x > kFar || y < -kFar || y > kFar) return;
         // Glyph fields come from "fontSetGlyph*" and ".fnt" files unchecked; far outside any sheet
         // they draw nothing, and the blit's sums of them stay inside an int.
         auto far = [&](int v) { return v < -kFar || v > kFar; };
         if (far(g->x) || far(g->y) || far(g->width) || far(g->height) || far(g->offset)) return;
-        blitGlyph(engine_->rasterTarget(), sheet, toPixel(static_cast<double>(x)), toPixel(static_cast<double>(y)), g->x, g->y,
+        blitGlyph(host_->rasterTarget(), sheet, toPixel(static_cast<double>(x)), toPixel(static_cast<double>(y)), g->x, g->y,
                   g->width, g->height, g->offset);
     };
     if (justify_ == kRight) {
@@ -146,11 +148,11 @@ void Text::penPosition(int count, float& x, float& y) const {
 }
 
 void Text::draw() {
-    if (!engine_) return;
-    engine_->selectRasterRoutines(blend_);
-    for (int c = 0; c < 4; ++c) engine_->scene_.globalColor[c] = world_.color[c];
+    if (!host_) return;
+    host_->selectRoutines(blend_);
+    for (int c = 0; c < 4; ++c) host_->scene().globalColor[c] = world_.color[c];
     // The caret shows for the second half of every second.
-    const double halfSeconds = std::trunc(2.0 * engine_->time());
+    const double halfSeconds = std::trunc(2.0 * host_->time());
     const bool caret = editEnabled_ && std::isfinite(halfSeconds) && std::fmod(std::fabs(halfSeconds), 2.0) == 1.0;
     char16_t shown[FixedString::kUnits];
     if (caret)
@@ -164,7 +166,7 @@ void Text::draw() {
 void Text::enableEdit(bool on) {
     if (editEnabled_ && !on) {
         editEnabled_ = false;
-        if (engine_ && engine_->getListener()) engine_->getListener()->onTextEditDone(this);
+        if (host_ && host_->listener()) host_->listener()->onTextEditDone(this);
         return;
     }
     editEnabled_ = on;
@@ -195,7 +197,7 @@ void Text::input(int code) {
 void Text::load(const char* name) {
     std::vector<uint8_t> bytes;
     std::string path;
-    if (!readTypedResource(engine_, ResourceKind::Text, name, bytes, path)) {
+    if (!readTyped(ResourceKind::Text, name, bytes, path)) {
         debugPrint("Unable to locate text file %s.", path.c_str());
         setName(name);
         return;
@@ -223,7 +225,7 @@ bool Text::parse(const uint8_t* data, size_t size, const char* name) {
     if (!in.readWord(word)) return false;
     blend_ = parseBlendMode(word.c_str());
     if (!in.readWord(word)) return false;
-    Font* font = new Font(engine_);
+    Font* font = new Font(host_);
     font->load(word.c_str());
     setFont(font);
     ownsFont_ = true;
@@ -239,9 +241,9 @@ bool Text::parse(const uint8_t* data, size_t size, const char* name) {
     return true;
 }
 
-void textNodesChar(Engine& engine, int code) {
+void textNodesChar(SceneState& scene, int code) {
     // Ending an edit calls the listener, which may release nodes: the count is read every time.
-    PtrArray& texts = engine.scene_.texts;
+    PtrArray& texts = scene.texts;
     for (int32_t i = 0; i < texts.count(); ++i) {
         Text* t = texts.get<Text>(i);
         if (t->editEnabled_) t->input(code);

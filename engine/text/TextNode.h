@@ -8,12 +8,13 @@
 #include "engine/scene/Shape.h"
 
 class Font;
+struct SceneState;
 
 class Text : public Shape {
 public:
     enum Justify : int32_t { kLeft = 1, kCentre = 2, kRight = 3 };
 
-    explicit Text(Engine* engine);
+    explicit Text(SceneHost* host);
     ~Text() override;
 
     int getType() override { return kTypeText; }
@@ -57,4 +58,4 @@ private:
 };
 
 // Gives a typed character to every text node whose editing is on.
-void textNodesChar(Engine& engine, int code);
+void textNodesChar(SceneState& scene, int code);

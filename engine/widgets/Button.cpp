@@ -1,12 +1,12 @@
 // Button: looks that follow the mouse, press and release reports, and the script run on a click.
 #include "engine/widgets/Button.h"
 
-#include "engine/Engine.h"
+#include "engine/scene/SceneHost.h"
 #include "engine/facade/ScreenListener.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/WidgetFile.h"
 
-Button::Button(Engine* engine) : Window(engine) {}
+Button::Button(SceneHost* host) : Window(host) {}
 
 void Button::clear() {
     for (Sprite*& s : looks_) dropSprite(s);
@@ -41,7 +41,7 @@ void Button::stepLooks() {
         child(i)->depth_ = depth_;
     }
     int shown = 0;
-    if (enabled_ && engine_ && engine_->isInputEnabled() && contains(engine_->getMouseX(), engine_->getMouseY()))
+    if (enabled_ && host_ && host_->inputEnabled() && contains(host_->mouseX(), host_->mouseY()))
         shown = pressed_ ? 1 : 2;
     for (int i = 0; i < 3; ++i)
         if (looks_[i]) looks_[i]->visible_ = i == shown ? 1.0f : 0.0f;
@@ -50,22 +50,22 @@ void Button::stepLooks() {
 void Button::step() { stepLooks(); }
 
 void Button::leftPress(int x, int y) {
-    if (!enabled_ || !engine_ || !engine_->isInputEnabled() || !contains(x, y)) return;
+    if (!enabled_ || !host_ || !host_->inputEnabled() || !contains(x, y)) return;
     pressed_ = true;
     if (ScreenListener* l = listener()) l->onButtonDown(this);
 }
 
 void Button::leftRelease(int x, int y) {
-    if (!enabled_ || !engine_ || !engine_->isInputEnabled()) return;
+    if (!enabled_ || !host_ || !host_->inputEnabled()) return;
     if (pressed_ && contains(x, y)) {
-        Engine* engine = engine_;
+        SceneHost* host = host_;
         if (ScreenListener* l = listener()) l->onButtonUp(this);
         // A screen may release its buttons when one is clicked: touch nothing of a released one.
-        if (!engine->allNodes_.contains(this)) return;
+        if (!host->allNodes().contains(this)) return;
         pressed_ = false;
         if (!script_.empty()) {
             const FixedString script = script_;
-            engine->executeScript(script);
+            host->executeScript(script);
         }
         return;
     }

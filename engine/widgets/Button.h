@@ -9,7 +9,7 @@ struct WidgetFile;
 
 class Button : public Window {
 public:
-    explicit Button(Engine* engine);
+    explicit Button(SceneHost* host);
 
     int getType() override { return kTypeButton; }
     void clear() override;

@@ -5,7 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/WidgetFile.h"
 
-Checkbox::Checkbox(Engine* engine) : Button(engine) {}
+Checkbox::Checkbox(SceneHost* host) : Button(host) {}
 
 void Checkbox::clear() {
     Button::clear();

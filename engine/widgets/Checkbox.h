@@ -6,7 +6,7 @@
 
 class Checkbox : public Button {
 public:
-    explicit Checkbox(Engine* engine);
+    explicit Checkbox(SceneHost* host);
 
     int getType() override { return kTypeCheckbox; }
     void clear() override;

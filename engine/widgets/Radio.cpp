@@ -1,12 +1,11 @@
 // Radio button: checking, sibling groups and the mark shown over the normal look.
 #include "engine/widgets/Radio.h"
 
-#include "engine/Engine.h"
 #include "engine/facade/ScreenListener.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/WidgetFile.h"
 
-Radio::Radio(Engine* engine) : Button(engine) {}
+Radio::Radio(SceneHost* host) : Button(host) {}
 
 Radio::~Radio() {
     siblings_.clear();

@@ -7,7 +7,7 @@
 
 class Radio : public Button {
 public:
-    explicit Radio(Engine* engine);
+    explicit Radio(SceneHost* host);
     ~Radio() override;
 
     int getType() override { return kTypeRadio; }

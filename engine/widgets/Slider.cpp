@@ -5,7 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/WidgetFile.h"
 
-Slider::Slider(Engine* engine) : Window(engine) { blend_ = 1; }
+Slider::Slider(SceneHost* host) : Window(host) { blend_ = 1; }
 
 void Slider::clear() {
     dropSprite(track_);

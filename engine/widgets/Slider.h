@@ -7,7 +7,7 @@
 
 class Slider : public Window {
 public:
-    explicit Slider(Engine* engine);
+    explicit Slider(SceneHost* host);
 
     int getType() override { return kTypeSlider; }
     void clear() override;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/scene/SceneHost.h"
 #include "engine/scene/ResourceOps.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Font.h"
@@ -44,20 +44,20 @@ FixedString wrapWords(const char16_t* text, uint32_t width, const std::function<
     return FixedString(output.c_str());
 }
 
-Textbox::Textbox(Engine* engine) : Window(engine) {}
+Textbox::Textbox(SceneHost* host) : Window(host) {}
 
 Textbox::~Textbox() { destroyMadeText(); }
 
 void Textbox::destroyMadeText() {
     if (madeText_) {
         if (madeText_->parent_) madeText_->parent_->removeChild(madeText_);
-        if (engine_) engine_->drawList_.remove(madeText_);
+        if (host_) host_->drawList().remove(madeText_);
         madeText_->clear();
         delete madeText_;
         madeText_ = nullptr;
     }
     if (madeFont_) {
-        if (engine_) forgetLinks(*engine_, madeFont_);
+        if (host_) forgetLinks(*host_, madeFont_);
         madeFont_->clear();
         delete madeFont_;
         madeFont_ = nullptr;
@@ -79,10 +79,10 @@ void Textbox::apply(const WidgetFile& file) {
     applyPlacement(file);
     if (!file.sprites.empty()) background_ = makeSprite(file.sprites[0].c_str());
     if (!file.font.empty()) {
-        madeFont_ = new Font(engine_);
+        madeFont_ = new Font(host_);
         madeFont_->load(file.font.c_str());
         font_ = madeFont_;
-        madeText_ = new Text(engine_);
+        madeText_ = new Text(host_);
         madeText_->setFont(font_);
         madeText_->setText(text_.wide());
         textNode_ = madeText_;

@@ -17,7 +17,7 @@ FixedString wrapWords(const char16_t* text, uint32_t width, const std::function<
 
 class Textbox : public Window {
 public:
-    explicit Textbox(Engine* engine);
+    explicit Textbox(SceneHost* host);
     ~Textbox() override;
 
     int getType() override { return kTypeTextbox; }

@@ -4,27 +4,27 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/base/PtrArray.h"
+#include "engine/scene/Shape.h"
 #include "engine/widgets/Window.h"
 
 namespace {
 
-void forEachActive(Engine& engine, const std::function<void(Window&)>& call) {
-    Shape* root = engine.currentRoot_;
+void forEachActive(Shape* root, PtrArray& widgets, const std::function<void(Window&)>& call) {
     if (!root) return;
     std::vector<Window*> active;
-    for (int32_t i = 0; i < engine.scene_.widgets.count(); ++i) {
-        Window* w = engine.scene_.widgets.get<Window>(i);
+    for (int32_t i = 0; i < widgets.count(); ++i) {
+        Window* w = widgets.get<Window>(i);
         if (w->world().inDrawList && root->isDescendant(w)) active.push_back(w);
     }
     for (Window* w : active)
-        if (engine.scene_.widgets.contains(w)) call(*w);
+        if (widgets.contains(w)) call(*w);
 }
 
 }  // namespace
 
-void widgetsMouseInput(Engine& engine, MouseKind kind, int x, int y) {
-    forEachActive(engine, [kind, x, y](Window& w) {
+void widgetsMouseInput(Shape* root, PtrArray& widgets, MouseKind kind, int x, int y) {
+    forEachActive(root, widgets, [kind, x, y](Window& w) {
         switch (kind) {
         case MouseKind::Move: w.mouseMove(x, y); break;
         case MouseKind::LeftPress: w.leftPress(x, y); break;
@@ -35,8 +35,8 @@ void widgetsMouseInput(Engine& engine, MouseKind kind, int x, int y) {
     });
 }
 
-void widgetsKeyInput(Engine& engine, bool down, int key) {
-    forEachActive(engine, [down, key](Window& w) {
+void widgetsKeyInput(Shape* root, PtrArray& widgets, bool down, int key) {
+    forEachActive(root, widgets, [down, key](Window& w) {
         if (down)
             w.keyDown(key);
         else
@@ -44,6 +44,6 @@ void widgetsKeyInput(Engine& engine, bool down, int key) {
     });
 }
 
-void widgetsCharInput(Engine& engine, int code) {
-    forEachActive(engine, [code](Window& w) { w.character(code); });
+void widgetsCharInput(Shape* root, PtrArray& widgets, int code) {
+    forEachActive(root, widgets, [code](Window& w) { w.character(code); });
 }

@@ -3,11 +3,12 @@
 
 #include "engine/facade/Input.h"
 
-class Engine;
+class PtrArray;
+class Shape;
 
-// Widgets of the widget list, in its order, that the current root holds and that the last walk
+// Widgets of the widget list (the scene's), in its order, that the current root holds and that the last walk
 // put in the draw list. Each gets the matching operation; one released by an earlier widget's
 // report is skipped.
-void widgetsMouseInput(Engine& engine, MouseKind kind, int x, int y);
-void widgetsKeyInput(Engine& engine, bool down, int key);
-void widgetsCharInput(Engine& engine, int code);
+void widgetsMouseInput(Shape* root, PtrArray& widgets, MouseKind kind, int x, int y);
+void widgetsKeyInput(Shape* root, PtrArray& widgets, bool down, int key);
+void widgetsCharInput(Shape* root, PtrArray& widgets, int code);

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/files/SceneFiles.h"
+#include "engine/files/ResourcePaths.h"
+#include "engine/scene/SceneHost.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/WidgetFile.h"
 
-Window::Window(Engine* engine) : Shape(engine) {}
+Window::Window(SceneHost* host) : Shape(host) {}
 
 Window::~Window() { releaseMade(); }
 
@@ -27,7 +27,7 @@ void Window::load(const char* name) {
     setName(name);
     std::vector<uint8_t> bytes;
     std::string path;
-    if (!readTypedResource(engine_, ResourceKind::Ui, name, bytes, path)) return;
+    if (!readTyped(ResourceKind::Ui, name, bytes, path)) return;
     WidgetFile file;
     parseWidgetFile(bytes.data(), bytes.size(), fileKind(), file);
     apply(file);
@@ -55,7 +55,7 @@ int Window::localX(int x) const { return x - static_cast<int>(world_.matrix.m[12
 int Window::localY(int y) const { return y - static_cast<int>(world_.matrix.m[13]); }
 
 Sprite* Window::makeSprite(const char* name) {
-    Sprite* s = new Sprite(engine_);
+    Sprite* s = new Sprite(host_);
     s->load(name);
     made_.push_back(s);
     return s;
@@ -71,11 +71,11 @@ void Window::releaseMade() {
     for (Sprite* s : made_) {
         if (s->parent_) s->parent_->removeChild(s);
         // The last walk may have listed it; the list is rebuilt at the next walk.
-        if (engine_) engine_->drawList_.remove(s);
+        if (host_) host_->drawList().remove(s);
         s->clear();
         delete s;
     }
     made_.clear();
 }
 
-ScreenListener* Window::listener() const { return engine_ ? engine_->getListener() : nullptr; }
+ScreenListener* Window::listener() const { return host_ ? host_->listener() : nullptr; }

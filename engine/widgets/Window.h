@@ -14,7 +14,7 @@ enum class WidgetKind : int;
 
 class Window : public Shape {
 public:
-    explicit Window(Engine* engine);
+    explicit Window(SceneHost* host);
     ~Window() override;
 
     int getType() override { return kTypeWindow; }

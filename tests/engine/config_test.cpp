@@ -291,7 +291,7 @@ TEST_F(SettingsTest, SettingsFilesAreFoundInPacks) {
     makePack("Pelmo0.apk", {{"Pelmo/game.cfg", "packed=12\r\n"}, {"Pelmo/configs/map1.cfg", "winScore=300\n"}});
     start();
     EXPECT_EQ(engine_->getVarInt("packed"), 12);
-    ConfigStore level(engine_.get());
+    ConfigStore level(&engine_->sceneHost());
     level.load("Pelmo/configs/map1.cfg");
     EXPECT_EQ(engine_->configGetInt(&level, "WINSCORE"), 300);
     EXPECT_EQ(narrow(engine_->configGetName(&level)), "Pelmo/configs/map1.cfg");
@@ -299,7 +299,7 @@ TEST_F(SettingsTest, SettingsFilesAreFoundInPacks) {
 
 TEST_F(SettingsTest, FacadeConfigOperations) {
     Engine& e = *engine_;
-    ConfigStore store(&e);
+    ConfigStore store(&e.sceneHost());
     store.create("score", "10", true);
     store.create("rate", "1.5", true);
     store.create("on", "0", true);

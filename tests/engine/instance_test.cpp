@@ -12,7 +12,7 @@ namespace {
 // A shape that records the world position it is drawn at.
 class Probe : public Shape {
 public:
-    explicit Probe(Engine* engine) : Shape(engine) {}
+    explicit Probe(SceneHost* host) : Shape(host) {}
     void draw() override { drawnAt.push_back({world_.matrix.m[12], world_.matrix.m[13]}); }
     struct At {
         float x, y;
@@ -24,7 +24,7 @@ class InstanceTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        probe = new Probe(&e);
+        probe = new Probe(&e.sceneHost());
         probe->posX_ = 10.0f;
         probe->transform(TransformRecord{});
     }

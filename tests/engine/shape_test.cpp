@@ -155,7 +155,7 @@ TEST_F(ShapeTree, ReleasingTheCurrentRootRestoresTheStartupRoot) {
 }
 
 TEST_F(ShapeTree, ForcedShapesJoinOnceAndInScreenCoordinates) {
-    Shape* other = new Shape(&e);  // not under the current root
+    Shape* other = new Shape(&e.sceneHost());  // not under the current root
     Shape* parent = e.createShape();
     Shape* forced = e.createShape();
     e.shapeAddChild(parent, forced);
@@ -183,7 +183,7 @@ TEST_F(ShapeTree, StepsReachEveryNode) {
         void step() override { ++steps; }
         int steps = 0;
     };
-    auto* c = new Counter(&e);
+    auto* c = new Counter(&e.sceneHost());
     e.allNodes_.append(c);
     e.stepNodes();
     e.stepNodes();

@@ -194,8 +194,8 @@ TEST_F(TextNodeTest, EditingTakesOnlyTheAcceptedCharacters) {
     EXPECT_EQ(e.textGetText(t), FixedString(u"7"));
     // Digits have no glyph in this font: only the spacing counts. Give them width 8.
     for (char16_t d = '0'; d <= '9'; ++d) e.fontSetGlyphWidth(e.textGetFont(t), d, 8);
-    textNodesChar(e, '8');
-    textNodesChar(e, '9');  // 30 pixels: refused
+    textNodesChar(e.scene_, '8');
+    textNodesChar(e.scene_, '9');  // 30 pixels: refused
     EXPECT_EQ(e.textGetText(t), FixedString(u"78"));
     t->input(8);
     EXPECT_EQ(e.textGetText(t), FixedString(u"7"));

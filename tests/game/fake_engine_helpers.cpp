@@ -21,7 +21,7 @@ FakeEngine::Record& FakeEngine::record(const void* node) { return records_[node]
 
 template <class T>
 T* FakeEngine::make(const std::string& name) {
-    auto node = std::make_unique<T>(this);
+    auto node = std::make_unique<T>(&sceneHost());
     T* raw = node.get();
     nodes_.push_back(std::move(node));
     Record& r = record(raw);

@@ -50,7 +50,7 @@ TEST(ButtonScript, RunsOnAClickInsideAfterTheReport) {
         ClickLog listener(engine);
         listener.releaseOnUp = c.releaseOnUp;
         engine.setListener(&listener);
-        Button button(&engine);
+        Button button(&engine.sceneHost());
         engine.allNodes_.append(&button);
         engine.windowSetWidth(&button, 10);
         engine.windowSetHeight(&button, 10);
@@ -65,7 +65,7 @@ TEST(ButtonScript, RunsOnAClickInsideAfterTheReport) {
 
 TEST(ButtonScript, CheckBoxesNeverRunTheirScript) {
     ScriptEngine engine;
-    Checkbox box(&engine);
+    Checkbox box(&engine.sceneHost());
     engine.allNodes_.append(&box);
     engine.windowSetWidth(&box, 10);
     engine.windowSetHeight(&box, 10);

@@ -18,7 +18,7 @@ public:
         FixedString n = name;
         auto it = files.find(n.toNarrow());
         if (it == files.end()) return nullptr;
-        auto* store = new ConfigStore(this);
+        auto* store = new ConfigStore(&sceneHost());
         for (const auto& [key, value] : it->second) store->create(key.c_str(), FixedString(value.c_str()), false);
         return store;
     }

@@ -13,7 +13,7 @@ ScreenEngine::~ScreenEngine() { owned_.clear(); }
 
 template <class T>
 T* ScreenEngine::own(const std::string& name) {
-    auto node = std::make_unique<T>(this);
+    auto node = std::make_unique<T>(&sceneHost());
     T* raw = node.get();
     owned_.push_back(std::move(node));
     names_[raw] = name;
