@@ -47,6 +47,7 @@ const uint32_t kSixToEight[64] = {
 const uint32_t* g_CurrentAlphaRow = nullptr;
 const uint8_t* g_RegistryPaletteTable = nullptr;
 uint32_t g_EightTo16[256] = {};
+uint32_t g_EightTo555[256] = {};
 
 const uint32_t* GetAlphaRow(uint32_t level) { return kAlphaRows.rows[level > 255 ? 255 : level]; }
 

@@ -21,6 +21,8 @@ extern const uint32_t* g_CurrentAlphaRow;
 extern const uint8_t* g_RegistryPaletteTable;
 // Entry i (low 16 bits) is the 5-6-5 colour of global palette index i; rebuilt with the palette.
 extern uint32_t g_EightTo16[256];
+// Entry i (low 16 bits) is the 5-5-5 colour of global palette index i; rebuilt with the palette.
+extern uint32_t g_EightTo555[256];
 
 // Global palettes the converters read through their table pointer.
 CPalette& GetGlobalPalette();

@@ -1,5 +1,5 @@
-// Tables derived from the global palette that the blitters read: the 8-to-16 table, the two shading
-// tables (ShadeTable1 doubles as the 8-bit blend table) and the 5-5-5-to-index map.
+// Tables derived from the global palette that the blitters read: the 8-to-16 and 8-to-5-5-5 tables,
+// the two shading tables (ShadeTable1 doubles as the 8-bit blend table) and the 5-5-5-to-index map.
 #include "storefront/blit/BlitTables.h"
 #include "storefront/blit/CPalette.h"
 
@@ -48,6 +48,7 @@ void RebuildGlobalPaletteTables()
         uint32_t r, g, b;
         global.GetEntry(i, r, g, b);
         g_EightTo16[i] = hasColours ? PackRgb565(r, g, b) : 0;
+        g_EightTo555[i] = hasColours ? PackRgb555(r, g, b) : 0;
     }
     if (!hasColours) {
         // Without colours the 8-bit blends and conversions have nothing to stand on: they skip.
