@@ -2,6 +2,7 @@
 #include "game/play/GameScreen.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Engine.h"
 #include "engine/emitter/Emitter.h"
@@ -46,7 +47,8 @@ GameScreen::GameScreen(Engine& engine, GameShared& shared, RandomSource* random)
       timeMeter_(engine),
       scoreMeter_(engine),
       talker_(engine),
-      tips_(engine) {}
+      tips_(engine),
+      effects_(engine, *this, *random_) {}
 
 GameScreen::~GameScreen() = default;
 
@@ -78,7 +80,7 @@ void GameScreen::load() {
     loadBonuses();
     loadSongs();
     talker_.load();
-    effectsLoad();
+    effects_.load();
 
     engine_.sceneSetRoot(root_);
     tips_.load();
@@ -172,7 +174,7 @@ void GameScreen::resetLevel() {
     scoreMeter_.setLevel(0.0f);
     timeMeter_.setTarget(1.0f);
     timeMeter_.setLevel(1.0f);
-    effectsReset();
+    effects_.reset();
     bite_.clear();
     foodsEaten_ = 0;
     tileBoard_.clear();
@@ -217,7 +219,7 @@ void GameScreen::animate() {
         food->animate();
         placeItem(*food, food->getSprite(), food->getShadow(), 0.0f);
     }
-    effectsUpdate();
+    effects_.update();
 }
 
 void GameScreen::showTip(int n) {
@@ -243,7 +245,7 @@ void GameScreen::updateRules() {
     if (level_.isTimed() && level_.getTimeLeft() <= 20.0f) showTip(kTipTwentySeconds);
     if (level_.isTimed() && level_.getTimeLeft() <= 60.0f) showTip(kTipMinuteLeft);
 
-    effectsTickTrails();
+    effects_.tickTrails();
     if (paused_) return;
     if (tips_.isActive()) {
         pause();
@@ -394,19 +396,25 @@ void GameScreen::emitStars(Cell cell, float r, float g, float b, int count) {
     engine_.emitterEmit(starEmitter_, count);
 }
 
-// --- the effects manager's calls (see the header) ---
-
-bool GameScreen::effectsHoldPlay() const { return exitHold_; }
-void GameScreen::effectsLoad() {}
-void GameScreen::effectsUpdate() {}
-void GameScreen::effectsTickTrails() {}
-void GameScreen::effectsMessage(int, int) {}
-void GameScreen::effectsSparkle(Creature&) {}
-void GameScreen::effectsStartBonus(int, Creature&) {}
-void GameScreen::effectsLevelExit() {
-    // Without the finale the level ends after the finale's opening beat.
-    exitHold_ = true;
-    engine_.postMessage(kMsgEndLevel, 0, 1.1f);
+Sprite* GameScreen::bonusItemSprite(int index) {
+    if (index < 0 || index >= kBonusSlots || !bonuses_[static_cast<size_t>(index)]) return nullptr;
+    return bonuses_[static_cast<size_t>(index)]->getSprite();
 }
-void GameScreen::effectsReset() { exitHold_ = false; }
-void GameScreen::effectsReleaseTrails() {}
+
+void GameScreen::playSetSound(const char* name) {
+    for (int i = 0; i < kPlaySoundCount; ++i)
+        if (std::strcmp(kSoundNames[i], name) == 0) engine_.soundPlay(sounds_[static_cast<size_t>(i)]);
+}
+
+void GameScreen::startBonusEffect(int index, Creature& taker) {
+    switch (index) {
+        case 0: effects_.startSpeedyShoes(&taker); break;
+        case 1: effects_.startWaterWalls(&taker); break;
+        case 2: effects_.startFrozenFoe(&taker); break;
+        case 3: effects_.startPizzaParty(&taker); break;
+        case 4: effects_.startBurgerBlast(&taker); break;
+        case 5: effects_.startTurkeyTime(&taker); break;
+        case 6: effects_.startFeedingFrenzy(&taker); break;
+        default: break;
+    }
+}

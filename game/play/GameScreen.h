@@ -18,6 +18,8 @@
 #include "game/creatures/Chomper.h"
 #include "game/creatures/CreatureHost.h"
 #include "game/creatures/Glorper.h"
+#include "game/effects/EffectsHost.h"
+#include "game/effects/EffectsManager.h"
 #include "game/level/LevelRecord.h"
 #include "game/play/Bite.h"
 #include "game/play/MeterBar.h"
@@ -85,7 +87,7 @@ enum PlayTip : int {
     kTipGoal = 21,
 };
 
-class GameScreen : public PlayScreen, public CreatureHost {
+class GameScreen : public PlayScreen, public CreatureHost, public EffectsHost {
 public:
     // Rules draw from `random` when one is handed in (tests script the draws), else from the
     // engine's generator.
@@ -130,6 +132,18 @@ public:
     void eatAt(Cell cell, Creature& eater) override;
     bool isGoalMarkerVisible() override;
     ChomperPace chomperPace() override;
+
+    // --- what the effects ask ---
+    void pausePlay() override { pause(); }
+    void resumePlay() override { resume(); }
+    Creature* playerCreature() override { return player_; }
+    Creature* opponentOf(const Creature* creature) override { return creature ? opponentOf(*creature) : nullptr; }
+    Sprite* maleGlorperSprite() override { return male_.getSprite(); }
+    Sprite* bonusItemSprite(int index) override;
+    const std::vector<FoodItem*>& foodItems() override { return board_.getFoodItems(); }
+    const std::vector<Entity*>& tileItems() override { return board_.getTiles(); }
+    int levelFoodCount() override { return level_.getFoodCount(); }
+    void playSetSound(const char* name) override;
 
     // --- the rules ---
     void pause() { paused_ = true; }
@@ -194,6 +208,7 @@ public:
     MeterBar& getTimeMeter() { return timeMeter_; }
     MeterBar& getScoreMeter() { return scoreMeter_; }
     PathArrows& getPreview() { return preview_; }
+    EffectsManager& getEffects() { return effects_; }
     Shape* getRoot() const { return root_; }
     Sprite* getGoalMarker() const { return goalMarker_; }
     Sprite* getBoardBackground() const { return boardBackground_; }
@@ -222,19 +237,8 @@ private:
     void loadSongs();
     void releaseLevelObjects();
 
-    // The staged board effects (bonus effects, level finale, sparkle). Each is one call of the
-    // effects manager once it is part of the screen; until then play goes on without the effect
-    // and the level exit ends the level itself.
-    bool effectsHoldPlay() const;
-    void effectsLoad();
-    void effectsUpdate();
-    void effectsTickTrails();
-    void effectsMessage(int id, int param);
-    void effectsSparkle(Creature& creature);
-    void effectsStartBonus(int index, Creature& taker);
-    void effectsLevelExit();
-    void effectsReset();
-    void effectsReleaseTrails();
+    bool effectsHoldPlay() const { return effects_.isRunning(); }
+    void startBonusEffect(int index, Creature& taker);
 
     Engine& engine_;
     GameShared& shared_;
@@ -263,6 +267,7 @@ private:
     MeterBar scoreMeter_;
     TutorialTalker talker_;
     TipPanel tips_;
+    EffectsManager effects_;
 
     std::array<std::unique_ptr<BonusItem>, kBonusSlots> bonuses_;
     std::vector<std::unique_ptr<FoodItem>> food_;
@@ -293,7 +298,4 @@ private:
     bool clickTaken_ = false;
     // A level was set up during this run (the saved progress is only rewritten then).
     bool levelSetUp_ = false;
-    // The level exit holds play until the next level's reset (what the effects manager's
-    // holding state does once it is part of the screen).
-    bool exitHold_ = false;
 };

@@ -192,7 +192,7 @@ void GameScreen::activateBonus(int index, Creature& taker) {
     showBanner(FixedString(kBanners[index]));
     if (index == 6) engine_.shapeSetVisible(goalMarker_, 0.0f);
     item.startEffect();
-    if (effectOn) effectsStartBonus(index, *effectOn);
+    if (effectOn) startBonusEffect(index, *effectOn);
 }
 
 void GameScreen::expireBonuses() {

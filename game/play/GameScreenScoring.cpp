@@ -175,7 +175,7 @@ void GameScreen::popRemainingFood() { ::popRemainingFood(engine_, board_.getFood
 void GameScreen::takeGoal(Creature& taker) {
     engine_.soundStop(sounds_[kSndChomperLoop]);
     expireBonuses();
-    effectsSparkle(taker);
+    effects_.sparkleAt(&taker);
     bonuses_[kGoalBonus]->startEffect();
     levelComplete_ = true;
     if (resultOfGoal(engine_, level_) == LevelResult::GameWon) winGame();
@@ -187,7 +187,7 @@ void GameScreen::winLevel() {
     recordLevelWon(engine_, level_);
     clearCreatureFlags();
     player_->stop();
-    effectsLevelExit();
+    effects_.startLevelExit();
     if (shared_.scoreboard()) shared_.scoreboard()->setMode(static_cast<int>(LevelResult::LevelWon));
     for (auto& bonus : bonuses_)
         if (bonus) bonus->hide();
@@ -199,7 +199,7 @@ void GameScreen::winGame() {
         clearCreatureFlags();
         player_->stop();
         chomper_->stop();
-        effectsLevelExit();
+        effects_.startLevelExit();
         if (shared_.scoreboard()) shared_.scoreboard()->setMode(static_cast<int>(LevelResult::GameWon));
         for (auto& bonus : bonuses_)
             if (bonus) bonus->hide();
@@ -233,7 +233,7 @@ void GameScreen::releaseLevelObjects() {
     female_.unload();
     chomper_.reset();
     player_ = nullptr;
-    effectsReleaseTrails();
+    effects_.releaseTrails();
 }
 
 // --- messages ---
@@ -247,7 +247,7 @@ void GameScreen::onMessage(int id, int param) {
         case kMsgEndLevel: endLevel(); break;
         case kMsgChomperBounce: chomperBounce(); break;
         case kMsgEffectDone: effectDone(param); break;
-        default: effectsMessage(id, param); break;
+        default: effects_.onMessage(id, param); break;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "game/play/PlayRig.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -133,11 +134,15 @@ bool dismissPanels(GameScreen& play) {
 }
 
 namespace {
-// How many edible foods lie on the board's last searched route.
-int foodsOnRoute(GameScreen& play, PathGrid& grid) {
+// How many edible foods lie on the board's last searched route, and whether it passes next to
+// the chomper.
+int foodsOnRoute(GameScreen& play, PathGrid& grid, bool& nearChomper) {
     int count = 0;
+    nearChomper = false;
+    const Cell chomper = play.getChomper()->getCell();
     for (int i = 1; i < grid.getPathLength(); ++i) {
         const Cell c = grid.getPathCell(i).cell();
+        if (std::abs(c.x - chomper.x) + std::abs(c.y - chomper.y) <= 1) nearChomper = true;
         for (const auto& food : play.getFood())
             if (food->isVisible() && food->getCell() == c) ++count;
     }
@@ -156,21 +161,25 @@ bool clickTowardFood(GameScreen& play) {
     if (goal && goal->isVisible()) {
         target = goal->getCell();
     } else {
-        // The edible food whose route passes the most other foods: longer bites score more.
-        int bestFoods = -1;
-        int bestLength = 1000;
-        for (const auto& food : play.getFood()) {
-            if (!food->canBeEaten() || food->getCell() == from) continue;
-            if (!board.pathExists(from, food->getCell())) continue;
-            const int foods = foodsOnRoute(play, grid);
-            const int length = grid.getPathLength();
-            if (foods > bestFoods || (foods == bestFoods && length < bestLength)) {
-                bestFoods = foods;
-                bestLength = length;
-                target = food->getCell();
+        // Bites score by the square of their length: the route with the most foods for its
+        // length, away from the chomper when there is one.
+        float best = -1.0f;
+        auto consider = [&](Cell cell, float extra) {
+            if (cell == from || !board.pathExists(from, cell)) return;
+            bool nearChomper = false;
+            const int foods = foodsOnRoute(play, grid, nearChomper);
+            float value = (static_cast<float>(foods * foods) + extra) / static_cast<float>(grid.getPathLength());
+            if (nearChomper) value *= 0.1f;
+            if (value > best) {
+                best = value;
+                target = cell;
             }
-        }
-        if (bestFoods < 0) return false;
+        };
+        for (const auto& food : play.getFood())
+            if (food->canBeEaten()) consider(food->getCell(), 0.0f);
+        for (int i = 0; i < kGoalBonus; ++i)
+            if (BonusItem* bonus = play.getBonus(i); bonus && bonus->isVisible()) consider(bonus->getCell(), 4.0f);
+        if (best < 0.0f) return false;
     }
     const ScreenPoint p = cellScreenPoint(target);
     play.onLeftButtonDown(static_cast<int>(p.x), static_cast<int>(p.y));

@@ -19,8 +19,10 @@ protected:
     }
 };
 
-// Frames of play without drawing (the rules and animation still run every frame).
-constexpr int kMinute = 60 * 60;
+// The headless window paces presents on the hand-driven clock; a frame lasts 8 to 17 ms of engine
+// time, so frame budgets count the shortest.
+constexpr int kSecond = 125;
+constexpr int kMinute = 60 * kSecond;
 
 bool playing(PlayRig& rig) { return rig.engine().getListener() == &rig.play(); }
 
@@ -76,14 +78,16 @@ TEST_F(PlayScreenReal, AScriptedPlayerWinsTheFirstMapAndTheNextLevelIsSaved) {
         rig.engine().setAutoDraw(false);
         rig.startFromMenu(MenuScreen::StartKind::NewGame);
         GameScreen& play = rig.play();
-        const bool won = rig.runUntil([&] { return play.isLevelComplete(); }, 3 * kMinute, [&] { playerTurn(rig); });
+        const bool won = rig.runUntil([&] { return play.isLevelComplete(); }, 2 * kMinute, [&] { playerTurn(rig); });
         ASSERT_TRUE(won) << "score " << play.getLevel().getLevelScore() << " of " << play.getLevel().getWinScore()
                          << ", time left " << play.getLevel().getTimeLeft();
         EXPECT_GT(play.getLevel().getTimeLeft(), 0.0f);
         EXPECT_TRUE(play.isLevelRunning()) << "a won level (not the game) keeps the level running";
         EXPECT_EQ(rig.scoreboard().mode(), ScoreboardScreen::kContinue);
-        // The level's end fades the board out and hands over to the scoreboard.
-        ASSERT_TRUE(rig.runUntil([&] { return rig.engine().getListener() == &rig.scoreboard(); }, 5 * 60));
+        EXPECT_TRUE(play.getEffects().isRunning()) << "the exit holds play " << play.getEffects().getEffect() ;
+        // The finale plays, the level's end fades the board out and hands over to the scoreboard.
+        ASSERT_TRUE(rig.runUntil([&] { return play.getEffects().getEffect() == kEffectLevelComplete; }, 2 * kSecond));
+        ASSERT_TRUE(rig.runUntil([&] { return rig.engine().getListener() == &rig.scoreboard(); }, 15 * kSecond));
         const int total = play.totalScore();
         EXPECT_GE(total, play.getLevel().getLevelScore()) << "time and chain bonuses are added";
         // Continue: the next map starts with the score carried over.
@@ -115,14 +119,14 @@ TEST_F(PlayScreenReal, TimeUpPopsTheFoodShowsGameOverAndSavesTheLevel) {
         ASSERT_TRUE(rig.runUntil([&] { return rig.engine().isInputEnabled(); }, 120));
         play.getLevel().setTimeLeft(2.0f);
         // Nobody plays: time runs out.
-        ASSERT_TRUE(rig.runUntil([&] { return !play.isLevelRunning(); }, 10 * 60,
+        ASSERT_TRUE(rig.runUntil([&] { return !play.isLevelRunning(); }, 10 * kSecond,
                                  [&] { playtest::dismissPanels(play); }));
         EXPECT_LE(play.getLevel().getTimeLeft(), 0.0f);
         EXPECT_TRUE(play.isPaused());
         EXPECT_EQ(rig.scoreboard().mode(), ScoreboardScreen::kGameOver);
         EXPECT_EQ(rig.engine().getVarInt(FixedString("level")), 3);
         // The foods pop one after another, then the scoreboard follows the fade-out.
-        ASSERT_TRUE(rig.runUntil([&] { return rig.engine().getListener() == &rig.scoreboard(); }, 5 * 60,
+        ASSERT_TRUE(rig.runUntil([&] { return rig.engine().getListener() == &rig.scoreboard(); }, 5 * kSecond,
                                  [&] { playtest::dismissPanels(play); }));
         for (const auto& food : play.getFood()) EXPECT_FALSE(food->isVisible());
         play.saveProgress();
