@@ -102,4 +102,7 @@ public:
 // Creates the object named by the file's first line and reads it; null when the file does not open
 // or does not read. With resave the file is rewritten when its canonical text differs and every line
 // of it was understood.
-CObject* CreateObjectFromFile(const char* path, uint32_t flags, bool resave, CObject** outObject);
+// With a required class, a file that names another class (not derived from it) gives null and
+// creates nothing.
+CObject* CreateObjectFromFile(const char* path, uint32_t flags, bool resave, CObject** outObject,
+                              const CClassInfo* requiredClass = nullptr);

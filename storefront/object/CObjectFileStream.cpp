@@ -15,9 +15,9 @@ bool CObjectFileStream::Open(const char* path, uint32_t mode, bool idsOff) {
     m_bytes.clear();
     m_toDisk = false;
     if (mode & kWrite) {
-        if (!objectio::IsWritable(path)) return false;
+        if (!objectio::IsWritable(path, mode)) return false;
         m_toDisk = true;
-    } else if (!objectio::ReadWholeFile(path, m_bytes)) {
+    } else if (!objectio::ReadWholeFile(path, mode, m_bytes)) {
         return false;
     }
     m_path = path;
@@ -57,7 +57,7 @@ bool CObjectFileStream::Close() {
     Finish();
     m_open = false;
     bool ok = true;
-    if (m_toDisk) ok = objectio::ReplaceFile(m_path.c_str(), m_bytes);
+    if (m_toDisk) ok = objectio::ReplaceFile(m_path.c_str(), m_mode, m_bytes);
     m_toDisk = false;
     return ok;
 }

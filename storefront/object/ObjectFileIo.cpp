@@ -1,4 +1,4 @@
-// Disk access of the object model over POSIX files, with paths resolved without regard to case.
+// Object files through the file buffer; replacement of disk files by a checked temporary file.
 #include "storefront/object/ObjectFileIo.h"
 
 #include <fcntl.h>
@@ -6,20 +6,30 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/Path.h"
+#include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/files/CFileList.h"
+#include "storefront/core/files/DataRoot.h"
+#include "storefront/core/files/DiskPaths.h"
 
 namespace objectio {
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+// The mode bits that choose where a path is looked up.
+constexpr uint32_t kWhereBits = kFileVerbatim | kFilePacksOnly;
+
+bool IsRooted(const char* path) {
+    return path[0] && path[1] && (path[0] == '/' || path[0] == '\\' || path[1] == ':');
 }
+
+uint32_t WhereOf(const char* path, uint32_t mode) {
+    return (mode & kWhereBits) | (IsRooted(path) ? static_cast<uint32_t>(kFileVerbatim) : 0u);
+}
+
+// A memory stream registered under a pseudo-path.
+bool IsPseudoPath(const char* path) { return path[0] == '~'; }
 
 bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -34,32 +44,34 @@ bool WriteAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-bool ReadWholeFile(const char* path, std::string& out) {
+bool ReadWholeFile(const char* path, uint32_t mode, std::string& out) {
     out.clear();
-    const std::string real = platform::resolvePath(path ? path : "");
-    const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
+    if (!path || !*path) return false;
+    CFileBuf file;
+    if (!file.Open(path, kFileRead | WhereOf(path, mode))) return false;
     char chunk[16384];
-    bool ok = true;
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        out.append(chunk, static_cast<size_t>(n));
+        const uint32_t n = file.Read(chunk, sizeof chunk);
+        if (n == 0) break;
+        out.append(chunk, n);
     }
-    ::close(fd);
-    if (!ok) out.clear();
-    return ok;
+    file.Close();
+    return true;
 }
 
-bool ReplaceFile(const char* path, const std::string& bytes) {
-    const std::string real = platform::resolvePath(path ? path : "");
+bool ReplaceFile(const char* path, uint32_t mode, const std::string& bytes) {
+    if (!path || !*path) return false;
+    if (IsPseudoPath(path)) {
+        CFileBuf file;
+        if (!file.Open(path, kFileWrite | kFileCreate)) return false;
+        const bool ok = file.Write(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
+        file.Close();
+        return ok;
+    }
+    CRefString disk;
+    if (WhereOf(path, mode) & kFileVerbatim) disk = path;
+    else MakePath(disk, DataRoot().c_str(), path);
+    const std::string real = platform::resolvePath(disk.c_str());
     std::string temp = real + ".tmpXXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
@@ -73,12 +85,10 @@ bool ReplaceFile(const char* path, const std::string& bytes) {
     return ok;
 }
 
-bool IsWritable(const char* path) {
-    const std::string real = platform::resolvePath(path ? path : "");
-    struct stat st {};
-    if (::stat(real.c_str(), &st) == 0) return S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) != 0;
-    struct stat folder {};
-    return ::stat(FolderOf(real).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
+bool IsWritable(const char* path, uint32_t mode) {
+    if (!path || !*path) return false;
+    if (IsPseudoPath(path)) return true;
+    return VfsIsWritable(path, WhereOf(path, mode));
 }
 
 }  // namespace objectio

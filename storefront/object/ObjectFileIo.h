@@ -1,17 +1,21 @@
-// The few disk operations the object model needs, kept in one place so that they can move onto the
-// library's file buffer without touching the reader or the writer.
+// The file operations of the object model, through the library's file buffer: object files are
+// found in mounted packs as well as on disk, relative paths are joined to the data root, and the
+// open-mode bits and memory pseudo-paths mean what they mean to every other file of the library.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace objectio {
 
-// The whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const char* path, std::string& out);
-// Writes a temporary file beside the target, checks every write, then renames it over the target;
-// false (and the target untouched) on any failure.
-bool ReplaceFile(const char* path, const std::string& bytes);
-// An existing file that is not read-only, or a missing file whose folder exists.
-bool IsWritable(const char* path);
+// The whole file: a listed pack entry, else the disk, else any pack entry; false when it cannot be
+// opened or read.
+bool ReadWholeFile(const char* path, uint32_t mode, std::string& out);
+// Writes a temporary file beside the target on disk, checks every write, then renames it over the
+// target; false (and the target untouched) on any failure.
+bool ReplaceFile(const char* path, uint32_t mode, const std::string& bytes);
+// A covering pack decides; else an existing file that is not read-only, or a missing file whose
+// folder exists.
+bool IsWritable(const char* path, uint32_t mode);
 
 }  // namespace objectio

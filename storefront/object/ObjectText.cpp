@@ -6,6 +6,7 @@
 #include "storefront/object/CObject.h"
 #include "storefront/object/CObjectFileStream.h"
 #include "storefront/object/CObjectIdTable.h"
+#include "storefront/object/CObjectPointerHolder.h"
 #include "storefront/object/CProperty.h"
 #include "storefront/object/ObjectFatal.h"
 #include "storefront/object/ObjectFileIo.h"
@@ -111,15 +112,15 @@ void CObject::RenderText(std::string& out, uint32_t flags) {
 }
 
 bool CObject::SaveToFile(const char* path, uint32_t flags) {
-    if (!(flags & CObjectFileStream::kSkipWritableCheck) && !objectio::IsWritable(path)) return false;
+    if (!(flags & CObjectFileStream::kSkipWritableCheck) && !objectio::IsWritable(path, flags)) return false;
     std::string text;
     RenderText(text, flags);
     if (!(flags & CObjectFileStream::kDirectWrite)) {
         // A file whose canonical text has not changed is never opened for writing.
         std::string existing;
-        if (objectio::ReadWholeFile(path, existing) && existing == text) return true;
+        if (objectio::ReadWholeFile(path, flags, existing) && existing == text) return true;
     }
-    return objectio::ReplaceFile(path, text);
+    return objectio::ReplaceFile(path, flags, text);
 }
 
 bool CObject::LoadFromFile(const char* path, uint32_t flags) {
@@ -141,7 +142,9 @@ bool CObject::ReadFromStream(CObjectFileStream& stream) {
     BeginRead();
     ResetToDefaults();
     if (!ReadObjectBody(stream, false)) return false;
-    OnLoaded(nullptr);
+    CObject* none = nullptr;
+    CNullObjectHolder holder(&none);
+    OnLoaded(&holder);
     return true;
 }
 
@@ -260,12 +263,18 @@ void CObject::ReadCustomProperties(const CRefString& name, const CRefString& val
     }
 }
 
-CObject* CreateObjectFromFile(const char* path, uint32_t flags, bool resave, CObject** outObject) {
+CObject* CreateObjectFromFile(const char* path, uint32_t flags, bool resave, CObject** outObject,
+                              const CClassInfo* requiredClass) {
     CObjectFileStream stream;
     if (!stream.Open(path, flags | CObjectFileStream::kRead | CObjectFileStream::kWholeFile, true)) return nullptr;
     CCurrentObjectFileScope scope{CRefString(path)};
     CRefString className;
     stream.ReadNonBlankLine(className);
+    if (requiredClass) {
+        // A list of one record class never makes an object of another, whatever the file names.
+        const CClassInfo* named = GetClassRegistry().Find(className.c_str(), nullptr);
+        if (named && !named->IsDerivedFrom(requiredClass)) return nullptr;
+    }
     CObject* object = GetClassRegistry().CreateObject(className.c_str(), 0, 0xFFFFFFFFu);
     if (outObject) *outObject = object;
     if (!object) return nullptr;

@@ -10,7 +10,7 @@
 
 class CObject;
 class CClassInfo;
-class CFolderTree;
+class CNamedListFolderTree;
 
 class CNamedList {
 public:
@@ -36,7 +36,7 @@ public:
     virtual CClassInfo* GetObjectClassInfo(uint32_t) { return nullptr; }
     virtual bool IsItemLoaded(uint32_t) const { return false; }
     virtual bool IsItemLoading(uint32_t) const { return false; }
-    virtual CFolderTree* GetFolderTree() { return nullptr; }
+    virtual CNamedListFolderTree* GetFolderTree() { return nullptr; }
     virtual void PrepareItem(uint32_t) {}
     virtual void Clear() {}
     virtual int32_t AddItem(const CRefString&) { return -1; }

@@ -105,6 +105,17 @@ class CTestAbstract : public CObject {
     OM_DECLARE_CLASS(CTestAbstract)
 };
 
+// A version record: its number and a text.
+class CTestVersion : public CObject {
+    OM_DECLARE_CLASS(CTestVersion)
+public:
+    CTestVersion() { InitPropertyDefaults(); }
+    ~CTestVersion() override { DestroyProperties(); }
+    static void Declare(CClassInfo* info);
+    int32_t m_Number = 0;
+    CRefString m_Info;
+};
+
 class CNamedValueList;
 
 // List-item fields over three named lists.

@@ -75,6 +75,12 @@ OM_IMPLEMENT_CLASS(CTestStrict, CObject, 1.0f, &CTestStrict::Declare)
 
 OM_IMPLEMENT_ABSTRACT_CLASS(CTestAbstract, CObject, 1.0f, nullptr)
 
+void CTestVersion::Declare(CClassInfo* info) {
+    info->AddProperty(new CIntProperty("Version Number", OM_FIELD(CTestVersion, m_Number), 0, 1, 0, nullptr, 0, 0));
+    info->AddProperty(new CStringProperty("Info String", OM_FIELD(CTestVersion, m_Info), 0, 1, "", nullptr));
+}
+OM_IMPLEMENT_CLASS(CTestVersion, CObject, 0.0f, &CTestVersion::Declare)
+
 CNamedValueList& CTestSkin::BlitTypes() {
     static CNamedValueList list;
     if (!list.GetCount()) {

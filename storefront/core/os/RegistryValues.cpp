@@ -1,0 +1,223 @@
+// The file-backed value store, the install folders and the two-hive rules.
+#include "storefront/core/os/RegistryValues.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/Path.h"
+#include "storefront/core/files/DataRoot.h"
+#include "storefront/core/files/DiskPaths.h"
+
+namespace {
+
+struct Line {
+    std::string key;
+    std::string name;
+    std::string type;
+    std::string data;
+};
+
+bool EqualNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+std::string DiskPathOf(RegistryHive hive) {
+    return platform::resolvePath(RegistryHiveFile(hive).c_str());
+}
+
+// Lines that do not have four fields are kept as they are but never match.
+std::vector<Line> ReadHive(RegistryHive hive, std::vector<std::string>* raw) {
+    std::vector<Line> lines;
+    const int fd = ::open(DiskPathOf(hive).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return lines;
+    std::string bytes;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos) end = bytes.size();
+        std::string text = bytes.substr(start, end - start);
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        start = end + 1;
+        if (text.empty()) continue;
+        if (raw) raw->push_back(text);
+        Line line;
+        const size_t t1 = text.find('\t');
+        const size_t t2 = t1 == std::string::npos ? t1 : text.find('\t', t1 + 1);
+        const size_t t3 = t2 == std::string::npos ? t2 : text.find('\t', t2 + 1);
+        if (t3 == std::string::npos) {
+            lines.push_back(Line());
+            continue;
+        }
+        line.key = text.substr(0, t1);
+        line.name = text.substr(t1 + 1, t2 - t1 - 1);
+        line.type = text.substr(t2 + 1, t3 - t2 - 1);
+        line.data = text.substr(t3 + 1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool HasLineBreakOrTab(const char* text) { return std::strpbrk(text, "\t\r\n") != nullptr; }
+
+bool MakeFoldersFor(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    if (slash == std::string::npos || slash == 0) return true;
+    const std::string folder = file.substr(0, slash);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    return CreateDirectoryPath(folder.c_str());
+}
+
+// Replaces or appends the value and rewrites the hive through a temporary file.
+bool WriteValue(RegistryHive hive, const char* key, const char* name, const char* type, const std::string& data) {
+    if (!key || !name || HasLineBreakOrTab(key) || HasLineBreakOrTab(name) || HasLineBreakOrTab(data.c_str()))
+        return false;
+    const std::string file = DiskPathOf(hive);
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) return false;
+    if (!MakeFoldersFor(file)) return false;
+    std::vector<std::string> raw;
+    const std::vector<Line> lines = ReadHive(hive, &raw);
+    const std::string replacement = std::string(key) + "\t" + name + "\t" + type + "\t" + data;
+    bool replaced = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!replaced && EqualNoCase(lines[i].key, key) && EqualNoCase(lines[i].name, name)) {
+            raw[i] = replacement;
+            replaced = true;
+        }
+    }
+    if (!replaced) raw.push_back(replacement);
+    std::string bytes;
+    for (const std::string& line : raw) bytes += line + "\n";
+    std::string temp = file + ".tmpXXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<size_t>(n);
+    }
+    ::fchmod(fd, 0644);
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+}  // namespace
+
+CRefString RegistryHiveFile(RegistryHive hive) {
+    CRefString path;
+    MakePath(path, DataRoot().c_str(), hive == RegistryHive::CurrentUser ? "Registry/CurrentUser.txt"
+                                                                          : "Registry/LocalMachine.txt");
+    return path;
+}
+
+bool RegistryRead(RegistryHive hive, const char* key, const char* name, RegistryValue& out) {
+    out = RegistryValue();
+    if (!key || !name) return false;
+    for (const Line& line : ReadHive(hive, nullptr)) {
+        if (!EqualNoCase(line.key, key) || !EqualNoCase(line.name, name)) continue;
+        if (EqualNoCase(line.type, "dword")) {
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long value = std::strtoul(line.data.c_str(), &end, 0);
+            if (errno || !end || *end || line.data.empty() || value > 0xFFFFFFFFul) return false;
+            out.type = RegistryValue::Type::Dword;
+            out.dword = static_cast<uint32_t>(value);
+            return true;
+        }
+        if (EqualNoCase(line.type, "string")) {
+            out.type = RegistryValue::Type::String;
+            out.text = line.data.c_str();
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+bool RegistryWriteDword(RegistryHive hive, const char* key, const char* name, uint32_t value) {
+    return WriteValue(hive, key, name, "dword", std::to_string(value));
+}
+
+bool RegistryWriteString(RegistryHive hive, const char* key, const char* name, const char* value) {
+    return WriteValue(hive, key, name, "string", value ? value : "");
+}
+
+CRefString GetProductRegistryKey() { return CRefString("SOFTWARE\\Ombrisk\\"); }
+
+CRefString GetGameRegistryKey(uint32_t applicationNumber) {
+    CRefString key = GetProductRegistryKey();
+    key.AppendFormat("%u", applicationNumber);
+    return key;
+}
+
+CRefString GetProgramFilesFolder() {
+    RegistryValue value;
+    if (RegistryRead(RegistryHive::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
+                     value) &&
+        value.type == RegistryValue::Type::String && value.text.HasText())
+        return value.text;
+    CRefString folder;
+    MakePath(folder, DataRoot().c_str(), "Program Files");
+    return folder;
+}
+
+CRefString GetInstallFolder() {
+    CRefString folder = GetProgramFilesFolder();
+    folder += "\\Ombrisk";
+    return folder;
+}
+
+CRefString GetKelvaneFolder() {
+    CRefString folder = GetInstallFolder();
+    folder += "\\Kelvane";
+    return folder;
+}
+
+CRefString GetChannelFolder(uint32_t channelNumber) {
+    CRefString folder = GetInstallFolder();
+    folder.AppendFormat("\\Channels\\%u", channelNumber);
+    return folder;
+}
+
+uint32_t RegReadDword(const char* key, const char* name, bool* found) {
+    if (found) *found = false;
+    uint32_t result = 0;
+    for (RegistryHive hive : {RegistryHive::CurrentUser, RegistryHive::LocalMachine}) {
+        RegistryValue value;
+        if (!RegistryRead(hive, key, name, value) || value.type != RegistryValue::Type::Dword) continue;
+        result = value.dword;
+        if (found) *found = true;
+    }
+    return result;
+}
+
+bool RegWriteDword(const char* key, const char* name, uint32_t value) {
+    return RegistryWriteDword(RegistryHive::LocalMachine, key, name, value) ||
+           RegistryWriteDword(RegistryHive::CurrentUser, key, name, value);
+}
+
+uint32_t CheckChannelKey(uint32_t applicationNumber, uint32_t defaultChannel) {
+    bool found = false;
+    const uint32_t value = RegReadDword(GetGameRegistryKey(applicationNumber).c_str(), "ChannelID", &found);
+    return found ? value : defaultChannel;
+}

@@ -1,0 +1,109 @@
+// The file-backed value store: the two-hive rules, the type check, the install folders and the
+// channel lookup, over a temporary data root.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "storefront/core/files/DataRoot.h"
+#include "storefront/core/os/RegistryValues.h"
+
+namespace {
+
+class RegistryValues : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = DataRoot();
+        char pattern[] = "registry_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = std::filesystem::absolute(pattern).string();
+        DataRoot() = folder_.c_str();
+    }
+    void TearDown() override {
+        DataRoot() = previous_;
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    void WriteHive(RegistryHive hive, const char* text) {
+        const std::string path = RegistryHiveFile(hive).c_str();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text, f);
+        std::fclose(f);
+    }
+    CRefString previous_;
+    std::string folder_;
+};
+
+}  // namespace
+
+TEST_F(RegistryValues, TwoHiveReadRules) {
+    WriteHive(RegistryHive::CurrentUser,
+              "SOFTWARE\\Ombrisk\\7\tUserOnly\tdword\t5\n"
+              "SOFTWARE\\Ombrisk\\7\tBoth\tdword\t1\n"
+              "SOFTWARE\\Ombrisk\\7\tText\tstring\t12\n"
+              "damaged line without fields\n"
+              "SOFTWARE\\Ombrisk\\7\tBad\tdword\t12abc\n");
+    WriteHive(RegistryHive::LocalMachine, "software\\ombrisk\\7\tBOTH\tdword\t0x10\n");
+    struct Case {
+        const char* name;
+        const char* value;
+        uint32_t expected;
+        bool found;
+    };
+    const Case cases[] = {
+        {"only in the current user's hive", "UserOnly", 5, true},
+        {"in both: the machine's wins", "Both", 16, true},
+        {"a text is not a word", "Text", 0, false},
+        {"a damaged word", "Bad", 0, false},
+        {"missing", "Nothing", 0, false},
+    };
+    for (const Case& c : cases) {
+        bool found = !c.found;
+        EXPECT_EQ(RegReadDword("SOFTWARE\\Ombrisk\\7", c.value, &found), c.expected) << c.name;
+        EXPECT_EQ(found, c.found) << c.name;
+    }
+    EXPECT_EQ(RegReadDword("SOFTWARE\\Ombrisk\\7", "UserOnly", nullptr), 5u);
+}
+
+TEST_F(RegistryValues, WritesGoToTheMachineElseTheUser) {
+    ASSERT_TRUE(RegWriteDword("SOFTWARE\\Ombrisk\\3", "ChannelID", 42));
+    RegistryValue value;
+    ASSERT_TRUE(RegistryRead(RegistryHive::LocalMachine, "software\\OMBRISK\\3", "channelid", value));
+    EXPECT_EQ(value.dword, 42u);
+    EXPECT_EQ(CheckChannelKey(3, 9), 42u);
+    EXPECT_EQ(CheckChannelKey(4, 9), 9u);
+    // Rewriting replaces the value and keeps the others.
+    ASSERT_TRUE(RegWriteDword("SOFTWARE\\Ombrisk\\3", "Other", 1));
+    ASSERT_TRUE(RegWriteDword("SOFTWARE\\Ombrisk\\3", "ChannelID", 43));
+    EXPECT_EQ(CheckChannelKey(3, 9), 43u);
+    EXPECT_EQ(RegReadDword("SOFTWARE\\Ombrisk\\3", "Other", nullptr), 1u);
+
+    // Without write access to the machine's hive the value goes to the current user's.
+    ASSERT_EQ(chmod(RegistryHiveFile(RegistryHive::LocalMachine).c_str(), 0444), 0);
+    ASSERT_TRUE(RegWriteDword("SOFTWARE\\Ombrisk\\5", "ChannelID", 7));
+    EXPECT_FALSE(RegistryRead(RegistryHive::LocalMachine, "SOFTWARE\\Ombrisk\\5", "ChannelID", value));
+    ASSERT_TRUE(RegistryRead(RegistryHive::CurrentUser, "SOFTWARE\\Ombrisk\\5", "ChannelID", value));
+    EXPECT_EQ(value.dword, 7u);
+    EXPECT_FALSE(RegistryWriteString(RegistryHive::CurrentUser, "K", "N", "two\nlines"));
+}
+
+TEST_F(RegistryValues, KeysAndFolders) {
+    EXPECT_STREQ(GetProductRegistryKey().c_str(), "SOFTWARE\\Ombrisk\\");
+    EXPECT_STREQ(GetGameRegistryKey(1234).c_str(), "SOFTWARE\\Ombrisk\\1234");
+    const std::string fallback = folder_ + "/Program Files";
+    EXPECT_EQ(std::string(GetProgramFilesFolder().c_str()), fallback);
+    ASSERT_TRUE(RegistryWriteString(RegistryHive::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                                    "ProgramFilesDir", ""));
+    EXPECT_EQ(std::string(GetInstallFolder().c_str()), fallback + "\\Ombrisk") << "an empty value falls back";
+    ASSERT_TRUE(RegistryWriteString(RegistryHive::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                                    "ProgramFilesDir", "/shared/Programs"));
+    EXPECT_STREQ(GetProgramFilesFolder().c_str(), "/shared/Programs");
+    EXPECT_STREQ(GetKelvaneFolder().c_str(), "/shared/Programs\\Ombrisk\\Kelvane");
+    EXPECT_STREQ(GetChannelFolder(0).c_str(), "/shared/Programs\\Ombrisk\\Channels\\0");
+}
