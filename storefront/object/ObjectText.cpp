@@ -43,6 +43,12 @@ bool ReadBlockStart(const CObject& object, CObjectFileStream& stream) {
     return stream.ReadNonBlankLine(line) && std::strcmp(SkipBlanks(line.c_str()), "{") == 0;
 }
 
+const CProperty* FindPropertyMatching(const CClassInfo& info, const CRefString& name) {
+    for (uint32_t i = 0; i < info.GetPropertyCount(); ++i)
+        if (info.GetProperty(i)->MatchesName(name)) return info.GetProperty(i);
+    return nullptr;
+}
+
 void ReportUnexpectedBrace(const CClassInfo& info) {
     CRefString text("Found unexpected '{' while parsing class ");
     QuoteInto(text, CRefString(info.GetName()));
@@ -207,6 +213,12 @@ bool CObject::ReadObjectBody(CObjectFileStream& stream, bool bodyOnly) {
         }
         if (name.CompareNoCase("Referenced Object List Location") == 0) {
             stream.GetIdTable().ReadTextList(value);
+            continue;
+        }
+        // A property may own entries of another name (an object written inline without its header).
+        if (const CProperty* owner = FindPropertyMatching(*info, name)) {
+            tookProperty = true;
+            owner->ReadEntry(this, name, value, &stream, static_cast<int32_t>(position));
             continue;
         }
         if (bodyOnly) {

@@ -105,6 +105,25 @@ class CTestAbstract : public CObject {
     OM_DECLARE_CLASS(CTestAbstract)
 };
 
+// An abstract level under the base.
+class CTestAbstractBase : public CTestBase {
+    OM_DECLARE_CLASS(CTestAbstractBase)
+};
+
+// Object-pointer fields: an action (a CTestBase) with its class line, a border (a CTestThing) written inline, a child of its
+// own class, and a count after them.
+class CTestHolder : public CObject {
+    OM_DECLARE_CLASS(CTestHolder)
+public:
+    CTestHolder() { InitPropertyDefaults(); }
+    ~CTestHolder() override { DestroyProperties(); }
+    static void Declare(CClassInfo* info);
+    CObject* m_Action = nullptr;
+    CObject* m_Border = nullptr;
+    CObject* m_Child = nullptr;
+    int32_t m_Count = 0;
+};
+
 // A version record: its number and a text.
 class CTestVersion : public CObject {
     OM_DECLARE_CLASS(CTestVersion)

@@ -9,6 +9,7 @@
 #include "storefront/object/CFloatProperty.h"
 #include "storefront/object/CIntProperty.h"
 #include "storefront/object/CListItemProperty.h"
+#include "storefront/object/CObjectPointerProperty.h"
 #include "storefront/core/memory/CNamedList.h"
 
 void CTestThing::Declare(CClassInfo* info) {
@@ -74,6 +75,21 @@ void CTestStrict::Declare(CClassInfo* info) {
 OM_IMPLEMENT_CLASS(CTestStrict, CObject, 1.0f, &CTestStrict::Declare)
 
 OM_IMPLEMENT_ABSTRACT_CLASS(CTestAbstract, CObject, 1.0f, nullptr)
+
+OM_IMPLEMENT_ABSTRACT_CLASS(CTestAbstractBase, CTestBase, 1.0f, nullptr)
+
+void CTestHolder::Declare(CClassInfo* info) {
+    info->AddProperty(new CObjectPointerProperty("Enter Action", OM_FIELD(CTestHolder, m_Action), 0,
+                                                 CTestBase::GetStaticClassInfo(), 1, nullptr, nullptr));
+    auto* border = new CObjectPointerProperty("Border", OM_FIELD(CTestHolder, m_Border), 0,
+                                              CTestThing::GetStaticClassInfo(), 1, nullptr, nullptr);
+    border->SetWithHeader(false);
+    info->AddProperty(border);
+    info->AddProperty(new CObjectPointerProperty("Child Control", OM_FIELD(CTestHolder, m_Child), 0,
+                                                 CTestHolder::GetStaticClassInfo(), 1, nullptr, nullptr));
+    info->AddProperty(new CIntProperty("Count", OM_FIELD(CTestHolder, m_Count), 0, 1, 0, nullptr, 0, 0));
+}
+OM_IMPLEMENT_CLASS(CTestHolder, CObject, 1.0f, &CTestHolder::Declare)
 
 void CTestVersion::Declare(CClassInfo* info) {
     info->AddProperty(new CIntProperty("Version Number", OM_FIELD(CTestVersion, m_Number), 0, 1, 0, nullptr, 0, 0));
