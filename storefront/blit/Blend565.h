@@ -1,4 +1,4 @@
-// The two 5-6-5 blends: the plain truncating one and the four-lane rounding step.
+// The two 5-6-5 blends (the plain truncating one and the four-lane rounding step) and the byte blend.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,13 @@ inline uint32_t Blend565Plain(uint32_t s, uint32_t d, uint32_t a)
     int32_t g = dg + (((sg - dg) * kG) >> 6);
     int32_t b = db + (((sb - db) * kRB) >> 5);
     return static_cast<uint32_t>((r << 11) | (g << 5) | b);
+}
+
+// Byte blend of s into d at weight w (0-255): d + trunc((s - d) x w / 256), the division toward zero.
+inline uint8_t BlendByte(uint32_t s, uint32_t d, uint32_t w)
+{
+    int32_t diff = static_cast<int32_t>(s) - static_cast<int32_t>(d);
+    return static_cast<uint8_t>(static_cast<int32_t>(d) + diff * static_cast<int32_t>(w) / 256);
 }
 
 // The four-pixel step on 16-bit lanes: red and blue (s x k + d x (31 - k) + 16) folded by x + (x >> 5),

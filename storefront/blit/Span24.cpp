@@ -1,16 +1,13 @@
 // 24-bit blend span families (27 to 32): each byte d + trunc((s - d) x w / 256); the same bodies with a
 // 4-byte destination step fill the run-time tables of 24-bit sources drawn into 32-bit frames.
+#include "storefront/blit/Blend565.h"
 #include "storefront/blit/BlitTables.h"
 #include "storefront/blit/SpanMembers.h"
 
 namespace SpanParts {
 namespace {
 
-SPAN_INLINE uint8_t Blend8(uint32_t s, uint32_t d, uint32_t w)
-{
-    int32_t diff = static_cast<int32_t>(s) - static_cast<int32_t>(d);
-    return static_cast<uint8_t>(static_cast<int32_t>(d) + diff * static_cast<int32_t>(w) / 256);
-}
+SPAN_INLINE uint8_t Blend8(uint32_t s, uint32_t d, uint32_t w) { return BlendByte(s, d, w); }
 
 SPAN_INLINE void BlendPixel24(uint8_t* d, const uint8_t* s, uint32_t w)
 {
