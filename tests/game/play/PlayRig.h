@@ -64,7 +64,8 @@ private:
 class PlayRig {
 public:
     // seed: the play screen's own generator (the engine's stays as the engine seeds it).
-    explicit PlayRig(uint32_t seed = 1234);
+    // tipsSeen: every tip counts as shown before, so none pauses play.
+    explicit PlayRig(uint32_t seed = 1234, bool tipsSeen = false);
     ~PlayRig();
 
     Engine& engine() { return *engine_; }

@@ -32,7 +32,7 @@ void RigMenu::onFrameDrawn() { rig_.frameDrawn(); }
 void RigScoreboard::onFrameDrawn() { rig_.frameDrawn(); }
 void RigHighScores::onFrameDrawn() { rig_.frameDrawn(); }
 
-PlayRig::PlayRig(uint32_t seed) : random_(seed) {
+PlayRig::PlayRig(uint32_t seed, bool tipsSeen) : random_(seed) {
     platform::startBackend("headless");
     platform::setClockSource(&clock_);
     engine_ = std::make_unique<Engine>();
@@ -47,6 +47,11 @@ PlayRig::PlayRig(uint32_t seed) : random_(seed) {
     shared_->setBackground(background);
     shared_->setFades(e.loadAnim(FixedString("fadein")), e.loadAnim(FixedString("fadeout")));
     setDefaultSettings(e);
+    for (int i = 0; tipsSeen && i < TipPanel::kTipCount; ++i) {
+        FixedString key;
+        key.format("messageUsed%d", i);
+        e.createVar(key, FixedString("1"), true);
+    }
     play_ = std::make_unique<RigPlay>(e, *shared_, &random_, *this);
     menu_ = std::make_unique<RigMenu>(e, *shared_, *this);
     scoreboard_ = std::make_unique<RigScoreboard>(e, *shared_, *this);

@@ -1,0 +1,402 @@
+// The play screen's rules one by one on the real engine and the game's data: clicks, the clock and
+// its music, the chomper's loop sound, bites and banners, awards, the catch, the goal, messages,
+// tips and the talker.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/scene/Sprite.h"
+#include "game/board/BoardProjection.h"
+#include "game/play/GameMessages.h"
+#include "game/play/PlayRig.h"
+
+using playtest::PlayRig;
+
+namespace {
+
+constexpr int kSecond = 125;  // frames in a second of engine time, counting the shortest frame
+
+class PlayRules : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!playtest::linkGamePack()) GTEST_SKIP() << "the build made no game pack";
+        fresh(true);
+    }
+    void TearDown() override { rig_.reset(); }
+    // One engine at a time: the old rig goes before the new one starts.
+    void fresh(bool tipsSeen) {
+        rig_.reset();
+        // The last rig's settings file would carry its tips over.
+        std::remove("user.cfg");
+        rig_ = std::make_unique<PlayRig>(1234, tipsSeen);
+    }
+
+    // A level started from the menu, past its fade and its first tip, with play running.
+    GameScreen& startPlaying(MenuScreen::StartKind kind = MenuScreen::StartKind::NewGame, int level = 0) {
+        if (level > 0) rig_->engine().setVarInt(FixedString("level"), level);
+        rig_->startFromMenu(kind);
+        GameScreen& play = rig_->play();
+        rig_->runUntil([&] { return rig_->engine().isInputEnabled() && !play.getTalker().isShown() && !play.isPaused(); },
+                       3 * kSecond, [&] { playtest::dismissPanels(play); });
+        return play;
+    }
+    Engine& engine() { return rig_->engine(); }
+    // Clicks the middle of a cell.
+    void click(GameScreen& play, Cell cell) {
+        const ScreenPoint p = cellScreenPoint(cell);
+        play.onLeftButtonDown(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+    // Puts a hidden food item of kind 0 on a cell, ready to eat.
+    FoodItem& foodOn(GameScreen& play, Cell cell, int index) {
+        FoodItem& food = *play.getFood()[static_cast<size_t>(index)];
+        food.setKind(0);
+        food.setCell(cell);
+        food.show();
+        engine().nodeStopAnim(food.getSprite());
+        return food;
+    }
+    void hideAllFood(GameScreen& play) {
+        for (const auto& food : play.getFood()) food->hide();
+    }
+
+    std::unique_ptr<PlayRig> rig_;
+};
+
+TEST_F(PlayRules, OnlyTheFirstClickOfAFixedStepIsTaken) {
+    GameScreen& play = startPlaying();
+    Glorper& player = *play.getPlayer();
+    player.setCell(4, 4);
+    player.stop();
+    player.clearRoute();
+    player.resetTarget();
+    play.updateRules();
+    click(play, {4, 8});
+    click(play, {0, 4});
+    EXPECT_TRUE(player.getTarget() == (Cell{4, 8}));
+    EXPECT_NE(engine().shapeGetVisible(play.getGoalMarker()), 0.0f);
+    play.updateRules();
+    click(play, {0, 4});
+    EXPECT_TRUE(player.getTarget() == (Cell{0, 4})) << "the next step takes a click again";
+}
+
+TEST_F(PlayRules, ClicksThatChangeNothing) {
+    GameScreen& play = startPlaying();
+    Glorper& player = *play.getPlayer();
+    struct Case {
+        const char* name;
+        Cell cell;
+        bool paused;
+        bool autoFeed;
+    } cases[] = {
+        {"the player's own cell", {4, 4}, false, false},
+        {"the player's target", {6, 4}, false, false},
+        {"while paused", {0, 0}, true, false},
+        {"while fed by the frenzy", {0, 0}, false, true},
+    };
+    for (const Case& c : cases) {
+        player.stop();
+        player.clearRoute();
+        player.setCell(4, 4);
+        player.setTarget({6, 4});
+        engine().shapeSetVisible(play.getGoalMarker(), 0.0f);
+        if (c.autoFeed) {
+            play.getBonus(6)->startEffect();
+            player.setAutoFeed(true);
+        }
+        play.updateRules();
+        if (c.paused) play.pause();
+        const Cell target = player.getTarget();
+        click(play, c.cell);
+        EXPECT_TRUE(player.getTarget() == target) << c.name;
+        EXPECT_EQ(engine().shapeGetVisible(play.getGoalMarker()), 0.0f) << c.name;
+        play.resume();
+        player.setAutoFeed(false);
+    }
+}
+
+TEST_F(PlayRules, TheClockRunsOnStepsAndTheFranticMusicStartsOnce) {
+    GameScreen& play = startPlaying();
+    play.getLevel().setTimeLeft(11.2f);
+    const float step = engine().getStepTime();
+    play.updateRules();
+    EXPECT_FLOAT_EQ(play.getLevel().getTimeLeft(), 11.2f - step);
+    EXPECT_NE(engine().musicGetCurrent(), play.getFrantic()) << "above 11 s the song plays on";
+    for (int i = 0; i < 6; ++i) play.updateRules();
+    EXPECT_LE(play.getLevel().getTimeLeft(), 11.0f);
+    EXPECT_EQ(engine().musicGetCurrent(), play.getFrantic());
+    play.updateRules();
+    EXPECT_EQ(engine().musicGetCurrent(), play.getFrantic());
+}
+
+TEST_F(PlayRules, AnUntimedLevelNeverCountsDown) {
+    GameScreen& play = startPlaying(MenuScreen::StartKind::Tutorial);
+    ASSERT_FALSE(play.getLevel().isTimed());
+    const float before = play.getLevel().getTimeLeft();
+    for (int i = 0; i < 50; ++i) play.updateRules();
+    EXPECT_FLOAT_EQ(play.getLevel().getTimeLeft(), before);
+    EXPECT_TRUE(play.isLevelRunning());
+    EXPECT_NE(engine().musicGetCurrent(), play.getFrantic());
+}
+
+TEST_F(PlayRules, TheChomperLoopIsLouderTheCloserTheChomper) {
+    GameScreen& play = startPlaying();
+    Sound* loop = play.getSound(kSndChomperLoop);
+    struct Case {
+        const char* name;
+        Cell player, chomper;
+        float volume;
+    } cases[] = {
+        {"same cell", {4, 4}, {4, 4}, 1.0f},
+        {"one board edge apart", {0, 0}, {8, 0}, 0.5f},
+        {"along the other edge", {0, 8}, {0, 0}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        play.getPlayer()->setCell(c.player);
+        play.getChomper()->setCell(c.chomper);
+        play.getChomper()->stop();
+        play.getPlayer()->stop();
+        play.updateRules();
+        EXPECT_NEAR(engine().soundGetVolume(loop), c.volume, 1e-3f) << c.name;
+    }
+}
+
+TEST_F(PlayRules, AFoodEatenGrowsTheBiteAndTheWalkEndScoresIt) {
+    GameScreen& play = startPlaying();
+    hideAllFood(play);
+    play.getLevel().setLevelScore(100);
+    Glorper& player = *play.getPlayer();
+    for (int i = 0; i < 5; ++i) {
+        const Cell cell{i, 0};
+        foodOn(play, cell, i);
+        play.eatAt(cell, player);
+    }
+    const int points = play.getFood()[0]->getPoints();
+    EXPECT_EQ(play.getBite().getCount(), 5);
+    EXPECT_EQ(play.getBite().getPoints(), 5 * points);
+    const float factor = play.getLevel().getChainFactor();
+    EXPECT_EQ(play.getLevel().getShownScore(), static_cast<int>(static_cast<float>(25 * points) * factor + 100.0f));
+    // Each food eaten spawned another.
+    int shown = 0;
+    for (const auto& food : play.getFood()) shown += food->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 5);
+    const int total = play.totalScore();
+    engine().shapeSetVisible(play.getGoalMarker(), 1.0f);
+    play.onMessage(kMsgCreatureArrived, 1);
+    const int gain = static_cast<int>(static_cast<float>(5 * points) * factor * 5.0f);
+    EXPECT_EQ(play.getLevel().getLevelScore(), 100 + gain);
+    EXPECT_EQ(play.getLevel().getShownScore(), 100 + gain);
+    EXPECT_EQ(play.totalScore(), total + gain);
+    EXPECT_EQ(play.getFoodsEaten(), 5);
+    EXPECT_EQ(play.getBite().getCount(), 0);
+    EXPECT_EQ(engine().shapeGetVisible(play.getGoalMarker()), 0.0f);
+    EXPECT_STREQ(engine().textGetText(play.getChainText()).toNarrow(), "5X MULTIGLORP!");
+    // The chomper's arrival (parameter 0) scores nothing.
+    foodOn(play, {8, 8}, 10);
+    play.eatAt({8, 8}, player);
+    play.onMessage(kMsgCreatureArrived, 0);
+    EXPECT_EQ(play.getBite().getCount(), 1);
+}
+
+TEST_F(PlayRules, TheChomperEatsFoodWithoutScoring) {
+    GameScreen& play = startPlaying();
+    hideAllFood(play);
+    FoodItem& food = foodOn(play, {2, 2}, 0);
+    play.eatAt({2, 2}, *play.getChomper());
+    EXPECT_FALSE(food.isVisible());
+    EXPECT_EQ(play.getBite().getCount(), 0);
+}
+
+TEST_F(PlayRules, ReachingTheWinningScoreOffersTheGoal) {
+    GameScreen& play = startPlaying();
+    hideAllFood(play);
+    play.getLevel().setLevelScore(play.getLevel().getWinScore());
+    foodOn(play, {1, 1}, 0);
+    play.eatAt({1, 1}, *play.getPlayer());
+    BonusItem* goal = play.getBonus(kGoalBonus);
+    EXPECT_TRUE(goal->isVisible());
+    // The chomper never takes the goal.
+    play.eatAt(goal->getCell(), *play.getChomper());
+    EXPECT_TRUE(goal->isVisible());
+    EXPECT_FALSE(play.isLevelComplete());
+}
+
+TEST_F(PlayRules, ACatchCostsPointsNeverBelowZeroAndLosesTheBite) {
+    GameScreen& play = startPlaying();
+    struct Case {
+        const char* name;
+        int score;
+        int expected;
+    } cases[] = {
+        {"score below the chomper's points", 30, 0},
+        {"score above", 500, 500 - 50},
+    };
+    for (const Case& c : cases) {
+        Glorper& player = *play.getPlayer();
+        Chomper& chomper = *play.getChomper();
+        player.stop();
+        chomper.stop();
+        player.setCell(3, 3);
+        chomper.setCell(3, 3);
+        play.getLevel().setLevelScore(c.score);
+        hideAllFood(play);
+        foodOn(play, {2, 2}, 0);
+        play.eatAt({2, 2}, player);
+        ASSERT_EQ(play.getBite().getCount(), 1);
+        play.checkCatch();
+        EXPECT_EQ(play.getLevel().getLevelScore(), c.expected) << c.name;
+        EXPECT_EQ(play.getLevel().getShownScore(), c.expected) << c.name;
+        EXPECT_EQ(play.getBite().getCount(), 0) << c.name;
+        EXPECT_TRUE(player.isWarping()) << c.name;
+        EXPECT_TRUE(player.isResumeAfterWarp()) << c.name;
+        rig_->runUntil([&] { return !player.isWarping(); }, 2 * kSecond, [&] { playtest::dismissPanels(play); });
+        EXPECT_GE(Board::cellDistance(player.getCell(), {3, 3}), 5) << c.name;
+    }
+}
+
+TEST_F(PlayRules, NoCatchWhileThePlayerRunsUnderABonus) {
+    GameScreen& play = startPlaying();
+    Glorper& player = *play.getPlayer();
+    player.setCell(3, 3);
+    play.getChomper()->setCell(3, 3);
+    player.setHurried(true);
+    play.getLevel().setLevelScore(200);
+    play.checkCatch();
+    EXPECT_EQ(play.getLevel().getLevelScore(), 200);
+    EXPECT_FALSE(player.isWarping());
+}
+
+TEST_F(PlayRules, TheGoalWinsTheLevelOrOnTheLastMapTheGame) {
+    struct Case {
+        const char* name;
+        int level;
+        MenuScreen::StartKind kind;
+        int mode;
+        int maxLevel;
+        bool running;
+    } cases[] = {
+        {"map 19", 19, MenuScreen::StartKind::Continue, ScoreboardScreen::kContinue, 19, true},
+        {"map 20 of 20", 20, MenuScreen::StartKind::Continue, ScoreboardScreen::kGameWon, 20, false},
+    };
+    for (const Case& c : cases) {
+        fresh(true);
+        GameScreen& play = startPlaying(c.kind, c.level);
+        ASSERT_EQ(play.levelNumber(), c.level) << c.name;
+        play.activateBonus(kGoalBonus, *play.getPlayer());
+        EXPECT_TRUE(play.isLevelComplete()) << c.name;
+        EXPECT_EQ(rig_->scoreboard().mode(), c.mode) << c.name;
+        EXPECT_EQ(engine().getVarInt(FixedString("maxLevel")), c.maxLevel) << c.name;
+        EXPECT_EQ(play.isLevelRunning(), c.running) << c.name;
+        EXPECT_TRUE(play.getEffects().isRunning()) << c.name;
+    }
+}
+
+TEST_F(PlayRules, ARandomLevelWonLeavesMaxLevelAlone) {
+    GameScreen& play = startPlaying(MenuScreen::StartKind::Random);
+    play.activateBonus(kGoalBonus, *play.getPlayer());
+    EXPECT_EQ(engine().getVarInt(FixedString("maxLevel")), 1);
+    EXPECT_EQ(rig_->scoreboard().mode(), ScoreboardScreen::kContinue);
+}
+
+TEST_F(PlayRules, MessagesReachTheirOperations) {
+    fresh(false);
+    GameScreen& play = startPlaying();
+    hideAllFood(play);
+    auto shown = [&] {
+        int n = 0;
+        for (const auto& food : play.getFood()) n += food->isVisible() ? 1 : 0;
+        return n;
+    };
+    play.onMessage(kMsgSpawnFood, 0);
+    EXPECT_EQ(shown(), 1) << "501 spawns a food";
+    const int score = play.getLevel().getLevelScore();
+    play.onMessage(kMsgCreatureStep, 1);
+    EXPECT_EQ(play.getLevel().getLevelScore(), score) << "503 changes nothing";
+    EXPECT_EQ(shown(), 1);
+    int index = 0;
+    while (!play.getFood()[static_cast<size_t>(index)]->isVisible()) ++index;
+    play.onMessage(kMsgPopFood, index);
+    EXPECT_EQ(shown(), 0) << "504 pops the food";
+    play.onMessage(kMsgPopFood, 5000);  // an index past the list is ignored
+    play.onMessage(kMsgTitleLogo, 0);   // another screen's message goes to the effects, unchanged
+    EXPECT_FALSE(play.getEffects().isRunning());
+    play.onMessage(kMsgChomperBounce, 0);
+    EXPECT_TRUE(play.getTipPanel().isUsed(kTipChomperLeap)) << "508 shows tip 14";
+    EXPECT_TRUE(play.isPaused());
+    // An effect's end of any kind but the finale does not end the level.
+    play.onMessage(kMsgEffectDone, 3);
+    play.onButtonUp(play.getTipPanel().getDoneButton());
+    rig_->runUntil([] { return false; }, 2 * kSecond);
+    EXPECT_EQ(engine().getListener(), &play);
+    // The finale's end does.
+    play.onMessage(kMsgEffectDone, 8);
+    EXPECT_TRUE(rig_->runUntil([&] { return engine().getListener() == &rig_->scoreboard(); }, 2 * kSecond));
+}
+
+TEST_F(PlayRules, TheLevelEndWaitsForAnOpenTip) {
+    fresh(false);
+    GameScreen& play = startPlaying();
+    ASSERT_TRUE(play.getTipPanel().showTip(kTipHalfway));
+    play.onMessage(kMsgEndLevel, 0);
+    EXPECT_TRUE(engine().isScheduled(kMsgEndLevel)) << "505 comes back in a second";
+    rig_->runUntil([] { return false; }, 3 * kSecond);
+    EXPECT_EQ(engine().getListener(), &play) << "the level waits while the tip is up";
+    EXPECT_TRUE(engine().isScheduled(kMsgEndLevel));
+    play.onButtonUp(play.getTipPanel().getDoneButton());
+    EXPECT_TRUE(rig_->runUntil([&] { return engine().getListener() == &rig_->scoreboard(); }, 3 * kSecond))
+        << "the fade-out and the scoreboard follow once the tip is closed";
+}
+
+TEST_F(PlayRules, TipsShowOncePerPlayerAndOneAtATime) {
+    fresh(false);
+    GameScreen& play = startPlaying();
+    TipPanel& tips = play.getTipPanel();
+    EXPECT_FALSE(tips.showTip(kTipWelcome)) << "already shown at the level's start";
+    ASSERT_TRUE(tips.showTip(3));
+    EXPECT_FALSE(tips.showTip(4)) << "another tip is up";
+    EXPECT_FALSE(tips.isUsed(4)) << "the refused tip stays for later";
+    tips.hide();
+    EXPECT_TRUE(tips.showTip(4));
+    tips.hide();
+    EXPECT_FALSE(tips.showTip(-1));
+    EXPECT_FALSE(tips.showTip(TipPanel::kTipCount));
+    // Used flags are saved settings: a later game never shows them again.
+    tips.saveUsed();
+    EXPECT_TRUE(engine().getVarBool(FixedString("messageUsed3")));
+    EXPECT_TRUE(engine().getVarBool(FixedString("messageUsed4")));
+    play.clearUsedTips();
+    EXPECT_FALSE(engine().getVarBool(FixedString("messageUsed3")));
+    EXPECT_TRUE(tips.showTip(3));
+}
+
+TEST_F(PlayRules, ASavedUsedTipIsNeverShown) {
+    fresh(false);
+    rig_.reset();
+    {
+        PlayRig first;
+        first.engine().setVarBool(FixedString("messageUsed3"), true);
+        first.shutdown();
+    }
+    rig_ = std::make_unique<PlayRig>(1234, false);
+    EXPECT_FALSE(rig_->play().getTipPanel().showTip(3));
+    EXPECT_TRUE(rig_->play().getTipPanel().showTip(5));
+}
+
+TEST_F(PlayRules, ShowingAShownTalkerDoesNotRestartItsFade) {
+    GameScreen& play = startPlaying(MenuScreen::StartKind::Tutorial);
+    TutorialTalker& talker = play.getTalker();
+    talker.hide();
+    rig_->runUntil([&] { return !engine().nodeIsAnimated(talker.getRoot()); }, 2 * kSecond);
+    talker.show();
+    const double started = engine().time();
+    rig_->runUntil([&] { return engine().time() - started >= 0.25; }, kSecond);  // about a quarter of a second into the half-second fade
+    ASSERT_TRUE(engine().nodeIsAnimated(talker.getRoot()));
+    talker.show();
+    rig_->runUntil([&] { return !engine().nodeIsAnimated(talker.getRoot()); }, kSecond);
+    EXPECT_TRUE(talker.isShown());
+    // Had the second show restarted it, the fade would have ended a quarter of a second later.
+    EXPECT_LT(engine().time() - started, 0.6);
+    EXPECT_FALSE(engine().nodeIsAnimated(talker.getRoot()));
+}
+
+}  // namespace
