@@ -113,8 +113,15 @@ struct Stage {
         ready = e.getListener() == play.get() && !play->isPaused();
     }
 
-    // Keeps the player walking: a new far target whenever it stands.
+    // Keeps the scene steady: the level neither ends by time nor by the goal, and the player
+    // walks, a new far target whenever it stands.
     void keepWalking() {
+        play->getLevel().setTimeLeft(60.0f);
+        play->getLevel().setLevelScore(0);
+        // Foods the chomper ate come back, so the board keeps the level's count.
+        int shown = 0;
+        for (const FoodItem* food : play->getBoard().getFoodItems()) shown += food->isVisible() ? 1 : 0;
+        for (; shown < play->getLevel().getFoodCount(); ++shown) play->getBoard().spawnFood();
         Glorper* player = play->getPlayer();
         if (player->isWalking() || player->isRoutePending() || player->isWarping()) return;
         const Cell at = player->getCell();
