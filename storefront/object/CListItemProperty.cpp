@@ -1,6 +1,8 @@
 // List-item properties: an index in the object, a name in the text.
 #include "storefront/object/CListItemProperty.h"
 
+#include "storefront/object/CResourceList.h"
+
 #include <cstring>
 
 #include "storefront/core/memory/CNamedList.h"
@@ -57,10 +59,20 @@ int32_t CListItemPropertyBase::IndexFromText(const CObject* object, const CRefSt
 }
 
 void CListItemPropertyBase::ValueFromTextAt(CObject* owner, void* value, const CRefString& text,
-                                            CObjectFileStream*) const {
+                                            CObjectFileStream* file) const {
     const int32_t index = IndexFromText(owner, text);
     if (owner && m_Setter) (owner->*m_Setter)(index);
     else IndexAt(value) = index;
+    if (!file || !m_AliasList || !owner || IndexAt(value) != 0) return;
+    // An object that is itself an item of the alias list takes the entry of its own list that has
+    // the same name.
+    const int32_t at = m_AliasList->IndexOfObject(owner);
+    if (at < 0) return;
+    CRefString name;
+    m_AliasList->GetItemNameString(name, static_cast<uint32_t>(at));
+    CNamedList* list = GetList(owner);
+    const int32_t found = list ? list->FindIndexByName(name, -1) : -1;
+    if (found >= 0) IndexAt(value) = found;
 }
 
 void CListItemPropertyBase::SetToDefaultAt(CObject* owner, void* value) const {

@@ -5,6 +5,7 @@
 #include "storefront/object/CProperty.h"
 
 class CNamedList;
+class CResourceListBase;
 
 class CListItemPropertyBase : public CProperty {
 public:
@@ -37,6 +38,9 @@ public:
     void SetAcceptIndex(bool on) { m_AcceptIndex = on ? 1 : 0; }
     void SetFileNameOnly(bool on) { m_FileNameOnly = on ? 1 : 0; }
     void SetUseSecondaryFind(bool on) { m_UseSecondaryFind = on ? 1 : 0; }
+    // A resource list whose items may be objects of the reading class: such an object left at 0
+    // takes the entry named as its own item.
+    void SetAliasList(CResourceListBase* list) { m_AliasList = list; }
     uint8_t GetByteFlag() const { return m_ByteFlag; }
     const char* GetDefaultItem() const { return m_DefaultItem; }
 
@@ -55,6 +59,7 @@ private:
     void* m_AuxPointer = nullptr;
     int32_t m_ReservedIndex = -1;
     uint8_t m_UseSecondaryFind = 0;
+    CResourceListBase* m_AliasList = nullptr;
 };
 
 class CListItemProperty : public CListItemPropertyBase {

@@ -101,8 +101,8 @@ void CStringProperty::WriteValueAt(const void* value, CObjectFileStream& file) c
         return;
     }
     file.WriteLine(kMultiLine);
-    // The block's lines start at the margin, so that the text reads back with its own leading tabs.
-    // Every line of the block ends with CR LF like the rest of the file.
+    // The block's lines start at the margin, so that the text reads back with its own leading tabs;
+    // its own line breaks stay bare line feeds, and only the last line ends like the file's lines.
     const bool indent = file.SetIndentation(false);
     file.WriteLine("{");
     for (uint32_t start = 0;;) {
@@ -110,11 +110,13 @@ void CStringProperty::WriteValueAt(const void* value, CObjectFileStream& file) c
         CRefString part;
         if (stop < 0) {
             text.Mid(start, part);
-            file.WriteLine(part);
+            file.Write(part);
+            file.EndLine();
             break;
         }
         text.Mid(start, static_cast<uint32_t>(stop) - start, part);
-        file.WriteLine(part);
+        file.Write(part);
+        file.Write("\n");
         start = static_cast<uint32_t>(stop) + 1;
     }
     file.SetIndentation(indent);

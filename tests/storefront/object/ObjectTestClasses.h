@@ -110,8 +110,8 @@ class CTestAbstractBase : public CTestBase {
     OM_DECLARE_CLASS(CTestAbstractBase)
 };
 
-// Object-pointer fields: an action (a CTestBase) with its class line, a border (a CTestThing) written inline, a child of its
-// own class, and a count after them.
+// Object-pointer fields: an action (a CTestBase) with its class line, a border (a CTestThing)
+// written inline, a child of its own class, and a count after them.
 class CTestHolder : public CObject {
     OM_DECLARE_CLASS(CTestHolder)
 public:

@@ -12,6 +12,7 @@
 #include "storefront/core/pack/PackDirectory.h"
 #include "storefront/object/CActiveIds.h"
 #include "storefront/object/CItemTreeSource.h"
+#include "storefront/object/CListItemProperty.h"
 #include "storefront/object/CObjectPointerHolder.h"
 #include "storefront/object/CResourceList.h"
 #include "storefront/object/CResourceListRegistry.h"
@@ -244,4 +245,23 @@ TEST(ActiveIds, NumbersFromTheVersionRecords) {
     EXPECT_STREQ(ids.GetKelvaneIdText().c_str(), "12");
     ids.Fill(nullptr);
     EXPECT_EQ(ids.GetKelvaneId(), 0u);
+}
+
+TEST(ListItemAliasList, AnItemOfTheAliasListTakesTheEntryOfItsOwnName) {
+    DataRootScope root("alias_list");
+    root.Put("Resources/Second.skin.txt", "CTestSkin\r\n{\r\n\tChoice=\r\n}\r\n");
+    root.Put("Resources/Third.skin.txt", "CTestSkin\r\n{\r\n\tChoice=\r\n}\r\n");
+    CResourceList<CTestSkin> skins("skin.txt", "Test Skins");
+    skins.SetLocation(nullptr, "Resources", 0);
+    auto* choice = static_cast<CListItemPropertyBase*>(
+        CTestSkin::GetStaticClassInfo()->FindProperty(CRefString("Choice"), nullptr));
+    ASSERT_NE(choice, nullptr);
+    choice->SetAliasList(&skins);
+    const CTestSkin* second = skins.GetRecord(0);
+    const CTestSkin* third = skins.GetRecord(1);
+    choice->SetAliasList(nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(second->m_Choice, 1) << "named as the entry Second";
+    EXPECT_EQ(third->m_Choice, 0) << "no entry of that name: stays at the first";
 }

@@ -27,6 +27,24 @@ TEST(StringProperty, OneLineTextStaysOnTheEntryLine) {
     EXPECT_EQ(Written(widget, "Text", 1), "\tText=Hello = world\r\n");
 }
 
+TEST(StringProperty, MultiLineBlockIsWrittenExactly) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"two lines", "a\nb", "\t\tText=multi-line\r\n{\r\na\nb\r\n\t\t}\r\n"},
+        {"leading tabs and an empty line", "\tx\n\ny", "\t\tText=multi-line\r\n{\r\n\tx\n\ny\r\n\t\t}\r\n"},
+        {"trailing break", "z\n", "\t\tText=multi-line\r\n{\r\nz\n\r\n\t\t}\r\n"},
+    };
+    for (const Case& c : cases) {
+        CTestWidget widget;
+        widget.m_Text = c.text;
+        EXPECT_EQ(Written(widget, "Text", 2), c.expected) << c.name;
+    }
+}
+
 TEST(StringProperty, MultiLineTextRoundTripsWithLeadingTabs) {
     const char* texts[] = {"first\n\tsecond\n\t\tthird", "a\n\nb", "line\n", "\tlead\nx"};
     for (const char* text : texts) {
