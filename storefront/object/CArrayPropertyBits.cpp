@@ -27,7 +27,9 @@ void CArrayProperty::ReadBits(CObject* object, CBitReader& reader) const {
     const uint32_t before = GetCount(object);
     const uint32_t n = reader.ReadBool() ? before : reader.ReadBits(32);
     if (reader.HasFailed()) return;
-    if (n > kMaxFileCount) {
+    // Every element takes at least one bit: its "unchanged" bit or its own form (every type with a
+    // bit-packed form sends at least one bit).
+    if (n > kMaxFileCount || n > reader.GetBitsLeft()) {
         reader.Fail("Improperly formatted network message", CRefString("An array count of the message is too large."));
         return;
     }

@@ -23,6 +23,7 @@ public:
     CBitReader& operator=(const CBitReader&) = delete;
 
     bool CanRead(uint32_t n) const { return n <= m_Length - m_Position; }
+    uint64_t GetBitsLeft() const { return static_cast<uint64_t>(m_Length - m_Position) * 8 + m_BitsLeft; }
     [[nodiscard]] bool ReadBytes(void* out, uint32_t n);
     uint8_t ReadByte();
     uint32_t ReadU32();

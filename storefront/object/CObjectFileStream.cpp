@@ -150,3 +150,24 @@ bool CObjectFileStream::SetIndentation(bool on) {
     m_indent = on;
     return was;
 }
+
+void CObjectFileStream::SkipFollowingBlock() {
+    const uint32_t back = Tell();
+    CRefString line;
+    if (!ReadNonBlankLine(line)) {
+        Seek(back);
+        return;
+    }
+    const char* p = line.c_str();
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p != '{') {
+        Seek(back);
+        return;
+    }
+    for (uint32_t depth = 1; depth && ReadLine(line);) {
+        p = line.c_str();
+        while (*p == ' ' || *p == '\t') ++p;
+        if (*p == '{') ++depth;
+        else if (*p == '}') --depth;
+    }
+}

@@ -42,6 +42,9 @@ public:
     bool ReadLine(CRefString& out);
     // The next line that holds more than blanks, tabs and line ends.
     bool ReadNonBlankLine(CRefString& out);
+    // Skips a "{" ... "}" block (nested blocks included) that follows; when the next line does not
+    // open one, the position stays.
+    void SkipFollowingBlock();
     uint32_t Tell() const { return m_pos; }
     void Seek(uint32_t pos);
     bool AtEnd() const { return m_pos >= m_bytes.size(); }

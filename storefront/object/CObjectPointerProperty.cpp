@@ -21,27 +21,6 @@ constexpr uint32_t kMaxClassName = 255;
 CObject*& PointerAt(void* value) { return *static_cast<CObject**>(value); }
 CObject* PointerAt(const void* value) { return *static_cast<CObject* const*>(value); }
 
-void SkipBlock(CObjectFileStream& file) {
-    const uint32_t back = file.Tell();
-    CRefString line;
-    if (!file.ReadNonBlankLine(line)) {
-        file.Seek(back);
-        return;
-    }
-    const char* p = line.c_str();
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p != '{') {
-        file.Seek(back);
-        return;
-    }
-    for (uint32_t depth = 1; depth && file.ReadLine(line);) {
-        p = line.c_str();
-        while (*p == ' ' || *p == '\t') ++p;
-        if (*p == '{') ++depth;
-        else if (*p == '}') --depth;
-    }
-}
-
 }  // namespace
 
 CObjectPointerProperty::CObjectPointerProperty(const char* declaredName, uint32_t offset, uint32_t size, uint32_t,
@@ -161,11 +140,11 @@ void CObjectPointerProperty::ReadEntryAt(CObject* owner, void* value, const CRef
     CClassInfo* found = GetClassRegistry().Find(text, nullptr);
     if (m_ClassOnly) {
         const_cast<CObjectPointerProperty*>(this)->m_RecordedClass = found;
-        if (file) SkipBlock(*file);
+        if (file) file->SkipFollowingBlock();
         return;
     }
     if (!CheckClass(found, text)) {
-        if (file) SkipBlock(*file);
+        if (file) file->SkipFollowingBlock();
         return;
     }
     CObject* object = found->CreateInstance(0, 0xFFFFFFFFu);

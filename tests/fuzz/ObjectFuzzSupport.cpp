@@ -30,8 +30,11 @@ void CFuzzRecord::Declare(CClassInfo* info) {
         "Lines", OM_FIELD(CFuzzRecord, m_LineCount), 0, 0, 0, 0, OM_FIELD(CFuzzRecord, m_Lines), 0,
         OM_FIELD_OFFSET(CFuzzRecord, m_Lines), 12, 0, "m_Lines", true,
         new CStringProperty("Line", 0, sizeof(CRefString), 0, 1, "", nullptr), 1, nullptr));
-    info->AddProperty(new CListItemProperty("Blit Type", OM_FIELD(CFuzzRecord, m_BlitType), 0, &BlitTypes(), 1,
-                                            nullptr, nullptr, 0));
+    // Unknown names join the list instead of ending the process, as the list's own report would.
+    auto* blitType = new CListItemProperty("Blit Type", OM_FIELD(CFuzzRecord, m_BlitType), 0, &BlitTypes(), 1, nullptr,
+                                           nullptr, 0);
+    blitType->SetUseSecondaryFind(true);
+    info->AddProperty(blitType);
 }
 OM_IMPLEMENT_CLASS(CFuzzRecord, CObject, 1.0f, &CFuzzRecord::Declare)
 
@@ -49,7 +52,11 @@ namespace {
 void IgnoreFatal(const char*, const char*) {}
 }  // namespace
 
-void InstallFuzzFatalHook() { SetObjectFatalHook(&IgnoreFatal); }
+void BeginFuzzInput() {
+    SetObjectFatalHook(&IgnoreFatal);
+    CNamedValueList& list = CFuzzRecord::BlitTypes();
+    while (list.GetCount() > 3) list.RemoveAt(list.GetCount() - 1);
+}
 
 // The harness has no window and no platform backend: message boxes go nowhere.
 void ShowMessageBox(const char*, const char*) {}

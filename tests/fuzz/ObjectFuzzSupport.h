@@ -37,5 +37,6 @@ private:
     int32_t m_BlitType = 0;
 };
 
-// Fatal data errors return to the reader (which then fails) instead of ending the harness.
-void InstallFuzzFatalHook();
+// Before each input: fatal data errors return to the reader (which then fails) instead of ending
+// the harness, and the list of blit types holds its three names again.
+void BeginFuzzInput();

@@ -19,7 +19,7 @@ std::string Write(CFuzzRecord& record) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    InstallFuzzFatalHook();
+    BeginFuzzInput();
     CObjectFileStream stream;
     stream.Attach(std::string(reinterpret_cast<const char*>(data), size), CObjectFileStream::kRead, true);
     CFuzzRecord record;

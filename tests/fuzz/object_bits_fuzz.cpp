@@ -19,7 +19,7 @@ std::vector<uint8_t> Code(CFuzzRecord& record, const CFuzzRecord* reference) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    InstallFuzzFatalHook();
+    BeginFuzzInput();
     CFuzzRecord record;
     CBitReader reader(nullptr, data, static_cast<uint32_t>(size));
     if (!record.ReadNet(reader)) return 0;

@@ -8,7 +8,7 @@
 #include "tests/fuzz/ObjectFuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    InstallFuzzFatalHook();
+    BeginFuzzInput();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     // Both with and without identity, as the reader accepts identity lines either way.
     for (bool idsOff : {true, false}) {
