@@ -1,0 +1,256 @@
+// The scaled registry and its rescaler: contribution lists, the two filter passes and the routines.
+#include "storefront/blit/ScaledRegistry.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/ConverterWalk.h"
+#include "storefront/blit/NormalRegistry.h"
+#include "storefront/blit/PixelFormat.h"
+#include "storefront/blit/PixelView.h"
+#include "storefront/blit/Rect.h"
+#include "storefront/blit/SpanRoutines.h"
+
+namespace {
+
+PaletteDither g_dither = nullptr;
+
+// Quantising tables for channel sums v = -128 to 383 (entry v + 128), each value already in its field.
+struct Quantise {
+    uint16_t red[512];
+    uint16_t green[512];
+    uint16_t blue[512];
+    Quantise() : red(), green(), blue()
+    {
+        const float five = 31.0f / 255.0f, six = 63.0f / 255.0f;
+        for (int32_t v = -128; v < 384; ++v) {
+            auto level = [](float x, float top) {
+                x = x < 0.0f ? 0.0f : (x > top ? top : x);
+                return static_cast<uint32_t>(x);
+            };
+            const uint32_t b = level(static_cast<float>(v) * five + 0.5f, 31.0f);
+            const uint32_t g = level(static_cast<float>(v) * six + 0.5f, 63.0f);
+            blue[v + 128] = static_cast<uint16_t>(b);
+            red[v + 128] = static_cast<uint16_t>(b << 11);
+            green[v + 128] = static_cast<uint16_t>(g << 5);
+        }
+    }
+};
+
+const Quantise& Tables()
+{
+    static const Quantise tables;
+    return tables;
+}
+
+// Filter sums to a table index: sums far outside the channel's range (the negative lobes, or weights
+// that do not add up to 1 near a short edge) are held at the table's ends.
+inline uint32_t SlotOf(double sum)
+{
+    double at = sum + 128.5;
+    if (!(at > 0.0))
+        return 0;
+    return at >= 511.0 ? 511u : static_cast<uint32_t>(at);
+}
+
+inline uint16_t Load565(const uint16_t* p) { return *p; }
+
+void BuildList(std::vector<std::vector<Contribution>>& list, uint32_t n, uint32_t m, float s)
+{
+    list.assign(m, {});
+    const bool shrinking = s < 1.0f;
+    const float width = shrinking ? 2.0f / s : 2.0f;
+    for (uint32_t i = 0; i < m; ++i) {
+        const float center = static_cast<float>(i) / s;
+        const int32_t left = static_cast<int32_t>(std::ceil(center - width));
+        const int32_t right = static_cast<int32_t>(std::floor(center + width));
+        std::vector<Contribution>& out = list[i];
+        // Sized from the range itself: after float rounding the range can hold one more index than
+        // trunc(2 x width + 1).
+        out.reserve(static_cast<size_t>(right - left + 1));
+        for (int32_t j = left; j <= right; ++j) {
+            const float weight = shrinking ? MitchellFilter((center - static_cast<float>(j)) * s) * s
+                                           : MitchellFilter(center - static_cast<float>(j));
+            int32_t index = j < 0 ? -j : (j >= static_cast<int32_t>(n) ? 2 * static_cast<int32_t>(n) - j - 1 : j);
+            // Mirroring once is not enough for sources narrower than the filter.
+            if (index < 0)
+                index = 0;
+            if (index >= static_cast<int32_t>(n))
+                index = static_cast<int32_t>(n) - 1;
+            out.push_back(Contribution{index, weight});
+        }
+    }
+}
+
+// Filters count pixels read at in[index x stride] into out[k x outStride] by one contribution list.
+void FilterLine(const std::vector<std::vector<Contribution>>& list, const uint16_t* in, size_t stride, uint16_t* out,
+                size_t outStride)
+{
+    const Quantise& q = Tables();
+    for (size_t k = 0; k < list.size(); ++k) {
+        double r = 0.0, g = 0.0, b = 0.0;
+        for (const Contribution& c : list[k]) {
+            const uint32_t p = Load565(in + static_cast<size_t>(c.index) * stride);
+            r += kFiveToEight[(p >> 11) & 31] * static_cast<double>(c.weight);
+            g += kSixToEight[(p >> 5) & 63] * static_cast<double>(c.weight);
+            b += kFiveToEight[p & 31] * static_cast<double>(c.weight);
+        }
+        out[k * outStride] = static_cast<uint16_t>(q.red[SlotOf(r)] + q.green[SlotOf(g)] + q.blue[SlotOf(b)]);
+    }
+}
+
+// A packed 16-bit (or 8-bit) image behind a view, for the routine's temporaries.
+struct Temporary {
+    std::vector<uint8_t> pixels;
+    std::vector<uint32_t> rows;
+    PixelView view;
+    Temporary(uint32_t w, uint32_t h, uint32_t bytes) : pixels(static_cast<size_t>(w) * h * bytes + bytes), rows(h + 1)
+    {
+        for (uint32_t y = 0; y <= h; ++y)
+            rows[y] = y * w;
+        view = PixelView(pixels.data(), rows.data(), w, PixelFormat::DepthBits(bytes * 8));
+        view.SetSize(w, h);
+    }
+};
+
+// Draws source onto dest through "Normal" with the rectangles as given.
+void DrawNormal(const PixelView& source, const Rect& sr, const PixelView& dest, const Rect& dr)
+{
+    NormalRegistry& normal = NormalRegistry::Instance();
+    ConverterRoutine routine = normal.SelectFor(&source, &dest);
+    if (routine != nullptr)
+        routine(&source, &sr, &dest, &dr, &normal);
+}
+
+void ScaledWith(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry* registry,
+                bool indexed)
+{
+    const int32_t sw = sr->x2 - sr->x1, sh = sr->y2 - sr->y1;
+    const int32_t dw = dr->x2 - dr->x1, dh = dr->y2 - dr->y1;
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || s->GetPixels() == nullptr || d->GetPixels() == nullptr)
+        return;
+    Temporary a(static_cast<uint32_t>(sw), static_cast<uint32_t>(sh), 2);
+    DrawNormal(*s, *sr, a.view, Rect{0, 0, sw, sh});
+    Temporary b(static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), 2);
+    AlphaRowScope scope(registry);
+    FrameRescaler::Instance().Rescale(b.view, a.view);
+    const Rect whole{0, 0, dw, dh};
+    const Rect at{dr->x1, dr->y1, dr->x1 + dw, dr->y1 + dh};
+    if (indexed && g_dither != nullptr) {
+        Temporary c(static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), 1);
+        std::vector<uint16_t> packed(static_cast<size_t>(dw) * dh);
+        std::memcpy(packed.data(), b.pixels.data(), packed.size() * 2);
+        if (g_dither(packed.data(), static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), c.pixels.data())) {
+            DrawNormal(c.view, whole, *d, at);
+            return;
+        }
+    }
+    DrawNormal(b.view, whole, *d, at);
+}
+
+} // namespace
+
+float MitchellFilter(float x)
+{
+    const float t = x < 0.0f ? -x : x;
+    if (t < 1.0f)
+        return (7.0f * t * t * t - 12.0f * t * t + 16.0f / 3.0f) / 6.0f;
+    if (t < 2.0f)
+        return (-(7.0f / 3.0f) * t * t * t + 12.0f * t * t - 20.0f * t + 32.0f / 3.0f) / 6.0f;
+    return 0.0f;
+}
+
+void SetScaledPaletteDither(PaletteDither dither) { g_dither = dither; }
+
+FrameRescaler::FrameRescaler() { Tables(); }
+
+void FrameRescaler::BuildColumnContributions(uint32_t sourceSize, uint32_t destSize, float scale)
+{
+    BuildList(m_columns, sourceSize, destSize, scale);
+    m_columnScale = scale;
+    m_columnCount = destSize;
+    m_columnSourceSize = sourceSize;
+    ++m_builds;
+}
+
+void FrameRescaler::BuildRowContributions(uint32_t sourceSize, uint32_t destSize, float scale)
+{
+    BuildList(m_rows, sourceSize, destSize, scale);
+    m_rowScale = scale;
+    m_rowCount = destSize;
+    m_rowSourceSize = sourceSize;
+    ++m_builds;
+}
+
+void FrameRescaler::ReleaseContributions()
+{
+    m_columns.clear();
+    m_rows.clear();
+    m_columnCount = m_rowCount = 0;
+    m_columnSourceSize = m_rowSourceSize = 0;
+    m_columnScale = m_rowScale = 0.0f;
+}
+
+void FrameRescaler::Rescale(const PixelView& dest, const PixelView& source)
+{
+    const uint32_t dw = dest.GetWidth(), dh = dest.GetHeight(), sw = source.GetWidth(), sh = source.GetHeight();
+    if (dw == 0 || dh == 0 || sw == 0 || sh == 0 || dest.GetPixels() == nullptr || source.GetPixels() == nullptr)
+        return;
+    m_buffer.resize(static_cast<size_t>(dw) * sh);
+    const float xscale = static_cast<float>(dw) / static_cast<float>(sw);
+    const float yscale = static_cast<float>(dh) / static_cast<float>(sh);
+    if (m_columnScale != xscale || m_columnCount != dw || m_columnSourceSize != sw)
+        BuildColumnContributions(sw, dw, xscale);
+    // Source rows are packed 16-bit words; each starts at its row offset.
+    std::vector<uint16_t> line(sw);
+    for (uint32_t y = 0; y < sh; ++y) {
+        std::memcpy(line.data(), source.GetPixels() + static_cast<size_t>(source.GetRowOffsets()[y]) * 2, sw * 2u);
+        FilterLine(m_columns, line.data(), 1, m_buffer.data() + static_cast<size_t>(y) * dw, 1);
+    }
+    if (m_rowScale != yscale || m_rowCount != dh || m_rowSourceSize != sh)
+        BuildRowContributions(sh, dh, yscale);
+    std::vector<uint16_t> column(dh);
+    for (uint32_t x = 0; x < dw; ++x) {
+        FilterLine(m_rows, m_buffer.data() + x, dw, column.data(), 1);
+        for (uint32_t y = 0; y < dh; ++y)
+            std::memcpy(dest.GetPixels() + (static_cast<size_t>(dest.GetRowOffsets()[y]) + x) * 2, &column[y], 2);
+    }
+}
+
+FrameRescaler& FrameRescaler::Instance()
+{
+    static FrameRescaler rescaler;
+    return rescaler;
+}
+
+ScaledRegistry::ScaledRegistry()
+{
+    InitialiseSpanTables();
+    Register(8, 0, 8, 0, &ScaledRoutines::Scaled8);
+    Register(16, 0, 16, 0, &ScaledRoutines::Scaled16);
+}
+
+ScaledRegistry::~ScaledRegistry() = default;
+
+ScaledRegistry& ScaledRegistry::Instance()
+{
+    static ScaledRegistry registry;
+    return registry;
+}
+
+bool ScaledRegistry::IsOneToOne() const { return false; }
+
+namespace ScaledRoutines {
+
+void Scaled8(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry* registry)
+{
+    ScaledWith(s, sr, d, dr, registry, true);
+}
+
+void Scaled16(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry* registry)
+{
+    ScaledWith(s, sr, d, dr, registry, false);
+}
+
+} // namespace ScaledRoutines

@@ -1,0 +1,189 @@
+// The scaled registry: filter weights, contribution lists and their cache, and resampled pictures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "storefront/blit/Rect.h"
+#include "storefront/blit/ScaledRegistry.h"
+#include "tests/storefront/blit/BlitSurfaces_helpers.h"
+
+namespace {
+
+using blittest::Surface;
+
+float Sum(const std::vector<Contribution>& list)
+{
+    float s = 0.0f;
+    for (const Contribution& c : list)
+        s += c.weight;
+    return s;
+}
+
+TEST(ScaledRegistry, RegistersTwoPairsAndIsNotOneToOne)
+{
+    ScaledRegistry& r = ScaledRegistry::Instance();
+    EXPECT_EQ(r.Lookup(8, 0, 8, 0), &ScaledRoutines::Scaled8);
+    EXPECT_EQ(r.Lookup(16, 0, 16, 0), &ScaledRoutines::Scaled16);
+    EXPECT_EQ(r.Lookup(16, 0, 24, 0), nullptr);
+    EXPECT_EQ(r.GetEntryCount(), 2u);
+    EXPECT_FALSE(r.IsOneToOne());
+}
+
+TEST(ScaledRegistry, FilterAtWholeOffsets)
+{
+    const struct {
+        float x, expected;
+    } cases[] = {{0.0f, 16.0f / 18.0f}, {1.0f, 1.0f / 18.0f}, {-1.0f, 1.0f / 18.0f}, {2.0f, 0.0f}, {-2.5f, 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(MitchellFilter(c.x), c.expected, 1e-6f) << "x = " << c.x;
+}
+
+TEST(ScaledRegistry, ContributionListsPerScale)
+{
+    struct Case {
+        const char* name;
+        uint32_t n, m;
+        size_t interiorCount;  // records of a destination pixel away from the edges
+    };
+    const Case cases[] = {
+        {"1:1", 16, 16, 5},
+        {"2x enlarges with five", 16, 32, 5},
+        {"0.5x shrinks with up to nine", 32, 16, 9},
+        {"odd ratio 3/7", 21, 9, 10},
+    };
+    for (const Case& c : cases) {
+        FrameRescaler r;
+        const float scale = static_cast<float>(c.m) / static_cast<float>(c.n);
+        r.BuildColumnContributions(c.n, c.m, scale);
+        ASSERT_EQ(r.GetColumnCount(), c.m) << c.name;
+        const float interior = Sum(r.GetColumn(c.m / 2));
+        EXPECT_LE(r.GetColumn(c.m / 2).size(), c.interiorCount) << c.name;
+        for (uint32_t i = 0; i < c.m; ++i) {
+            // Mirrored indices keep every list's total, edges included, at the interior's (which moves
+            // a little with the sampling phase at odd ratios).
+            EXPECT_NEAR(Sum(r.GetColumn(i)), interior, 0.005f) << c.name << " column " << i;
+            for (const Contribution& k : r.GetColumn(i)) {
+                ASSERT_GE(k.index, 0) << c.name;
+                ASSERT_LT(k.index, static_cast<int32_t>(c.n)) << c.name;
+            }
+        }
+        EXPECT_NEAR(interior, 1.0f, 0.02f) << c.name;
+    }
+    FrameRescaler one;
+    one.BuildColumnContributions(16, 16, 1.0f);
+    const std::vector<Contribution>& mid = one.GetColumn(8);
+    ASSERT_EQ(mid.size(), 5u);
+    const float expected[5] = {0.0f, 1.0f / 18, 16.0f / 18, 1.0f / 18, 0.0f};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(mid[k].index, 6 + k);
+        EXPECT_NEAR(mid[k].weight, expected[k], 1e-6f) << "record " << k;
+    }
+}
+
+TEST(ScaledRegistry, TinySourcesMirrorInsideTheirPixels)
+{
+    FrameRescaler r;
+    r.BuildColumnContributions(1, 7, 7.0f);
+    r.BuildRowContributions(2, 1, 0.5f);
+    for (uint32_t i = 0; i < 7; ++i)
+        for (const Contribution& c : r.GetColumn(i))
+            ASSERT_EQ(c.index, 0);
+    for (const Contribution& c : r.GetRow(0))
+        ASSERT_LT(c.index, 2);
+}
+
+uint32_t Solid(uint32_t r, uint32_t g, uint32_t b) { return (r << 11) | (g << 5) | b; }
+
+TEST(ScaledRegistry, SolidColoursKeepTheirColourAtEveryScale)
+{
+    struct Case {
+        const char* name;
+        uint32_t sw, sh, dw, dh;
+    };
+    const Case cases[] = {{"1:1", 8, 6, 8, 6}, {"2x", 8, 6, 16, 12}, {"0.5x", 16, 12, 8, 6}, {"stretch", 5, 9, 13, 4}};
+    for (const Case& c : cases)
+        for (uint32_t colour : {Solid(31, 63, 31), Solid(0, 0, 0), Solid(20, 40, 10)}) {
+            Surface source(c.sw, c.sh, 2), dest(c.dw + 2, c.dh + 2, 2);
+            for (uint32_t i = 0; i < c.sw * c.sh; ++i)
+                source.Set(i % c.sw, i / c.sw, colour);
+            const Rect sr{0, 0, static_cast<int32_t>(c.sw), static_cast<int32_t>(c.sh)};
+            const Rect dr{1, 1, static_cast<int32_t>(c.dw) + 1, static_cast<int32_t>(c.dh) + 1};
+            const PixelView sv = source.View(), dv = dest.View();
+            ScaledRoutines::Scaled16(&sv, &sr, &dv, &dr, &ScaledRegistry::Instance());
+            for (uint32_t y = 0; y < c.dh + 2; ++y)
+                for (uint32_t x = 0; x < c.dw + 2; ++x) {
+                    const bool inside = x >= 1 && y >= 1 && x <= c.dw && y <= c.dh;
+                    ASSERT_EQ(dest.Get(x, y), inside ? colour : 0u) << c.name << " colour " << colour << " at " << x << "," << y;
+                }
+        }
+}
+
+TEST(ScaledRegistry, OneToOneSoftensADotByTheFilter)
+{
+    Surface source(7, 7, 2), dest(7, 7, 2);
+    source.Set(3, 3, 0xFFFF);
+    const Rect r{0, 0, 7, 7};
+    const PixelView sv = source.View(), dv = dest.View();
+    ScaledRoutines::Scaled16(&sv, &r, &dv, &r, &ScaledRegistry::Instance());
+    auto blue = [&](uint32_t x, uint32_t y) { return static_cast<double>(dest.Get(x, y) & 31); };
+    EXPECT_NEAR(blue(3, 3), 31.0 * 16 / 18 * 16 / 18, 1.5);
+    EXPECT_NEAR(blue(2, 3), 31.0 * 16 / 18 / 18, 1.5);
+    EXPECT_NEAR(blue(3, 4), 31.0 * 16 / 18 / 18, 1.5);
+    EXPECT_EQ(dest.Get(0, 0), 0u);
+    EXPECT_EQ(dest.Get(3, 5), 0u);
+}
+
+TEST(ScaledRegistry, SameSizesReuseTheLists)
+{
+    FrameRescaler& r = FrameRescaler::Instance();
+    Surface a(10, 10, 2), b(10, 10, 2), out(25, 4, 2);
+    std::mt19937 rng(47);
+    a.Randomise(rng);
+    b.Randomise(rng);
+    r.Rescale(out.View(), a.View());
+    const uint32_t builds = r.GetBuildCount();
+    r.Rescale(out.View(), b.View());
+    EXPECT_EQ(r.GetBuildCount(), builds);
+    Surface other(9, 4, 2);
+    r.Rescale(other.View(), b.View());
+    EXPECT_EQ(r.GetBuildCount(), builds + 1) << "only the column list changes";
+}
+
+// Sharp edges make the filter's lobes reach below 0 and above 255; they quantise to the ends.
+TEST(ScaledRegistry, OvershootQuantisesToTheChannelEnds)
+{
+    Surface source(8, 1, 2), dest(32, 1, 2);
+    for (uint32_t x = 0; x < 8; ++x)
+        source.Set(x, 0, (x / 2) % 2 ? 0xFFFF : 0);
+    const Rect sr{0, 0, 8, 1}, dr{0, 0, 32, 1};
+    const PixelView sv = source.View(), dv = dest.View();
+    ScaledRoutines::Scaled16(&sv, &sr, &dv, &dr, &ScaledRegistry::Instance());
+    for (uint32_t x = 0; x < 32; ++x) {
+        const uint32_t v = dest.Get(x, 0);
+        // Grey stays grey: every channel at the same level, within one 6-bit step of green.
+        EXPECT_NEAR(static_cast<int>((v >> 5) & 63) / 2.0, static_cast<int>(v & 31), 1.0) << "pixel " << x;
+    }
+}
+
+bool MarkAll(const uint16_t*, uint32_t width, uint32_t height, uint8_t* indices)
+{
+    for (uint32_t i = 0; i < width * height; ++i)
+        indices[i] = 77;
+    return true;
+}
+
+TEST(ScaledRegistry, EightBitRoutineHandsItsPictureToTheDither)
+{
+    Surface source(4, 4, 1), dest(6, 6, 1);
+    SetScaledPaletteDither(&MarkAll);
+    const Rect sr{0, 0, 4, 4}, dr{1, 1, 5, 3};
+    const PixelView sv = source.View(), dv = dest.View();
+    ScaledRoutines::Scaled8(&sv, &sr, &dv, &dr, &ScaledRegistry::Instance());
+    SetScaledPaletteDither(nullptr);
+    for (uint32_t y = 0; y < 6; ++y)
+        for (uint32_t x = 0; x < 6; ++x)
+            EXPECT_EQ(dest.Get(x, y), (x >= 1 && x < 5 && y >= 1 && y < 3) ? 77u : 0u) << x << "," << y;
+}
+
+} // namespace
