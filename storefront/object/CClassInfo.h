@@ -13,6 +13,7 @@ class CProperty;
 
 using ObjectFactory = CObject* (*)(uint32_t a, uint32_t b);
 using ObjectArrayFactory = CObject* (*)(uint32_t a, uint32_t b, uint32_t c);
+using ObjectArrayDeleter = void (*)(CObject* block);
 class CClassInfo;
 using DeclareFunction = void (*)(CClassInfo* classInfo);
 
@@ -100,9 +101,15 @@ public:
 
     // Objects.
     CObject* CreateInstance(uint32_t a, uint32_t b) const { return m_Factory ? m_Factory(a, b) : nullptr; }
+    // An array of c objects by value (null when the class makes none or c is 0); element i lies at
+    // the block + i x the object size, and the block goes back through DeleteArray.
     CObject* CreateArray(uint32_t a, uint32_t b, uint32_t c) const {
-        return m_ArrayFactory ? m_ArrayFactory(a, b, c) : nullptr;
+        return m_ArrayFactory && c ? m_ArrayFactory(a, b, c) : nullptr;
     }
+    void DeleteArray(CObject* block) const {
+        if (block && m_ArrayDeleter) m_ArrayDeleter(block);
+    }
+    void SetArrayDeleter(ObjectArrayDeleter deleter) { m_ArrayDeleter = deleter; }
 
 private:
     CClassInfo(const char* name, float version);
@@ -124,4 +131,5 @@ private:
     std::vector<CRefString> m_IgnoredNames;
     ObjectFactory m_Factory = nullptr;
     ObjectArrayFactory m_ArrayFactory = nullptr;
+    ObjectArrayDeleter m_ArrayDeleter = nullptr;
 };

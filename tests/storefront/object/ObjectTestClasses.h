@@ -124,6 +124,19 @@ public:
     int32_t m_Count = 0;
 };
 
+// An array of CTestLeft objects by value, with a capacity word, and a count after it.
+class CTestChoices : public CObject {
+    OM_DECLARE_CLASS(CTestChoices)
+public:
+    CTestChoices() { InitPropertyDefaults(); }
+    ~CTestChoices() override { DestroyProperties(); }
+    static void Declare(CClassInfo* info);
+    CTestLeft* m_Items = nullptr;
+    uint32_t m_ItemCount = 0;
+    uint32_t m_ItemCapacity = 0;
+    int32_t m_Count = 0;
+};
+
 // A version record: its number and a text.
 class CTestVersion : public CObject {
     OM_DECLARE_CLASS(CTestVersion)

@@ -9,6 +9,7 @@
 #include "storefront/object/CFloatProperty.h"
 #include "storefront/object/CIntProperty.h"
 #include "storefront/object/CListItemProperty.h"
+#include "storefront/object/CObjectArrayProperty.h"
 #include "storefront/object/CObjectPointerProperty.h"
 #include "storefront/core/memory/CNamedList.h"
 
@@ -90,6 +91,15 @@ void CTestHolder::Declare(CClassInfo* info) {
     info->AddProperty(new CIntProperty("Count", OM_FIELD(CTestHolder, m_Count), 0, 1, 0, nullptr, 0, 0));
 }
 OM_IMPLEMENT_CLASS(CTestHolder, CObject, 1.0f, &CTestHolder::Declare)
+
+void CTestChoices::Declare(CClassInfo* info) {
+    info->AddProperty(new CObjectArrayProperty(
+        "Choice List", OM_FIELD(CTestChoices, m_ItemCount), 0, OM_FIELD(CTestChoices, m_ItemCapacity), 0,
+        OM_FIELD(CTestChoices, m_Items), 0, OM_FIELD_OFFSET(CTestChoices, m_Items), 12, 0, "m_ChoiceList", 0,
+        CTestLeft::GetStaticClassInfo(), 1, nullptr));
+    info->AddProperty(new CIntProperty("Count", OM_FIELD(CTestChoices, m_Count), 0, 1, 0, nullptr, 0, 0));
+}
+OM_IMPLEMENT_CLASS(CTestChoices, CObject, 1.0f, &CTestChoices::Declare)
 
 void CTestVersion::Declare(CClassInfo* info) {
     info->AddProperty(new CIntProperty("Version Number", OM_FIELD(CTestVersion, m_Number), 0, 1, 0, nullptr, 0, 0));
