@@ -64,8 +64,9 @@ private:
 class PlayRig {
 public:
     // seed: the play screen's own generator (the engine's stays as the engine seeds it).
-    // tipsSeen: every tip counts as shown before, so none pauses play.
-    explicit PlayRig(uint32_t seed = 1234, bool tipsSeen = false);
+    // tipsSeen: every tip counts as shown before, so none pauses play. backend: the platform
+    // backend to start ("headless", or "sdl" for a real window).
+    explicit PlayRig(uint32_t seed = 1234, bool tipsSeen = false, const char* backend = "headless");
     ~PlayRig();
 
     Engine& engine() { return *engine_; }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -32,9 +33,10 @@ void RigMenu::onFrameDrawn() { rig_.frameDrawn(); }
 void RigScoreboard::onFrameDrawn() { rig_.frameDrawn(); }
 void RigHighScores::onFrameDrawn() { rig_.frameDrawn(); }
 
-PlayRig::PlayRig(uint32_t seed, bool tipsSeen) : random_(seed) {
-    platform::startBackend("headless");
-    platform::setClockSource(&clock_);
+PlayRig::PlayRig(uint32_t seed, bool tipsSeen, const char* backend) : random_(seed) {
+    platform::startBackend(backend);
+    // Headless frames are paced on the hand-driven clock; a real window keeps the real one.
+    if (std::string(backend) == "headless") platform::setClockSource(&clock_);
     engine_ = std::make_unique<Engine>();
     setEngine(engine_.get());
     engine_->startup();
