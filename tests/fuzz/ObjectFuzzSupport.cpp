@@ -8,6 +8,8 @@
 #include "storefront/object/CFloatProperty.h"
 #include "storefront/object/CIntProperty.h"
 #include "storefront/object/CListItemProperty.h"
+#include "storefront/object/CObjectArrayProperty.h"
+#include "storefront/object/CObjectPointerProperty.h"
 #include "storefront/object/CStringProperty.h"
 #include "storefront/object/ObjectFatal.h"
 
@@ -35,7 +37,18 @@ void CFuzzRecord::Declare(CClassInfo* info) {
                                            nullptr, 0);
     blitType->SetUseSecondaryFind(true);
     info->AddProperty(blitType);
+    info->AddProperty(new CObjectPointerProperty("Leaf", OM_FIELD(CFuzzRecord, m_Leaf), 0,
+                                                 CFuzzLeaf::GetStaticClassInfo(), 1, nullptr, nullptr));
+    info->AddProperty(new CObjectArrayProperty(
+        "Leaves", OM_FIELD(CFuzzRecord, m_LeafCount), 0, 0, 0, 0, OM_FIELD(CFuzzRecord, m_Leaves), 0,
+        OM_FIELD_OFFSET(CFuzzRecord, m_Leaves), 12, 0, "m_Leaves", 0, CFuzzLeaf::GetStaticClassInfo(), 1, nullptr));
 }
+
+void CFuzzLeaf::Declare(CClassInfo* info) {
+    info->AddProperty(new CIntProperty("Value", OM_FIELD(CFuzzLeaf, m_Value), 0, 1, 0, nullptr, -8, 7));
+    info->AddProperty(new CStringProperty("Label", OM_FIELD(CFuzzLeaf, m_Label), 0, 1, "", nullptr));
+}
+OM_IMPLEMENT_CLASS(CFuzzLeaf, CObject, 0.0f, &CFuzzLeaf::Declare)
 OM_IMPLEMENT_CLASS(CFuzzRecord, CObject, 1.0f, &CFuzzRecord::Declare)
 
 CNamedValueList& CFuzzRecord::BlitTypes() {

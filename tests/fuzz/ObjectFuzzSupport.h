@@ -10,7 +10,20 @@
 
 class CNamedValueList;
 
-// Version 99.0: declared 1.0, eleven own properties, under the root class.
+// What the record's object fields hold: version 35.0 (declared 0.0, two own properties).
+class CFuzzLeaf : public CObject {
+    OM_DECLARE_CLASS(CFuzzLeaf)
+public:
+    CFuzzLeaf() { InitPropertyDefaults(); }
+    ~CFuzzLeaf() override { DestroyProperties(); }
+    static void Declare(CClassInfo* info);
+
+private:
+    int32_t m_Value = 0;
+    CRefString m_Label;
+};
+
+// Version 113.0: declared 1.0, thirteen own properties, under the root class.
 class CFuzzRecord : public CObject {
     OM_DECLARE_CLASS(CFuzzRecord)
 public:
@@ -35,6 +48,9 @@ private:
     CRefString* m_Lines = nullptr;
     uint32_t m_LineCount = 0;
     int32_t m_BlitType = 0;
+    CObject* m_Leaf = nullptr;
+    CFuzzLeaf* m_Leaves = nullptr;
+    uint32_t m_LeafCount = 0;
 };
 
 // Before each input: fatal data errors return to the reader (which then fails) instead of ending
