@@ -11,6 +11,7 @@
 
 #include "BenchPixels.h"
 #include "RunLengthDisc.h"
+#include "SdlRunLength.h"
 #include "storefront/blit/PixelFormat.h"
 #include "storefront/blit/PixelView.h"
 #include "storefront/blit/Rect.h"
@@ -76,26 +77,7 @@ void BM_OursTransparentMaskSprite(benchmark::State& state)
     CountPixels(state, int64_t(kW) * kH);
 }
 
-void BM_SdlColourKeyedRleSprite(benchmark::State& state)
-{
-    RunLengthDisc s = MakeRunLengthDisc(kSprite);
-    SDL_Surface* sprite =
-        SDL_CreateRGBSurfaceWithFormatFrom(s.plain.data(), kSprite, kSprite, 16, kSprite * 2, SDL_PIXELFORMAT_RGB565);
-    SDL_Surface* dest = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 16, SDL_PIXELFORMAT_RGB565);
-    SDL_SetColorKey(sprite, SDL_TRUE, 0);
-    SDL_SetSurfaceRLE(sprite, 1);
-    for (auto _ : state) {
-        for (int y = 0; y + int(kSprite) <= kH; y += kSprite)
-            for (int x = 0; x + int(kSprite) <= kW; x += kSprite) {
-                SDL_Rect at{x, y, int(kSprite), int(kSprite)};
-                SDL_BlitSurface(sprite, nullptr, dest, &at);
-            }
-        benchmark::DoNotOptimize(dest->pixels);
-    }
-    SDL_FreeSurface(sprite);
-    SDL_FreeSurface(dest);
-    CountPixels(state, int64_t(kW) * kH);
-}
+void BM_SdlColourKeyedRleSprite(benchmark::State& state) { SdlKeyedDiscTiles(state, kSprite, kW, kH, false); }
 
 // state.range(0): destination size in 1/2 steps of the source (4 = 2x, 1 = 0.5x).
 int DestSize(const benchmark::State& state) { return kSource * static_cast<int>(state.range(0)) / 2; }

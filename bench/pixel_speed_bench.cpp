@@ -18,6 +18,7 @@
 
 #include "BenchPixels.h"
 #include "RunLengthDisc.h"
+#include "SdlRunLength.h"
 #include "storefront/blit/BlitTables.h"
 #include "storefront/blit/NormalRegistry.h"
 #include "engine/raster/Raster.h"
@@ -234,36 +235,10 @@ void OursDisc(benchmark::State& state, float alpha)
     CountPixels(state, kPixels);
 }
 
-// SDL's counterpart: the same disc as a colour-keyed, run-length-accelerated 565 surface.
-void SdlDisc(benchmark::State& state, bool half)
-{
-    RunLengthDisc s = MakeRunLengthDisc(kDisc);
-    SDL_Surface* sprite =
-        SDL_CreateRGBSurfaceWithFormatFrom(s.plain.data(), kDisc, kDisc, 16, kDisc * 2, SDL_PIXELFORMAT_RGB565);
-    SDL_Surface* dest = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 16, SDL_PIXELFORMAT_RGB565);
-    SDL_SetColorKey(sprite, SDL_TRUE, 0);
-    SDL_SetSurfaceRLE(sprite, 1);
-    if (half) {
-        SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_BLEND);
-        SDL_SetSurfaceAlphaMod(sprite, 128);
-    }
-    for (auto _ : state) {
-        for (int y = 0; y + int(kDisc) <= kH; y += kDisc)
-            for (int x = 0; x + int(kDisc) <= kW; x += kDisc) {
-                SDL_Rect at{x, y, int(kDisc), int(kDisc)};
-                SDL_BlitSurface(sprite, nullptr, dest, &at);
-            }
-        benchmark::DoNotOptimize(dest->pixels);
-    }
-    SDL_FreeSurface(sprite);
-    SDL_FreeSurface(dest);
-    CountPixels(state, kPixels);
-}
-
 void BM_OursRunLengthCopy(benchmark::State& s) { OursDisc(s, 1.0f); }
-void BM_SdlRunLengthKeyed(benchmark::State& s) { SdlDisc(s, false); }
+void BM_SdlRunLengthKeyed(benchmark::State& s) { SdlKeyedDiscTiles(s, kDisc, kW, kH, false); }
 void BM_OursRunLengthHalf(benchmark::State& s) { OursDisc(s, 0.5f); }
-void BM_SdlRunLengthHalf(benchmark::State& s) { SdlDisc(s, true); }
+void BM_SdlRunLengthHalf(benchmark::State& s) { SdlKeyedDiscTiles(s, kDisc, kW, kH, true); }
 
 // Plain 565 frames blended whole at alpha 0.5.
 void BM_OursPlain565Half(benchmark::State& state)
