@@ -32,6 +32,15 @@ void AppendQuoted(CRefString& out, const char* text) {
 CBitReader::CBitReader(CNamedList* messageTypes, const void* data, uint32_t length)
     : m_MessageTypes(messageTypes), m_Bytes(static_cast<const uint8_t*>(data)), m_Length(data ? length : 0) {}
 
+bool CBitReader::EnterObject() {
+    if (m_Depth >= kMaxObjectDepth) {
+        Fail("Improperly formatted network message", CRefString("The objects of the message are nested too deeply."));
+        return false;
+    }
+    ++m_Depth;
+    return true;
+}
+
 void CBitReader::Fail(const char* caption, const CRefString& text) {
     if (m_Failed) return;
     m_Failed = true;

@@ -16,6 +16,9 @@ class CBitReader {
 public:
     // Lists larger than this cannot be sent.
     static constexpr uint32_t kMaxListCount = 50000;
+    // Objects nested deeper than this (objects inside object fields) fail the message, so that a
+    // peer cannot exhaust the stack.
+    static constexpr uint32_t kMaxObjectDepth = 256;
 
     // The message-type list names the failure texts; it may be null.
     CBitReader(CNamedList* messageTypes, const void* data, uint32_t length);
@@ -37,6 +40,12 @@ public:
     // The name of the message being read, quoted in failure texts ("(NULL)" when none).
     void SetCurrentType(const char* name) { m_CurrentType = name ? name : ""; m_HasCurrentType = name != nullptr; }
 
+    // Around the reading of one object; false (and the message failed) when nested too deep.
+    bool EnterObject();
+    void LeaveObject() {
+        if (m_Depth) --m_Depth;
+    }
+
     // The first failure, with its caption and text; the message must then be dropped.
     bool HasFailed() const { return m_Failed; }
     void Fail(const char* caption, const CRefString& text);
@@ -51,6 +60,7 @@ private:
     uint32_t m_Position = 0;
     uint32_t m_BitsLeft = 0;  // unread bits of the byte before the position
     uint32_t m_Length;
+    uint32_t m_Depth = 0;
     std::map<int32_t, std::vector<int32_t>> m_Dictionary;
     std::string m_CurrentType;
     bool m_HasCurrentType = false;

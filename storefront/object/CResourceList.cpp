@@ -58,8 +58,21 @@ void RemoveLeadingDashOfFileName(CRefString& name) {
 }  // namespace
 
 CResourceListBase::CResourceListBase(CClassInfo* (*recordClass)(), const char* suffixWord, const char* title)
+    : CResourceListBase(recordClass, suffixWord, title, true) {}
+
+CResourceListBase::CResourceListBase(CClassInfo* (*recordClass)(), const char* suffixWord, const char* title,
+                                     bool registerNow)
     : m_RecordClass(recordClass), m_SuffixWord(suffixWord ? suffixWord : ""), m_Title(title) {
-    GetResourceListRegistry().Add(title, "Resources", this, GetCursorFactory(), 0);
+    if (registerNow) GetResourceListRegistry().Add(title, "Resources", this, nullptr, 0);
+}
+
+CRefString CResourceListBase::SuffixText() const {
+    CRefString text;
+    if (*m_SuffixWord) {
+        text = ".";
+        text += m_SuffixWord;
+    }
+    return text;
 }
 
 CResourceListBase::~CResourceListBase() {
@@ -138,11 +151,7 @@ bool CResourceListBase::Enumerate(const CRefString& searchFolder, const char* ex
 void CResourceListBase::Scan() {
     m_Scanned = 1;
     ++m_Generation;
-    CRefString suffixText;
-    if (*m_SuffixWord) {
-        suffixText = ".";
-        suffixText += m_SuffixWord;
-    }
+    CRefString suffixText = SuffixText();
     ClearEntries();
     m_BaseFolder = m_Location;
     m_ScanFolder = m_Location;
@@ -222,18 +231,14 @@ void CResourceListBase::LoadEntry(uint32_t i) {
 
 CObject* CResourceListBase::LoadFile(const char* folderPart, const char* fileName, CObject** outObject) {
     CRefString path;
-    CRefString extension(".");
-    extension += m_SuffixWord;
-    path.AssignConcat3(folderPart, fileName, extension.c_str());
+    path.AssignConcat3(folderPart, fileName, SuffixText().c_str());
     return CreateObjectFromFile(path.c_str(), 0, true, outObject, m_RecordClass());
 }
 
 void CResourceListBase::GetFileOfEntry(uint32_t i, CRefString& outPath) const {
     RunPendingScan();
-    CRefString extension(".");
-    extension += m_SuffixWord;
     outPath.AssignConcat3(m_BaseFolder.c_str(), i < m_Entries.size() ? m_Entries[i]->m_Name.c_str() : "",
-                          extension.c_str());
+                          SuffixText().c_str());
 }
 
 void CResourceListBase::PrepareItem(uint32_t i) {
@@ -250,9 +255,7 @@ void CResourceListBase::PrepareItem(uint32_t i) {
 int32_t CResourceListBase::AddNew(const CRefString& name) {
     RunPendingScan();
     CRefString itemName(name);
-    CRefString suffixText(".");
-    suffixText += m_SuffixWord;
-    itemName.RemoveSuffixNoCase(suffixText);
+    itemName.RemoveSuffixNoCase(SuffixText());
     CClassInfo* record = m_RecordClass();
     CObject* object = record ? record->CreateInstance(0, 0xFFFFFFFFu) : nullptr;
     if (!object) return -1;

@@ -87,7 +87,12 @@ public:
     uint32_t GetGeneration() const { return m_Generation; }
 
 protected:
+    // For lists that register themselves later, with their title, through SetLocation (a list that
+    // hands out cursors registers its cursor factory only once it is fully made).
+    CResourceListBase(CClassInfo* (*recordClass)(), const char* suffixWord, const char* title, bool registerNow);
     void RunPendingScan() const;
+    // "." and the suffix word; empty for an empty word (such a list takes every file).
+    CRefString SuffixText() const;
 
 private:
     void Scan();

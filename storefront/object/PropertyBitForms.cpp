@@ -150,9 +150,11 @@ void CObject::WriteNet(CBitWriter& writer, const CObject* reference) {
 }
 
 bool CObject::ReadNet(CBitReader& reader) {
+    if (!reader.EnterObject()) return false;
     CClassInfo* info = GetClassInfo();
     for (uint32_t i = 0; i < info->GetPropertyCount() && !reader.HasFailed(); ++i) {
         if (!reader.ReadBool()) info->GetProperty(i)->ReadBits(this, reader);
     }
+    reader.LeaveObject();
     return !reader.HasFailed();
 }

@@ -204,3 +204,22 @@ TEST(ObjectPointerProperty, BitPackedForm) {
     CBitReader badReader(nullptr, bad.GetBytes(), bad.GetLength());
     EXPECT_FALSE(target.ReadNet(badReader));
 }
+
+TEST(ObjectPointerProperty, DeeplyNestedBitMessagesFail) {
+    // A chain of children, each of the holder's own class: within the limit it reads, past it the
+    // message fails.
+    for (const uint32_t depth : {CBitReader::kMaxObjectDepth - 1, CBitReader::kMaxObjectDepth + 5}) {
+        CTestHolder top;
+        CTestHolder* at = &top;
+        for (uint32_t i = 0; i < depth; ++i) {
+            auto* child = new CTestHolder();
+            at->m_Child = child;
+            at = child;
+        }
+        CBitWriter writer;
+        top.WriteNet(writer, nullptr);
+        CTestHolder back;
+        CBitReader reader(nullptr, writer.GetBytes(), writer.GetLength());
+        EXPECT_EQ(back.ReadNet(reader), depth < CBitReader::kMaxObjectDepth) << depth;
+    }
+}

@@ -265,3 +265,30 @@ TEST(ListItemAliasList, AnItemOfTheAliasListTakesTheEntryOfItsOwnName) {
     EXPECT_EQ(second->m_Choice, 1) << "named as the entry Second";
     EXPECT_EQ(third->m_Choice, 0) << "no entry of that name: stays at the first";
 }
+
+namespace {
+
+// A list of every file of its folder that registers itself only when located with a title.
+class CEveryFileList : public CResourceListBase {
+public:
+    CEveryFileList() : CResourceListBase(&CTestThing::GetStaticClassInfo, "", nullptr, false) {}
+};
+
+}  // namespace
+
+TEST(ResourceList, AnEmptySuffixTakesEveryFileAndLateRegistration) {
+    DataRootScope root("resource_list_every");
+    root.Put("Res/Cursors/-Arrow.txt");
+    root.Put("Res/Cursors/Arrow.png");
+    root.Put("Res/Busy");
+    CEveryFileList list;
+    CResourceListRegistry& registry = GetResourceListRegistry();
+    const uint32_t before = registry.GetCount();
+    list.SetLocation("Every File", "Res", 0);
+    EXPECT_EQ(registry.GetCount(), before + 1);
+    EXPECT_EQ(registry.FindIndexByName("Every File", -1), static_cast<int32_t>(before));
+    EXPECT_EQ(NamesOf(list), (std::vector<std::string>{"Busy", "Cursors/Arrow.png", "Cursors/Arrow.txt"}));
+    CRefString path;
+    list.GetFileOfEntry(0, path);
+    EXPECT_STREQ(path.c_str(), "Res/Busy");
+}
