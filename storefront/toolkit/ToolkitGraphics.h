@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "storefront/core/text/CRefString.h"
-#include "storefront/graphics/Rect.h"
+#include "storefront/blit/Rect.h"
 
 class CFont;
 class CFrameInterface;

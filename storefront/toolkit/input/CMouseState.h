@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "storefront/graphics/Rect.h"
+#include "storefront/blit/Rect.h"
 
 class CFrameInterface;
 class CSequence;

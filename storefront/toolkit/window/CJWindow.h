@@ -5,7 +5,7 @@
 
 #include "storefront/core/text/CRefString.h"
 #include "storefront/graphics/CColour.h"
-#include "storefront/graphics/Rect.h"
+#include "storefront/blit/Rect.h"
 #include "storefront/toolkit/window/WindowTypes.h"
 
 class CFont;

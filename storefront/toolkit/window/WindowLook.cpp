@@ -4,7 +4,7 @@
 #include "storefront/blit/BlitTables.h"
 #include "storefront/graphics/CColour.h"
 #include "storefront/graphics/CFrame.h"
-#include "storefront/graphics/CPalette.h"
+#include "storefront/blit/CPalette.h"
 #include "storefront/toolkit/ToolkitGraphics.h"
 
 namespace {
