@@ -13,6 +13,7 @@ class BuiltInGraphics final : public ToolkitGraphics {
 public:
     int32_t FontHeight(const CFont*) override { return 0; }
     int32_t LineHeight(const CFont*) override { return 0; }
+    int32_t FontPointSize(const CFont*) override { return 0; }
     int32_t TextWidth(const CFont*, const CRefString&, int32_t) override { return 0; }
     void DrawText(const CFont*, CFrameInterface&, int32_t, int32_t, const CRefString&, int32_t) override {}
     CRefString WrapText(const CFont*, const CRefString& text, int32_t) override { return text; }
@@ -27,7 +28,10 @@ public:
     float SequenceFramesPerSecond(const CSequence*) override { return 0.0f; }
     CFrameInterface* SequenceFrame(const CSequence*, uint32_t) override { return nullptr; }
     ConverterRegistry* SequenceRegistry(const CSequence*) override { return FindBlitType("Normal"); }
+    Rect SequenceBounds(const CSequence*) override { return Rect{}; }
     CFrameInterface* LibraryFrame(CFrameLibrary*, const char*) override { return nullptr; }
+    CFrameInterface* SkinFrame(const char*) override { return nullptr; }
+    CFont* SkinFont(const char*) override { return nullptr; }
     void TileTexture(CFrameInterface& target, const CFrameInterface* texture, const Rect& dest,
                      const Rect& source) override
     {

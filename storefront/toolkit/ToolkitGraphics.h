@@ -30,6 +30,8 @@ public:
     // Fonts. A null font measures 0 and draws nothing.
     virtual int32_t FontHeight(const CFont* font) = 0;
     virtual int32_t LineHeight(const CFont* font) = 0;
+    // The point size rounded up to a whole number.
+    virtual int32_t FontPointSize(const CFont* font) = 0;
     // Width of the first n characters (-1: all); line feeds and other codes below 20 add nothing.
     virtual int32_t TextWidth(const CFont* font, const CRefString& text, int32_t n) = 0;
     virtual void DrawText(const CFont* font, CFrameInterface& target, int32_t x, int32_t y, const CRefString& text,
@@ -48,9 +50,14 @@ public:
     virtual float SequenceFramesPerSecond(const CSequence* sequence) = 0;
     virtual CFrameInterface* SequenceFrame(const CSequence* sequence, uint32_t index) = 0;
     virtual ConverterRegistry* SequenceRegistry(const CSequence* sequence) = 0;
+    // The union of the sequence's frame rectangles.
+    virtual Rect SequenceBounds(const CSequence* sequence) = 0;
 
     // A frame of a frame library by name, loading it when needed; null when absent.
     virtual CFrameInterface* LibraryFrame(CFrameLibrary* library, const char* name) = 0;
+    // Frames and fonts that skins name: entries of the frame and font libraries; null when absent.
+    virtual CFrameInterface* SkinFrame(const char* name) = 0;
+    virtual CFont* SkinFont(const char* name) = 0;
 
     // Repeats the texture over dest; source gives the phase (the texture pixel at dest's corner).
     virtual void TileTexture(CFrameInterface& target, const CFrameInterface* texture, const Rect& dest,

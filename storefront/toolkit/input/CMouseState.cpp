@@ -36,7 +36,18 @@ void CMouseState::MoveMouseTo(int32_t x, int32_t y)
 {
     m_x = x;
     m_y = y;
+    m_warped = 1;
     SetMousePosition(x, y);
+}
+
+bool CMouseState::TakeWarp(int32_t& x, int32_t& y)
+{
+    if (!m_warped)
+        return false;
+    m_warped = 0;
+    x = m_x;
+    y = m_y;
+    return true;
 }
 
 bool CMouseState::ConsumeDoubleClick(uint32_t bit)

@@ -38,6 +38,9 @@ public:
     int32_t GetX() const { return m_x; }
     int32_t GetY() const { return m_y; }
     void MoveMouseTo(int32_t x, int32_t y);
+    // Whether the toolkit moved the mouse itself since the last call, and where to. The screen
+    // takes such a move as no movement of the user's.
+    bool TakeWarp(int32_t& x, int32_t& y);
     uint32_t GetButtons() const { return m_buttons; }
     bool ConsumeDoubleClick(uint32_t bit);
     int32_t TakeWheelDelta();
@@ -88,4 +91,5 @@ private:
     uint8_t m_loop = 1;
     uint8_t m_finished = 0;
     uint8_t m_reverse = 0;
+    uint8_t m_warped = 0;
 };

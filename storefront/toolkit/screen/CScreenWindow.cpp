@@ -68,6 +68,11 @@ void CScreenWindow::Update(float elapsed)
     if (!m_inputEnabled)
         return;
     CMouseState& mouse = CMouseState::Instance();
+    // A move the toolkit made itself (a capture cancelled, a size held at its minimum) is where
+    // the mouse already is as far as the windows know.
+    JPoint warp;
+    if (mouse.TakeWarp(warp.x, warp.y))
+        m_lastMouse = warp;
     const JPoint position{mouse.GetX(), mouse.GetY()};
     if (!(position == m_lastMouse)) {
         CSequence* cursor = nullptr;

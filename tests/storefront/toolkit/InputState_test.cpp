@@ -110,8 +110,9 @@ TEST_F(InputStateTest, CursorAnimationLoopsOrHolds)
         mouse.Update(0.15f);
         EXPECT_EQ(static_cast<int>(mouse.GetFramePosition()), c.second) << c.name;
         EXPECT_TRUE(mouse.IsFinished()) << c.name;
-        if (c.loop && !c.reverse)
+        if (c.loop && !c.reverse) {
             EXPECT_EQ(mouse.GetFramePosition(), 0.0f) << c.name << ": restarts at exactly 0";
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 struct TestFont {
     int32_t height = 15;
     int32_t advance = 6;
+    int32_t pointSize = 12;
 };
 
 // A cursor or picture sequence of given frames.
@@ -28,6 +29,7 @@ struct TestSequence {
     uint32_t frameCount = 1;
     float framesPerSecond = 10.0f;
     std::vector<CFrame*> frames;
+    Rect bounds;
 };
 
 inline CFont* AsFont(TestFont& f) { return reinterpret_cast<CFont*>(&f); }
@@ -38,6 +40,7 @@ class TestGraphics : public ToolkitGraphics {
 public:
     int32_t FontHeight(const CFont* font) override;
     int32_t LineHeight(const CFont* font) override;
+    int32_t FontPointSize(const CFont* font) override;
     int32_t TextWidth(const CFont* font, const CRefString& text, int32_t n) override;
     void DrawText(const CFont* font, CFrameInterface& target, int32_t x, int32_t y, const CRefString& text,
                   int32_t justification) override;
@@ -52,7 +55,10 @@ public:
     float SequenceFramesPerSecond(const CSequence* sequence) override;
     CFrameInterface* SequenceFrame(const CSequence* sequence, uint32_t index) override;
     ConverterRegistry* SequenceRegistry(const CSequence* sequence) override;
+    Rect SequenceBounds(const CSequence* sequence) override;
     CFrameInterface* LibraryFrame(CFrameLibrary* library, const char* name) override;
+    CFrameInterface* SkinFrame(const char* name) override;
+    CFont* SkinFont(const char* name) override;
     void TileTexture(CFrameInterface& target, const CFrameInterface* texture, const Rect& dest,
                      const Rect& source) override;
     void TileBorder(CFrameInterface& target, const CFrameInterface* piece, const Rect& dest,
@@ -61,6 +67,8 @@ public:
     std::vector<std::string> drawnTexts;
     // Names LibraryFrame answers, with their frames.
     std::vector<std::pair<std::string, CFrameInterface*>> libraryFrames;
+    std::vector<std::pair<std::string, CFrameInterface*>> skinFrames;
+    std::vector<std::pair<std::string, CFont*>> skinFonts;
 };
 
 // A window that logs every event as "<name>:<event>" and answers as configured.

@@ -16,6 +16,25 @@ void CursorApplierLog(bool) {}
 
 int32_t TestGraphics::FontHeight(const CFont* font) { return F(font)->height; }
 int32_t TestGraphics::LineHeight(const CFont* font) { return F(font)->height; }
+int32_t TestGraphics::FontPointSize(const CFont* font) { return F(font)->pointSize; }
+
+Rect TestGraphics::SequenceBounds(const CSequence* sequence) { return sequence ? S(sequence)->bounds : Rect{}; }
+
+CFrameInterface* TestGraphics::SkinFrame(const char* name)
+{
+    for (auto& entry : skinFrames)
+        if (entry.first == name)
+            return entry.second;
+    return nullptr;
+}
+
+CFont* TestGraphics::SkinFont(const char* name)
+{
+    for (auto& entry : skinFonts)
+        if (entry.first == name)
+            return entry.second;
+    return nullptr;
+}
 
 int32_t TestGraphics::TextWidth(const CFont* font, const CRefString& text, int32_t n)
 {

@@ -41,9 +41,11 @@ TEST_F(WindowTreeTest, ActivationRotatesTheChildListKeepingItsCyclicOrder)
         screen->ActivateChild(kids[c.activate - 1]);
         EXPECT_EQ(Order(screen.get()), c.order) << c.name;
         EXPECT_TRUE(kids[c.activate - 1]->HasFocus()) << c.name;
-        for (int i = 0; i < 5; ++i)
-            if (i != c.activate - 1)
+        for (int i = 0; i < 5; ++i) {
+            if (i != c.activate - 1) {
                 EXPECT_FALSE(kids[i]->HasFocus()) << c.name << " child " << i + 1;
+            }
+        }
         screen.reset();
     }
 }

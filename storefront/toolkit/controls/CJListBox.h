@@ -1,0 +1,121 @@
+// Rows of an item source: a flat list or a tree with expandable folders, one current row, smooth
+// scrolling, movement keys, type-ahead search and sorting by text or number.
+#pragma once
+
+#include <vector>
+
+#include "storefront/object/CItemTreeSource.h"
+#include "storefront/toolkit/window/CJWindow.h"
+
+class CJHeader;
+class CNamedList;
+
+// Decides which items a list shows: by their place in the source's named list when they have one,
+// else by their text. A list entry at index 0 named "none" is always shown.
+class CJListFilter {
+public:
+    virtual ~CJListFilter() = default;
+    virtual bool ShowListItem(CNamedList* list, uint32_t index) = 0;
+    virtual bool ShowText(const CRefString& text) = 0;
+};
+
+// The owner's replacement for the built-in row comparison: below zero sorts first before second.
+using ListCompare = int32_t (*)(uint32_t sortColumn, const CRefString& first, const CRefString& second,
+                                CItemTreeSource* source, ItemHandle firstItem, ItemHandle secondItem);
+
+class CJListBox : public CJWindow {
+public:
+    struct Row {
+        ItemHandle item = 0;
+        uint8_t expanded = 0;
+        uint8_t hasChildren = 0;
+        uint32_t depth = 0;
+        ItemHandle owner = 0;
+        uint32_t lastChildMask = 0;
+    };
+
+    CJListBox(CJWindow* themeSource, CNamedList* list, CJListFilter* filter, int32_t widthFifths, uint32_t sortMode);
+    CJListBox(CJWindow* themeSource, CItemTreeSource* source, CJListFilter* filter, int32_t widthFifths,
+              uint32_t sortMode);
+    ~CJListBox() override;
+
+    virtual void DrawContents(CFrameInterface& target, int32_t bevelStyle);
+    virtual ItemHandle GetCurrentItem() const;
+    virtual void GetCurrentText(CRefString& out) const;
+    virtual void SelectItem(ItemHandle item, bool silent);
+    virtual void GetRowText(CRefString& out, int32_t row) const;
+    virtual int32_t GetRowHeight() const;
+    virtual int32_t GetIndent() const;
+    virtual void Expand(int32_t row);
+
+    void SetItems(CNamedList* list, CJListFilter* filter);
+    void SetItemSource(CItemTreeSource* source, CJListFilter* filter, bool showRoot);
+    void SetCurrentRow(int32_t row, bool silent);
+    int32_t GetCurrentRow() const { return m_currentRow; }
+    void Collapse(int32_t row);
+    void ExpandAll();
+    void CollapseAll();
+    void SetVisibleRows(int32_t n);
+    int32_t GetVisibleRows() const { return m_visibleRows; }
+    int32_t GetRowCount() const { return static_cast<int32_t>(m_rows.size()); }
+    const Row& GetRow(int32_t row) const { return m_rows[static_cast<size_t>(row)]; }
+    void SetHeader(CJHeader* header) { m_header = header; }
+    void SetCompare(ListCompare compare) { m_compare = compare; }
+    void SetBeepOnTypeAheadFailure(bool on) { m_beep = on ? 1 : 0; }
+    const CRefString& GetTypeAhead() const { return m_typeAhead; }
+    int32_t GetTargetScroll() const { return m_targetScroll; }
+    int32_t GetDisplayedScroll() const { return m_displayedScroll; }
+    // The row under a screen point; -1 past the rows.
+    int32_t RowAtPoint(const JPoint& point) const;
+
+    void Draw(CFrameInterface& target) override;
+    bool OnDoubleClick(int32_t button, const JPoint& point, bool& pressToo) override;
+    bool OnMouseDrag(const JPoint& point, const JPoint& delta, uint32_t buttons, CSequence*& cursorOut) override;
+    bool OnMouseWheel(int32_t delta, const JPoint& point) override;
+    bool OnKeyDown(uint32_t key) override;
+    void OnChildNotify(CJWindow* child, int32_t code) override;
+    void SetRect(const Rect& rect) override;
+
+private:
+    void Construct(CItemTreeSource* source, CJListFilter* filter, int32_t widthFifths, uint32_t sortMode);
+    bool Accepts(ItemHandle item) const;
+    bool IsSelectable(int32_t row) const;
+    int32_t FillChildren(ItemHandle item, uint32_t depth, size_t at, uint32_t mask);
+    void SortBlock(size_t first, size_t count);
+    int32_t CompareTexts(const CRefString& a, const CRefString& b, ItemHandle ia, ItemHandle ib) const;
+    int32_t FindRow(ItemHandle item) const;
+    int32_t Margin() const;
+    int32_t VisibleHeight() const;
+    void RecountVisible();
+    void ClampTarget();
+    void UpdateScrollBar();
+    void StepScroll();
+    bool MoveKey(uint32_t key);
+    bool TypeAhead(uint32_t c);
+    int32_t FirstSelectable(int32_t from, int32_t step) const;
+
+    std::vector<Row> m_rows;
+    int32_t m_currentRow = -1;
+    int32_t m_displayedScroll = 0;
+    int32_t m_targetScroll = 0;
+    int32_t m_visibleRows = 1;
+    int32_t m_rowsThatFit = 1;
+    uint32_t m_sortMode = 0;
+    CItemTreeSource* m_source = nullptr;
+    int32_t m_widestText = 0;
+    CJListFilter* m_filter = nullptr;
+    CRefString m_typeAhead;
+    int32_t m_matchPosition = 0;
+    uint32_t m_lastTypedTick = 0;
+    int32_t m_widthLimit = 0;
+    uint8_t m_treeMode = 0;
+    uint8_t m_noScrollBar = 0;
+    uint8_t m_beep = 0;
+    uint8_t m_bevel = 1;
+    int32_t m_rowSpacing = 0;
+    CJHeader* m_header = nullptr;
+    class CJScrollBar* m_scrollBar = nullptr;
+    CNamedListSource m_ownSource;
+    uint32_t m_bevelStyle = 0;
+    ListCompare m_compare = nullptr;
+};

@@ -1,0 +1,193 @@
+// List boxes over a small tree source: rows and last-child masks, sorting, movement keys,
+// type-ahead and the row under the mouse inside an offset frame.
+#include "ToolkitFixture.h"
+
+#include "storefront/toolkit/controls/CJHeader.h"
+#include "storefront/toolkit/controls/CJListBox.h"
+
+namespace {
+
+// Items are indices into a table; the root is -1.
+class TableSource : public CItemTreeSource {
+public:
+    struct Node {
+        ItemHandle parent;
+        const char* text;
+        bool selectable;
+    };
+    explicit TableSource(std::vector<Node> nodes) : m_nodes(std::move(nodes)) {}
+    ItemHandle GetRoot() const override { return -1; }
+    ItemHandle GetParent(ItemHandle h) const override { return h < 0 ? -1 : m_nodes[static_cast<size_t>(h)].parent; }
+    void GetText(CRefString& out, ItemHandle h) const override
+    {
+        out = h < 0 ? "" : m_nodes[static_cast<size_t>(h)].text;
+    }
+    uint32_t GetChildCount(ItemHandle h) const override
+    {
+        uint32_t n = 0;
+        for (const Node& node : m_nodes)
+            n += node.parent == h ? 1 : 0;
+        return n;
+    }
+    ItemHandle GetChild(ItemHandle h, uint32_t j) const override
+    {
+        for (size_t i = 0; i < m_nodes.size(); ++i)
+            if (m_nodes[i].parent == h && j-- == 0)
+                return static_cast<ItemHandle>(i);
+        return -1;
+    }
+    bool IsEnabled(ItemHandle h) const override { return h < 0 || m_nodes[static_cast<size_t>(h)].selectable; }
+
+private:
+    std::vector<Node> m_nodes;
+};
+
+std::string Texts(const CJListBox& list)
+{
+    std::string out;
+    for (int32_t i = 0; i < list.GetRowCount(); ++i) {
+        CRefString t;
+        list.GetRowText(t, i);
+        out += (out.empty() ? "" : ",") + std::string(t.c_str());
+    }
+    return out;
+}
+
+}  // namespace
+
+class ListBoxTest : public ToolkitTest {};
+
+TEST_F(ListBoxTest, TreeRowsCarryLastChildMasksAndSmallFoldersOpen)
+{
+    MakeScreen();
+    TableSource source({{-1, "Games", true}, {-1, "Tools", true}, {-1, "Misc", true}, {0, "Puzzle", true},
+                        {0, "Action", true}, {0, "Cards", true}, {1, "Paint", true}, {6, "Brushes", true}});
+    CJListBox list(screen.get(), &source, nullptr, 50, 0);
+    EXPECT_EQ(Texts(list), "Games,Tools,Misc") << "a block of three opens nothing";
+    // Tools has one child, which opens itself; so does Paint below it.
+    list.Expand(1);
+    EXPECT_EQ(Texts(list), "Games,Tools,Paint,Brushes,Misc");
+    struct Case {
+        int32_t row;
+        uint32_t depth;
+        uint32_t mask;
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 1, 2}, {3, 2, 6}, {4, 0, 1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(list.GetRow(c.row).depth, c.depth) << "row " << c.row;
+        EXPECT_EQ(list.GetRow(c.row).lastChildMask, c.mask) << "row " << c.row;
+    }
+    list.Expand(0);
+    EXPECT_EQ(Texts(list), "Games,Puzzle,Action,Cards,Tools,Paint,Brushes,Misc");
+    EXPECT_EQ(list.GetRow(3).lastChildMask, 2u);
+    list.Collapse(0);
+    EXPECT_EQ(Texts(list), "Games,Tools,Paint,Brushes,Misc");
+}
+
+TEST_F(ListBoxTest, SortingByTextAndByNumericColumn)
+{
+    MakeScreen();
+    TableSource source({{-1, "b\t10", true}, {-1, "  A\t9", true}, {-1, "c\t100", true}, {-1, "d\t12.5", true}});
+    CJListBox byText(screen.get(), &source, nullptr, 50, 1);
+    EXPECT_EQ(Texts(byText), "  A\t9,b\t10,c\t100,d\t12.5");
+    auto* header = new CJHeader(screen.get());
+    header->AddColumn(40, nullptr, 0, 1, 0, CRefString("Name"));
+    header->AddColumn(40, nullptr, 0, 0, 0, CRefString("Count"));
+    CJListBox byNumber(screen.get(), static_cast<CItemTreeSource*>(nullptr), nullptr, 50, 1);
+    byNumber.SetHeader(header);
+    // Sort column 1 (numeric): 9 before 10; twelve point five reads as 12.
+    header->SetSortDirection(0, 1);
+    EXPECT_EQ(header->GetSortColumn(), 0u);
+    // Column 1 becomes the sort column by a click on its title.
+    screen->AddChild(header, 0, nullptr, 0, 0, kPlaceNoGrow);
+    MoveMouse(60, 5);
+    Tick();
+    PressButton(0);
+    Tick();
+    ReleaseButton(0);
+    Tick();
+    ASSERT_EQ(header->GetSortColumn(), 1u);
+    byNumber.SetItemSource(&source, nullptr, false);
+    EXPECT_EQ(Texts(byNumber), "  A\t9,b\t10,d\t12.5,c\t100");
+    header->SetSortDirection(1, 1);
+    byNumber.SetItemSource(&source, nullptr, false);
+    EXPECT_EQ(Texts(byNumber), "c\t100,d\t12.5,b\t10,  A\t9");
+}
+
+TEST_F(ListBoxTest, MovementKeysSkipUnselectableRows)
+{
+    MakeScreen();
+    TableSource source({{-1, "a", false}, {-1, "b", true}, {-1, "c", false}, {-1, "d", true}, {-1, "e", true},
+                        {-1, "f", false}});
+    CJListBox list(screen.get(), &source, nullptr, 50, 0);
+    list.SetVisibleRows(2);
+    struct Case {
+        const char* name;
+        int32_t from;
+        uint32_t key;
+        int32_t to;
+    };
+    const Case cases[] = {
+        {"down from none", -1, kKeyDown, 1},  {"down skips c", 1, kKeyDown, 3},    {"up skips c", 3, kKeyUp, 1},
+        {"up above b finds nothing", 1, kKeyUp, 1}, {"home", 4, kKeyHome, 1},  {"end", 1, kKeyEnd, 4},
+        {"page down near the end", 3, kKeyPageDown, 4}, {"page up near the start", 1, kKeyPageUp, 1},
+    };
+    for (const Case& c : cases) {
+        list.SetCurrentRow(-1, true);
+        if (c.from >= 0)
+            list.SetCurrentRow(c.from, true);
+        EXPECT_TRUE(list.OnKeyDown(c.key)) << c.name;
+        EXPECT_EQ(list.GetCurrentRow(), c.to) << c.name;
+    }
+    list.SetCurrentRow(2, true);
+    EXPECT_EQ(list.GetCurrentRow(), 1) << "an unselectable row is refused";
+}
+
+TEST_F(ListBoxTest, TypeAheadJoinsKeysWithinTwoSeconds)
+{
+    MakeScreen();
+    TableSource source({{-1, "apple", true}, {-1, "banana", true}, {-1, "abacus", true}, {-1, "cherry", true}});
+    CJListBox list(screen.get(), &source, nullptr, 50, 0);
+    list.SetBeepOnTypeAheadFailure(true);
+    EXPECT_TRUE(list.OnKeyDown('a'));
+    EXPECT_EQ(list.GetCurrentRow(), 0);
+    EXPECT_TRUE(list.OnKeyDown('b'));
+    EXPECT_EQ(list.GetCurrentRow(), 2) << "\"ab\" finds abacus";
+    EXPECT_STREQ(list.GetTypeAhead().c_str(), "ab");
+    EXPECT_TRUE(list.OnKeyDown('z'));
+    EXPECT_STREQ(list.GetTypeAhead().c_str(), "ab") << "a failing character is removed again";
+    ASSERT_FALSE(sounds.sounds.empty());
+    EXPECT_EQ(sounds.sounds.back(), "Player Error.wav");
+    clock.advanceSeconds(2.5);
+    EXPECT_TRUE(list.OnKeyDown('c'));
+    EXPECT_STREQ(list.GetTypeAhead().c_str(), "c") << "a pause starts a new search";
+    EXPECT_EQ(list.GetCurrentRow(), 3);
+    EXPECT_FALSE(list.OnKeyDown(200)) << "not a typed character";
+}
+
+TEST_F(ListBoxTest, TheRowUnderTheMouseInsideAnOffsetFrame)
+{
+    MakeScreen();
+    TableSource source({{-1, "r0", true}, {-1, "r1", true}, {-1, "r2", true}, {-1, "r3", true}});
+    RecordingWindow* frame = AddRecorder(screen.get(), "frame", Rect{40, 30, 240, 200});
+    auto* list = new CJListBox(frame, &source, nullptr, 50, 0);
+    list->SetVisibleRows(4);
+    list->MoveTo(10, 20);
+    frame->AddChild(list, 0, nullptr, 0, 0, kPlaceNoGrow);
+    // Rows are 15 + 6 pixels; the list's screen top is 30 + 20; the first row starts 3 pixels in.
+    const int32_t top = 50;
+    struct Case {
+        int32_t y;
+        int32_t row;
+    };
+    const Case cases[] = {{top + 3, 0}, {top + 3 + 20, 0}, {top + 3 + 21, 1}, {top + 3 + 63, 3}};
+    for (const Case& c : cases) {
+        MoveMouse(60, c.y);
+        Tick();
+        PressButton(0);
+        Tick();
+        ReleaseButton(0);
+        Tick();
+        EXPECT_EQ(list->GetCurrentRow(), c.row) << "y " << c.y;
+    }
+}
