@@ -3,26 +3,62 @@
 
 #include "storefront/blit/ConverterRegistry.h"
 #include "storefront/graphics/CFrameInterface.h"
+#include "storefront/graphics/Font/CFont.h"
 #include "storefront/toolkit/BlitTypes.h"
 
 namespace {
 
-// Fonts, sequences and frame libraries answer nothing until the graphics layer provides them;
-// tiling repeats the texture with plain copies.
+// The font's own operations keep caches, so they are not const.
+CFont* Mutable(const CFont* font) { return const_cast<CFont*>(font); }
+
+TextLayout ToLayout(int32_t width, int32_t spacing, const WrapLayout& w)
+{
+    TextLayout layout;
+    layout.width = width;
+    layout.spacing = spacing;
+    layout.justification = w.justification;
+    layout.leftMargin = w.leftMargin;
+    layout.rightMargin = w.rightMargin;
+    layout.nextJustification = w.nextJustification;
+    layout.nextLeftMargin = w.nextLeftMargin;
+    layout.nextRightMargin = w.nextRightMargin;
+    return layout;
+}
+
+// Fonts are the graphics layer's; sequences and frame libraries answer nothing until it provides
+// them; tiling repeats the texture with plain copies.
 class BuiltInGraphics final : public ToolkitGraphics {
 public:
-    int32_t FontHeight(const CFont*) override { return 0; }
-    int32_t LineHeight(const CFont*) override { return 0; }
-    int32_t FontPointSize(const CFont*) override { return 0; }
-    int32_t TextWidth(const CFont*, const CRefString&, int32_t) override { return 0; }
-    void DrawText(const CFont*, CFrameInterface&, int32_t, int32_t, const CRefString&, int32_t) override {}
-    CRefString WrapText(const CFont*, const CRefString& text, int32_t) override { return text; }
-    int32_t WrappedHeight(const CFont*, const CRefString&, int32_t, int32_t, const WrapLayout&) override { return 0; }
-    int32_t WrappedWidth(const CFont*, const CRefString&, int32_t, int32_t, const WrapLayout&) override { return 0; }
-    int32_t DrawWrappedText(const CFont*, CFrameInterface&, int32_t, int32_t, const CRefString&, int32_t, int32_t,
-                            const WrapLayout&) override
+    int32_t FontHeight(const CFont* font) override { return static_cast<int32_t>(Mutable(font)->GetHeight()); }
+    int32_t LineHeight(const CFont* font) override { return Mutable(font)->GetLineHeight(); }
+    int32_t FontPointSize(const CFont* font) override { return font->GetPointSize(); }
+    int32_t TextWidth(const CFont* font, const CRefString& text, int32_t n) override
     {
-        return 0;
+        return static_cast<int32_t>(Mutable(font)->GetStringWidth(text, n));
+    }
+    void DrawText(const CFont* font, CFrameInterface& target, int32_t x, int32_t y, const CRefString& text,
+                  int32_t justification) override
+    {
+        Mutable(font)->DrawText(target, x, y, text, justification);
+    }
+    CRefString WrapText(const CFont* font, const CRefString& text, int32_t width) override
+    {
+        return Mutable(font)->WrapText(text, width);
+    }
+    int32_t WrappedHeight(const CFont* font, const CRefString& text, int32_t width, int32_t spacing,
+                          const WrapLayout& layout) override
+    {
+        return Mutable(font)->GetWrappedHeight(text, ToLayout(width, spacing, layout));
+    }
+    int32_t WrappedWidth(const CFont* font, const CRefString& text, int32_t width, int32_t spacing,
+                         const WrapLayout& layout) override
+    {
+        return Mutable(font)->GetWrappedWidth(text, ToLayout(width, spacing, layout));
+    }
+    int32_t DrawWrappedText(const CFont* font, CFrameInterface& target, int32_t x, int32_t y, const CRefString& text,
+                            int32_t width, int32_t spacing, const WrapLayout& layout) override
+    {
+        return Mutable(font)->DrawWrappedText(target, x, y, text, ToLayout(width, spacing, layout));
     }
     uint32_t SequenceFrameCount(const CSequence*) override { return 0; }
     float SequenceFramesPerSecond(const CSequence*) override { return 0.0f; }

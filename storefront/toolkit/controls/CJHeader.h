@@ -36,6 +36,7 @@ public:
     uint32_t GetSortColumn() const { return m_sortColumn; }
     uint32_t GetColumnCount() const { return static_cast<uint32_t>(m_columns.size()); }
     int32_t GetTextInset() const { return m_textInset; }
+    const CColour& GetLineColour() const { return m_lineColour; }
     void SetTotalWidth(int32_t width);
     void SetLocked(bool on) { m_locked = on ? 1 : 0; }
     void SetSortChangedCallback(CJHeaderCallback* callback);

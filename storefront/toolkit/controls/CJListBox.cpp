@@ -108,7 +108,17 @@ void CJListBox::Construct(CItemTreeSource* source, CJListFilter* filter, int32_t
 
 int32_t CJListBox::GetRowHeight() const { return FontHeight(m_font) + m_rowSpacing; }
 
-int32_t CJListBox::GetIndent() const { return (static_cast<int32_t>(FontHeight(m_font) * 0.8f)) & ~3; }
+int32_t CJListBox::GetIndent() const
+{
+    return m_noIndent ? 0 : (static_cast<int32_t>(FontHeight(m_font) * 0.8f)) & ~3;
+}
+
+void CJListBox::ShowRowsFrom(int32_t row)
+{
+    m_targetScroll = row * GetRowHeight();
+    ClampTarget();
+    m_displayedScroll = m_targetScroll;
+}
 
 int32_t CJListBox::Margin() const { return FontHeight(m_font) / 5 + 1; }
 

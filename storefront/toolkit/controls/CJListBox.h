@@ -67,6 +67,18 @@ public:
     int32_t GetDisplayedScroll() const { return m_displayedScroll; }
     // The row under a screen point; -1 past the rows.
     int32_t RowAtPoint(const JPoint& point) const;
+    void SetNoIndent(bool on) { m_noIndent = on ? 1 : 0; }
+    void SetBevelStyle(uint32_t style) { m_bevelStyle = style; }
+    uint32_t GetSortMode() const { return m_sortMode; }
+    void SetSortMode(uint32_t mode) { m_sortMode = mode; }
+    CItemTreeSource* GetSource() const { return m_source; }
+    CJListFilter* GetFilter() const { return m_filter; }
+    bool IsTreeMode() const { return m_treeMode != 0; }
+    int32_t GetWidestText() const { return m_widestText; }
+    int32_t GetWidthLimit() const { return m_widthLimit; }
+    int32_t GetMargin() const { return Margin(); }
+    // Scrolls at once so that the given row is the first one shown.
+    void ShowRowsFrom(int32_t row);
 
     void Draw(CFrameInterface& target) override;
     bool OnDoubleClick(int32_t button, const JPoint& point, bool& pressToo) override;
@@ -109,6 +121,7 @@ private:
     uint32_t m_lastTypedTick = 0;
     int32_t m_widthLimit = 0;
     uint8_t m_treeMode = 0;
+    uint8_t m_noIndent = 0;
     uint8_t m_noScrollBar = 0;
     uint8_t m_beep = 0;
     uint8_t m_bevel = 1;

@@ -251,6 +251,7 @@ protected:
 private:
     uint8_t m_updatingBars = 0;
     void Construct(CJWindow* themeSource, const CRefString* name);
+    void PrepareFocusOf(CJWindow* child);
     void LinkBack(CJWindow* child);
     void LinkFront(CJWindow* child);
     void Unlink(CJWindow* child);

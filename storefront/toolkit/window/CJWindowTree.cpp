@@ -41,16 +41,22 @@ void CJWindow::Unlink(CJWindow* child)
     child->m_parent = nullptr;
 }
 
-void CJWindow::AddChild(CJWindow* child, int32_t mode, CJWindow* reference, int32_t x, int32_t y, uint32_t flags)
+void CJWindow::PrepareFocusOf(CJWindow* child)
 {
-    if (!child)
-        return;
-    flags |= m_defaultPlacementFlags;
+    // A focusable child of the newcomer comes to its front, without showing focus outlines.
     if (child->m_firstChild && !(child->m_firstChild->m_focusable && child->m_firstChild->IsVisible())) {
         const bool wasVisible = IsFocusVisible();
         child->FocusNext();
         SetFocusVisible(wasVisible);
     }
+}
+
+void CJWindow::AddChild(CJWindow* child, int32_t mode, CJWindow* reference, int32_t x, int32_t y, uint32_t flags)
+{
+    if (!child)
+        return;
+    flags |= m_defaultPlacementFlags;
+    PrepareFocusOf(child);
     const bool wasEmpty = m_firstChild == nullptr;
     LinkBack(child);
     if (mode != 0)
@@ -69,11 +75,7 @@ void CJWindow::AddChildInFront(CJWindow* child, int32_t mode, CJWindow* referenc
     if (!child)
         return;
     flags |= m_defaultPlacementFlags;
-    if (child->m_firstChild && !(child->m_firstChild->m_focusable && child->m_firstChild->IsVisible())) {
-        const bool wasVisible = IsFocusVisible();
-        child->FocusNext();
-        SetFocusVisible(wasVisible);
-    }
+    PrepareFocusOf(child);
     CJWindow* formerFront = m_firstChild;
     LinkFront(child);
     if (mode != 0)
