@@ -224,6 +224,8 @@ private:
     // The level-start operations share one body: score, tutorial mode and attempts as the
     // operation says, then the board, then the level starts.
     void startLevel();
+    // A new game: no score, no attempts, the tutorial and random modes as given.
+    void startGame(bool tutorial, bool randomMode, int level);
     void buildBoard(int level);
     void leaveForMenu();
     void updatePathPreview();

@@ -23,42 +23,26 @@ constexpr int kWaterCost = 2;
 
 // --- level starts ---
 
+void GameScreen::startGame(bool tutorial, bool randomMode, int level) {
+    totalScore_ = 0;
+    tutorialLevel_ = tutorial;
+    level_.setChallengeCount(0);
+    level_.setRandomMode(randomMode);
+    buildBoard(level);
+    startLevel();
+}
+
 void GameScreen::chooseLevel() {
-    totalScore_ = 0;
-    level_.setChallengeCount(0);
-    level_.setRandomMode(engine_.getVarInt(FixedString("gameMode")) != 0);
-    buildBoard(engine_.getVarInt(FixedString("level")));
-    startLevel();
+    startGame(tutorialLevel_, engine_.getVarInt(FixedString("gameMode")) != 0, engine_.getVarInt(FixedString("level")));
 }
 
-void GameScreen::startTutorial() {
-    totalScore_ = 0;
-    tutorialLevel_ = true;
-    level_.setChallengeCount(0);
-    level_.setRandomMode(false);
-    buildBoard(1);
-    startLevel();
-}
+void GameScreen::startTutorial() { startGame(true, false, 1); }
 
-void GameScreen::startAfterTutorial() {
-    totalScore_ = 0;
-    tutorialLevel_ = false;
-    level_.setChallengeCount(0);
-    level_.setRandomMode(false);
-    // The first map after the tutorial maps; its number is the level number from here on, so the
-    // saved level always names the map to continue from.
-    buildBoard(engine_.getVarInt(FixedString("tutorialEnd")) + 1);
-    startLevel();
-}
+// The first map after the tutorial maps; its number is the level number from here on, so the saved
+// level always names the map to continue from.
+void GameScreen::startAfterTutorial() { startGame(false, false, engine_.getVarInt(FixedString("tutorialEnd")) + 1); }
 
-void GameScreen::startRandomMode() {
-    totalScore_ = 0;
-    tutorialLevel_ = false;
-    level_.setChallengeCount(0);
-    level_.setRandomMode(true);
-    buildBoard(1);
-    startLevel();
-}
+void GameScreen::startRandomMode() { startGame(false, true, 1); }
 
 void GameScreen::retryLevel() {
     totalScore_ = 0;
