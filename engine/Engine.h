@@ -43,6 +43,7 @@ class Instance;
 class ResFile;
 struct RasterTarget;
 class CommandInterpreter;
+class EngineCommandHost;
 class Console;
 class SceneHost;
 
@@ -713,6 +714,7 @@ public:
 private:
     friend struct EngineServices;
     std::unique_ptr<EngineServices> services_;
+    std::unique_ptr<EngineCommandHost> commandHost_;
     std::unique_ptr<CommandInterpreter> commands_;
     std::unique_ptr<Console> console_;
     std::unique_ptr<SceneHost> sceneHost_;

@@ -4,7 +4,7 @@
 
 #include "engine/base/FixedString.h"
 
-class Engine;
+class CommandHost;
 class Resource;
 
 // How a handler's run ended: it ran, it did not fit (the caller prints the error line), or it
@@ -16,9 +16,10 @@ public:
     static constexpr int kMaxItems = 8;
     static constexpr int kWordBytes = FixedString::kUnits;
 
-    CommandCall(Engine& engine, const char* line, const char* word, const char* args);
+    CommandCall(CommandHost& host, const char* line, const char* word, const char* args);
 
-    Engine& engine() const { return engine_; }
+    // Whoever runs the command: the table's calls reach their operations through it.
+    CommandHost& host() const { return host_; }
     // The whole line as received, the command word, and the argument text (null when none).
     const char* line() const { return line_; }
     const char* word() const { return word_; }
@@ -55,7 +56,7 @@ public:
     void setText(const FixedString& text) { text_ = text; }
 
 private:
-    Engine& engine_;
+    CommandHost& host_;
     const char* line_;
     const char* word_;
     const char* args_;

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Engine.h"
+#include "engine/console/CommandCall.h"
+#include "engine/console/CommandHost.h"
 #include "engine/base/Reports.h"
-#include "engine/console/CommandTable.h"
+#include "engine/console/CommandSpec.h"
+#include "engine/facade/ScreenListener.h"
 #include "engine/console/ScriptReader.h"
 #include "engine/files/ResFile.h"
 #include "engine/scene/Resource.h"
@@ -74,7 +76,7 @@ FixedString quotedText(const char* args) {
 
 }  // namespace
 
-CommandInterpreter::CommandInterpreter(Engine& engine) : engine_(engine) {}
+CommandInterpreter::CommandInterpreter(CommandHost& host) : host_(host) {}
 
 void CommandInterpreter::addAlias(const FixedString& name, int id) {
     FixedString n = name;
@@ -120,9 +122,9 @@ bool CommandInterpreter::executeNarrow(const char* line) {
 
     if (runAlias(word, args)) return true;
 
-    const CommandSpec* spec = findCommand(word);
+    const CommandSpec* spec = host_.findCommand(word);
     if (spec) {
-        CommandCall call(engine_, line, word, args);
+        CommandCall call(host_, line, word, args);
         if (parse(*spec, call)) {
             if (!resolve(*spec, call)) return false;
             const Outcome outcome = spec->run(call);
@@ -139,7 +141,7 @@ bool CommandInterpreter::runAlias(const char* word, const char* args) {
         if (strcasecmp(a.name.c_str(), word) != 0) continue;
         FixedString text;
         if (args) text.setNarrow(args);
-        engine_.getListener()->onCustomCommand(a.id, text);
+        host_.listener()->onCustomCommand(a.id, text);
         return true;
     }
     return false;
@@ -192,7 +194,7 @@ bool CommandInterpreter::resolve(const CommandSpec& spec, CommandCall& call) {
     int k = 0;
     for (const char* s = sig; *s && k < call.count(); ++s) {
         if (!isCountedItem(*s)) continue;
-        if (*s == 'n' && engine_.findNode(call.item(k))) {
+        if (*s == 'n' && host_.findNode(call.item(k))) {
             debugPrint("%s: name already in use.", call.item(k));
             debugPrint("Error executing \"%s\".", call.line());
             return false;
@@ -214,7 +216,7 @@ bool CommandInterpreter::resolve(const CommandSpec& spec, CommandCall& call) {
     }
     for (int j = 0; j < nodes; ++j) {
         const int at = spec.secondFirst && nodes >= 2 && j < 2 ? 1 - j : j;
-        Resource* node = engine_.findNode(call.item(positions[at]));
+        Resource* node = host_.findNode(call.item(positions[at]));
         // A node of another kind is as unusable as a missing one: the operation would treat it
         // as something it is not.
         if (!node || !kindFits(letters[at], node->getType())) {
@@ -255,7 +257,7 @@ bool CommandInterpreter::runScript(const FixedString& name) {
     while (!unwinding_ && nextScriptCommand(text, got, pos, command)) {
         FixedString line;
         line.setNarrow(command);
-        if (!engine_.executeCommand(line)) debugPrint("Error in script file %s", narrow);
+        if (!host_.executeLine(line)) debugPrint("Error in script file %s", narrow);
     }
     --scriptDepth_;
     if (scriptDepth_ == 0 && lineDepth_ == 0) unwinding_ = false;

@@ -1,5 +1,5 @@
-// The engine's command language: one line of text becomes one call of a facade operation, and a
-// script file becomes a run of such lines. Handed the facade it drives.
+// The engine's command language: one line of text becomes one call of a table command, and a
+// script file becomes a run of such lines. Handed the host whose table and nodes it uses.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "engine/base/FixedString.h"
 
-class Engine;
+class CommandHost;
 struct CommandSpec;
 class CommandCall;
 
@@ -17,7 +17,7 @@ public:
     static constexpr int kMaxScriptDepth = 16;
     static constexpr int kMaxLineDepth = 64;
 
-    explicit CommandInterpreter(Engine& engine);
+    explicit CommandInterpreter(CommandHost& host);
     CommandInterpreter(const CommandInterpreter&) = delete;
     CommandInterpreter& operator=(const CommandInterpreter&) = delete;
 
@@ -43,7 +43,7 @@ private:
     // Checks new names and looks up nodes; false (with its message printed) when one fails.
     bool resolve(const CommandSpec& spec, CommandCall& call);
 
-    Engine& engine_;
+    CommandHost& host_;
     std::vector<Alias> aliases_;
     int lineDepth_ = 0;
     int scriptDepth_ = 0;

@@ -1,7 +1,7 @@
 // Engine facade: console operations, forwarded to the console built at the end of start-up, and
 // the console's input routes.
 #include "engine/Engine.h"
-#include "engine/console/Console.h"
+#include "engine/facade/Console.h"
 #include "engine/facade/EngineServices.h"
 
 void Engine::consolePrint(const FixedString& line) {

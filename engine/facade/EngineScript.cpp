@@ -2,9 +2,13 @@
 // interpreter so that every caller (console, scripts, buttons, the schedule) reaches the same one.
 #include "engine/Engine.h"
 #include "engine/console/CommandInterpreter.h"
+#include "engine/facade/CommandTable.h"
 
 CommandInterpreter& Engine::commands() {
-    if (!commands_) commands_ = std::make_unique<CommandInterpreter>(*this);
+    if (!commands_) {
+        commandHost_ = std::make_unique<EngineCommandHost>(*this);
+        commands_ = std::make_unique<CommandInterpreter>(*commandHost_);
+    }
     return *commands_;
 }
 

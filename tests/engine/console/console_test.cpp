@@ -6,7 +6,7 @@
 
 #include "console_support.h"
 #include "engine/base/Reports.h"
-#include "engine/console/Console.h"
+#include "engine/facade/Console.h"
 #include "engine/text/TextNode.h"
 #include "platform/Win32.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "console_support.h"
-#include "engine/console/Console.h"
+#include "engine/facade/Console.h"
 #include "engine/console/ScriptReader.h"
 
 namespace {

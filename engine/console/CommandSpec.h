@@ -1,5 +1,4 @@
-// The console's fixed command table: each command's name, the arguments it reads and the facade
-// call it makes.
+// One entry of a command table: a command's name, the arguments it reads and the call it makes.
 #pragma once
 
 #include "engine/console/CommandCall.h"
@@ -21,9 +20,3 @@ struct CommandSpec {
     // Two-node commands whose second node is looked up (and reported missing) first.
     bool secondFirst = false;
 };
-
-// The table in its order of comparison.
-const CommandSpec* commandTable();
-int commandCount();
-// The command of that name, ignoring case, or null.
-const CommandSpec* findCommand(const char* name);

@@ -1,5 +1,5 @@
 // The fixed command table: every console command's name, signature and facade call.
-#include "engine/console/CommandTable.h"
+#include "engine/facade/CommandTable.h"
 
 #include <strings.h>
 
@@ -7,7 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
-#include "engine/console/CommandHandlers.h"
+#include "engine/facade/CommandHandlers.h"
 #include "engine/scene/Resource.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 using C = CommandCall;
 constexpr Outcome kDone = Outcome::Done;
 
-Engine& E(C& c) { return c.engine(); }
+Engine& E(C& c) { return commandEngine(c); }
 FixedString item(C& c, int k) { return FixedString(c.item(k)); }
 
 // The table's order is the order of comparison; names are unique ignoring case.
@@ -244,3 +244,15 @@ const CommandSpec* findCommand(const char* name) {
         if (strcasecmp(spec.name, name) == 0) return &spec;
     return nullptr;
 }
+
+EngineCommandHost::EngineCommandHost(Engine& engine) : engine_(engine) {}
+
+Resource* EngineCommandHost::findNode(const char* name) { return engine_.findNode(FixedString(name)); }
+
+ScreenListener* EngineCommandHost::listener() { return engine_.getListener(); }
+
+const CommandSpec* EngineCommandHost::findCommand(const char* word) { return ::findCommand(word); }
+
+bool EngineCommandHost::executeLine(const FixedString& line) { return engine_.executeCommand(line); }
+
+Engine& commandEngine(CommandCall& call) { return static_cast<EngineCommandHost&>(call.host()).engine(); }

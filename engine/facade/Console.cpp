@@ -1,5 +1,5 @@
 // The console panel, its output lines and input line, the history and the frame-rate display.
-#include "engine/console/Console.h"
+#include "engine/facade/Console.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,34 +1,17 @@
 // Commands with their own argument rules, the shared naming step and the result lines.
-#include "engine/console/CommandHandlers.h"
+#include "engine/facade/CommandHandlers.h"
 
 #include <strings.h>
 
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
+#include "engine/facade/CommandTable.h"
 #include "engine/raster/Raster.h"
 #include "engine/scene/Resource.h"
 
-CommandCall::CommandCall(Engine& engine, const char* line, const char* word, const char* args)
-    : engine_(engine), line_(line), word_(word), args_(args) {}
-
-Outcome CommandCall::result(int value) const {
-    debugPrint("Result: %d", value);
-    return Outcome::Done;
-}
-
-Outcome CommandCall::result(double value) const {
-    debugPrint("Result: %f", value);
-    return Outcome::Done;
-}
-
-Outcome CommandCall::result(const char* value) const {
-    debugPrint("Result: %s", value);
-    return Outcome::Done;
-}
-
 Outcome nameNode(CommandCall& call, Resource* node, int k) {
     if (!node) return Outcome::Error;
-    call.engine().nodeSetName(node, FixedString(call.item(k)));
+    commandEngine(call).nodeSetName(node, FixedString(call.item(k)));
     return Outcome::Done;
 }
 
@@ -40,7 +23,7 @@ FixedString linesOf(const FixedString& text) {
 }
 
 Outcome runNodePlayAnim(CommandCall& call) {
-    Engine& e = call.engine();
+    Engine& e = commandEngine(call);
     if (call.count() == 3)
         e.nodePlayAnimAt(call.resource(0), call.node<Anim>(1), call.real(2));
     else
@@ -49,7 +32,7 @@ Outcome runNodePlayAnim(CommandCall& call) {
 }
 
 Outcome runSoundPlay(CommandCall& call) {
-    Engine& e = call.engine();
+    Engine& e = commandEngine(call);
     if (call.count() == 2)
         e.soundPlayAtPitch(call.node<Sound>(0), call.real(1));
     else
@@ -58,7 +41,7 @@ Outcome runSoundPlay(CommandCall& call) {
 }
 
 Outcome runNodeSetName(CommandCall& call) {
-    Engine& e = call.engine();
+    Engine& e = commandEngine(call);
     const FixedString name(call.item(1));
     if (e.findNode(name)) {
         // The message names the node being renamed, not the name it wanted.
@@ -75,14 +58,14 @@ Outcome runNodeSetName(CommandCall& call) {
 }
 
 Outcome runShapeSetBlendFunc(CommandCall& call) {
-    call.engine().shapeSetBlendFunc(call.node<Shape>(0), parseBlendMode(call.item(1)));
+    commandEngine(call).shapeSetBlendFunc(call.node<Shape>(0), parseBlendMode(call.item(1)));
     return Outcome::Done;
 }
 
 Outcome runTextSetJustify(CommandCall& call) {
     static const char* const kWords[] = {"left", "center", "right"};
     for (int i = 0; i < 3; ++i)
-        if (strcasecmp(call.item(1), kWords[i]) == 0) call.engine().textSetJustify(call.node<Text>(0), i + 1);
+        if (strcasecmp(call.item(1), kWords[i]) == 0) commandEngine(call).textSetJustify(call.node<Text>(0), i + 1);
     // Any other word leaves the justification as it was.
     return Outcome::Done;
 }
@@ -104,7 +87,7 @@ Outcome runList(CommandCall& call) {
     for (int i = 0; i < 18; ++i)
         if (strcasecmp(call.item(0), kTypeWords[i]) == 0) type = i + 1;
     if (type == 0) return Outcome::Done;
-    Engine& e = call.engine();
+    Engine& e = commandEngine(call);
     int shown = 0;
     const int count = e.sceneGetNodeCount();
     for (int i = 0; i < count; ++i) {
