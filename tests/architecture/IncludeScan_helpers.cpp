@@ -69,9 +69,31 @@ std::vector<std::string> Violations(const fs::path& root, const LayerRule& rule)
             continue;
         for (const IncludeLine& inc : ReadIncludes(root, file)) {
             for (const std::string& f : rule.forbidden) {
-                if (IsInside(inc.target, f))
+                if (inc.target == f || IsInside(inc.target, f))
                     out.push_back(inc.file + ":" + std::to_string(inc.line) + " -> " + inc.target);
             }
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> Calls(const fs::path& root, const LayerRule& rule, const std::string& function) {
+    // The name as a whole word followed by its opening parenthesis.
+    const std::regex call("(^|[^A-Za-z0-9_])" + function + R"(\s*\()");
+    static const std::regex kStrings(R"("([^"\\]|\\.)*")");
+    std::vector<std::string> out;
+    for (const std::string& file : SourceFilesBelow(root, rule.layer)) {
+        if (std::any_of(rule.except.begin(), rule.except.end(), [&](const std::string& e) { return file == e || IsInside(file, e); }))
+            continue;
+        std::ifstream in(root / file);
+        std::string text;
+        int number = 0;
+        while (std::getline(in, text)) {
+            ++number;
+            const size_t comment = text.find("//");
+            if (comment != std::string::npos) text.erase(comment);
+            text = std::regex_replace(text, kStrings, "\"\"");
+            if (std::regex_search(text, call)) out.push_back(file + ":" + std::to_string(number) + " -> " + function);
         }
     }
     return out;

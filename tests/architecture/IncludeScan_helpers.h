@@ -15,8 +15,8 @@ struct IncludeLine {
     std::string target;    // repository path of the included file, "" when it names no repository file
 };
 
-// A layer may not reach any of the folders in `forbidden`. `except` lists files or folders inside
-// `layer` that the rule leaves out.
+// A layer may not reach any of the folders or files in `forbidden`. `except` lists files or folders
+// inside `layer` that the rule leaves out.
 struct LayerRule {
     std::string name;
     std::string layer;
@@ -40,5 +40,11 @@ bool IsInside(const std::string& path, const std::string& folder);
 
 // The include lines of the rule's layer that break it, as "file:line -> target" texts.
 std::vector<std::string> Violations(const std::filesystem::path& root, const LayerRule& rule);
+
+// The lines of the layer's source files (less the excepted ones) that call `function`, as
+// "file:line -> function" texts. Comments after "//" and string literals are not calls; a
+// declaration counts only when it is written as a call would be, so headers declare the function
+// inside the excepted folders.
+std::vector<std::string> Calls(const std::filesystem::path& root, const LayerRule& rule, const std::string& function);
 
 }  // namespace layers

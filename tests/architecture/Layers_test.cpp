@@ -29,6 +29,8 @@ std::vector<LayerRule> Rules() {
         {"engine_never_includes_the_storefront_or_the_game", "engine", {"storefront", "game"}, {}},
         {"storefront_never_includes_engine_game_or_binding", "storefront", {"engine", "game", "lib"}, {}},
         {"game_reaches_the_platform_only_through_the_engine", "game", {"platform"}, {}},
+        // Services are handed their state; only the facade's own files see the facade.
+        {"engine_services_never_include_the_facade_header", "engine", {"engine/Engine.h"}, {"engine/facade"}},
     };
     static const char* const kNames[] = {"core", "object", "blit", "graphics", "toolkit", "forms"};
     for (const char* layer : kNames) {
@@ -51,6 +53,15 @@ TEST_P(LayerRules, NoSourceFileBreaksTheRule) {
 INSTANTIATE_TEST_SUITE_P(Repository, LayerRules, ::testing::ValuesIn(Rules()),
                          [](const ::testing::TestParamInfo<LayerRule>& info) { return info.param.name; });
 
+// The same services never reach the process's engine object for their state.
+TEST(EngineServices, NeverCallGetEngine) {
+    const LayerRule services{"engine_services", "engine", {}, {"engine/facade", "engine/Engine.h"}};
+    const std::vector<std::string> found = layers::Calls(PELMO_SOURCE_DIR, services, "getEngine");
+    std::string list;
+    for (const std::string& v : found) list += "\n  " + v;
+    EXPECT_TRUE(found.empty()) << found.size() << " call(s) of getEngine outside the facade:" << list;
+}
+
 // The scanner itself, on a small tree: both the root-relative and the relative way into the upper
 // layer are found; same-layer, system, commented and unresolvable names are not.
 TEST(IncludeScan, FindsForbiddenIncludesByEitherName) {
@@ -61,6 +72,18 @@ TEST(IncludeScan, FindsForbiddenIncludesByEitherName) {
         "storefront/blit/Low.cpp:8 -> storefront/graphics/High.h",
     };
     EXPECT_EQ(found, expected);
+}
+
+TEST(IncludeScan, AForbiddenFileIsFoundByItsPath) {
+    const LayerRule rule{"fixture", "engine", {"engine/Engine.h"}, {"engine/facade"}};
+    const std::vector<std::string> expected = {"engine/raster/Service.cpp:3 -> engine/Engine.h"};
+    EXPECT_EQ(layers::Violations(PELMO_TEST_INPUTS, rule), expected);
+}
+
+TEST(IncludeScan, CallsAreFoundOutsideCommentsStringsAndLongerNames) {
+    const LayerRule rule{"fixture", "engine", {}, {"engine/facade", "engine/Engine.h"}};
+    const std::vector<std::string> expected = {"engine/raster/Service.cpp:7 -> getEngine"};
+    EXPECT_EQ(layers::Calls(PELMO_TEST_INPUTS, rule, "getEngine"), expected);
 }
 
 TEST(IncludeScan, ExceptedFoldersAreSkipped) {

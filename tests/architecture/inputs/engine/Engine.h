@@ -1,0 +1,5 @@
+// Fixture: the facade header of a small tree.
+#pragma once
+
+class Engine;
+Engine* getEngine();

@@ -1,0 +1,4 @@
+// Fixture: a facade area file, which may include the facade and use the process's engine.
+#include "engine/Engine.h"
+
+Engine* current() { return getEngine(); }
