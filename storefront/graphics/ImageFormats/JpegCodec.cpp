@@ -83,14 +83,13 @@ boolean FillInputBuffer(j_decompress_ptr info)
         src->buffer[0] = 0xFF;
         src->buffer[1] = JPEG_EOI;
         n = 2;
+        src->pub.next_input_byte = src->buffer;
     } else {
+        // The whole stream is already in memory: it is handed over in place, not copied in pieces.
         n = src->length - src->position;
-        if (n > kBufferSize)
-            n = kBufferSize;
-        std::memcpy(src->buffer, src->data + src->position, n);
+        src->pub.next_input_byte = src->data + src->position;
         src->position += n;
     }
-    src->pub.next_input_byte = src->buffer;
     src->pub.bytes_in_buffer = n;
     src->startOfFile = false;
     return TRUE;
@@ -203,7 +202,8 @@ bool DecodeInto(DecodeState& s, const uint8_t* data, size_t length, DecodedJpeg&
         jpeg_destroy_decompress(&s.info);
         return false;
     }
-    s.info.out_color_space = JCS_RGB;
+    // libjpeg-turbo writes blue, green, red itself, straight into the picture's rows.
+    s.info.out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(&s.info);
     size_t w = s.info.output_width, h = s.info.output_height;
     if (s.info.output_components != 3 || w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF ||
@@ -216,17 +216,9 @@ bool DecodeInto(DecodeState& s, const uint8_t* data, size_t length, DecodedJpeg&
         jpeg_destroy_decompress(&s.info);
         return false;
     }
-    JSAMPARRAY row = s.info.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&s.info), JPOOL_IMAGE,
-                                              static_cast<JDIMENSION>(w * 3), 1);
     while (s.info.output_scanline < s.info.output_height) {
-        jpeg_read_scanlines(&s.info, row, 1);
-        uint8_t* dest = s.pixels + (s.info.output_scanline - 1) * w * 3;
-        const uint8_t* src = row[0];
-        for (size_t x = 0; x < w; ++x) {
-            dest[x * 3] = src[x * 3 + 2];
-            dest[x * 3 + 1] = src[x * 3 + 1];
-            dest[x * 3 + 2] = src[x * 3];
-        }
+        JSAMPROW row = s.pixels + static_cast<size_t>(s.info.output_scanline) * w * 3;
+        jpeg_read_scanlines(&s.info, &row, 1);
     }
     jpeg_finish_decompress(&s.info);
     jpeg_destroy_decompress(&s.info);
