@@ -1,4 +1,4 @@
-// Identity table of object streams (text form).
+// Identity table of object streams (text and binary forms).
 #include "storefront/object/CObjectIdTable.h"
 
 #include <algorithm>
@@ -11,6 +11,8 @@ namespace {
 
 const char kLocationName[] = "Referenced Object List Location";
 const char kListName[] = "Referenced Objects";
+constexpr uint32_t kBinaryListMarker = 0x12345678u;
+constexpr uint32_t kBinaryPlaceholder = 42;
 
 // A line of the list, past its leading blanks, tabs and line ends, cut to 199 characters.
 bool ReadListLine(CObjectFileStream& stream, CRefString& out) {
@@ -48,6 +50,34 @@ void CObjectIdTable::BeginTextList() {
     char line[80];
     std::snprintf(line, sizeof line, "%s=0x%08X", kLocationName, kPlaceholder);
     m_stream->WriteLine(line);
+}
+
+void CObjectIdTable::BeginBinaryList() {
+    if (m_listLocation != kNoLocation || !m_stream) return;
+    m_form = kBinary;
+    m_listLocation = m_stream->Tell();
+    m_stream->WriteU32(kBinaryPlaceholder);
+}
+
+bool CObjectIdTable::ReadBinaryList() {
+    if (m_listLocation != kNoLocation || !m_stream) return true;
+    uint32_t target = 0;
+    if (!m_stream->ReadU32(target)) return false;
+    const uint32_t back = m_stream->Tell();
+    m_listLocation = back;
+    const uint32_t size = static_cast<uint32_t>(m_stream->GetBytes().size());
+    if (target > size || size - target < 8) return false;
+    m_stream->Seek(target);
+    uint32_t marker = 0, count = 0;
+    bool ok = m_stream->ReadU32(marker) && m_stream->ReadU32(count) && count <= m_stream->BytesLeft() / 4;
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        uint32_t id = 0;
+        ok = m_stream->ReadU32(id);
+        m_referenced.push_back(id);
+    }
+    m_listRead = ok;
+    m_stream->Seek(back);
+    return ok;
 }
 
 uint32_t CObjectIdTable::IdentifierOf(const CObject* object) {
@@ -100,7 +130,19 @@ void CObjectIdTable::Finish() {
     if (!m_open) return;
     m_open = false;
     if (m_idsOff || (m_mode & CObjectFileStream::kRead) || !m_stream) return;
-    if (m_form != kText || m_listLocation == kNoLocation) return;
+    if (m_listLocation == kNoLocation) return;
+    if (m_form == kBinary) {
+        const uint32_t listAt = m_stream->Tell();
+        m_stream->WriteU32(kBinaryListMarker);
+        m_stream->WriteU32(static_cast<uint32_t>(m_referenced.size()));
+        for (uint32_t id : m_referenced) m_stream->WriteU32(id);
+        const uint32_t end = m_stream->Tell();
+        m_stream->Seek(m_listLocation);
+        m_stream->WriteU32(listAt);
+        m_stream->Seek(end);
+        return;
+    }
+    if (m_form != kText) return;
     const uint32_t back = m_stream->Tell();
     const uint32_t listAt = back;
     m_stream->WriteLine(kListName);

@@ -19,11 +19,17 @@ public:
     void Reset(CObjectFileStream* stream, uint32_t mode, bool idsOff);
     // Writers: before the first object, the placeholder line that Finish patches.
     void BeginTextList();
+    // Binary writers: in the first object, after its marker, the u32 that Finish patches with the
+    // position of the list at the end of the stream.
+    void BeginBinaryList();
     // The identifier this stream gives an object it writes (1, 2, ... in order of first save).
     uint32_t IdentifierOf(const CObject* object);
     void AddSaved(const CObject* object);
     // Reader: a "Referenced Object List Location" line; reads the list once and comes back.
     void ReadTextList(const CRefString& value);
+    // Binary reader, first object only: the list position after the marker, then the list there.
+    // False when the position or the list lies outside the bytes.
+    [[nodiscard]] bool ReadBinaryList();
     void Register(uint32_t identifier, CObject* object);
     CObject* Lookup(uint32_t identifier) const;
     void Finish();

@@ -9,6 +9,7 @@
 #include "storefront/object/CListItemProperty.h"
 #include "storefront/object/CObject.h"
 #include "storefront/object/CObjectFileStream.h"
+#include "storefront/object/CObjectIdTable.h"
 #include "storefront/object/CProperty.h"
 #include "storefront/object/CStringProperty.h"
 
@@ -161,6 +162,12 @@ bool CListItemPropertyBase::ReadBinaryAt(CObject* owner, void* value, CObjectFil
 void CObject::WriteBinary(CObjectFileStream& stream) {
     CClassInfo* info = GetClassInfo();
     stream.WriteU32(kMarker);
+    if (!stream.IdsOff()) {
+        CObjectIdTable& ids = stream.GetIdTable();
+        ids.BeginBinaryList();
+        ids.AddSaved(this);
+        stream.WriteU32(ids.IdentifierOf(this));
+    }
     stream.WriteU32(BitsOf(info->GetVersion()));
     for (uint32_t i = 0; i < info->GetPropertyCount(); ++i) info->GetProperty(i)->WriteBinary(this, stream);
     WriteCustomBinary(stream);
@@ -170,7 +177,12 @@ bool CObject::ReadBinary(CObjectFileStream& stream) {
     CClassInfo* info = GetClassInfo();
     uint32_t marker = 0;
     if (!stream.ReadU32(marker)) return false;
-    if (marker == kMarkerWithId) {
+    if (!stream.IdsOff()) {
+        CObjectIdTable& ids = stream.GetIdTable();
+        uint32_t identifier = 0;
+        if (!ids.ReadBinaryList() || !stream.ReadU32(identifier)) return false;
+        ids.Register(identifier, this);
+    } else if (marker == kMarkerWithId) {
         uint32_t skipped = 0;
         if (!stream.ReadU32(skipped)) return false;
         marker = BitsOf(25.0f);

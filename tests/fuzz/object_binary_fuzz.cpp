@@ -9,10 +9,11 @@
 
 namespace {
 
-std::string Write(CFuzzRecord& record) {
+std::string Write(CFuzzRecord& record, bool idsOff) {
     CObjectFileStream out;
-    out.Attach(std::string(), CObjectFileStream::kWrite | CObjectFileStream::kCreate, true);
+    out.Attach(std::string(), CObjectFileStream::kWrite | CObjectFileStream::kCreate, idsOff);
     record.WriteBinary(out);
+    out.Finish();
     return out.GetBytes();
 }
 
@@ -20,14 +21,17 @@ std::string Write(CFuzzRecord& record) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BeginFuzzInput();
-    CObjectFileStream stream;
-    stream.Attach(std::string(reinterpret_cast<const char*>(data), size), CObjectFileStream::kRead, true);
-    CFuzzRecord record;
-    if (!record.ReadBinary(stream)) return 0;
-    const std::string bytes = Write(record);
-    CObjectFileStream again;
-    again.Attach(bytes, CObjectFileStream::kRead, true);
-    CFuzzRecord copy;
-    if (!copy.ReadBinary(again) || Write(copy) != bytes) __builtin_trap();
+    // Both without and with object identity (the list position and identifiers).
+    for (bool idsOff : {true, false}) {
+        CObjectFileStream stream;
+        stream.Attach(std::string(reinterpret_cast<const char*>(data), size), CObjectFileStream::kRead, idsOff);
+        CFuzzRecord record;
+        if (!record.ReadBinary(stream)) continue;
+        const std::string bytes = Write(record, idsOff);
+        CObjectFileStream again;
+        again.Attach(bytes, CObjectFileStream::kRead, idsOff);
+        CFuzzRecord copy;
+        if (!copy.ReadBinary(again) || Write(copy, idsOff) != bytes) __builtin_trap();
+    }
     return 0;
 }

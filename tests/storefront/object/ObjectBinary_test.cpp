@@ -7,6 +7,7 @@
 #include "ObjectTestClasses.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CObjectFileStream.h"
+#include "storefront/object/CObjectIdTable.h"
 
 namespace {
 
@@ -124,4 +125,58 @@ TEST(ObjectBinary, ListItemsGoByName) {
     unknown.replace(at, 5, "Xxxxx");
     CTestSkin damaged;
     EXPECT_FALSE(ReadBinaryFrom(damaged, unknown));
+}
+
+TEST(ObjectBinary, IdentityOnCarriesTheListPositionAndIdentifiers) {
+    CTestThing first;
+    first.m_Width = 1;
+    CTestThing second;
+    second.m_Width = 2;
+    CObjectFileStream out;
+    out.Attach(std::string(), CObjectFileStream::kWrite | CObjectFileStream::kCreate, false);
+    first.WriteBinary(out);
+    second.WriteBinary(out);
+    out.Finish();
+    const std::string bytes = out.GetBytes();
+    // The first object: marker, the list position, identifier 1; the second: marker, identifier 2.
+    ASSERT_GE(bytes.size(), 20u);
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\x00\x00\xD8\x41", 4));
+    const std::string listAt = bytes.substr(4, 4);
+    EXPECT_EQ(bytes.substr(8, 4), Le32(1));
+    uint32_t position = 0;
+    std::memcpy(&position, listAt.data(), 4);
+    ASSERT_EQ(position + 8u, bytes.size());
+    EXPECT_EQ(bytes.substr(position), Le32(0x12345678) + Le32(0));
+
+    // Only identifiers that the list names are registered.
+    const std::string referencing = bytes.substr(0, position) + Le32(0x12345678) + Le32(1) + Le32(2);
+    CObjectFileStream in;
+    in.Attach(referencing, CObjectFileStream::kRead, false);
+    CTestThing a, b;
+    ASSERT_TRUE(a.ReadBinary(in));
+    ASSERT_TRUE(b.ReadBinary(in));
+    EXPECT_EQ(a.m_Width, 1);
+    EXPECT_EQ(b.m_Width, 2);
+    EXPECT_EQ(in.GetIdTable().Lookup(2), &b);
+    EXPECT_EQ(in.GetIdTable().Lookup(1), nullptr);
+
+    struct Case {
+        const char* name;
+        uint32_t position;
+    };
+    const Case cases[] = {{"list position past the end", 0xFFFFFF00u}, {"list cut short", position + 4}};
+    for (const Case& c : cases) {
+        std::string damaged = bytes;
+        damaged.replace(4, 4, Le32(c.position));
+        CObjectFileStream bad;
+        bad.Attach(damaged, CObjectFileStream::kRead, false);
+        CTestThing thing;
+        EXPECT_FALSE(thing.ReadBinary(bad)) << c.name;
+    }
+    std::string hugeCount = bytes;
+    hugeCount.replace(position + 4, 4, Le32(0x40000000));
+    CObjectFileStream huge;
+    huge.Attach(hugeCount, CObjectFileStream::kRead, false);
+    CTestThing thing;
+    EXPECT_FALSE(thing.ReadBinary(huge));
 }
