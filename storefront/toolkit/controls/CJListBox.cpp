@@ -15,6 +15,7 @@
 #include "storefront/toolkit/controls/CJScrollBar.h"
 #include "storefront/toolkit/input/KeyStateTable.h"
 #include "storefront/toolkit/screen/CScreenWindow.h"
+#include "storefront/toolkit/window/WindowDrawFrame.h"
 #include "storefront/toolkit/window/WindowLook.h"
 
 namespace {
@@ -181,17 +182,17 @@ void CJListBox::SetItemSource(CItemTreeSource* source, CJListFilter* filter, boo
         }
     }
     m_widestText = 0;
-    int32_t iconWidth = 0;
+    m_iconWidth = 0;
     for (const char* name : {"Folder Closed Icon", "Folder Open Icon", "File Icon"})
         if (CFrameInterface* icon = GetToolkitGraphics().LibraryFrame(GetIconLibrary(), name))
-            iconWidth = std::max(iconWidth, static_cast<int32_t>(icon->GetWidth()));
+            m_iconWidth = std::max(m_iconWidth, static_cast<int32_t>(icon->GetWidth()));
     for (int32_t i = 0; i < GetRowCount(); ++i) {
         CRefString text;
         GetRowText(text, i);
         m_widestText = std::max(m_widestText, FontTextWidth(m_font, text));
     }
     if (m_treeMode)
-        m_widestText = (m_widestText + iconWidth + 4 * GetIndent()) * 3 / 2;
+        m_widestText = (m_widestText + m_iconWidth + 4 * GetIndent()) * 3 / 2;
     RecountVisible();
     if (hadCurrent)
         SelectItem(remembered, true);
@@ -672,6 +673,58 @@ void CJListBox::StepScroll()
         m_displayedScroll = m_targetScroll;
 }
 
+void CJListBox::DrawRowText(CFrameInterface& target, int32_t x, int32_t y, const CRefString& text)
+{
+    if (!m_header || m_header->GetColumnCount() < 2) {
+        FontDrawText(m_font, target, x, y, text, 0);
+        return;
+    }
+    auto* frame = dynamic_cast<WindowDrawFrame*>(&target);
+    const int32_t inset = m_header->GetTextInset();
+    for (uint32_t c = 0; c < m_header->GetColumnCount(); ++c) {
+        const CRefString field = Field(text, c);
+        if (field.IsEmpty())
+            continue;
+        const int32_t start = m_header->GetColumnStart(c);
+        const int32_t width = m_header->GetColumnWidth(c);
+        const uint32_t align = m_header->GetColumnAlignment(c);
+        const int32_t fx = align == 1 ? start + width / 2 : align == 2 ? start + width - inset : start + inset;
+        Rect saved;
+        if (frame) {
+            // Each field stays inside its column (and left of the scroll bar).
+            saved = frame->GetClip();
+            int32_t right = start + width;
+            if (m_scrollBar)
+                right = std::min(right, m_scrollBar->GetRect().x1);
+            Rect column{start + frame->GetOriginX(), saved.y1, right + frame->GetOriginX(), saved.y2};
+            if (!ClipRect(saved, column))
+                column = Rect{};
+            frame->SetClip(column);
+        }
+        FontDrawText(m_font, target, fx, y, field, static_cast<int32_t>(align <= 2 ? align : 0));
+        if (frame)
+            frame->SetClip(saved);
+    }
+}
+
+bool CJListBox::OnHover(const JPoint& point)
+{
+    const int32_t row = m_showTruncated ? RowAtPoint(point) : -1;
+    if (row < 0)
+        return CJWindow::OnHover(point);
+    CRefString text;
+    GetRowText(text, row);
+    const Row& r = m_rows[static_cast<size_t>(row)];
+    const bool indented = m_treeMode && !m_noIndent;
+    const int32_t x = Margin() + static_cast<int32_t>(r.depth) * GetIndent() + (indented ? m_iconWidth : 0);
+    const int32_t space = GetClientWidth() - Margin() - x;
+    if (FontTextWidth(m_font, text) <= space)
+        return CJWindow::OnHover(point);
+    const int32_t y = Margin() + row * GetRowHeight() - m_displayedScroll + GetRowHeight();
+    ShowTooltip(1, text, m_screenRect.x1 + x, m_screenRect.y1 + y);
+    return true;
+}
+
 void CJListBox::Draw(CFrameInterface& target)
 {
     DrawContents(target, static_cast<int32_t>(m_bevelStyle));
@@ -714,13 +767,31 @@ void CJListBox::DrawContents(CFrameInterface& target, int32_t bevelStyle)
             faded.emplace("Normal", 0.5f);
             fadedMask.emplace("Transparent Mask", 0.5f);
         }
-        if (m_treeMode && depth > 0) {
+        const bool indented = m_treeMode && !m_noIndent;
+        if (indented) {
             CColour line = m_colours[1];
-            const int32_t lx = x - indent / 2;
-            const bool last = depth < 32 && (r.lastChildMask & (1u << depth));
-            target.DrawLine(lx, y, lx, last ? y + rh / 2 : y + rh - 1, line);
-            target.DrawLine(lx, y + rh / 2, x - 1, y + rh / 2, line);
+            const int32_t mid = y + rh / 2;
+            // Connectors from level 1: one indent wide per level, the row's own level last.
+            for (int32_t k = 1; k <= depth; ++k) {
+                const int32_t lx = margin + (k - 1) * indent + indent / 2;
+                const bool lastAtK = k < 32 && (r.lastChildMask & (1u << k));
+                if (k < depth) {
+                    if (!lastAtK)
+                        target.DrawLine(lx, y, lx, y + rh - 1, line);
+                    continue;
+                }
+                target.DrawLine(lx, y, lx, lastAtK ? mid : y + rh - 1, line);
+                target.DrawLine(lx, mid, margin + k * indent - 1, mid, line);
+            }
+            const char* iconName = r.hasChildren ? (r.expanded ? "Folder Open Icon" : "Folder Closed Icon") : "File Icon";
+            if (CFrameInterface* icon = GetToolkitGraphics().LibraryFrame(GetIconLibrary(), iconName)) {
+                Rect bounds;
+                icon->GetRect(bounds);
+                const int32_t cx = x + m_iconWidth / 2 - (bounds.x1 + bounds.x2) / 2;
+                const int32_t cy = mid - (bounds.y1 + bounds.y2) / 2;
+                target.DrawFrame(icon, cx, cy, FindBlitType("Transparent Mask"));
+            }
         }
-        FontDrawText(m_font, target, x, y + m_rowSpacing / 2, text, 0);
+        DrawRowText(target, indented ? x + m_iconWidth : x, y + m_rowSpacing / 2, text);
     }
 }

@@ -47,6 +47,8 @@ public:
     virtual int32_t GetRowHeight() const;
     virtual int32_t GetIndent() const;
     virtual void Expand(int32_t row);
+    // With a header of two or more columns, each tab-separated field in its column.
+    virtual void DrawRowText(CFrameInterface& target, int32_t x, int32_t y, const CRefString& text);
 
     void SetItems(CNamedList* list, CJListFilter* filter);
     void SetItemSource(CItemTreeSource* source, CJListFilter* filter, bool showRoot);
@@ -62,6 +64,8 @@ public:
     void SetHeader(CJHeader* header) { m_header = header; }
     void SetCompare(ListCompare compare) { m_compare = compare; }
     void SetBeepOnTypeAheadFailure(bool on) { m_beep = on ? 1 : 0; }
+    // A row whose text does not fit shows it whole in a tooltip under the pointer's row.
+    void SetShowTruncatedTooltip(bool on) { m_showTruncated = on ? 1 : 0; }
     const CRefString& GetTypeAhead() const { return m_typeAhead; }
     int32_t GetTargetScroll() const { return m_targetScroll; }
     int32_t GetDisplayedScroll() const { return m_displayedScroll; }
@@ -87,6 +91,7 @@ public:
     bool OnKeyDown(uint32_t key) override;
     void OnChildNotify(CJWindow* child, int32_t code) override;
     void SetRect(const Rect& rect) override;
+    bool OnHover(const JPoint& point) override;
 
 private:
     void Construct(CItemTreeSource* source, CJListFilter* filter, int32_t widthFifths, uint32_t sortMode);
@@ -122,6 +127,8 @@ private:
     int32_t m_widthLimit = 0;
     uint8_t m_treeMode = 0;
     uint8_t m_noIndent = 0;
+    uint8_t m_showTruncated = 0;
+    int32_t m_iconWidth = 0;
     uint8_t m_noScrollBar = 0;
     uint8_t m_beep = 0;
     uint8_t m_bevel = 1;

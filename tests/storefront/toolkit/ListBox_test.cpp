@@ -191,3 +191,46 @@ TEST_F(ListBoxTest, TheRowUnderTheMouseInsideAnOffsetFrame)
         EXPECT_EQ(list->GetCurrentRow(), c.row) << "y " << c.y;
     }
 }
+
+TEST_F(ListBoxTest, ColumnFieldsDrawInsideTheirColumns)
+{
+    SetDisplayBitDepth(16);
+    MakeScreen();
+    TableSource source({{-1, "abcdefghij\txy", true}});
+    auto* header = new CJHeader(screen.get());
+    header->AddColumn(30, nullptr, 0, 1, 0, CRefString("One"));
+    header->AddColumn(40, nullptr, 2, 1, 0, CRefString("Two"));
+    screen->AddChild(header, 0, nullptr, 0, 0, kPlaceNoGrow);
+    auto* list = new CJListBox(screen.get(), &source, nullptr, 50, 0);
+    list->SetHeader(header);
+    list->SetRect(Rect{0, 100, 150, 130});
+    screen->AddChild(list, 0, nullptr, 0, 0, kPlaceNoGrow);
+    screen->DrawScreen();
+    const uint32_t ink = CColour(255, 255, 255, 255).Value565();
+    // Row text top: margin 4 + row spacing 3; the first field starts at the inset 3 and is cut at 30.
+    const int32_t y = 100 + 4 + 3 + 2;
+    EXPECT_EQ(surface->GetPixel(3, y), ink);
+    EXPECT_EQ(surface->GetPixel(29, y), ink);
+    EXPECT_NE(surface->GetPixel(31, y), ink) << "the long field is clipped to its column";
+    // The second field is right-aligned: it ends 3 pixels before the column's end (70).
+    EXPECT_EQ(surface->GetPixel(66, y), ink);
+    EXPECT_NE(surface->GetPixel(67, y), ink);
+    EXPECT_EQ(surface->GetPixel(55, y), ink);
+    EXPECT_NE(surface->GetPixel(54, y), ink);
+}
+
+TEST_F(ListBoxTest, ACutOffRowShowsItsWholeTextAsATooltip)
+{
+    MakeScreen();
+    TableSource source({{-1, "short", true}, {-1, "a rather long row text", true}});
+    auto* list = new CJListBox(screen.get(), &source, nullptr, 50, 0);
+    list->SetShowTruncatedTooltip(true);
+    list->SetRect(Rect{0, 0, 60, 60});
+    screen->AddChild(list, 0, nullptr, 0, 0, kPlaceNoGrow);
+    MoveMouse(10, 4 + 21 + 5);
+    Tick();
+    EXPECT_STREQ(screen->GetTooltipText().c_str(), "a rather long row text");
+    MoveMouse(10, 4 + 5);
+    Tick();
+    EXPECT_TRUE(screen->GetTooltipText().IsEmpty()) << "a row that fits shows none";
+}
