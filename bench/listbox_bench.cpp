@@ -33,13 +33,10 @@ public:
         target.FillRect(Rect{x, y, x + TextWidth(font, text, -1), y + 15}, ink);
     }
     CRefString WrapText(const CFont*, const CRefString& text, int32_t) override { return text; }
-    int32_t WrappedHeight(const CFont*, const CRefString&, int32_t, int32_t, const WrapLayout&) override { return 15; }
-    int32_t WrappedWidth(const CFont* f, const CRefString& t, int32_t, int32_t, const WrapLayout&) override
-    {
-        return TextWidth(f, t, -1);
-    }
-    int32_t DrawWrappedText(const CFont*, CFrameInterface&, int32_t, int32_t, const CRefString&, int32_t, int32_t,
-                            const WrapLayout&) override
+    int32_t WrappedHeight(const CFont*, const CRefString&, const TextLayout&) override { return 15; }
+    int32_t WrappedWidth(const CFont* f, const CRefString& t, const TextLayout&) override { return TextWidth(f, t, -1); }
+    int32_t DrawWrappedText(const CFont*, CFrameInterface&, int32_t, int32_t, const CRefString&,
+                            const TextLayout&) override
     {
         return 1;
     }

@@ -3,7 +3,6 @@
 
 #include "storefront/blit/ConverterRegistry.h"
 #include "storefront/graphics/CFrameInterface.h"
-#include "storefront/graphics/Font/CFont.h"
 #include "storefront/toolkit/BlitTypes.h"
 
 namespace {
@@ -11,19 +10,6 @@ namespace {
 // The font's own operations keep caches, so they are not const.
 CFont* Mutable(const CFont* font) { return const_cast<CFont*>(font); }
 
-TextLayout ToLayout(int32_t width, int32_t spacing, const WrapLayout& w)
-{
-    TextLayout layout;
-    layout.width = width;
-    layout.spacing = spacing;
-    layout.justification = w.justification;
-    layout.leftMargin = w.leftMargin;
-    layout.rightMargin = w.rightMargin;
-    layout.nextJustification = w.nextJustification;
-    layout.nextLeftMargin = w.nextLeftMargin;
-    layout.nextRightMargin = w.nextRightMargin;
-    return layout;
-}
 
 // Fonts are the graphics layer's; sequences and frame libraries answer nothing until it provides
 // them; tiling repeats the texture with plain copies.
@@ -45,20 +31,18 @@ public:
     {
         return Mutable(font)->WrapText(text, width);
     }
-    int32_t WrappedHeight(const CFont* font, const CRefString& text, int32_t width, int32_t spacing,
-                          const WrapLayout& layout) override
+    int32_t WrappedHeight(const CFont* font, const CRefString& text, const TextLayout& layout) override
     {
-        return Mutable(font)->GetWrappedHeight(text, ToLayout(width, spacing, layout));
+        return Mutable(font)->GetWrappedHeight(text, layout);
     }
-    int32_t WrappedWidth(const CFont* font, const CRefString& text, int32_t width, int32_t spacing,
-                         const WrapLayout& layout) override
+    int32_t WrappedWidth(const CFont* font, const CRefString& text, const TextLayout& layout) override
     {
-        return Mutable(font)->GetWrappedWidth(text, ToLayout(width, spacing, layout));
+        return Mutable(font)->GetWrappedWidth(text, layout);
     }
     int32_t DrawWrappedText(const CFont* font, CFrameInterface& target, int32_t x, int32_t y, const CRefString& text,
-                            int32_t width, int32_t spacing, const WrapLayout& layout) override
+                            const TextLayout& layout) override
     {
-        return Mutable(font)->DrawWrappedText(target, x, y, text, ToLayout(width, spacing, layout));
+        return Mutable(font)->DrawWrappedText(target, x, y, text, layout);
     }
     uint32_t SequenceFrameCount(const CSequence*) override { return 0; }
     float SequenceFramesPerSecond(const CSequence*) override { return 0.0f; }

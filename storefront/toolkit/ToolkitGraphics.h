@@ -6,6 +6,7 @@
 
 #include "storefront/core/text/CRefString.h"
 #include "storefront/blit/Rect.h"
+#include "storefront/graphics/Font/CFont.h"
 
 class CFont;
 class CFrameInterface;
@@ -13,15 +14,6 @@ class CFrameLibrary;
 class CSequence;
 class ConverterRegistry;
 
-// The layout inputs of wrapped text after the width and spacing.
-struct WrapLayout {
-    int32_t justification = 0;
-    int32_t leftMargin = 0;
-    int32_t rightMargin = 0;
-    int32_t nextJustification = 0;
-    int32_t nextLeftMargin = 0;
-    int32_t nextRightMargin = 0;
-};
 
 class ToolkitGraphics {
 public:
@@ -37,13 +29,11 @@ public:
     virtual void DrawText(const CFont* font, CFrameInterface& target, int32_t x, int32_t y, const CRefString& text,
                           int32_t justification) = 0;
     virtual CRefString WrapText(const CFont* font, const CRefString& text, int32_t width) = 0;
-    virtual int32_t WrappedHeight(const CFont* font, const CRefString& text, int32_t width, int32_t spacing,
-                                  const WrapLayout& layout) = 0;
-    virtual int32_t WrappedWidth(const CFont* font, const CRefString& text, int32_t width, int32_t spacing,
-                                 const WrapLayout& layout) = 0;
+    // The layout carries the width, the line spacing, the justifications and the margins.
+    virtual int32_t WrappedHeight(const CFont* font, const CRefString& text, const TextLayout& layout) = 0;
+    virtual int32_t WrappedWidth(const CFont* font, const CRefString& text, const TextLayout& layout) = 0;
     virtual int32_t DrawWrappedText(const CFont* font, CFrameInterface& target, int32_t x, int32_t y,
-                                    const CRefString& text, int32_t width, int32_t spacing,
-                                    const WrapLayout& layout) = 0;
+                                    const CRefString& text, const TextLayout& layout) = 0;
 
     // Cursor and picture sequences.
     virtual uint32_t SequenceFrameCount(const CSequence* sequence) = 0;

@@ -39,12 +39,10 @@ void CJStaticText::Relayout()
         return;
     const int32_t s = m_controlSpacing;
     if (m_wrapWidth != -1) {
-        WrapLayout layout = m_layout;
-        layout.justification = static_cast<int32_t>(m_alignment);
+        const TextLayout layout = WrappedLayout();
         ToolkitGraphics& graphics = GetToolkitGraphics();
-        const int32_t width = m_wrapWidth - (2 * s + 2);
-        SetSize(graphics.WrappedWidth(m_font, m_text, width, s, layout) + 2 * s + 2,
-                graphics.WrappedHeight(m_font, m_text, width, s, layout) + 2 * s + 2);
+        SetSize(graphics.WrappedWidth(m_font, m_text, layout) + 2 * s + 2,
+                graphics.WrappedHeight(m_font, m_text, layout) + 2 * s + 2);
     } else if (m_text.Find(u'\n') >= 0) {
         m_multiLine = 1;
         const int32_t unit = FontHeight(m_font) / 5;
@@ -62,6 +60,16 @@ void CJStaticText::Relayout()
         SetHeight(m_maximumHeight);
 }
 
+TextLayout CJStaticText::WrappedLayout() const
+{
+    // The five layout values stay as kept; the first line follows the alignment.
+    TextLayout layout = m_layout;
+    layout.width = m_wrapWidth - (2 * m_controlSpacing + 2);
+    layout.spacing = m_controlSpacing;
+    layout.justification = static_cast<int32_t>(m_alignment);
+    return layout;
+}
+
 bool CJStaticText::IsCutOff() const
 {
     return m_wrapWidth == -1 && !m_multiLine && FontTextWidth(m_font, m_text) > GetWidth();
@@ -71,9 +79,7 @@ void CJStaticText::Draw(CFrameInterface& target)
 {
     const int32_t s = m_controlSpacing;
     if (m_wrapWidth != -1) {
-        WrapLayout layout = m_layout;
-        layout.justification = static_cast<int32_t>(m_alignment);
-        GetToolkitGraphics().DrawWrappedText(m_font, target, s, s + 1, m_text, m_wrapWidth - (2 * s + 2), s, layout);
+        GetToolkitGraphics().DrawWrappedText(m_font, target, s, s + 1, m_text, WrappedLayout());
     } else {
         const int32_t x = m_alignment == 1 ? m_contentWidth / 2 : m_alignment == 2 ? m_contentWidth - s - 1 : s;
         if (m_multiLine)

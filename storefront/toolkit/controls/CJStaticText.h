@@ -33,6 +33,7 @@ public:
 
 private:
     void Relayout();
+    TextLayout WrappedLayout() const;
 
     CRefString m_tooltipText;
     uint32_t m_tooltipDrawn = 1;
@@ -42,7 +43,7 @@ private:
     int32_t m_wrapWidth = -1;
     int32_t m_maximumHeight = -1;
     uint32_t m_alignment = 0;
-    WrapLayout m_layout;
+    TextLayout m_layout;
     CStaticTextPainter* m_painter = nullptr;
     uint8_t m_fingerCursor = 0;
     uint8_t m_askingDefault = 0;

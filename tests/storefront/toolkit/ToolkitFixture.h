@@ -45,12 +45,10 @@ public:
     void DrawText(const CFont* font, CFrameInterface& target, int32_t x, int32_t y, const CRefString& text,
                   int32_t justification) override;
     CRefString WrapText(const CFont* font, const CRefString& text, int32_t width) override;
-    int32_t WrappedHeight(const CFont* font, const CRefString& text, int32_t width, int32_t spacing,
-                          const WrapLayout& layout) override;
-    int32_t WrappedWidth(const CFont* font, const CRefString& text, int32_t width, int32_t spacing,
-                         const WrapLayout& layout) override;
+    int32_t WrappedHeight(const CFont* font, const CRefString& text, const TextLayout& layout) override;
+    int32_t WrappedWidth(const CFont* font, const CRefString& text, const TextLayout& layout) override;
     int32_t DrawWrappedText(const CFont* font, CFrameInterface& target, int32_t x, int32_t y, const CRefString& text,
-                            int32_t width, int32_t spacing, const WrapLayout& layout) override;
+                            const TextLayout& layout) override;
     uint32_t SequenceFrameCount(const CSequence* sequence) override;
     float SequenceFramesPerSecond(const CSequence* sequence) override;
     CFrameInterface* SequenceFrame(const CSequence* sequence, uint32_t index) override;

@@ -82,22 +82,21 @@ CRefString TestGraphics::WrapText(const CFont* font, const CRefString& text, int
     return out;
 }
 
-int32_t TestGraphics::WrappedHeight(const CFont* font, const CRefString& text, int32_t width, int32_t spacing,
-                                    const WrapLayout&)
+int32_t TestGraphics::WrappedHeight(const CFont* font, const CRefString& text, const TextLayout& layout)
 {
-    return FontTextBlockHeight(font, WrapText(font, text, width), spacing);
+    return FontTextBlockHeight(font, WrapText(font, text, layout.width), layout.spacing);
 }
 
-int32_t TestGraphics::WrappedWidth(const CFont* font, const CRefString& text, int32_t width, int32_t,
-                                   const WrapLayout&)
+int32_t TestGraphics::WrappedWidth(const CFont* font, const CRefString& text, const TextLayout& layout)
 {
-    return FontMeasureTextWidth(font, WrapText(font, text, width));
+    return FontMeasureTextWidth(font, WrapText(font, text, layout.width));
 }
 
 int32_t TestGraphics::DrawWrappedText(const CFont* font, CFrameInterface& target, int32_t x, int32_t y,
-                                      const CRefString& text, int32_t width, int32_t spacing, const WrapLayout& layout)
+                                      const CRefString& text, const TextLayout& layout)
 {
-    return FontDrawMultiLineText(font, target, x, y, WrapText(font, text, width), spacing, layout.justification);
+    return FontDrawMultiLineText(font, target, x, y, WrapText(font, text, layout.width), layout.spacing,
+                                 layout.justification);
 }
 
 uint32_t TestGraphics::SequenceFrameCount(const CSequence* sequence) { return sequence ? S(sequence)->frameCount : 0; }
