@@ -1,0 +1,14 @@
+// The font library instance and its lookup by name.
+#include "storefront/graphics/Library/CFontLibrary.h"
+
+CFontLibrary& GetFontLibrary()
+{
+    static CFontLibrary library;
+    return library;
+}
+
+CFont* CFontLibrary::GetFontByName(const char* name)
+{
+    int32_t index = FindIndexByName(CRefString(name), -1);
+    return index >= 0 ? GetFontByIndex(static_cast<uint32_t>(index)) : nullptr;
+}
