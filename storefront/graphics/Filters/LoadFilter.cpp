@@ -15,10 +15,9 @@ uint32_t s_minimumFillLength = 8;
 uint32_t GetMinimumFillLength() { return s_minimumFillLength; }
 void SetMinimumFillLength(uint32_t length) { s_minimumFillLength = length; }
 
-LoadFilter::~LoadFilter()
+// Iterative, so that a long chain does not recurse once per filter.
+void LoadFilter::DeleteRest()
 {
-    // Iterative, so that a long chain does not recurse once per filter. A filter removed alone has
-    // been unlinked first, so it takes nothing with it.
     LoadFilter* next = m_next;
     m_next = nullptr;
     while (next != nullptr) {
@@ -28,6 +27,9 @@ LoadFilter::~LoadFilter()
         next = after;
     }
 }
+
+// A filter removed alone has been unlinked first, so it takes nothing with it.
+LoadFilter::~LoadFilter() { DeleteRest(); }
 
 int32_t LoadFilter::GetTargetDepth() const
 {
@@ -140,17 +142,7 @@ void LoadFilterChain::CopyTo(LoadFilterChain& other) const
     }
 }
 
-void LoadFilterChain::Empty()
-{
-    LoadFilter* next = m_next;
-    m_next = nullptr;
-    while (next != nullptr) {
-        LoadFilter* after = next->m_next;
-        next->m_next = nullptr;
-        delete next;
-        next = after;
-    }
-}
+void LoadFilterChain::Empty() { DeleteRest(); }
 
 namespace {
 

@@ -47,6 +47,8 @@ public:
 
 protected:
     friend class LoadFilterChain;
+    // Deletes every filter after this one.
+    void DeleteRest();
     LoadFilter* m_next = nullptr;
     uint32_t m_kind;
     int32_t m_targetDepth = -1;

@@ -73,6 +73,27 @@ void DitherTo565(uint8_t* pixels, uint32_t width, uint32_t height, float thresho
     }
 }
 
+// Hands the coded planes to the frame with the run-length flag, or frees them all when encoding failed.
+bool Install(CFrame& frame, CodedPlane (&planes)[5], bool ok, uint32_t flag)
+{
+    if (!ok) {
+        for (CodedPlane& p : planes) {
+            std::free(p.bytes);
+            std::free(p.rows);
+        }
+        return false;
+    }
+    uint8_t* bytes[5];
+    uint32_t* rows[5];
+    for (int i = 0; i < 5; ++i) {
+        bytes[i] = planes[i].bytes;
+        rows[i] = planes[i].rows;
+    }
+    uint32_t format = (frame.GetFormat() & ~(PixelFormat::kFlagMask | PixelFormat::kBorrowed)) | flag;
+    frame.AdoptPlanes(frame.GetWidth(), frame.GetHeight(), format, bytes, rows);
+    return true;
+}
+
 class RunLengthFilter : public LoadFilter {
 public:
     explicit RunLengthFilter(uint32_t mode) : LoadFilter(kFilterRunLength), m_mode(mode) {}
@@ -126,12 +147,8 @@ bool RunLengthFilter::EncodeNarrow(CFrame& frame)
     CodedPlane plane;
     if (!EncodeRunLengthPlane(frame.GetPixels(), frame.GetWidth(), frame.GetHeight(), bits / 8, RunKey::Exact, plane))
         return false;
-    uint8_t* planes[5] = {plane.bytes, nullptr, nullptr, nullptr, nullptr};
-    uint32_t* rows[5] = {plane.rows, nullptr, nullptr, nullptr, nullptr};
-    uint32_t flag = bits == 8 ? PixelFormat::kRunLength8 : PixelFormat::kRunLengthWide;
-    uint32_t format = (frame.GetFormat() & ~(PixelFormat::kFlagMask | PixelFormat::kBorrowed)) | flag;
-    frame.AdoptPlanes(frame.GetWidth(), frame.GetHeight(), format, planes, rows);
-    return true;
+    CodedPlane planes[5] = {plane};
+    return Install(frame, planes, true, bits == 8 ? PixelFormat::kRunLength8 : PixelFormat::kRunLengthWide);
 }
 
 bool RunLengthFilter::EncodeSplit(CFrame& frame, int32_t target)
@@ -155,23 +172,7 @@ bool RunLengthFilter::EncodeSplit(CFrame& frame, int32_t target)
     if (ok && anyTranslucent)
         ok = EncodeRunLengthPlane(translucent.bytes.get(), w, h, 4, translucentKey, planes[4]) &&
              EncodeRunLengthPlane(translucent.bytes.get(), w, h, 4, translucentKey, planes[3]);
-    if (!ok) {
-        for (CodedPlane& p : planes) {
-            std::free(p.bytes);
-            std::free(p.rows);
-        }
-        return false;
-    }
-    uint8_t* bytes[5];
-    uint32_t* rows[5];
-    for (int i = 0; i < 5; ++i) {
-        bytes[i] = planes[i].bytes;
-        rows[i] = planes[i].rows;
-    }
-    uint32_t format = (frame.GetFormat() & ~(PixelFormat::kFlagMask | PixelFormat::kBorrowed)) |
-                      PixelFormat::kRunLengthWide;
-    frame.AdoptPlanes(w, h, format, bytes, rows);
-    return true;
+    return Install(frame, planes, ok, PixelFormat::kRunLengthWide);
 }
 
 bool RunLengthFilter::EncodeBanded(CFrame& frame)
@@ -194,23 +195,7 @@ bool RunLengthFilter::EncodeBanded(CFrame& frame)
         if (i == 0 || any)
             ok = EncodeRunLengthPlane(band.bytes.get(), w, h, 4, RunKey::PaletteIndex, planes[i]);
     }
-    if (!ok) {
-        for (CodedPlane& p : planes) {
-            std::free(p.bytes);
-            std::free(p.rows);
-        }
-        return false;
-    }
-    uint8_t* bytes[5];
-    uint32_t* rows[5];
-    for (int i = 0; i < 5; ++i) {
-        bytes[i] = planes[i].bytes;
-        rows[i] = planes[i].rows;
-    }
-    uint32_t format = (frame.GetFormat() & ~(PixelFormat::kFlagMask | PixelFormat::kBorrowed)) |
-                      PixelFormat::kRunLength8;
-    frame.AdoptPlanes(w, h, format, bytes, rows);
-    return true;
+    return Install(frame, planes, ok, PixelFormat::kRunLength8);
 }
 
 }  // namespace
