@@ -273,9 +273,7 @@ bool CHttpClient::BeginTransfer() {
     mutex.Lock();
     g_redirectCount = 0;
     mutex.Unlock();
-    CRefString agent;
-    BuildVersionString(agent);
-    m_Session = m_Transport->OpenSession(agent.c_str(), true);
+    m_Session = OpenAgentSession(true);
     if (!m_Session) return false;
     if (!m_Transport->SetStatusCallback(m_Session, &CHttpClient::StatusCallback)) {
         m_Transport->Close(m_Session);
@@ -476,13 +474,18 @@ bool CHttpClient::ReadResponseToFile(HttpHandle request, CFileBuf* file) {
     return wroteAll && total > 0 && status >= 200 && status <= 299 && (length < 0 || length == total);
 }
 
+// The session names the library by its version line.
+HttpHandle CHttpClient::OpenAgentSession(bool async) {
+    if (!m_Loaded) return nullptr;
+    CRefString agent;
+    BuildVersionString(agent);
+    return m_Transport->OpenSession(agent.c_str(), async);
+}
+
 bool CHttpClient::FetchUrlToFile(const char* url, CFileBuf* file, bool direct, CHttpSecurityInfo* security) {
     CRefString address(url ? url : "");
     if (!direct) BuildRedirectUrl(address, url ? url : "");
-    if (!m_Loaded) return false;
-    CRefString agent;
-    BuildVersionString(agent);
-    HttpHandle session = m_Transport->OpenSession(agent.c_str(), false);
+    HttpHandle session = OpenAgentSession(false);
     if (!session) return false;
     bool ok = false;
     if (HttpHandle request = m_Transport->OpenUrl(session, address.c_str(), this)) {
@@ -496,11 +499,8 @@ bool CHttpClient::FetchUrlToFile(const char* url, CFileBuf* file, bool direct, C
 
 bool CHttpClient::PostFormToFile(const char* host, int32_t port, bool secure, const char* path, const char* form,
                                  CFileBuf* file, CHttpSecurityInfo* security) {
-    if (!m_Loaded) return false;
     if (port == -1) port = secure ? 443 : 80;
-    CRefString agent;
-    BuildVersionString(agent);
-    HttpHandle session = m_Transport->OpenSession(agent.c_str(), false);
+    HttpHandle session = OpenAgentSession(false);
     if (!session) return false;
     bool ok = false;
     HttpHandle connection = m_Transport->Connect(session, host, static_cast<uint16_t>(port), secure, this);

@@ -53,6 +53,7 @@ private:
     void StepTransfer(bool abort);
     void DrainQueue();
     void TakeEvent(const CHttpStatusEvent& event);
+    platform::HttpHandle OpenAgentSession(bool async);
     bool BeginTransfer();
     // Runs the states until one waits or the transfer ends.
     void RunStates();
