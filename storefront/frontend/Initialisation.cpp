@@ -91,6 +91,14 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
     CApiCallFrame frame("omdll_Initialize", CApiCallFrame::kSwitchFolder, &params);
     frame.RepeatParametersWhenFinished();
     CKelvaneState& s = GetKelvaneState();
+    // The library's folder is entered before anything is read, so every registry value of this
+    // call comes from the library's own key store, on the first call as on later ones.
+    std::string modulePath;
+    const bool haveModule = LibraryModulePath(&modulePath);
+    if (haveModule) {
+        SetModulePath(modulePath.c_str());
+        SetCurrentDirectoryToModuleFolder();
+    }
     SetLastErrorText(nullptr);
     s.SetInitialising(true);
     s.SetLibVersion(LibVersion);
@@ -100,7 +108,7 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
     }
     s.SetDebugBuild(DebugBuild != 0);
     bool found = false;
-    const int32_t registryMode = static_cast<int32_t>(setupvalues::ReadDword(-1, "DebugMode", &found));
+    const int32_t registryMode = static_cast<int32_t>(setupvalues::ReadProductDword("DebugMode", &found));
     s.SetDebugMode(found ? registryMode : 0);
     if (s.GetDebugMode() == 0 && s.IsDebugBuild())
         s.SetDebugMode(1);
@@ -111,16 +119,13 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
     s.SetInitialised(true);
     if (s.GetDebugMode() == kForcedFailureMode)
         return Fail(s, kForcedFailureText, OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL);
-    std::string modulePath;
-    if (!LibraryModulePath(&modulePath)) return Fail(s, kModuleNameText, OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL);
-    SetModulePath(modulePath.c_str());
-    SetCurrentDirectoryToModuleFolder();
+    if (!haveModule) return Fail(s, kModuleNameText, OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL);
     s.SetFirstSetUpPending(true);
     s.SetApplication(ApplicationID, ApplicationName, ApplicationPrice, ChannelID,
                      setupvalues::ChannelInForce(ApplicationID, ChannelID));
-    s.SetAlwaysConnected(setupvalues::ReadDword(-1, "AlwaysConnected", &found) == 1 && found);
+    s.SetAlwaysConnected(setupvalues::ReadProductDword("AlwaysConnected", &found) == 1 && found);
     s.SetFirstSharedUpdateAttemptDone(
-        setupvalues::ReadDword(ApplicationID, "DoneFirstSharedUpdateAttempt", &found) == 1 && found);
+        setupvalues::ReadGameDword(ApplicationID, "DoneFirstSharedUpdateAttempt", &found) == 1 && found);
     if (!TestFolderIsWritable()) return Fail(s, kNotWritableText, OM_ERROR_CODE_DESTINATION_NOT_WRITABLE);
     // A second omdll_Initialize without omdll_ShutDown would mount every pack again.
     CPackDirectory::Instance().UnmountAll();

@@ -7,10 +7,10 @@ class CNameValuePairList;
 
 namespace setupvalues {
 
-// A DWORD under the library's registry root ("SOFTWARE\Ombrisk\"), or under the game's key (the
-// root followed by the application number) when applicationId is not negative. found tells
-// whether the value exists.
-uint32_t ReadDword(int32_t applicationId, const char* valueName, bool* found);
+// A DWORD under the library's registry root ("SOFTWARE\Ombrisk\"); found tells whether it exists.
+uint32_t ReadProductDword(const char* valueName, bool* found);
+// A DWORD under the game's key: the root followed by the application number.
+uint32_t ReadGameDword(int32_t applicationId, const char* valueName, bool* found);
 // The channel in force: the game key's "ChannelID" when it exists, else the default.
 int32_t ChannelInForce(int32_t applicationId, int32_t defaultChannelId);
 

@@ -133,9 +133,15 @@ TEST_F(LibraryHarness, InitializeAnswersItsCodes) {
         bool blockTestFile;
         int16_t code;
         const char* lastError;
+        const char* registry = "";  // the current user's hive of the library's key store
     } cases[] = {
         {"current interface", 6, false, OM_ERROR_CODE_NONE, kNoErrorText},
         {"newer interface", 7, false, OM_ERROR_CODE_NONE, kNoErrorText},
+        {"forced failure in the registry", 6, false, OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL,
+         "This was a forced OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL runtime error for test purposes.",
+         "SOFTWARE\\Ombrisk\\\tDebugMode\tdword\t2\n"},
+        {"another game's forced failure is not ours", 6, false, OM_ERROR_CODE_NONE, kNoErrorText,
+         "SOFTWARE\\Ombrisk\\99\tDebugMode\tdword\t2\n"},
         {"old interface", 5, false, OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL,
          "Your application is using an old version of the Ombrisk.lib file. Please contact Quenlow to obtain the "
          "latest version of the SDK."},
@@ -148,6 +154,11 @@ TEST_F(LibraryHarness, InitializeAnswersItsCodes) {
         fs::remove_all(testFile);
         // A folder in the test file's place cannot be opened for writing, whoever runs the test.
         if (c.blockTestFile) fs::create_directory(testFile);
+        fs::remove_all(lib_ / "Registry");
+        if (*c.registry) {
+            fs::create_directories(lib_ / "Registry");
+            std::ofstream(lib_ / "Registry" / "CurrentUser.txt") << c.registry;
+        }
         ASSERT_TRUE(Load()) << c.name;
         EXPECT_EQ(Initialize(c.libVersion), c.code) << c.name;
         EXPECT_EQ(LastError(), c.lastError) << c.name;
