@@ -3,6 +3,7 @@
 // tips and the talker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -397,6 +398,47 @@ TEST_F(PlayRules, ShowingAShownTalkerDoesNotRestartItsFade) {
     // Had the second show restarted it, the fade would have ended a quarter of a second later.
     EXPECT_LT(engine().time() - started, 0.6);
     EXPECT_FALSE(engine().nodeIsAnimated(talker.getRoot()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayRules, SpeedyShoesLastTenSecondsOfUnpausedPlay) {
+    GameScreen& play = startPlaying();
+    Glorper& player = *play.getPlayer();
+    play.activateBonus(0, player);
+    EXPECT_TRUE(player.isHurried());
+    EXPECT_STREQ(engine().textGetText(play.getChainText()).toNarrow(), "SPEEDY SHOES!");
+    // The bonus effect holds play first; the ten seconds count only unpaused rules steps.
+    ASSERT_TRUE(rig_->runUntil([&] { return !play.getEffects().isRunning() && !play.isPaused(); }, 10 * kSecond));
+    int steps = 0;
+    float left = play.getBonus(0)->getEffectTime();
+    rig_->runUntil([&] { return !player.isHurried(); }, 30 * kSecond, [&] {
+        const float now = play.getBonus(0)->getEffectTime();
+        if (now < left) ++steps;
+        left = now;
+    });
+    EXPECT_FALSE(player.isHurried());
+    EXPECT_LE(play.getBonus(0)->getEffectTime(), 0.0f);
+    const int stepsInTenSeconds = static_cast<int>(10.0f / engine().getStepTime());
+    EXPECT_NEAR(steps, stepsInTenSeconds, 2) << "counted only while play ran";
+}
+
+TEST_F(PlayRules, SongsPlayAtRandomAndTheMusicButtonChangesThem) {
+    GameScreen& play = startPlaying();
+    const auto& songs = play.getSongs();
+    ASSERT_GE(songs.size(), 2u);
+    auto inList = [&](Music* m) { return std::find(songs.begin(), songs.end(), m) != songs.end(); };
+    EXPECT_TRUE(inList(engine().musicGetCurrent())) << "a level starts with one of the songs";
+    for (int i = 0; i < 20; ++i) {
+        Music* ended = engine().musicGetCurrent();
+        play.onMusicFinished(ended);
+        EXPECT_NE(engine().musicGetCurrent(), ended) << "another song follows the one that ended";
+        EXPECT_TRUE(inList(engine().musicGetCurrent()));
+    }
+    play.onButtonUp(play.getMusicButton());
+    EXPECT_TRUE(inList(engine().musicGetCurrent()));
 }
 
 }  // namespace
