@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-class CFileBuf;
+#include "storefront/core/files/CFileBuf.h"
 
 // Calls write on an in-memory file; only when it answers true is the result copied over path (a
 // temporary file beside it, renamed into place). Answers whether the file was replaced.

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr size_t kHeaderSize = 18;
+// The largest picture read: 64 M pixels (256 MiB at 32 bits).
+constexpr size_t kMaxPixels = size_t{1} << 26;
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
@@ -100,6 +102,14 @@ bool LoadTgaIntoFrame(CFrame& frame, const uint8_t* data, size_t length, const c
 {
     TgaHeader h;
     if (!ParseTgaHeader(data, length, h))
+        return false;
+    // The data must be able to hold the picture before anything is allocated for it: plain rows take
+    // their full size, and a run packet of one pixel value stands for at most 128 pixels.
+    size_t pixels = static_cast<size_t>(h.width) * h.height;
+    size_t dataLeft = length > kHeaderSize + h.idLength ? length - kHeaderSize - h.idLength : 0;
+    size_t pixelBytes = h.pixelDepth / 8;
+    size_t mostPixels = h.imageType == 2 ? dataLeft / pixelBytes : dataLeft / (pixelBytes + 1) * 128;
+    if (pixels > mostPixels || pixels > kMaxPixels)
         return false;
     bool plain = (frame.GetFormat() & PixelFormat::kFlagMask) == 0;
     if (frame.GetWidth() != h.width || frame.GetHeight() != h.height || frame.GetPixels() == nullptr || !plain)

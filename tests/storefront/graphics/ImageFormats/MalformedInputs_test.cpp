@@ -51,6 +51,7 @@ TEST(MalformedInputs, EachReaderRefusesItsDamagedFixtures)
         {"frm_row_offset_out.frm16", FrameFile, 0}, {"frm_run_past_width.frm16", FrameFile, 0},
         {"frm_truncated.frm16", FrameFile, 0},  {"sheet_size_mismatch.Frame", Sheet, 0},
         {"sheet_jpeg_length_past_end.Frame", Sheet, 0}, {"jpeg_header_cut.jpg", Jpeg, 0},
+        {"tga_huge_size_little_data.tga", Tga, 0},
     };
     for (const Case& c : cases) {
         s_fatal = 0;
