@@ -14,6 +14,7 @@
 
 #include "BenchPixels.h"
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/scene/Image.h"
 #include "engine/base/Matrix.h"
@@ -42,9 +43,9 @@ void BM_Add(benchmark::State& state) { routine(state, raster::add); }
 void BM_RotatedBlit(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     Engine e;
-    e.displayWidth_ = w;
-    e.displayHeight_ = h;
-    e.frameBuffer_ = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(w) * h, 4));
+    e.state().displayWidth_ = w;
+    e.state().displayHeight_ = h;
+    e.state().frameBuffer_ = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(w) * h, 4));
     e.services().registerRasterRoutines(e);
     Image image(&e.sceneHost());
     image.setSize(w / 2, h / 2);
@@ -55,13 +56,13 @@ void BM_RotatedBlit(benchmark::State& state) {
     m.m[13] = static_cast<float>(h / 4);
     for (auto _ : state) {
         drawImage(e.rasterTarget(), &image, m);
-        benchmark::DoNotOptimize(e.frameBuffer_);
+        benchmark::DoNotOptimize(e.state().frameBuffer_);
     }
     // Counted as the pixels of the turned square that reach the frame.
     const int r = static_cast<int>(std::sqrt(static_cast<double>(w / 2) * (w / 2) + static_cast<double>(h / 2) * (h / 2)));
     CountPixels(state, static_cast<int64_t>(std::min(r, w)) * std::min(r, h));
-    std::free(e.frameBuffer_);
-    e.frameBuffer_ = nullptr;
+    std::free(e.state().frameBuffer_);
+    e.state().frameBuffer_ = nullptr;
 }
 
 void BM_Memcpy(benchmark::State& state) {

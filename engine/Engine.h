@@ -46,6 +46,7 @@ class CommandInterpreter;
 class EngineCommandHost;
 class Console;
 class SceneHost;
+struct EngineState;
 
 // Services the start-up sequence builds, replaceable by tests (fake services record the order).
 struct EngineServices;
@@ -581,10 +582,10 @@ public:
     static void stopPlatform();
     void startup();
     void shutdown();
-    ScreenListener* getListener() const { return listener_; }
-    HWND getWindowHandle() const { return window_; }
+    ScreenListener* getListener() const;
+    HWND getWindowHandle() const;
     static LRESULT wndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    const char* shortName() const { return shortNameNarrow_; }
+    const char* shortName() const;
 
     // Number of fixed steps that an accumulator of `accumulated` seconds runs at `framerate`,
     // and what is left over (the loop's own rule, exposed for the game and for tests).
@@ -610,8 +611,8 @@ public:
 
     // Video device: releases the current one and creates the windowed or full-screen one.
     void createVideoDevice(bool fullscreen);
-    uint32_t* getFrameBuffer() { return frameBuffer_; }
-    int getBitsPerPixel() { return video_.bitsPerPixel(); }
+    uint32_t* getFrameBuffer();
+    int getBitsPerPixel();
     // The system cursor's display count pushed to visible or hidden.
     void showSystemCursor();
     void hideSystemCursor();
@@ -643,76 +644,18 @@ public:
     // rasteriser sees them now.
     RasterTarget rasterTarget();
 
+    // The engine's fields (engine/facade/EngineState.h): the facade's area files and tests only.
+    EngineState& state() { return *state_; }
+    const EngineState& state() const { return *state_; }
+
     // Start-up builds these; tests hand in fakes before startup().
     void setServices(std::unique_ptr<EngineServices> services);
     EngineServices& services();
 
-    // --- state (each area keeps its fields in its own block) ---
-    // facade and loop
-    ScreenListener* listener_;
-    bool running_ = false;
-    bool paused_ = false;
-    bool flag12_ = false;
-    bool autoDraw_ = true;
-    uint32_t framerate_ = 25;
-    double engineTime_ = 0.0;
-    double previousTime_ = 0.0;
-    double secondsPerTick_ = 0.0;
-    float frameDelta_ = 0.0f;
-    float stepAccumulator_ = 0.0f;
-    PtrArray drawList_;
-    PtrArray forcedDrawList_;
-    PtrArray allNodes_;
-    HWND window_ = nullptr;
-    FixedString shortNameText_;
-    char shortNameNarrow_[64] = {};
-    int displayWidth_ = 0;
-    int displayHeight_ = 0;
-    bool active_ = true;
-    bool stretch_ = false;
-    int antialias_ = 0;
-    int quality_ = 2;
-    bool fullscreenSetting_ = true;
-    float soundVolume_ = 0.7f;
-    float musicVolume_ = 0.3f;
-    int soundSampleRate_ = 11025;
-    int soundNumChannels_ = 1;
-    int soundBitsPerSample_ = 16;
-    bool consoleEnabled_ = false;
-    bool screenSaverWasActive_ = false;
-    bool directXAvailable_ = true;
-    bool inputEnabled_ = true;
-    Shape* startupRoot_ = nullptr;
-    Shape* currentRoot_ = nullptr;
-    int scratchWidth_ = 0;
-    int scratchHeight_ = 0;
-    uint32_t* scratch_ = nullptr;
-    uint8_t specularRamp_[256][4] = {};
-    char windowClassName_[32] = {};
-    // video: the 32-bit BGRA frame buffer, display width x height, pitch width x 4
-    uint32_t* frameBuffer_ = nullptr;
-    bool fullscreen_ = false;
-    VideoDevice video_;
-    VideoCapture capture_;
-    // input and cursor
-    InputState input_;
-    InputRoutes* inputRoutes_ = nullptr;
-    // scheduled commands and messages
-    Schedule schedule_;
-    // loading window
-    LoadWindow loadWindow_;
-    // scene: object lists, rasteriser routines and render settings
-    SceneState scene_;
-    // resource files, packs, typed resource paths and the settings store
-    FileState files_;
-    // sound and music: the audio device with its mixer, and the synthesiser with the current song
-    SoundDevice soundDevice_;
-    MusicDevice musicDevice_;
-    // anims: finished and looped reports of the current update, delivered after every anim ran
-    std::vector<AnimEvent> animEvents_;
-
 private:
     friend struct EngineServices;
+    // First, so that it outlives the services, hosts and console below.
+    std::unique_ptr<EngineState> state_;
     std::unique_ptr<EngineServices> services_;
     std::unique_ptr<EngineCommandHost> commandHost_;
     std::unique_ptr<CommandInterpreter> commands_;

@@ -1,6 +1,7 @@
 // The engine object: construction, the process-wide instance, start-up and shutdown in their
 // fixed order, and the facade operations that belong to the facade itself.
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,16 +65,17 @@ ScreenListener* nullListener() {
 Engine* getEngine() { return g_engine; }
 void setEngine(Engine* engine) {
     g_engine = engine;
-    PackSet::setCurrent(engine ? &engine->files_.packs : nullptr);
+    PackSet::setCurrent(engine ? &engine->state().files_.packs : nullptr);
 }
 
-Engine::Engine() : listener_(nullListener()), drawList_(16), forcedDrawList_(16), allNodes_(16) {
+Engine::Engine() : state_(std::make_unique<EngineState>()) {
+    state_->listener_ = nullListener();
     services_ = std::make_unique<EngineServices>();
     sceneHost_ = makeSceneHost(*this);
 }
 
 Engine::~Engine() {
-    std::free(scratch_);
+    std::free(state_->scratch_);
     if (g_engine == this) setEngine(nullptr);
 }
 
@@ -87,65 +89,65 @@ void Engine::startup() {
     EngineServices& s = *services_;
     s.deleteLog();
     for (const DefaultVar& v : kDefaultVars) createVar(v.key, v.value, v.saved);
-    screenSaverWasActive_ = s.screenSaverActive();
+    state_->screenSaverWasActive_ = s.screenSaverActive();
 
-    shortNameText_.setNarrow(kShortName);
-    std::snprintf(shortNameNarrow_, sizeof shortNameNarrow_, "%s", kShortName);
+    state_->shortNameText_.setNarrow(kShortName);
+    std::snprintf(state_->shortNameNarrow_, sizeof state_->shortNameNarrow_, "%s", kShortName);
     s.mountPacks(*this);
     s.readSettingsFiles(*this);
-    std::snprintf(windowClassName_, sizeof windowClassName_, "brask%u.%u", 0u, 11u);
+    std::snprintf(state_->windowClassName_, sizeof state_->windowClassName_, "brask%u.%u", 0u, 11u);
 
-    displayWidth_ = getVarInt("displayWidth");
-    displayHeight_ = getVarInt("displayHeight");
-    active_ = getVarBool("active");
-    stretch_ = getVarBool("stretch");
-    autoDraw_ = getVarBool("autoDraw");
-    framerate_ = static_cast<uint32_t>(getVarInt("framerate"));
-    antialias_ = getVarInt("antialias");
-    quality_ = getVarInt("quality");
-    fullscreenSetting_ = getVarBool("fullscreen");
-    soundVolume_ = getVarFloat("soundVolume");
-    musicVolume_ = getVarFloat("musicVolume");
-    soundSampleRate_ = getVarInt("soundSampleRate");
-    soundNumChannels_ = getVarInt("soundNumChannels");
-    soundBitsPerSample_ = getVarInt("soundBitsPerSample");
-    consoleEnabled_ = getVarBool("enableConsole");
+    state_->displayWidth_ = getVarInt("displayWidth");
+    state_->displayHeight_ = getVarInt("displayHeight");
+    state_->active_ = getVarBool("active");
+    state_->stretch_ = getVarBool("stretch");
+    state_->autoDraw_ = getVarBool("autoDraw");
+    state_->framerate_ = static_cast<uint32_t>(getVarInt("framerate"));
+    state_->antialias_ = getVarInt("antialias");
+    state_->quality_ = getVarInt("quality");
+    state_->fullscreenSetting_ = getVarBool("fullscreen");
+    state_->soundVolume_ = getVarFloat("soundVolume");
+    state_->musicVolume_ = getVarFloat("musicVolume");
+    state_->soundSampleRate_ = getVarInt("soundSampleRate");
+    state_->soundNumChannels_ = getVarInt("soundNumChannels");
+    state_->soundBitsPerSample_ = getVarInt("soundBitsPerSample");
+    state_->consoleEnabled_ = getVarBool("enableConsole");
 
-    window_ = s.createWindow(*this, getVarInt("windowFrame"));
+    state_->window_ = s.createWindow(*this, getVarInt("windowFrame"));
     resetTime();
-    running_ = false;
-    paused_ = false;
+    state_->running_ = false;
+    state_->paused_ = false;
 
-    startupRoot_ = s.createRootShape(*this);
-    currentRoot_ = startupRoot_;
+    state_->startupRoot_ = s.createRootShape(*this);
+    state_->currentRoot_ = state_->startupRoot_;
 
-    directXAvailable_ = true;
-    if (!s.createSoundDevice(*this)) directXAvailable_ = false;
-    if (!s.createMusicDevice(*this)) directXAvailable_ = false;
-    if (!directXAvailable_)
-        MessageBoxA(window_, "DirectX unavailable.  Falling back on basic audio/video functionality.",
+    state_->directXAvailable_ = true;
+    if (!s.createSoundDevice(*this)) state_->directXAvailable_ = false;
+    if (!s.createMusicDevice(*this)) state_->directXAvailable_ = false;
+    if (!state_->directXAvailable_)
+        MessageBoxA(state_->window_, "DirectX unavailable.  Falling back on basic audio/video functionality.",
                     "DirectX error", MB_OK);
 
     s.registerRasterRoutines(*this);
     s.buildResourcePaths(*this);
-    setFullscreen(fullscreenSetting_);
-    soundSetMasterVolume(soundVolume_);
-    musicSetMasterVolume(musicVolume_);
+    setFullscreen(state_->fullscreenSetting_);
+    soundSetMasterVolume(state_->soundVolume_);
+    musicSetMasterVolume(state_->musicVolume_);
 
-    scratchWidth_ = getVarInt("scratchWidth");
-    scratchHeight_ = getVarInt("scratchHeight");
-    std::free(scratch_);
-    scratch_ = nullptr;
-    if (scratchWidth_ > 0 && scratchHeight_ > 0)
-        scratch_ = static_cast<uint32_t*>(
-            std::calloc(static_cast<size_t>(scratchWidth_) * static_cast<size_t>(scratchHeight_), 4));
+    state_->scratchWidth_ = getVarInt("scratchWidth");
+    state_->scratchHeight_ = getVarInt("scratchHeight");
+    std::free(state_->scratch_);
+    state_->scratch_ = nullptr;
+    if (state_->scratchWidth_ > 0 && state_->scratchHeight_ > 0)
+        state_->scratch_ = static_cast<uint32_t*>(
+            std::calloc(static_cast<size_t>(state_->scratchWidth_) * static_cast<size_t>(state_->scratchHeight_), 4));
 
     for (int i = 0; i < 256; ++i) {
         uint8_t grey = i >= 240 ? kSpecularGreys[i - 240] : 0;
-        specularRamp_[i][0] = grey;
-        specularRamp_[i][1] = grey;
-        specularRamp_[i][2] = grey;
-        specularRamp_[i][3] = 255;
+        state_->specularRamp_[i][0] = grey;
+        state_->specularRamp_[i][1] = grey;
+        state_->specularRamp_[i][2] = grey;
+        state_->specularRamp_[i][3] = 255;
     }
 
     s.createLoadWindow(*this);
@@ -155,20 +157,20 @@ void Engine::startup() {
 
 void Engine::shutdown() {
     EngineServices& s = *services_;
-    consoleEnabled_ = false;
+    state_->consoleEnabled_ = false;
     console_.reset();
     musicStop();
 
-    std::free(scratch_);
-    scratch_ = nullptr;
+    std::free(state_->scratch_);
+    state_->scratch_ = nullptr;
     ShowCursor(true);
 
     s.destroyNodes(*this);
-    startupRoot_ = nullptr;
-    currentRoot_ = nullptr;
-    allNodes_.clear();
-    drawList_.clear();
-    forcedDrawList_.clear();
+    state_->startupRoot_ = nullptr;
+    state_->currentRoot_ = nullptr;
+    state_->allNodes_.clear();
+    state_->drawList_.clear();
+    state_->forcedDrawList_.clear();
     clearScheduled();
 
     s.destroyLoadWindow(*this);
@@ -176,17 +178,17 @@ void Engine::shutdown() {
     s.destroySoundDevice(*this);
     s.destroyMusicDevice(*this);
 
-    s.destroyWindow(*this, window_);
-    window_ = nullptr;
-    running_ = false;
-    paused_ = false;
-    engineTime_ = 0.0;
-    previousTime_ = 0.0;
-    displayWidth_ = 0;
-    displayHeight_ = 0;
+    s.destroyWindow(*this, state_->window_);
+    state_->window_ = nullptr;
+    state_->running_ = false;
+    state_->paused_ = false;
+    state_->engineTime_ = 0.0;
+    state_->previousTime_ = 0.0;
+    state_->displayWidth_ = 0;
+    state_->displayHeight_ = 0;
 
     s.unmountPacks(*this);
-    s.setScreenSaverActive(screenSaverWasActive_);
+    s.setScreenSaverActive(state_->screenSaverWasActive_);
 
     setVarFloat("soundVolume", soundGetMasterVolume());
     setVarFloat("musicVolume", musicGetMasterVolume());
@@ -194,18 +196,28 @@ void Engine::shutdown() {
     s.freeRasterRoutines(*this);
 }
 
-void Engine::setListener(ScreenListener* listener) { listener_ = listener ? listener : nullListener(); }
+void Engine::setListener(ScreenListener* listener) { state_->listener_ = listener ? listener : nullListener(); }
 
-void Engine::enableFlag12() { flag12_ = true; }
-void Engine::disableFlag12() { flag12_ = false; }
-bool Engine::getFlag12() { return flag12_; }
+void Engine::enableFlag12() { state_->flag12_ = true; }
+void Engine::disableFlag12() { state_->flag12_ = false; }
+bool Engine::getFlag12() { return state_->flag12_; }
 
-void Engine::showWindow() { ShowWindow(window_, true); }
-void Engine::hideWindow() { ShowWindow(window_, false); }
+void Engine::showWindow() { ShowWindow(state_->window_, true); }
+void Engine::hideWindow() { ShowWindow(state_->window_, false); }
 
 void Engine::setWindowTitle(const FixedString& title) {
     FixedString t = title;
-    SetWindowText(window_, t.toNarrow());
+    SetWindowText(state_->window_, t.toNarrow());
 }
 
 void Engine::seedRandom(int seed) { platform::seedRandom(static_cast<uint32_t>(seed)); }
+
+ScreenListener* Engine::getListener() const { return state_->listener_; }
+
+HWND Engine::getWindowHandle() const { return state_->window_; }
+
+const char* Engine::shortName() const { return state_->shortNameNarrow_; }
+
+uint32_t* Engine::getFrameBuffer() { return state_->frameBuffer_; }
+
+int Engine::getBitsPerPixel() { return state_->video_.bitsPerPixel(); }

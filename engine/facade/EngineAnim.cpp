@@ -1,6 +1,7 @@
 // Engine facade: playing anims on nodes, the anim settings, and the loop's anim update and reports.
 #include "engine/anim/Anim.h"
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 
 void Engine::nodePlayAnimAt(Resource* node, Anim* anim, float rate) {
     if (!node || !anim) return;
@@ -18,16 +19,16 @@ void Engine::nodePlayAnimAlt(Resource* node, Anim* anim, float time) {
 }
 
 void Engine::nodeStopAnim(Resource* node) {
-    for (int32_t i = 0; i < scene_.anims.count(); ++i) scene_.anims.get<Anim>(i)->stopNode(node);
+    for (int32_t i = 0; i < state_->scene_.anims.count(); ++i) state_->scene_.anims.get<Anim>(i)->stopNode(node);
 }
 
 void Engine::nodeStopAnimAlt(Resource* node) {
-    for (int32_t i = 0; i < scene_.anims.count(); ++i) scene_.anims.get<Anim>(i)->rewindNode(node);
+    for (int32_t i = 0; i < state_->scene_.anims.count(); ++i) state_->scene_.anims.get<Anim>(i)->rewindNode(node);
 }
 
 bool Engine::nodeIsAnimated(Resource* node) {
-    for (int32_t i = 0; i < scene_.anims.count(); ++i)
-        if (scene_.anims.get<Anim>(i)->drives(node)) return true;
+    for (int32_t i = 0; i < state_->scene_.anims.count(); ++i)
+        if (state_->scene_.anims.get<Anim>(i)->drives(node)) return true;
     return false;
 }
 
@@ -44,24 +45,24 @@ void Engine::animSetScale(Anim* anim, float scale) {
 float Engine::animGetScale(Anim* anim) { return anim ? anim->scale_ : 0.0f; }
 
 void Engine::animStopAll() {
-    for (int32_t i = 0; i < scene_.anims.count(); ++i) scene_.anims.get<Anim>(i)->stopAll();
+    for (int32_t i = 0; i < state_->scene_.anims.count(); ++i) state_->scene_.anims.get<Anim>(i)->stopAll();
 }
 
 void Engine::advanceAnimations() {
-    animEvents_.clear();
-    for (int32_t i = 0; i < scene_.anims.count(); ++i) scene_.anims.get<Anim>(i)->update(frameDelta_, animEvents_);
+    state_->animEvents_.clear();
+    for (int32_t i = 0; i < state_->scene_.anims.count(); ++i) state_->scene_.anims.get<Anim>(i)->update(state_->frameDelta_, state_->animEvents_);
 }
 
 void Engine::reportAnimEvents() {
     // A listener may release nodes or anims: their queued reports are blanked, never removed, so
     // the positions here stay valid.
-    for (size_t i = 0; i < animEvents_.size(); ++i) {
-        const AnimEvent ev = animEvents_[i];
+    for (size_t i = 0; i < state_->animEvents_.size(); ++i) {
+        const AnimEvent ev = state_->animEvents_[i];
         if (!ev.node || !ev.anim) continue;
         if (ev.finished)
-            listener_->onAnimFinished(ev.node, ev.anim, ev.playIndex);
+            state_->listener_->onAnimFinished(ev.node, ev.anim, ev.playIndex);
         else
-            listener_->onAnimLooped(ev.node, ev.anim, ev.playIndex);
+            state_->listener_->onAnimLooped(ev.node, ev.anim, ev.playIndex);
     }
-    animEvents_.clear();
+    state_->animEvents_.clear();
 }

@@ -1,5 +1,6 @@
 // Engine facade: the storefront catalogue, run as a menu session inside the game window.
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 
 #include "api/OmbriskApi.h"
 #include "lib/MenuSession.h"
@@ -29,5 +30,5 @@ private:
 
 void Engine::runCatalogueSession() {
     EngineMenuHost host(*this);
-    runMenuSession(host, OM_MENU_TYPE_REFERRAL, fullscreen_);
+    runMenuSession(host, OM_MENU_TYPE_REFERRAL, state_->fullscreen_);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/settings/ConfigStore.h"
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/base/Reports.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/facade/EngineObjects.h"
@@ -51,7 +52,7 @@ void holdSettingsInRange(ConfigStore& store) {
 ConfigStore* Engine::createConfig() {
     auto* config = new ConfigStore(&sceneHost());
     config->setName("config");
-    enlist(*this, config, &scene_.configs, false);
+    enlist(*this, config, &state_->scene_.configs, false);
     return config;
 }
 
@@ -64,12 +65,12 @@ ConfigStore* Engine::loadConfig(const FixedString& name) {
     // as no file at all.
     if (platform::staysInside("configs", "configs/" + narrow + ".cfg")) {
         char relative[700];
-        files_.paths.make(ResourceKind::Config, narrow.c_str(), relative, sizeof relative);
+        state_->files_.paths.make(ResourceKind::Config, narrow.c_str(), relative, sizeof relative);
         config->load((std::string(shortName()) + relative).c_str());
     } else {
         debugPrint("loadConfig: %.200s leaves the configs folder; refused", narrow.c_str());
     }
-    enlist(*this, config, &scene_.configs, false);
+    enlist(*this, config, &state_->scene_.configs, false);
     pumpLoadWindow();
     return config;
 }
@@ -81,16 +82,16 @@ ConfigStore* Engine::loadConfigFile(const FixedString& folder, const FixedString
     auto* config = new ConfigStore(&sceneHost());
     config->setName(n.toNarrow());
     config->load(path.c_str());
-    enlist(*this, config, &scene_.configs, false);
+    enlist(*this, config, &state_->scene_.configs, false);
     pumpLoadWindow();
     return config;
 }
 
-void Engine::releaseConfig(ConfigStore* config) { releaseResource(*this, config, scene_.configs); }
+void Engine::releaseConfig(ConfigStore* config) { releaseResource(*this, config, state_->scene_.configs); }
 
 ConfigStore& Engine::settings() {
-    if (!files_.settings) files_.settings = std::make_unique<ConfigStore>(&sceneHost());
-    return *files_.settings;
+    if (!state_->files_.settings) state_->files_.settings = std::make_unique<ConfigStore>(&sceneHost());
+    return *state_->files_.settings;
 }
 
 bool Engine::configGetBool(ConfigStore* config, const FixedString& key) {
@@ -139,8 +140,8 @@ bool Engine::configSave(ConfigStore* config) {
 
 bool Engine::configExists(const FixedString& name) {
     char path[600];
-    files_.paths.make(ResourceKind::Config, NarrowKey(name).get(), path, sizeof path);
-    return files_.packs.exists(path);
+    state_->files_.paths.make(ResourceKind::Config, NarrowKey(name).get(), path, sizeof path);
+    return state_->files_.packs.exists(path);
 }
 
 void Engine::createVar(const FixedString& name, const FixedString& value, bool saved) {
@@ -191,5 +192,5 @@ void EngineServices::writeUserSettings(Engine& engine) {
     // The old file stays whole when the new one cannot be written (save replaces it only at the end).
     if (!store.save("user.cfg")) reportProblem("Settings: \"user.cfg\" could not be saved; the previous file is kept.");
     store.clear();
-    engine.files_.settings.reset();
+    engine.state().files_.settings.reset();
 }

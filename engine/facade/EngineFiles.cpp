@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/base/Reports.h"
 #include "platform/Path.h"
@@ -38,12 +39,12 @@ bool Engine::fileExists(const FixedString& path) {
     return regular;
 }
 
-bool Engine::resourceExists(const FixedString& name) { return files_.packs.exists(narrowed(name).c_str()); }
+bool Engine::resourceExists(const FixedString& name) { return state_->files_.packs.exists(narrowed(name).c_str()); }
 
 bool Engine::animExists(const FixedString& name) {
     char path[600];
-    files_.paths.make(ResourceKind::Anim, narrowed(name).c_str(), path, sizeof path);
-    return files_.packs.exists(path);
+    state_->files_.paths.make(ResourceKind::Anim, narrowed(name).c_str(), path, sizeof path);
+    return state_->files_.packs.exists(path);
 }
 
 std::FILE* Engine::fileOpen(const FixedString& path, const FixedString& mode) {
@@ -95,8 +96,8 @@ bool Engine::makeDirectory(const FixedString& path) {
     return ::mkdir(real.c_str(), 0755) == 0;
 }
 
-void EngineServices::mountPacks(Engine& engine) { engine.files_.packs.mount(engine.shortName()); }
+void EngineServices::mountPacks(Engine& engine) { engine.state().files_.packs.mount(engine.shortName()); }
 
-void EngineServices::unmountPacks(Engine& engine) { engine.files_.packs.unmountAll(); }
+void EngineServices::unmountPacks(Engine& engine) { engine.state().files_.packs.unmountAll(); }
 
-void EngineServices::buildResourcePaths(Engine& engine) { engine.files_.paths.build(); }
+void EngineServices::buildResourcePaths(Engine& engine) { engine.state().files_.paths.build(); }

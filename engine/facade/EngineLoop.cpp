@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 
@@ -32,13 +33,13 @@ int Engine::fixedStepsFor(float accumulated, uint32_t framerate, float* left) {
 }
 
 void Engine::run() {
-    SetFocus(window_);
-    running_ = true;
-    stepAccumulator_ = 0.0f;
-    while (running_) {
-        TrackMouseLeave(window_);
+    SetFocus(state_->window_);
+    state_->running_ = true;
+    state_->stepAccumulator_ = 0.0f;
+    while (state_->running_) {
+        TrackMouseLeave(state_->window_);
         MSG msg;
-        while (PeekMessage(&msg, window_, true)) {
+        while (PeekMessage(&msg, state_->window_, true)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
@@ -47,48 +48,48 @@ void Engine::run() {
 
         int64_t t0 = 0;
         QueryPerformanceCounter(&t0);
-        listener_->onFrame();
-        previousTime_ = engineTime_;
+        state_->listener_->onFrame();
+        state_->previousTime_ = state_->engineTime_;
         concatenate();
         render();
-        listener_->onFrameDrawn();
+        state_->listener_->onFrameDrawn();
         int64_t t1 = 0;
         QueryPerformanceCounter(&t1);
         // The counter's low 32 bits, as the clock has always measured a pass.
         const uint32_t ticks = static_cast<uint32_t>(t1) - static_cast<uint32_t>(t0);
-        const double d = static_cast<double>(ticks) * secondsPerTick_;
-        engineTime_ += d;
-        frameDelta_ = static_cast<float>(engineTime_ - previousTime_);
-        stepAccumulator_ += frameDelta_;
+        const double d = static_cast<double>(ticks) * state_->secondsPerTick_;
+        state_->engineTime_ += d;
+        state_->frameDelta_ = static_cast<float>(state_->engineTime_ - state_->previousTime_);
+        state_->stepAccumulator_ += state_->frameDelta_;
 
-        if (GetFocus() != window_) Sleep(15);
+        if (GetFocus() != state_->window_) Sleep(15);
     }
 }
 
 bool Engine::pause() {
-    paused_ = !paused_;
-    return paused_;
+    state_->paused_ = !state_->paused_;
+    return state_->paused_;
 }
 
 void Engine::stop() {
-    listener_->onQuit();
-    running_ = false;
-    paused_ = false;
-    listener_ = nullListener();
+    state_->listener_->onQuit();
+    state_->running_ = false;
+    state_->paused_ = false;
+    state_->listener_ = nullListener();
     // One increment is not enough when the cursor was hidden more than once.
     showSystemCursor();
 }
 
 void Engine::update() {
-    const float step = stepLength(framerate_);
-    drawList_.reset();
-    if (!paused_) {
+    const float step = stepLength(state_->framerate_);
+    state_->drawList_.reset();
+    if (!state_->paused_) {
         advanceAnimations();
         if (std::isfinite(step)) {
-            while (stepAccumulator_ > step) {
-                stepAccumulator_ -= step;
+            while (state_->stepAccumulator_ > step) {
+                state_->stepAccumulator_ -= step;
                 stepNodes();
-                listener_->onTick();
+                state_->listener_->onTick();
             }
         }
         deliverDueRecords(time());
@@ -102,33 +103,33 @@ void Engine::update() {
 void Engine::concatenate() { transformScene(); }
 
 void Engine::render() {
-    if (scratch_)
-        std::memset(scratch_, 0, static_cast<size_t>(scratchWidth_) * static_cast<size_t>(scratchHeight_) * 4);
-    if (autoDraw_) drawDrawList();
-    listener_->onSceneDrawn();
+    if (state_->scratch_)
+        std::memset(state_->scratch_, 0, static_cast<size_t>(state_->scratchWidth_) * static_cast<size_t>(state_->scratchHeight_) * 4);
+    if (state_->autoDraw_) drawDrawList();
+    state_->listener_->onSceneDrawn();
     drawCursor();
     present();
 }
 
-void Engine::setAutoDraw(bool autoDraw) { autoDraw_ = autoDraw; }
-bool Engine::isRunning() { return running_; }
-bool Engine::isPaused() { return paused_; }
-void Engine::setFramerate(int framerate) { framerate_ = static_cast<uint32_t>(framerate); }
-int Engine::getFramerate() { return static_cast<int>(framerate_); }
+void Engine::setAutoDraw(bool autoDraw) { state_->autoDraw_ = autoDraw; }
+bool Engine::isRunning() { return state_->running_; }
+bool Engine::isPaused() { return state_->paused_; }
+void Engine::setFramerate(int framerate) { state_->framerate_ = static_cast<uint32_t>(framerate); }
+int Engine::getFramerate() { return static_cast<int>(state_->framerate_); }
 
-double Engine::time() { return engineTime_; }
+double Engine::time() { return state_->engineTime_; }
 
-float Engine::getScaledStepTime(float x) { return 1.0f / (static_cast<float>(framerate_) * x); }
+float Engine::getScaledStepTime(float x) { return 1.0f / (static_cast<float>(state_->framerate_) * x); }
 
-float Engine::getFrameDelta() { return frameDelta_; }
+float Engine::getFrameDelta() { return state_->frameDelta_; }
 
-float Engine::getStepFraction() { return stepAccumulator_ / stepLength(framerate_); }
+float Engine::getStepFraction() { return state_->stepAccumulator_ / stepLength(state_->framerate_); }
 
-float Engine::getStepTime() { return stepLength(framerate_); }
+float Engine::getStepTime() { return stepLength(state_->framerate_); }
 
 float Engine::interpolate(float a, float b) { return a + (b - a) * getStepFraction(); }
 
-float Engine::scaleToFrame(float x) { return x * frameDelta_ / stepLength(framerate_); }
+float Engine::scaleToFrame(float x) { return x * state_->frameDelta_ / stepLength(state_->framerate_); }
 
 void Engine::sleep(float seconds) {
     const float ms = seconds * 1000.0f;
@@ -136,13 +137,13 @@ void Engine::sleep(float seconds) {
 }
 
 void Engine::resetTime() {
-    const double old = engineTime_;
-    engineTime_ = 0.0;
-    previousTime_ = 0.0;
+    const double old = state_->engineTime_;
+    state_->engineTime_ = 0.0;
+    state_->previousTime_ = 0.0;
     int64_t freq = 0;
     QueryPerformanceFrequency(&freq);
     const uint32_t low = static_cast<uint32_t>(freq);
-    secondsPerTick_ = low ? 1.0 / static_cast<double>(low) : 0.0;
+    state_->secondsPerTick_ = low ? 1.0 / static_cast<double>(low) : 0.0;
     int64_t now = 0;
     QueryPerformanceCounter(&now);
     shiftScheduled(-old);

@@ -1,6 +1,7 @@
 // Engine facade: the create, load and release operations of anims, fonts, text nodes and
 // instances, and joining new objects to the engine's lists.
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 
 #include "engine/anim/Anim.h"
 #include "engine/facade/EngineObjects.h"
@@ -11,17 +12,17 @@
 
 void enlist(Engine& e, Resource* node, PtrArray* list, bool isShape) {
     if (list) list->append(node);
-    e.allNodes_.append(node);
+    e.state().allNodes_.append(node);
     if (isShape) {
         Shape* shape = static_cast<Shape*>(node);
-        e.scene_.shapes.append(shape);
-        if (e.currentRoot_) e.currentRoot_->addChild(shape);
+        e.state().scene_.shapes.append(shape);
+        if (e.state().currentRoot_) e.state().currentRoot_->addChild(shape);
     }
 }
 
 void releaseResource(Engine& e, Resource* node, PtrArray& list) {
-    if (!node || !e.allNodes_.contains(node)) return;
-    e.allNodes_.remove(node);
+    if (!node || !e.state().allNodes_.contains(node)) return;
+    e.state().allNodes_.remove(node);
     list.remove(node);
     forgetLinks(e.sceneHost(), node);
     node->clear();
@@ -35,7 +36,7 @@ Anim* Engine::createAnim() { return nullptr; }
 Text* Engine::createText() {
     Text* text = new Text(&sceneHost());
     text->setName("text");
-    enlist(*this, text, &scene_.texts, true);
+    enlist(*this, text, &state_->scene_.texts, true);
     return text;
 }
 
@@ -50,7 +51,7 @@ Font* Engine::loadFont(const FixedString& name) {
     FixedString n = name;
     Font* font = new Font(&sceneHost());
     font->load(n.toNarrow());
-    enlist(*this, font, &scene_.fonts, false);
+    enlist(*this, font, &state_->scene_.fonts, false);
     pumpLoadWindow();
     return font;
 }
@@ -59,7 +60,7 @@ Anim* Engine::loadAnim(const FixedString& name) {
     FixedString n = name;
     Anim* anim = new Anim(&sceneHost());
     anim->load(n.toNarrow());
-    enlist(*this, anim, &scene_.anims, false);
+    enlist(*this, anim, &state_->scene_.anims, false);
     pumpLoadWindow();
     return anim;
 }
@@ -68,14 +69,14 @@ Text* Engine::loadText(const FixedString& name) {
     FixedString n = name;
     Text* text = new Text(&sceneHost());
     text->load(n.toNarrow());
-    enlist(*this, text, &scene_.texts, true);
+    enlist(*this, text, &state_->scene_.texts, true);
     pumpLoadWindow();
     return text;
 }
 
-void Engine::releaseFont(Font* font) { releaseResource(*this, font, scene_.fonts); }
+void Engine::releaseFont(Font* font) { releaseResource(*this, font, state_->scene_.fonts); }
 
-void Engine::releaseAnim(Anim* anim) { releaseResource(*this, anim, scene_.anims); }
+void Engine::releaseAnim(Anim* anim) { releaseResource(*this, anim, state_->scene_.anims); }
 
 // Text nodes and instances are shapes: the shape release detaches them and breaks their links.
 void Engine::releaseText(Text* text) { releaseShape(text); }

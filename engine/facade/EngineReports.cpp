@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/base/Reports.h"
 #include "platform/MessageBox.h"
@@ -90,41 +91,41 @@ void Engine::printStats() { debugPrint("MEMORY ALLOCATED:\t\t%u", kAllocationCou
 
 void Engine::showLoadWindow() {
     // The panel is drawn in the game window, so that window has to be on screen meanwhile.
-    loadWindow_.windowWasVisible = IsWindowVisible(window_);
-    if (!loadWindow_.windowWasVisible) ShowWindow(window_, true);
-    loadWindow_.setShown(true);
-    loadWindow_.paint(frameBuffer_);
+    state_->loadWindow_.windowWasVisible = IsWindowVisible(state_->window_);
+    if (!state_->loadWindow_.windowWasVisible) ShowWindow(state_->window_, true);
+    state_->loadWindow_.setShown(true);
+    state_->loadWindow_.paint(state_->frameBuffer_);
 }
 
 void Engine::hideLoadWindow() {
-    if (!loadWindow_.isShown()) return;
-    loadWindow_.setShown(false);
-    if (!loadWindow_.windowWasVisible)
-        ShowWindow(window_, false);
+    if (!state_->loadWindow_.isShown()) return;
+    state_->loadWindow_.setShown(false);
+    if (!state_->loadWindow_.windowWasVisible)
+        ShowWindow(state_->window_, false);
     else
         present();
 }
 
 void Engine::setLoadText(const FixedString& text) {
-    loadWindow_.setText(text);
-    loadWindow_.paint(frameBuffer_);
+    state_->loadWindow_.setText(text);
+    state_->loadWindow_.paint(state_->frameBuffer_);
 }
 
 void Engine::setLoadProgress(float progress) {
-    loadWindow_.setProgress(progress);
-    loadWindow_.paint(frameBuffer_);
+    state_->loadWindow_.setProgress(progress);
+    state_->loadWindow_.paint(state_->frameBuffer_);
 }
 
 void Engine::pumpLoadWindow() {
     // The panel has no messages of its own; looking at the queue keeps the desktop answered while
     // the game window's messages wait for the main loop.
     MSG msg;
-    PeekMessage(&msg, window_, false);
-    loadWindow_.paint(frameBuffer_);
+    PeekMessage(&msg, state_->window_, false);
+    state_->loadWindow_.paint(state_->frameBuffer_);
 }
 
 void EngineServices::createLoadWindow(Engine& engine) {
-    engine.loadWindow_.create(engine.window_, engine.displayWidth_, engine.displayHeight_);
+    engine.state().loadWindow_.create(engine.state().window_, engine.state().displayWidth_, engine.state().displayHeight_);
 }
 
-void EngineServices::destroyLoadWindow(Engine& engine) { engine.loadWindow_.destroy(); }
+void EngineServices::destroyLoadWindow(Engine& engine) { engine.state().loadWindow_.destroy(); }

@@ -1,6 +1,7 @@
 // Engine facade: creating, loading, releasing and finding the engine's objects, and the scene
 // roots. Types whose classes are not built yet keep neutral answers.
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/emitter/Emitter.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/scene/Image.h"
@@ -31,8 +32,8 @@ void detachShape(Shape* from, Shape* shape) {
 // Everything that could still point at the object lets go of it before it is destroyed.
 void forget(Engine& e, Resource* node) {
     forgetLinks(e.sceneHost(), node);
-    SceneState& s = e.scene_;
-    e.allNodes_.remove(node);
+    SceneState& s = e.state().scene_;
+    e.state().allNodes_.remove(node);
     for (PtrArray* list : {&s.shapes, &s.images, &s.sprites, &s.fonts, &s.texts, &s.anims, &s.sounds, &s.music,
                            &s.configs, &s.emitters, &s.widgets, &s.buttons, &s.radios, &s.checkboxes, &s.sliders,
                            &s.textboxes})
@@ -46,18 +47,18 @@ void forget(Engine& e, Resource* node) {
         type == kTypeConfigStore)
         return;
     Shape* shape = static_cast<Shape*>(node);
-    detachShape(e.currentRoot_, shape);
-    detachShape(e.startupRoot_, shape);
+    detachShape(e.state().currentRoot_, shape);
+    detachShape(e.state().startupRoot_, shape);
     detachShape(s.emptyShape, shape);
     for (int32_t i = 0; i < s.shapes.count(); ++i) detachShape(s.shapes.get<Shape>(i), shape);
-    e.drawList_.remove(shape);
-    e.forcedDrawList_.remove(shape);
-    if (e.currentRoot_ == shape) e.currentRoot_ = e.startupRoot_;
+    e.state().drawList_.remove(shape);
+    e.state().forcedDrawList_.remove(shape);
+    if (e.state().currentRoot_ == shape) e.state().currentRoot_ = e.state().startupRoot_;
 }
 
 // Only objects the engine made are released, and each once: anything else is left alone.
 void release(Engine& e, Resource* node) {
-    if (!node || !e.allNodes_.contains(node)) return;
+    if (!node || !e.state().allNodes_.contains(node)) return;
     forget(e, node);
     node->clear();
     delete node;
@@ -70,15 +71,15 @@ T* loadWidget(Engine& e, const FixedString& name, PtrArray& list) {
     T* widget = new T(&e.sceneHost());
     widget->load(n.toNarrow());
     enlist(e, widget, &list, true);
-    e.scene_.widgets.append(widget);
+    e.state().scene_.widgets.append(widget);
     e.pumpLoadWindow();
     return widget;
 }
 
 void releaseWidget(Engine& e, Window* widget) {
-    if (!widget || !e.allNodes_.contains(widget)) return;
+    if (!widget || !e.state().allNodes_.contains(widget)) return;
     // No radio keeps a released one in its group.
-    for (int32_t i = 0; i < e.scene_.radios.count(); ++i) e.scene_.radios.get<Radio>(i)->dropSibling(widget);
+    for (int32_t i = 0; i < e.state().scene_.radios.count(); ++i) e.state().scene_.radios.get<Radio>(i)->dropSibling(widget);
     release(e, widget);
 }
 
@@ -90,7 +91,7 @@ Shape* Engine::createScene() {
 
 Shape* Engine::createShape() { return createNamed<Shape>(*this, "shape", nullptr, true); }
 
-Sprite* Engine::createSprite() { return createNamed<Sprite>(*this, "sprite", &scene_.sprites, true); }
+Sprite* Engine::createSprite() { return createNamed<Sprite>(*this, "sprite", &state_->scene_.sprites, true); }
 
 Window* Engine::createWindow() {
     return nullptr;
@@ -116,9 +117,9 @@ Textbox* Engine::createTextbox() {
     return nullptr;
 }
 
-Emitter* Engine::createEmitter() { return createNamed<Emitter>(*this, "emitter", &scene_.emitters, true); }
+Emitter* Engine::createEmitter() { return createNamed<Emitter>(*this, "emitter", &state_->scene_.emitters, true); }
 
-Image* Engine::createImage() { return createNamed<Image>(*this, "image", &scene_.images, false); }
+Image* Engine::createImage() { return createNamed<Image>(*this, "image", &state_->scene_.images, false); }
 
 Window* Engine::createTextButton() {
     return nullptr;
@@ -132,7 +133,7 @@ Sprite* Engine::loadSprite(const FixedString& name) {
     FixedString n = name;
     Sprite* sprite = new Sprite(&sceneHost());
     sprite->load(n.toNarrow());
-    enlist(*this, sprite, &scene_.sprites, true);
+    enlist(*this, sprite, &state_->scene_.sprites, true);
     pumpLoadWindow();
     return sprite;
 }
@@ -141,21 +142,21 @@ Window* Engine::loadWindow(const FixedString& name) {
     return nullptr;
 }
 
-Button* Engine::loadButton(const FixedString& name) { return loadWidget<Button>(*this, name, scene_.buttons); }
+Button* Engine::loadButton(const FixedString& name) { return loadWidget<Button>(*this, name, state_->scene_.buttons); }
 
-Radio* Engine::loadRadio(const FixedString& name) { return loadWidget<Radio>(*this, name, scene_.radios); }
+Radio* Engine::loadRadio(const FixedString& name) { return loadWidget<Radio>(*this, name, state_->scene_.radios); }
 
-Checkbox* Engine::loadCheckbox(const FixedString& name) { return loadWidget<Checkbox>(*this, name, scene_.checkboxes); }
+Checkbox* Engine::loadCheckbox(const FixedString& name) { return loadWidget<Checkbox>(*this, name, state_->scene_.checkboxes); }
 
-Slider* Engine::loadSlider(const FixedString& name) { return loadWidget<Slider>(*this, name, scene_.sliders); }
+Slider* Engine::loadSlider(const FixedString& name) { return loadWidget<Slider>(*this, name, state_->scene_.sliders); }
 
-Textbox* Engine::loadTextbox(const FixedString& name) { return loadWidget<Textbox>(*this, name, scene_.textboxes); }
+Textbox* Engine::loadTextbox(const FixedString& name) { return loadWidget<Textbox>(*this, name, state_->scene_.textboxes); }
 
 Emitter* Engine::loadEmitter(const FixedString& name) {
     FixedString n = name;
     Emitter* emitter = new Emitter(&sceneHost());
     emitter->load(n.toNarrow());
-    enlist(*this, emitter, &scene_.emitters, true);
+    enlist(*this, emitter, &state_->scene_.emitters, true);
     pumpLoadWindow();
     return emitter;
 }
@@ -165,7 +166,7 @@ Image* Engine::loadImage(const FixedString& name) {
     Image* image = new Image(&sceneHost());
     image->setName(n.toNarrow());
     image->setFileName(n.toNarrow());
-    enlist(*this, image, &scene_.images, false);
+    enlist(*this, image, &state_->scene_.images, false);
     pumpLoadWindow();
     return image;
 }
@@ -210,26 +211,26 @@ void Engine::releaseTextButton(Window* button) {
 Resource* Engine::findNode(const FixedString& name) {
     FixedString n = name;
     const char* narrow = n.toNarrow();
-    for (int32_t i = 0; i < allNodes_.count(); ++i)
-        if (namesEqual(allNodes_.get<Resource>(i)->getName(), narrow)) return allNodes_.get<Resource>(i);
+    for (int32_t i = 0; i < state_->allNodes_.count(); ++i)
+        if (namesEqual(state_->allNodes_.get<Resource>(i)->getName(), narrow)) return state_->allNodes_.get<Resource>(i);
     return nullptr;
 }
 
 Resource* Engine::getNode(int index) {
     // An index from a script may be anything: outside the list answers none.
-    if (index < 0 || index >= allNodes_.count()) return nullptr;
-    return allNodes_.get<Resource>(index);
+    if (index < 0 || index >= state_->allNodes_.count()) return nullptr;
+    return state_->allNodes_.get<Resource>(index);
 }
 
-int Engine::sceneGetNodeCount() { return allNodes_.count(); }
+int Engine::sceneGetNodeCount() { return state_->allNodes_.count(); }
 
-Shape* Engine::sceneGetRoot() { return currentRoot_; }
+Shape* Engine::sceneGetRoot() { return state_->currentRoot_; }
 
 void Engine::sceneSetRoot(Shape* root) {
-    if (root) currentRoot_ = root;
+    if (root) state_->currentRoot_ = root;
 }
 
-void Engine::sceneRestoreRoot() { currentRoot_ = startupRoot_; }
+void Engine::sceneRestoreRoot() { state_->currentRoot_ = state_->startupRoot_; }
 
 void Engine::sceneReparent(Shape* from, Shape* to) {
     if (!from || !to || from == to) return;
@@ -252,29 +253,29 @@ Shape* EngineServices::createRootShape(Engine& engine) {
 }
 
 void EngineServices::destroyNodes(Engine& engine) {
-    SceneState& s = engine.scene_;
+    SceneState& s = engine.state().scene_;
     // Links first, so no destructor meets a child or parent that is already gone.
     auto unlink = [](Shape* shape) {
         if (!shape) return;
         shape->children_.clear();
         shape->parent_ = nullptr;
     };
-    unlink(engine.startupRoot_);
+    unlink(engine.state().startupRoot_);
     unlink(s.emptyShape);
     for (int32_t i = 0; i < s.shapes.count(); ++i) unlink(s.shapes.get<Shape>(i));
-    engine.drawList_.reset();
-    engine.forcedDrawList_.clear();
+    engine.state().drawList_.reset();
+    engine.state().forcedDrawList_.clear();
 
-    if (engine.startupRoot_) {
-        engine.startupRoot_->clear();
-        delete engine.startupRoot_;
+    if (engine.state().startupRoot_) {
+        engine.state().startupRoot_->clear();
+        delete engine.state().startupRoot_;
     }
-    engine.startupRoot_ = nullptr;
-    engine.currentRoot_ = nullptr;
+    engine.state().startupRoot_ = nullptr;
+    engine.state().currentRoot_ = nullptr;
     // Taken out of the list one by one, so each is destroyed once even if a destructor looks.
-    while (engine.allNodes_.count() > 0) {
-        Resource* node = engine.allNodes_.get<Resource>(0);
-        engine.allNodes_.removeAt(0);
+    while (engine.state().allNodes_.count() > 0) {
+        Resource* node = engine.state().allNodes_.get<Resource>(0);
+        engine.state().allNodes_.removeAt(0);
         node->clear();
         delete node;
     }
@@ -288,5 +289,5 @@ void EngineServices::destroyNodes(Engine& engine) {
 
 void Engine::stepNodes() {
     // A step may release objects: the count is read again each time.
-    for (int32_t i = 0; i < allNodes_.count(); ++i) allNodes_.get<Resource>(i)->step();
+    for (int32_t i = 0; i < state_->allNodes_.count(); ++i) state_->allNodes_.get<Resource>(i)->step();
 }

@@ -1,5 +1,6 @@
 // Engine facade: scheduled commands and messages, and the window procedure called directly.
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 
 namespace {
 
@@ -15,36 +16,36 @@ void deliver(Engine& e, const ScheduleRecord& r) {
 }  // namespace
 
 void Engine::postWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    wndProc(window_, message, wParam, lParam);
+    wndProc(state_->window_, message, wParam, lParam);
 }
 
 void Engine::postMessage(int id, int param, float delay) {
-    schedule_.append(ScheduleRecord::message(id, param, delay, time()));
+    state_->schedule_.append(ScheduleRecord::message(id, param, delay, time()));
 }
 
-void Engine::cancelScheduled(int id) { schedule_.removeId(id); }
+void Engine::cancelScheduled(int id) { state_->schedule_.removeId(id); }
 
-void Engine::clearScheduled() { schedule_.clear(); }
+void Engine::clearScheduled() { state_->schedule_.clear(); }
 
 void Engine::runScheduled() {
     // Records added while these run stay queued for the update.
     Schedule pending;
-    schedule_.moveAllTo(pending);
+    state_->schedule_.moveAllTo(pending);
     for (int32_t i = 0; i < pending.count(); ++i) deliver(*this, pending.at(i));
 }
 
-bool Engine::isScheduled(int id) { return schedule_.containsId(id); }
+bool Engine::isScheduled(int id) { return state_->schedule_.containsId(id); }
 
-void Engine::sendMessage(int id, int param) { listener_->onMessage(id, param); }
+void Engine::sendMessage(int id, int param) { state_->listener_->onMessage(id, param); }
 
 void Engine::deliverDueRecords(double now) {
     int32_t i = 0;
-    while (i < schedule_.count()) {
-        if (schedule_.at(i).due <= now) {
+    while (i < state_->schedule_.count()) {
+        if (state_->schedule_.at(i).due <= now) {
             // Taken out before delivery: the receiver may post, cancel or clear records, and a
             // record posted already due is still reached by this walk.
-            const ScheduleRecord record = schedule_.at(i);
-            schedule_.removeAt(i);
+            const ScheduleRecord record = state_->schedule_.at(i);
+            state_->schedule_.removeAt(i);
             deliver(*this, record);
         } else {
             ++i;
@@ -52,4 +53,4 @@ void Engine::deliverDueRecords(double now) {
     }
 }
 
-void Engine::shiftScheduled(double seconds) { schedule_.shift(seconds); }
+void Engine::shiftScheduled(double seconds) { state_->schedule_.shift(seconds); }

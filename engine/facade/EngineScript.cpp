@@ -1,6 +1,7 @@
 // Engine facade: commands, scripts, aliases and scheduled commands, all through the one
 // interpreter so that every caller (console, scripts, buttons, the schedule) reaches the same one.
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/console/CommandInterpreter.h"
 #include "engine/facade/CommandTable.h"
 
@@ -17,7 +18,7 @@ bool Engine::executeScript(const FixedString& name) { return commands().runScrip
 bool Engine::executeCommand(const FixedString& line) { return commands().execute(line); }
 
 void Engine::scheduleCommand(const FixedString& command, float delay) {
-    schedule_.append(ScheduleRecord::command(command, delay, time()));
+    state_->schedule_.append(ScheduleRecord::command(command, delay, time()));
 }
 
 void Engine::addAlias(const FixedString& name, int id) { commands().addAlias(name, id); }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "platform/Window.h"
 
 void EngineServices::deleteLog() { std::remove("log.txt"); }
@@ -18,8 +19,8 @@ HWND EngineServices::createWindow(Engine& engine, int windowFrame) {
     char title[128];
     std::snprintf(title, sizeof title, "%s ", Engine::kTitle);
     desc.title = title;
-    desc.clientWidth = engine.displayWidth_ > 0 ? engine.displayWidth_ : 640;
-    desc.clientHeight = engine.displayHeight_ > 0 ? engine.displayHeight_ : 480;
+    desc.clientWidth = engine.state().displayWidth_ > 0 ? engine.state().displayWidth_ : 640;
+    desc.clientHeight = engine.state().displayHeight_ > 0 ? engine.state().displayHeight_ : 480;
     desc.proc = &Engine::wndProc;
     desc.frameStyle = windowFrame;
     return CreateGameWindow(desc);

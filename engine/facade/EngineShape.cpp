@@ -1,5 +1,6 @@
 // Engine facade: shape operations and the per-frame transform walk.
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/scene/Shape.h"
 
 // Null shapes (a failed lookup in a script) are ignored and read as 0.
@@ -44,8 +45,8 @@ Shape* Engine::shapeGetChildByName(Shape* shape, const FixedString& name) {
         for (int i = 0; i < shape->childCount(); ++i)
             if (namesEqual(shape->child(i)->getName(), narrow)) return shape->child(i);
     }
-    if (!scene_.emptyShape) scene_.emptyShape = new Shape(&sceneHost());
-    return scene_.emptyShape;
+    if (!state_->scene_.emptyShape) state_->scene_.emptyShape = new Shape(&sceneHost());
+    return state_->scene_.emptyShape;
 }
 
 int Engine::shapeGetChildCount(Shape* shape) { return shape ? shape->childCount() : 0; }
@@ -81,9 +82,9 @@ void Engine::shapeRefresh(Shape* shape) {
 void Engine::shapeForceDraw(Shape* shape, bool force) {
     if (!shape) return;
     if (force) {
-        if (!forcedDrawList_.contains(shape)) forcedDrawList_.append(shape);
+        if (!state_->forcedDrawList_.contains(shape)) state_->forcedDrawList_.append(shape);
     } else {
-        forcedDrawList_.remove(shape);
+        state_->forcedDrawList_.remove(shape);
     }
 }
 
@@ -93,22 +94,22 @@ void Engine::shapeSetFlag(Shape* shape, int flag) {
 
 void Engine::transformScene() {
     const TransformRecord root;
-    if (currentRoot_) currentRoot_->transform(root);
-    for (int32_t i = 0; i < forcedDrawList_.count(); ++i) {
-        Shape* shape = forcedDrawList_.get<Shape>(i);
+    if (state_->currentRoot_) state_->currentRoot_->transform(root);
+    for (int32_t i = 0; i < state_->forcedDrawList_.count(); ++i) {
+        Shape* shape = state_->forcedDrawList_.get<Shape>(i);
         if (shape->visible_ == 0.0f) continue;
-        const int32_t before = drawList_.count();
+        const int32_t before = state_->drawList_.count();
         shape->transform(root);
         // A forced shape that also lies under the current root entered the list in the walk:
         // it and its subtree are drawn once.
-        for (int32_t j = drawList_.count() - 1; j >= before; --j) {
-            const void* p = drawList_.at(j);
+        for (int32_t j = state_->drawList_.count() - 1; j >= before; --j) {
+            const void* p = state_->drawList_.at(j);
             for (int32_t k = 0; k < before; ++k)
-                if (drawList_.at(k) == p) {
-                    drawList_.removeAt(j);
+                if (state_->drawList_.at(k) == p) {
+                    state_->drawList_.removeAt(j);
                     break;
                 }
         }
-        if (!drawList_.contains(shape)) drawList_.append(shape);
+        if (!state_->drawList_.contains(shape)) state_->drawList_.append(shape);
     }
 }

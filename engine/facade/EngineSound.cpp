@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/base/Reports.h"
 #include "engine/facade/EngineObjects.h"
@@ -16,14 +17,14 @@
 namespace {
 
 // Sounds act only while the device is there; without it they are silent, inert objects.
-bool soundReady(const Engine& e) { return e.directXAvailable_ && e.soundDevice_.isOpen(); }
+bool soundReady(const Engine& e) { return e.state().directXAvailable_ && e.state().soundDevice_.isOpen(); }
 
 }  // namespace
 
 Sound* Engine::createSound() {
     Sound* sound = new Sound(&sceneHost());
     sound->setName("sound");
-    enlist(*this, sound, &scene_.sounds, false);
+    enlist(*this, sound, &state_->scene_.sounds, false);
     return sound;
 }
 
@@ -35,25 +36,25 @@ Sound* Engine::loadSound(const FixedString& name) {
         std::vector<uint8_t> bytes;
         std::string path;
         std::string why;
-        if (!readTypedResource(&files_, shortName(), ResourceKind::Sound, narrow, bytes, path)) {
+        if (!readTypedResource(&state_->files_, shortName(), ResourceKind::Sound, narrow, bytes, path)) {
             debugPrint("Unable to open sound %s", path.c_str());
         } else if (auto samples = readWav(bytes.data(), bytes.size(), nullptr, &why)) {
-            sound->load(*soundDevice_.mixer(), std::move(samples));
-            sound->setVolume(1.0f, soundVolume_);
+            sound->load(*state_->soundDevice_.mixer(), std::move(samples));
+            sound->setVolume(1.0f, state_->soundVolume_);
         } else {
             debugPrint("Sound %s refused: %s", path.c_str(), why.c_str());
         }
     }
     sound->setName(narrow);
-    enlist(*this, sound, &scene_.sounds, false);
+    enlist(*this, sound, &state_->scene_.sounds, false);
     pumpLoadWindow();
     return sound;
 }
 
-void Engine::releaseSound(Sound* sound) { releaseResource(*this, sound, scene_.sounds); }
+void Engine::releaseSound(Sound* sound) { releaseResource(*this, sound, state_->scene_.sounds); }
 
 void Engine::soundPlayAtPitch(Sound* sound, float pitch) {
-    if (sound && soundReady(*this)) sound->play(soundVolume_, pitch);
+    if (sound && soundReady(*this)) sound->play(state_->soundVolume_, pitch);
 }
 
 void Engine::soundPlay(Sound* sound) { soundPlayAtPitch(sound, 1.0f); }
@@ -65,7 +66,7 @@ void Engine::soundStop(Sound* sound) {
 bool Engine::soundIsPlaying(Sound* sound) { return sound && sound->isPlaying(); }
 
 void Engine::soundSetVolume(Sound* sound, float volume) {
-    if (sound && soundReady(*this)) sound->setVolume(volume, soundVolume_);
+    if (sound && soundReady(*this)) sound->setVolume(volume, state_->soundVolume_);
 }
 
 float Engine::soundGetVolume(Sound* sound) { return sound ? sound->volume() : 0.0f; }
@@ -84,20 +85,20 @@ bool Engine::soundGetLooping(Sound* sound) { return sound && sound->looping(); }
 
 void Engine::soundSetMasterVolume(float volume) {
     // NaN counts as silence.
-    soundVolume_ = volume > 1.0f ? 1.0f : (volume >= 0.0f ? volume : 0.0f);
+    state_->soundVolume_ = volume > 1.0f ? 1.0f : (volume >= 0.0f ? volume : 0.0f);
 }
 
-float Engine::soundGetMasterVolume() { return soundVolume_; }
+float Engine::soundGetMasterVolume() { return state_->soundVolume_; }
 
-bool Engine::soundIsAvailable() { return directXAvailable_; }
+bool Engine::soundIsAvailable() { return state_->directXAvailable_; }
 
 bool EngineServices::createSoundDevice(Engine& engine) {
-    if (!engine.soundDevice_.create(platform::currentAudioBackend())) return false;
-    engine.soundSetMasterVolume(engine.soundVolume_);
+    if (!engine.state().soundDevice_.create(platform::currentAudioBackend())) return false;
+    engine.soundSetMasterVolume(engine.state().soundVolume_);
     return true;
 }
 
 void EngineServices::destroySoundDevice(Engine& engine) {
-    engine.musicDevice_.detachMixer();
-    engine.soundDevice_.destroy();
+    engine.state().musicDevice_.detachMixer();
+    engine.state().soundDevice_.destroy();
 }

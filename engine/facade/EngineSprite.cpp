@@ -1,5 +1,6 @@
 // Engine facade: sprite operations. Null sprites are ignored and read as 0.
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Sprite.h"
 
@@ -71,14 +72,14 @@ void Engine::spriteCenterHoriz(Sprite* sprite) {
     if (!sprite) return;
     Image* frame = sprite->currentFrame();
     const int w = frame && frame->ensureLoaded() ? frame->width() : 0;
-    sprite->posX_ = static_cast<float>(displayWidth_ / 2 - w / 2);
+    sprite->posX_ = static_cast<float>(state_->displayWidth_ / 2 - w / 2);
 }
 
 void Engine::spriteCenterVert(Sprite* sprite) {
     if (!sprite) return;
     Image* frame = sprite->currentFrame();
     const int h = frame && frame->ensureLoaded() ? frame->height() : 0;
-    sprite->posY_ = static_cast<float>(displayHeight_ / 2 - h / 2);
+    sprite->posY_ = static_cast<float>(state_->displayHeight_ / 2 - h / 2);
 }
 
 float Engine::spriteGetWidth(Sprite* sprite) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/base/Reports.h"
 #include "platform/Window.h"
@@ -37,33 +38,33 @@ bool safeRecordName(const char* name) {
 }  // namespace
 
 void Engine::createVideoDevice(bool fullscreen) {
-    video_.release();
-    frameBuffer_ = nullptr;
+    state_->video_.release();
+    state_->frameBuffer_ = nullptr;
     // Without the full-screen device the windowed one serves every request.
-    video_.create(window_, displayWidth_, displayHeight_, fullscreen && directXAvailable_);
-    frameBuffer_ = video_.pixels();
+    state_->video_.create(state_->window_, state_->displayWidth_, state_->displayHeight_, fullscreen && state_->directXAvailable_);
+    state_->frameBuffer_ = state_->video_.pixels();
     // The screen saver stays off while a full-screen window is up: the platform's display layer
     // already holds it off, so nothing more is asked of the desktop here.
-    fullscreen_ = fullscreen;
+    state_->fullscreen_ = fullscreen;
 }
 
 void Engine::setFullscreen(bool fullscreen) {
-    if (fullscreen_ != fullscreen) {
-        if (fullscreen_) {
-            SetWindowFullscreen(window_, false);
-            SetWindowFrame(window_, kCaptionFrame);
-            SetClientSize(window_, displayWidth_, displayHeight_);
-            MoveWindow(window_, kWindowedX, kWindowedY);
-            ShowWindow(window_, true);
+    if (state_->fullscreen_ != fullscreen) {
+        if (state_->fullscreen_) {
+            SetWindowFullscreen(state_->window_, false);
+            SetWindowFrame(state_->window_, kCaptionFrame);
+            SetClientSize(state_->window_, state_->displayWidth_, state_->displayHeight_);
+            MoveWindow(state_->window_, kWindowedX, kWindowedY);
+            ShowWindow(state_->window_, true);
             createVideoDevice(false);
         } else {
-            SetWindowFrame(window_, kPopupFrame);
-            MoveWindow(window_, 0, 0);
-            SetClientSize(window_, displayWidth_, displayHeight_);
-            ShowWindow(window_, true);
+            SetWindowFrame(state_->window_, kPopupFrame);
+            MoveWindow(state_->window_, 0, 0);
+            SetClientSize(state_->window_, state_->displayWidth_, state_->displayHeight_);
+            ShowWindow(state_->window_, true);
             createVideoDevice(true);
         }
-    } else if (!frameBuffer_) {
+    } else if (!state_->frameBuffer_) {
         // The first call, at start-up, finds the mode in force but no device yet.
         createVideoDevice(fullscreen);
     }
@@ -72,10 +73,10 @@ void Engine::setFullscreen(bool fullscreen) {
 
 void Engine::present() {
     // The loading panel stands on top of the game's picture for as long as it is shown.
-    if (loadWindow_.isShown())
-        loadWindow_.paint(frameBuffer_);
+    if (state_->loadWindow_.isShown())
+        state_->loadWindow_.paint(state_->frameBuffer_);
     else
-        video_.present(stretch_);
+        state_->video_.present(state_->stretch_);
 }
 
 void Engine::startRecord(const FixedString& name) {
@@ -84,41 +85,41 @@ void Engine::startRecord(const FixedString& name) {
         debugPrint("Record name %s names a folder; recording not started.", n.toNarrow());
         return;
     }
-    capture_.name = name;
-    capture_.recording = true;
-    capture_.counter = 0;
+    state_->capture_.name = name;
+    state_->capture_.recording = true;
+    state_->capture_.counter = 0;
 }
 
-void Engine::stopRecord() { capture_.recording = false; }
+void Engine::stopRecord() { state_->capture_.recording = false; }
 
 void Engine::clearScreen(float r, float g, float b) {
-    if (!frameBuffer_) return;
+    if (!state_->frameBuffer_) return;
     const uint32_t pixel = 0xFF000000u | (channel(r) << 16) | (channel(g) << 8) | channel(b);
-    const size_t n = static_cast<size_t>(displayWidth_) * static_cast<size_t>(displayHeight_);
-    for (size_t i = 0; i < n; ++i) frameBuffer_[i] = pixel;
+    const size_t n = static_cast<size_t>(state_->displayWidth_) * static_cast<size_t>(state_->displayHeight_);
+    for (size_t i = 0; i < n; ++i) state_->frameBuffer_[i] = pixel;
 }
 
-int Engine::getDisplayWidth() { return displayWidth_; }
+int Engine::getDisplayWidth() { return state_->displayWidth_; }
 
-int Engine::getDisplayHeight() { return displayHeight_; }
+int Engine::getDisplayHeight() { return state_->displayHeight_; }
 
 void Engine::setScreenPixel(int x, int y, float r, float g, float b) {
-    if (!frameBuffer_ || x < 0 || y < 0 || x >= displayWidth_ || y >= displayHeight_) return;
-    uint32_t& p = frameBuffer_[static_cast<size_t>(y) * static_cast<size_t>(displayWidth_) + static_cast<size_t>(x)];
+    if (!state_->frameBuffer_ || x < 0 || y < 0 || x >= state_->displayWidth_ || y >= state_->displayHeight_) return;
+    uint32_t& p = state_->frameBuffer_[static_cast<size_t>(y) * static_cast<size_t>(state_->displayWidth_) + static_cast<size_t>(x)];
     p = (p & 0xFF000000u) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
 
 void EngineServices::releaseVideo(Engine& engine) {
-    engine.video_.release();
-    engine.frameBuffer_ = nullptr;
+    engine.state().video_.release();
+    engine.state().frameBuffer_ = nullptr;
 }
 
 void Engine::captureFrame() {
-    if (!capture_.recording) return;
+    if (!state_->capture_.recording) return;
     ::mkdir("video", 0755);  // an existing folder is fine
     char path[600];
-    std::snprintf(path, sizeof path, "video/%s%d.tga", capture_.name.toNarrow(), capture_.counter);
-    if (frameBuffer_) writeTga32(path, frameBuffer_, displayWidth_, displayHeight_);
+    std::snprintf(path, sizeof path, "video/%s%d.tga", state_->capture_.name.toNarrow(), state_->capture_.counter);
+    if (state_->frameBuffer_) writeTga32(path, state_->frameBuffer_, state_->displayWidth_, state_->displayHeight_);
     // A frame that could not be written still counts, so numbers keep matching updates.
-    ++capture_.counter;
+    ++state_->capture_.counter;
 }

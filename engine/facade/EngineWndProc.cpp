@@ -1,6 +1,7 @@
 // The game window's message procedure: turns window messages into calls on the engine, the
 // listener first for mouse and keys, the console and editable texts first for characters.
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "platform/Window.h"
 
 namespace {
@@ -8,30 +9,30 @@ namespace {
 constexpr int kGraveAccent = 96;
 constexpr int kTilde = 126;
 
-InputRoutes& routes(Engine& e) { return e.inputRoutes_ ? *e.inputRoutes_ : *engineInputRoutes(); }
+InputRoutes& routes(Engine& e) { return e.state().inputRoutes_ ? *e.state().inputRoutes_ : *engineInputRoutes(); }
 
 void handleMouse(Engine& e, MouseKind kind, LPARAM lParam) {
-    if (!e.inputEnabled_ || !e.running_) return;
+    if (!e.state().inputEnabled_ || !e.state().running_) return;
     // Client pixels, each half taken unsigned.
     const int x = LOWORD(static_cast<uintptr_t>(lParam));
     const int y = HIWORD(static_cast<uintptr_t>(lParam));
-    ScreenListener* l = e.listener_;
+    ScreenListener* l = e.state().listener_;
     switch (kind) {
     case MouseKind::Move: l->onMouseMove(x, y); break;
     case MouseKind::LeftPress:
-        e.input_.leftDown = true;
+        e.state().input_.leftDown = true;
         l->onLeftButtonDown(x, y);
         break;
     case MouseKind::LeftRelease:
-        e.input_.leftDown = false;
+        e.state().input_.leftDown = false;
         l->onLeftButtonUp(x, y);
         break;
     case MouseKind::RightPress:
-        e.input_.rightDown = true;
+        e.state().input_.rightDown = true;
         l->onRightButtonDown(x, y);
         break;
     case MouseKind::RightRelease:
-        e.input_.rightDown = false;
+        e.state().input_.rightDown = false;
         l->onRightButtonUp(x, y);
         break;
     }
@@ -39,19 +40,19 @@ void handleMouse(Engine& e, MouseKind kind, LPARAM lParam) {
 }
 
 void handleKey(Engine& e, bool down, int key) {
-    if (!e.inputEnabled_) return;
+    if (!e.state().inputEnabled_) return;
     if (down) {
-        e.listener_->onKeyDown(key);
+        e.state().listener_->onKeyDown(key);
         routes(e).widgetsKeyDown(e, key);
     } else {
-        e.listener_->onKeyUp(key);
+        e.state().listener_->onKeyUp(key);
         routes(e).widgetsKeyUp(e, key);
     }
 }
 
 void handleChar(Engine& e, int code) {
     InputRoutes& r = routes(e);
-    if (e.consoleEnabled_) {
+    if (e.state().consoleEnabled_) {
         if (code == kGraveAccent || code == kTilde) {
             r.consoleToggle(e);
             return;
@@ -61,10 +62,10 @@ void handleChar(Engine& e, int code) {
             return;
         }
     }
-    if (!e.inputEnabled_) return;
+    if (!e.state().inputEnabled_) return;
     r.textNodesChar(e, code);
     r.widgetsChar(e, code);
-    e.listener_->onChar(code);
+    e.state().listener_->onChar(code);
 }
 
 }  // namespace
@@ -73,8 +74,8 @@ LRESULT Engine::wndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Engine* e = getEngine();
     if (!e) return DefWindowProc(hwnd, message, wParam, lParam);
     switch (message) {
-    case WM_SETFOCUS: e->listener_->onFocusGained(); return 0;
-    case WM_KILLFOCUS: e->listener_->onFocusLost(); return 0;
+    case WM_SETFOCUS: e->state().listener_->onFocusGained(); return 0;
+    case WM_KILLFOCUS: e->state().listener_->onFocusLost(); return 0;
     case WM_PAINT:
         // Presenting repaints the whole client area, which leaves nothing to validate.
         e->present();
@@ -95,14 +96,14 @@ LRESULT Engine::wndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONDOWN: handleMouse(*e, MouseKind::RightPress, lParam); return 0;
     case WM_RBUTTONUP: handleMouse(*e, MouseKind::RightRelease, lParam); return 0;
     case WM_MOUSELEAVE:
-        if (e->inputEnabled_ && e->running_) {
-            e->input_.leftDown = false;
-            e->input_.rightDown = false;
-            e->listener_->onMouseLeave();
+        if (e->state().inputEnabled_ && e->state().running_) {
+            e->state().input_.leftDown = false;
+            e->state().input_.rightDown = false;
+            e->state().listener_->onMouseLeave();
         }
         return 0;
     case MM_MCINOTIFY:
-        if (wParam == MCI_NOTIFY_SUCCESSFUL) e->listener_->onMusicFinished(e->musicGetCurrent());
+        if (wParam == MCI_NOTIFY_SUCCESSFUL) e->state().listener_->onMusicFinished(e->musicGetCurrent());
         return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
     }

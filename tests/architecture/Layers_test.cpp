@@ -31,6 +31,9 @@ std::vector<LayerRule> Rules() {
         {"game_reaches_the_platform_only_through_the_engine", "game", {"platform"}, {}},
         // Services are handed their state; only the facade's own files see the facade.
         {"engine_services_never_include_the_facade_header", "engine", {"engine/Engine.h"}, {"engine/facade"}},
+        // The game uses the facade's operations; the engine's fields and start-up services are not its.
+        {"game_never_reaches_the_facade_internals", "game",
+         {"engine/facade/EngineState.h", "engine/facade/EngineServices.h", "engine/facade/EngineObjects.h"}, {}},
     };
     static const char* const kNames[] = {"core", "object", "blit", "graphics", "toolkit", "forms"};
     for (const char* layer : kNames) {

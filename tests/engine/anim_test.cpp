@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "anim_support.h"
+#include "engine/facade/EngineState.h"
 #include "engine/anim/Anim.h"
 #include "scene_support.h"
 
@@ -28,7 +29,7 @@ protected:
         return a;
     }
     void frame(float dt) {
-        e.frameDelta_ = dt;
+        e.state().frameDelta_ = dt;
         e.advanceAnimations();
         e.reportAnimEvents();
     }
@@ -146,7 +147,7 @@ TEST_F(AnimTest, AMissingPlugDrivesTheSharedScratch) {
     Shape* n = e.createShape();
     e.nodePlayAnim(n, animOf("1 1 wobble 2 0 0 1 10"));
     frame(0.5f);
-    EXPECT_FLOAT_EQ(e.scene_.plugScratch, 5.0f);
+    EXPECT_FLOAT_EQ(e.state().scene_.plugScratch, 5.0f);
     EXPECT_TRUE(debug.contains("Unable to locate plug wobble in node shape"));
 }
 
@@ -192,8 +193,8 @@ TEST_F(AnimTest, LoadsTracksFromTheAnimsFolder) {
 }
 
 TEST_F(AnimTest, TracksBreakingTheLimitsAreDroppedAtLoad) {
-    e.files_.packs.unmountAll();
-    e.files_.packs.mount(PELMO_TEST_INPUTS "/malformed");
+    e.state().files_.packs.unmountAll();
+    e.state().files_.packs.mount(PELMO_TEST_INPUTS "/malformed");
     DebugLines debug;
     Anim* a = e.loadAnim("limits");
     ASSERT_EQ(a->trackCount(), 1);
@@ -230,8 +231,8 @@ TEST_F(AnimTest, TheHeadersTrackCountLimitsWhatIsRead) {
         EXPECT_FLOAT_EQ(a->length_, c.length) << c.name;
         e.releaseAnim(a);
     }
-    e.files_.packs.unmountAll();
-    e.files_.packs.mount(PELMO_TEST_INPUTS "/malformed");
+    e.state().files_.packs.unmountAll();
+    e.state().files_.packs.mount(PELMO_TEST_INPUTS "/malformed");
     Anim* fewer = e.loadAnim("fewer_tracks");
     ASSERT_EQ(fewer->trackCount(), 1);
     EXPECT_STREQ(fewer->track(0).plugName, "posX");

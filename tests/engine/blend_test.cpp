@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scene_support.h"
+#include "engine/facade/EngineState.h"
 
 namespace {
 
@@ -86,16 +87,16 @@ TEST_F(BlendTable, EveryCodeGivesItsFormulasBytes) {
     e.setSpecularRamp(96, 0.5f, 1.0f, 0.2f);
     bool seen[kBlendModeCount] = {};
     for (const BlendCase& c : kCases) {
-        e.quality_ = c.quality;
+        e.state().quality_ = c.quality;
         e.setGlobalColor(c.global.r, c.global.g, c.global.b, c.global.a);
-        e.scene_.waveRow = 0;
-        e.scene_.firstRow = 0;
+        e.state().scene_.waveRow = 0;
+        e.state().scene_.firstRow = 0;
         e.selectRasterRoutines(c.mode);
-        e.frameBuffer_[0] = c.dst;
+        e.state().frameBuffer_[0] = c.dst;
         const uint32_t src = c.src;
         const RasterContext ctx = makeRasterContext(e.rasterTarget(), 0, 0);
-        e.scene_.primary(ctx, &src, e.frameBuffer_, 1, 1, 1, 1);
-        EXPECT_EQ(e.frameBuffer_[0], c.expected) << c.name << std::hex << " got 0x" << e.frameBuffer_[0]
+        e.state().scene_.primary(ctx, &src, e.state().frameBuffer_, 1, 1, 1, 1);
+        EXPECT_EQ(e.state().frameBuffer_[0], c.expected) << c.name << std::hex << " got 0x" << e.state().frameBuffer_[0]
                                                  << " want 0x" << c.expected;
         seen[c.mode] = true;
     }
@@ -112,18 +113,18 @@ TEST_F(BlendTable, NamesParseExactly) {
 }
 
 TEST_F(BlendTable, SelectionFollowsQualityAndGuardsItsIndices) {
-    e.quality_ = 0;
+    e.state().quality_ = 0;
     e.selectRasterRoutines(kBlendMultiply);
-    EXPECT_EQ(e.scene_.primary, &raster::alphaTest);
-    EXPECT_EQ(e.scene_.secondary, &raster::multiply);
+    EXPECT_EQ(e.state().scene_.primary, &raster::alphaTest);
+    EXPECT_EQ(e.state().scene_.secondary, &raster::multiply);
     EXPECT_EQ(e.getRenderMode(), kBlendMultiply);
-    e.quality_ = 7;  // a settings file may say anything
+    e.state().quality_ = 7;  // a settings file may say anything
     e.selectRasterRoutines(kBlendScreen);
-    EXPECT_EQ(e.scene_.primary, &raster::screen);
+    EXPECT_EQ(e.state().scene_.primary, &raster::screen);
     e.selectRasterRoutines(99);
-    EXPECT_EQ(e.scene_.primary, &raster::nothing);
+    EXPECT_EQ(e.state().scene_.primary, &raster::nothing);
     e.selectRasterRoutines(26);
-    EXPECT_EQ(e.scene_.primary, &raster::nothing);
+    EXPECT_EQ(e.state().scene_.primary, &raster::nothing);
 }
 
 // Routines that reach beside their pixel: refract reads ahead in the row, water shifts rows,
@@ -131,13 +132,13 @@ TEST_F(BlendTable, SelectionFollowsQualityAndGuardsItsIndices) {
 TEST_F(BlendTable, RefractReadsAheadButNeverPastTheRow) {
     setDisplay(4, 2);
     fill(bgra(0, 0, 0, 0));
-    e.frameBuffer_[3] = bgra(255, 255, 255, 0);
-    e.frameBuffer_[4] = bgra(77, 77, 77, 0);  // next row: must never be read
+    e.state().frameBuffer_[3] = bgra(255, 255, 255, 0);
+    e.state().frameBuffer_[4] = bgra(77, 77, 77, 0);  // next row: must never be read
     // alpha 96 gives a = 95 and a read 11 pixels ahead: clamped to the row's last pixel.
     const uint32_t src[4] = {bgra(0, 0, 0, 96), bgra(0, 0, 0, 96), bgra(0, 0, 0, 96), bgra(0, 0, 0, 96)};
     e.setGlobalColor(1, 1, 1, 1);
     const RasterContext ctx = makeRasterContext(e.rasterTarget(), 0, 0);
-    raster::refract(ctx, src, e.frameBuffer_, 4, 1, 4, 4);
+    raster::refract(ctx, src, e.state().frameBuffer_, 4, 1, 4, 4);
     // d = 0 + 255 x (255 - 95) / 256 = 159 from the last pixel of the same row.
     for (int x = 0; x < 3; ++x) EXPECT_EQ(px(x, 0), bgra(159, 159, 159, 0)) << x;
 }
@@ -147,13 +148,13 @@ TEST_F(BlendTable, WaterShiftsRowsAndDropsWhatLeavesTheSurface) {
     fill(bgra(0, 0, 0, 0));
     const uint32_t src[4] = {bgra(255, 0, 0, 255), bgra(0, 255, 0, 255), bgra(0, 0, 255, 255), bgra(9, 9, 9, 255)};
     e.setGlobalColor(1, 1, 1, 1);
-    e.scene_.waveRow = 9;  // sin(90 degrees): shift -trunc(-4) = 4, wholly off a 4-wide surface
+    e.state().scene_.waveRow = 9;  // sin(90 degrees): shift -trunc(-4) = 4, wholly off a 4-wide surface
     RasterContext ctx = makeRasterContext(e.rasterTarget(), 0, 0);
-    raster::water(ctx, src, e.frameBuffer_, 4, 1, 4, 4);
+    raster::water(ctx, src, e.state().frameBuffer_, 4, 1, 4, 4);
     for (int x = 0; x < 4; ++x) EXPECT_EQ(px(x, 0), 0u) << x;
-    e.scene_.waveRow = 4;  // sin(40 degrees): -trunc(-2.57) = 2
+    e.state().scene_.waveRow = 4;  // sin(40 degrees): -trunc(-2.57) = 2
     ctx = makeRasterContext(e.rasterTarget(), 0, 0);
-    raster::water(ctx, src, e.frameBuffer_, 4, 1, 4, 4);
+    raster::water(ctx, src, e.state().frameBuffer_, 4, 1, 4, 4);
     EXPECT_EQ(px(0, 0), 0u);
     EXPECT_EQ(px(1, 0), 0u);
     // 255 x 255 x 254 / 65536 = 252; the row read ahead is still black.
@@ -167,7 +168,7 @@ TEST_F(BlendTable, ShadowShearsRowsDownAndAcross) {
     std::vector<uint32_t> src(8 * 3, bgra(0, 0, 0, 255));
     e.setGlobalColor(0, 0, 1, 1);  // blue shadow
     const RasterContext ctx = makeRasterContext(e.rasterTarget(), 0, 0);
-    raster::shadow(ctx, src.data(), e.frameBuffer_, 8, 3, 8, 8);
+    raster::shadow(ctx, src.data(), e.state().frameBuffer_, 8, 3, 8, 8);
     // Height 3: row k lands on row k + 1 moved left by (1 - 4 - k / 2) = -3, so right by 3.
     const uint32_t b = bgra((255 * 254) >> 8, 0, 0, 0);
     for (int x = 0; x < 8; ++x) {
@@ -181,13 +182,13 @@ TEST_F(BlendTable, GradientTintsByScreenRow) {
     setDisplay(1, 1);
     e.setGradientStart(0, 0, 0, 1);
     e.setGradientEnd(1, 1, 1, 1);
-    e.scene_.firstRow = 240;  // half way: each channel 0.5 x 255 = 127
+    e.state().scene_.firstRow = 240;  // half way: each channel 0.5 x 255 = 127
     const uint32_t src = bgra(255, 255, 255, 255);
-    e.frameBuffer_[0] = 0;
+    e.state().frameBuffer_[0] = 0;
     const RasterContext ctx = makeRasterContext(e.rasterTarget(), 0, 0);
-    raster::gradient(ctx, &src, e.frameBuffer_, 1, 1, 1, 1);
+    raster::gradient(ctx, &src, e.state().frameBuffer_, 1, 1, 1, 1);
     // a = 254: 255 x 127 x 254 / 65536 = 125
-    EXPECT_EQ(e.frameBuffer_[0], bgra(125, 125, 125, 0));
+    EXPECT_EQ(e.state().frameBuffer_[0], bgra(125, 125, 125, 0));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/settings/ConfigStore.h"
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/facade/EngineServices.h"
 #include "anim_support.h"
 #include "files_test_support.h"
@@ -240,7 +241,7 @@ protected:
         setEngine(engine_.get());
         engine_->createVar("displayWidth", "640", false);
         engine_->createVar("fullscreen", "1", true);
-        std::snprintf(engine_->shortNameNarrow_, sizeof engine_->shortNameNarrow_, "%s", Engine::kShortName);
+        std::snprintf(engine_->state().shortNameNarrow_, sizeof engine_->state().shortNameNarrow_, "%s", Engine::kShortName);
         services_.mountPacks(*engine_);
         services_.readSettingsFiles(*engine_);
     }

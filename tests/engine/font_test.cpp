@@ -5,6 +5,7 @@
 #include <string>
 
 #include "anim_support.h"
+#include "engine/facade/EngineState.h"
 #include "engine/text/Font.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Sprite.h"
@@ -92,8 +93,8 @@ TEST_F(FontTest, LoadsTheFileAndItsSheet) {
 }
 
 TEST_F(FontTest, BadGlyphLinesAreSkippedOrCut) {
-    e.files_.packs.unmountAll();
-    e.files_.packs.mount(PELMO_TEST_INPUTS "/malformed");
+    e.state().files_.packs.unmountAll();
+    e.state().files_.packs.mount(PELMO_TEST_INPUTS "/malformed");
     DebugLines debug;
     Font* f = e.loadFont("glyphs");
     EXPECT_TRUE(debug.contains("glyph code 200 outside the table of 100 skipped"));

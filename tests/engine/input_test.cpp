@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Sprite.h"
 #include "engine_spine_helpers.h"
@@ -45,7 +46,7 @@ TEST(Input, CursorFollowsTheMouseOrTheCapturedPointPlusTheHotSpot) {
     e.setCursor(cursor);
     EXPECT_EQ(e.getCursor(), cursor);
     e.update();
-    EXPECT_FLOAT_EQ(e.input_.cursorX, 99.5f);
+    EXPECT_FLOAT_EQ(e.state().input_.cursorX, 99.5f);
     EXPECT_EQ(e.getCursorX(), 99);
     EXPECT_EQ(e.getCursorY(), 52);
     e.captureMouse();
@@ -68,8 +69,8 @@ TEST(Input, SystemCursorCountAfterEachRender) {
     Engine& e = h.engine();
     platform::HeadlessBackend* b = platform::headlessBackend();
     HWND w = e.getWindowHandle();
-    e.displayWidth_ = 64;
-    e.displayHeight_ = 48;
+    e.state().displayWidth_ = 64;
+    e.state().displayHeight_ = 48;
     // Without a cursor sprite the system cursor shows.
     e.drawCursor();
     EXPECT_TRUE(b->cursorVisible);
@@ -97,8 +98,8 @@ TEST(Input, SystemCursorCountAfterEachRender) {
 TEST(Input, TheCursorFrameIsDrawnAtTheCursorWhileShownAndInputIsOn) {
     HeadlessEngine h;
     Engine& e = h.engine();
-    e.displayWidth_ = 8;
-    e.displayHeight_ = 8;
+    e.state().displayWidth_ = 8;
+    e.state().displayHeight_ = 8;
     e.createVideoDevice(false);
     ASSERT_NE(e.getFrameBuffer(), nullptr);
     e.services().EngineServices::registerRasterRoutines(e);  // the recording services skip them
@@ -135,8 +136,8 @@ TEST(Input, TheCursorFrameIsDrawnAtTheCursorWhileShownAndInputIsOn) {
 TEST(Input, TheSystemCursorCountStaysPutFrameAfterFrame) {
     HeadlessEngine h;
     Engine& e = h.engine();
-    e.displayWidth_ = 64;
-    e.displayHeight_ = 48;
+    e.state().displayWidth_ = 64;
+    e.state().displayHeight_ = 48;
     // An hour at 60 frames a second, shortened: every frame shows (or hides) the cursor again.
     for (int i = 0; i < 2000; ++i) e.drawCursor();
     EXPECT_EQ(CursorDisplayCount(), 1);
@@ -173,13 +174,13 @@ TEST(Input, SwitchesAndFlags) {
     HeadlessEngine h;
     Engine& e = h.engine();
     EXPECT_TRUE(e.isInputEnabled()) << "input is on from construction";
-    EXPECT_FALSE(e.input_.cursorShown);
+    EXPECT_FALSE(e.state().input_.cursorShown);
     e.showCursor();
-    EXPECT_TRUE(e.input_.cursorShown);
+    EXPECT_TRUE(e.state().input_.cursorShown);
     e.hideCursor();
-    EXPECT_FALSE(e.input_.cursorShown);
+    EXPECT_FALSE(e.state().input_.cursorShown);
     e.setMouseFlag(true);
-    EXPECT_TRUE(e.input_.mouseFlag);
+    EXPECT_TRUE(e.state().input_.mouseFlag);
     EXPECT_FALSE(e.isLeftButtonDown());
     EXPECT_FALSE(e.isRightButtonDown());
 }

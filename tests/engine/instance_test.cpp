@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/Instance.h"
+#include "engine/facade/EngineState.h"
 #include "engine/scene/Sprite.h"
 #include "scene_support.h"
 
@@ -44,7 +45,7 @@ TEST_F(InstanceTest, ListedShapesDrawAtTheInstancesPlace) {
     inst->transform(TransformRecord{});
     e.instanceAddShape(inst, probe);
     e.instanceAddShape(inst, probe);
-    const int32_t listed = e.drawList_.count();
+    const int32_t listed = e.state().drawList_.count();
     inst->draw();
     ASSERT_EQ(probe->drawnAt.size(), 2u);
     for (const Probe::At& at : probe->drawnAt) {
@@ -53,7 +54,7 @@ TEST_F(InstanceTest, ListedShapesDrawAtTheInstancesPlace) {
     }
     // Its own place is back for the rest of the frame, and the frame's draw list is untouched.
     EXPECT_FLOAT_EQ(probe->world().matrix.m[12], 10.0f);
-    EXPECT_EQ(e.drawList_.count(), listed);
+    EXPECT_EQ(e.state().drawList_.count(), listed);
 }
 
 TEST_F(InstanceTest, ListOperations) {

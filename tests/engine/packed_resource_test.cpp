@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "anim_support.h"
+#include "engine/facade/EngineState.h"
 #include "engine/anim/Anim.h"
 #include "engine/scene/Image.h"
 #include "engine/files/PackFile.h"
@@ -45,9 +46,9 @@ TEST_F(PackedResources, ImageAndAnimLoadFromInsideAPack) {
     };
     std::string why;
     ASSERT_TRUE(pack::writePack("Pelmo0.apk", sources, why)) << why;
-    e.files_.packs.unmountAll();
-    e.files_.packs.mount("Pelmo");
-    ASSERT_EQ(e.files_.packs.packCount(), 1);
+    e.state().files_.packs.unmountAll();
+    e.state().files_.packs.mount("Pelmo");
+    ASSERT_EQ(e.state().files_.packs.packCount(), 1);
     ASSERT_FALSE(std::filesystem::exists("Pelmo"));  // nothing loose to fall back on
 
     Image* img = e.loadImage("packed");
@@ -69,7 +70,7 @@ TEST_F(PackedResources, ImageAndAnimLoadFromInsideAPack) {
     EXPECT_EQ(e.imageGetPixels(escaped), nullptr);
     Anim* escapedAnim = e.loadAnim("../../Pelmo/anims/packed");
     EXPECT_EQ(escapedAnim->trackCount(), 0);
-    EXPECT_EQ(e.files_.packs.openCount(), 0);
+    EXPECT_EQ(e.state().files_.packs.openCount(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Image.h"
+#include "engine/facade/EngineState.h"
 #include "engine/base/Matrix.h"
 #include "engine/scene/Sprite.h"
 #include "scene_support.h"
@@ -130,7 +131,7 @@ TEST_F(RasterBlits, DeeperShapesDrawFirstAndEqualDepthsKeepTheirOrder) {
     e.shapeSetBlendFunc(far, kBlendCopy);
     Shape* same[4];
     for (Shape*& s : same) s = e.createShape();
-    e.drawList_.reset();
+    e.state().drawList_.reset();
     e.concatenate();
     e.drawDrawList();
     EXPECT_EQ(px(0, 0), bgra(0, 0, 255, 255));  // the nearer red one on top
@@ -138,7 +139,7 @@ TEST_F(RasterBlits, DeeperShapesDrawFirstAndEqualDepthsKeepTheirOrder) {
     ASSERT_EQ(listener.drawn.size(), 7u);
     EXPECT_EQ(listener.drawn[0], far);
     EXPECT_EQ(listener.drawn[1], near);
-    EXPECT_EQ(listener.drawn[2], e.startupRoot_);
+    EXPECT_EQ(listener.drawn[2], e.state().startupRoot_);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(listener.drawn[3 + i], same[i]) << i;
     e.setListener(nullptr);
 }

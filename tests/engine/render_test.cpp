@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/Image.h"
+#include "engine/facade/EngineState.h"
 #include "engine/scene/Sprite.h"
 #include "scene_support.h"
 
@@ -23,20 +24,20 @@ TEST_F(RenderSettings, GlobalColourClampsOnlyWhenSetWhole) {
     e.setGlobalColorR(2);
     EXPECT_EQ(e.getGlobalColorR(), 2.0f);
     e.setGradientStart(-1, 2, 0.5f, 1);
-    EXPECT_EQ(e.scene_.gradientStart[2], 0.0f);
-    EXPECT_EQ(e.scene_.gradientStart[1], 1.0f);
-    EXPECT_EQ(e.scene_.gradientStart[0], 0.5f);
+    EXPECT_EQ(e.state().scene_.gradientStart[2], 0.0f);
+    EXPECT_EQ(e.state().scene_.gradientStart[1], 1.0f);
+    EXPECT_EQ(e.state().scene_.gradientStart[0], 0.5f);
 }
 
 TEST_F(RenderSettings, SpecularRampIgnoresIndicesOutsideIt) {
     e.setSpecularRamp(255, 1, 0.5f, 0);
-    EXPECT_EQ(e.specularRamp_[255][0], 0);
-    EXPECT_EQ(e.specularRamp_[255][1], 127);
-    EXPECT_EQ(e.specularRamp_[255][2], 255);
-    const uint8_t before[4] = {e.specularRamp_[0][0], e.specularRamp_[0][1], e.specularRamp_[0][2], 0};
+    EXPECT_EQ(e.state().specularRamp_[255][0], 0);
+    EXPECT_EQ(e.state().specularRamp_[255][1], 127);
+    EXPECT_EQ(e.state().specularRamp_[255][2], 255);
+    const uint8_t before[4] = {e.state().specularRamp_[0][0], e.state().specularRamp_[0][1], e.state().specularRamp_[0][2], 0};
     e.setSpecularRamp(256, 1, 1, 1);
     e.setSpecularRamp(-1, 1, 1, 1);
-    EXPECT_EQ(e.specularRamp_[0][0], before[0]);
+    EXPECT_EQ(e.state().specularRamp_[0][0], before[0]);
 }
 
 TEST_F(RenderSettings, QualityTakesEffectAtTheNextSelection) {
@@ -51,7 +52,7 @@ TEST_F(RenderSettings, QualityTakesEffectAtTheNextSelection) {
     e.spriteAddFrame(s, img);
     e.shapeSetBlendFunc(s, kBlendMultiply);
     fill(bgra(1, 1, 1, 1));
-    e.drawList_.reset();
+    e.state().drawList_.reset();
     e.concatenate();
     e.drawDrawList();
     EXPECT_EQ(px(0, 0), bgra(10, 20, 30, 129));
@@ -75,7 +76,7 @@ TEST_F(RenderSettings, CompositeBakesANodeIntoTheSpritesFrame) {
     e.shapeSetPosX(mark, 2);
     e.shapeSetPosY(mark, 1);
     e.setDisplayQuality(1);
-    e.drawList_.reset();
+    e.state().drawList_.reset();
     e.concatenate();
     fill(0);
     e.composite(mark, target);
@@ -170,10 +171,10 @@ TEST_F(GoldenScene, MatchesTheReferencePicture) {
     sprite(pattern(5, 9, 7), 12, 14, 6, kBlendIntensity);
 
     fill(0);
-    e.drawList_.reset();
+    e.state().drawList_.reset();
     e.concatenate();
     e.drawDrawList();
-    const std::vector<uint8_t> drawn = tgaOf(e.frameBuffer_, 32, 24);
+    const std::vector<uint8_t> drawn = tgaOf(e.state().frameBuffer_, 32, 24);
 
     const std::string path = std::string(PELMO_TEST_INPUTS) + "/golden/scene.tga";
     if (const char* update = std::getenv("PELMO_UPDATE_GOLDEN"); update && update[0] == '1') {
@@ -194,8 +195,8 @@ TEST_F(GoldenScene, MatchesTheReferencePicture) {
     ASSERT_EQ(ref.height, 24);
     int differ = 0;
     for (int i = 0; i < 32 * 24; ++i)
-        if (ref.block->pixels[i] != e.frameBuffer_[i] && differ++ < 5)
-            ADD_FAILURE() << "pixel " << i % 32 << "," << i / 32 << std::hex << " drawn 0x" << e.frameBuffer_[i]
+        if (ref.block->pixels[i] != e.state().frameBuffer_[i] && differ++ < 5)
+            ADD_FAILURE() << "pixel " << i % 32 << "," << i / 32 << std::hex << " drawn 0x" << e.state().frameBuffer_[i]
                           << " reference 0x" << ref.block->pixels[i];
     EXPECT_EQ(differ, 0);
 }

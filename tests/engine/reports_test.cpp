@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/video/LoadWindow.h"
 #include "engine/base/Reports.h"
 #include "engine/raster/TinyFont.h"
@@ -96,14 +97,14 @@ TEST(TinyFont, WidthsAndGlyphPixels) {
 class LoadPanel : public ::testing::Test {
 protected:
     void SetUp() override {
-        e().displayWidth_ = kW;
-        e().displayHeight_ = kH;
+        e().state().displayWidth_ = kW;
+        e().state().displayHeight_ = kH;
         SetClientSize(e().getWindowHandle(), kW, kH);
         e().createVideoDevice(false);
         e().services().EngineServices::createLoadWindow(e());
     }
     Engine& e() { return h.engine(); }
-    const LoadWindow& panel() { return e().loadWindow_; }
+    const LoadWindow& panel() { return e().state().loadWindow_; }
     uint32_t screenAt(int x, int y) { return platform::headlessBackend()->lastFrame.at(static_cast<size_t>(y * kW + x)); }
 
     static constexpr int kW = 240;

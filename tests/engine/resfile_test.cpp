@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/files/ResFile.h"
 #include "anim_support.h"
@@ -247,7 +248,7 @@ TEST_F(EngineFilesTest, ExistenceChecks) {
     makePack("Pelmo0.apk", {{"Pelmo/images/a.tga", "t"}, {"Pelmo/configs/map1.cfg", "x=1"}});
     writeFile("Pelmo/anims/walk.anm", "w");
     writeFile("plain.txt", "p");
-    std::snprintf(engine_->shortNameNarrow_, sizeof engine_->shortNameNarrow_, "%s", Engine::kShortName);
+    std::snprintf(engine_->state().shortNameNarrow_, sizeof engine_->state().shortNameNarrow_, "%s", Engine::kShortName);
     EngineServices services;
     services.mountPacks(*engine_);
     Engine& e = *engine_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "anim_support.h"
+#include "engine/facade/EngineState.h"
 #include "engine/anim/Anim.h"
 #include "engine/text/Font.h"
 #include "engine/scene/Instance.h"
@@ -27,10 +28,10 @@ protected:
     }
     // One pass of what the loop does with the scene: anims, reports, walk and drawing.
     void frame(float dt) {
-        e.frameDelta_ = dt;
+        e.state().frameDelta_ = dt;
         e.advanceAnimations();
         e.reportAnimEvents();
-        e.drawList_.reset();
+        e.state().drawList_.reset();
         e.transformScene();
         e.drawDrawList();
     }
@@ -49,15 +50,15 @@ TEST_F(ResourceOpsTest, CreateFindReleaseAndCreateAgainUnderTheSameName) {
     };
     const Case cases[] = {
         {"created text", [&] { return e.createText(); }, [&](Resource* r) { e.releaseText(static_cast<Text*>(r)); },
-         "text", kTypeText, &e.scene_.texts},
+         "text", kTypeText, &e.state().scene_.texts},
         {"created instance", [&] { return e.createInstance(); },
          [&](Resource* r) { e.releaseInstance(static_cast<Instance*>(r)); }, "instance", kTypeInstance, nullptr},
         {"loaded text", [&] { return e.loadText("title"); }, [&](Resource* r) { e.releaseText(static_cast<Text*>(r)); },
-         "title", kTypeText, &e.scene_.texts},
+         "title", kTypeText, &e.state().scene_.texts},
         {"loaded font", [&] { return e.loadFont("glyphs"); }, [&](Resource* r) { e.releaseFont(static_cast<Font*>(r)); },
-         "glyphs", kTypeFont, &e.scene_.fonts},
+         "glyphs", kTypeFont, &e.state().scene_.fonts},
         {"loaded anim", [&] { return e.loadAnim("move"); }, [&](Resource* r) { e.releaseAnim(static_cast<Anim*>(r)); },
-         "move", kTypeAnim, &e.scene_.anims},
+         "move", kTypeAnim, &e.state().scene_.anims},
     };
     for (const Case& c : cases) {
         Resource* first = c.make();
@@ -71,7 +72,7 @@ TEST_F(ResourceOpsTest, CreateFindReleaseAndCreateAgainUnderTheSameName) {
             EXPECT_TRUE(c.list->contains(first)) << c.name;
         }
         const bool isShape = c.type == kTypeText || c.type == kTypeInstance;
-        EXPECT_EQ(e.scene_.shapes.contains(first), isShape) << c.name;
+        EXPECT_EQ(e.state().scene_.shapes.contains(first), isShape) << c.name;
         if (isShape) {
             EXPECT_EQ(static_cast<Shape*>(first)->parent_, e.sceneGetRoot()) << c.name;
         }
@@ -107,7 +108,7 @@ TEST_F(ResourceOpsTest, ReleasesLeaveNoReferenceBehind) {
     e.nodePlayAnim(parent, move);
     e.nodePlayAnim(text, bob);
     frame(0.25f);
-    ASSERT_TRUE(e.drawList_.contains(sprite));
+    ASSERT_TRUE(e.state().drawList_.contains(sprite));
 
     e.releaseShape(parent);
     EXPECT_EQ(sprite->parent_, nullptr);
@@ -162,10 +163,10 @@ TEST_F(ResourceOpsTest, ReleasingTheCurrentRootRestoresTheStartupRoot) {
     Text* t = e.createText();
     EXPECT_EQ(t->parent_, inst);
     e.releaseInstance(inst);
-    EXPECT_EQ(e.sceneGetRoot(), e.startupRoot_);
+    EXPECT_EQ(e.sceneGetRoot(), e.state().startupRoot_);
     EXPECT_EQ(t->parent_, nullptr);
-    e.sceneReparent(e.startupRoot_, screen);
-    EXPECT_EQ(screen->parent_, e.startupRoot_);
+    e.sceneReparent(e.state().startupRoot_, screen);
+    EXPECT_EQ(screen->parent_, e.state().startupRoot_);
 }
 
 }  // namespace

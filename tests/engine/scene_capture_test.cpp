@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/anim/Anim.h"
+#include "engine/facade/EngineState.h"
 #include "engine/text/Font.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Instance.h"
@@ -41,14 +42,14 @@ TEST_F(SceneCapture, TextsAnAnimatedSpriteAndAnInstanceMatchTheirReferences) {
     e.shapeSetPosX(copy, 1.0f);
 
     for (int frame = 0; frame < 3; ++frame) {
-        e.frameDelta_ = 0.15f;
+        e.state().frameDelta_ = 0.15f;
         e.advanceAnimations();
         e.reportAnimEvents();
         fill(0);
-        e.drawList_.reset();
+        e.state().drawList_.reset();
         e.concatenate();
         e.drawDrawList();
-        expectFrameMatches(e.frameBuffer_, kWidth, kHeight,
+        expectFrameMatches(e.state().frameBuffer_, kWidth, kHeight,
                            std::string(PELMO_TEST_INPUTS) + "/golden/anim_scene_" + std::to_string(frame) + ".tga",
                            "frame " + std::to_string(frame));
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/raster/Raster.h"
 #include "engine/scene/Shape.h"
@@ -25,33 +26,33 @@ protected:
             return IDOK;
         });
         setEngine(&e);
-        e.files_.packs.mount(PELMO_TEST_INPUTS);
+        e.state().files_.packs.mount(PELMO_TEST_INPUTS);
         setDisplay(8, 8);
         e.services().registerRasterRoutines(e);
-        e.startupRoot_ = e.services().createRootShape(e);
-        e.currentRoot_ = e.startupRoot_;
+        e.state().startupRoot_ = e.services().createRootShape(e);
+        e.state().currentRoot_ = e.state().startupRoot_;
     }
     void TearDown() override {
         e.services().destroyNodes(e);
         e.services().freeRasterRoutines(e);
-        e.files_.packs.unmountAll();
-        std::free(e.frameBuffer_);
-        e.frameBuffer_ = nullptr;
+        e.state().files_.packs.unmountAll();
+        std::free(e.state().frameBuffer_);
+        e.state().frameBuffer_ = nullptr;
         setEngine(nullptr);
         platform::setMessageBoxHook(nullptr);
         platform::stopBackend();
     }
 
     void setDisplay(int w, int h) {
-        std::free(e.frameBuffer_);
-        e.displayWidth_ = w;
-        e.displayHeight_ = h;
-        e.frameBuffer_ = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(w) * h, 4));
+        std::free(e.state().frameBuffer_);
+        e.state().displayWidth_ = w;
+        e.state().displayHeight_ = h;
+        e.state().frameBuffer_ = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(w) * h, 4));
     }
     void fill(uint32_t colour) {
-        for (int i = 0; i < e.displayWidth_ * e.displayHeight_; ++i) e.frameBuffer_[i] = colour;
+        for (int i = 0; i < e.state().displayWidth_ * e.state().displayHeight_; ++i) e.state().frameBuffer_[i] = colour;
     }
-    uint32_t px(int x, int y) const { return e.frameBuffer_[y * e.displayWidth_ + x]; }
+    uint32_t px(int x, int y) const { return e.state().frameBuffer_[y * e.state().displayWidth_ + x]; }
 
     Engine e;
     std::vector<std::string> boxes;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine_spine_helpers.h"
 
 namespace {
@@ -30,7 +31,7 @@ struct MessageLog : ScreenListener {
 
 // Moves the engine clock to t and lets one update deliver what is due.
 void updateAt(Engine& e, double t) {
-    e.engineTime_ = t;
+    e.state().engineTime_ = t;
     e.update();
 }
 
@@ -132,7 +133,7 @@ TEST(Schedule, RecordsPostedDuringTheWalkArriveInTheSameWalkWhenDue) {
     updateAt(e, 0.0);
     // Appended records come after those already queued; the clear also takes the pending 3.
     EXPECT_EQ(got, (std::vector<std::string>{"L:1/0", "L:4/0", "L:2/0"}));
-    EXPECT_EQ(e.schedule_.count(), 0);
+    EXPECT_EQ(e.state().schedule_.count(), 0);
 }
 
 TEST(Schedule, RunScheduledDeliversEverythingAndKeepsWhatItsRecordsAdd) {
@@ -149,7 +150,7 @@ TEST(Schedule, RunScheduledDeliversEverythingAndKeepsWhatItsRecordsAdd) {
     e.runScheduled();
     EXPECT_EQ(got, (std::vector<std::string>{"L:1/0", "L:2/0"}));
     EXPECT_TRUE(e.isScheduled(9));
-    EXPECT_EQ(e.schedule_.count(), 1);
+    EXPECT_EQ(e.state().schedule_.count(), 1);
 }
 
 TEST(Schedule, CommandsShareTheQueueWithIdMinusOne) {
@@ -158,10 +159,10 @@ TEST(Schedule, CommandsShareTheQueueWithIdMinusOne) {
     std::vector<std::string> got;
     MessageLog l(&got, "L");
     e.setListener(&l);
-    e.schedule_.append(ScheduleRecord::command("quit", 1.0f, e.time()));
+    e.state().schedule_.append(ScheduleRecord::command("quit", 1.0f, e.time()));
     e.postMessage(3, 0, 1.0f);
     EXPECT_TRUE(e.isScheduled(-1));
-    const ScheduleRecord& r = e.schedule_.at(0);
+    const ScheduleRecord& r = e.state().schedule_.at(0);
     EXPECT_TRUE(r.isCommand);
     EXPECT_EQ(r.param, 0);
     EXPECT_FLOAT_EQ(r.delay, 1.0f);
@@ -169,10 +170,10 @@ TEST(Schedule, CommandsShareTheQueueWithIdMinusOne) {
     EXPECT_FALSE(e.isScheduled(-1));
     EXPECT_TRUE(e.isScheduled(3));
     // A due command is removed whatever the interpreter makes of it.
-    e.schedule_.append(ScheduleRecord::command("noSuchCommand", 0.0f, e.time()));
+    e.state().schedule_.append(ScheduleRecord::command("noSuchCommand", 0.0f, e.time()));
     updateAt(e, 1.0);
     EXPECT_EQ(got, (std::vector<std::string>{"L:3/0"}));
-    EXPECT_EQ(e.schedule_.count(), 0);
+    EXPECT_EQ(e.state().schedule_.count(), 0);
 }
 
 TEST(Schedule, ResetTimeKeepsTheRemainingDelay) {
@@ -181,10 +182,10 @@ TEST(Schedule, ResetTimeKeepsTheRemainingDelay) {
     std::vector<std::string> got;
     MessageLog l(&got, "L");
     e.setListener(&l);
-    e.engineTime_ = 10.0;
+    e.state().engineTime_ = 10.0;
     e.postMessage(1, 0, 1.5f);
     e.resetTime();
-    EXPECT_DOUBLE_EQ(e.schedule_.at(0).due, 1.5);
+    EXPECT_DOUBLE_EQ(e.state().schedule_.at(0).due, 1.5);
     updateAt(e, 1.4);
     EXPECT_TRUE(got.empty());
     updateAt(e, 1.5);

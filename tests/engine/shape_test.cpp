@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Shape.h"
+#include "engine/facade/EngineState.h"
 #include "engine/scene/Sprite.h"
 #include "scene_support.h"
 
@@ -10,7 +11,7 @@ namespace {
 class ShapeTree : public SceneTest {
 protected:
     void walk() {
-        e.drawList_.reset();
+        e.state().drawList_.reset();
         e.concatenate();
     }
 };
@@ -79,9 +80,9 @@ TEST_F(ShapeTree, HiddenOrClearShapesKeepTheirSubtreeOutOfTheDrawList) {
     e.shapeSetColorA(clear, 0);
     e.shapeSetPosX(under, 7);
     walk();
-    EXPECT_EQ(e.drawList_.count(), 2);  // the root and `shown`
-    EXPECT_TRUE(e.drawList_.contains(shown));
-    EXPECT_FALSE(e.drawList_.contains(under));
+    EXPECT_EQ(e.state().drawList_.count(), 2);  // the root and `shown`
+    EXPECT_TRUE(e.state().drawList_.contains(shown));
+    EXPECT_FALSE(e.state().drawList_.contains(under));
     EXPECT_FALSE(under->world().inDrawList);
     EXPECT_FLOAT_EQ(e.shapeGetWorldX(under), 7.0f);  // still transformed
 }
@@ -132,15 +133,15 @@ TEST_F(ShapeTree, ReleasedShapesLeaveEveryListAndParent) {
     e.shapeAddChild(child, grandchild);
     e.shapeForceDraw(child, true);
     walk();
-    ASSERT_TRUE(e.drawList_.contains(child));
+    ASSERT_TRUE(e.state().drawList_.contains(child));
     e.releaseShape(child);
     EXPECT_EQ(e.shapeGetChildCount(parent), 0);
-    EXPECT_FALSE(e.drawList_.contains(child));
-    EXPECT_EQ(e.forcedDrawList_.count(), 0);
+    EXPECT_FALSE(e.state().drawList_.contains(child));
+    EXPECT_EQ(e.state().forcedDrawList_.count(), 0);
     EXPECT_EQ(grandchild->parent_, nullptr);
     EXPECT_EQ(e.sceneGetNodeCount(), 2);
     e.releaseShape(child);  // a second release of the same pointer is ignored
-    e.releaseShape(e.startupRoot_);  // and the start-up root is not the engine's to release
+    e.releaseShape(e.state().startupRoot_);  // and the start-up root is not the engine's to release
     walk();
     e.drawDrawList();
     EXPECT_EQ(e.sceneGetNodeCount(), 2);
@@ -151,7 +152,7 @@ TEST_F(ShapeTree, ReleasingTheCurrentRootRestoresTheStartupRoot) {
     e.sceneSetRoot(screen);
     EXPECT_EQ(e.sceneGetRoot(), screen);
     e.releaseShape(screen);
-    EXPECT_EQ(e.sceneGetRoot(), e.startupRoot_);
+    EXPECT_EQ(e.sceneGetRoot(), e.state().startupRoot_);
 }
 
 TEST_F(ShapeTree, ForcedShapesJoinOnceAndInScreenCoordinates) {
@@ -165,15 +166,15 @@ TEST_F(ShapeTree, ForcedShapesJoinOnceAndInScreenCoordinates) {
     e.shapeForceDraw(forced, true);
     e.shapeForceDraw(other, true);
     walk();
-    EXPECT_EQ(e.forcedDrawList_.count(), 2);
+    EXPECT_EQ(e.state().forcedDrawList_.count(), 2);
     int seen = 0;
-    for (int i = 0; i < e.drawList_.count(); ++i) seen += e.drawList_.at(i) == forced;
+    for (int i = 0; i < e.state().drawList_.count(); ++i) seen += e.state().drawList_.at(i) == forced;
     EXPECT_EQ(seen, 1);
     EXPECT_FLOAT_EQ(e.shapeGetWorldX(forced), 5.0f);
-    EXPECT_TRUE(e.drawList_.contains(other));
+    EXPECT_TRUE(e.state().drawList_.contains(other));
     e.shapeForceDraw(other, false);
     e.shapeForceDraw(forced, false);
-    EXPECT_EQ(e.forcedDrawList_.count(), 0);
+    EXPECT_EQ(e.state().forcedDrawList_.count(), 0);
     delete other;
 }
 
@@ -184,7 +185,7 @@ TEST_F(ShapeTree, StepsReachEveryNode) {
         int steps = 0;
     };
     auto* c = new Counter(&e.sceneHost());
-    e.allNodes_.append(c);
+    e.state().allNodes_.append(c);
     e.stepNodes();
     e.stepNodes();
     EXPECT_EQ(c->steps, 2);

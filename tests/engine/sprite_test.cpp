@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Image.h"
+#include "engine/facade/EngineState.h"
 #include "engine/scene/Sprite.h"
 #include "scene_support.h"
 
@@ -29,7 +30,7 @@ TEST_F(Sprites, LoadsItsDescriptionFile) {
     ASSERT_EQ(e.spriteGetFrameCount(s), 2);
     EXPECT_EQ(e.imageGetWidth(e.spriteGetFrame(s, 0)), 2);
     EXPECT_EQ(e.imageGetWidth(e.spriteGetFrame(s, 1)), 3);
-    EXPECT_EQ(e.shapeGetChild(e.startupRoot_, 0), s);
+    EXPECT_EQ(e.shapeGetChild(e.state().startupRoot_, 0), s);
     Sprite* again = e.loadSprite("pair");
     EXPECT_STREQ(again->getName(), "pair1");
 }
@@ -43,7 +44,7 @@ TEST_F(Sprites, WithoutADescriptionTheImageOfTheSameNameIsTheOnlyFrame) {
     Sprite* none = e.loadSprite("nothing_at_all");
     EXPECT_EQ(e.spriteGetFrameCount(none), 1);
     EXPECT_EQ(e.spriteGetWidth(none), 0.0f);
-    e.drawList_.reset();
+    e.state().drawList_.reset();
     e.concatenate();
     e.drawDrawList();  // an empty frame draws nothing
 }
@@ -146,7 +147,7 @@ TEST_F(Sprites, DrawsItsCurrentFrameWithItsBlendAndWorldColour) {
     e.shapeSetScaleX(s, 5);  // scale is not applied
     e.spriteSetColor(s, 1, 0, 0, 1);
     fill(0);
-    e.drawList_.reset();
+    e.state().drawList_.reset();
     e.concatenate();
     e.drawDrawList();
     EXPECT_EQ(px(3, 4), bgra(0, 0, 252, 0));

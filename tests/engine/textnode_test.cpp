@@ -6,6 +6,7 @@
 #include <string>
 
 #include "anim_support.h"
+#include "engine/facade/EngineState.h"
 #include "engine/text/Font.h"
 #include "engine/text/TextNode.h"
 #include "scene_support.h"
@@ -33,7 +34,7 @@ protected:
     // Columns of row `y` that are lit, as a string of x positions.
     std::string litColumns(int y) const {
         std::string out;
-        for (int x = 0; x < e.displayWidth_; ++x)
+        for (int x = 0; x < e.state().displayWidth_; ++x)
             if (px(x, y) != 0) out += std::to_string(x) + " ";
         return out;
     }
@@ -131,7 +132,7 @@ TEST_F(TextNodeTest, GlyphFieldsAtTheIntLimitsDrawNothingAndDoNotOverflow) {
         drawAt(t, 6.0f, 1.0f);
         // A glyph with any field far outside every sheet is dropped whole.
         bool lit = false;
-        for (int y = 0; y < e.displayHeight_; ++y) lit = lit || !litColumns(y).empty();
+        for (int y = 0; y < e.state().displayHeight_; ++y) lit = lit || !litColumns(y).empty();
         EXPECT_EQ(lit, c.drawn) << c.name;
     }
 }
@@ -153,7 +154,7 @@ TEST_F(TextNodeTest, TheCaretShowsForHalfOfEachSecond) {
     };
     for (const auto& c : cases) {
         e.textEnableEdit(t, c.edit);
-        e.engineTime_ = c.time;
+        e.state().engineTime_ = c.time;
         drawAt(t, 0.0f, 0.0f);
         EXPECT_EQ(litColumns(0), c.row) << c.name;
     }
@@ -194,8 +195,8 @@ TEST_F(TextNodeTest, EditingTakesOnlyTheAcceptedCharacters) {
     EXPECT_EQ(e.textGetText(t), FixedString(u"7"));
     // Digits have no glyph in this font: only the spacing counts. Give them width 8.
     for (char16_t d = '0'; d <= '9'; ++d) e.fontSetGlyphWidth(e.textGetFont(t), d, 8);
-    textNodesChar(e.scene_, '8');
-    textNodesChar(e.scene_, '9');  // 30 pixels: refused
+    textNodesChar(e.state().scene_, '8');
+    textNodesChar(e.state().scene_, '9');  // 30 pixels: refused
     EXPECT_EQ(e.textGetText(t), FixedString(u"78"));
     t->input(8);
     EXPECT_EQ(e.textGetText(t), FixedString(u"7"));

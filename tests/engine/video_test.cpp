@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/scene/Image.h"
 #include "engine_spine_helpers.h"
 #include "platform/Window.h"
@@ -38,8 +39,8 @@ std::vector<uint8_t> readFile(const std::string& path) {
 class Video : public ::testing::Test {
 protected:
     void SetUp() override {
-        e().displayWidth_ = kW;
-        e().displayHeight_ = kH;
+        e().state().displayWidth_ = kW;
+        e().state().displayHeight_ = kH;
         SetClientSize(e().getWindowHandle(), kW, kH);
         e().createVideoDevice(false);
         ShowWindow(e().getWindowHandle(), false);
@@ -90,7 +91,7 @@ TEST_F(Video, FullScreenAndBackReturnsToACaptionWindowAtTenTen) {
     HWND w = e().getWindowHandle();
     SetWindowFrame(w, 0);  // as a borderless start-up frame setting would have made it
     e().setFullscreen(true);
-    EXPECT_TRUE(e().fullscreen_);
+    EXPECT_TRUE(e().state().fullscreen_);
     EXPECT_TRUE(IsWindowFullscreen(w));
     EXPECT_TRUE(IsWindowVisible(w));
     EXPECT_EQ(e().getBitsPerPixel(), 32);
@@ -100,7 +101,7 @@ TEST_F(Video, FullScreenAndBackReturnsToACaptionWindowAtTenTen) {
     EXPECT_EQ(platform::headlessBackend()->lastFrame.at(0), bgra(0, 255, 0, 255));
 
     e().setFullscreen(false);
-    EXPECT_FALSE(e().fullscreen_);
+    EXPECT_FALSE(e().state().fullscreen_);
     EXPECT_FALSE(IsWindowFullscreen(w));
     EXPECT_TRUE(IsWindowVisible(w));
     EXPECT_EQ(GetWindowFrame(w), 2);
@@ -128,9 +129,9 @@ TEST_F(Video, TheModeInForceCreatesADeviceOnlyWhenThereIsNone) {
 }
 
 TEST_F(Video, WithoutTheFullScreenDeviceTheWindowedOneServes) {
-    e().directXAvailable_ = false;
+    e().state().directXAvailable_ = false;
     e().setFullscreen(true);
-    EXPECT_TRUE(e().fullscreen_);
+    EXPECT_TRUE(e().state().fullscreen_);
     EXPECT_FALSE(IsWindowFullscreen(e().getWindowHandle()));
     EXPECT_EQ(e().getBitsPerPixel(), 32);
     EXPECT_NE(fb(), nullptr);
@@ -196,7 +197,7 @@ TEST_F(Video, CaptureCountsFramesThatCouldNotBeWritten) {
     e().startRecord("blocked");
     e().update();
     e().update();
-    EXPECT_EQ(e().capture_.counter, 2);
+    EXPECT_EQ(e().state().capture_.counter, 2);
     e().stopRecord();
     rmdir("video/blocked0.tga");
     std::remove("video/blocked1.tga");
@@ -205,10 +206,10 @@ TEST_F(Video, CaptureCountsFramesThatCouldNotBeWritten) {
 TEST_F(Video, RecordNamesThatNameAFolderAreRefused) {
     for (const char* name : {"../escape", "a/b", "a\\b", "..", "c:x"}) {
         e().startRecord(name);
-        EXPECT_FALSE(e().capture_.recording) << name;
+        EXPECT_FALSE(e().state().capture_.recording) << name;
     }
     e().startRecord("ok");
-    EXPECT_TRUE(e().capture_.recording);
+    EXPECT_TRUE(e().state().capture_.recording);
     e().stopRecord();
 }
 

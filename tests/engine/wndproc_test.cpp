@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine_spine_helpers.h"
 #include "platform/Window.h"
 
@@ -58,7 +59,7 @@ protected:
     void SetUp() override {
         e().setListener(&listener);
         e().setInputRoutes(&routes);
-        e().running_ = true;  // mouse input counts only while the loop runs
+        e().state().running_ = true;  // mouse input counts only while the loop runs
     }
     void TearDown() override { e().setInputRoutes(nullptr); }
     Engine& e() { return h.engine(); }
@@ -117,7 +118,7 @@ TEST_F(WndProc, DisabledInputBlocksClicksKeysAndCharacters) {
 }
 
 TEST_F(WndProc, MouseWaitsForTheLoopButKeysDoNot) {
-    e().running_ = false;
+    e().state().running_ = false;
     send(WM_LBUTTONDOWN, 0, MAKELPARAM(1, 1));
     send(WM_KEYDOWN, VK_SPACE, makeKeyLParam(1, 0x39, false, false));
     EXPECT_EQ(log, (std::vector<std::string>{"keyDown(32)", "widgets:keyDown(32)"}));
@@ -166,7 +167,7 @@ TEST_F(WndProc, CharactersReachTheRightReceivers) {
     };
     for (const Case& c : cases) {
         log.clear();
-        e().consoleEnabled_ = c.consoleEnabled;
+        e().state().consoleEnabled_ = c.consoleEnabled;
         routes.open = c.consoleOpen;
         if (c.inputEnabled)
             e().enableInput();
@@ -198,7 +199,7 @@ TEST_F(WndProc, MouseLeaveClearsTheButtons) {
     EXPECT_EQ(log, (std::vector<std::string>{"mouseLeave"}));
     // Not running: the leave is ignored and the flag stays.
     send(WM_LBUTTONDOWN, 0, MAKELPARAM(2, 2));
-    e().running_ = false;
+    e().state().running_ = false;
     send(WM_MOUSELEAVE, 0, 0);
     EXPECT_TRUE(e().isLeftButtonDown());
 }
@@ -232,7 +233,7 @@ TEST_F(WndProc, TheEnginesOwnRoutesReachEditableTextsBeforeTheListener) {
     e().textSetEditChars(editing, "kq");
     e().textSetEditChars(idle, "kq");
     e().textEnableEdit(editing, true);
-    e().consoleEnabled_ = true;
+    e().state().consoleEnabled_ = true;
     send(WM_CHAR, 126, 1);  // the console that is not there stays closed and takes the tilde
     send(WM_CHAR, 'k', 1);
     EXPECT_EQ(log, (std::vector<std::string>{"char(107)"}));

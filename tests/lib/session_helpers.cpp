@@ -1,5 +1,6 @@
 // The session tests' engine: only what the catalogue session touches is set up.
 #include "tests/lib/SessionFixture.h"
+#include "engine/facade/EngineState.h"
 
 #include "platform/Backends.h"
 #include "platform/Clock.h"
@@ -29,9 +30,9 @@ void SessionTest::SetUp() {
     ASSERT_NE(window_, nullptr);
     engine_ = std::make_unique<Engine>();
     setEngine(engine_.get());
-    engine_->window_ = window_;
-    engine_->displayWidth_ = kWidth;
-    engine_->displayHeight_ = kHeight;
+    engine_->state().window_ = window_;
+    engine_->state().displayWidth_ = kWidth;
+    engine_->state().displayHeight_ = kHeight;
     engine_->setFullscreen(false);
     ASSERT_NE(engine_->getFrameBuffer(), nullptr);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/MenuSession.h"
+#include "engine/facade/EngineState.h"
 #include "api/OmbriskApi.h"
 #include "lib/om_apifunctions.h"
 #include "platform/Window.h"
@@ -33,7 +34,7 @@ TEST_F(SessionTest, EveryFrameIsDrawnIntoTheEngineBufferAndPresented) {
     ASSERT_EQ(control_.drawCount, 3);
     for (int i = 0; i < control_.drawCount; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(control_.draws[i].buffer, engine_->frameBuffer_);
+        EXPECT_EQ(control_.draws[i].buffer, engine_->state().frameBuffer_);
         EXPECT_EQ(control_.draws[i].pitch, kWidth * 4);
         EXPECT_EQ(control_.draws[i].mode, OM_BUFFER_MODE_32BIT);
         EXPECT_EQ(control_.draws[i].drawType, OM_DRAW_TYPE_FULL);

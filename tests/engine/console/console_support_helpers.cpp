@@ -1,5 +1,6 @@
 // The headless engine fixture of the command, script and console tests.
 #include "console_support.h"
+#include "engine/facade/EngineState.h"
 
 #include "engine/base/Reports.h"
 #include "platform/Backends.h"
@@ -40,7 +41,7 @@ void EngineFixture::startEngine(bool console) {
     engine_ = std::make_unique<Engine>();
     setEngine(engine_.get());
     engine_->setServices(std::make_unique<ConsoleServices>(&log_, console));
-    engine_->files_.packs.mount("Pelmo");
+    engine_->state().files_.packs.mount("Pelmo");
     engine_->startup();
     engine_->setListener(&listener_);
     reports::setDebugSink(capture);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "console_support.h"
+#include "engine/facade/EngineState.h"
 #include "engine/facade/Console.h"
 #include "engine/console/ScriptReader.h"
 
@@ -75,7 +76,7 @@ TEST_F(ScriptTest, MissingScript) {
 
 TEST_F(ScriptTest, ScriptInAPack) {
     makePack("Pelmo0.apk", {{"Pelmo/scripts/packed.asc", "setVarInt a 9;"}});
-    e().files_.packs.mount("Pelmo");
+    e().state().files_.packs.mount("Pelmo");
     EXPECT_TRUE(e().executeScript("packed"));
     EXPECT_EQ(e().getVarInt("a"), 9);
 }

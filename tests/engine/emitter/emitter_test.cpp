@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/emitter/Emitter.h"
+#include "engine/facade/EngineState.h"
 #include "engine/emitter/EmitterFile.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene_support.h"
@@ -113,9 +114,9 @@ TEST_F(EmitterTest, ParticlesFadeOverTheirLastHalfSecond) {
     Emitter* em = plainEmitter(2.0f);
     em->emit(1, 0.0);
     for (const FadeCase& c : cases) {
-        e.scene_.globalColor[3] = -1.0f;
+        e.state().scene_.globalColor[3] = -1.0f;
         em->drawAt(c.at);
-        EXPECT_NEAR(e.scene_.globalColor[3], c.expectedAlpha, 1e-5) << c.name;
+        EXPECT_NEAR(e.state().scene_.globalColor[3], c.expectedAlpha, 1e-5) << c.name;
     }
 }
 
@@ -195,7 +196,7 @@ TEST_F(EmitterTest, TheReaderTakesWhatTheTextHolds) {
 }
 
 TEST_F(EmitterTest, LoadingSetsEveryField) {
-    e.engineTime_ = 3.0;
+    e.state().engineTime_ = 3.0;
     Emitter* em = e.loadEmitter("spark");
     EXPECT_STREQ(em->getName(), "spark");
     EXPECT_FLOAT_EQ(em->posX_, 10.0f);
@@ -226,8 +227,8 @@ TEST_F(EmitterTest, TheGamesEmittersLoad) {
     for (const auto& entry : fs::directory_iterator(data / "fx", ec))
         if (entry.path().extension() == ".afx") names.push_back(entry.path().stem().string());
     if (names.empty()) GTEST_SKIP() << "the game's data is not built";
-    e.files_.packs.unmountAll();
-    e.files_.packs.mount(data.string().c_str());
+    e.state().files_.packs.unmountAll();
+    e.state().files_.packs.mount(data.string().c_str());
     for (const std::string& name : names) {
         Emitter* em = e.loadEmitter(FixedString(name.c_str()));
         EXPECT_STREQ(em->getName(), name.c_str());

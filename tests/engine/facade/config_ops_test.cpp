@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/console/console_support.h"
+#include "engine/facade/EngineState.h"
 #include "engine/scene/Sprite.h"
 #include "engine/settings/ConfigStore.h"
 #include "platform/Window.h"
@@ -47,7 +48,7 @@ TEST_F(ConfigOpsTest, LevelFilesFromTheFolderAndFromPacks) {
     writeFile("Pelmo/configs/map1.cfg", "gems=12\n");
     writeFile("secret.cfg", "gems=99\n");
     makePack("Pelmo0.apk", {{"Pelmo/configs/map2.cfg", "gems=7\n"}});
-    e().files_.packs.mount("Pelmo");
+    e().state().files_.packs.mount("Pelmo");
     for (const Case& c : cases) {
         ConfigStore* store = e().loadConfig(c.level);
         ASSERT_NE(store, nullptr) << c.name;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/music/Music.h"
+#include "engine/facade/EngineState.h"
 #include "engine/music/MusicDevice.h"
 #include "engine/sound/audio_engine_support.h"
 #include "platform/Window.h"
@@ -57,7 +58,7 @@ TEST_F(MusicEngine, MasterVolumeIsStoredUnclampedAndSetsTheMusicLevel) {
 
 TEST_F(MusicEngine, SongSoundsAndItsEndReachesTheListenerOnce) {
     openDevices();
-    ASSERT_TRUE(e.musicDevice_.hasSynth()) << "the TimGM6mb instrument bank is needed";
+    ASSERT_TRUE(e.state().musicDevice_.hasSynth()) << "the TimGM6mb instrument bank is needed";
     e.musicSetMasterVolume(1.0f);
     Music* m = song("tune", 4);  // four quarter notes at 240 beats a minute: one second
     ASSERT_TRUE(m->loaded());
@@ -77,7 +78,7 @@ TEST_F(MusicEngine, SongSoundsAndItsEndReachesTheListenerOnce) {
 
 TEST_F(MusicEngine, LoopingSongStartsAgainAfterTheListenerHeardItsEnd) {
     openDevices();
-    ASSERT_TRUE(e.musicDevice_.hasSynth());
+    ASSERT_TRUE(e.state().musicDevice_.hasSynth());
     e.musicSetMasterVolume(1.0f);
     Music* m = song("loop", 2);
     e.musicSetLooping(m, true);
@@ -133,13 +134,13 @@ TEST_F(MusicEngine, ReleasingThePlayingSongStopsIt) {
     e.musicPlay(m);
     e.releaseMusic(m);
     EXPECT_EQ(e.musicGetCurrent(), nullptr);
-    EXPECT_EQ(e.scene_.music.count(), 0);
+    EXPECT_EQ(e.state().scene_.music.count(), 0);
 }
 
 TEST_F(MusicEngine, WorkerPostsTheEndAndStopJoinsIt) {
     openDevices(false);
-    ASSERT_TRUE(e.directXAvailable_);
-    ASSERT_FALSE(e.musicDevice_.hasSynth());
+    ASSERT_TRUE(e.state().directXAvailable_);
+    ASSERT_FALSE(e.state().musicDevice_.hasSynth());
     Music* m = song("short", 1);  // a quarter of a second
     e.musicPlay(m);
     EXPECT_TRUE(m->playing());

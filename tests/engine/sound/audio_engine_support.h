@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/files_test_support.h"
 #include "engine/facade/EngineServices.h"
 #include "platform/Backends.h"
@@ -68,9 +69,9 @@ protected:
     // Opens the devices as start-up does; `synth` false leaves music to the fallback worker.
     void openDevices(bool synth = true) {
         if (!synth) platform::setMidiSynthFactory(nullptr);
-        e.files_.packs.mount("Pelmo");
-        e.directXAvailable_ = e.services().createSoundDevice(e);
-        e.directXAvailable_ = e.services().createMusicDevice(e) && e.directXAvailable_;
+        e.state().files_.packs.mount("Pelmo");
+        e.state().directXAvailable_ = e.services().createSoundDevice(e);
+        e.state().directXAvailable_ = e.services().createMusicDevice(e) && e.state().directXAvailable_;
         platform::setMidiSynthFactory(&platform::createFluidSynth);
     }
 
@@ -79,7 +80,7 @@ protected:
         e.services().destroyNodes(e);
         e.services().destroySoundDevice(e);
         e.services().destroyMusicDevice(e);
-        e.files_.packs.unmountAll();
+        e.state().files_.packs.unmountAll();
         e.setListener(nullptr);
         setEngine(nullptr);
         platform::setMessageBoxHook(nullptr);

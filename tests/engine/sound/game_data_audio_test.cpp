@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/music/Music.h"
+#include "engine/facade/EngineState.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/audio_engine_support.h"
 
@@ -47,7 +48,7 @@ TEST_F(GameDataAudio, EverySongLoadsFromThePackAndIsHeard) {
     const std::vector<std::string> names = namesIn("music");
     if (names.empty() || !usePack()) GTEST_SKIP() << "the game's data is not built";
     openDevices();
-    ASSERT_TRUE(e.musicDevice_.hasSynth());
+    ASSERT_TRUE(e.state().musicDevice_.hasSynth());
     e.musicSetMasterVolume(1.0f);
     for (const std::string& name : names) {
         Music* m = e.loadMusic(FixedString(name.c_str()));

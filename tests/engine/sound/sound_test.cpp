@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "audio_engine_support.h"
+#include "engine/facade/EngineState.h"
 #include "engine/files/PackFile.h"
 #include "engine/scene/Resource.h"
 #include "engine/sound/Sound.h"
@@ -135,7 +136,7 @@ TEST_F(SoundEngine, SoundInsideAPackPlays) {
     std::string why;
     ASSERT_TRUE(pack::writePack("Pelmo0.apk", {{"Pelmo/sounds/packed.wav", "src.wav"}}, why)) << why;
     openDevices();
-    ASSERT_EQ(e.files_.packs.packCount(), 1);
+    ASSERT_EQ(e.state().files_.packs.packCount(), 1);
     Sound* s = e.loadSound(FixedString("packed"));
     ASSERT_EQ(s->voiceCount(), Sound::kLoadedVoices);
     e.soundPlay(s);
@@ -160,14 +161,14 @@ TEST_F(SoundEngine, ReleasedSoundGivesBackItsVoices) {
     EXPECT_EQ(audio->mixer()->voiceCount(), 4u);
     e.releaseSound(s);
     EXPECT_EQ(audio->mixer()->voiceCount(), 0u);
-    EXPECT_EQ(e.scene_.sounds.count(), 0);
+    EXPECT_EQ(e.state().scene_.sounds.count(), 0);
 }
 
 TEST_F(SoundEngine, WithoutAnAudioDeviceNothingPlaysAndTheDeviceSaysSo) {
     platform::setAudioBackend(std::make_unique<RefusingAudio>());
     audio = nullptr;
     openDevices();
-    EXPECT_FALSE(e.directXAvailable_);
+    EXPECT_FALSE(e.state().directXAvailable_);
     EXPECT_FALSE(e.soundIsAvailable());
     EXPECT_FALSE(e.musicIsAvailable());
     Sound* s = loadSine("blip", 22050, 100);

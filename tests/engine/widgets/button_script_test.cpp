@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Checkbox.h"
 
@@ -24,7 +25,7 @@ struct ClickLog : ScreenListener {
     explicit ClickLog(ScriptEngine& e) : engine(e) {}
     void onButtonUp(Button* b) override {
         engine.log.push_back("up");
-        if (releaseOnUp) engine.allNodes_.remove(b);
+        if (releaseOnUp) engine.state().allNodes_.remove(b);
     }
     ScriptEngine& engine;
     bool releaseOnUp = false;
@@ -51,7 +52,7 @@ TEST(ButtonScript, RunsOnAClickInsideAfterTheReport) {
         listener.releaseOnUp = c.releaseOnUp;
         engine.setListener(&listener);
         Button button(&engine.sceneHost());
-        engine.allNodes_.append(&button);
+        engine.state().allNodes_.append(&button);
         engine.windowSetWidth(&button, 10);
         engine.windowSetHeight(&button, 10);
         engine.buttonSetScript(&button, c.script);
@@ -59,14 +60,14 @@ TEST(ButtonScript, RunsOnAClickInsideAfterTheReport) {
         button.leftRelease(c.releaseX, 5);
         EXPECT_EQ(engine.log, c.expected) << c.name;
         engine.setListener(nullptr);
-        engine.allNodes_.remove(&button);
+        engine.state().allNodes_.remove(&button);
     }
 }
 
 TEST(ButtonScript, CheckBoxesNeverRunTheirScript) {
     ScriptEngine engine;
     Checkbox box(&engine.sceneHost());
-    engine.allNodes_.append(&box);
+    engine.state().allNodes_.append(&box);
     engine.windowSetWidth(&box, 10);
     engine.windowSetHeight(&box, 10);
     engine.buttonSetScript(&box, "go.asc");
@@ -74,7 +75,7 @@ TEST(ButtonScript, CheckBoxesNeverRunTheirScript) {
     box.leftRelease(5, 5);
     EXPECT_TRUE(engine.log.empty());
     EXPECT_TRUE(engine.checkboxGetChecked(&box));
-    engine.allNodes_.remove(&box);
+    engine.state().allNodes_.remove(&box);
 }
 
 }  // namespace

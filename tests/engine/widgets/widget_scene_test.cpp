@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/emitter/Emitter.h"
+#include "engine/facade/EngineState.h"
 #include "engine/golden_helpers.h"
 #include "engine/scene_support.h"
 #include "engine/widgets/Button.h"
@@ -46,7 +47,7 @@ TEST_F(WidgetScene, EveryWidgetKindAndTwoEmittersMatchTheirReferences) {
     e.textboxSetText(note, "AB BA AB");
 
     // No variances, so every particle's path is fixed.
-    e.engineTime_ = 0.0;
+    e.state().engineTime_ = 0.0;
     Emitter* rain = e.loadEmitter("spark");
     place(rain, 30, 2);
     e.emitterSetRate(rain, 0.1f);
@@ -59,14 +60,14 @@ TEST_F(WidgetScene, EveryWidgetKindAndTwoEmittersMatchTheirReferences) {
 
     for (int frame = 0; frame < 3; ++frame) {
         for (int step = 0; step < 4; ++step) {
-            e.engineTime_ += 0.04;
+            e.state().engineTime_ += 0.04;
             e.stepNodes();
         }
         fill(0);
-        e.drawList_.reset();
+        e.state().drawList_.reset();
         e.concatenate();
         e.drawDrawList();
-        expectFrameMatches(e.frameBuffer_, kWidth, kHeight,
+        expectFrameMatches(e.state().frameBuffer_, kWidth, kHeight,
                            std::string(PELMO_TEST_INPUTS) + "/golden/widget_scene_" + std::to_string(frame) + ".tga",
                            "frame " + std::to_string(frame));
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/scene/Sprite.h"
+#include "engine/facade/EngineState.h"
 #include "engine/scene_support.h"
 #include "engine/text/TextNode.h"
 #include "engine/widgets/Button.h"
@@ -50,7 +51,7 @@ protected:
     }
     // World positions come from the walk, as they do each frame.
     void walk() {
-        e.drawList_.reset();
+        e.state().drawList_.reset();
         e.transformScene();
     }
     void mouse(MouseKind kind, int x, int y) { engineInputRoutes()->widgetsMouse(e, kind, x, y); }
@@ -343,8 +344,8 @@ TEST_F(WidgetTest, TheGamesWidgetsLoad) {
     for (const auto& entry : fs::directory_iterator(data / "ui", ec))
         if (entry.path().extension() == ".aui") names.push_back(entry.path().stem().string());
     if (names.empty()) GTEST_SKIP() << "the game's data is not built";
-    e.files_.packs.unmountAll();
-    e.files_.packs.mount(data.string().c_str());
+    e.state().files_.packs.unmountAll();
+    e.state().files_.packs.mount(data.string().c_str());
     for (const std::string& name : names) {
         const FixedString n(name.c_str());
         Window* w = nullptr;

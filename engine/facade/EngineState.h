@@ -1,0 +1,89 @@
+// The engine's fields, kept out of the public facade header: only the facade's area files (and
+// the engine's tests) include this record; the game reaches the engine through its operations.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/anim/AnimEvent.h"
+#include "engine/base/FixedString.h"
+#include "engine/base/PtrArray.h"
+#include "engine/facade/Input.h"
+#include "engine/facade/Schedule.h"
+#include "engine/facade/ScreenListener.h"
+#include "engine/files/FileState.h"
+#include "engine/music/MusicDevice.h"
+#include "engine/scene/SceneState.h"
+#include "engine/sound/SoundDevice.h"
+#include "engine/video/LoadWindow.h"
+#include "engine/video/VideoDevice.h"
+#include "platform/Win32.h"
+
+class Shape;
+
+// Each area keeps its fields in its own block.
+struct EngineState {
+    // facade and loop
+    ScreenListener* listener_ = nullptr;
+    bool running_ = false;
+    bool paused_ = false;
+    bool flag12_ = false;
+    bool autoDraw_ = true;
+    uint32_t framerate_ = 25;
+    double engineTime_ = 0.0;
+    double previousTime_ = 0.0;
+    double secondsPerTick_ = 0.0;
+    float frameDelta_ = 0.0f;
+    float stepAccumulator_ = 0.0f;
+    PtrArray drawList_{16};
+    PtrArray forcedDrawList_{16};
+    PtrArray allNodes_{16};
+    HWND window_ = nullptr;
+    FixedString shortNameText_;
+    char shortNameNarrow_[64] = {};
+    int displayWidth_ = 0;
+    int displayHeight_ = 0;
+    bool active_ = true;
+    bool stretch_ = false;
+    int antialias_ = 0;
+    int quality_ = 2;
+    bool fullscreenSetting_ = true;
+    float soundVolume_ = 0.7f;
+    float musicVolume_ = 0.3f;
+    int soundSampleRate_ = 11025;
+    int soundNumChannels_ = 1;
+    int soundBitsPerSample_ = 16;
+    bool consoleEnabled_ = false;
+    bool screenSaverWasActive_ = false;
+    bool directXAvailable_ = true;
+    bool inputEnabled_ = true;
+    Shape* startupRoot_ = nullptr;
+    Shape* currentRoot_ = nullptr;
+    int scratchWidth_ = 0;
+    int scratchHeight_ = 0;
+    uint32_t* scratch_ = nullptr;
+    uint8_t specularRamp_[256][4] = {};
+    char windowClassName_[32] = {};
+    // video: the 32-bit BGRA frame buffer, display width x height, pitch width x 4
+    uint32_t* frameBuffer_ = nullptr;
+    bool fullscreen_ = false;
+    VideoDevice video_;
+    VideoCapture capture_;
+    // input and cursor
+    InputState input_;
+    InputRoutes* inputRoutes_ = nullptr;
+    // scheduled commands and messages
+    Schedule schedule_;
+    // loading window
+    LoadWindow loadWindow_;
+    // scene: object lists, rasteriser routines and render settings
+    SceneState scene_;
+    // resource files, packs, typed resource paths and the settings store
+    FileState files_;
+    // sound and music: the audio device with its mixer, and the synthesiser with the current song
+    SoundDevice soundDevice_;
+    MusicDevice musicDevice_;
+    // anims: finished and looped reports of the current update, delivered after every anim ran
+    std::vector<AnimEvent> animEvents_;
+
+};
