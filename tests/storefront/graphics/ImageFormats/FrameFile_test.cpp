@@ -266,3 +266,30 @@ TEST(FrameLoad, CompiledFileFollowsTheSheetTime)
     std::vector<char> after(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(after, before);
 }
+
+TEST(FrameLoad, FrameObjectComesFromItsObjectFileAndItsSheet)
+{
+    DisplayDepth depth(16);
+    std::filesystem::create_directories("Cache/Obj");
+    std::filesystem::create_directories("Obj");
+    CFrame source;
+    Paint32(source, 5, 3);
+    {
+        CFileBuf sheet;
+        ASSERT_TRUE(sheet.Open("Cache/Obj/Arrow.Frame", kFileCreate | kFileWrite | kFileVerbatim));
+        sheet.WriteU32(0);
+        sheet.WriteU32(0);
+        ASSERT_TRUE(source.WriteFrameSheet(sheet, 65, true));
+    }
+    {
+        std::ofstream out("Obj/Arrow.txt", std::ios::binary | std::ios::trunc);
+        out << "CStandAloneFrame\r\n{\r\n\tRun Length Encode=0\r\n}\r\n";
+    }
+    CFrame* frame = LoadFrameObject("Obj", "Arrow", nullptr, true, 0, nullptr);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_STREQ(frame->GetClassInfo()->GetName(), "CStandAloneFrame");
+    EXPECT_EQ(frame->GetFormat() & PixelFormat::kFlagMask, 0u) << "run-length coding was turned off";
+    EXPECT_EQ(frame->GetBitsPerPixel(), 16u);
+    delete frame;
+    EXPECT_EQ(LoadFrameObject("Obj", "Missing", nullptr, true, 0, nullptr), nullptr);
+}
