@@ -1,6 +1,8 @@
 // One whole play-screen frame at 1024 x 768 on the real engine, headless, with the game's own data:
 // the rules step, the board's animation (creatures, foods, tiles, a bonus, meters, two emitters
-// running) and the drawing of the frame, as the run loop does each pass.
+// running) and the drawing of the frame, as the run loop does each pass; then the same frame with
+// the feeding frenzy running, and with the level-complete finale's first three seconds (the food
+// spiral and its trail particles at quality 2).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -72,6 +74,26 @@ struct Stage {
         play.onLeftButtonDown(static_cast<int>(p.x), static_cast<int>(p.y));
     }
 
+    // A new feeding frenzy as soon as one ends, so every frame draws its swarm and trails.
+    void keepFrenzy() {
+        GameScreen& play = rig->play();
+        EffectsManager& effects = play.getEffects();
+        if (!effects.isRunning()) effects.startFeedingFrenzy(play.getPlayer());
+    }
+
+    // The finale from its start again once its food has gone (3 s): leap-less, on a full board.
+    void keepFinale() {
+        GameScreen& play = rig->play();
+        EffectsManager& effects = play.getEffects();
+        if (effects.getEffect() == kEffectLevelComplete && effects.getTimeLeft() > 5.0f) return;
+        effects.reset();
+        play.getPlayer()->show();
+        int shown = 0;
+        for (const FoodItem* food : play.getBoard().getFoodItems()) shown += food->isVisible() ? 1 : 0;
+        for (; shown < play.getLevel().getFoodCount(); ++shown) play.getBoard().spawnFood();
+        effects.startLevelComplete();
+    }
+
     ~Stage() {
         // PELMO_PLAY_FRAME names a file that gets the last frame drawn (a PPM picture) for a look.
         if (const char* path = std::getenv("PELMO_PLAY_FRAME")) playtest::saveLastFrame(path);
@@ -86,7 +108,9 @@ Stage& stage() {
     return s;
 }
 
-void BM_PlayScreenFrame1024x768(benchmark::State& state) {
+// Runs frames with `between` after each; counters give the time per frame.
+template <class Between>
+void runFrames(benchmark::State& state, Between between) {
     Stage& s = stage();
     if (!s.ready) {
         state.SkipWithError("the game's pack is missing or the level did not start at 1024 x 768");
@@ -94,7 +118,7 @@ void BM_PlayScreenFrame1024x768(benchmark::State& state) {
     }
     int64_t frames = 0;
     for (auto _ : state) {
-        s.rig->runUntil([] { return false; }, kFramesPerRun, [&] { s.keepPlaying(); });
+        s.rig->runUntil([] { return false; }, kFramesPerRun, [&] { between(s); });
         frames += kFramesPerRun;
     }
     Engine& e = s.rig->engine();
@@ -107,7 +131,21 @@ void BM_PlayScreenFrame1024x768(benchmark::State& state) {
     state.counters["foods"] = foods;
     state.counters["tiles"] = static_cast<double>(s.rig->play().getTiles().size());
 }
+
+void BM_PlayScreenFrame1024x768(benchmark::State& state) {
+    runFrames(state, [](Stage& s) { s.keepPlaying(); });
+}
 BENCHMARK(BM_PlayScreenFrame1024x768)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_FeedingFrenzyFrame1024x768(benchmark::State& state) {
+    runFrames(state, [](Stage& s) { s.keepFrenzy(); });
+}
+BENCHMARK(BM_FeedingFrenzyFrame1024x768)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_LevelCompleteFrame1024x768(benchmark::State& state) {
+    runFrames(state, [](Stage& s) { s.keepFinale(); });
+}
+BENCHMARK(BM_LevelCompleteFrame1024x768)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 
