@@ -2,6 +2,7 @@
 #include "game/screens/ScoreboardScreen.h"
 
 #include "engine/Engine.h"
+#include "engine/emitter/Emitter.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/TextNode.h"
 #include "game/app/GameShared.h"
@@ -122,16 +123,25 @@ void ScoreboardScreen::typeStep() {
     if (typedCount_ < length) shown.wideBuffer()[typedCount_] = 0;
     engine_.textSetText(winText_, shown);
     if (typedCount_ < length) engine_.postMessage(kTypeMessage, 0, 0.05f);
-    // Emitters cannot be placed or tinted through the shape operations yet; the draws keep their order.
-    (void)engine_.textGetPenX(winText_, typedCount_);
-    (void)randomChannel();
-    (void)randomChannel();
-    (void)randomChannel();
+    engine_.shapeSetPosX(starEmitter_, engine_.textGetPenX(winText_, typedCount_) - 5.0f);
+    engine_.shapeSetPosY(starEmitter_, engine_.textGetPenY(winText_, typedCount_) - 20.0f);
+    tintRandomly(starEmitter_);
     engine_.emitterEmit(starEmitter_, 5);
 }
 
+// The channels are drawn blue first, then green, then red.
+void ScoreboardScreen::tintRandomly(Emitter* emitter) {
+    const float b = randomChannel();
+    const float g = randomChannel();
+    const float r = randomChannel();
+    engine_.shapeSetColor(emitter, r, g, b, 1.0f);
+}
+
 void ScoreboardScreen::fireworkStep() {
-    for (int draw = 0; draw < 5; ++draw) (void)randomInt();  // position x, y, then b, g, r
+    const float x = static_cast<float>(randomInt() % 540 + 50);
+    engine_.shapeSetPosX(fireworksEmitter_, x);
+    engine_.shapeSetPosY(fireworksEmitter_, static_cast<float>(randomInt() % 50 + 10));
+    tintRandomly(fireworksEmitter_);
     engine_.emitterEmit(fireworksEmitter_, 30);
     engine_.postMessage(kFireworkMessage, 0, randomFloat(0.0f, 1.5f));
     if (shared_.play()) engine_.soundPlay(shared_.play()->popSound());

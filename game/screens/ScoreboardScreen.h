@@ -36,6 +36,9 @@ public:
     Button* continueButton() const { return continueButton_; }
     Shape* panelGroup() const { return panelGroup_; }
     Shape* winGroup() const { return winGroup_; }
+    Text* winTextNode() const { return winText_; }
+    Emitter* starEmitter() const { return starEmitter_; }
+    Emitter* fireworksEmitter() const { return fireworksEmitter_; }
     Shape* gameOverGroup() const { return gameOverGroup_; }
     const FixedString& winMessage() const { return winMessage_; }
 
@@ -46,6 +49,7 @@ public:
 private:
     void typeStep();
     void fireworkStep();
+    void tintRandomly(Emitter* emitter);
 
     Engine& engine_;
     GameShared& shared_;

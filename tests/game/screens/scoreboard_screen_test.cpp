@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/emitter/Emitter.h"
 #include "game/screens/ScreenFixture.h"
 
 TEST_F(ScreensTest, LabelsAndNumbers) {
@@ -51,6 +52,36 @@ TEST_F(ScreensTest, TheWinMessageTypesOneCharacterAtATime) {
     scoreboard.onMessage(ScoreboardScreen::kFireworkMessage, 0);
     EXPECT_EQ(engine.callsStartingWith("emit fireworks_emitter 30").size(), 1u);
     ASSERT_EQ(engine.callsStartingWith("post 507").size(), 1u);
+}
+
+TEST_F(ScreensTest, SparksAndFireworksArePlacedAndTintedByTheirDraws) {
+    buildAll();
+    scoreboard.setMode(ScoreboardScreen::kGameWon);
+    scoreboard.show();
+    // The same seed twice: once to know the draws, once for the steps.
+    engine.seedRandom(4321);
+    const int x = randomInt(), y = randomInt(), b = randomInt(), g = randomInt(), r = randomInt();
+    engine.seedRandom(4321);
+    scoreboard.onMessage(ScoreboardScreen::kFireworkMessage, 0);
+    Emitter* fireworks = scoreboard.fireworksEmitter();
+    EXPECT_FLOAT_EQ(engine.shapeGetPosX(fireworks), static_cast<float>(x % 540 + 50));
+    EXPECT_FLOAT_EQ(engine.shapeGetPosY(fireworks), static_cast<float>(y % 50 + 10));
+    EXPECT_FLOAT_EQ(engine.shapeGetColorB(fireworks), static_cast<float>(b % 1000) * 0.001f);
+    EXPECT_FLOAT_EQ(engine.shapeGetColorG(fireworks), static_cast<float>(g % 1000) * 0.001f);
+    EXPECT_FLOAT_EQ(engine.shapeGetColorR(fireworks), static_cast<float>(r % 1000) * 0.001f);
+    EXPECT_FLOAT_EQ(engine.shapeGetColorA(fireworks), 1.0f);
+
+    engine.seedRandom(99);
+    const int sb = randomInt(), sg = randomInt(), sr = randomInt();
+    engine.seedRandom(99);
+    scoreboard.onMessage(ScoreboardScreen::kTypeMessage, 0);
+    Emitter* sparks = scoreboard.starEmitter();
+    const int typed = scoreboard.typedCount();
+    EXPECT_FLOAT_EQ(engine.shapeGetPosX(sparks), engine.textGetPenX(scoreboard.winTextNode(), typed) - 5.0f);
+    EXPECT_FLOAT_EQ(engine.shapeGetPosY(sparks), engine.textGetPenY(scoreboard.winTextNode(), typed) - 20.0f);
+    EXPECT_FLOAT_EQ(engine.shapeGetColorB(sparks), static_cast<float>(sb % 1000) * 0.001f);
+    EXPECT_FLOAT_EQ(engine.shapeGetColorG(sparks), static_cast<float>(sg % 1000) * 0.001f);
+    EXPECT_FLOAT_EQ(engine.shapeGetColorR(sparks), static_cast<float>(sr % 1000) * 0.001f);
 }
 
 TEST_F(ScreensTest, ContinueLeadsOnByModeAndTutorial) {
