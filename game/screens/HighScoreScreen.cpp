@@ -9,7 +9,7 @@
 #include "engine/text/TextNode.h"
 #include "game/app/GameShared.h"
 #include "game/screens/MenuScreen.h"
-#include "game/screens/WidgetShape.h"
+#include "engine/widgets/Button.h"
 
 namespace {
 
@@ -94,10 +94,10 @@ void HighScoreScreen::build() {
 
     continueButton_ = engine_.loadButton(FixedString("highscore_continue"));
     const int width = engine_.windowGetWidth(reinterpret_cast<Window*>(continueButton_));
-    engine_.shapeSetPosX(widgetShape(continueButton_), 320.0f - static_cast<float>(width / 2));
-    engine_.shapeSetPosY(widgetShape(continueButton_), 410.0f);
-    engine_.shapeSetDepth(widgetShape(continueButton_), -90.0f);
-    engine_.shapeSetVisible(widgetShape(continueButton_), 1.0f);
+    engine_.shapeSetPosX(continueButton_, 320.0f - static_cast<float>(width / 2));
+    engine_.shapeSetPosY(continueButton_, 410.0f);
+    engine_.shapeSetDepth(continueButton_, -90.0f);
+    engine_.shapeSetVisible(continueButton_, 1.0f);
     engine_.shapeSetVisible(root_, 0.0f);
 
     for (int i = 0; i < kRows; ++i) {

@@ -6,7 +6,9 @@
 #include "game/app/GameShared.h"
 #include "game/screens/MenuScreen.h"
 #include "game/screens/PlayScreen.h"
-#include "game/screens/WidgetShape.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Checkbox.h"
+#include "engine/widgets/Slider.h"
 
 class Window;
 

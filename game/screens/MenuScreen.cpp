@@ -12,7 +12,7 @@
 #include "game/screens/HighScoreScreen.h"
 #include "game/screens/PlayScreen.h"
 #include "game/screens/ScoreboardScreen.h"
-#include "game/screens/WidgetShape.h"
+#include "engine/widgets/Button.h"
 
 namespace {
 constexpr int kEscape = 27;
@@ -95,7 +95,7 @@ void MenuScreen::layout() {
     for (Sprite* s : slices_) engine_.shapeSetVisible(s, 0.0f);
     for (Button* b : {tutorial_, newGame_, continue_, random_, resume_, retry_, highScore_, options_, quit_,
                       distributor_})
-        engine_.shapeSetVisible(widgetShape(b), 0.0f);
+        engine_.shapeSetVisible(b, 0.0f);
 
     shownButtons_.clear();
     if (!engine_.getVarBool(FixedString("tutorialPlayed"))) shownButtons_.push_back(tutorial_);
@@ -114,7 +114,7 @@ void MenuScreen::layout() {
     engine_.shapeSetPosX(menuTop_, static_cast<float>(centreX(menuTop_)));
     float y = top;
     for (size_t i = 0; i < shownButtons_.size() && i < slices_.size(); ++i) {
-        Shape* b = widgetShape(shownButtons_[i]);
+        Shape* b = shownButtons_[i];
         engine_.shapeSetVisible(slices_[i], 1.0f);
         engine_.shapeSetVisible(b, 1.0f);
         engine_.shapeSetPosX(slices_[i], static_cast<float>(centreX(slices_[i])));

@@ -82,7 +82,3 @@ protected:
     }
 };
 
-template <class W>
-Shape* widgetShapeOf(W* widget) {
-    return reinterpret_cast<Shape*>(widget);
-}

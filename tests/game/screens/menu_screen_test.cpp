@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/widgets/Button.h"
 #include "game/screens/ScreenFixture.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(ScreensTest, ButtonSetsFollowTheProgress) {
         Names shown;
         for (Button* b : m.shownButtons()) shown.push_back(e.label(b));
         EXPECT_EQ(shown, c.expected) << c.name;
-        EXPECT_EQ(e.shapeGetVisible(widgetShapeOf(m.button("resume"))), c.levelRunning ? 1.0f : 0.0f) << c.name;
+        EXPECT_EQ(e.shapeGetVisible(m.button("resume")), c.levelRunning ? 1.0f : 0.0f) << c.name;
     }
 }
 

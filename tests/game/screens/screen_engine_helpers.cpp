@@ -1,4 +1,7 @@
 // The screens' recording engine.
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Checkbox.h"
+#include "engine/widgets/Slider.h"
 #include "game/screens/ScreenEngine.h"
 
 #include <cctype>
@@ -70,13 +73,13 @@ void ScreenEngine::nodePlayAnimAt(Resource* node, Anim* anim, float rate) {
 Shape* ScreenEngine::createShape() { return own<Shape>("shape"); }
 Text* ScreenEngine::loadText(const FixedString& name) { return own<Text>(narrowText(name)); }
 Button* ScreenEngine::loadButton(const FixedString& name) {
-    return reinterpret_cast<Button*>(own<Shape>(narrowText(name)));
+    return own<Button>(narrowText(name));
 }
 Slider* ScreenEngine::loadSlider(const FixedString& name) {
-    return reinterpret_cast<Slider*>(own<Shape>(narrowText(name)));
+    return own<Slider>(narrowText(name));
 }
 Checkbox* ScreenEngine::loadCheckbox(const FixedString& name) {
-    return reinterpret_cast<Checkbox*>(own<Shape>(narrowText(name)));
+    return own<Checkbox>(narrowText(name));
 }
 Music* ScreenEngine::loadMusic(const FixedString& name) {
     return reinterpret_cast<Music*>(own<Shape>(narrowText(name)));
