@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# A scripted player walks the game's screens in a real window on a virtual X server:
+# splash -> title -> menu -> options -> back -> high scores -> back -> new game, with a screenshot of
+# each screen kept in the working folder. Each screen is recognised by a few pixels of its own
+# buttons before the next click.
+# Usage: screen_walk.sh <run folder with Pelmo and its data>. Run in a scratch working folder.
+# Exits 0 on success, 77 (skipped) when Xvfb, xdotool or ImageMagick is missing or no display
+# starts, 1 on a failed step.
+set -u
+
+RUN_FOLDER=${1:?usage: screen_walk.sh <run folder>}
+SKIP=77
+STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-90}
+
+for tool in Xvfb xdotool import convert xdpyinfo; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool not found (tools/scripts/ensure-deps.sh installs it)"
+    exit $SKIP
+  fi
+done
+
+XVFB_PID=""
+GAME_PID=""
+cleanup() {
+  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+    kill -KILL "$GAME_PID" 2>/dev/null
+    wait "$GAME_PID" 2>/dev/null
+  fi
+  if [ -n "$XVFB_PID" ]; then
+    kill -TERM "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+  fi
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+  echo "FAIL: $*"
+  [ -s game.log ] && { echo "--- game.log"; tail -n 40 game.log; }
+  exit 1
+}
+
+# A free display among :121..:160 (other tests use the numbers below).
+DISP=""
+for n in $(seq 121 160); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >xvfb.log 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 50); do
+    if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then DISP=":$n"; break; fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$DISP" ] && break
+  kill -TERM "$XVFB_PID" 2>/dev/null
+  wait "$XVFB_PID" 2>/dev/null
+  XVFB_PID=""
+done
+[ -n "$DISP" ] || { echo "SKIP: no virtual display started"; exit $SKIP; }
+export DISPLAY="$DISP"
+
+# A fresh installation: a copy of the run folder without earlier settings.
+rm -rf run shots
+mkdir -p run shots
+cp -r "$RUN_FOLDER"/. run/ || fail "cannot copy the run folder"
+rm -f run/user.cfg run/log.txt
+
+# On a real X display the system's libraries load and unload modules whose blocks the leak report
+# cannot even name; leaks are the sanitizer unit tests' job, the walk checks the screens and the
+# clean stop.
+(cd run && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec ./Pelmo) >game.log 2>&1 &
+GAME_PID=$!
+
+WINDOW=""
+for _ in $(seq $((STEP_TIMEOUT * 10))); do
+  WINDOW=$(xdotool search --name "Pelmo Glorpers" 2>/dev/null | head -n 1)
+  [ -n "$WINDOW" ] && break
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window showed"
+  sleep 0.1
+done
+[ -n "$WINDOW" ] || fail "no game window"
+
+# Channels 0-255 of one pixel of the last shot.
+pixel() { convert shot.png -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
+orange() { read -r r g b < <(pixel "$1" "$2"); [ "$r" -gt 200 ] && [ $((r - b)) -gt 100 ]; }
+green() { read -r r g b < <(pixel "$1" "$2"); [ $((g - r)) -gt 30 ] && [ $((g - b)) -gt 20 ]; }
+
+# What each screen shows where nothing else does (window coordinates, 640 x 480).
+is_splash() { green 320 240; }
+is_title() { orange 232 377 && ! orange 228 295; }
+is_menu() { orange 228 295 && orange 228 157; }
+is_options() { orange 252 386 && ! orange 232 377 && ! orange 228 295; }
+is_scores() { orange 272 440 && ! orange 228 295; }
+is_play() { green 232 377; }
+
+# Waits until the window shows the screen, then keeps the shot as shots/<name>.png.
+wait_for() {
+  local check=$1 name=$2
+  for _ in $(seq $((STEP_TIMEOUT * 4))); do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $name"
+    if import -window "$WINDOW" shot.png 2>/dev/null && "$check"; then
+      # Past the fade-in before the picture is kept.
+      sleep 0.6
+      import -window "$WINDOW" "shots/$name.png" 2>/dev/null || cp shot.png "shots/$name.png"
+      echo "seen: $name"
+      return 0
+    fi
+    sleep 0.25
+  done
+  cp shot.png "shots/$name-timeout.png" 2>/dev/null
+  fail "$name did not show within ${STEP_TIMEOUT}s"
+}
+
+click() {
+  xdotool mousemove --window "$WINDOW" "$1" "$2" click 1
+  sleep 0.2
+}
+
+wait_for is_splash 01-splash
+wait_for is_title 02-title
+click 320 377
+wait_for is_menu 03-menu
+click 320 295
+wait_for is_options 04-options
+# Keep the window: the full-screen box is unticked before "done" applies it.
+import -window "$WINDOW" shot.png 2>/dev/null && green 374 262 && click 374 262
+click 320 386
+wait_for is_menu 05-menu-again
+click 320 249
+wait_for is_scores 06-high-scores
+click 320 440
+wait_for is_menu 07-menu-back
+click 320 157
+wait_for is_play 08-play
+
+# A clean stop by signal; the settings are written on the way out.
+kill -TERM "$GAME_PID"
+status=""
+for _ in $(seq 300); do
+  if ! kill -0 "$GAME_PID" 2>/dev/null; then
+    wait "$GAME_PID"
+    status=$?
+    break
+  fi
+  sleep 0.1
+done
+GAME_PID_DONE=$GAME_PID
+GAME_PID=""
+[ -n "$status" ] || fail "the game did not stop after SIGTERM"
+[ "$status" -eq 0 ] || fail "the game stopped with status $status"
+[ -s run/user.cfg ] || fail "no user.cfg was written on the way out"
+grep -q "^tutorialPlayed" run/user.cfg || fail "user.cfg lacks the progress settings"
+echo "walked every screen; shots in $(pwd)/shots (game $GAME_PID_DONE)"
+exit 0
