@@ -16,20 +16,46 @@ fi
 
 # No display: a virtual one, a screenshot after a few seconds, then a clean stop.
 SHOT="$(pwd)/build/screenshot.png"
+# A free display among :90..:120 that our own Xvfb holds: its lock file names our server's process,
+# so the game never lands on another program's virtual display.
+DISP=""
+XVFB=""
+trap '[ -n "$XVFB" ] && kill $XVFB 2>/dev/null || true' EXIT
 for n in $(seq 90 120); do
-  [ -e "/tmp/.X$n-lock" ] || { DISP=":$n"; break; }
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB=$!
+  for _ in $(seq 50); do
+    kill -0 $XVFB 2>/dev/null || break
+    if [ "$(tr -d ' \n' 2>/dev/null < "/tmp/.X$n-lock")" = "$XVFB" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+      DISP=":$n"
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$DISP" ] && break
+  kill $XVFB 2>/dev/null || true
+  XVFB=""
 done
-Xvfb "$DISP" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-trap 'kill $XVFB 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  DISPLAY="$DISP" xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.1
-done
+[ -n "$DISP" ] || { echo "No virtual display could start."; exit 1; }
 
 (cd "$DIST" && DISPLAY="$DISP" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" ./Pelmo) &
 GAME=$!
-sleep "${PELMO_SHOT_DELAY:-5}"
+# Loading takes longer on a busy machine: wait (up to a minute and a half) until the game's own
+# window shows a picture of many colours (the title or the menu), then a moment for its fade.
+PROBE="$(pwd)/build/probe.png"
+for _ in $(seq 180); do
+  # The window is looked up first: import waits for a click when asked for a name it cannot find.
+  WIN=$(DISPLAY="$DISP" xwininfo -name "Pelmo Glorpers" 2>/dev/null | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p' || true)
+  if [ -n "$WIN" ] && DISPLAY="$DISP" import -window "$WIN" "$PROBE" 2>/dev/null &&
+     [ "$(convert "$PROBE" -format '%k' info: 2>/dev/null || echo 0)" -gt 2000 ]; then
+    break
+  fi
+  kill -0 $GAME 2>/dev/null || break
+  sleep 0.5
+done
+rm -f "$PROBE"
+sleep "${PELMO_SHOT_DELAY:-1}"
 DISPLAY="$DISP" import -window root "$SHOT"
 kill -TERM $GAME 2>/dev/null || true
 status=0

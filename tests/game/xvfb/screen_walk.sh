@@ -40,15 +40,19 @@ fail() {
   exit 1
 }
 
-# A free display among :121..:160 (other tests use the numbers below).
+# A free display among :121..:160 that our own Xvfb holds: its lock file names our server's
+# process, so the walk never lands on another test's virtual display.
 DISP=""
 for n in $(seq 121 160); do
   [ -e "/tmp/.X$n-lock" ] && continue
   Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >xvfb.log 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 50); do
-    if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then DISP=":$n"; break; fi
     kill -0 "$XVFB_PID" 2>/dev/null || break
+    if [ "$(tr -d ' \n' 2>/dev/null < "/tmp/.X$n-lock")" = "$XVFB_PID" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+      DISP=":$n"
+      break
+    fi
     sleep 0.1
   done
   [ -n "$DISP" ] && break
