@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/Engine.h"
+#include "engine/scene/Sprite.h"
 
 void FoodTypeTable::loadFoodTypes() {
     fall_ = engine_.loadAnim(FixedString("food_fall"));
@@ -36,6 +37,9 @@ void FoodTypeTable::loadFoodTypes() {
 void FoodTypeTable::add(const FoodType& type) {
     types_.push_back(type);
     types_.back().sprite = engine_.loadSprite(types_.back().name);
+    // The table's sprites are only pictures that food items copy; left visible, every one of them
+    // would stand at the screen's corner.
+    if (types_.back().sprite) engine_.shapeSetVisible(types_.back().sprite, 0.0f);
 }
 
 const FoodType& FoodTypeTable::get(int kind) const {
