@@ -1,0 +1,79 @@
+// The image-button control: images sized from the first frame found, anchored by the position
+// method; with no frame at all the button is added but never moved.
+#include "storefront/forms/controls/CFormImageButtonControl.h"
+
+#include "storefront/forms/FormProperties.h"
+#include "storefront/forms/actions/CFormAction.h"
+#include "storefront/graphics/CFrameInterface.h"
+#include "storefront/toolkit/ToolkitGraphics.h"
+#include "storefront/toolkit/controls/CJImageButton.h"
+
+namespace {
+CFrameInterface* FrameNamed(const CRefString& name) {
+    return name.HasText() ? GetToolkitGraphics().LibraryFrame(nullptr, name.c_str()) : nullptr;
+}
+}  // namespace
+
+void CFormImageButtonControl::Declare(CClassInfo* info) {
+    AddString(info, "Button Text", OM_FIELD_OFFSET(CFormImageButtonControl, m_ButtonText));
+    AddString(info, "Press Image Name", OM_FIELD_OFFSET(CFormImageButtonControl, m_PressImageName));
+    AddString(info, "Hover Image Name", OM_FIELD_OFFSET(CFormImageButtonControl, m_HoverImageName));
+    AddString(info, "Disable Image Name", OM_FIELD_OFFSET(CFormImageButtonControl, m_DisableImageName));
+    AddString(info, "Default Image Name", OM_FIELD_OFFSET(CFormImageButtonControl, m_DefaultImageName));
+    AddOwnedPointer(info, "Action", OM_FIELD_OFFSET(CFormImageButtonControl, m_Action),
+                    CFormAction::GetStaticClassInfo());
+    AddPlainInt(info, "Scaled Width", OM_FIELD_OFFSET(CFormImageButtonControl, m_ScaledWidth), 0);
+    AddPlainInt(info, "Scaled Height", OM_FIELD_OFFSET(CFormImageButtonControl, m_ScaledHeight), 0);
+    AddBool(info, "Use Finger Cursor", OM_FIELD_OFFSET(CFormImageButtonControl, m_UseFingerCursor), false);
+}
+OM_IMPLEMENT_CLASS(CFormImageButtonControl, CFormControl, 1.0f, &CFormImageButtonControl::Declare)
+
+CFormImageButtonControl::~CFormImageButtonControl() {
+    if (m_Widget) m_Widget->DetachCallbacks();
+    DestroyWidget();
+    DestroyProperties();
+}
+
+CJWindow* CFormImageButtonControl::Create(CJWindow* themeSource, CJWindow* parent, int32_t*) {
+    m_Widget = new CJImageButton(themeSource, m_ButtonText.c_str(), nullptr);
+    m_Widget->SetDefaultPlacementFlags(m_Widget->GetDefaultPlacementFlags() | kPlaceNoGrow);
+    m_Widget->SetFingerCursor(m_UseFingerCursor != 0);
+    if (m_Action) m_Widget->SetClickCallback(new CFormActionCallback(m_Action));
+    parent->AddChild(m_Widget, 5, nullptr, GetX(), GetY(), kPlacePixels);
+
+    CFrameInterface* reference = nullptr;
+    for (const CRefString* name : {&m_DefaultImageName, &m_PressImageName, &m_HoverImageName, &m_DisableImageName})
+        if ((reference = FrameNamed(*name))) break;
+    if (!reference) return m_Widget;
+
+    m_ImageWidth = Scaled(m_ScaledWidth ? m_ScaledWidth : static_cast<int32_t>(reference->GetWidth()));
+    m_ImageHeight = Scaled(m_ScaledHeight ? m_ScaledHeight : static_cast<int32_t>(reference->GetHeight()));
+    if (CFrameInterface* f = FrameNamed(m_PressImageName)) m_Widget->SetPressedImage(f);
+    if (CFrameInterface* f = FrameNamed(m_HoverImageName)) m_Widget->SetHoverImage(f);
+    if (CFrameInterface* f = FrameNamed(m_DisableImageName)) m_Widget->SetDisabledImage(f);
+    if (CFrameInterface* f = FrameNamed(m_DefaultImageName)) m_Widget->SetDefaultImage(f);
+    m_Widget->SetSize(m_ImageWidth, m_ImageHeight);
+    MoveWidgetToPosition(m_Widget);
+    return m_Widget;
+}
+
+void CFormImageButtonControl::SetDefaultImage(const CRefString& imageName) {
+    m_DefaultImageName = imageName;
+    if (!m_Widget || imageName.IsEmpty()) return;
+    if (CFrameInterface* frame = FrameNamed(imageName)) m_Widget->SetDefaultImage(frame);
+}
+
+void CFormImageButtonControl::SetAction(CFormAction* action) {
+    if (action && m_Widget) m_Widget->SetClickCallback(new CFormActionCallback(action));
+}
+
+void CFormImageButtonControl::DestroyWidget() {
+    if (m_Widget) m_Widget->RequestClose();
+    m_Widget = nullptr;
+}
+
+void CFormImageButtonControl::ApplySubstitution(const CRefString& token, const CRefString& value) {
+    m_ButtonText.ReplaceAll(token, value);
+    if (m_Action) m_Action->ApplySubstitution(token, value);
+    CFormControl::ApplySubstitution(token, value);
+}

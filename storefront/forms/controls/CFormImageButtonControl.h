@@ -1,0 +1,42 @@
+// An image-button control drawn from up to four library frames, whose click runs an action.
+#pragma once
+
+#include "storefront/forms/CFormControl.h"
+
+class CFrameInterface;
+class CJImageButton;
+
+class CFormImageButtonControl : public CFormControl {
+    OM_DECLARE_CLASS(CFormImageButtonControl)
+public:
+    CFormImageButtonControl() { InitPropertyDefaults(); }
+    ~CFormImageButtonControl() override;
+    static void Declare(CClassInfo* info);
+
+    CJWindow* Create(CJWindow* themeSource, CJWindow* parent, int32_t* counter) override;
+    void DestroyWidget() override;
+    void ApplySubstitution(const CRefString& token, const CRefString& value) override;
+    void UpdateWidget() override {}
+
+    void SetDefaultImage(const CRefString& imageName);
+    // Replaces the widget's click action (not owned) while the widget lives.
+    void SetAction(CFormAction* action);
+    CFormAction* GetAction() const { return m_Action; }
+    CJImageButton* GetWidget() const { return m_Widget; }
+    int32_t GetImageWidth() const { return m_ImageWidth; }
+    int32_t GetImageHeight() const { return m_ImageHeight; }
+
+private:
+    CJImageButton* m_Widget = nullptr;
+    CRefString m_ButtonText;
+    CRefString m_PressImageName;
+    CRefString m_HoverImageName;
+    CRefString m_DisableImageName;
+    CRefString m_DefaultImageName;
+    CFormAction* m_Action = nullptr;
+    int32_t m_ScaledWidth = 0;
+    int32_t m_ScaledHeight = 0;
+    uint8_t m_UseFingerCursor = 0;
+    int32_t m_ImageWidth = 0;
+    int32_t m_ImageHeight = 0;
+};

@@ -1,0 +1,51 @@
+// The picture control: the named frame at its design size (or its own size) times the scale.
+#include "storefront/forms/controls/CFormPictureControl.h"
+
+#include "storefront/forms/FormProperties.h"
+#include "storefront/graphics/CFrameInterface.h"
+#include "storefront/toolkit/ToolkitGraphics.h"
+#include "storefront/toolkit/frames/CJFrameWindow.h"
+
+void CFormPictureControl::Declare(CClassInfo* info) {
+    AddString(info, "Image File Name", OM_FIELD_OFFSET(CFormPictureControl, m_ImageFileName));
+    AddPlainInt(info, "Scaled Width", OM_FIELD_OFFSET(CFormPictureControl, m_ScaledWidth), 0);
+    AddPlainInt(info, "Scaled Height", OM_FIELD_OFFSET(CFormPictureControl, m_ScaledHeight), 0);
+}
+OM_IMPLEMENT_CLASS(CFormPictureControl, CFormControl, 1.0f, &CFormPictureControl::Declare)
+
+CFormPictureControl::~CFormPictureControl() {
+    DestroyWidget();
+    DestroyProperties();
+}
+
+CJWindow* CFormPictureControl::Create(CJWindow* themeSource, CJWindow* parent, int32_t*) {
+    m_Widget = new CJPictureWindow(themeSource, nullptr, 0, 0);
+    m_Widget->SetText(CRefString());
+    m_Widget->SetDefaultPlacementFlags(m_Widget->GetDefaultPlacementFlags() | kPlaceNoGrow);
+    parent->AddChild(m_Widget, 5, nullptr, 0, 0, kPlacePixels);
+    UpdateWidget();
+    return m_Widget;
+}
+
+void CFormPictureControl::UpdateWidget() {
+    if (!m_Widget) return;
+    ToolkitGraphics& graphics = GetToolkitGraphics();
+    CFrameInterface* frame = graphics.LibraryFrame(nullptr, m_ImageFileName.c_str());
+    if (!frame) frame = graphics.LibraryFrame(nullptr, "!None");
+    const int32_t frameWidth = frame ? static_cast<int32_t>(frame->GetWidth()) : 0;
+    const int32_t frameHeight = frame ? static_cast<int32_t>(frame->GetHeight()) : 0;
+    m_Widget->SetWidth(Scaled(m_ScaledWidth ? m_ScaledWidth : frameWidth));
+    m_Widget->SetHeight(Scaled(m_ScaledHeight ? m_ScaledHeight : frameHeight));
+    m_Widget->SetPicture(frame, 0, 0);
+    MoveWidgetToPosition(m_Widget);
+}
+
+void CFormPictureControl::SetImage(const CRefString& imageName) {
+    m_ImageFileName = imageName;
+    UpdateWidget();
+}
+
+void CFormPictureControl::DestroyWidget() {
+    if (m_Widget) m_Widget->RequestClose();
+    m_Widget = nullptr;
+}

@@ -1,0 +1,28 @@
+// A picture control showing one frame of the frame library, "!None" standing in for a missing one.
+#pragma once
+
+#include "storefront/forms/CFormControl.h"
+
+class CJPictureWindow;
+
+class CFormPictureControl : public CFormControl {
+    OM_DECLARE_CLASS(CFormPictureControl)
+public:
+    CFormPictureControl() { InitPropertyDefaults(); }
+    ~CFormPictureControl() override;
+    static void Declare(CClassInfo* info);
+
+    CJWindow* Create(CJWindow* themeSource, CJWindow* parent, int32_t* counter) override;
+    void DestroyWidget() override;
+    void UpdateWidget() override;
+
+    void SetImage(const CRefString& imageName);
+    const CRefString& GetImageName() const { return m_ImageFileName; }
+    CJPictureWindow* GetWidget() const { return m_Widget; }
+
+private:
+    CJPictureWindow* m_Widget = nullptr;
+    CRefString m_ImageFileName;
+    int32_t m_ScaledWidth = 0;
+    int32_t m_ScaledHeight = 0;
+};

@@ -1,0 +1,64 @@
+// The static text control: unescaped text, natural width up to the wrap width, then wrapped.
+#include "storefront/forms/controls/CFormStaticControl.h"
+
+#include "storefront/forms/FormProperties.h"
+#include "storefront/toolkit/ToolkitGraphics.h"
+#include "storefront/toolkit/controls/CJStaticText.h"
+
+void CFormStaticControl::Declare(CClassInfo* info) {
+    AddString(info, "Text", OM_FIELD_OFFSET(CFormStaticControl, m_Text));
+    AddRangedInt(info, "Wrap Width", OM_FIELD_OFFSET(CFormStaticControl, m_WrapWidth), 64, 0, 99999);
+    AddBool(info, "Use Finger Cursor", OM_FIELD_OFFSET(CFormStaticControl, m_UseFingerCursor), false);
+}
+OM_IMPLEMENT_CLASS(CFormStaticControl, CFormControl, 1.0f, &CFormStaticControl::Declare)
+
+CFormStaticControl::~CFormStaticControl() {
+    DestroyWidget();
+    DestroyProperties();
+}
+
+void CFormStaticControl::PostLoadFixup() {
+    CFormControl::PostLoadFixup();
+    m_CurrentText = m_Text;
+}
+
+CJWindow* CFormStaticControl::Create(CJWindow* themeSource, CJWindow* parent, int32_t*) {
+    m_Widget = new CJStaticText(themeSource, m_CurrentText.c_str());
+    m_Widget->SetSpacing(2);
+    m_Widget->SetDefaultPlacementFlags(m_Widget->GetDefaultPlacementFlags() | kPlaceNoGrow);
+    m_Widget->SetFingerCursor(m_UseFingerCursor != 0);
+    parent->AddChild(m_Widget, 5, nullptr, GetX(), GetY(), kPlacePixels);
+    UpdateWidget();
+    return m_Widget;
+}
+
+void CFormStaticControl::UpdateWidget() {
+    if (!m_Widget) return;
+    const int32_t wrapWidth = Scaled(m_WrapWidth);
+    const CRefString text = UnescapeControlText(m_CurrentText);
+    m_Widget->SetWidth(0);
+    m_Widget->SetText(text);
+    if (m_Widget->GetWidth() > wrapWidth) {
+        CFont* font = m_Widget->GetFont();
+        m_Widget->SetWidth(wrapWidth);
+        m_Widget->SetHeight(GetToolkitGraphics().WrappedHeight(font, text, wrapWidth, 2, WrapLayout{}));
+        m_Widget->SetText(GetToolkitGraphics().WrapText(font, text, wrapWidth));
+    }
+    MoveWidgetToPosition(m_Widget);
+}
+
+void CFormStaticControl::SetText(const CRefString& text) {
+    m_CurrentText = text;
+    UpdateWidget();
+}
+
+void CFormStaticControl::DestroyWidget() {
+    if (m_Widget) m_Widget->RequestClose();
+    m_Widget = nullptr;
+}
+
+void CFormStaticControl::ApplySubstitution(const CRefString& token, const CRefString& value) {
+    m_CurrentText.ReplaceAll(token, value);
+    m_Text.ReplaceAll(token, value);
+    CFormControl::ApplySubstitution(token, value);
+}
