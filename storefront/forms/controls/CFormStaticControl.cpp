@@ -2,6 +2,7 @@
 #include "storefront/forms/controls/CFormStaticControl.h"
 
 #include "storefront/forms/FormProperties.h"
+#include "storefront/graphics/Font/CFont.h"
 #include "storefront/toolkit/ToolkitGraphics.h"
 #include "storefront/toolkit/controls/CJStaticText.h"
 
@@ -40,9 +41,14 @@ void CFormStaticControl::UpdateWidget() {
     m_Widget->SetText(text);
     if (m_Widget->GetWidth() > wrapWidth) {
         CFont* font = m_Widget->GetFont();
-        m_Widget->SetWidth(wrapWidth);
-        m_Widget->SetHeight(GetToolkitGraphics().WrappedHeight(font, text, wrapWidth, 2, WrapLayout{}));
+        TextLayout layout;
+        layout.width = wrapWidth;
+        layout.spacing = 2;
+        const int32_t height = GetToolkitGraphics().WrappedHeight(font, text, layout);
+        // The label sizes itself to each new text, so the wrapped size is set after the text.
         m_Widget->SetText(GetToolkitGraphics().WrapText(font, text, wrapWidth));
+        m_Widget->SetWidth(wrapWidth);
+        m_Widget->SetHeight(height);
     }
     MoveWidgetToPosition(m_Widget);
 }

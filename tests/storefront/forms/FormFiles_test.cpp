@@ -2,9 +2,12 @@
 // between stand-alone files and the "GUI Forms" list, substitution, and damaged files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "FormsFixture.h"
+#include "TestActions.h"
 #include "storefront/forms/CForm.h"
 #include "storefront/forms/FormLookup.h"
 #include "storefront/forms/controls/CFormFrameControl.h"
@@ -25,7 +28,9 @@ bool ReadForm(CForm& form, const std::string& text) {
 }  // namespace
 
 TEST_F(FormsTest, FixturesAreCanonicalAndRoundTrip) {
-    for (const char* name : {"sample.guiform.txt", "every.guiform.txt", "footer.guiform.txt"}) {
+    CTestAnswerAction::GetStaticClassInfo();
+    for (const char* name : {"sample.guiform.txt", "every.guiform.txt", "footer.guiform.txt", "controls.guiform.txt",
+                             "pages.guiform.txt", "reload.guiform.txt"}) {
         const std::string text = ReadInput(name);
         ASSERT_FALSE(text.empty()) << name;
         CForm form;
@@ -36,6 +41,15 @@ TEST_F(FormsTest, FixturesAreCanonicalAndRoundTrip) {
         EXPECT_TRUE(again.IsEqual(&form)) << name;
     }
     EXPECT_TRUE(fatalMessages.empty());
+}
+
+TEST_F(FormsTest, ActionFilesAreCanonical) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(PELMO_TEST_INPUTS) + "/actions")) {
+        const std::string name = entry.path().filename().string();
+        std::unique_ptr<CFormAction> action(ReadActionFile(name.c_str()));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_EQ(RenderCanonical(*action), ReadInput("actions/" + name)) << name;
+    }
 }
 
 TEST_F(FormsTest, EveryControlAndActionClassStandsInTheFixtures) {

@@ -1,0 +1,240 @@
+// Control classes on real toolkit windows: scaling and anchoring, search by name, texts and their
+// escapes, wrapping, button widths, images, and state kept across page switches.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "FormsFixture.h"
+#include "storefront/forms/CForm.h"
+#include "storefront/forms/controls/CFormButtonControl.h"
+#include "storefront/forms/controls/CFormCheckBoxControl.h"
+#include "storefront/forms/controls/CFormChoiceBoxControl.h"
+#include "storefront/forms/controls/CFormEditControl.h"
+#include "storefront/forms/controls/CFormImageButtonControl.h"
+#include "storefront/forms/controls/CFormPictureControl.h"
+#include "storefront/forms/controls/CFormPictureSequenceControl.h"
+#include "storefront/forms/controls/CFormProgressBarControl.h"
+#include "storefront/forms/controls/CFormStaticControl.h"
+#include "storefront/toolkit/controls/CJButton.h"
+#include "storefront/toolkit/controls/CJCheckBox.h"
+#include "storefront/toolkit/controls/CJComboBox.h"
+#include "storefront/toolkit/controls/CJEditBox.h"
+#include "storefront/toolkit/controls/CJImageButton.h"
+#include "storefront/toolkit/controls/CJSequenceWindow.h"
+#include "storefront/toolkit/controls/CJStaticText.h"
+#include "storefront/toolkit/frames/CJFrameWindow.h"
+
+namespace {
+
+class ControlsTest : public FormsTest {
+public:
+    void SetUp() override {
+        FormsTest::SetUp();
+        logo.Create(30, 12, 16);
+        none.Create(5, 4, 16);
+        graphics.libraryFrames = {{"Logo", &logo}, {"!None", &none}};
+        PutFixture("controls.guiform.txt", "Kelvane/controls.guiform.txt");
+    }
+    void Load(float scale = 1.0f) {
+        MakeFormWindow(scale);
+        ASSERT_TRUE(window->LoadForm("controls", "Layout"));
+    }
+    template <class T>
+    T* Control(const char* name) {
+        return window->FindControlAs<T>(name);
+    }
+
+    CFrame logo;
+    CFrame none;
+};
+
+Rect RectOf(CJWindow* w) { return w->GetRect(); }
+
+}  // namespace
+
+TEST(FormControlMath, ScaleCoordinateTruncatesTowardZero) {
+    struct Case {
+        float scale;
+        int32_t value;
+        int32_t expected;
+    };
+    const Case cases[] = {{0.75f, -3, -2}, {0.75f, 5, 3}, {1.5f, 7, 10}, {2.0f, -1, -2}, {0.5f, 99999, 49999},
+                          {1.0f, 0, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaleCoordinate(c.scale, c.value), c.expected) << c.scale << " x " << c.value;
+}
+
+TEST(FormControlMath, PositionMethodsAnchorByTheWidgetsSize) {
+    CJWindow widget(nullptr, "w");
+    widget.SetSize(100, 51);
+    struct Case {
+        int32_t method;
+        int32_t x;
+        int32_t y;
+    };
+    const Case cases[] = {{0, 200, 100}, {1, 150, 75}, {2, 100, 100}, {3, 150, 100}, {4, 200, 100}, {-1, 200, 100}};
+    for (const Case& c : cases) {
+        int32_t x = 200, y = 100;
+        ApplyPositionMethod(&widget, c.method, x, y);
+        EXPECT_EQ(x, c.x) << "method " << c.method;
+        EXPECT_EQ(y, c.y) << "method " << c.method;
+    }
+}
+
+TEST(FormControlMath, EscapesBecomeControlCharacters) {
+    struct Case {
+        const char* name;
+        const char* input;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"line feed", "a\\nb", "a\nb"},     {"tab", "a\\tb", "a\tb"},       {"return", "a\\rb", "a\rb"},
+        {"backspace", "a\\bb", "a\bb"},     {"form feed", "a\\fb", "a\fb"}, {"plain", "a\\xb", "a\\xb"},
+        {"several", "\\n\\n", "\n\n"},      {"trailing backslash", "a\\", "a\\"},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(UnescapeControlText(c.input).c_str(), c.expected) << c.name;
+}
+
+TEST_F(ControlsTest, NamesMatchWithoutCaseDepthFirstInFormOrder) {
+    Load();
+    CFormControl* found = window->FindControl("two LINES");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found, window->GetForm()->GetControl(0)->GetChild(0)) << "the first met, not a later one";
+    EXPECT_EQ(window->FindControl(""), nullptr);
+    EXPECT_EQ(window->FindControl("absent"), nullptr);
+    EXPECT_EQ(window->FindControlAs<CFormButtonControl>("Two Lines"), nullptr) << "a static text is no button";
+}
+
+TEST_F(ControlsTest, StaticTextShowsEscapesButKeepsThem) {
+    Load();
+    auto* control = Control<CFormStaticControl>("Two Lines");
+    ASSERT_NE(control->GetWidget(), nullptr);
+    EXPECT_STREQ(control->GetWidget()->GetText(), "one\ntwo");
+    EXPECT_STREQ(control->GetText().c_str(), "one\\ntwo");
+    EXPECT_TRUE(control->GetWidget()->IsMultiLine());
+}
+
+TEST_F(ControlsTest, StaticTextWiderThanItsWrapWidthIsWrapped) {
+    Load();
+    CJStaticText* wrapped = Control<CFormStaticControl>("Long")->GetWidget();
+    EXPECT_EQ(wrapped->GetWidth(), 60);
+    EXPECT_GT(wrapped->GetHeight(), font.height) << "more than one line";
+    EXPECT_NE(std::string(wrapped->GetText()).find('\n'), std::string::npos);
+    CJStaticText* narrow = Control<CFormStaticControl>("Short")->GetWidget();
+    EXPECT_LT(narrow->GetWidth(), 64) << "keeps its natural width";
+    EXPECT_EQ(std::string(narrow->GetText()), "ab");
+}
+
+TEST_F(ControlsTest, ButtonsAreNeverNarrowerThanTheirText) {
+    Load();
+    const int32_t natural = Control<CFormButtonControl>("Natural")->GetWidget()->GetWidth();
+    EXPECT_GT(natural, 5);
+    EXPECT_EQ(Control<CFormButtonControl>("Narrow Width")->GetWidget()->GetWidth(), natural);
+    EXPECT_EQ(Control<CFormButtonControl>("Wide")->GetWidget()->GetWidth(), 100);
+}
+
+TEST_F(ControlsTest, ImageButtonsTakeTheirSizeFromTheFirstFrameFound) {
+    Load();
+    auto* bare = Control<CFormImageButtonControl>("No Images");
+    ASSERT_NE(bare->GetWidget(), nullptr) << "added all the same";
+    EXPECT_EQ(bare->GetImageWidth(), 0);
+    EXPECT_EQ(bare->GetWidget()->GetNormalImage(), nullptr);
+
+    auto* logoButton = Control<CFormImageButtonControl>("Logo Button");
+    CJImageButton* widget = logoButton->GetWidget();
+    EXPECT_EQ(RectOf(widget), (Rect{170, 150, 200, 162})) << "top right anchored at 200,150";
+    EXPECT_EQ(widget->GetHoverImage(), nullptr) << "a name the library lacks gives no image";
+}
+
+TEST_F(ControlsTest, PicturesShowTheirFrameOrNoneAtTheScaledSize) {
+    struct Case {
+        float scale;
+        const char* name;
+        int32_t width;
+        int32_t height;
+    };
+    const Case cases[] = {
+        {1.0f, "Missing Picture", 5, 4}, {1.0f, "Logo Picture", 30, 12}, {1.0f, "Sized Picture", 20, 8},
+        {0.5f, "Logo Picture", 15, 6},   {0.5f, "Sized Picture", 10, 4},
+    };
+    for (const Case& c : cases) {
+        Load(c.scale);
+        CJWindow* widget = Control<CFormPictureControl>(c.name)->GetWidget();
+        ASSERT_NE(widget, nullptr) << c.name;
+        EXPECT_EQ(widget->GetWidth(), c.width) << c.name << " at " << c.scale;
+        EXPECT_EQ(widget->GetHeight(), c.height) << c.name << " at " << c.scale;
+    }
+}
+
+TEST_F(ControlsTest, UserStateSurvivesSwitchingPagesAndBack) {
+    Load();
+    Control<CFormEditControl>("Typed")->GetWidget()->SetText("typed here");
+    Control<CFormCheckBoxControl>("Two Labels")->GetWidget()->Click();
+    Control<CFormProgressBarControl>("Bar")->Tick();
+    Control<CFormProgressBarControl>("Bar")->Tick();
+    Control<CFormChoiceBoxControl>("Pick")->GetWidget()->SetSelection(2, true);
+
+    window->SwitchToPage("Other");
+    Tick();
+    EXPECT_EQ(Control<CFormEditControl>("Typed")->GetWidget(), nullptr);
+    EXPECT_STREQ(Control<CFormEditControl>("Typed")->GetText().c_str(), "typed here");
+    window->SwitchToPage("Layout");
+    Tick();
+
+    EXPECT_STREQ(Control<CFormEditControl>("Typed")->GetWidget()->GetText(), "typed here");
+    auto* box = Control<CFormCheckBoxControl>("Two Labels");
+    EXPECT_FALSE(box->GetState());
+    EXPECT_FALSE(box->GetWidget()->IsChecked());
+    EXPECT_STREQ(box->GetWidget()->GetText(), "Off");
+    EXPECT_EQ(Control<CFormProgressBarControl>("Bar")->GetTickCount(), 2);
+    EXPECT_EQ(Control<CFormProgressBarControl>("Bar")->GetWidget()->GetValueInt(), 2);
+    EXPECT_EQ(Control<CFormChoiceBoxControl>("Pick")->GetSelection(), 2);
+    EXPECT_EQ(Control<CFormChoiceBoxControl>("Pick")->GetWidget()->GetCurrentItem(), 2);
+}
+
+TEST_F(ControlsTest, CheckBoxLabelsFollowTheState) {
+    Load();
+    struct Case {
+        const char* control;
+        bool state;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"Same Label", false, "Label"}, {"Same Label", true, "Label"},
+        {"Two Labels", true, "On"},     {"Two Labels", false, "Off"},
+    };
+    for (const Case& c : cases) {
+        auto* box = Control<CFormCheckBoxControl>(c.control);
+        box->SetState(c.state);
+        EXPECT_STREQ(box->GetWidget()->GetText(), c.label) << c.control << " " << c.state;
+        EXPECT_EQ(box->GetWidget()->IsChecked(), c.state) << c.control;
+    }
+}
+
+TEST_F(ControlsTest, ChoiceBoxStartsOnItsDefaultSelection) {
+    Load();
+    auto* pick = Control<CFormChoiceBoxControl>("Pick");
+    EXPECT_EQ(pick->GetSelection(), 1);
+    CRefString text;
+    pick->GetWidget()->GetCurrentText(text);
+    EXPECT_STREQ(text.c_str(), "red");
+}
+
+TEST_F(ControlsTest, SettersChangeHiddenControlsForTheirNextShowing) {
+    Load();
+    window->SwitchToPage("Other");
+    Tick();
+    window->SetControlText("Short", "changed");
+    window->SetControlText("Typed", "not a static text");
+    Control<CFormButtonControl>("Natural")->SetButtonText("Renamed");
+    window->SwitchToPage("Layout");
+    EXPECT_STREQ(Control<CFormStaticControl>("Short")->GetWidget()->GetText(), "changed");
+    EXPECT_STREQ(Control<CFormEditControl>("Typed")->GetWidget()->GetText(), "") << "other classes are left alone";
+    EXPECT_STREQ(Control<CFormButtonControl>("Natural")->GetWidget()->GetText(), "Renamed");
+}
+
+TEST_F(ControlsTest, ASequenceControlAddsItsWindow) {
+    Load();
+    EXPECT_NE(Control<CFormPictureSequenceControl>("Spinner")->GetWidget(), nullptr);
+}
