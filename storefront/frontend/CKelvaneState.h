@@ -72,6 +72,9 @@ public:
     bool IsFirstSharedUpdateAttemptDone() const { return m_DoneFirstSharedUpdateAttempt != 0; }
     void SetFirstSharedUpdateAttemptDone(bool on) { m_DoneFirstSharedUpdateAttempt = on ? 1 : 0; }
 
+    // The one way a menu session ends: its windows are asked to close at the desktop's next tick.
+    void EndMenuSession();
+
     // omdll_ShutDown: not initialised, not in a menu, no rectangles asked. The usage flags stay:
     // the warnings they feed are about the whole run.
     void ResetAtShutDown();

@@ -2,10 +2,14 @@
 // the catalogue can be built, a menu session has nothing to show and is complete at once.
 #include <cinttypes>
 #include <string>
+#include <vector>
 
 #include "api/OmbriskApi.h"
 #include "storefront/frontend/ApiCallFrame.h"
 #include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/MenuFrameDraw.h"
+#include "storefront/frontend/MenuSurface.h"
+#include "storefront/frontend/WindowMessages.h"
 
 namespace {
 
@@ -31,6 +35,8 @@ OMBRISK_EXPORT int16_t omdll_EnterMenuSession(uint16_t MenuType, int32_t MenuWid
     s.NoteSessionEntered();
     s.SetFirstSetUpPending(false);
     s.SetMenuType(MenuType);
+    MenuSurface::Instance().SetFirstFrameBuffer(nullptr);
+    SetMenuMouseSeen(false);
     if (MenuWidthInPixels != s.GetMenuWidth() || MenuHeightInPixels != s.GetMenuHeight())
         s.SetMenuGeometry(MenuWidthInPixels, MenuHeightInPixels);
     // No catalogue can be built yet, so the session has nothing to show and is not kept active.
@@ -65,6 +71,7 @@ OMBRISK_EXPORT void omdll_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int3
                         "OM_DrawNextFrameIntoBuffer: Must call OM_EnterMenuSession before calling this function.");
     s.SetRectanglesAsked(false);
     if (DrawType == OM_DRAW_TYPE_MINIMAL) s.NoteMinimalDraw();
+    DrawMenuFrame(pDestinationBuffer, pitch, BufferMode, DrawType, skipSharedUpdate != 0, showLastUpdateFailed != 0);
 }
 
 OMBRISK_EXPORT int32_t omdll_GetNumberOfRectsToUpdate() {
@@ -73,24 +80,24 @@ OMBRISK_EXPORT int32_t omdll_GetNumberOfRectsToUpdate() {
     ReportNotInitialised("OM_GetNumberOfRectsToUpdate");
     s.SetRectanglesAsked(true);
     s.NoteRectangleCount();
-    // Without an active session there is no update list.
-    return 0;
+    const std::vector<RECT>* list = MenuSurface::Instance().GetUpdateRects();
+    if (!s.IsSessionActive() || list == nullptr) return 0;
+    return static_cast<int32_t>(list->size());
 }
 
 OMBRISK_EXPORT RECT omdll_GetUpdateRect(int32_t Index) {
     const std::string params = TraceParams("%d", Index);
     CApiCallFrame frame("omdll_GetUpdateRect", CApiCallFrame::kStayInGameFolder, &params);
     CKelvaneState& s = GetKelvaneState();
-    // Without an active session the update list is empty, so every index is out of range.
-    const uint32_t count = 0;
+    const std::vector<RECT>* list = MenuSurface::Instance().GetUpdateRects();
+    const uint32_t count = list != nullptr ? static_cast<uint32_t>(list->size()) : 0;
     ReportAPIUsageError(static_cast<uint32_t>(Index) < count, "OM_GetUpdateRect: Invalid 'Index' parameter.");
     ReportNotInitialised("OM_GetUpdateRect");
     ReportAPIUsageError(s.WereRectanglesAsked(),
                         "OM_GetUpdateRect: Must call OM_GetNumberOfRectsToUpdate before calling this function.");
-    RECT none;
-    none.right = 1;
-    none.bottom = 1;
-    return none;
+    // Past the list's end the answer is the same as without a session, never a read outside the list.
+    if (!s.IsSessionActive() || static_cast<uint32_t>(Index) >= count) return RECT{0, 0, 1, 1};
+    return (*list)[static_cast<uint32_t>(Index)];
 }
 
 OMBRISK_EXPORT uint8_t omdll_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -102,7 +109,7 @@ OMBRISK_EXPORT uint8_t omdll_HandleWindowsMessage(HWND window, UINT message, WPA
     // Message boxes shown while initialising pump the game's messages; those are ignored silently.
     if (s.IsInitialising()) return 0;
     ReportNotInitialised("OM_HandleWindowsMessage");
-    return 0;
+    return HandleMenuWindowMessage(window, message, wParam, lParam) ? 1 : 0;
 }
 
 OMBRISK_EXPORT void omdll_SetPalette(const uint8_t* pPaletteData) {

@@ -1,0 +1,106 @@
+// The per-frame life of a menu session: the cursor's owner, the desktop's tick and drawing, and the
+// copy of the surface's changed runs into the game's buffer in its own pixel layout.
+#include "storefront/frontend/MenuFrameDraw.h"
+
+#include <cstring>
+
+#include "platform/Window.h"
+#include "storefront/core/os/CHostWindow.h"
+#include "storefront/core/os/SystemRoutines.h"
+#include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/GameBufferFrame.h"
+#include "storefront/frontend/MenuSurface.h"
+#include "storefront/frontend/WindowMessages.h"
+#include "storefront/graphics/Proxy/CDirtyRectFrame.h"
+#include "storefront/toolkit/input/CMouseState.h"
+#include "storefront/toolkit/screen/CScreenWindow.h"
+
+namespace {
+
+void ShowOwnCursor(bool own) {
+    CMouseState& mouse = CMouseState::Instance();
+    if (own)
+        mouse.UseOwnCursor();
+    else
+        mouse.UseSystemCursor();
+    mouse.SetCursorVisible(own);
+}
+
+// The toolkit draws the cursor while it is over the menu area of the game window; elsewhere
+// (another window, or the border around a centred menu) the system draws it.
+void FollowCursor(const CKelvaneState& s) {
+    HWND game = CHostWindow::Instance().m_HostWindow;
+    if (game == nullptr) {
+        ShowOwnCursor(true);
+        return;
+    }
+    POINT p{};
+    RECT client{};
+    if (!GetMousePos(game, &p) || !GetClientRect(game, &client)) {
+        ShowOwnCursor(false);
+        return;
+    }
+    const bool inside = p.x >= s.GetOffsetX() && p.x < client.right - s.GetOffsetX() && p.y >= s.GetOffsetY() &&
+                        p.y < client.bottom - s.GetOffsetY();
+    if (inside) SetMenuMousePosition(p.x, p.y);
+    ShowOwnCursor(inside);
+}
+
+}  // namespace
+
+void PrepareFullMenuFrame(CDirtyRectFrame& surface, const GameBufferTarget& target) {
+    if (target.buffer != nullptr && target.pitch > 0 && target.menuHeight > 0)
+        std::memset(target.buffer, 0, static_cast<size_t>(target.menuHeight) * static_cast<size_t>(target.pitch));
+    surface.MarkAllDirty();
+}
+
+void CopyMenuSurface(CDirtyRectFrame& surface, const GameBufferTarget& target, bool full, std::vector<RECT>& updates) {
+    uint32_t bits = 0;
+    ConverterRegistry* registry = nullptr;
+    const bool known = GetBufferModeLayout(target.mode, bits, registry);
+    CGameBufferFrame wrapper;
+    const bool attached = known && target.menuWidth > 0 && target.menuHeight > 0 &&
+                          wrapper.Attach(target.buffer, static_cast<uint32_t>(target.menuWidth),
+                                         static_cast<uint32_t>(target.menuHeight), bits, target.pitch);
+    updates.clear();
+    if (full) {
+        updates.push_back(RECT{0, 0, target.menuWidth, target.menuHeight});
+    } else if (attached) {
+        for (const Rect& r : surface.CollectDirtyRects(wrapper, target.offsetX, target.offsetY))
+            updates.push_back(RECT{r.x1, r.y1, r.x2, r.y2});
+    }
+    if (attached) surface.BlitDirtyTo(wrapper, target.offsetX, target.offsetY, registry);
+    surface.Clear();
+}
+
+void DrawMenuFrame(void* buffer, int32_t pitch, uint16_t bufferMode, uint16_t drawType, bool skipSharedUpdate,
+                   bool showLastUpdateFailed) {
+    (void)skipSharedUpdate;
+    (void)showLastUpdateFailed;
+    CKelvaneState& s = GetKelvaneState();
+    MenuSurface& menu = MenuSurface::Instance();
+    CDirtyRectFrame* surface = menu.GetSurface();
+    CScreenWindow* desktop = menu.GetDesktop();
+    if (!s.IsSessionActive() || surface == nullptr || desktop == nullptr) return;
+    if (WasMenuMouseSeen()) FollowCursor(s);
+    bool full = drawType == 0;
+    if (menu.GetFirstFrameBuffer() == nullptr) {
+        menu.SetFirstFrameBuffer(buffer);
+        full = true;
+        surface->SetBackground(nullptr);
+        surface->Clear();
+    }
+    s.SetUpdateRequired(false);
+    const float elapsed = s.GetFrameElapsedSeconds();
+    CMouseState::Instance().Update(elapsed);
+    desktop->Update(elapsed);
+    // The tick may have ended the session (its windows close at their next tick); the frame is still
+    // drawn, so that the game's last picture of the menu is whole.
+    if (buffer == nullptr || IsBadPointer(buffer)) return;
+    GameBufferTarget target{static_cast<uint8_t*>(buffer), pitch, bufferMode, s.GetMenuWidth(), s.GetMenuHeight(),
+                            s.GetOffsetX(), s.GetOffsetY()};
+    if (full) PrepareFullMenuFrame(*surface, target);
+    desktop->DrawScreen();
+    CMouseState::Instance().DrawCursor(*surface);
+    CopyMenuSurface(*surface, target, full, menu.TakeUpdateList());
+}

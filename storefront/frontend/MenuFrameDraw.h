@@ -1,0 +1,32 @@
+// One frame of the menu session: the tick, the drawing into the surface and the copy into the game's buffer.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/Win32.h"
+
+class CDirtyRectFrame;
+
+// Where the menu sits in the game's buffer and how that buffer is laid out.
+struct GameBufferTarget {
+    uint8_t* buffer = nullptr;
+    int32_t pitch = 0;       // bytes from one row to the next
+    uint16_t mode = 0;       // 0 palette, 1 5-5-5, 2 5-6-5, 3 24-bit, 4 32-bit
+    int32_t menuWidth = 0;
+    int32_t menuHeight = 0;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+};
+
+// A full frame: the menu's rows of the buffer cleared to 0 and the whole surface marked for copying.
+void PrepareFullMenuFrame(CDirtyRectFrame& surface, const GameBufferTarget& target);
+
+// Copies the surface's changed runs into the buffer at the menu's offset, converting to the buffer's
+// mode, fills `updates` with the changed rectangles (one covering the menu area for a full frame)
+// and puts the background back on the surface for the next frame. An unknown mode copies nothing.
+void CopyMenuSurface(CDirtyRectFrame& surface, const GameBufferTarget& target, bool full, std::vector<RECT>& updates);
+
+// The work of the drawing export after its usage checks.
+void DrawMenuFrame(void* buffer, int32_t pitch, uint16_t bufferMode, uint16_t drawType, bool skipSharedUpdate,
+                   bool showLastUpdateFailed);
