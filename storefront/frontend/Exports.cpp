@@ -7,6 +7,7 @@
 #include "api/OmbriskApi.h"
 #include "storefront/frontend/ApiCallFrame.h"
 #include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/GameBufferFrame.h"
 #include "storefront/frontend/MenuFrameDraw.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/WindowMessages.h"
@@ -119,6 +120,7 @@ OMBRISK_EXPORT void omdll_SetPalette(const uint8_t* pPaletteData) {
     ReportNotInitialised("OM_SetPalette");
     // Without colours there is nothing to build the map from.
     if (!pPaletteData) return;
+    BuildGamePaletteMap(pPaletteData);
 }
 
 OMBRISK_EXPORT const char* omdll_GetLastErrorInformation() {

@@ -1,6 +1,8 @@
 // The game-buffer frame: borrowing the buffer and copying into rows addressed by byte pitch.
 #include "storefront/frontend/GameBufferFrame.h"
 
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/CPalette.h"
 #include "storefront/blit/NormalRegistry.h"
 #include "storefront/blit/PixelFormat.h"
 #include "storefront/blit/PixelView.h"
@@ -14,6 +16,17 @@ bool GetBufferModeLayout(uint16_t mode, uint32_t& bitsPerPixel, ConverterRegistr
     registry = mode == 1 ? static_cast<ConverterRegistry*>(&Rgb555Registry::Instance())
                          : static_cast<ConverterRegistry*>(&NormalRegistry::Instance());
     return true;
+}
+
+void BuildGamePaletteMap(const uint8_t* rgbTriples) {
+    if (rgbTriples == nullptr) return;
+    CPalette colours;
+    colours.Create(CPalette::kColours);
+    for (uint32_t i = 0; i < 256; ++i) colours.SetEntry(i, rgbTriples[3 * i], rgbTriples[3 * i + 1], rgbTriples[3 * i + 2]);
+    CPalette& map = Get565ToIndexMap();
+    CPalette::Build565ToIndexMap(map, colours);
+    // The colours go with this call; the map must not keep pointing at them.
+    map.source = nullptr;
 }
 
 bool CGameBufferFrame::Attach(uint8_t* buffer, uint32_t width, uint32_t height, uint32_t bitsPerPixel,

@@ -12,6 +12,10 @@ class ConverterRegistry;
 // false for any other mode.
 bool GetBufferModeLayout(uint16_t mode, uint32_t& bitsPerPixel, ConverterRegistry*& registry);
 
+// Rebuilds the 5-6-5 to index map that copies into 8-bit buffers look every pixel up in, from the
+// game's 256 colours (768 bytes of red, green, blue).
+void BuildGamePaletteMap(const uint8_t* rgbTriples);
+
 class CGameBufferFrame : public CFrame {
 public:
     CGameBufferFrame() = default;

@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(MenuGeometry, DesignIsScaledToFitAndCentred) {
+TEST(MenuSurfaceGeometry, DesignIsScaledToFitAndCentred) {
     const struct {
         const char* name;
         int32_t width, height;
@@ -36,7 +36,7 @@ TEST(MenuGeometry, DesignIsScaledToFitAndCentred) {
 }
 
 // An empty area has no shape to fit: the last geometry stays rather than dividing by zero.
-TEST(MenuGeometry, EmptyAreaKeepsTheLastGeometry) {
+TEST(MenuSurfaceGeometry, EmptyAreaKeepsTheLastGeometry) {
     CKelvaneState& s = GetKelvaneState();
     s.SetMenuGeometry(1280, 720);
     s.SetMenuGeometry(0, 600);
