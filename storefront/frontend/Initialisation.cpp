@@ -19,7 +19,10 @@
 #include "storefront/frontend/CNameValueStore.h"
 #include "storefront/frontend/SetupValues.h"
 #include "storefront/frontend/ValueExports.h"
+#include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/graphics/CFrame.h"
+#include "storefront/object/CActiveIds.h"
+#include "storefront/object/CResourceListRegistry.h"
 
 namespace {
 
@@ -130,6 +133,10 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
     // A second omdll_Initialize without omdll_ShutDown would mount every pack again.
     CPackDirectory::Instance().UnmountAll();
     MountPacksOfFolder("Kelvane");
+    // Lists scan again on next use, so they see the packs just mounted.
+    MakeCatalogueLists();
+    GetResourceListRegistry().RelocateAll();
+    CActiveIds::SetVersionList(&GetAssetVersionFiles());
     MountPack("Application.dat");
     MountPack("Channel.dat");
     SetDisplayBitDepth(16);

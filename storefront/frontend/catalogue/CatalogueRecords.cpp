@@ -90,9 +90,3 @@ void CAssetVersionInfo::Declare(CClassInfo* info) {
 }
 OM_IMPLEMENT_CLASS(CAssetVersionInfo, CObject, 0.0f, &CAssetVersionInfo::Declare)
 
-const CKelvaneApplicationInformation* FindApplicationInformation(const CKelvaneApplicationInformation* const* games,
-                                                                 uint32_t count, int32_t applicationId) {
-    for (uint32_t i = 0; games && i < count; ++i)
-        if (games[i] && games[i]->GetApplicationID() == applicationId) return games[i];
-    return nullptr;
-}

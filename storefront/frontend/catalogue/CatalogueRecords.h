@@ -135,6 +135,3 @@ private:
     CRefString m_InfoString;
 };
 
-// The first record of the catalogue, in list order, that holds the game; null when none does.
-const CKelvaneApplicationInformation* FindApplicationInformation(const CKelvaneApplicationInformation* const* games,
-                                                                 uint32_t count, int32_t applicationId);

@@ -1,4 +1,4 @@
-// The catalogue records read from their text files, and the lookups over them.
+// The catalogue records read from their text files, and the lookups of one record.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -82,18 +82,6 @@ TEST(CatalogueRecords, SubsetManagerAndVersionRecords) {
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->GetVersionNumber(), 17);
     EXPECT_STREQ(version->GetInfoString().c_str(), "Channel data");
-}
-
-TEST(CatalogueRecords, LookupTakesTheLowerIndexAndAnswersNoneForUnknownGames) {
-    auto first = Load<CKelvaneApplicationInformation>("gameinfo.txt");
-    auto second = Load<CKelvaneApplicationInformation>("gameinfo.txt");
-    auto other = Load<CKelvaneApplicationInformation>("nopricegameinfo.txt");
-    ASSERT_TRUE(first && second && other);
-    const CKelvaneApplicationInformation* games[] = {other.get(), first.get(), second.get()};
-    EXPECT_EQ(FindApplicationInformation(games, 3, 1234), first.get());
-    EXPECT_EQ(FindApplicationInformation(games, 3, 77), other.get());
-    EXPECT_EQ(FindApplicationInformation(games, 3, 5), nullptr);
-    EXPECT_EQ(FindApplicationInformation(games, 0, 1234), nullptr);
 }
 
 }  // namespace
