@@ -16,28 +16,11 @@ fi
 
 # No display: a virtual one, a screenshot after a few seconds, then a clean stop.
 SHOT="$(pwd)/build/screenshot.png"
-# A free display among :90..:120 that our own Xvfb holds: its lock file names our server's process,
-# so the game never lands on another program's virtual display.
-DISP=""
-XVFB=""
-trap '[ -n "$XVFB" ] && kill $XVFB 2>/dev/null || true' EXIT
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB=$!
-  for _ in $(seq 50); do
-    kill -0 $XVFB 2>/dev/null || break
-    if [ "$(tr -d ' \n' 2>/dev/null < "/tmp/.X$n-lock")" = "$XVFB" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-      DISP=":$n"
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$DISP" ] && break
-  kill $XVFB 2>/dev/null || true
-  XVFB=""
-done
-[ -n "$DISP" ] || { echo "No virtual display could start."; exit 1; }
+. tools/scripts/xvfb.sh
+XVFB_WORK="$(pwd)/build"
+trap 'stop_own_xvfb' EXIT
+start_own_xvfb 90 120 1024x768x24 || { echo "No virtual display could start."; exit 1; }
+DISP="$XVFB_DISPLAY"
 
 (cd "$DIST" && DISPLAY="$DISP" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" ./Pelmo) &
 GAME=$!

@@ -11,6 +11,7 @@
 # Exits 0 on success, 77 (skipped) when Xvfb or ImageMagick is missing or no virtual display
 # starts, 1 on a failed check.
 set -u
+. "$(dirname "$0")/../../../tools/scripts/xvfb.sh"
 
 PROGRAM=${1:?usage: video_check.sh <program>}
 SKIP=77
@@ -37,10 +38,7 @@ cleanup() {
     kill -KILL "$PROGRAM_PID" 2>/dev/null
     wait "$PROGRAM_PID" 2>/dev/null
   fi
-  if [ -n "$XVFB_PID" ]; then
-    kill -TERM "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-  fi
+  stop_own_xvfb
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
@@ -56,46 +54,12 @@ fail() {
   exit 1
 }
 
-# A free display among :90..:120. Another server may take a number between the look at its lock
-# file and the start, so a server that dies at once only moves the search on. Xvfb writes the
-# display number to -displayfd once it accepts connections: that is the sign it is ready.
-start_xvfb() {
-  local n tries=0
-  for n in $(seq 90 120); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    tries=$((tries + 1))
-    [ $tries -gt 6 ] && return 1
-    : >xvfb.ready
-    Xvfb ":$n" -screen 0 "$SCREEN" -nolisten tcp -br -noreset -displayfd 3 3>xvfb.ready >xvfb.log 2>&1 &
-    XVFB_PID=$!
-    local waited
-    for waited in $(seq 100); do
-      if [ -s xvfb.ready ]; then
-        DISPLAY_NAME=":$n"
-        return 0
-      fi
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    # Alive but silent for 10 s: this machine will not give us a display.
-    if kill -0 "$XVFB_PID" 2>/dev/null; then
-      kill -TERM "$XVFB_PID" 2>/dev/null
-      wait "$XVFB_PID" 2>/dev/null
-      XVFB_PID=""
-      return 1
-    fi
-    wait "$XVFB_PID" 2>/dev/null
-    XVFB_PID=""
-  done
-  return 1
-}
-
-if ! start_xvfb; then
+if ! start_own_xvfb 90 120 "$SCREEN"; then
   echo "SKIP: no virtual X display could be started"
   [ -s xvfb.log ] && tail -n 5 xvfb.log
   exit $SKIP
 fi
-export DISPLAY="$DISPLAY_NAME"
+export DISPLAY="$XVFB_DISPLAY"
 echo "Xvfb on $DISPLAY ($SCREEN)"
 
 near() {  # near <actual r g b> <expected r g b>

@@ -7,6 +7,7 @@
 # Exits 0 on success, 77 (skipped) when Xvfb, xdotool or ImageMagick is missing or no display
 # starts, 1 on a failed step.
 set -u
+. "$(dirname "$0")/../../../tools/scripts/xvfb.sh"
 
 RUN_FOLDER=${1:?usage: screen_walk.sh <run folder>}
 SKIP=77
@@ -26,10 +27,7 @@ cleanup() {
     kill -KILL "$GAME_PID" 2>/dev/null
     wait "$GAME_PID" 2>/dev/null
   fi
-  if [ -n "$XVFB_PID" ]; then
-    kill -TERM "$XVFB_PID" 2>/dev/null
-    wait "$XVFB_PID" 2>/dev/null
-  fi
+  stop_own_xvfb
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
@@ -40,28 +38,8 @@ fail() {
   exit 1
 }
 
-# A free display among :121..:160 that our own Xvfb holds: its lock file names our server's
-# process, so the walk never lands on another test's virtual display.
-DISP=""
-for n in $(seq 121 160); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >xvfb.log 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 50); do
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    if [ "$(tr -d ' \n' 2>/dev/null < "/tmp/.X$n-lock")" = "$XVFB_PID" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-      DISP=":$n"
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$DISP" ] && break
-  kill -TERM "$XVFB_PID" 2>/dev/null
-  wait "$XVFB_PID" 2>/dev/null
-  XVFB_PID=""
-done
-[ -n "$DISP" ] || { echo "SKIP: no virtual display started"; exit $SKIP; }
-export DISPLAY="$DISP"
+start_own_xvfb 121 160 1024x768x24 || { echo "SKIP: no virtual display started"; exit $SKIP; }
+export DISPLAY="$XVFB_DISPLAY"
 
 # A fresh installation: a copy of the run folder without earlier settings.
 rm -rf run shots

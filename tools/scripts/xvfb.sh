@@ -1,0 +1,51 @@
+# Starts a virtual X server of our own for the scripts that need a display (sourced, not run).
+#
+# start_own_xvfb FIRST LAST SCREEN: tries free display numbers from FIRST to LAST and sets XVFB_PID
+# and XVFB_DISPLAY. Another server may take a number between the look at its lock file and the
+# start, so a server that dies at once only moves the search on. Xvfb writes the display number to
+# -displayfd once it accepts connections: only our own server writes there, so the caller never
+# lands on another program's display. Answers 1 when no display starts (six tries, or one server
+# alive but silent for 10 s). The server's output goes to xvfb.log in XVFB_WORK (default: the
+# current folder).
+start_own_xvfb() {
+  local first=$1 last=$2 screen=$3 n tries=0 waited
+  local work=${XVFB_WORK:-.}
+  XVFB_PID=""
+  XVFB_DISPLAY=""
+  for n in $(seq "$first" "$last"); do
+    { [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; } && continue
+    tries=$((tries + 1))
+    [ $tries -gt 6 ] && return 1
+    : >"$work/xvfb.ready"
+    Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -br -noreset -displayfd 3 3>"$work/xvfb.ready" >"$work/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    for waited in $(seq 100); do
+      if [ -s "$work/xvfb.ready" ]; then
+        XVFB_DISPLAY=":$n"
+        rm -f "$work/xvfb.ready"
+        return 0
+      fi
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$XVFB_PID" 2>/dev/null; then
+      stop_own_xvfb
+      return 1
+    fi
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  done
+  return 1
+}
+
+# stop_own_xvfb: ends the server start_own_xvfb started, if any. Never fails, so it is safe in an
+# exit trap under set -e.
+stop_own_xvfb() {
+  if [ -n "${XVFB_PID:-}" ]; then
+    kill -TERM "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  fi
+  rm -f "${XVFB_WORK:-.}/xvfb.ready" || true
+  return 0
+}
