@@ -49,3 +49,24 @@ stop_own_xvfb() {
   rm -f "${XVFB_WORK:-.}/xvfb.ready" || true
   return 0
 }
+
+# skip_without_tools TOOL...: a check run without one of the programs it drives is skipped (exit
+# 77, CTest's skip code), not failed.
+skip_without_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool not found (tools/scripts/ensure-deps.sh installs it)"
+      exit 77
+    fi
+  done
+}
+
+# kill_and_reap PID: ends a program the check started, if it still runs.
+kill_and_reap() {
+  if [ -n "${1:-}" ] && kill -0 "$1" 2>/dev/null; then
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+  fi
+  return 0
+}

@@ -24,20 +24,12 @@ TOLERANCE=24
 # Larger than the engine's display, so the windowed picture and the full-screen one can differ.
 SCREEN=800x600x24
 
-for tool in Xvfb import identify; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool not found (tools/scripts/ensure-deps.sh installs it)"
-    exit $SKIP
-  fi
-done
+skip_without_tools Xvfb import identify
 
 XVFB_PID=""
 PROGRAM_PID=""
 cleanup() {
-  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then
-    kill -KILL "$PROGRAM_PID" 2>/dev/null
-    wait "$PROGRAM_PID" 2>/dev/null
-  fi
+  kill_and_reap "$PROGRAM_PID"
   stop_own_xvfb
 }
 trap cleanup EXIT

@@ -13,20 +13,12 @@ RUN_FOLDER=${1:?usage: screen_walk.sh <run folder>}
 SKIP=77
 STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-90}
 
-for tool in Xvfb xdotool import convert xdpyinfo; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "SKIP: $tool not found (tools/scripts/ensure-deps.sh installs it)"
-    exit $SKIP
-  fi
-done
+skip_without_tools Xvfb xdotool import convert xdpyinfo
 
 XVFB_PID=""
 GAME_PID=""
 cleanup() {
-  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then
-    kill -KILL "$GAME_PID" 2>/dev/null
-    wait "$GAME_PID" 2>/dev/null
-  fi
+  kill_and_reap "$GAME_PID"
   stop_own_xvfb
 }
 trap cleanup EXIT
