@@ -9,10 +9,15 @@
 #include "storefront/forms/CForm.h"
 #include "storefront/object/CObjectFileStream.h"
 
-CResourceList<CForm>& GetGuiFormsList() {
-    static CResourceList<CForm> list("guiform.txt", "GUI Forms");
-    return list;
-}
+namespace {
+
+// A process-wide list, registered at library load, so that start-up's relocation reaches it before
+// any form is asked for and shut-down's release frees its forms.
+CResourceList<CForm> g_GuiForms("guiform.txt", "GUI Forms");
+
+}  // namespace
+
+CResourceList<CForm>& GetGuiFormsList() { return g_GuiForms; }
 
 CForm* FindListForm(const CRefString& name) {
     CResourceList<CForm>& list = GetGuiFormsList();

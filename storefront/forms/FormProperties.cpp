@@ -2,7 +2,6 @@
 #include "storefront/forms/FormProperties.h"
 
 #include "storefront/core/text/CRefString.h"
-#include "storefront/object/CArrayProperty.h"
 #include "storefront/object/CBoolProperty.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CIntProperty.h"
@@ -12,17 +11,6 @@
 
 void AddOwnedPointer(CClassInfo* info, const char* name, uint32_t offset, CClassInfo* requiredClass) {
     info->AddProperty(new CObjectPointerProperty(name, offset, sizeof(CObject*), 0, requiredClass, 1, nullptr, nullptr));
-}
-
-void AddOwnedPointerArray(CClassInfo* info, const char* name, uint32_t blockOffset, uint32_t countOffset,
-                          uint32_t capacityOffset, const char* memberName, const char* elementName,
-                          CClassInfo* elementClass) {
-    auto* element = new CObjectPointerProperty(elementName, 0, sizeof(CObject*), 0, elementClass, 1, nullptr, nullptr);
-    // The container is the block pointer followed by the count and capacity words.
-    info->AddProperty(new CArrayProperty(name, countOffset, sizeof(uint32_t), 0, capacityOffset, sizeof(uint32_t), 0,
-                                         blockOffset, sizeof(CObject**), 0, blockOffset,
-                                         sizeof(CObject**) + 2 * sizeof(uint32_t), 0, memberName, false, element, 1,
-                                         nullptr));
 }
 
 void AddRangedInt(CClassInfo* info, const char* name, uint32_t offset, int32_t defaultValue, int32_t min,

@@ -1,20 +1,16 @@
-// Declaration shorthands shared by the form, control and action classes: owned object pointers,
-// arrays of them, and the int, bool and string fields with their ranges.
+// Declaration shorthands shared by the form, control and action classes: owned object pointers
+// (arrays of them come from the object layer), and the int, bool and string fields with their ranges.
 #pragma once
 
 #include <cstdint>
 
 #include "storefront/object/CProperty.h"
+#include "storefront/object/OwnedPointerArray.h"
 
 class CClassInfo;
 
 // An owned pointer to an object of the required class (or a class derived from it).
 void AddOwnedPointer(CClassInfo* info, const char* name, uint32_t offset, CClassInfo* requiredClass);
-// An array of owned pointers kept as {block, count, capacity} at the given offsets; elements are
-// written under elementName.
-void AddOwnedPointerArray(CClassInfo* info, const char* name, uint32_t blockOffset, uint32_t countOffset,
-                          uint32_t capacityOffset, const char* memberName, const char* elementName,
-                          CClassInfo* elementClass);
 // A 32-bit integer clamped to [min, max] when read.
 void AddRangedInt(CClassInfo* info, const char* name, uint32_t offset, int32_t defaultValue, int32_t min,
                   int32_t max);

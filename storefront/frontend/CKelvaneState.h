@@ -5,8 +5,11 @@
 #include <cstdint>
 
 #include "storefront/core/text/CRefString.h"
+#include "storefront/forms/CFormSession.h"
 
-class CKelvaneState {
+// Form actions reach the session through its CFormSession side: the menu session hands the record
+// to its form window (CFormWindow::SetSession).
+class CKelvaneState : public CFormSession {
 public:
     CKelvaneState() = default;
     CKelvaneState(const CKelvaneState&) = delete;
@@ -63,17 +66,17 @@ public:
 
     bool IsFirstSetUpPending() const { return m_FirstSetUpPending != 0; }
     void SetFirstSetUpPending(bool on) { m_FirstSetUpPending = on ? 1 : 0; }
-    bool IsAlwaysConnected() const { return m_AlwaysConnected != 0; }
-    void SetAlwaysConnected(bool on) { m_AlwaysConnected = on ? 1 : 0; }
-    bool DidLastWebAccessSucceed() const { return m_LastWebAccessSucceeded != 0; }
-    void SetLastWebAccessSucceeded(bool on) { m_LastWebAccessSucceeded = on ? 1 : 0; }
+    bool IsAlwaysConnected() const override { return m_AlwaysConnected != 0; }
+    void SetAlwaysConnected(bool on) override { m_AlwaysConnected = on ? 1 : 0; }
+    bool DidLastWebAccessSucceed() const override { return m_LastWebAccessSucceeded != 0; }
+    void SetLastWebAccessSucceeded(bool on) override { m_LastWebAccessSucceeded = on ? 1 : 0; }
     bool IsUpdateRequired() const { return m_UpdateRequired != 0; }
     void SetUpdateRequired(bool on) { m_UpdateRequired = on ? 1 : 0; }
     bool IsFirstSharedUpdateAttemptDone() const { return m_DoneFirstSharedUpdateAttempt != 0; }
     void SetFirstSharedUpdateAttemptDone(bool on) { m_DoneFirstSharedUpdateAttempt = on ? 1 : 0; }
 
     // The one way a menu session ends: its windows are asked to close at the desktop's next tick.
-    void EndMenuSession();
+    void EndMenuSession() override;
 
     // omdll_ShutDown: not initialised, not in a menu, no rectangles asked. The usage flags stay:
     // the warnings they feed are about the whole run.

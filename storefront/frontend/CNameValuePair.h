@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "storefront/core/text/CRefString.h"
 #include "storefront/object/CObject.h"
@@ -24,19 +23,25 @@ private:
     CRefString m_Value;
 };
 
-// The pairs of one list ("Application", "Channel" or "Kelvane"); the list owns them.
-class CNameValuePairList {
+// The pairs of one list ("Application", "Channel" or "Kelvane"), read from a "nameval.txt" file;
+// the list owns them.
+class CNameValuePairList : public CObject {
+    OM_DECLARE_CLASS(CNameValuePairList)
 public:
-    CNameValuePairList() = default;
-    ~CNameValuePairList();
+    CNameValuePairList() { InitPropertyDefaults(); }
+    ~CNameValuePairList() override { DestroyProperties(); }
     CNameValuePairList(const CNameValuePairList&) = delete;
     CNameValuePairList& operator=(const CNameValuePairList&) = delete;
+    static void Declare(CClassInfo* info);
 
     // Takes ownership of the pair.
     void Append(CNameValuePair* pair);
-    uint32_t GetCount() const { return static_cast<uint32_t>(m_List.size()); }
-    const CNameValuePair* GetAt(uint32_t i) const { return i < m_List.size() ? m_List[i] : nullptr; }
+    uint32_t GetCount() const { return m_ListCount; }
+    // Null past the end, and for an entry of the file that named no pair.
+    const CNameValuePair* GetAt(uint32_t i) const;
 
 private:
-    std::vector<CNameValuePair*> m_List;
+    CObject** m_List = nullptr;
+    uint32_t m_ListCount = 0;
+    uint32_t m_ListCapacity = 0;
 };

@@ -9,6 +9,7 @@
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/CFileList.h"
 #include "storefront/core/files/CFileSpec.h"
+#include "storefront/core/files/DataRoot.h"
 #include "storefront/core/os/CHostWindow.h"
 #include "storefront/core/os/ModulePath.h"
 #include "storefront/core/os/NumericRoutines.h"
@@ -23,6 +24,7 @@
 #include "storefront/graphics/CFrame.h"
 #include "storefront/object/CActiveIds.h"
 #include "storefront/object/CResourceListRegistry.h"
+#include "storefront/toolkit/theme/CJWindowAlphaTheme.h"
 
 namespace {
 
@@ -62,12 +64,20 @@ void MountPacksOfFolder(const char* folder) {
     CFileList packs;
     packs.Scan(spec, kFileVerbatim);
     for (uint32_t i = 0; i < packs.GetCount(); ++i)
-        CPackDirectory::Instance().AddPack(packs.GetNameText(i), i == 0, 0, "/", false, kFileVerbatim);
+        if (CPackDirectory::Instance().AddPack(packs.GetNameText(i), i == 0, 0, "/", false, kFileVerbatim))
+            PacksEnabled() = true;
 }
 
 void MountPack(const char* path) {
-    if (CFileBuf::Exists(path, kFileVerbatim | kFileRead))
-        CPackDirectory::Instance().AddPack(path, true, 0, "/", false, kFileVerbatim);
+    if (CFileBuf::Exists(path, kFileVerbatim | kFileRead) &&
+        CPackDirectory::Instance().AddPack(path, true, 0, "/", false, kFileVerbatim))
+        PacksEnabled() = true;
+}
+
+// Reads go back to the disk alone until packs are mounted again.
+void UnmountPacks() {
+    CPackDirectory::Instance().UnmountAll();
+    PacksEnabled() = false;
 }
 
 bool TestFolderIsWritable() {
@@ -131,16 +141,19 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
         setupvalues::ReadGameDword(ApplicationID, "DoneFirstSharedUpdateAttempt", &found) == 1 && found);
     if (!TestFolderIsWritable()) return Fail(s, kNotWritableText, OM_ERROR_CODE_DESTINATION_NOT_WRITABLE);
     // A second omdll_Initialize without omdll_ShutDown would mount every pack again.
-    CPackDirectory::Instance().UnmountAll();
+    UnmountPacks();
     MountPacksOfFolder("Kelvane");
     // Lists scan again on next use, so they see the packs just mounted.
     MakeCatalogueLists();
     GetResourceListRegistry().RelocateAll();
     CActiveIds::SetVersionList(&GetAssetVersionFiles());
     MountPack("Application.dat");
+    EnsureChannelDataFile();
     MountPack("Channel.dat");
     SetDisplayBitDepth(16);
     InitFastMathTables();
+    // Skins and font files name these classes only in their text.
+    CJWindowAlphaTheme::GetStaticClassInfo();
     s.SetInitialising(false);
     return OM_ERROR_CODE_NONE;
 }
@@ -160,11 +173,12 @@ OMBRISK_EXPORT void omdll_ShutDown() {
                                 "system is used to ensure fast GUI response.");
     }
     s.ResetAtShutDown();
-    // The store points into the lists, so it goes first; a later omdll_Initialize mounts and
-    // reads everything afresh.
+    // The store and the active identifiers point into the lists, so they let go first; a later
+    // omdll_Initialize mounts and reads everything afresh.
     CNameValueStore::Instance().Clear();
-    setupvalues::ReleaseNameValueLists();
-    CPackDirectory::Instance().UnmountAll();
+    CActiveIds::SetVersionList(nullptr);
+    GetResourceListRegistry().ReleaseAll();
+    UnmountPacks();
     FreeValueText();
 }
 

@@ -1,9 +1,19 @@
-// The registry values come from the library's key store; until the name-value list files can be
-// read (their lists hold owned objects by pointer), no settings list is found and every query
-// answers the caller's default.
+// The registry values come from the library's key store; the settings lists are the "nameval.txt"
+// files under "Resources", in the library folder and its packs.
 #include "storefront/frontend/SetupValues.h"
 
+#include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/os/RegistryValues.h"
+#include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/CNameValuePair.h"
+#include "storefront/object/CResourceList.h"
+
+namespace {
+
+// A process-wide list, so that it is registered (and relocated at start-up) before its first use.
+CResourceList<CNameValuePairList> g_NameValueLists("nameval.txt", "Name Value Pair List Files");
+
+}  // namespace
 
 namespace setupvalues {
 
@@ -20,8 +30,23 @@ int32_t ChannelInForce(int32_t applicationId, int32_t defaultChannelId) {
         CheckChannelKey(static_cast<uint32_t>(applicationId), static_cast<uint32_t>(defaultChannelId)));
 }
 
-const CNameValuePairList* FindNameValueList(const char* listName) { return nullptr; }
+CResourceList<CNameValuePairList>& GetNameValueListFiles() { return g_NameValueLists; }
 
-void ReleaseNameValueLists() {}
+const CNameValuePairList* FindNameValueList(const char* listName) {
+    if (!listName) return nullptr;
+    const int32_t index = g_NameValueLists.FindIndexByName(listName, -1);
+    // A file that does not read gives no list; the store then skips it like an absent one.
+    return index >= 0 ? g_NameValueLists.GetRecord(static_cast<uint32_t>(index)) : nullptr;
+}
 
 }  // namespace setupvalues
+
+void EnsureChannelDataFile() {
+    static const char* const kChannelPack = "Channel.dat";
+    if (CFileBuf::Exists(kChannelPack, kFileRead)) return;
+    CRefString shared = GetChannelFolder(static_cast<uint32_t>(GetKelvaneState().GetChannelID()));
+    shared += "/Channel.dat";
+    if (!CFileBuf::Exists(shared.c_str(), kFileRead | kFileVerbatim)) return;
+    // A failed copy leaves no partial file; the library then runs without the channel's pack.
+    CFileBuf::CopyFileBuf(shared.c_str(), kFileVerbatim, kChannelPack, kFileVerbatim, nullptr);
+}

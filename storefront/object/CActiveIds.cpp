@@ -8,9 +8,14 @@
 
 namespace {
 
-CNamedList*& VersionList() {
-    static CNamedList* list = nullptr;
-    return list;
+struct VersionListSlot {
+    CNamedList* m_List = nullptr;
+    bool m_Changed = true;  // the records held were taken from another list, or none yet
+};
+
+VersionListSlot& VersionList() {
+    static VersionListSlot slot;
+    return slot;
 }
 
 CObject* RecordNamed(CNamedList* versions, const char* name) {
@@ -22,15 +27,20 @@ CObject* RecordNamed(CNamedList* versions, const char* name) {
 }  // namespace
 
 CActiveIds& CActiveIds::Instance() {
-    static CActiveIds ids = [] {
-        CActiveIds filled;
-        filled.Fill(VersionList());
-        return filled;
-    }();
+    static CActiveIds ids;
+    VersionListSlot& slot = VersionList();
+    if (slot.m_Changed) {
+        slot.m_Changed = false;
+        ids.Fill(slot.m_List);
+    }
     return ids;
 }
 
-void CActiveIds::SetVersionList(CNamedList* versions) { VersionList() = versions; }
+void CActiveIds::SetVersionList(CNamedList* versions) {
+    VersionListSlot& slot = VersionList();
+    slot.m_List = versions;
+    slot.m_Changed = true;
+}
 
 void CActiveIds::Fill(CNamedList* versions) {
     m_Kelvane = RecordNamed(versions, "Kelvane");

@@ -11,8 +11,9 @@ class CObject;
 
 class CActiveIds {
 public:
-    // Filled once, on first use, from the list of version records that the front end handed over
-    // with SetVersionList; without one every number is 0.
+    // Filled on first use from the list of version records that the front end handed over with
+    // SetVersionList, and again on the first use after each SetVersionList (the list's records may
+    // have been released meanwhile); without a list every number is 0.
     static CActiveIds& Instance();
     static void SetVersionList(CNamedList* versions);
 

@@ -32,9 +32,7 @@ bool CFormActionSetAlwaysConnectedToInternetFlagState::Execute() {
     const bool on = m_NewState != 0;
     if (CFormSession* session = Session()) session->SetAlwaysConnected(on);
     // Machine first, the user when the machine's store cannot be written; a failure is not reported.
-    const CRefString key = GetProductRegistryKey();
-    if (!RegistryWriteDword(RegistryHive::LocalMachine, key.c_str(), "AlwaysConnected", on ? 1 : 0))
-        (void)RegistryWriteDword(RegistryHive::CurrentUser, key.c_str(), "AlwaysConnected", on ? 1 : 0);
+    (void)RegWriteDword(GetProductRegistryKey().c_str(), "AlwaysConnected", on ? 1 : 0);
     return true;
 }
 

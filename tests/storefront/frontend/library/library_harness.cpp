@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -205,22 +206,45 @@ TEST_F(LibraryHarness, EveryExportLeavesTheGameFolderAsItFoundIt) {
     }
 }
 
+// A settings list file as the library writes it (tabs, CR LF), with name-value pairs.
+std::string NameValueFile(std::initializer_list<std::pair<const char*, const char*>> pairs) {
+    std::string text = "CNameValuePairList\r\n{\r\n\tName Value Pair List=Array\r\n\t{\r\n\t\tItem Count=" +
+                       std::to_string(pairs.size()) + "\r\n";
+    for (const auto& [name, value] : pairs)
+        text += std::string("\t\tName Value Pair=CNameValuePair\r\n\t\t{\r\n\t\t\tName=") + name +
+                "\r\n\t\t\tValue=" + value + "\r\n\t\t}\r\n";
+    return text + "\t}\r\n}\r\n";
+}
+
 TEST_F(LibraryHarness, InitializeShutDownInitializeInOneProcess) {
     fs::create_directories(lib_ / "Kelvane");
-    WriteFile(lib_ / "Kelvane" / "Base.zip", OneEntryPack("Resources/readme.txt", "kelvane pack\n"));
-    WriteFile(lib_ / "Application.dat", OneEntryPack("Resources/app.txt", "application pack\n"));
+    WriteFile(lib_ / "Kelvane" / "Base.zip",
+              OneEntryPack("Resources/Kelvane.nameval.txt", NameValueFile({{"Speed", "1"}, {"Kelvane Only", "4"}})));
+    // The game's channel (7) has its pack only in the shared folder: start-up copies it over.
+    const fs::path sharedChannel = lib_ / "Program Files" / "Ombrisk" / "Channels" / "7" / "Channel.dat";
+    fs::create_directories(sharedChannel.parent_path());
+    WriteFile(sharedChannel,
+              OneEntryPack("Resources/Channel.nameval.txt", NameValueFile({{"Speed", "2"}, {"Depth", "20"}})));
     ASSERT_TRUE(Load()) << dlerror();
     auto shutDown = Bind<PFN_omdll_ShutDown>("omdll_ShutDown");
     auto getInt = Bind<PFN_omdll_GetValueAsInt>("omdll_GetValueAsInt");
     for (int life = 0; life < 3; ++life) {
+        // Each life has its own game pack; shut-down released the lists read from the last one.
+        WriteFile(lib_ / "Application.dat",
+                  OneEntryPack("Resources/Application.nameval.txt", NameValueFile({{"Speed", life == 1 ? "5" : "3"}})));
         EXPECT_EQ(Initialize(6), OM_ERROR_CODE_NONE) << "life " << life;
         EXPECT_EQ(LastError(), kNoErrorText) << "life " << life;
-        EXPECT_EQ(getInt("Speed", 11), 11) << "life " << life;
+        EXPECT_TRUE(fs::exists(lib_ / "Channel.dat")) << "life " << life;
+        EXPECT_EQ(getInt("Speed", 11), life == 1 ? 5 : 3) << "life " << life;
+        EXPECT_EQ(getInt("depth", 11), 20) << "life " << life;
+        EXPECT_EQ(getInt("Kelvane Only", 11), 4) << "life " << life;
+        EXPECT_EQ(getInt("Absent", 11), 11) << "life " << life;
         shutDown();
     }
     // Initialising twice without a shut-down in between runs the steps again.
     EXPECT_EQ(Initialize(6), OM_ERROR_CODE_NONE);
     EXPECT_EQ(Initialize(6), OM_ERROR_CODE_NONE);
+    EXPECT_EQ(getInt("Speed", 11), 3);
     shutDown();
 }
 
