@@ -54,3 +54,24 @@ function(pelmo_add_fuzzer name)
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
   target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
+
+# pelmo_publish_folders(<target> <folder>...) : the target's public include root is a folder of its
+# own in the build tree that holds links to just the given source folders (paths from the repository
+# root, e.g. "storefront/blit"). Includes keep their one root-relative style, and a target sees only
+# its own folders and those of what it links publicly: a forbidden include fails to compile.
+function(pelmo_publish_folders target)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  foreach(folder IN LISTS ARGN)
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    if(NOT EXISTS ${root}/${folder})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
+  endforeach()
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()

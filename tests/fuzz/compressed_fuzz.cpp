@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CFileBuf file;
     file.Attach(new CMemoryStream(bytes, static_cast<uint32_t>(size)), kFileRead);
     uint32_t out = 0;
-    uint8_t* block = ReadCompressedBlock(file, out);
+    uint8_t* block = ReadCompressedBlock(*file.GetStream(), out);
     if (block) {
         volatile uint8_t sink = 0;
         for (uint32_t i = 0; i < out; ++i) sink = sink ^ block[i];  // every byte must be readable

@@ -129,7 +129,7 @@ bool CFileBuf::Open(const char* path, uint32_t mode) {
     if ((mode & kFileCompressed) && (mode & kFileRead)) {
         if (!Open(path, mode & ~(kFileCompressed | kFileWholeInMemory))) return false;
         uint32_t size = 0;
-        uint8_t* block = ReadCompressedBlock(*this, size);
+        uint8_t* block = ReadCompressedBlock(*m_stream, size);
         if (!block) {
             Seek(0);
         } else {
@@ -204,7 +204,7 @@ void CFileBuf::Close() {
         auto* memory = static_cast<CMemoryStream*>(m_stream);
         CFileBuf target;
         if (target.Open(m_compressedTarget.c_str(), m_mode & ~kFileCompressed))
-            WriteCompressedBlock(target, memory->GetData(), static_cast<uint32_t>(memory->Size()), 6);
+            WriteCompressedBlock(*target.GetStream(), memory->GetData(), static_cast<uint32_t>(memory->Size()), 6);
     }
     if (g_openFiles > 0) --g_openFiles;
     CStream* stream = m_stream;

@@ -5,14 +5,26 @@
 
 #include <cstdlib>
 
-#include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/files/CStream.h"
 
 namespace {
 // Deflate never expands beyond this ratio, so a larger stated size cannot be genuine.
 constexpr uint64_t kMaxInflateRatio = 1032;
+
+void PutU32(CStream& file, uint32_t value) {
+    const uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                          static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    file.Write(b, 4);
+}
+
+uint32_t GetU32(CStream& file) {
+    uint8_t b[4] = {};
+    if (file.Read(b, 4) != 4) return 0;
+    return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+}
 }  // namespace
 
-bool WriteCompressedBlock(CFileBuf& file, const void* data, uint32_t n, int level) {
+bool WriteCompressedBlock(CStream& file, const void* data, uint32_t n, int level) {
     uLongf packed = static_cast<uLongf>(static_cast<uint64_t>(n) * 101 / 100 + 12);
     auto* buffer = static_cast<Bytef*>(std::malloc(packed));
     uint32_t packedSize = 0;
@@ -20,21 +32,22 @@ bool WriteCompressedBlock(CFileBuf& file, const void* data, uint32_t n, int leve
         const int result = compress2(buffer, &packed, static_cast<const Bytef*>(data ? data : ""), n, level);
         if (result >= 0 && result <= 2) packedSize = static_cast<uint32_t>(packed);
     }
-    file.WriteU8(1);
-    file.WriteU32(packedSize);
-    file.WriteU32(n);
+    const uint8_t marker = 1;
+    file.Write(&marker, 1);
+    PutU32(file, packedSize);
+    PutU32(file, n);
     if (packedSize) file.Write(buffer, packedSize);
     std::free(buffer);
     return packedSize > 0;
 }
 
-uint8_t* ReadCompressedBlock(CFileBuf& file, uint32_t& size) {
+uint8_t* ReadCompressedBlock(CStream& file, uint32_t& size) {
     size = 0;
     uint8_t marker = 0;
     if (file.Read(&marker, 1) != 1 || marker != 1) return nullptr;
-    const uint32_t packed = file.ReadU32();
-    const uint32_t unpacked = file.ReadU32();
-    const int64_t left = static_cast<int64_t>(file.GetSize()) - file.Tell();
+    const uint32_t packed = GetU32(file);
+    const uint32_t unpacked = GetU32(file);
+    const int64_t left = static_cast<int64_t>(file.Size()) - file.Tell();
     if (file.Tell() < 0 || packed == 0 || static_cast<int64_t>(packed) > left ||
         static_cast<uint64_t>(unpacked) > static_cast<uint64_t>(packed) * kMaxInflateRatio)
         return nullptr;

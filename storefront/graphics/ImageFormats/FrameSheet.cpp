@@ -52,7 +52,7 @@ bool EncodeLossless(const CFrame& frame, CFileBuf& out)
         DeltaEncode(plane, n);
     }
     out.WriteU8(1);
-    bool ok = WriteCompressedBlock(out, planes.get(), static_cast<uint32_t>(n * 4), 9);
+    bool ok = out.IsOpen() && WriteCompressedBlock(*out.GetStream(), planes.get(), static_cast<uint32_t>(n * 4), 9);
     out.WriteU32(frame.GetWidth());
     out.WriteU32(frame.GetHeight());
     return ok;
@@ -76,7 +76,7 @@ bool EncodeJpegSheet(const CFrame& frame, CFileBuf& out, int32_t quality)
     for (size_t i = 0; i < n; ++i)
         alpha[i] = frame.GetPixels()[i * 4 + 3];
     DeltaEncode(alpha.get(), n);
-    return WriteCompressedBlock(out, alpha.get(), static_cast<uint32_t>(n), 9);
+    return out.IsOpen() && WriteCompressedBlock(*out.GetStream(), alpha.get(), static_cast<uint32_t>(n), 9);
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ bool CFrame::ReadFrameSheet(CFileBuf& file)
         return false;
     if (kind == 1) {
         uint32_t size = 0;
-        HeapBytes planes(ReadCompressedBlock(file, size));
+        HeapBytes planes(ReadCompressedBlock(*file.GetStream(), size));
         uint32_t w = file.ReadU32(), h = file.ReadU32();
         size_t n = static_cast<size_t>(size / 4);
         if (planes == nullptr || size % 4 != 0 || w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF ||
@@ -149,7 +149,7 @@ bool CFrame::ReadFrameSheet(CFileBuf& file)
     HeapBytes colourBytes(colour.pixels);
     file.Seek(static_cast<uint32_t>(at) + length);
     uint32_t alphaSize = 0;
-    HeapBytes alpha(ReadCompressedBlock(file, alphaSize));
+    HeapBytes alpha(ReadCompressedBlock(*file.GetStream(), alphaSize));
     size_t n = static_cast<size_t>(colour.width) * colour.height;
     if (alpha == nullptr || alphaSize != n)
         return false;

@@ -31,7 +31,7 @@ void Put32(std::string& s, uint32_t v) {
 TEST(CompressedBlock, EmptyInputWritesSeventeenBytes) {
     CFileBuf f;
     ASSERT_TRUE(f.Attach(new CMemoryStream(), kFileWrite));
-    EXPECT_TRUE(WriteCompressedBlock(f, nullptr, 0, 6));
+    EXPECT_TRUE(WriteCompressedBlock(*f.GetStream(), nullptr, 0, 6));
     const std::string bytes = Contents(f);
     ASSERT_EQ(bytes.size(), 17u);
     EXPECT_EQ(bytes[0], 1);
@@ -43,10 +43,10 @@ TEST(CompressedBlock, RoundTrip) {
     for (int i = 0; i < 1000; ++i) data += static_cast<char>(i * 31);
     CFileBuf f;
     ASSERT_TRUE(f.Attach(new CMemoryStream(), kFileWrite | kFileRead));
-    ASSERT_TRUE(WriteCompressedBlock(f, data.data(), 1000, 6));
+    ASSERT_TRUE(WriteCompressedBlock(*f.GetStream(), data.data(), 1000, 6));
     f.Seek(0);
     uint32_t size = 0;
-    uint8_t* out = ReadCompressedBlock(f, size);
+    uint8_t* out = ReadCompressedBlock(*f.GetStream(), size);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(size, 1000u);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(out), size), data);
@@ -59,7 +59,7 @@ TEST(CompressedBlock, BadBlocksYieldNothing) {
         CFileBuf f;
         ASSERT_TRUE(f.Attach(new CMemoryStream(), kFileWrite));
         const std::string data(300, 'k');
-        WriteCompressedBlock(f, data.data(), 300, 6);
+        WriteCompressedBlock(*f.GetStream(), data.data(), 300, 6);
         good = Contents(f);
     }
     const uint32_t packed = static_cast<uint32_t>(good.size() - 9);
@@ -89,7 +89,7 @@ TEST(CompressedBlock, BadBlocksYieldNothing) {
         CFileBuf f;
         OpenBytes(f, c.bytes);
         uint32_t size = 77;
-        uint8_t* out = ReadCompressedBlock(f, size);
+        uint8_t* out = ReadCompressedBlock(*f.GetStream(), size);
         EXPECT_EQ(out, nullptr) << c.name;
         EXPECT_EQ(size, 0u) << c.name;
         std::free(out);
