@@ -55,9 +55,11 @@ bool CFormWindow::OnKeyDown(uint32_t key) {
 }
 
 void CFormWindow::Update(float elapsed) {
-    CJWindow::Update(elapsed);
+    // Freed before the base update, which ends by deleting this window when a close was asked for
+    // during the tick; the deferred closes of their widgets happened in the ticks before.
     for (CForm* form : m_RetiredForms) delete form;
     m_RetiredForms.clear();
+    CJWindow::Update(elapsed);
 }
 
 void CFormWindow::AddSubstitution(const CRefString& token, const CRefString& value) {

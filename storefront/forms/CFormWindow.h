@@ -21,8 +21,8 @@ public:
     void Draw(CFrameInterface& target) override;
     bool OnKeyDown(uint32_t key) override;
     void OnChildNotify(CJWindow* child, int32_t code) override;
-    // Forms replaced while one of their actions ran are freed here, once the deferred closes of
-    // their widgets have happened.
+    // Forms replaced while one of their actions ran are freed here at the next tick, once the
+    // deferred closes of their widgets have happened.
     void Update(float elapsed) override;
 
     void AddSubstitution(const CRefString& token, const CRefString& value);

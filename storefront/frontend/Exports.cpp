@@ -1,5 +1,4 @@
-// The exports of the menu session, its drawing and its messages, and the last error text. Until
-// the catalogue can be built, a menu session has nothing to show and is complete at once.
+// The exports of the menu session, its drawing and its messages, and the last error text.
 #include <cinttypes>
 #include <string>
 #include <vector>
@@ -9,8 +8,10 @@
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/GameBufferFrame.h"
 #include "storefront/frontend/MenuFrameDraw.h"
+#include "storefront/frontend/MenuSession.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/WindowMessages.h"
+#include "storefront/toolkit/input/CMouseState.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ OMBRISK_EXPORT int16_t omdll_EnterMenuSession(uint16_t MenuType, int32_t MenuWid
                                               int32_t MenuHeightInPixels) {
     const std::string params = TraceParams("%d, %d, %d", MenuType, MenuWidthInPixels, MenuHeightInPixels);
     CApiCallFrame frame("omdll_EnterMenuSession", CApiCallFrame::kSwitchFolder, &params);
-    CKelvaneState& s = GetKelvaneState();
     SetLastErrorText(nullptr);
     ReportAPIUsageError(MenuType == OM_MENU_TYPE_REFERRAL, "OM_EnterMenuSession: Invalid 'MenuType' parameter.");
     ReportAPIUsageError(MenuWidthInPixels > 0, "OM_EnterMenuSession: Invalid 'MenuWidthInPixels' parameter.");
@@ -32,16 +32,7 @@ OMBRISK_EXPORT int16_t omdll_EnterMenuSession(uint16_t MenuType, int32_t MenuWid
     ReportNotInitialised("OM_EnterMenuSession");
     // No menu can be laid out in an empty area: nothing is built and the game is told so.
     if (MenuWidthInPixels <= 0 || MenuHeightInPixels <= 0) return OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL;
-    s.SetInMenu(true);
-    s.NoteSessionEntered();
-    s.SetFirstSetUpPending(false);
-    s.SetMenuType(MenuType);
-    MenuSurface::Instance().SetFirstFrameBuffer(nullptr);
-    SetMenuMouseSeen(false);
-    if (MenuWidthInPixels != s.GetMenuWidth() || MenuHeightInPixels != s.GetMenuHeight())
-        s.SetMenuGeometry(MenuWidthInPixels, MenuHeightInPixels);
-    // No catalogue can be built yet, so the session has nothing to show and is not kept active.
-    s.SetSessionActive(false);
+    BuildMenuSession(MenuType, MenuWidthInPixels, MenuHeightInPixels);
     return OM_ERROR_CODE_NONE;
 }
 
@@ -50,6 +41,9 @@ OMBRISK_EXPORT uint8_t omdll_IsTheMenuSessionComplete() {
     CKelvaneState& s = GetKelvaneState();
     ReportNotInitialised("OM_IsTheMenuSessionComplete");
     if (s.IsSessionActive()) return 0;
+    CMouseState& mouse = CMouseState::Instance();
+    mouse.UseSystemCursor();
+    mouse.SetCursorVisible(false);
     s.SetInMenu(false);
     return 1;
 }

@@ -18,6 +18,7 @@
 #include "storefront/frontend/ApiCallFrame.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/CNameValueStore.h"
+#include "storefront/frontend/MenuSession.h"
 #include "storefront/frontend/SetupValues.h"
 #include "storefront/frontend/ValueExports.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
@@ -173,6 +174,8 @@ OMBRISK_EXPORT void omdll_ShutDown() {
                                 "system is used to ensure fast GUI response.");
     }
     s.ResetAtShutDown();
+    // The menu's windows hold fonts and pictures of the lists, so they go before the lists do.
+    ReleaseMenuSession();
     // The store and the active identifiers point into the lists, so they let go first; a later
     // omdll_Initialize mounts and reads everything afresh.
     CNameValueStore::Instance().Clear();

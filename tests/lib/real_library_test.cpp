@@ -10,10 +10,23 @@
 #include "lib/om_apifunctions.h"
 #include "tests/lib/BindingFixture.h"
 
+namespace {
+
+// The library's data for a menu session: the small data set of the front end's tests and the text
+// face its font names.
+void putMenuData(const std::string& lib) {
+    namespace fs = std::filesystem;
+    fs::copy(PELMO_MENU_FIXTURE, lib, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(PELMO_TEXT_FACE, lib + "Resources/!default.ttf", fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
 TEST_F(BindingTest, TheBuiltLibraryBindsAndAVisitEnds) {
     const std::string built = std::string(PELMO_BINARY_DIR) + "/dist/Ombrisk/Ombrisk.dll";
     if (!std::filesystem::exists(built)) GTEST_SKIP() << "the storefront library has not been built";
     ASSERT_TRUE(writeAll(lib_ + "Ombrisk.dll", readAll(built)));
+    putMenuData(lib_);
     ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE) << (ombinding::lastError() ? ombinding::lastError() : "");
     EXPECT_TRUE(ombinding::isBound());
     // The library's writability test leaves nothing behind.
@@ -21,6 +34,9 @@ TEST_F(BindingTest, TheBuiltLibraryBindsAndAVisitEnds) {
     EXPECT_EQ(OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 64, 48), OM_ERROR_CODE_NONE);
     uint32_t buffer[64 * 48] = {};
     OM_DrawNextFrameIntoBuffer(buffer, 64 * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    EXPECT_FALSE(OM_IsTheMenuSessionComplete());
+    // A close of the game window ends the visit and is left to the game.
+    EXPECT_FALSE(OM_HandleWindowsMessage(nullptr, WM_CLOSE, 0, 0));
     EXPECT_TRUE(OM_IsTheMenuSessionComplete());
     EXPECT_EQ(OM_GetValueAsInt("NoSuchValue", 7), 7);
     OM_ShutDown();
@@ -32,6 +48,7 @@ TEST_F(BindingTest, TheBuiltLibraryBindsAgainAfterAShutDownAndForwardsValues) {
     const std::string built = std::string(PELMO_BINARY_DIR) + "/dist/Ombrisk/Ombrisk.dll";
     if (!std::filesystem::exists(built)) GTEST_SKIP() << "the storefront library has not been built";
     ASSERT_TRUE(writeAll(lib_ + "Ombrisk.dll", readAll(built)));
+    putMenuData(lib_);
     for (int life = 0; life < 2; ++life) {
         ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE) << "life " << life;
         EXPECT_EQ(ombinding::lastError(), nullptr) << "life " << life;
@@ -39,7 +56,9 @@ TEST_F(BindingTest, TheBuiltLibraryBindsAgainAfterAShutDownAndForwardsValues) {
         EXPECT_EQ(OM_GetValueAsInt("Speed", -4), -4) << "life " << life;
         EXPECT_EQ(OM_GetValueAsInt("Speed", 0), 0) << "life " << life;
         EXPECT_EQ(OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE) << "life " << life;
-        EXPECT_FALSE(OM_HandleWindowsMessage(nullptr, WM_MOUSEMOVE, 0, 0)) << "life " << life;
+        EXPECT_TRUE(OM_HandleWindowsMessage(nullptr, WM_MOUSEMOVE, 0, 0)) << "life " << life;
+        EXPECT_FALSE(OM_IsTheMenuSessionComplete()) << "life " << life;
+        EXPECT_FALSE(OM_HandleWindowsMessage(nullptr, WM_CLOSE, 0, 0)) << "life " << life;
         EXPECT_TRUE(OM_IsTheMenuSessionComplete()) << "life " << life;
         OM_ShutDown();
         EXPECT_FALSE(ombinding::isBound()) << "life " << life;

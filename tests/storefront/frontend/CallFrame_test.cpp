@@ -45,8 +45,12 @@ TEST_F(CallFrameTest, TraceWritesTheCallLineAndTheFinishedLine) {
         std::function<void()> call;
         std::string expected;
     } cases[] = {
-        {"menu session", [] { omdll_EnterMenuSession(1, 800, 600); },
-         "DLL call: omdll_EnterMenuSession : 1, 800, 600\nDLL call: omdll_EnterMenuSession - finished.\n"},
+        // An empty area builds no session, so the call needs no data to load.
+        {"menu session", [] { omdll_EnterMenuSession(1, 800, 0); },
+         "DLL call: omdll_EnterMenuSession : 1, 800, 0\n"
+         "Error In Ombrisk API Usage: OM_EnterMenuSession: Invalid 'MenuHeightInPixels' parameter.\n"
+         "[Error In Ombrisk API Usage] OM_EnterMenuSession: Invalid 'MenuHeightInPixels' parameter.\n"
+         "DLL call: omdll_EnterMenuSession - finished.\n"},
         {"no parameters", [] { omdll_GetNumberOfRectsToUpdate(); },
          "DLL call: omdll_GetNumberOfRectsToUpdate\nDLL call: omdll_GetNumberOfRectsToUpdate - finished.\n"},
         {"update rect", [] { omdll_GetUpdateRect(2); },
@@ -70,7 +74,11 @@ TEST_F(CallFrameTest, TraceWritesTheCallLineAndTheFinishedLine) {
          "DLL call: omdll_HandleWindowsMessage : 0x00000000, 256, 0x0000001b, 0x00010001\n"
          "DLL call: omdll_HandleWindowsMessage - finished.\n"},
         {"draw",
-         [] { omdll_DrawNextFrameIntoBuffer(nullptr, 3200, 4, 1, 0, 1); },
+         [] {
+             GetKelvaneState().SetInMenu(true);
+             omdll_DrawNextFrameIntoBuffer(nullptr, 3200, 4, 1, 0, 1);
+             GetKelvaneState().SetInMenu(false);
+         },
          "DLL call: omdll_DrawNextFrameIntoBuffer : 0x00000000, 3200, 4, 1, 0, 1\n"
          "Error In Ombrisk API Usage: OM_DrawNextFrameIntoBuffer: Invalid 'pDestinationBuffer' parameter.\n"
          "[Error In Ombrisk API Usage] OM_DrawNextFrameIntoBuffer: Invalid 'pDestinationBuffer' parameter.\n"

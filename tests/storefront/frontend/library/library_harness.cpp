@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "api/OmbriskApi.h"
+#include "tests/storefront/frontend/library/LibraryHarness.h"
 
 namespace fs = std::filesystem;
 
@@ -78,47 +79,6 @@ std::vector<uint8_t> OneEntryPack(const std::string& name, const std::string& bo
     return z;
 }
 
-class LibraryHarness : public ::testing::Test {
-protected:
-    void SetUp() override {
-        game_ = fs::absolute("game");
-        lib_ = game_ / "Ombrisk";
-        fs::create_directories(lib_);
-        fs::copy_file(OMBRISK_BUILT_LIBRARY, lib_ / "Ombrisk.dll", fs::copy_options::overwrite_existing);
-        ASSERT_EQ(chdir(game_.c_str()), 0);
-    }
-    void TearDown() override {
-        Unload();
-        ASSERT_EQ(chdir(game_.parent_path().c_str()), 0);
-    }
-
-    bool Load() {
-        handle_ = dlopen((lib_ / "Ombrisk.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
-        return handle_ != nullptr;
-    }
-    void Unload() {
-        if (handle_) dlclose(handle_);
-        handle_ = nullptr;
-    }
-    template <typename F>
-    F Bind(const char* name) {
-        return reinterpret_cast<F>(dlsym(handle_, name));
-    }
-    int16_t Initialize(int32_t libVersion) {
-        auto init = Bind<PFN_omdll_Initialize>("omdll_Initialize");
-        return init(1234, "Harness Game", 7, 9.99f, 0, libVersion);
-    }
-    std::string LastError() { return Bind<PFN_omdll_GetLastErrorInformation>("omdll_GetLastErrorInformation")(); }
-    std::string CurrentFolder() {
-        char buffer[4096];
-        return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
-    }
-
-    fs::path game_;
-    fs::path lib_;
-    void* handle_ = nullptr;
-};
-
 TEST_F(LibraryHarness, EveryExportIsFoundByName) {
     ASSERT_TRUE(Load()) << dlerror();
     for (const char* name : kExports) EXPECT_NE(dlsym(handle_, name), nullptr) << name;
@@ -172,6 +132,7 @@ TEST_F(LibraryHarness, InitializeAnswersItsCodes) {
 }
 
 TEST_F(LibraryHarness, EveryExportLeavesTheGameFolderAsItFoundIt) {
+    PutMenuData();
     ASSERT_TRUE(Load()) << dlerror();
     uint8_t palette[OM_PALETTE_BYTES] = {};
     std::vector<uint32_t> buffer(64 * 48);

@@ -1,0 +1,81 @@
+// A menu session from its entry: first set-up, geometry reused or rebuilt, the toolkit's own
+// cursor, and the session window on the desktop.
+#include "storefront/frontend/MenuSession.h"
+
+#include "storefront/forms/FormLookup.h"
+#include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/MenuSessionWindow.h"
+#include "storefront/frontend/MenuSurface.h"
+#include "storefront/frontend/WindowMessages.h"
+#include "storefront/graphics/Font/CFont.h"
+#include "storefront/graphics/Library/CFontLibrary.h"
+#include "storefront/toolkit/controls/CJThemeWindow.h"
+#include "storefront/toolkit/input/CMouseState.h"
+#include "storefront/toolkit/input/CursorShapes.h"
+#include "storefront/toolkit/screen/CScreenWindow.h"
+#include "storefront/toolkit/theme/CSkinManager.h"
+#include "storefront/toolkit/window/WindowLook.h"
+
+namespace {
+
+constexpr const char* kMainFontName = "Kelvane Main 1024";
+constexpr const char* kSessionTheme = "Plain";
+// Placement mode of the session window: the desktop's top-left inner corner.
+constexpr int32_t kPlaceAtTopLeft = 5;
+
+void SetMenuCursorImage() {}
+
+}  // namespace
+
+CFont* GetMenuMainFont() { return GetFontLibrary().GetFontByName(kMainFontName); }
+
+void RunMenuFirstSetUp() {
+    ScanFontFiles();
+    GetFontLibrary().SetLocation("Fonts", "Resources", 0);
+    GetSkinManager().SetLocation("Skin Themes", "Resources", 0);
+    // The layout forms are looked up in this list; it is made on first use, after the start-up
+    // relocation of the registered lists, so it is given its folder here.
+    GetGuiFormsList().SetLocation(nullptr, "Resources", 0);
+    SetDefaultWindowFont(GetMenuMainFont());
+}
+
+void SetMenuCursorShapes() {}
+
+void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
+    CKelvaneState& s = GetKelvaneState();
+    MenuSurface& menu = MenuSurface::Instance();
+    s.SetInMenu(true);
+    s.NoteSessionEntered();
+    if (s.IsFirstSetUpPending()) {
+        s.SetFirstSetUpPending(false);
+        RunMenuFirstSetUp();
+    }
+    s.SetMenuType(MenuType);
+    menu.SetFirstFrameBuffer(nullptr);
+    SetMenuMouseSeen(false);
+    // A session of the size of the last one keeps its surface and desktop.
+    if (menu.GetSurface() == nullptr || width != s.GetMenuWidth() || height != s.GetMenuHeight()) {
+        s.SetMenuGeometry(width, height);
+        int32_t scaledWidth = 0;
+        int32_t scaledHeight = 0;
+        MenuSurface::ScaledDesignSize(s.GetScale(), scaledWidth, scaledHeight);
+        menu.Build(scaledWidth, scaledHeight, GetMenuMainFont());
+        SetMenuCursorImage();
+    }
+    CMouseState& mouse = CMouseState::Instance();
+    mouse.UseOwnCursor();
+    mouse.SetCursorVisible(true);
+    // The carrier only lends its theme to the session window.
+    CJThemeWindow* carrier = new CJThemeWindow(kSessionTheme);
+    CMenuSessionWindow* window = new CMenuSessionWindow(carrier, MenuType, s.GetScale());
+    menu.GetDesktop()->AddChild(window, kPlaceAtTopLeft, nullptr, 0, 0, 0);
+    delete carrier;
+    s.SetSessionActive(true);
+}
+
+void ReleaseMenuSession() {
+    MenuSurface::Instance().Destroy();
+    CMouseState::Instance().SetCursorImage(nullptr, true, false);
+    ClearCursorShapes();
+    SetDefaultWindowFont(nullptr);
+}

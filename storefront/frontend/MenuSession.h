@@ -1,0 +1,24 @@
+// Building a menu session: the one-time resource set-up, the menu's geometry, surface and desktop,
+// the cursor and the session window.
+#pragma once
+
+#include <cstdint>
+
+class CFont;
+
+// The font every menu window draws with by default: "Kelvane Main 1024"; null when the data lacks it.
+CFont* GetMenuMainFont();
+
+// The resource locations, load filters, skin manager, default font and texture source, once after
+// each omdll_Initialize.
+void RunMenuFirstSetUp();
+
+// The toolkit's cursor shapes 0 (pointer), 1 (text) and 23 (finger) from the sequence library.
+void SetMenuCursorShapes();
+
+// The work of omdll_EnterMenuSession after its usage checks, for an area of at least one pixel.
+void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height);
+
+// Frees the surface and the desktop with its windows, and drops the toolkit's pointers into the
+// resource libraries, before the libraries release their items at omdll_ShutDown.
+void ReleaseMenuSession();

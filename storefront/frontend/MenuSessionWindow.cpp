@@ -1,0 +1,108 @@
+// The menu session's form window: scaled fonts, the cursor shapes, the substitution table and the
+// catalogue's layout form.
+#include "storefront/frontend/MenuSessionWindow.h"
+
+#include "storefront/forms/CFormSession.h"
+#include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/MenuSession.h"
+#include "storefront/frontend/MenuSurface.h"
+#include "storefront/frontend/VersionText.h"
+#include "storefront/frontend/catalogue/CatalogueLists.h"
+#include "storefront/graphics/Library/CFontLibrary.h"
+#include "storefront/object/CActiveIds.h"
+#include "storefront/toolkit/controls/CJScrollBar.h"
+#include "storefront/toolkit/screen/CScreenWindow.h"
+
+namespace {
+
+ReferralListFiller g_ReferralListFiller = nullptr;
+
+// What the form actions ask of the session, answered by the session-state record.
+class KelvaneFormSession final : public CFormSession {
+public:
+    void EndMenuSession() override { GetKelvaneState().EndMenuSession(); }
+    bool IsAlwaysConnected() const override { return GetKelvaneState().IsAlwaysConnected(); }
+    void SetAlwaysConnected(bool on) override { GetKelvaneState().SetAlwaysConnected(on); }
+    bool DidLastWebAccessSucceed() const override { return GetKelvaneState().DidLastWebAccessSucceed(); }
+    void SetLastWebAccessSucceeded(bool on) override { GetKelvaneState().SetLastWebAccessSucceeded(on); }
+};
+
+KelvaneFormSession g_FormSession;
+
+int32_t DesktopWidth() {
+    CScreenWindow* desktop = MenuSurface::Instance().GetDesktop();
+    return desktop ? desktop->GetWidth() : 0;
+}
+
+int32_t DesktopHeight() {
+    CScreenWindow* desktop = MenuSurface::Instance().GetDesktop();
+    return desktop ? desktop->GetHeight() : 0;
+}
+
+CRefString Decimal(int64_t value) {
+    CRefString text;
+    text.Format("%lld", static_cast<long long>(value));
+    return text;
+}
+
+void AddSessionSubstitutions(CFormWindow& window) {
+    const CKelvaneState& s = GetKelvaneState();
+    CRefString price;
+    price.Format("$%.2f", static_cast<double>(s.GetApplicationPrice()));
+    window.AddSubstitution("<%ApplicationName%>", s.GetApplicationName());
+    window.AddSubstitution("<%ApplicationID%>", Decimal(s.GetApplicationID()));
+    window.AddSubstitution("<%ApplicationPrice%>", price);
+    // Without the manager data the addresses are empty: no page can reach the web then.
+    const CKelvaneManagerData* manager = GetManagerData();
+    const CRefString none;
+    window.AddSubstitution("<%URLRoot%>", manager ? manager->GetUrlRoot() : none);
+    window.AddSubstitution("<%URLRedirectAddition%>", manager ? manager->GetRedirectAddition() : none);
+    window.AddSubstitution("<%URLRedirectUpdateClientAddition%>", manager ? manager->GetUpdateClientAddition() : none);
+    window.AddSubstitution("<%URLRedirectDownloadApplicationAddition%>",
+                           manager ? manager->GetDownloadApplicationAddition() : none);
+    window.AddSubstitution("<%URLRedirectDownloadFeaturedApplicationAddition%>",
+                           manager ? manager->GetDownloadFeaturedApplicationAddition() : none);
+    window.AddSubstitution("<%URLRedirectApplicationWebSiteAddition%>",
+                           manager ? manager->GetApplicationWebSiteAddition() : none);
+    window.AddSubstitution("<%URLRedirectFeaturedApplicationWebSiteAddition%>",
+                           manager ? manager->GetFeaturedApplicationWebSiteAddition() : none);
+    window.AddSubstitution("<%URLRedirectKelvaneWebSiteAddition%>",
+                           manager ? manager->GetKelvaneWebSiteAddition() : none);
+    const CActiveIds& ids = CActiveIds::Instance();
+    window.AddSubstitution("<%KelvaneVersionNumber%>", Decimal(ids.GetKelvaneId()));
+    window.AddSubstitution("<%ApplicationVersionNumber%>", Decimal(ids.GetApplicationId()));
+    window.AddSubstitution("<%ChannelVersionNumber%>", Decimal(ids.GetChannelId()));
+    const int32_t featured = GetFeaturedApplicationID();
+    window.AddSubstitution("<%FeaturedApplicationID%>", Decimal(featured));
+    // A featured game missing from the catalogue leaves its texts empty rather than naming another.
+    const CKelvaneApplicationInformation* game = FindApplicationInformation(featured);
+    window.AddSubstitution("<%FeaturedApplicationName%>", game ? game->GetGameDisplayName() : none);
+    window.AddSubstitution("<%FeaturedApplicationBitmapName%>", game ? game->GetBitmapName() : none);
+    window.AddSubstitution("<%FeaturedApplicationDescriptionShort%>", game ? game->GetDescriptionShort() : none);
+    window.AddSubstitution("<%FeaturedApplicationDescriptionMedium%>", game ? game->GetDescriptionMedium() : none);
+    window.AddSubstitution("<%FeaturedApplicationDescriptionLong%>", game ? game->GetDescriptionLong() : none);
+    window.AddSubstitution("<%LibVersionNumber%>", Decimal(s.GetLibVersion()));
+    window.AddSubstitution("<%BuildVersionNumber%>", Decimal(kKelvaneBuildNumber));
+}
+
+}  // namespace
+
+void SetReferralListFiller(ReferralListFiller filler) { g_ReferralListFiller = filler; }
+
+CMenuSessionWindow::CMenuSessionWindow(CJWindow* themeSource, uint16_t MenuType, float scale)
+    : CFormWindow(themeSource, DesktopWidth(), DesktopHeight(), scale) {
+    (void)MenuType;
+    SetSession(&g_FormSession);
+    CFontLibrary& fonts = GetFontLibrary();
+    for (uint32_t i = 0; i < fonts.GetCount(); ++i)
+        if (CFont* font = fonts.GetFontByIndex(i)) font->SetScale(scale);
+    SetScrollBarScale(scale * 1.5f);
+    SetMenuCursorShapes();
+    AddSessionSubstitutions(*this);
+    LoadForm(kMenuLayoutForm, "");
+    // Looked up again so that the record is loaded before the lists are filled from it.
+    (void)GetManagerData();
+    if (g_ReferralListFiller) g_ReferralListFiller(0);
+}
+
+CMenuSessionWindow::~CMenuSessionWindow() = default;

@@ -1,0 +1,158 @@
+// A menu session built over a small data set and drawn through the frame routine with its real
+// screen window: the layout form on the desktop, the first frame whole, sessions of one size
+// sharing their surface, and the return action ending the session.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "api/OmbriskApi.h"
+#include "storefront/core/files/DataRoot.h"
+#include "storefront/forms/CFormWindow.h"
+#include "storefront/forms/controls/CFormFrameControl.h"
+#include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/MenuFrameDraw.h"
+#include "storefront/frontend/MenuSession.h"
+#include "storefront/frontend/MenuSurface.h"
+#include "storefront/frontend/catalogue/CatalogueLists.h"
+#include "storefront/object/CResourceListRegistry.h"
+#include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/Proxy/CDirtyRectFrame.h"
+#include "storefront/toolkit/input/CMouseState.h"
+#include "storefront/toolkit/screen/CScreenWindow.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MenuSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = fs::current_path() / "scratch" / (std::string(info->test_suite_name()) + "." + info->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        fs::copy(std::string(PELMO_TEST_INPUTS) + "/menu_library", folder_, fs::copy_options::recursive);
+        fs::copy_file(PELMO_TEXT_FACE, folder_ / "Resources" / "!default.ttf");
+        previous_ = fs::current_path();
+        fs::current_path(folder_);
+        SetDisplayBitDepth(16);
+        // As the library's start-up does: every list is made, then each looks in its folder anew.
+        MakeCatalogueLists();
+        GetResourceListRegistry().RelocateAll();
+        CKelvaneState& s = GetKelvaneState();
+        s.SetInitialised(true);
+        s.SetLibVersion(OM_LIB_VERSION);
+        s.SetApplication(1234, "Pelmo Glorpers", 4.5f, 7, 7);
+        s.SetFirstSetUpPending(true);
+    }
+    void TearDown() override {
+        ReleaseMenuSession();
+        CKelvaneState& s = GetKelvaneState();
+        s.SetSessionActive(false);
+        s.SetInitialised(false);
+        fs::current_path(previous_);
+    }
+
+    // A full frame into a 32-bit buffer of the menu's size.
+    std::vector<uint32_t> DrawFrame(int32_t w, int32_t h, uint16_t drawType = 0) {
+        std::vector<uint32_t> buffer(static_cast<size_t>(w) * h, 0xDEADBEEFu);
+        DrawMenuFrame(buffer.data(), w * 4, OM_BUFFER_MODE_32BIT, drawType, true, false);
+        return buffer;
+    }
+
+    static size_t Distinct(const std::vector<uint32_t>& pixels) {
+        std::set<uint32_t> seen;
+        for (uint32_t p : pixels) seen.insert(p & 0xFFFFFFu);
+        return seen.size();
+    }
+
+    fs::path folder_;
+    fs::path previous_;
+};
+
+TEST_F(MenuSessionTest, TheLayoutFormIsShownOnADesktopOfTheScaledSize) {
+    const struct {
+        const char* name;
+        int32_t w, h;
+        int32_t surfaceW, surfaceH;
+    } cases[] = {
+        {"design size", 1024, 768, 1024, 768},
+        {"smaller", 800, 600, 800, 600},
+        {"wide", 1280, 720, 960, 720},
+    };
+    for (const auto& c : cases) {
+        BuildMenuSession(OM_MENU_TYPE_REFERRAL, c.w, c.h);
+        CDirtyRectFrame* surface = MenuSurface::Instance().GetSurface();
+        ASSERT_NE(surface, nullptr) << c.name;
+        EXPECT_EQ(surface->GetWidth(), static_cast<uint32_t>(c.surfaceW)) << c.name;
+        EXPECT_EQ(surface->GetHeight(), static_cast<uint32_t>(c.surfaceH)) << c.name;
+        CFormWindow* window = GetFormWindow();
+        ASSERT_NE(window, nullptr) << c.name;
+        EXPECT_EQ(window->GetWidth(), c.surfaceW) << c.name;
+        EXPECT_EQ(window->GetHeight(), c.surfaceH) << c.name;
+        ASSERT_NE(window->GetCurrentPage(), nullptr) << c.name;
+        EXPECT_EQ(window->GetSubstitutionCount(), 22u) << c.name;
+        CRefString text("<%ApplicationName%> <%ApplicationPrice%> <%FeaturedApplicationName%> <%URLRoot%>");
+        window->ApplySubstitutions(text);
+        EXPECT_STREQ(text.c_str(), "Pelmo Glorpers $4.50 Marble Drift http://shop.example/") << c.name;
+        EXPECT_TRUE(GetKelvaneState().IsSessionActive()) << c.name;
+        EXPECT_FALSE(GetKelvaneState().IsFirstSetUpPending()) << c.name;
+        const std::vector<uint32_t> frame = DrawFrame(c.w, c.h);
+        EXPECT_GT(Distinct(frame), 8u) << c.name;
+        GetKelvaneState().EndMenuSession();
+        TickMenuDesktop(kMenuClosingTick);
+        EXPECT_EQ(GetFormWindow(), nullptr) << c.name;
+    }
+}
+
+TEST_F(MenuSessionTest, ASessionOfTheSameSizeKeepsTheSurfaceAndDesktop) {
+    BuildMenuSession(OM_MENU_TYPE_REFERRAL, 800, 600);
+    CDirtyRectFrame* surface = MenuSurface::Instance().GetSurface();
+    CScreenWindow* desktop = MenuSurface::Instance().GetDesktop();
+    DrawFrame(800, 600);
+    GetKelvaneState().EndMenuSession();
+    TickMenuDesktop(kMenuClosingTick);
+    BuildMenuSession(OM_MENU_TYPE_REFERRAL, 800, 600);
+    EXPECT_EQ(MenuSurface::Instance().GetSurface(), surface);
+    EXPECT_EQ(MenuSurface::Instance().GetDesktop(), desktop);
+    // The new session's first frame is whole again.
+    EXPECT_EQ(MenuSurface::Instance().GetFirstFrameBuffer(), nullptr);
+    ASSERT_NE(GetFormWindow(), nullptr);
+    EXPECT_EQ(GetFormWindow()->GetParent(), desktop);
+}
+
+TEST_F(MenuSessionTest, TheFirstFrameIsWholeEvenWhenAMinimalOneIsAskedFor) {
+    BuildMenuSession(OM_MENU_TYPE_REFERRAL, 1024, 768);
+    const std::vector<uint32_t> first = DrawFrame(1024, 768, 1);
+    const std::vector<RECT>* rects = MenuSurface::Instance().GetUpdateRects();
+    ASSERT_NE(rects, nullptr);
+    ASSERT_EQ(rects->size(), 1u);
+    EXPECT_EQ((*rects)[0].right, 1024);
+    EXPECT_EQ((*rects)[0].bottom, 768);
+    // No byte of the fill pattern is left anywhere in the menu.
+    for (uint32_t p : first) ASSERT_NE(p, 0xDEADBEEFu);
+    // A later full frame of an unchanged menu draws the same picture.
+    const std::vector<uint32_t> again = DrawFrame(1024, 768, 0);
+    EXPECT_EQ(again, first);
+}
+
+TEST_F(MenuSessionTest, TheReturnButtonEndsTheSession) {
+    BuildMenuSession(OM_MENU_TYPE_REFERRAL, 1024, 768);
+    DrawFrame(1024, 768);
+    CMouseState& mouse = CMouseState::Instance();
+    // The fixture's button stands at (400, 640), 224 wide.
+    mouse.SetPosition(512, 650);
+    DrawFrame(1024, 768);
+    mouse.SetButtons(1);
+    DrawFrame(1024, 768);
+    mouse.SetButtons(0);
+    DrawFrame(1024, 768);
+    EXPECT_FALSE(GetKelvaneState().IsSessionActive());
+    // The window closes at the desktop's next tick.
+    TickMenuDesktop(kMenuClosingTick);
+    EXPECT_EQ(GetFormWindow(), nullptr);
+}
+
+}  // namespace

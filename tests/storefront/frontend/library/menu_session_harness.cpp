@@ -1,0 +1,199 @@
+// The catalogue session of the built library, as the game runs it: entered at the game's size,
+// drawn frame after frame into a buffer of the game's layout, clicked through the game's messages
+// and ended by the page's return button.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "api/OmbriskApi.h"
+#include "tests/storefront/frontend/library/LibraryHarness.h"
+
+namespace {
+
+// A 32-bit buffer of the game's size; the menu lies at the offset inside it.
+struct GameBuffer {
+    int32_t width;
+    int32_t height;
+    std::vector<uint32_t> pixels;
+    GameBuffer(int32_t w, int32_t h) : width(w), height(h), pixels(static_cast<size_t>(w) * h, 0xDEADBEEFu) {}
+    uint32_t At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFFu; }
+};
+
+// Kept in the build tree for a look at what was drawn.
+void WritePortablePixmap(const GameBuffer& b, const std::string& name) {
+    std::error_code error;
+    std::filesystem::create_directories(PELMO_REVIEW_DIR, error);
+    FILE* f = std::fopen((std::string(PELMO_REVIEW_DIR) + "/" + name).c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6\n%d %d\n255\n", b.width, b.height);
+    for (int32_t y = 0; y < b.height; ++y)
+        for (int32_t x = 0; x < b.width; ++x) {
+            const uint32_t p = b.At(x, y);
+            const unsigned char rgb[3] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                          static_cast<unsigned char>(p)};
+            std::fwrite(rgb, 1, 3, f);
+        }
+    std::fclose(f);
+}
+
+struct Colours {
+    size_t distinct = 0;
+    size_t black = 0;
+    size_t total = 0;
+};
+
+Colours CountColours(const GameBuffer& b, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    std::set<uint32_t> seen;
+    Colours c;
+    for (int32_t y = y1; y < y2; ++y)
+        for (int32_t x = x1; x < x2; ++x) {
+            const uint32_t p = b.At(x, y);
+            seen.insert(p);
+            if (p == 0) ++c.black;
+            ++c.total;
+        }
+    c.distinct = seen.size();
+    return c;
+}
+
+class MenuSessionHarness : public LibraryHarness {
+protected:
+    void SetUp() override {
+        LibraryHarness::SetUp();
+        PutMenuData();
+        ASSERT_TRUE(Load()) << dlerror();
+        ASSERT_EQ(Initialize(OM_LIB_VERSION), OM_ERROR_CODE_NONE) << LastError();
+        enter_ = Bind<PFN_omdll_EnterMenuSession>("omdll_EnterMenuSession");
+        complete_ = Bind<PFN_omdll_IsTheMenuSessionComplete>("omdll_IsTheMenuSessionComplete");
+        draw_ = Bind<PFN_omdll_DrawNextFrameIntoBuffer>("omdll_DrawNextFrameIntoBuffer");
+        count_ = Bind<PFN_omdll_GetNumberOfRectsToUpdate>("omdll_GetNumberOfRectsToUpdate");
+        rect_ = Bind<PFN_omdll_GetUpdateRect>("omdll_GetUpdateRect");
+        message_ = Bind<PFN_omdll_HandleWindowsMessage>("omdll_HandleWindowsMessage");
+    }
+    void TearDown() override {
+        if (handle_) Bind<PFN_omdll_ShutDown>("omdll_ShutDown")();
+        LibraryHarness::TearDown();
+    }
+    void Draw(GameBuffer& b, uint16_t drawType = OM_DRAW_TYPE_FULL) {
+        draw_(b.pixels.data(), b.width * 4, OM_BUFFER_MODE_32BIT, drawType, 1, 0);
+    }
+    // A left click at a point of the game window's client area, with a frame drawn while the
+    // button is down and one after, as the game's loop interleaves them.
+    void Click(GameBuffer& b, int32_t x, int32_t y) {
+        message_(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+        Draw(b);
+        message_(nullptr, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        Draw(b);
+        message_(nullptr, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        Draw(b);
+    }
+
+    PFN_omdll_EnterMenuSession enter_ = nullptr;
+    PFN_omdll_IsTheMenuSessionComplete complete_ = nullptr;
+    PFN_omdll_DrawNextFrameIntoBuffer draw_ = nullptr;
+    PFN_omdll_GetNumberOfRectsToUpdate count_ = nullptr;
+    PFN_omdll_GetUpdateRect rect_ = nullptr;
+    PFN_omdll_HandleWindowsMessage message_ = nullptr;
+};
+
+struct SessionCase {
+    const char* name;
+    int32_t width;
+    int32_t height;
+    // Where the 1024 x 768 design lands in the game's buffer.
+    float scale;
+    int32_t offsetX;
+    int32_t offsetY;
+};
+
+const SessionCase kSessions[] = {
+    {"1024x768", 1024, 768, 1.0f, 0, 0},
+    {"800x600", 800, 600, 0.78125f, 0, 0},
+    {"1280x720", 1280, 720, 0.9375f, 160, 0},
+};
+
+TEST_F(MenuSessionHarness, TheCatalogueIsDrawnIntoTheGameBufferAtEachSize) {
+    for (const SessionCase& c : kSessions) {
+        GameBuffer b(c.width, c.height);
+        ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, c.width, c.height), OM_ERROR_CODE_NONE) << c.name;
+        EXPECT_EQ(complete_(), 0) << c.name;
+        for (int frame = 0; frame < 3; ++frame) Draw(b);
+        ASSERT_EQ(count_(), 1) << c.name;
+        const RECT r = rect_(0);
+        EXPECT_EQ(r.left, 0) << c.name;
+        EXPECT_EQ(r.top, 0) << c.name;
+        EXPECT_EQ(r.right, c.width) << c.name;
+        EXPECT_EQ(r.bottom, c.height) << c.name;
+        WritePortablePixmap(b, std::string("harness-") + c.name + ".ppm");
+
+        // The whole buffer was written: no byte of the fill pattern is left.
+        EXPECT_EQ(CountColours(b, 0, 0, c.width, c.height).distinct > 1, true) << c.name;
+        for (int32_t y = 0; y < c.height; y += 37)
+            for (int32_t x = 0; x < c.width; x += 41)
+                ASSERT_NE(b.At(x, y), 0xADBEEFu) << c.name << " at " << x << "," << y;
+        // The border beside a centred menu stays black.
+        if (c.offsetX > 0) {
+            const Colours border = CountColours(b, 0, 0, c.offsetX, c.height);
+            EXPECT_EQ(border.black, border.total) << c.name;
+        }
+        // Text was drawn on the menu: white strokes with the face's smoothed edges.
+        const int32_t menuW = static_cast<int32_t>(1024 * c.scale);
+        const int32_t menuH = static_cast<int32_t>(768 * c.scale);
+        const Colours menu = CountColours(b, c.offsetX, c.offsetY, c.offsetX + menuW, c.offsetY + menuH);
+        EXPECT_GT(menu.total - menu.black, 1000u) << c.name;
+        const auto at = [&](int32_t design) { return static_cast<int32_t>(design * c.scale); };
+        const Colours title =
+            CountColours(b, c.offsetX + at(64), c.offsetY + at(48), c.offsetX + at(600), c.offsetY + at(80));
+        EXPECT_GE(title.distinct, 4u) << c.name;
+        // Nothing is drawn where the page has no control (the middle of its right half).
+        const Colours empty =
+            CountColours(b, c.offsetX + at(800), c.offsetY + at(300), c.offsetX + at(960), c.offsetY + at(500));
+        EXPECT_LE(empty.distinct, 2u) << c.name;
+    }
+}
+
+TEST_F(MenuSessionHarness, TheReturnButtonEndsTheSessionAndHandsBackTheCursor) {
+    for (const SessionCase& c : kSessions) {
+        GameBuffer b(c.width, c.height);
+        ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, c.width, c.height), OM_ERROR_CODE_NONE) << c.name;
+        Draw(b);
+        ASSERT_EQ(complete_(), 0) << c.name;
+        // The button stands at (400, 640) of the design, 224 wide.
+        const int32_t x = c.offsetX + static_cast<int32_t>(512 * c.scale);
+        const int32_t y = c.offsetY + static_cast<int32_t>(650 * c.scale);
+        Click(b, x, y);
+        EXPECT_EQ(complete_(), 1) << c.name;
+        // Once complete, a draw leaves the game's buffer alone.
+        std::fill(b.pixels.begin(), b.pixels.end(), 0x123456u);
+        Draw(b);
+        EXPECT_EQ(CountColours(b, 0, 0, c.width, c.height).distinct, 1u) << c.name;
+        EXPECT_EQ(count_(), 0) << c.name;
+    }
+}
+
+TEST_F(MenuSessionHarness, MinimalFramesReportOnlyWhatChanged) {
+    GameBuffer b(1024, 768);
+    ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, 1024, 768), OM_ERROR_CODE_NONE);
+    // The first frame of a session is whole whatever the game asks for.
+    Draw(b, OM_DRAW_TYPE_MINIMAL);
+    ASSERT_EQ(count_(), 1);
+    EXPECT_EQ(rect_(0).right, 1024);
+    EXPECT_EQ(rect_(0).bottom, 768);
+    const std::vector<uint32_t> first = b.pixels;
+    // With nothing moving, the next minimal frames change (almost) nothing: at most the cursor.
+    Draw(b, OM_DRAW_TYPE_MINIMAL);
+    Draw(b, OM_DRAW_TYPE_MINIMAL);
+    const int32_t n = count_();
+    int64_t area = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const RECT r = rect_(i);
+        area += static_cast<int64_t>(r.right - r.left) * (r.bottom - r.top);
+    }
+    EXPECT_LT(area, 1024 * 768 / 10);
+    EXPECT_EQ(b.pixels, first);
+}
+
+}  // namespace
