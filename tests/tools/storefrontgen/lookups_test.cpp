@@ -1,0 +1,147 @@
+// Every name the library looks up resolves in the generated data, found and loaded through the
+// library's own lists and loaders, in a copy of the library folder laid out as the run folder holds it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GeneratedLibrary_helpers.h"
+#include "ObjectFiles.h"
+#include "storefront/core/files/CFileList.h"
+#include "storefront/frontend/catalogue/CatalogueLists.h"
+#include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/Font/CFont.h"
+#include "storefront/graphics/Library/CFontLibrary.h"
+#include "storefront/object/CActiveIds.h"
+#include "storefront/object/CClassInfo.h"
+#include "storefront/object/CClassRegistry.h"
+#include "storefront/toolkit/theme/CSkinManager.h"
+#include "storefront/toolkit/theme/CSkinTheme.h"
+
+namespace fs = std::filesystem;
+using namespace sfgen_test;
+
+namespace {
+
+bool ClassDeclares(const char* className, const char* property)
+{
+    CClassInfo* info = GetClassRegistry().Find(className, nullptr);
+    return info != nullptr && info->FindProperty(CRefString(property), nullptr) != nullptr;
+}
+
+// The frames the front end, the toolkit and the forms ask the frame library for by name.
+const char* const kNamedFrames[] = {
+    "Referral_Background", "Main_Radio_Normal",      "Main_Radio_Pressed",         "Window Texture",
+    "Window Title Tile",   "Inactive Window Texture", "Inactive Window Title Tile", "!None",
+};
+
+// Loads a frame as the frame library does: from the compiled file under "Cache", built from the
+// sheet on first use, at the display depth.
+bool LoadsAsLibraryFrame(const std::string& name, uint32_t& width, uint32_t& height)
+{
+    CFrame frame;
+    if (!fs::exists("Resources/" + name + ".tga")) return false;  // the entry the library lists
+    if (!frame.LoadByName("Resources", name.c_str(), nullptr, true, 0)) return false;
+    width = frame.GetWidth();
+    height = frame.GetHeight();
+    return frame.GetBitsPerPixel() == 16 && fs::exists("Cache/Resources/" + name + ".frm16");
+}
+
+}  // namespace
+
+TEST(GeneratedLibraryLookups, FontsAndTheirFacesResolve)
+{
+    LibraryFolder library;
+    ScanFontFiles();
+    CFontLibrary& fonts = GetFontLibrary();
+    fonts.SetLocation("Fonts", "Resources", 0);
+    for (const char* name : {"Kelvane Main 1024", "Kelvane Small 1024", "Kelvane Title 1024"}) {
+        CFont* font = fonts.GetFontByName(name);
+        ASSERT_NE(font, nullptr) << name;
+        // A height comes only from a face that opened and rendered its "A".
+        EXPECT_GT(font->GetHeight(), 8u) << name;
+    }
+    EXPECT_GE(GetFontFileList().FindIndexByName("!default.ttf", -1), 0);
+}
+
+TEST(GeneratedLibraryLookups, SkinsResolve)
+{
+    LibraryFolder library;
+    CSkinManager& skins = GetSkinManager();
+    skins.SetLocation("Skin Themes", "Resources", 0);
+    for (const char* name : {"Plain", "Main_Regular_Font", "Main_Title_Font", "Main_Small_Font", "Glass"}) {
+        const int32_t index = skins.FindIndexByName(name, -1);
+        ASSERT_GE(index, 0) << name;
+        EXPECT_NE(skins.GetAt(static_cast<uint32_t>(index)), nullptr) << name;
+    }
+}
+
+TEST(GeneratedLibraryLookups, NamedFramesLoadAtTheDisplayDepth)
+{
+    LibraryFolder library;
+    SetDisplayBitDepth(16);
+    for (const char* name : kNamedFrames) {
+        uint32_t width = 0, height = 0;
+        EXPECT_TRUE(LoadsAsLibraryFrame(name, width, height)) << name;
+        if (std::string(name) == "Referral_Background") {
+            EXPECT_EQ(width, 1024u);
+            EXPECT_EQ(height, 768u);
+        }
+        if (std::string(name).find("Window") != std::string::npos) {
+            EXPECT_EQ(width & (width - 1), 0u) << name << " tiles: its sides are powers of two";
+            EXPECT_EQ(height & (height - 1), 0u) << name;
+        }
+    }
+}
+
+TEST(GeneratedLibraryLookups, CatalogueRecordsAndTheirPicturesResolve)
+{
+    LibraryFolder library;
+    SetDisplayBitDepth(16);
+    MakeCatalogueLists();
+    library.MountPacks();
+    CGameInformationList& games = GetGameInformationFiles();
+    ASSERT_EQ(games.GetCount(), 12u);
+    std::set<int32_t> ids;
+    for (uint32_t i = 0; i < games.GetCount(); ++i) {
+        const CKelvaneApplicationInformation* game = games.GetRecord(i);
+        ASSERT_NE(game, nullptr) << i;
+        const std::string name = game->GetGameDisplayName().c_str();
+        EXPECT_TRUE(ids.insert(game->GetApplicationID()).second) << name << " shares its ApplicationID";
+        EXPECT_EQ(std::string(game->GetBitmapName().c_str()), std::to_string(game->GetApplicationID()) + "L") << name;
+        for (const CRefString* picture :
+             {&game->GetBitmapName(), &game->GetDeveloperLogoBitmapName(), &game->GetEsrbBitmapName()}) {
+            uint32_t w = 0, h = 0;
+            EXPECT_TRUE(LoadsAsLibraryFrame(picture->c_str(), w, h)) << name << ": " << picture->c_str();
+        }
+        for (const CRefString* text : {&game->GetDescriptionShort(), &game->GetDescriptionMedium(), &game->GetDescriptionLong(),
+                                       &game->GetDeveloperInformation(), &game->GetMachineRequirements(),
+                                       &game->GetDownloadSize(), &game->GetPrice()})
+            EXPECT_FALSE(text->IsEmpty()) << name;
+    }
+    ASSERT_NE(GetMainApplicationList(), nullptr);
+    EXPECT_NE(FindApplicationInformation(GetFeaturedApplicationID()), nullptr);
+    for (uint32_t i = 0; i < 10; ++i) EXPECT_NE(FindApplicationInformation(GetTopApplicationID(i)), nullptr) << "top " << i;
+    for (uint32_t i = 0; i < 5; ++i) EXPECT_NE(FindApplicationInformation(GetOtherApplicationID(i)), nullptr) << "other " << i;
+    EXPECT_EQ(GetMainApplicationList()->GetTopCount(), 10u);
+    EXPECT_EQ(GetMainApplicationList()->GetOtherCount(), 5u);
+    const CKelvaneManagerData* manager = GetManagerData();
+    ASSERT_NE(manager, nullptr);
+    if (!ClassDeclares("CKelvaneApplicationList", "Application Subset List"))
+        GTEST_SKIP() << "the layout record does not read its filter list yet";
+}
+
+TEST(GeneratedLibraryLookups, VersionRecordsComeFromTheFolderAndThePacks)
+{
+    LibraryFolder library;
+    MakeCatalogueLists();
+    library.MountPacks();
+    CActiveIds::SetVersionList(&GetAssetVersionFiles());
+    EXPECT_EQ(CActiveIds::Instance().GetKelvaneId(), 1u);
+    EXPECT_EQ(CActiveIds::Instance().GetChannelId(), 1u);
+    EXPECT_EQ(CActiveIds::Instance().GetApplicationId(), 1u);
+    CActiveIds::SetVersionList(nullptr);
+}

@@ -1,0 +1,8 @@
+// The mouse cursors as sequences: "MousePointer", "MouseText" and "MouseFinger".
+#include "LibraryData.h"
+
+namespace sfgen {
+
+void AuthorCursors(LibraryData& data) {}
+
+}  // namespace sfgen

@@ -1,0 +1,271 @@
+// The catalogue's layout form "OMReferralLayout": the front page, the game list, the game
+// information page, the update pages and the download page, laid out on the 1024 x 768 design.
+#include <initializer_list>
+#include <string>
+
+#include "LibraryData.h"
+
+namespace sfgen {
+
+namespace {
+
+using Text = std::string;
+
+Text Num(int n) { return std::to_string(n); }
+
+// One control block: its class, the common properties, then its own lines and children.
+Text Control(const char* cls, const Text& name, int x, int y, const Text& own, std::initializer_list<Text> children = {},
+             const char* theme = "", const char* method = "Position Top Left")
+{
+    Text text = Text(cls) + "\n{\nPosition Method=" + method + "\nControl Position=" + Num(x) + "," + Num(y) +
+                "\nControl Name=" + name + "\nChild Controls=Array\n{\nItem Count=" + Num(static_cast<int>(children.size())) +
+                "\n";
+    for (const Text& child : children) text += "Child Control=" + child;
+    return text + "}\nTheme To Use=" + theme + "\n" + own + "}\n";
+}
+
+Text Action(const char* cls, const Text& lines = "") { return Text(cls) + "\n{\n" + lines + "}\n"; }
+Text SwitchPage(const Text& page) { return Action("CFormActionSwitchPage", "Page To Switch To=" + page + "\n"); }
+Text ReturnToGame() { return Action("CFormActionReturnToGame"); }
+Text Back() { return Action("CFormActionBackToPreviousPage"); }
+Text Browser(const Text& url) { return Action("CFormActionLaunchWebBrowser", "URL=" + url + "\n"); }
+Text Sequence(std::initializer_list<Text> actions)
+{
+    Text text = "Action=Array\n{\nItem Count=" + Num(static_cast<int>(actions.size())) + "\n";
+    for (const Text& action : actions) text += "Action=" + action;
+    return Action("CMultipleActionsFormAction", text + "}\nExit As Soon As An Action Returns False=0\n");
+}
+
+Text Static(const Text& name, int x, int y, const Text& text, int wrap = 0, const char* theme = "",
+            const char* method = "Position Top Left")
+{
+    return Control("CFormStaticControl", name, x, y,
+                   "Text=" + text + "\nWrap Width=" + Num(wrap) + "\nUse Finger Cursor=0\n", {}, theme, method);
+}
+
+Text Button(const Text& name, int x, int y, const Text& caption, const Text& action, int width = 0,
+            const char* method = "Position Top Left")
+{
+    return Control("CFormButtonControl", name, x, y,
+                   "Button Text=" + caption + "\nAction=" + action + "Width=" + Num(width) + "\nUse Finger Cursor=1\n", {},
+                   "Main_Regular_Font", method);
+}
+
+// A button whose action the catalogue fills in at run time.
+Text FilledButton(const Text& name, int x, int y, const Text& caption, int width)
+{
+    return Control("CFormButtonControl", name, x, y,
+                   "Button Text=" + caption + "\nWidth=" + Num(width) + "\nUse Finger Cursor=1\n", {}, "Main_Regular_Font");
+}
+
+Text ImageButton(const Text& name, int x, int y, const Text& image, int width, int height)
+{
+    return Control("CFormImageButtonControl", name, x, y,
+                   "Default Image Name=" + image + "\nScaled Width=" + Num(width) + "\nScaled Height=" + Num(height) +
+                       "\nUse Finger Cursor=1\n");
+}
+
+Text Picture(const Text& name, int x, int y, const Text& image, int width, int height)
+{
+    return Control("CFormPictureControl", name, x, y,
+                   "Image File Name=" + image + "\nScaled Width=" + Num(width) + "\nScaled Height=" + Num(height) + "\n");
+}
+
+struct PageLook {
+    bool fullScreen = true;
+    bool modal = false;
+    int x = 0, y = 0, width = 0, height = 0;
+    Text caption;
+    Text enter, exit, escape;
+};
+
+Text Page(const Text& name, const PageLook& look, std::initializer_list<Text> children)
+{
+    Text own = "Text=" + look.caption + "\nFull Screen=" + Num(look.fullScreen) + "\nWidth=" + Num(look.width) +
+               "\nHeight=" + Num(look.height) + "\n";
+    if (!look.enter.empty()) own += "Enter Action=" + look.enter;
+    if (!look.exit.empty()) own += "Exit Action=" + look.exit;
+    if (!look.escape.empty()) own += "Escape Key Action=" + look.escape;
+    own += "Is Modal Window=" + Num(look.modal) + "\n";
+    return Control("CFormFrameControl", name, look.x, look.y, own, children, "",
+                   look.fullScreen ? "Position Top Left" : "Position Center");
+}
+
+// The header's title and the footer's way back into the game, shared by the full-screen pages.
+Text Heading(const Text& text) { return Static("Page Title", 96, 26, text, 0, "Main_Title_Font"); }
+Text ReturnButton()
+{
+    return Button("Return To Game Button", 976, 726, "&Back to <%ApplicationName%>&", ReturnToGame(), 220,
+                  "Position Top Right");
+}
+
+// Web links the form builds itself (the catalogue builds the per-game ones at run time).
+const char* const kFeaturedDownload =
+    "<%URLRoot%><%URLRedirectAddition%><%URLRedirectDownloadFeaturedApplicationAddition%>";
+const char* const kFeaturedSite = "<%URLRoot%><%URLRedirectAddition%><%URLRedirectFeaturedApplicationWebSiteAddition%>";
+const char* const kServiceSite = "<%URLRoot%><%URLRedirectAddition%><%URLRedirectKelvaneWebSiteAddition%>";
+
+Text FrontPage()
+{
+    PageLook look;
+    look.enter = Action("CFormActionDoFrontPageCustomization");
+    look.escape = ReturnToGame();
+    Text top[10], other[5];
+    for (int i = 0; i < 10; ++i)
+        top[i] = FilledButton("TopGame" + Num(i + 1) + "Button", 424, 134 + 38 * i, Num(i + 1) + ". &Game&", 250);
+    const int otherX[5] = {712, 856, 712, 856, 784}, otherY[5] = {134, 134, 244, 244, 354};
+    for (int i = 0; i < 5; ++i)
+        other[i] = ImageButton("OtherGame" + Num(i + 1) + "ImageButton", otherX[i], otherY[i], "", 128, 96);
+    return Page("Front Page", look,
+                {Heading("More Games for <%ApplicationName%> Players"),
+                 Static("Page Subtitle", 96, 58, "Hand-picked games you can try for free", 0, "Main_Small_Font"),
+                 Static("Featured Label", 48, 104, "Featured Game", 0, "Main_Title_Font"),
+                 ImageButton("FeaturedApplicationImageButton", 48, 138, "<%FeaturedApplicationBitmapName%>", 300, 225),
+                 Static("Featured Name", 48, 374, "<%FeaturedApplicationName%>", 0, "Main_Title_Font"),
+                 Static("Featured Description", 48, 408, "<%FeaturedApplicationDescriptionShort%>", 320),
+                 FilledButton("FeaturedApplicationMoreInfoButton", 48, 480, "&More Info...&", 150),
+                 Button("Featured Download Button", 210, 480, "&Try it Now - Free!&", Browser(kFeaturedDownload), 150),
+                 Button("Featured Web Page Button", 48, 522, "&Visit the Web Page&", Browser(kFeaturedSite), 312),
+                 Static("Top Label", 424, 104, "Top 10 Games", 0, "Main_Title_Font"),
+                 top[0], top[1], top[2], top[3], top[4], top[5], top[6], top[7], top[8], top[9],
+                 Static("Other Label", 712, 104, "More to Explore", 0, "Main_Title_Font"),
+                 other[0], other[1], other[2], other[3], other[4],
+                 Button("Browse Button", 48, 726, "&Browse All Games&", SwitchPage("Game List"), 200),
+                 Button("Update Button", 264, 726, "&Check for Updates&", SwitchPage("Download Update"), 200),
+                 Button("Service Site Button", 480, 726, "&About Kelvane&", Browser(kServiceSite), 160),
+                 ReturnButton()});
+}
+
+Text GameListPage()
+{
+    PageLook look;
+    look.escape = Back();
+    const Text filters = Control("CFormReferralFilterListControl", "Filter List", 24, 112,
+                                 "Space Above First Entry=14\nSpace Below Last Entry=14\nHeight Of Each Entry=44\n"
+                                 "Width=220\nTitle=Show\n");
+    const Text games = Control("CFormReferralApplicationListControl", "Application List", 272, 112,
+                               "Control Width=720\nNumber Of Rows=5\nHeight Of Each Row=104\n");
+    return Page("Game List", look,
+                {Heading("All Games"), Static("Page Subtitle", 96, 58, "Pick a kind of game on the left", 0, "Main_Small_Font"),
+                 filters, games, Button("Front Page Button", 48, 726, "&Front Page&", SwitchPage("Front Page"), 200),
+                 ReturnButton()});
+}
+
+Text GameInfoPage()
+{
+    PageLook look;
+    look.escape = Back();
+    return Page("Game Info", look,
+                {Static("Application Title", 96, 26, "", 0, "Main_Title_Font"),
+                 Static("Page Subtitle", 96, 58, "About this game", 0, "Main_Small_Font"),
+                 Picture("Application Image", 48, 112, "!None", 400, 300),
+                 Picture("ESRB Image", 48, 432, "!None", 48, 64),
+                 Picture("Developer Image", 120, 434, "!None", 160, 60),
+                 Static("Developer Information", 48, 516, "", 400, "Main_Small_Font"),
+                 Static("Application Title2", 488, 112, "", 0, "Main_Title_Font"),
+                 Static("Application Description", 488, 150, "", 488),
+                 Static("Price Label", 488, 300, "Price:"),
+                 Static("Price", 600, 300, ""),
+                 Static("Download Size Label", 488, 328, "Download size:"),
+                 Static("Download Size", 600, 328, ""),
+                 Static("Requirements Label", 488, 364, "You will need:"),
+                 Static("Requirements", 488, 390, "", 488, "Main_Small_Font"),
+                 FilledButton("GameInfoDownloadButton", 488, 456, "&Try it Now - Free!&", 220),
+                 FilledButton("GameInfoWebPageButton", 724, 456, "&Visit the Web Page&", 220),
+                 Button("Back Button", 48, 726, "&Back&", Back(), 140),
+                 Button("Front Page Button", 204, 726, "&Front Page&", SwitchPage("Front Page"), 200),
+                 ReturnButton()});
+}
+
+// A small window over the current page with a message and one button.
+Text MessagePage(const Text& name, const Text& title, const Text& message, const Text& caption, const Text& action)
+{
+    PageLook look;
+    look.fullScreen = false;
+    look.modal = true;
+    look.x = 512;
+    look.y = 384;
+    look.width = 520;
+    look.height = 220;
+    look.caption = title;
+    look.escape = action;
+    return Page(name, look,
+                {Static("Message", 24, 48, message, 470),
+                 Button("Message Button", 260, 164, caption, action, 140, "Position Top Center")});
+}
+
+Text UpdateFullScreenPage()
+{
+    PageLook look;
+    look.escape = ReturnToGame();
+    return Page("PerformingKelvaneUpdateFullScreen", look,
+                {Heading("Updating the Catalogue"),
+                 Static("Message", 512, 330,
+                        "A new version of the catalogue has been fetched.\\nIt is installed when you go back to "
+                        "<%ApplicationName%>, and the catalogue opens again afterwards.",
+                        640, "", "Position Top Center"),
+                 Button("Message Button", 512, 430, "&Back to <%ApplicationName%>&", ReturnToGame(), 260,
+                        "Position Top Center")});
+}
+
+Text DownloadPage()
+{
+    PageLook look;
+    look.enter = Sequence({Action("CFormActionResetProgressBarForm", "Name Of Progress Bar Form Control=Download Progress\n"),
+                           Action("CFormActionInitiateWebDownloadURL",
+                                  "Name Of Form Web Download URL Control=Update Download\n")});
+    look.escape = SwitchPage("Front Page");
+    const Text download = Control(
+        "CFormWebDownloadURLControl", "Update Download", 0, 0,
+        "Source URL=<%URLRoot%>/updates/Update.red\nDestination File Path=Update/Update.red\n"
+        "Name Of Status Form Static Control=Download Status\n"
+        "Transfer Succeeded Action=" +
+            Action("CFormActionProcessUpdateFile", "No Update Required Action=" + SwitchPage("UpToDate")) +
+            "Transfer Failed Action=" + SwitchPage("UpdateDownloadFailed") +
+            "Progress Tick Action=" +
+            Action("CFormActionTickProgressBarForm", "Name Of Progress Bar Form Control=Download Progress\n"));
+    return Page("Download Update", look,
+                {Heading("Checking for Updates"),
+                 Static("Page Subtitle", 96, 58, "Fetching the newest catalogue", 0, "Main_Small_Font"),
+                 download,
+                 Static("Download Status", 512, 330, "Connecting...", 640, "", "Position Top Center"),
+                 Control("CFormProgressBarControl", "Download Progress", 512, 380, "Width=480\nHeight=24\n", {}, "",
+                         "Position Top Center"),
+                 Button("Front Page Button", 48, 726, "&Front Page&", SwitchPage("Front Page"), 200),
+                 ReturnButton()});
+}
+
+}  // namespace
+
+Text LayoutFormText()
+{
+    Text pages[] = {
+        FrontPage(),
+        GameListPage(),
+        GameInfoPage(),
+        DownloadPage(),
+        MessagePage("LastUpdateFailed", "Update Not Installed",
+                    "The last update of the catalogue could not be installed. Nothing was changed; the catalogue "
+                    "tries again the next time it opens.",
+                    "&OK&", SwitchPage("Front Page")),
+        MessagePage("PerformingKelvaneUpdate", "Updating the Catalogue",
+                    "A new version of the catalogue has been fetched. It is installed when you go back to "
+                    "<%ApplicationName%>.",
+                    "&Back to <%ApplicationName%>&", ReturnToGame()),
+        UpdateFullScreenPage(),
+        MessagePage("UpToDate", "No Update Needed", "This catalogue is up to date.", "&OK&", SwitchPage("Front Page")),
+        MessagePage("UpdateDownloadFailed", "Update Not Fetched",
+                    "The update could not be fetched. Please check the connection and try again later.", "&OK&",
+                    SwitchPage("Front Page")),
+    };
+    Text form = "CForm\n{\nFields=Array\n{\nItem Count=" + Num(static_cast<int>(std::size(pages))) + "\n";
+    for (const Text& page : pages) form += "Field=" + page;
+    return form + "}\n}\n";
+}
+
+void AuthorLayoutForm(LibraryData& data)
+{
+    data.object("Resources/OMReferralLayout.guiform.txt", LayoutFormText());
+}
+
+}  // namespace sfgen

@@ -1,0 +1,147 @@
+// The library's look: its TrueType faces and font objects (DejaVu), and the window skins.
+#include <filesystem>
+#include <string>
+
+#include "LibraryData.h"
+#include "ObjectFiles.h"
+#include "storefront/graphics/Font/CFont.h"
+
+namespace sfgen {
+
+namespace {
+
+struct Face {
+    const char* file;    // the face's file name in "Resources"
+    const char* dejavu;  // the DejaVu file it is made from
+};
+
+// "!default.ttf" is the face every font falls back to.
+const Face kFaces[] = {
+    {"!default.ttf", "DejaVuSans.ttf"},
+    {"Kelvane Bold.ttf", "DejaVuSans-Bold.ttf"},
+};
+
+struct FontObject {
+    const char* name;  // library entry ("<name>.font.txt")
+    const char* face;
+    int pointSize;
+    const char* colour;
+};
+
+// The menus are designed at 1024 x 768; the main face is a plain, even sans serif. Glyphs are
+// rendered white and tinted by the drawing colour.
+const FontObject kFonts[] = {
+    {"Kelvane Main 1024", "!default.ttf", 14, "255,255,255,255"},
+    {"Kelvane Small 1024", "!default.ttf", 12, "255,255,255,255"},
+    {"Kelvane Title 1024", "Kelvane Bold.ttf", 22, "255,255,255,255"},
+};
+
+const char* const kFontText = R"(CFont
+{
+  Font Family={{face}}
+  Blit Type=Transparent Mask
+  Generated Color={{colour}}
+  Point Size={{size}}
+  Generate All Caps=0
+}
+)";
+
+// "Plain" is the classic theme every menu session starts from. "Main_Regular_Font" dresses the
+// buttons of the catalogue's game rows: light rows need dark, flat buttons. "Main_Title_Font" and
+// "Main_Small_Font" only change the text face of the controls that name them. "Glass" is an alpha
+// theme drawn from colours alone.
+const char* const kPlain = "CJWindowClassicTheme\n{\n}\n";
+
+const char* const kAlphaSkin = R"(CJWindowAlphaTheme
+{
+  Options=CAlphaSkinData
+  {
+    General Font={{general}}
+    Shortcut Key Highlight Color={{shortcut}}
+    Background Color={{background}}
+    Select Color={{select}}
+    Static Text Control={{static}}
+    Window Heading Font={{heading}}
+    Space Between Controls=6
+    Margin={{margin}}
+    Window Border=CAlphaSkinBorder
+    {
+      Background Color={{window}}
+    }
+    Button Border=CClassicSkinBorder
+    {
+      Background Color={{button}}
+      Top Outer Color=255,255,255,72
+      Top Inner Color=255,255,255,32
+      Bottom Inner Color=0,0,0,96
+      Bottom Outer Color=0,0,0,160
+    }
+    Hover Button Border=CClassicSkinBorder
+    {
+      Background Color={{hover}}
+    }
+    Space Around Text=2
+  }
+}
+)";
+
+struct AlphaSkin {
+    const char* name;
+    const char* general;
+    const char* staticText;
+    const char* heading;
+    const char* shortcut;
+    const char* background;
+    const char* select;
+    const char* window;
+    const char* button;
+    const char* hover;
+    const char* margin;
+};
+
+const AlphaSkin kAlphaSkins[] = {
+    {"Main_Regular_Font", "Kelvane Main 1024", "Kelvane Main 1024", "Kelvane Title 1024", "255,214,92", "28,52,84",
+     "58,96,140", "28,52,84,0", "34,92,150,255", "52,128,196,255", "4"},
+    {"Main_Title_Font", "Kelvane Title 1024", "Kelvane Title 1024", "Kelvane Title 1024", "255,214,92", "22,34,52",
+     "58,96,140", "22,34,52,0", "34,92,150,220", "52,128,196,240", "4"},
+    {"Main_Small_Font", "Kelvane Small 1024", "Kelvane Small 1024", "Kelvane Title 1024", "255,214,92", "22,34,52",
+     "58,96,140", "22,34,52,0", "34,92,150,220", "52,128,196,240", "4"},
+    {"Glass", "", "", "", "255,214,92", "22,34,52", "58,96,140", "22,34,52,220", "80,120,170,96", "120,170,230,128",
+     "10"},
+};
+
+}  // namespace
+
+void AuthorLooks(LibraryData& data)
+{
+    for (const Face& face : kFaces) {
+        std::error_code ec;
+        std::filesystem::copy_file(data.dejavu() + "/" + face.dejavu, data.path(std::string("Resources/") + face.file),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) data.fail(std::string("cannot copy ") + face.dejavu + ": " + ec.message());
+    }
+    // Font objects name their face by its place in the list of faces the library finds.
+    ScanFontFiles();
+    for (const FontObject& font : kFonts) {
+        std::string text = Fill(kFontText, "face", font.face);
+        text = Fill(text, "colour", font.colour);
+        text = Fill(text, "size", std::to_string(font.pointSize));
+        data.object(std::string("Resources/") + font.name + ".font.txt", text);
+    }
+    data.object("Resources/Plain.JWindowSkin", kPlain);
+    for (const AlphaSkin& skin : kAlphaSkins) {
+        std::string text = Fill(kAlphaSkin, "general", skin.general);
+        text = Fill(text, "static", skin.staticText);
+        text = Fill(text, "heading", skin.heading);
+        text = Fill(text, "shortcut", skin.shortcut);
+        text = Fill(text, "background", skin.background);
+        text = Fill(text, "select", skin.select);
+        text = Fill(text, "window", skin.window);
+        text = Fill(text, "button", skin.button);
+        text = Fill(text, "hover", skin.hover);
+        text = Fill(text, "margin", skin.margin);
+        data.object(std::string("Resources/") + skin.name + ".JWindowSkin", text);
+    }
+}
+
+}  // namespace sfgen

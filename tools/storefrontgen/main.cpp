@@ -1,0 +1,96 @@
+// Authors the storefront library's data set into a library folder, deterministically.
+//
+//   storefrontgen <library folder> <DejaVu folder>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "Canvas.h"
+#include "FrameFiles.h"
+#include "LibraryData.h"
+#include "ObjectFiles.h"
+#include "storefront/graphics/CFrame.h"
+
+namespace sfgen {
+
+void LibraryData::fail(const std::string& why)
+{
+    if (error_.empty()) error_ = why;
+}
+
+void LibraryData::object(const std::string& relative, const std::string& authored)
+{
+    // Records of classes that other parts of the library have not registered yet are laid out as
+    // authored, so the rest of the data set still builds; the data checks name them.
+    const std::vector<std::string> unknown = UnknownClassesIn(authored);
+    if (!unknown.empty()) {
+        std::string names;
+        for (const std::string& name : unknown) names += (names.empty() ? "" : ", ") + name;
+        std::printf("storefrontgen: %s laid out as authored (no registered class %s)\n", relative.c_str(), names.c_str());
+        bytes(relative, LaidOutText(authored));
+        return;
+    }
+    std::string why;
+    if (!WriteObjectFile(path(relative), authored, why))
+        fail(relative + ": " + why);
+    else
+        ++objects_;
+}
+
+void LibraryData::bytes(const std::string& relative, const std::string& contents)
+{
+    if (!WriteFileBytes(path(relative), contents)) fail("cannot write " + relative);
+}
+
+void LibraryData::frame(const std::string& name, const datagen::Canvas& picture, bool lossless, int x, int y)
+{
+    std::vector<uint8_t> bgra;
+    picture.toBgra(bgra);
+    CFrame* frame = MakeFrame32(bgra, static_cast<uint32_t>(picture.width()), static_cast<uint32_t>(picture.height()));
+    if (frame == nullptr) {
+        fail("empty picture " + name);
+        return;
+    }
+    std::string why;
+    // Pictures with photographic detail may go lossy when that is much smaller; the quality keeps
+    // edges and text clean.
+    if (!WriteFrameSheetFile(path("Cache/Resources/" + name + ".Frame"), *frame, x, y, 92, lossless, why) ||
+        !WriteTgaFile(path("Resources/" + name + ".tga"), *frame, why))
+        fail(name + ": " + why);
+    else
+        ++frames_;
+    delete frame;
+}
+
+}  // namespace sfgen
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: storefrontgen <library folder> <DejaVu folder>\n");
+        return 2;
+    }
+    std::error_code ec;
+    const std::filesystem::path root = std::filesystem::absolute(argv[1]);
+    std::filesystem::create_directories(root / "Resources", ec);
+    sfgen::LibraryData data(root.string(), std::filesystem::absolute(argv[2]).string());
+    // The library finds its faces and lists relative to its own folder, as it does at run time.
+    std::filesystem::current_path(root, ec);
+    if (ec) {
+        std::fprintf(stderr, "storefrontgen: cannot enter %s\n", root.c_str());
+        return 1;
+    }
+    sfgen::AuthorLooks(data);
+    sfgen::AuthorCatalogue(data);
+    sfgen::AuthorFrames(data);
+    sfgen::AuthorCursors(data);
+    sfgen::AuthorLayoutForm(data);
+    sfgen::AuthorPacks(data);
+    if (!data.ok()) {
+        std::fprintf(stderr, "storefrontgen: %s\n", data.error().c_str());
+        return 1;
+    }
+    std::printf("storefrontgen: %d object files and %d pictures into %s\n", data.objects(), data.frames(),
+                data.root().c_str());
+    return 0;
+}
