@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "storefront/core/text/CRefString.h"
 #include "storefront/forms/CFormSession.h"
+#include "storefront/object/CObject.h"
 
 // Form actions reach the session through its CFormSession side: the menu session hands the record
 // to its form window (CFormWindow::SetSession).
@@ -78,6 +81,14 @@ public:
     // The one way a menu session ends: its windows are asked to close at the desktop's next tick.
     void EndMenuSession() override;
 
+    // Objects the shown menus make at run time (the catalogue's show-game and web actions): owned
+    // here, deleted together when the session ends; they outlive omdll_ShutDown.
+    void AddSessionObject(CObject* object);
+    bool HoldsSessionObject(const CObject* object) const;
+    uint32_t GetSessionObjectCount() const { return static_cast<uint32_t>(m_SessionObjects.size()); }
+    // Deletes them in the order they were added; no control of the shown form keeps one wired.
+    void DeleteSessionObjects();
+
     // omdll_ShutDown: not initialised, not in a menu, no rectangles asked. The usage flags stay:
     // the warnings they feed are about the whole run.
     void ResetAtShutDown();
@@ -111,6 +122,7 @@ private:
     uint8_t m_LastWebAccessSucceeded = 1;
     uint8_t m_UpdateRequired = 0;
     uint8_t m_DoneFirstSharedUpdateAttempt = 0;
+    std::vector<std::unique_ptr<CObject>> m_SessionObjects;
 };
 
 // The one record, built on first use and destroyed at unload.

@@ -4,6 +4,7 @@
 #include "storefront/toolkit/screen/CScreenWindow.h"
 
 void CKelvaneState::EndMenuSession() {
+    DeleteSessionObjects();
     // The session window is the desktop's child; it closes itself, with its tree, at the next tick.
     if (CScreenWindow* desktop = MenuSurface::Instance().GetDesktop())
         for (CJWindow* child = desktop->GetFirstChild(); child != nullptr; child = child->GetNextSibling())

@@ -1,7 +1,13 @@
 // The catalogue's resource lists and the lookups over them.
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 
+#include "storefront/frontend/MenuSessionWindow.h"
+#include "storefront/frontend/catalogue/CatalogueScreens.h"
+
 namespace {
+
+// The session fills the lists once its layout form is shown.
+void FillReferralListsOfNewSession(int32_t subset) { FillReferralLists(static_cast<uint32_t>(subset)); }
 
 template <class TRecord>
 TRecord* RecordNamed(CResourceList<TRecord>& list, const char* name) {
@@ -32,6 +38,9 @@ CAssetVersionList& GetAssetVersionFiles() {
 }
 
 void MakeCatalogueLists() {
+    // The lists' files and the layout form name the catalogue's classes only by name.
+    RegisterCatalogueClasses();
+    SetReferralListFiller(&FillReferralListsOfNewSession);
     GetGameInformationFiles();
     GetApplicationListFiles();
     GetManagerInformationFiles();

@@ -1,6 +1,7 @@
 // The catalogue records' properties, in the order of their files' lines.
 #include "storefront/frontend/catalogue/CatalogueRecords.h"
 
+#include "storefront/forms/FormProperties.h"
 #include "storefront/object/CArrayProperty.h"
 #include "storefront/object/CIntProperty.h"
 #include "storefront/object/CStringProperty.h"
@@ -57,6 +58,9 @@ OM_IMPLEMENT_CLASS(CKelvaneApplicationSubset, CObject, 1.0f, &CKelvaneApplicatio
 
 void CKelvaneApplicationList::Declare(CClassInfo* info) {
     using C = CKelvaneApplicationList;
+    AddOwnedPointerArray(info, "Application Subset List", OM_FIELD_OFFSET(C, m_List), OM_FIELD_OFFSET(C, m_SubsetCount),
+                         OM_FIELD_OFFSET(C, m_SubsetCapacity), "m_List", "Application Subset",
+                         CKelvaneApplicationSubset::GetStaticClassInfo());
     info->AddProperty(OM_NUMBER(C, m_FeaturedApplicationID, "Featured ApplicationID"));
     info->AddProperty(Numbers("Top ApplicationID List", OM_FIELD_OFFSET(C, m_TopCount),
                               OM_FIELD_OFFSET(C, m_TopCapacity), OM_FIELD_OFFSET(C, m_TopList),
@@ -66,6 +70,10 @@ void CKelvaneApplicationList::Declare(CClassInfo* info) {
                               "m_OtherApplicationIDList", "Other ApplicationID"));
 }
 OM_IMPLEMENT_CLASS(CKelvaneApplicationList, CObject, 1.0f, &CKelvaneApplicationList::Declare)
+
+const CKelvaneApplicationSubset* CKelvaneApplicationList::GetSubset(uint32_t i) const {
+    return i < m_SubsetCount ? static_cast<const CKelvaneApplicationSubset*>(m_List[i]) : nullptr;
+}
 
 void CKelvaneManagerData::Declare(CClassInfo* info) {
     using C = CKelvaneManagerData;

@@ -63,8 +63,8 @@ private:
     uint32_t m_ApplicationIDCapacity = 0;
 };
 
-// One catalogue layout ("Main" is the one shown). Its filter list of subsets is not read yet: it
-// needs arrays of owned objects, which the object model does not have.
+// One catalogue layout ("Main" is the one shown): its filter entries and its featured, top and
+// other games.
 class CKelvaneApplicationList : public CObject {
     OM_DECLARE_CLASS(CKelvaneApplicationList)
 public:
@@ -72,6 +72,9 @@ public:
     ~CKelvaneApplicationList() override { DestroyProperties(); }
     static void Declare(CClassInfo* info);
 
+    uint32_t GetSubsetCount() const { return m_SubsetCount; }
+    // The filter entry at the position; null past the end.
+    const CKelvaneApplicationSubset* GetSubset(uint32_t i) const;
     int32_t GetFeaturedApplicationID() const { return m_FeaturedApplicationID; }
     uint32_t GetTopCount() const { return m_TopCount; }
     uint32_t GetOtherCount() const { return m_OtherCount; }
@@ -80,6 +83,9 @@ public:
     int32_t GetOtherApplicationID(uint32_t i) const { return m_OtherCount ? m_OtherList[i % m_OtherCount] : 0; }
 
 private:
+    CObject** m_List = nullptr;
+    uint32_t m_SubsetCount = 0;
+    uint32_t m_SubsetCapacity = 0;
     int32_t m_FeaturedApplicationID = 0;
     int32_t* m_TopList = nullptr;
     uint32_t m_TopCount = 0;

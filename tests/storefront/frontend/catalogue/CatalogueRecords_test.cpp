@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/frontend/catalogue/CatalogueRecords.h"
@@ -82,6 +83,51 @@ TEST(CatalogueRecords, SubsetManagerAndVersionRecords) {
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->GetVersionNumber(), 17);
     EXPECT_STREQ(version->GetInfoString().c_str(), "Channel data");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CatalogueRecords, TheFilterListHoldsItsSubsetsInFileOrder) {
+    auto list = Load<CKelvaneApplicationList>("subsetlayout.txt");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetSubsetCount(), 3u);
+    const struct {
+        uint32_t index;
+        const char* name;
+        std::vector<int32_t> games;
+    } cases[] = {
+        {0, "All Games", {7, 3}},
+        {1, "Puzzles", {11, 99}},
+        {2, "Nothing Yet", {}},
+    };
+    for (const auto& c : cases) {
+        const CKelvaneApplicationSubset* subset = list->GetSubset(c.index);
+        ASSERT_NE(subset, nullptr) << c.name;
+        EXPECT_STREQ(subset->GetSubsetDisplayName().c_str(), c.name);
+        std::vector<int32_t> games;
+        for (uint32_t i = 0; i < subset->GetApplicationCount(); ++i) games.push_back(subset->GetApplicationID(i));
+        EXPECT_EQ(games, c.games) << c.name;
+    }
+    EXPECT_EQ(list->GetSubset(3), nullptr);
+    EXPECT_EQ(list->GetSubset(0xFFFFFFFFu), nullptr);
+    EXPECT_EQ(list->GetFeaturedApplicationID(), 3) << "the properties after the filter list still read";
+    EXPECT_EQ(list->GetTopApplicationID(4), 3);
+}
+
+TEST(CatalogueRecords, ALayoutWithSubsetsWritesBackWhatItRead) {
+    auto list = Load<CKelvaneApplicationList>("subsetlayout.txt");
+    ASSERT_NE(list, nullptr);
+    std::string text;
+    list->RenderText(text, 0);
+    EXPECT_NE(text.find("Application Subset=CKelvaneApplicationSubset"), std::string::npos) << text;
+    EXPECT_LT(text.find("Application Subset List"), text.find("Featured ApplicationID")) << "declared first";
+    std::unique_ptr<CObject> copy(list->Clone(0, 0xFFFFFFFFu));
+    ASSERT_NE(copy, nullptr);
+    std::string copied;
+    copy->RenderText(copied, 0);
+    EXPECT_EQ(copied, text);
 }
 
 }  // namespace
