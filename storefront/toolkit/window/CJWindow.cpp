@@ -97,12 +97,22 @@ void CJWindow::Update(float elapsed)
     for (CJWindow* child = m_firstChild; child;) {
         CJWindow* next = child->m_nextSibling;
         child->Update(elapsed);
+        // A window's close runs here, once its whole update has returned: a derived update goes on
+        // using the window after this base part, so the window cannot delete itself in it. The
+        // child may also have deleted itself; it is touched only while it is still linked here.
+        if (IsLinkedBefore(child, next) && child->m_closePending)
+            child->OnClose();
         child = next;
     }
     if (m_scroll && m_scroll->on)
         UpdateScrollBars();
-    if (m_closePending)
-        OnClose();
+    // A root's close is left to its owner, which holds the pointer that deleting it would leave
+    // dangling.
+}
+
+bool CJWindow::IsLinkedBefore(const CJWindow* child, const CJWindow* next) const
+{
+    return (next ? next->m_previousSibling : m_lastChild) == child;
 }
 
 bool CJWindow::OnClose()

@@ -251,6 +251,9 @@ protected:
 private:
     uint8_t m_updatingBars = 0;
     void Construct(CJWindow* themeSource, const CRefString* name);
+    // Whether child is still this window's child just in front of next (the back one when next is
+    // null); reads only next and this window, so child may be gone.
+    bool IsLinkedBefore(const CJWindow* child, const CJWindow* next) const;
     void PrepareFocusOf(CJWindow* child);
     void LinkBack(CJWindow* child);
     void LinkFront(CJWindow* child);
