@@ -203,7 +203,7 @@ void CJComboBox::SetPartStyles(uint32_t fieldStyle, uint32_t listStyle)
 void CJComboBox::SetOpenOnClick(bool on)
 {
     m_openOnClick = on ? 1 : 0;
-    m_field->SetNoIndent(!on);
+    m_field->SetFirstNoIndent(!on);
 }
 
 void CJComboBox::Open()

@@ -47,8 +47,22 @@ public:
     virtual int32_t GetRowHeight() const;
     virtual int32_t GetIndent() const;
     virtual void Expand(int32_t row);
+    // One row at (x, y): its connectors left of x, its icon, then its text textOffset further on.
+    virtual void DrawRow(CFrameInterface& target, int32_t x, int32_t y, int32_t textOffset, int32_t row);
     // With a header of two or more columns, each tab-separated field in its column.
     virtual void DrawRowText(CFrameInterface& target, int32_t x, int32_t y, const CRefString& text);
+    virtual int32_t GetRowSpacing() const { return m_rowSpacing; }
+    // Each connector fills one indent-wide cell whose top-left is (x, y).
+    virtual void DrawCornerConnector(CFrameInterface& target, int32_t x, int32_t y);
+    virtual void DrawOpenTopConnector(CFrameInterface& target, int32_t x, int32_t y);
+    virtual void DrawTeeConnector(CFrameInterface& target, int32_t x, int32_t y);
+    virtual void DrawVerticalConnector(CFrameInterface& target, int32_t x, int32_t y);
+    virtual void DrawSelectionBar(CFrameInterface& target, int32_t y);
+    // Icons are centred on the given point by their own size.
+    virtual void DrawOpenFolderIcon(CFrameInterface& target, int32_t centreX, int32_t centreY);
+    virtual void DrawClosedFolderIcon(CFrameInterface& target, int32_t centreX, int32_t centreY);
+    virtual void DrawFileIcon(CFrameInterface& target, int32_t centreX, int32_t centreY);
+    virtual int32_t GetIconWidth() const;
 
     void SetItems(CNamedList* list, CJListFilter* filter);
     void SetItemSource(CItemTreeSource* source, CJListFilter* filter, bool showRoot);
@@ -71,7 +85,13 @@ public:
     int32_t GetDisplayedScroll() const { return m_displayedScroll; }
     // The row under a screen point; -1 past the rows.
     int32_t RowAtPoint(const JPoint& point) const;
-    void SetNoIndent(bool on) { m_noIndent = on ? 1 : 0; }
+    // Both no-indent flags; the first alone marks the field of an editable combo box.
+    void SetNoIndent(bool on) { m_noIndentFirst = m_noIndentSecond = on ? 1 : 0; }
+    void SetFirstNoIndent(bool on) { m_noIndentFirst = on ? 1 : 0; }
+    bool HasFirstNoIndent() const { return m_noIndentFirst != 0; }
+    void SetNoFileIcons(bool on) { m_noFileIcons = on ? 1 : 0; }
+    // A first child's connector then starts at its own middle instead of reaching up to its folder.
+    void SetOpenTops(bool on) { m_openTops = on ? 1 : 0; }
     void SetBevelStyle(uint32_t style) { m_bevelStyle = style; }
     uint32_t GetSortMode() const { return m_sortMode; }
     void SetSortMode(uint32_t mode) { m_sortMode = mode; }
@@ -110,6 +130,12 @@ private:
     bool MoveKey(uint32_t key);
     bool TypeAhead(uint32_t c);
     int32_t FirstSelectable(int32_t from, int32_t step) const;
+    bool IsIndented() const { return m_treeMode && !m_noIndentFirst && !m_noIndentSecond; }
+    int32_t TextX(int32_t row) const;
+    int32_t MeasureIcons() const;
+    void DrawTypeAheadMarks(CFrameInterface& target, int32_t y);
+    void DrawConnectorLines(CFrameInterface& target, int32_t x, int32_t y, bool up, bool down);
+    void DrawIcon(CFrameInterface& target, const char* name, int32_t centreX, int32_t centreY);
 
     std::vector<Row> m_rows;
     int32_t m_currentRow = -1;
@@ -126,7 +152,10 @@ private:
     uint32_t m_lastTypedTick = 0;
     int32_t m_widthLimit = 0;
     uint8_t m_treeMode = 0;
-    uint8_t m_noIndent = 0;
+    uint8_t m_noIndentFirst = 0;
+    uint8_t m_noIndentSecond = 0;
+    uint8_t m_noFileIcons = 0;
+    uint8_t m_openTops = 0;
     uint8_t m_showTruncated = 0;
     int32_t m_iconWidth = 0;
     uint8_t m_noScrollBar = 0;
