@@ -42,13 +42,19 @@ const char* const kNotWritableText =
     "A test to see if we could write a file the the 'Ombrisk' folder failed. Maybe the application is being run "
     "from a CD or some other read only media.";
 
-// The library's own file, found from one of its functions (the module handle of the host record
-// is the image's base address).
+// The library's entry point: the host record learns the module handle (the image's base address)
+// as soon as the image is loaded.
+__attribute__((constructor)) void StoreLibraryModuleHandle() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&omdll_Initialize), &info) != 0)
+        CHostWindow::Instance().m_Module = info.dli_fbase;
+}
+
+// The file of the module named by the host record.
 bool LibraryModulePath(std::string* out) {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&omdll_Initialize), &info) == 0 || !info.dli_fname || !*info.dli_fname)
-        return false;
-    CHostWindow::Instance().m_Module = info.dli_fbase;
+    const void* module = CHostWindow::Instance().m_Module;
+    if (!module || dladdr(module, &info) == 0 || !info.dli_fname || !*info.dli_fname) return false;
     std::string path = info.dli_fname;
     if (path.size() > 259) return false;
     out->swap(path);
