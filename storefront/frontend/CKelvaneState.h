@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "storefront/core/text/CRefString.h"
-#include "storefront/forms/CFormSession.h"
 #include "storefront/object/CObject.h"
 
-// Form actions reach the session through its CFormSession side: the menu session hands the record
-// to its form window (CFormWindow::SetSession).
-class CKelvaneState : public CFormSession {
+class CKelvaneState {
 public:
     CKelvaneState() = default;
     CKelvaneState(const CKelvaneState&) = delete;
@@ -69,17 +66,17 @@ public:
 
     bool IsFirstSetUpPending() const { return m_FirstSetUpPending != 0; }
     void SetFirstSetUpPending(bool on) { m_FirstSetUpPending = on ? 1 : 0; }
-    bool IsAlwaysConnected() const override { return m_AlwaysConnected != 0; }
-    void SetAlwaysConnected(bool on) override { m_AlwaysConnected = on ? 1 : 0; }
-    bool DidLastWebAccessSucceed() const override { return m_LastWebAccessSucceeded != 0; }
-    void SetLastWebAccessSucceeded(bool on) override { m_LastWebAccessSucceeded = on ? 1 : 0; }
+    bool IsAlwaysConnected() const { return m_AlwaysConnected != 0; }
+    void SetAlwaysConnected(bool on) { m_AlwaysConnected = on ? 1 : 0; }
+    bool DidLastWebAccessSucceed() const { return m_LastWebAccessSucceeded != 0; }
+    void SetLastWebAccessSucceeded(bool on) { m_LastWebAccessSucceeded = on ? 1 : 0; }
     bool IsUpdateRequired() const { return m_UpdateRequired != 0; }
     void SetUpdateRequired(bool on) { m_UpdateRequired = on ? 1 : 0; }
     bool IsFirstSharedUpdateAttemptDone() const { return m_DoneFirstSharedUpdateAttempt != 0; }
     void SetFirstSharedUpdateAttemptDone(bool on) { m_DoneFirstSharedUpdateAttempt = on ? 1 : 0; }
 
     // The one way a menu session ends: its windows are asked to close at the desktop's next tick.
-    void EndMenuSession() override;
+    void EndMenuSession();
 
     // Objects the shown menus make at run time (the catalogue's show-game and web actions): owned
     // here, deleted together when the session ends; they outlive omdll_ShutDown.
