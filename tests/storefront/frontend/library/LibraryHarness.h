@@ -14,7 +14,9 @@
 class LibraryHarness : public ::testing::Test {
 protected:
     void SetUp() override {
-        game_ = std::filesystem::absolute("game");
+        // A game folder per test: the tests of this program run side by side under ctest -j.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        game_ = std::filesystem::absolute(std::string("game_") + test->test_suite_name() + "." + test->name());
         lib_ = game_ / "Ombrisk";
         std::filesystem::create_directories(lib_);
         std::filesystem::copy_file(OMBRISK_BUILT_LIBRARY, lib_ / "Ombrisk.dll", std::filesystem::copy_options::overwrite_existing);
