@@ -73,6 +73,7 @@ CJWindow* CFormReferralApplicationListControl::Create(CJWindow* themeSource, CJW
 void CFormReferralApplicationListControl::ClearRows() {
     for (CJWindow* row : m_RowWindows) RetireWindow(row);
     m_RowWindows.clear();
+    if (m_Widget) m_Widget->ForgetRowWindows();
     // Retired image buttons are no longer drawn, so their pictures can go now.
     m_Pictures.clear();
 }
@@ -131,6 +132,7 @@ void CFormReferralApplicationListControl::AddRow(CJWindow* themeSource, uint32_t
         MakeWebLinkAction(BuildGameWebLink(&CKelvaneManagerData::GetDownloadApplicationAddition, id))));
     m_Widget->AddChild(download, 5, nullptr, left, top + Scaled(kDownloadTop), kRowPlacementFlags);
     m_RowWindows.push_back(download);
+    m_Widget->TrackRowWindow(download);
 
     CFormAction* showGame = MakeShowGameAction(id);
     auto* moreInfo = new CJButton(themeSource, "&More Info...&", nullptr);
@@ -138,6 +140,7 @@ void CFormReferralApplicationListControl::AddRow(CJWindow* themeSource, uint32_t
     moreInfo->SetClickCallback(new CFormActionCallback(showGame));
     m_Widget->AddChild(moreInfo, 5, nullptr, left, top + Scaled(kMoreInfoTop), kRowPlacementFlags);
     m_RowWindows.push_back(moreInfo);
+    m_Widget->TrackRowWindow(moreInfo);
 
     auto* picture = new CJImageButton(themeSource, "", nullptr);
     picture->SetFingerCursor(true);
@@ -155,4 +158,5 @@ void CFormReferralApplicationListControl::AddRow(CJWindow* themeSource, uint32_t
     picture->SetClickCallback(new CFormActionCallback(showGame));
     m_Widget->AddChild(picture, 5, nullptr, Scaled(kPictureLeft), top + Scaled(kPictureTop), kRowPlacementFlags);
     m_RowWindows.push_back(picture);
+    m_Widget->TrackRowWindow(picture);
 }

@@ -36,6 +36,23 @@ CReferralGridControl::CReferralGridControl(CJWindow* themeSource, CJHeader* head
 
 CReferralGridControl::~CReferralGridControl() = default;
 
+void CReferralGridControl::TrackRowWindow(CJWindow* window) {
+    if (window) m_RowWindows.push_back({window, window->GetRect().y1 + GetDisplayedScroll()});
+}
+
+void CReferralGridControl::FollowScroll() {
+    const int32_t scroll = GetDisplayedScroll();
+    for (const RowWindow& row : m_RowWindows) {
+        const Rect& r = row.window->GetRect();
+        if (r.y1 != row.top - scroll) row.window->MoveTo(r.x1, row.top - scroll);
+    }
+}
+
+void CReferralGridControl::Draw(CFrameInterface& target) {
+    FollowScroll();
+    CJGridControl::Draw(target);
+}
+
 void CReferralGridControl::DrawCell(int32_t row, uint32_t column, CFrameInterface& target, const Rect& clipped) {
     if (column != 0 || row < 0 || static_cast<size_t>(row) >= m_ShownRows.size()) return;
     const int32_t side = GetRowHeight();

@@ -208,3 +208,20 @@ TEST_F(CatalogueScreensTest, RowsDrawWhiteWithAGreyPictureSquareEdgedInBlack) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Seven Seas"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Seven Seas Deluxe"), texts.end());
 }
+
+TEST_F(CatalogueScreensTest, RowButtonsMoveWithTheRowsWhenTheListScrolls) {
+    ShowLayout("Game List");
+    FillReferralLists(0);  // three rows of 50 in a list two rows high
+    CReferralGridControl* grid = GameList(window)->GetWidget();
+    CJWindow* firstDownload = GameList(window)->GetRowWindows()[0];
+    CJWindow* lastPicture = GameList(window)->GetRowWindows()[8];
+    grid->SelectRow(2, false);
+    for (int i = 0; i < 40 && grid->GetDisplayedScroll() != grid->GetScrollTarget(); ++i) screen->Draw(*surface);
+    ASSERT_EQ(grid->GetDisplayedScroll(), 50);
+    screen->Draw(*surface);
+    EXPECT_EQ(firstDownload->GetRect().y1, 22 - 50);
+    EXPECT_EQ(lastPicture->GetRect().y1, 100 + 4 - 50);
+    grid->SelectRow(0, false);
+    for (int i = 0; i < 40; ++i) screen->Draw(*surface);
+    EXPECT_EQ(firstDownload->GetRect().y1, 22);
+}
