@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The storefront catalogue in the real game on a virtual X server, at each display size asked for:
+# title -> menu -> "More Games" -> the catalogue drawn in the game window -> its return button ->
+# the menu again. A screenshot of every step is kept in shots/<size>-<step>.png for review.
+# Usage: catalogue_walk.sh <run folder with Pelmo and its data> [fallback library data] [WxH ...]
+#   The fallback data (a folder holding "Resources/") is laid into the library folder only when the
+#   run folder's library has no catalogue layout form of its own. Sizes default to 1024x768 800x600.
+# Run in a scratch working folder. Exits 0 on success, 77 (skipped) when Xvfb, xdotool or
+# ImageMagick is missing or no display starts, 1 on a failed step.
+set -u
+. "$(dirname "$0")/xvfb.sh"
+
+RUN_FOLDER=${1:?usage: catalogue_walk.sh <run folder> [fallback library data] [WxH ...]}
+FALLBACK=${2:-}
+shift $(($# < 2 ? $# : 2))
+SIZES=("$@")
+[ ${#SIZES[@]} -gt 0 ] || SIZES=(1024x768 800x600)
+SKIP=77
+STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-90}
+# Where the layout's return button stands in the 1024 x 768 design.
+RETURN_X=${PELMO_CATALOGUE_RETURN_X:-512}
+RETURN_Y=${PELMO_CATALOGUE_RETURN_Y:-650}
+
+skip_without_tools Xvfb xdotool import convert
+
+GAME_PID=""
+cleanup() {
+  kill_and_reap "$GAME_PID"
+  stop_own_xvfb
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+  echo "FAIL: $*"
+  [ -s game.log ] && { echo "--- game.log"; tail -n 40 game.log; }
+  exit 1
+}
+
+start_own_xvfb 161 200 1280x1024x24 || { echo "SKIP: no virtual display started"; exit $SKIP; }
+export DISPLAY="$XVFB_DISPLAY"
+rm -rf shots
+mkdir -p shots
+
+# Channels 0-255 of one pixel of the last shot.
+pixel() { convert shot.png -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
+orange() { read -r r g b < <(pixel "$1" "$2"); [ "$r" -gt 200 ] && [ $((r - b)) -gt 100 ]; }
+colours() { convert shot.png -format '%k' info: 2>/dev/null || echo 0; }
+
+# The title stays at the top-left corner of a larger display; the menu is centred in it.
+is_menu() { orange $((DX + 228)) $((DY + 295)) && orange $((DX + 228)) $((DY + 157)); }
+is_title() { orange 232 377 && ! is_menu; }
+# The catalogue fills the window: neither of the game's screens, and drawn text in many shades.
+is_catalogue() { ! orange 232 377 && ! orange $((DX + 228)) $((DY + 295)) && [ "$(colours)" -gt 16 ]; }
+
+wait_for() {
+  local check=$1 name=$2
+  local deadline=$((SECONDS + STEP_TIMEOUT))
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $name"
+    if import -window "$WINDOW" shot.png 2>/dev/null && "$check"; then
+      # Past any fade before the picture is kept.
+      sleep 0.6
+      import -window "$WINDOW" "shots/$name.png" 2>/dev/null || cp shot.png "shots/$name.png"
+      echo "seen: $name"
+      return 0
+    fi
+    sleep 0.25
+  done
+  cp shot.png "shots/$name-timeout.png" 2>/dev/null
+  fail "$name did not show within ${STEP_TIMEOUT}s"
+}
+
+click() {
+  xdotool mousemove --window "$WINDOW" "$1" "$2"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+}
+
+walk_at() {
+  local size=$1 width=${1%x*} height=${1#*x}
+  DX=$(((width - 640) / 2))
+  DY=$(((height - 480) / 2))
+  # A fresh installation at this display size.
+  rm -rf run
+  cp -r "$RUN_FOLDER" run || fail "cannot copy the run folder"
+  rm -f run/user.cfg run/log.txt
+  printf 'displayWidth=%s\ndisplayHeight=%s\nfullscreen=0\n' "$width" "$height" >run/user.cfg
+  if [ -n "$FALLBACK" ] && ! ls run/Ombrisk/Resources 2>/dev/null | grep -qi '^OMReferralLayout\.guiform\.txt$'; then
+    cp -rn "$FALLBACK"/. run/Ombrisk/ || fail "cannot lay the fallback library data"
+    echo "note: the run folder has no catalogue layout; the fallback data is used"
+  fi
+  (cd run && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec ./Pelmo) >game.log 2>&1 &
+  GAME_PID=$!
+
+  WINDOW=""
+  local deadline=$((SECONDS + STEP_TIMEOUT))
+  while [ $SECONDS -lt $deadline ]; do
+    WINDOW=$(xdotool search --name "Pelmo Glorpers" 2>/dev/null | head -n 1)
+    [ -n "$WINDOW" ] && break
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window showed"
+    sleep 0.1
+  done
+  [ -n "$WINDOW" ] || fail "no game window"
+
+  wait_for is_title "$size-01-title"
+  click 320 377
+  wait_for is_menu "$size-02-menu"
+  # "More Games", the sixth button of a first run's menu.
+  click $((DX + 320)) $((DY + 341))
+  wait_for is_catalogue "$size-03-catalogue"
+  # The menu is the 1024 x 768 design scaled to the window's width (these sizes are all 4:3).
+  click $((RETURN_X * width / 1024)) $((RETURN_Y * width / 1024))
+  wait_for is_menu "$size-04-back-in-the-menu"
+
+  kill -TERM "$GAME_PID"
+  local status=""
+  for _ in $(seq 300); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      wait "$GAME_PID"
+      status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  GAME_PID=""
+  [ -n "$status" ] || fail "the game did not stop after SIGTERM at $size"
+  [ "$status" -eq 0 ] || fail "the game stopped with status $status at $size"
+}
+
+for size in "${SIZES[@]}"; do
+  case $size in
+    [0-9]*x[0-9]*) walk_at "$size" ;;
+    *) fail "not a size: $size" ;;
+  esac
+done
+echo "visited the catalogue at ${SIZES[*]}; shots in $(pwd)/shots"
+exit 0
