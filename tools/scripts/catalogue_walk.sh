@@ -2,24 +2,29 @@
 # The storefront catalogue in the real game on a virtual X server, at each display size asked for:
 # title -> menu -> "More Games" -> the catalogue drawn in the game window -> its return button ->
 # the menu again. A screenshot of every step is kept in shots/<size>-<step>.png for review.
-# Usage: catalogue_walk.sh <run folder with Pelmo and its data> [fallback library data] [WxH ...]
-#   The fallback data (a folder holding "Resources/") is laid into the library folder only when the
-#   run folder's library has no catalogue layout form of its own. Sizes default to 1024x768 800x600.
+# Usage: catalogue_walk.sh <run folder with Pelmo and its data> [--layout DIR] [WxH ...]
+#   --layout DIR lays the library data of DIR (a folder holding "Resources/") over the run folder's
+#   library folder, for a catalogue layout of one's own. Sizes default to 1024x768 800x600.
+#   PELMO_CATALOGUE_RETURN_X / _Y: where the layout's return button stands in the 1024 x 768 design
+#   (default: the data set's "Back to ..." button at the bottom right).
 # Run in a scratch working folder. Exits 0 on success, 77 (skipped) when Xvfb, xdotool or
 # ImageMagick is missing or no display starts, 1 on a failed step.
 set -u
 . "$(dirname "$0")/xvfb.sh"
 
-RUN_FOLDER=${1:?usage: catalogue_walk.sh <run folder> [fallback library data] [WxH ...]}
-FALLBACK=${2:-}
-shift $(($# < 2 ? $# : 2))
+RUN_FOLDER=${1:?usage: catalogue_walk.sh <run folder> [--layout DIR] [WxH ...]}
+shift
+LAYOUT=""
+if [ "${1:-}" = "--layout" ]; then
+  LAYOUT=${2:?--layout needs a folder}
+  shift 2
+fi
 SIZES=("$@")
 [ ${#SIZES[@]} -gt 0 ] || SIZES=(1024x768 800x600)
 SKIP=77
 STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-90}
-# Where the layout's return button stands in the 1024 x 768 design.
-RETURN_X=${PELMO_CATALOGUE_RETURN_X:-512}
-RETURN_Y=${PELMO_CATALOGUE_RETURN_Y:-650}
+RETURN_X=${PELMO_CATALOGUE_RETURN_X:-866}
+RETURN_Y=${PELMO_CATALOGUE_RETURN_Y:-738}
 
 skip_without_tools Xvfb xdotool import convert
 
@@ -87,9 +92,8 @@ walk_at() {
   cp -r "$RUN_FOLDER" run || fail "cannot copy the run folder"
   rm -f run/user.cfg run/log.txt
   printf 'displayWidth=%s\ndisplayHeight=%s\nfullscreen=0\n' "$width" "$height" >run/user.cfg
-  if [ -n "$FALLBACK" ] && ! ls run/Ombrisk/Resources 2>/dev/null | grep -qi '^OMReferralLayout\.guiform\.txt$'; then
-    cp -rn "$FALLBACK"/. run/Ombrisk/ || fail "cannot lay the fallback library data"
-    echo "note: the run folder has no catalogue layout; the fallback data is used"
+  if [ -n "$LAYOUT" ]; then
+    cp -r "$LAYOUT"/. run/Ombrisk/ || fail "cannot lay the layout's data"
   fi
   (cd run && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec ./Pelmo) >game.log 2>&1 &
   GAME_PID=$!
