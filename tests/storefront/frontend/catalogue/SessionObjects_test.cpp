@@ -4,6 +4,10 @@
 
 #include "storefront/forms/actions/CFormAction.h"
 #include "storefront/forms/controls/CFormButtonControl.h"
+#include "storefront/forms/controls/CFormImageButtonControl.h"
+#include "storefront/frontend/catalogue/CFormReferralApplicationListControl.h"
+#include "storefront/toolkit/controls/CJButton.h"
+#include "storefront/toolkit/controls/CJImageButton.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/catalogue/CatalogueScreens.h"
 
@@ -35,4 +39,34 @@ TEST_F(CatalogueScreensTest, ShowGameActionsSelectTheGameAndSwitchPages) {
     EXPECT_EQ(CurrentPageName(), "Game Info");
     EXPECT_EQ(StaticText("Application Title"), "Eleven Lights");
     EXPECT_EQ(WebLink(MakeWebLinkAction("http://example.test/x")), "http://example.test/x");
+}
+
+TEST_F(CatalogueScreensTest, ShownWidgetsLoseTheirClicksWhenTheSessionsActionsGo) {
+    AddLibraryFrame("Placeholder", 30, 20);
+    ShowLayout();
+    auto* top = window->FindControlAs<CFormButtonControl>("TopGame1Button");
+    auto* featured = window->FindControlAs<CFormImageButtonControl>("FeaturedApplicationImageButton");
+    ASSERT_NE(top->GetWidget(), nullptr);
+    ASSERT_NE(featured->GetWidget(), nullptr);
+    CJButton* topWidget = top->GetWidget();
+    CJImageButton* featuredWidget = featured->GetWidget();
+    GetKelvaneState().DeleteSessionObjects();
+    // Clicks before the next tick reach no deleted action (the sanitizer build would see one).
+    topWidget->Click();
+    featuredWidget->Click();
+    EXPECT_EQ(CurrentPageName(), "Front Page");
+    Tick();
+}
+
+TEST_F(CatalogueScreensTest, TheGameListsRowsGoWithTheSessionsActions) {
+    ShowLayout("Game List");
+    FillReferralLists(0);
+    auto* list = window->FindControlAs<CFormReferralApplicationListControl>("Application List");
+    ASSERT_EQ(list->GetRowWindows().size(), 9u);
+    CJWindow* more = list->GetRowWindows()[1];
+    GetKelvaneState().DeleteSessionObjects();
+    EXPECT_TRUE(list->GetRowWindows().empty());
+    EXPECT_FALSE(more->IsVisible());
+    EXPECT_FALSE(more->IsEnabled());
+    Tick();
 }
