@@ -19,7 +19,8 @@ inline void RandomiseFrame(CFrame& frame, uint32_t seed)
         frame.GetPixels()[i] = static_cast<uint8_t>(rng());
 }
 
-// A square sprite: a disc of opaque runs with a one-to-three pixel coverage rim, coded as rows.
+// A square sprite: a disc of opaque runs with a one-to-three pixel coverage rim, coded as rows
+// (rim 0: a hard-edged disc of opaque runs alone, the work a colour-keyed copy does).
 struct RunLengthDisc {
     std::vector<uint8_t> opaque, edge, coverage;
     std::vector<uint32_t> opaqueRows, edgeRows, coverageRows;
@@ -49,7 +50,7 @@ inline void PutDiscCodes(std::vector<uint8_t>& out, uint32_t count, bool skip, c
     }
 }
 
-inline RunLengthDisc MakeRunLengthDisc(uint32_t size)
+inline RunLengthDisc MakeRunLengthDisc(uint32_t size, float rim = 3)
 {
     RunLengthDisc s;
     s.plain.assign(size * size, 0);
@@ -60,10 +61,10 @@ inline RunLengthDisc MakeRunLengthDisc(uint32_t size)
         for (uint32_t x = 0; x < size; ++x) {
             float d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c));
             uint32_t i = y * size + x;
-            if (d <= radius - 3) {
+            if (d <= radius - rim) {
                 s.alpha[i] = 255;
             } else if (d <= radius) {
-                s.alpha[i] = static_cast<uint8_t>(255 * (radius - d) / 3);
+                s.alpha[i] = static_cast<uint8_t>(255 * (radius - d) / rim);
                 if (s.alpha[i] == 0)
                     s.alpha[i] = 1;
             }
@@ -100,13 +101,16 @@ inline RunLengthDisc MakeRunLengthDisc(uint32_t size)
 }
 
 
-// Binds the disc's planes (opaque plane first, coverage and edge planes last) to a 16-bit frame.
-inline bool BindRunLengthDisc(CFrame& frame, const RunLengthDisc& s, uint32_t size)
+// Binds the disc's planes (opaque plane first, coverage and edge planes last) to a 16-bit frame; a
+// disc without a rim gets no edge planes.
+inline bool BindRunLengthDisc(CFrame& frame, const RunLengthDisc& s, uint32_t size, bool withEdges = true)
 {
     RunLengthPlane planes[5] = {{s.opaque.data(), uint32_t(s.opaque.size()), s.opaqueRows.data()},
                                 {},
                                 {},
                                 {s.coverage.data(), uint32_t(s.coverage.size()), s.coverageRows.data()},
                                 {s.edge.data(), uint32_t(s.edge.size()), s.edgeRows.data()}};
+    if (!withEdges)
+        planes[3] = planes[4] = {};
     return frame.SetRunLengthPlanes(size, size, 16, PixelFormat::kRunLengthWide, planes);
 }

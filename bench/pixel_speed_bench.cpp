@@ -214,13 +214,13 @@ void BM_Ours565To24(benchmark::State& s) { OursConvert(s, 24); }
 void BM_Sdl565To24(benchmark::State& s) { SdlConvert(s, SDL_PIXELFORMAT_BGR24, 3); }
 
 // The run-length disc tiled over the frame (12 copies), through our registry at the given alpha.
-void OursDisc(benchmark::State& state, float alpha)
+void OursDisc(benchmark::State& state, float alpha, float rim = 3)
 {
-    const RunLengthDisc s = MakeRunLengthDisc(kDisc);
+    const RunLengthDisc s = MakeRunLengthDisc(kDisc, rim);
     NormalRegistry registry;
     registry.SetAlpha(alpha);
     CFrame sprite, dest;
-    if (!BindRunLengthDisc(sprite, s, kDisc)) {
+    if (!BindRunLengthDisc(sprite, s, kDisc, rim > 0)) {
         state.SkipWithError("sprite rows rejected");
         return;
     }
@@ -237,6 +237,10 @@ void OursDisc(benchmark::State& state, float alpha)
 
 void BM_OursRunLengthCopy(benchmark::State& s) { OursDisc(s, 1.0f); }
 void BM_SdlRunLengthKeyed(benchmark::State& s) { SdlKeyedDiscTiles(s, kDisc, kW, kH, false); }
+// Like for like: the rim blended on both sides (SDL's per-pixel-alpha RLE), or no rim on either.
+void BM_SdlRunLengthAlpha(benchmark::State& s) { SdlAlphaDiscTiles(s, kDisc, kW, kH); }
+void BM_OursRunLengthNoRim(benchmark::State& s) { OursDisc(s, 1.0f, 0); }
+void BM_SdlRunLengthKeyedNoRim(benchmark::State& s) { SdlKeyedDiscTiles(s, kDisc, kW, kH, false, 0); }
 void BM_OursRunLengthHalf(benchmark::State& s) { OursDisc(s, 0.5f); }
 void BM_SdlRunLengthHalf(benchmark::State& s) { SdlKeyedDiscTiles(s, kDisc, kW, kH, true); }
 
@@ -424,6 +428,10 @@ void PrintTable(const Collector& c)
     PrintRateRow(c, "565 to 24-bit", "BM_Ours565To24", nullptr, "BM_Sdl565To24");
     PrintRateRow(c, "run-length 565 sprite copy (vs SDL RLE colour key)", "BM_OursRunLengthCopy", nullptr,
                  "BM_SdlRunLengthKeyed");
+    PrintRateRow(c, "  same, rim blended on both sides (SDL RLE alpha)", "BM_OursRunLengthCopy", nullptr,
+                 "BM_SdlRunLengthAlpha");
+    PrintRateRow(c, "  same, no rim on either side (SDL RLE colour key)", "BM_OursRunLengthNoRim", nullptr,
+                 "BM_SdlRunLengthKeyedNoRim");
     PrintRateRow(c, "565 blend at 0.5, run-length frames", "BM_OursRunLengthHalf", nullptr, "BM_SdlRunLengthHalf");
     PrintRateRow(c, "565 blend at 0.5, plain frames", "BM_OursPlain565Half", "BM_PixmanPlain565Half",
                  "BM_SdlPlain565Half");
@@ -454,6 +462,9 @@ BENCHMARK(BM_Ours565To24);
 BENCHMARK(BM_Sdl565To24);
 BENCHMARK(BM_OursRunLengthCopy);
 BENCHMARK(BM_SdlRunLengthKeyed);
+BENCHMARK(BM_SdlRunLengthAlpha);
+BENCHMARK(BM_OursRunLengthNoRim);
+BENCHMARK(BM_SdlRunLengthKeyedNoRim);
 BENCHMARK(BM_OursRunLengthHalf);
 BENCHMARK(BM_SdlRunLengthHalf);
 BENCHMARK(BM_OursPlain565Half);

@@ -53,7 +53,7 @@ void Amplify16With(const PixelView* s, const Rect* sr, const PixelView* d, const
     AlphaRowScope scope(registry);
     const AmplifySpanTables& a = GetAmplifySpanTables();
     const StaticSpanTables& t = g_SpanTables;
-    const Plane opaque{s->GetPixels(), s->GetRowOffsets()};
+    const Plane opaque = MainPlaneOf(s);
     if (!scope.Blends()) {
         if (simd)
             DrawPlane<2, 2>(opaque, nullptr, *sr, d, *dr, a.amplifySimd, a.amplifySimdRepeat);
@@ -66,7 +66,7 @@ void Amplify16With(const PixelView* s, const Rect* sr, const PixelView* d, const
         DrawPlane<2, 2>(opaque, nullptr, *sr, d, *dr, t.f15, t.f16);
     }
     // The edge plane's runs are painted white; its coverage bytes are not read.
-    const Plane edge{s->GetRunBlock(3), s->GetRunRowOffsets(3)};
+    const Plane edge{s->GetRunBlock(3), s->GetRunRowOffsets(3), s->GetWidth()};
     if (edge.codes != nullptr && edge.rows != nullptr)
         DrawPlane<2, 2>(edge, nullptr, *sr, d, *dr, a.white, a.whiteRepeat);
 }

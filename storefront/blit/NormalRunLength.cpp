@@ -4,6 +4,7 @@
 #include "storefront/blit/ConverterWalk.h"
 #include "storefront/blit/NormalRegistry.h"
 #include "storefront/blit/Rows565.h"
+#include "storefront/blit/RunLengthCopy.h"
 #include "storefront/blit/RunLengthPlanes.h"
 
 namespace {
@@ -18,13 +19,20 @@ void RunLength16To16With(const PixelView* s, const Rect* sr, const PixelView* d,
     AlphaRowScope scope(registry);
     WideQuadSpanScope wide(simd && ChosenBlitForm() == BlitForm::Avx2);
     const StaticSpanTables& t = g_SpanTables;
-    Plane opaque{s->GetPixels(), s->GetRowOffsets()};
-    if (!scope.Blends())
+    Plane opaque = MainPlaneOf(s);
+    const BlitForm form = simd ? ChosenBlitForm() : BlitForm::Plain;
+    if (!scope.Blends() && form != BlitForm::Plain && TakesWholeRows(opaque, *sr, *dr)) {
+        if (form == BlitForm::Avx2)
+            RunLengthCopy::WholeRows16Avx2(opaque, *sr, d, *dr);
+        else
+            RunLengthCopy::WholeRows16Sse2(opaque, *sr, d, *dr);
+    } else if (!scope.Blends()) {
         DrawPlane<2, 2>(opaque, nullptr, *sr, d, *dr, t.f11, t.f12);
-    else if (simd)
+    } else if (simd) {
         DrawPlane<2, 2>(opaque, nullptr, *sr, d, *dr, t.f21, t.f22);
-    else
+    } else {
         DrawPlane<2, 2>(opaque, nullptr, *sr, d, *dr, t.f15, t.f16);
+    }
     Plane edge, coverage;
     if (!EdgePlanesOf(s, edge, coverage))
         return;
@@ -89,7 +97,7 @@ void RunLength16To24(const PixelView* s, const Rect* sr, const PixelView* d, con
         return;
     AlphaRowScope scope(registry);
     const RunTimeSpanTables& t = g_RunTimeSpans;
-    DrawPlane<2, 3>(Plane{s->GetPixels(), s->GetRowOffsets()}, nullptr, *sr, d, *dr, t.rgb565To24, t.rgb565To24Repeat);
+    DrawPlane<2, 3>(MainPlaneOf(s), nullptr, *sr, d, *dr, t.rgb565To24, t.rgb565To24Repeat);
     Plane edge, coverage;
     if (EdgePlanesOf(s, edge, coverage))
         DrawPlane<2, 3>(edge, &coverage, *sr, d, *dr, t.rgb565To24Coverage, t.rgb565To24RepeatCoverage);
@@ -101,7 +109,7 @@ void RunLength16To32(const PixelView* s, const Rect* sr, const PixelView* d, con
         return;
     AlphaRowScope scope(registry);
     const RunTimeSpanTables& t = g_RunTimeSpans;
-    DrawPlane<2, 4>(Plane{s->GetPixels(), s->GetRowOffsets()}, nullptr, *sr, d, *dr, t.rgb565To32, t.rgb565To32Repeat);
+    DrawPlane<2, 4>(MainPlaneOf(s), nullptr, *sr, d, *dr, t.rgb565To32, t.rgb565To32Repeat);
     Plane edge, coverage;
     if (EdgePlanesOf(s, edge, coverage))
         DrawPlane<2, 4>(edge, &coverage, *sr, d, *dr, t.rgb565To32Coverage, t.rgb565To32RepeatCoverage);

@@ -143,3 +143,40 @@ inline void DecodeRleRow(const uint8_t* code, const uint8_t* coverage, const Rec
         }
     } while (x < right);
 }
+
+// Decodes one whole run-length row into destRow (the destination of source column 0) without the
+// edge tests: for blits that take whole source rows unclipped. A run that would cross the row's end
+// is cut there, so damaged codes never write past the row.
+template <uint32_t SourceBytes, uint32_t DestBytes, typename LiteralCall, typename RepeatCall>
+inline void DecodeWholeRleRow(const uint8_t* code, const uint8_t* coverage, uint8_t* destRow, uint32_t width,
+                              LiteralCall literal, RepeatCall repeat)
+{
+    uint32_t x = 0;
+    while (x < width) {
+        uint32_t c = *code++;
+        if (c & 0x80) {
+            x += c & 127;
+            continue;
+        }
+        uint32_t n = c & 63;
+        uint32_t m = n < width - x ? n : width - x;
+        uint8_t* at = destRow + static_cast<size_t>(x) * DestBytes;
+        if (c & 0x40) {
+            literal(at, code, coverage, m);
+            code += n * SourceBytes;
+            if (coverage != nullptr)
+                coverage += n;
+        } else {
+            uint32_t value = code[0];
+            if constexpr (SourceBytes > 1)
+                value |= static_cast<uint32_t>(code[1]) << 8;
+            if constexpr (SourceBytes > 2)
+                value |= static_cast<uint32_t>(code[2]) << 16;
+            repeat(at, value, coverage, m);
+            code += SourceBytes;
+            if (coverage != nullptr)
+                coverage += 1;
+        }
+        x += m;
+    }
+}

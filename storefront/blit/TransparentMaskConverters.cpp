@@ -52,7 +52,7 @@ template <uint32_t DestBytes, typename OpaqueLiteral, typename OpaqueRepeat, typ
 void DrawTwoPlanes(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, const OpaqueLiteral& ol,
                    const OpaqueRepeat& orep, const EdgeLiteral& el, const EdgeRepeat& erep)
 {
-    DrawPlane<3, DestBytes>(Plane{s->GetPixels(), s->GetRowOffsets()}, nullptr, *sr, d, *dr, ol, orep);
+    DrawPlane<3, DestBytes>(MainPlaneOf(s), nullptr, *sr, d, *dr, ol, orep);
     Plane edge, coverage;
     if (EdgePlanesOf(s, edge, coverage))
         DrawPlane<3, DestBytes>(edge, &coverage, *sr, d, *dr, el, erep);

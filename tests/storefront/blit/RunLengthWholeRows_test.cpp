@@ -1,0 +1,145 @@
+// Whole-row run-length decoding: the same bytes as the clipped decoder, and never past a row.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "storefront/blit/BlendRegistry.h"
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/NormalRegistry.h"
+#include "storefront/blit/Rect.h"
+#include "storefront/blit/TransparentMaskRegistry.h"
+#include "tests/storefront/blit/BlitSurfaces_helpers.h"
+
+namespace {
+
+using blittest::Plane;
+using blittest::Surface;
+
+struct Pair {
+    const char* name;
+    std::function<ConverterRegistry*()> make;  // a fresh registry, built under the current switch
+    uint32_t sourceBits, flag, destBits;
+};
+
+// The registries' run-length pairs, each made fresh so that the plain switch takes effect.
+const Pair kPairs[] = {
+    {"Normal 8/2 -> 8", [] { return new NormalRegistry; }, 8, 2, 8},
+    {"Normal 8/2 -> 16", [] { return new NormalRegistry; }, 8, 2, 16},
+    {"Normal 16/4 -> 16", [] { return new NormalRegistry; }, 16, 4, 16},
+    {"Normal 16/4 -> 24", [] { return new NormalRegistry; }, 16, 4, 24},
+    {"Normal 16/4 -> 32", [] { return new NormalRegistry; }, 16, 4, 32},
+    {"Transparent Mask 24/4 -> 24", [] { return new TransparentMaskRegistry; }, 24, 4, 24},
+    {"Transparent Mask 24/4 -> 32", [] { return new TransparentMaskRegistry; }, 24, 4, 32},
+    {"Amplify 16/4 -> 16", [] { return new AmplifyBlendRegistry; }, 16, 4, 16},
+};
+
+// Draws a source of w x h whole into dest at (dx, dy), either in one call or in vertical strips of
+// the given width (each strip clipped on the left, the right or both).
+void Draw(ConverterRegistry& registry, ConverterRoutine routine, const PixelView& source, int32_t w, int32_t h,
+          Surface& dest, int32_t dx, int32_t dy, int32_t strip)
+{
+    const PixelView dv = dest.View();
+    for (int32_t x = 0; x < w; x += strip) {
+        const int32_t end = x + strip < w ? x + strip : w;
+        const Rect sr{x, 0, end, h};
+        const Rect dr{dx + x, dy, dx + end, dy + h};
+        routine(&source, &sr, &dv, &dr, &registry);
+    }
+}
+
+// The whole-row decoder against the clipped one on the same runs (a source whose size the decoders do
+// not know takes the clipped decoder); in the plain form also against strips, since plain blends do not
+// depend on where runs are cut (the four-lane blends group each run's pixels by four).
+void CheckEveryPair(const std::string& form, bool strips)
+{
+    std::mt19937 rng(41);
+    for (const Pair& pair : kPairs)
+        for (float alpha : {1.0f, 0.5f, 0.2f})
+            for (uint32_t width : {1u, 3u, 17u, 64u, 131u}) {
+                const std::string name = form + " " + pair.name + " alpha " + std::to_string(alpha) + " width " +
+                                         std::to_string(width);
+                const uint32_t height = 5, bytes = pair.sourceBits / 8;
+                const uint32_t mask = bytes == 1 ? 0xFF : bytes == 2 ? 0xFFFF : 0xFFFFFF;
+                const auto opaqueCells = blittest::RandomCells(rng, width, height, mask, false);
+                const auto edgeCells = blittest::RandomCells(rng, width, height, mask, true);
+                Plane opaque(opaqueCells, bytes), edge(edgeCells, bytes);
+                PixelView source(opaque.codes.data(), opaque.rows.data(), width,
+                                 PixelFormat::DepthBits(pair.sourceBits) | pair.flag);
+                source.SetSize(width, height);
+                // 8-bit frames: the second plane is a translucent band; wide frames: edge codes + coverage.
+                if (pair.flag == PixelFormat::kRunLengthWide) {
+                    source.SetRunBlock(3, edge.codes.data(), edge.rows.data());
+                    source.SetRunBlock(2, edge.coverage.data(), edge.coverageRows.data());
+                } else {
+                    source.SetRunBlock(3, edge.codes.data(), edge.rows.data());
+                }
+                std::unique_ptr<ConverterRegistry> registry(pair.make());
+                registry->SetAlpha(alpha);
+                ConverterRoutine routine = registry->Lookup(pair.sourceBits, pair.flag, pair.destBits, 0);
+                ASSERT_NE(routine, nullptr) << name;
+                PixelView unsized = source;
+                unsized.SetSize(0, 0);
+                const int32_t w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
+                Surface whole(width + 4, height + 2, pair.destBits / 8);
+                whole.Randomise(rng);
+                const Surface before = whole;
+                Draw(*registry, routine, source, w, h, whole, 2, 1, w);
+                Surface clipped = before;
+                Draw(*registry, routine, unsized, w, h, clipped, 2, 1, w);
+                EXPECT_EQ(whole.pixels, clipped.pixels) << name;
+                for (int32_t strip : {1, 5, 16})
+                    if (strips && strip < w) {
+                        Surface cut = before;
+                        Draw(*registry, routine, source, w, h, cut, 2, 1, strip);
+                        EXPECT_EQ(whole.pixels, cut.pixels) << name << " strips of " << strip;
+                    }
+            }
+}
+
+TEST(RunLengthWholeRows, WholeRowsGiveTheClippedDecodersBytes)
+{
+    CheckEveryPair("chosen form", false);
+    ForcePlainBlitRoutines(true);
+    CheckEveryPair("plain form", true);
+    ForcePlainBlitRoutines(false);
+}
+
+// A frame that skipped the load checks: its runs overrun the row. Whole-row decoding cuts them at
+// the row's end like the clipped decoder does; the pixels after the row keep their guard value.
+TEST(RunLengthWholeRows, RunsPastTheRowStopAtItsEnd)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> codes;  // one row, 16-bit values
+    };
+    const Case cases[] = {
+        {"literal of 10 in a row of 6", {0x4A, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10}},
+        {"repeat of 40 in a row of 6", {0x28, 0x34, 0x12}},
+        {"skip then literal over the end", {0x84, 0x43, 1, 1, 2, 2, 3, 3}},
+    };
+    for (bool plain : {false, true}) {
+        ForcePlainBlitRoutines(plain);
+        NormalRegistry registry;
+        for (const Case& c : cases) {
+            std::vector<uint8_t> codes = c.codes;
+            std::vector<uint32_t> rows = {0, 0};
+            PixelView source(codes.data(), rows.data(), 6, PixelFormat::kDepth16 | PixelFormat::kRunLengthWide);
+            source.SetSize(6, 1);
+            Surface dest(40, 1, 2);
+            for (uint32_t x = 0; x < 40; ++x)
+                dest.Set(x, 0, 0xBEEF);
+            const PixelView dv = dest.View();
+            const Rect sr{0, 0, 6, 1}, dr{1, 0, 7, 1};
+            registry.Lookup(16, 4, 16, 0)(&source, &sr, &dv, &dr, &registry);
+            EXPECT_EQ(dest.Get(0, 0), 0xBEEFu) << c.name;
+            for (uint32_t x = 7; x < 40; ++x)
+                ASSERT_EQ(dest.Get(x, 0), 0xBEEFu) << c.name << (plain ? " plain" : " chosen") << " column " << x;
+        }
+    }
+    ForcePlainBlitRoutines(false);
+}
+
+} // namespace
