@@ -1,4 +1,4 @@
-// The four-lane 5-6-5 blend step on SSE2 (four 16-bit lanes in the low half of a register).
+// The 5-6-5 blend steps on SSE2 16-bit lanes: the four-lane rounding step and the plain truncating blend.
 #pragma once
 
 #include <emmintrin.h>
@@ -34,4 +34,22 @@ inline __attribute__((always_inline)) __m128i Blend565QuadSse2(__m128i s, __m128
     __m128i red = _mm_slli_epi16(_mm_srli_epi16(_mm_add_epi16(z, _mm_srli_epi16(z, 5)), 5), 11);
 
     return _mm_or_si128(_mm_or_si128(blue, green), red);
+}
+
+// Blend565Plain on every lane, each at its own weight (0-255): d + floor((s - d) x k / 32 or / 64) per
+// channel. Differences and products stay within +-63 x 63, and the arithmetic shift floors as the
+// plain form's does.
+inline __attribute__((always_inline)) __m128i Blend565PlainSse2(__m128i s, __m128i d, __m128i w)
+{
+    const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63);
+    const __m128i kG = _mm_srli_epi16(w, 2);
+    const __m128i kRB = _mm_srli_epi16(w, 3);
+    const __m128i dr = _mm_srli_epi16(d, 11);
+    const __m128i dg = _mm_and_si128(_mm_srli_epi16(d, 5), six);
+    const __m128i db = _mm_and_si128(d, five);
+    const __m128i r = _mm_add_epi16(dr, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_srli_epi16(s, 11), dr), kRB), 5));
+    const __m128i g =
+        _mm_add_epi16(dg, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(_mm_srli_epi16(s, 5), six), dg), kG), 6));
+    const __m128i b = _mm_add_epi16(db, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(s, five), db), kRB), 5));
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
 }

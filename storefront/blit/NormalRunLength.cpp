@@ -22,10 +22,13 @@ void RunLength16To16With(const PixelView* s, const Rect* sr, const PixelView* d,
     Plane opaque = MainPlaneOf(s);
     const BlitForm form = simd ? ChosenBlitForm() : BlitForm::Plain;
     if (!scope.Blends() && form != BlitForm::Plain && TakesWholeRows(opaque, *sr, *dr)) {
+        Plane edge, coverage;
+        const bool edges = EdgePlanesOf(s, edge, coverage);
         if (form == BlitForm::Avx2)
-            RunLengthCopy::WholeRows16Avx2(opaque, *sr, d, *dr);
+            RunLengthCopy::WholeRows16Avx2(opaque, edges ? &edge : nullptr, &coverage, *sr, d, *dr);
         else
-            RunLengthCopy::WholeRows16Sse2(opaque, *sr, d, *dr);
+            RunLengthCopy::WholeRows16Sse2(opaque, edges ? &edge : nullptr, &coverage, *sr, d, *dr);
+        return;
     } else if (!scope.Blends()) {
         DrawPlane<2, 2>(opaque, nullptr, *sr, d, *dr, t.f11, t.f12);
     } else if (simd) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "storefront/blit/Blend565Sse2.h"
 #include "storefront/blit/Rows565.h"
 
 namespace {
@@ -65,25 +66,10 @@ void Expand565To24Sse2(uint8_t* d, const uint8_t* s, uint32_t n)
 
 void Blend565Sse2(uint8_t* d, const uint8_t* s, uint32_t n, uint32_t weight)
 {
-    // d + floor((s - d) x k / 32 or / 64) per channel: differences and products stay within
-    // +-63 x 63, and the arithmetic shift floors as the plain form's does.
-    const __m128i kRB = _mm_set1_epi16(static_cast<short>((weight & 0xFF) >> 3));
-    const __m128i kG = _mm_set1_epi16(static_cast<short>((weight & 0xFF) >> 2));
-    const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63);
+    const __m128i w = _mm_set1_epi16(static_cast<short>(weight & 0xFF));
     uint32_t x = 0;
-    for (; x + 8 <= n; x += 8) {
-        const __m128i sp = Load8(s + 2 * x);
-        const __m128i dp = Load8(d + 2 * x);
-        const __m128i dr = _mm_srli_epi16(dp, 11);
-        const __m128i dg = _mm_and_si128(_mm_srli_epi16(dp, 5), six);
-        const __m128i db = _mm_and_si128(dp, five);
-        const __m128i r = _mm_add_epi16(dr, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_srli_epi16(sp, 11), dr), kRB), 5));
-        const __m128i g = _mm_add_epi16(
-            dg, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(_mm_srli_epi16(sp, 5), six), dg), kG), 6));
-        const __m128i b = _mm_add_epi16(db, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(sp, five), db), kRB), 5));
-        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x), out);
-    }
+    for (; x + 8 <= n; x += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 2 * x), Blend565PlainSse2(Load8(s + 2 * x), Load8(d + 2 * x), w));
     Blend565Plain(d + 2 * x, s + 2 * x, n - x, weight);
 }
 

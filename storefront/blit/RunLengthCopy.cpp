@@ -1,6 +1,9 @@
-// Whole-row copies of 16-bit opaque planes: 16-byte moves (SSE2) or 32-byte moves (AVX2), the last
-// move of a run overlapping the one before, so no byte outside the run is read or written.
+// Whole-row decoders of 16-bit two-plane frames. Opaque runs: 16-byte moves (SSE2) or 32-byte moves
+// (AVX2), the last move of a run overlapping the one before, so no byte outside the run is read or
+// written. Edge runs: the four-lane blend steps in line.
 #include "storefront/blit/RunLengthCopy.h"
+
+#include "storefront/blit/Span565Steps.h"
 
 #include <immintrin.h>
 
@@ -99,35 +102,74 @@ OMBRISK_AVX2 inline void FillAvx2(uint8_t* d, uint64_t four, size_t bytes)
 
 } // namespace
 
-// One body for both forms; each form's moves are inlined into its own copy of the loop.
+// One row of the opaque plane: runs copied and filled with the form's moves.
+#define OMBRISK_OPAQUE_ROW_16(COPY, FILL)                                                                     \
+    {                                                                                                         \
+        uint32_t x = 0;                                                                                       \
+        while (x < width) {                                                                                   \
+            const uint32_t c = *code++;                                                                       \
+            if (c & 0x80) {                                                                                   \
+                x += c & 127;                                                                                 \
+                continue;                                                                                     \
+            }                                                                                                 \
+            const uint32_t n = c & 63;                                                                        \
+            const uint32_t m = n < width - x ? n : width - x;                                                 \
+            if (c & 0x40) {                                                                                   \
+                COPY(row + 2 * x, code, 2 * static_cast<size_t>(m));                                          \
+                code += 2 * n;                                                                                \
+            } else {                                                                                          \
+                const uint64_t value = code[0] | static_cast<uint64_t>(code[1]) << 8;                         \
+                FILL(row + 2 * x, value * 0x0001000100010001ull, 2 * static_cast<size_t>(m));                \
+                code += 2;                                                                                    \
+            }                                                                                                 \
+            x += m;                                                                                           \
+        }                                                                                                     \
+    }
+
+// One row of the edge plane: runs blended at each pixel's coverage by the four-lane steps.
+inline void EdgeRow16(const uint8_t* code, const uint8_t* cover, uint8_t* row, uint32_t width)
+{
+    using SpanParts::Weight;
+    uint32_t x = 0;
+    while (x < width) {
+        const uint32_t c = *code++;
+        if (c & 0x80) {
+            x += c & 127;
+            continue;
+        }
+        const uint32_t n = c & 63;
+        const uint32_t m = n < width - x ? n : width - x;
+        if (c & 0x40) {
+            SpanParts::QuadLiteralCoverage<Weight::Coverage>(row + 2 * x, code, cover, m);
+            code += 2 * n;
+            cover += n;
+        } else {
+            SpanParts::QuadRepeatCoverage<Weight::Coverage>(row + 2 * x, code[0] | static_cast<uint32_t>(code[1]) << 8,
+                                                            *cover, m);
+            code += 2;
+            cover += 1;
+        }
+        x += m;
+    }
+}
+
+// Each row's opaque runs, then its edge runs while the row is still in the cache; rows are
+// independent, so this gives the bytes of drawing one plane whole and then the other.
 #define OMBRISK_WHOLE_ROWS_16(ATTRIBUTES, NAME, COPY, FILL)                                                     \
-    ATTRIBUTES void NAME(const RunLength::Plane& plane, const Rect& sr, const PixelView* d, const Rect& dr)      \
+    ATTRIBUTES void NAME(const RunLength::Plane& opaque, const RunLength::Plane* edge,                          \
+                         const RunLength::Plane* coverage, const Rect& sr, const PixelView* d, const Rect& dr)   \
     {                                                                                                         \
         uint8_t* pixels = d->GetPixels();                                                                     \
         const uint32_t* destRows = d->GetRowOffsets();                                                        \
-        const uint32_t width = plane.width;                                                                   \
+        const uint32_t width = opaque.width;                                                                  \
         for (int32_t y = 0; y < dr.y2 - dr.y1; ++y) {                                                          \
-            const uint8_t* code = plane.codes + plane.rows[sr.y1 + y];                                        \
+            const uint32_t sourceRow = static_cast<uint32_t>(sr.y1 + y);                                      \
             uint8_t* row = pixels + (static_cast<size_t>(destRows[dr.y1 + y]) + static_cast<size_t>(dr.x1)) * 2; \
-            uint32_t x = 0;                                                                                   \
-            while (x < width) {                                                                               \
-                const uint32_t c = *code++;                                                                   \
-                if (c & 0x80) {                                                                               \
-                    x += c & 127;                                                                             \
-                    continue;                                                                                 \
-                }                                                                                             \
-                const uint32_t n = c & 63;                                                                    \
-                const uint32_t m = n < width - x ? n : width - x;                                             \
-                if (c & 0x40) {                                                                               \
-                    COPY(row + 2 * x, code, 2 * static_cast<size_t>(m));                                      \
-                    code += 2 * n;                                                                            \
-                } else {                                                                                      \
-                    const uint64_t value = code[0] | static_cast<uint64_t>(code[1]) << 8;                     \
-                    FILL(row + 2 * x, value * 0x0001000100010001ull, 2 * static_cast<size_t>(m));            \
-                    code += 2;                                                                                \
-                }                                                                                             \
-                x += m;                                                                                       \
-            }                                                                                                 \
+            const uint8_t* code = opaque.codes + opaque.rows[sourceRow];                                      \
+            OMBRISK_OPAQUE_ROW_16(COPY, FILL)                                                                 \
+            if (edge != nullptr)                                                                              \
+                EdgeRow16(edge->codes + edge->rows[sourceRow], coverage->codes + coverage->rows[sourceRow], row, \
+                          width);                                                                             \
         }                                                                                                     \
     }
 

@@ -1,4 +1,4 @@
-// The opaque plane of a 16-bit run-length frame copied whole row by whole row, in line, per instruction set.
+// Whole-row decoders of 16-bit two-plane run-length frames at full strength, in line, per instruction set.
 #pragma once
 
 #include "storefront/blit/PixelView.h"
@@ -7,10 +7,14 @@
 
 namespace RunLengthCopy {
 
-// The plane's rows sr.y1 .. into d at dr (which takes whole rows: RunLength::TakesWholeRows); literal
-// runs copied and repeat runs stored with no call per run and no edge tests. The copy and store span
-// families' bytes; a run that would cross the row's end is cut there.
-void WholeRows16Sse2(const RunLength::Plane& plane, const Rect& sr, const PixelView* d, const Rect& dr);
-void WholeRows16Avx2(const RunLength::Plane& plane, const Rect& sr, const PixelView* d, const Rect& dr);
+// The opaque plane's rows sr.y1 .. into d at dr (which takes whole rows: RunLength::TakesWholeRows),
+// each row followed by the edge plane's row when edge and coverage are given. Opaque runs are copied
+// and filled with no call per run (the copy and store span families' bytes), edge runs blended at each
+// pixel's coverage (the four-lane coverage families' bytes). A run that would cross the row's end is
+// cut there.
+void WholeRows16Sse2(const RunLength::Plane& opaque, const RunLength::Plane* edge, const RunLength::Plane* coverage,
+                     const Rect& sr, const PixelView* d, const Rect& dr);
+void WholeRows16Avx2(const RunLength::Plane& opaque, const RunLength::Plane* edge, const RunLength::Plane* coverage,
+                     const Rect& sr, const PixelView* d, const Rect& dr);
 
 } // namespace RunLengthCopy
