@@ -15,11 +15,13 @@ struct Constants {
     __m256i tintEven;  // per pixel: global blue, global red
     __m256i tintOdd;   // per pixel: global green, 0 (the alpha byte takes no source term)
     __m256i alpha32;   // global alpha in every 32-bit lane
+    __m256i tint;      // the one global colour channel in the low half of every 32-bit lane (grey tints)
     __m256i keepOdd;   // per pixel: 255, 256; with weight 0 in the alpha lane, (d x 256) >> 8 keeps d's alpha
     PELMO_AVX2 explicit Constants(const RasterContext& ctx) {
         tintEven = _mm256_set1_epi32(ctx.global[0] | (ctx.global[2] << 16));
         tintOdd = _mm256_set1_epi32(ctx.global[1]);
         alpha32 = _mm256_set1_epi32(ctx.global[3]);
+        tint = _mm256_set1_epi32(ctx.global[0]);
         keepOdd = _mm256_set1_epi32(255 | (256 << 16));
     }
 };
@@ -73,12 +75,37 @@ PELMO_AVX2 inline bool add8(__m256i s, __m256i& d, const Constants& k) {
     return true;
 }
 
+// The same for a grey tint (blue, green and red of the global colour equal): (s x g x a) >> 16 taken
+// as s x (g x a) >> 16, one weight per pixel for all three channels, one multiply fewer per group.
+PELMO_AVX2 inline bool add8Grey(__m256i s, __m256i& d, const Constants& k) {
+    const __m256i products = weightProducts(s, k);
+    if (_mm256_testz_si256(products, _mm256_set1_epi32(~0xFF))) return false;
+    // g x a in the low half of each lane; the odd lanes' high halves stay 0, so alpha gains nothing.
+    const __m256i weight = _mm256_mullo_epi16(_mm256_srli_epi32(products, 8), k.tint);
+    const __m256i both = _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
+    const __m256i termEven = _mm256_mulhi_epu16(_mm256_and_si256(s, _mm256_set1_epi16(0x00FF)), both);
+    const __m256i termOdd = _mm256_mulhi_epu16(_mm256_srli_epi16(s, 8), weight);
+    d = _mm256_adds_epu8(d, _mm256_or_si256(termEven, _mm256_slli_epi16(termOdd, 8)));
+    return true;
+}
+
 template <bool (*Step)(__m256i, __m256i&, const Constants&)>
 PELMO_AVX2 void blendRows(const RasterContext& ctx, const uint32_t* src, uint32_t* dst, int w, int h, int sp, int dp) {
     if (w <= 0) return;
     const Constants k(ctx);
     for (int y = 0; y < h; ++y, src += sp, dst += dp) {
         int x = 0;
+        // Two groups per pass: their loads and multiplies overlap.
+        for (; x + 16 <= w; x += 16) {
+            __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+            __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x + 8));
+            const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+            const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x + 8));
+            if (Step(s0, d0, k))
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), d0);
+            if (Step(s1, d1, k))
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x + 8), d1);
+        }
         for (; x + 8 <= w; x += 8) {
             __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
             if (Step(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x)), d, k))
@@ -106,7 +133,10 @@ PELMO_AVX2 void normalAvx2(const RasterContext& ctx, const uint32_t* src, uint32
 }
 
 PELMO_AVX2 void addAvx2(const RasterContext& ctx, const uint32_t* src, uint32_t* dst, int w, int h, int sp, int dp) {
-    blendRows<add8>(ctx, src, dst, w, h, sp, dp);
+    if (ctx.global[0] == ctx.global[1] && ctx.global[1] == ctx.global[2])
+        blendRows<add8Grey>(ctx, src, dst, w, h, sp, dp);
+    else
+        blendRows<add8>(ctx, src, dst, w, h, sp, dp);
 }
 
 }  // namespace raster

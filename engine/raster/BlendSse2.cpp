@@ -14,11 +14,13 @@ struct Constants {
     __m128i tintEven;  // per pixel: global blue, global red
     __m128i tintOdd;   // per pixel: global green, 0 (the alpha byte takes no source term)
     __m128i alpha32;   // global alpha in every 32-bit lane
+    __m128i tint;      // the one global colour channel in the low half of every 32-bit lane (grey tints)
     __m128i keepOdd;   // per pixel: 255, 256; with weight 0 in the alpha lane, (d x 256) >> 8 keeps d's alpha
     explicit Constants(const RasterContext& ctx) {
         tintEven = _mm_set1_epi32(ctx.global[0] | (ctx.global[2] << 16));
         tintOdd = _mm_set1_epi32(ctx.global[1]);
         alpha32 = _mm_set1_epi32(ctx.global[3]);
+        tint = _mm_set1_epi32(ctx.global[0]);
         keepOdd = _mm_set1_epi32(255 | (256 << 16));
     }
 };
@@ -72,6 +74,21 @@ inline bool add4(__m128i s, __m128i& d, const Constants& k) {
     return true;
 }
 
+// The same for a grey tint (blue, green and red of the global colour equal): (s x g x a) >> 16 taken
+// as s x (g x a) >> 16, one weight per pixel for all three channels, one multiply fewer per group.
+inline bool add4Grey(__m128i s, __m128i& d, const Constants& k) {
+    const __m128i products = weightProducts(s, k);
+    const __m128i none = _mm_cmplt_epi32(products, _mm_set1_epi32(1 << 8));
+    if (_mm_movemask_epi8(none) == 0xFFFF) return false;
+    // g x a in the low half of each lane; the odd lanes' high halves stay 0, so alpha gains nothing.
+    const __m128i weight = _mm_mullo_epi16(_mm_srli_epi32(products, 8), k.tint);
+    const __m128i both = _mm_or_si128(weight, _mm_slli_epi32(weight, 16));
+    const __m128i termEven = _mm_mulhi_epu16(_mm_and_si128(s, _mm_set1_epi16(0x00FF)), both);
+    const __m128i termOdd = _mm_mulhi_epu16(_mm_srli_epi16(s, 8), weight);
+    d = _mm_adds_epu8(d, _mm_or_si128(termEven, _mm_slli_epi16(termOdd, 8)));
+    return true;
+}
+
 template <bool (*Step)(__m128i, __m128i&, const Constants&)>
 void blendRows(const RasterContext& ctx, const uint32_t* src, uint32_t* dst, int w, int h, int sp, int dp) {
     if (w <= 0) return;
@@ -105,7 +122,10 @@ void normalSse2(const RasterContext& ctx, const uint32_t* src, uint32_t* dst, in
 }
 
 void addSse2(const RasterContext& ctx, const uint32_t* src, uint32_t* dst, int w, int h, int sp, int dp) {
-    blendRows<add4>(ctx, src, dst, w, h, sp, dp);
+    if (ctx.global[0] == ctx.global[1] && ctx.global[1] == ctx.global[2])
+        blendRows<add4Grey>(ctx, src, dst, w, h, sp, dp);
+    else
+        blendRows<add4>(ctx, src, dst, w, h, sp, dp);
 }
 
 }  // namespace raster

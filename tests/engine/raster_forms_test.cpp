@@ -1,5 +1,5 @@
 // Every instruction-set form of the normal and additive blends gives the plain form's bytes: random
-// pictures with random alpha and global colours, widths 1 to 17, odd pitches, guard pixels around the
+// pictures with random alpha and global colours, widths 1 to 40, odd pitches, guard pixels around the
 // destination that must survive, and the switch that forces the plain form.
 #include <gtest/gtest.h>
 
@@ -41,6 +41,8 @@ RasterContext randomContext(std::mt19937& rng) {
     static const uint8_t edges[] = {0, 1, 10, 128, 254, 255};
     RasterContext ctx;
     for (int c = 0; c < 4; ++c) ctx.global[c] = rng() % 2 ? edges[rng() % 6] : static_cast<uint8_t>(rng());
+    // Grey tints (blue, green and red equal) take their own path in the wide forms.
+    if (rng() % 3 == 0) ctx.global[1] = ctx.global[2] = ctx.global[0];
     ctx.globalWhite = false;
     return ctx;
 }
@@ -57,7 +59,7 @@ TEST(RasterForms, EveryFormGivesThePlainBytes) {
     for (const Blend& blend : kBlends)
         for (const FormCase& f : kForms) {
             if (!rasterFormAvailable(f.form)) continue;
-            for (int w = 1; w <= 17; ++w)
+            for (int w = 1; w <= 40; ++w)  // past 16 for the wide forms' two-group passes and tails
                 for (int round = 0; round < 12; ++round) {
                     const int h = 1 + static_cast<int>(rng() % 4);
                     const int sp = w + static_cast<int>(rng() % 4) * 2 + (round % 2);  // odd and even pitches
