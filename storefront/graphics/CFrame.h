@@ -57,6 +57,9 @@ public:
     const uint32_t* GetPlane4Rows() const override { return m_planeRows[2]; }
     const uint32_t* GetPlane5Rows() const override { return m_planeRows[3]; }
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CColour& colour) override;
+    // Through the blitters' line routine, clipped to the frame's own pixels; plain rows at 8, 16 and
+    // 24 bits only (run-length and 32-bit frames draw nothing).
+    void DrawAntiAliasedLine(float x1, float y1, float x2, float y2, CColour& colour) override;
     bool GetPixelColour(int32_t x, int32_t y, CColour& out) const override;
     uint32_t GetPixel(int32_t x, int32_t y) const override;
     void SetPixel(int32_t x, int32_t y, CColour& colour) override;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "storefront/blit/AntiAliasedLine.h"
 #include "storefront/blit/Blend565.h"
 #include "storefront/graphics/CColour.h"
 #include "storefront/graphics/CFrame.h"
@@ -142,6 +143,19 @@ void CFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CColour& c
         else
             y += sy;
     }
+}
+
+void CFrame::DrawAntiAliasedLine(float x1, float y1, float x2, float y2, CColour& colour)
+{
+    const uint32_t bits = GetBitsPerPixel();
+    if (!IsPlain() || bits == 32)
+        return;
+    LineColour c;
+    if (bits == 8)
+        c.index = colour.IndexForDrawing();
+    c.rgb565 = colour.Value565();
+    c.bgr = colour.blue24 | static_cast<uint32_t>(colour.green24) << 8 | static_cast<uint32_t>(colour.red24) << 16;
+    ::DrawAntiAliasedLine(GetPixelView(), m_x, m_y, x1, y1, x2, y2, c);
 }
 
 void CFrame::SetPixel(int32_t x, int32_t y, CColour& colour)

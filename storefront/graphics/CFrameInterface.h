@@ -51,6 +51,8 @@ public:
     virtual const uint32_t* GetPlane4Rows() const = 0;
     virtual const uint32_t* GetPlane5Rows() const = 0;
     virtual void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CColour& colour) = 0;
+    // End points in the frame's positioned space, in floating point.
+    virtual void DrawAntiAliasedLine(float x1, float y1, float x2, float y2, CColour& colour) = 0;
     virtual bool GetPixelColour(int32_t x, int32_t y, CColour& out) const = 0;
     virtual uint32_t GetPixel(int32_t x, int32_t y) const = 0;
     virtual void SetPixel(int32_t x, int32_t y, CColour& colour) = 0;

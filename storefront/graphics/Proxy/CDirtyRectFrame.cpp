@@ -2,6 +2,7 @@
 #include "storefront/graphics/Proxy/CDirtyRectFrame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "storefront/blit/NormalRegistry.h"
 
@@ -82,6 +83,20 @@ void CDirtyRectFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, C
 {
     Mark(Rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1});
     CFrame::DrawLine(x1, y1, x2, y2, colour);
+}
+
+void CDirtyRectFrame::DrawAntiAliasedLine(float x1, float y1, float x2, float y2, CColour& colour)
+{
+    // A line that is not finite draws nothing, so it marks nothing; others mark the pixels either side
+    // of the end points, to the nearest whole pixel (ties to even), held inside 32 bits.
+    if (std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2)) {
+        auto n = [](float v) {
+            return static_cast<int32_t>(std::nearbyint(std::clamp(v, -1.0e9f, 1.0e9f)));
+        };
+        Mark(Rect{n(std::min(x1, x2)) - 1, n(std::min(y1, y2)) - 1, n(std::max(x1, x2) + 1) + 1,
+                  n(std::max(y1, y2) + 1) + 1});
+    }
+    CFrame::DrawAntiAliasedLine(x1, y1, x2, y2, colour);
 }
 
 void CDirtyRectFrame::SetPixel(int32_t x, int32_t y, CColour& colour)

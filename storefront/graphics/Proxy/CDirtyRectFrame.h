@@ -21,6 +21,7 @@ public:
     void FillRect(const Rect& rect, CColour& colour) override;
     using CFrame::FillRect;
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CColour& colour) override;
+    void DrawAntiAliasedLine(float x1, float y1, float x2, float y2, CColour& colour) override;
     void SetPixel(int32_t x, int32_t y, CColour& colour) override;
     void ApplyTableToRect(const Rect& rect, const uint8_t* table) override;
     using CFrame::ApplyTableToRect;

@@ -31,6 +31,12 @@ void COffsetProxyFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     m_target->DrawLine(x1 - m_offsetX, y1 - m_offsetY, x2 - m_offsetX, y2 - m_offsetY, colour);
 }
 
+void COffsetProxyFrame::DrawAntiAliasedLine(float x1, float y1, float x2, float y2, CColour& colour)
+{
+    const float dx = static_cast<float>(m_offsetX), dy = static_cast<float>(m_offsetY);
+    m_target->DrawAntiAliasedLine(x1 - dx, y1 - dy, x2 - dx, y2 - dy, colour);
+}
+
 bool COffsetProxyFrame::GetPixelColour(int32_t x, int32_t y, CColour& out) const
 {
     return m_target->GetPixelColour(x - m_offsetX, y - m_offsetY, out);
@@ -87,6 +93,12 @@ void CClippedProxyFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2
 {
     if (ClipLine(m_clip, x1, y1, x2, y2))
         m_target->DrawLine(x1, y1, x2, y2, colour);
+}
+
+void CClippedProxyFrame::DrawAntiAliasedLine(float x1, float y1, float x2, float y2, CColour& colour)
+{
+    if (ClipLineFloat(m_clip, x1, y1, x2, y2))
+        m_target->DrawAntiAliasedLine(x1, y1, x2, y2, colour);
 }
 
 bool CClippedProxyFrame::GetPixelColour(int32_t x, int32_t y, CColour& out) const

@@ -50,6 +50,10 @@ public:
     {
         m_target->DrawLine(x1, y1, x2, y2, colour);
     }
+    void DrawAntiAliasedLine(float x1, float y1, float x2, float y2, CColour& colour) override
+    {
+        m_target->DrawAntiAliasedLine(x1, y1, x2, y2, colour);
+    }
     bool GetPixelColour(int32_t x, int32_t y, CColour& out) const override { return m_target->GetPixelColour(x, y, out); }
     uint32_t GetPixel(int32_t x, int32_t y) const override { return m_target->GetPixel(x, y); }
     void SetPixel(int32_t x, int32_t y, CColour& colour) override { m_target->SetPixel(x, y, colour); }
@@ -83,6 +87,7 @@ public:
     int32_t GetX() const override { return m_offsetX; }
     int32_t GetY() const override { return m_offsetY; }
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CColour& colour) override;
+    void DrawAntiAliasedLine(float x1, float y1, float x2, float y2, CColour& colour) override;
     bool GetPixelColour(int32_t x, int32_t y, CColour& out) const override;
     uint32_t GetPixel(int32_t x, int32_t y) const override;
     void SetPixel(int32_t x, int32_t y, CColour& colour) override;
@@ -124,6 +129,7 @@ public:
     uint32_t GetWidth() const override { return static_cast<uint32_t>(m_clip.x2 - m_clip.x1); }
     uint32_t GetHeight() const override { return static_cast<uint32_t>(m_clip.y2 - m_clip.y1); }
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CColour& colour) override;
+    void DrawAntiAliasedLine(float x1, float y1, float x2, float y2, CColour& colour) override;
     bool GetPixelColour(int32_t x, int32_t y, CColour& out) const override;
     uint32_t GetPixel(int32_t x, int32_t y) const override;
     void SetPixel(int32_t x, int32_t y, CColour& colour) override;
@@ -168,6 +174,10 @@ public:
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CColour& colour) override
     {
         m_offset.DrawLine(x1, y1, x2, y2, colour);
+    }
+    void DrawAntiAliasedLine(float x1, float y1, float x2, float y2, CColour& colour) override
+    {
+        m_offset.DrawAntiAliasedLine(x1, y1, x2, y2, colour);
     }
     bool GetPixelColour(int32_t x, int32_t y, CColour& out) const override { return m_offset.GetPixelColour(x, y, out); }
     uint32_t GetPixel(int32_t x, int32_t y) const override { return m_offset.GetPixel(x, y); }
