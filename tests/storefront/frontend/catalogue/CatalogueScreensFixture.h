@@ -36,4 +36,5 @@ public:
 
 private:
     std::vector<std::unique_ptr<CFrame>> m_Frames;
+    uint32_t m_PreviousDepth = 0;
 };

@@ -16,6 +16,9 @@
 
 void CatalogueScreensTest::SetUp() {
     FormsTest::SetUp();
+    // The library runs at 16 bits, which it sets at start-up; rescaled pictures take that depth.
+    m_PreviousDepth = GetDisplayBitDepth();
+    SetDisplayBitDepth(16);
     const std::filesystem::path fixture = std::filesystem::path(PELMO_TEST_INPUTS) / "screens";
     std::filesystem::copy(fixture / "Resources", "Resources",
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
@@ -35,6 +38,7 @@ void CatalogueScreensTest::TearDown() {
     GetResourceListRegistry().RelocateAll();
     graphics.libraryFrames.clear();
     m_Frames.clear();
+    SetDisplayBitDepth(m_PreviousDepth);
 }
 
 void CatalogueScreensTest::ShowLayout(const char* page) {

@@ -225,3 +225,36 @@ TEST_F(CatalogueScreensTest, RowButtonsMoveWithTheRowsWhenTheListScrolls) {
     for (int i = 0; i < 40; ++i) screen->Draw(*surface);
     EXPECT_EQ(firstDownload->GetRect().y1, 22);
 }
+
+TEST_F(CatalogueScreensTest, TheSelectedEntryShowsThePressedRadioMark) {
+    CColour pressed(255, 0, 0, 255);
+    CColour normal(0, 0, 255, 255);
+    AddLibraryFrame("Main_Radio_Pressed", 8, 8)->Fill(pressed);
+    AddLibraryFrame("Main_Radio_Normal", 8, 8)->Fill(normal);
+    ShowLayout("Game List");
+    FillReferralLists(1);
+    screen->Draw(*surface);
+    const Rect& r = Filters(window)->GetWidget()->GetScreenRect();
+    // Marks stand at (13, 4 + i x 20 - 3) of the list: the space above is 4, entries 20 high.
+    const struct {
+        uint32_t entry;
+        CColour colour;
+    } cases[] = {{0, normal}, {1, pressed}, {2, normal}};
+    for (const auto& c : cases)
+        EXPECT_EQ(surface->GetPixel(r.x1 + 13 + 4, r.y1 + 1 + 20 * static_cast<int32_t>(c.entry) + 4), Pixel16(c.colour))
+            << "entry " << c.entry;
+    EXPECT_NE(surface->GetPixel(r.x1 + 12, r.y1 + 1 + 4), Pixel16(normal)) << "nothing left of the mark";
+}
+
+TEST_F(CatalogueScreensTest, RowPicturesAreTheGamesFrameAtHalfSize) {
+    CColour sea(0, 64, 192, 255);
+    AddLibraryFrame("seven_big", 40, 20)->Fill(sea);
+    ShowLayout("Game List");
+    FillReferralLists(0);
+    const auto& pictures = GameList(window)->GetPictures();
+    ASSERT_EQ(pictures.size(), 2u) << "both records of game 7; game 3's picture is not in the library";
+    EXPECT_EQ(pictures[0]->GetPixel(10, 5), Pixel16(sea));
+    screen->Draw(*surface);
+    const Rect& picture = GameList(window)->GetRowWindows()[2]->GetScreenRect();
+    EXPECT_EQ(surface->GetPixel(picture.x1 + 10, picture.y1 + 5), Pixel16(sea)) << "drawn in its row";
+}
