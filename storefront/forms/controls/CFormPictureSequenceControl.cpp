@@ -24,12 +24,7 @@ CJWindow* CFormPictureSequenceControl::Create(CJWindow* themeSource, CJWindow* p
     return m_Widget;
 }
 
-// A sequence window cannot take a deferred close: its own update goes on after the close has
-// deleted it. It never takes input, so it is never on the stack here and goes at once.
 void CFormPictureSequenceControl::DestroyWidget() {
-    if (CJSequenceWindow* widget = m_Widget) {
-        m_Widget = nullptr;
-        if (CJWindow* parent = widget->GetParent()) parent->RemoveChild(widget);
-        widget->Destroy();
-    }
+    if (m_Widget) m_Widget->RequestClose();
+    m_Widget = nullptr;
 }

@@ -234,7 +234,18 @@ TEST_F(ControlsTest, SettersChangeHiddenControlsForTheirNextShowing) {
     EXPECT_STREQ(Control<CFormButtonControl>("Natural")->GetWidget()->GetText(), "Renamed");
 }
 
-TEST_F(ControlsTest, ASequenceControlAddsItsWindow) {
+TEST_F(ControlsTest, ASequenceControlAddsItsWindowAndLetsItCloseAtTheNextTick) {
     Load();
-    EXPECT_NE(Control<CFormPictureSequenceControl>("Spinner")->GetWidget(), nullptr);
+    auto* spinner = Control<CFormPictureSequenceControl>("Spinner");
+    EXPECT_NE(spinner->GetWidget(), nullptr);
+    Tick();
+    // The page goes while the screen is updating its windows: the sequence window's close is
+    // deferred to the tick, which must not touch the window after it is gone.
+    window->SwitchToPage("Other");
+    EXPECT_EQ(spinner->GetWidget(), nullptr);
+    Tick();
+    Tick();
+    window->SwitchToPage("Layout");
+    EXPECT_NE(spinner->GetWidget(), nullptr);
+    Tick();
 }
