@@ -9,6 +9,22 @@
 #include "BenchPixels.h"
 #include "RunLengthDisc.h"
 
+// Blits the n x n sprite in whole tiles over dest (width x height), then frees both surfaces.
+inline void TileOver(benchmark::State& state, SDL_Surface* sprite, int n, SDL_Surface* dest, int width, int height)
+{
+    for (auto _ : state) {
+        for (int y = 0; y + n <= height; y += n)
+            for (int x = 0; x + n <= width; x += n) {
+                SDL_Rect at{x, y, n, n};
+                SDL_BlitSurface(sprite, nullptr, dest, &at);
+            }
+        benchmark::DoNotOptimize(dest->pixels);
+    }
+    SDL_FreeSurface(sprite);
+    SDL_FreeSurface(dest);
+    CountPixels(state, int64_t(width) * height);
+}
+
 // Draws the disc of the given size in whole tiles over width x height; half blends at alpha mod 128.
 inline void SdlKeyedDiscTiles(benchmark::State& state, uint32_t size, int width, int height, bool half, float rim = 3)
 {
@@ -22,17 +38,7 @@ inline void SdlKeyedDiscTiles(benchmark::State& state, uint32_t size, int width,
         SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_BLEND);
         SDL_SetSurfaceAlphaMod(sprite, 128);
     }
-    for (auto _ : state) {
-        for (int y = 0; y + n <= height; y += n)
-            for (int x = 0; x + n <= width; x += n) {
-                SDL_Rect at{x, y, n, n};
-                SDL_BlitSurface(sprite, nullptr, dest, &at);
-            }
-        benchmark::DoNotOptimize(dest->pixels);
-    }
-    SDL_FreeSurface(sprite);
-    SDL_FreeSurface(dest);
-    CountPixels(state, int64_t(width) * height);
+    TileOver(state, sprite, n, dest, width, height);
 }
 
 // The disc with its rim as SDL's per-pixel-alpha RLE sprite (32-bit source with alpha, RLE-accelerated,
@@ -51,15 +57,5 @@ inline void SdlAlphaDiscTiles(benchmark::State& state, uint32_t size, int width,
     SDL_Surface* dest = SDL_CreateRGBSurfaceWithFormat(0, width, height, 16, SDL_PIXELFORMAT_RGB565);
     SDL_SetSurfaceBlendMode(sprite, SDL_BLENDMODE_BLEND);
     SDL_SetSurfaceRLE(sprite, 1);
-    for (auto _ : state) {
-        for (int y = 0; y + n <= height; y += n)
-            for (int x = 0; x + n <= width; x += n) {
-                SDL_Rect at{x, y, n, n};
-                SDL_BlitSurface(sprite, nullptr, dest, &at);
-            }
-        benchmark::DoNotOptimize(dest->pixels);
-    }
-    SDL_FreeSurface(sprite);
-    SDL_FreeSurface(dest);
-    CountPixels(state, int64_t(width) * height);
+    TileOver(state, sprite, n, dest, width, height);
 }

@@ -98,15 +98,20 @@ void OursBlend(benchmark::State& state, RasterRoutine r, const std::vector<uint3
     CountPixels(state, kPixels);
 }
 
-void PixmanBlend(benchmark::State& state, pixman_op_t op, std::vector<uint32_t> src)
+// maskAlpha below 0xFFFF composites through a solid mask: a multiply per channel before the operator.
+void PixmanBlend(benchmark::State& state, pixman_op_t op, std::vector<uint32_t> src, uint16_t maskAlpha = 0xFFFF)
 {
     std::vector<uint32_t> dst = RandomPixels(kW, kH, 2);
     pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, src.data(), kW * 4);
     pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, dst.data(), kW * 4);
+    const pixman_color_t grey{maskAlpha, maskAlpha, maskAlpha, maskAlpha};
+    pixman_image_t* m = maskAlpha == 0xFFFF ? nullptr : pixman_image_create_solid_fill(&grey);
     for (auto _ : state) {
-        pixman_image_composite32(op, s, nullptr, d, 0, 0, 0, 0, 0, 0, kW, kH);
+        pixman_image_composite32(op, s, m, d, 0, 0, 0, 0, 0, 0, kW, kH);
         benchmark::DoNotOptimize(dst.data());
     }
+    if (m != nullptr)
+        pixman_image_unref(m);
     pixman_image_unref(s);
     pixman_image_unref(d);
     CountPixels(state, kPixels);
@@ -157,6 +162,8 @@ void BM_SdlBlendRuns(benchmark::State& s) { SdlBlend(s, SDL_BLENDMODE_BLEND, Run
 void BM_OursAdd(benchmark::State& s) { OursBlend(s, raster::add, RandomAlpha()); }
 void BM_OursAddPlain(benchmark::State& s) { OursBlend(s, raster::addPlain, RandomAlpha()); }
 void BM_PixmanAdd(benchmark::State& s) { PixmanBlend(s, PIXMAN_OP_ADD, RandomAlpha()); }
+// Like for like: ours multiplies every channel by its weight before adding; so does ADD through a mask.
+void BM_PixmanAddMasked(benchmark::State& s) { PixmanBlend(s, PIXMAN_OP_ADD, RandomAlpha(), 0xF000); }
 void BM_SdlAdd(benchmark::State& s) { SdlBlend(s, SDL_BLENDMODE_ADD, RandomAlpha()); }
 
 // ---- the storefront's 5-6-5 routines ----
@@ -424,6 +431,7 @@ void PrintTable(const Collector& c)
                  "BM_SdlBlendRuns");
     PrintRateRow(c, "engine additive blend", "BM_OursAdd", "BM_PixmanAdd", "BM_SdlAdd");
     PrintRateRow(c, "  plain form", "BM_OursAddPlain", "BM_PixmanAdd", "BM_SdlAdd");
+    PrintRateRow(c, "  same, pixman ADD through a solid mask (multiplies)", "BM_OursAdd", "BM_PixmanAddMasked", nullptr);
     PrintRateRow(c, "565 to 32-bit", "BM_Ours565To32", "BM_Pixman565To32", "BM_Sdl565To32");
     PrintRateRow(c, "565 to 24-bit", "BM_Ours565To24", nullptr, "BM_Sdl565To24");
     PrintRateRow(c, "run-length 565 sprite copy (vs SDL RLE colour key)", "BM_OursRunLengthCopy", nullptr,
@@ -454,6 +462,7 @@ BENCHMARK(BM_SdlBlendRuns);
 BENCHMARK(BM_OursAdd);
 BENCHMARK(BM_OursAddPlain);
 BENCHMARK(BM_PixmanAdd);
+BENCHMARK(BM_PixmanAddMasked);
 BENCHMARK(BM_SdlAdd);
 BENCHMARK(BM_Ours565To32);
 BENCHMARK(BM_Pixman565To32);

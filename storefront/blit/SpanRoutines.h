@@ -87,6 +87,18 @@ void FillStaticTables();
 void FillRunTimeTables();
 }
 
+// A repeat run's value: its SourceBytes bytes, little-endian.
+template <uint32_t SourceBytes>
+inline uint32_t RunValue(const uint8_t* data)
+{
+    uint32_t value = data[0];
+    if constexpr (SourceBytes > 1)
+        value |= static_cast<uint32_t>(data[1]) << 8;
+    if constexpr (SourceBytes > 2)
+        value |= static_cast<uint32_t>(data[2]) << 16;
+    return value;
+}
+
 // Decodes one run-length row: x starts at the destination column of source column 0; codes left of
 // dest.x1 are consumed without drawing, runs are cut at both edges, decoding stops at dest.x2.
 // The row's codes must reach dest.x2 (frames check their rows when they are made).
@@ -132,11 +144,7 @@ inline void DecodeRleRow(const uint8_t* code, const uint8_t* coverage, const Rec
             if (isLiteral) {
                 literal(destRow + x * static_cast<int32_t>(DestBytes), data, cover, m);
             } else {
-                uint32_t value = data[0];
-                if constexpr (SourceBytes > 1)
-                    value |= static_cast<uint32_t>(data[1]) << 8;
-                if constexpr (SourceBytes > 2)
-                    value |= static_cast<uint32_t>(data[2]) << 16;
+                uint32_t value = RunValue<SourceBytes>(data);
                 repeat(destRow + x * static_cast<int32_t>(DestBytes), value, cover, m);
             }
             x = end;
@@ -167,11 +175,7 @@ inline void DecodeWholeRleRow(const uint8_t* code, const uint8_t* coverage, uint
             if (coverage != nullptr)
                 coverage += n;
         } else {
-            uint32_t value = code[0];
-            if constexpr (SourceBytes > 1)
-                value |= static_cast<uint32_t>(code[1]) << 8;
-            if constexpr (SourceBytes > 2)
-                value |= static_cast<uint32_t>(code[2]) << 16;
+            uint32_t value = RunValue<SourceBytes>(code);
             repeat(at, value, coverage, m);
             code += SourceBytes;
             if (coverage != nullptr)
