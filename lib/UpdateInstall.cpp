@@ -2,8 +2,6 @@
 // switch each file over in one step, and put the previous files back when anything fails.
 #include "lib/UpdateInstall.h"
 
-#include <openssl/evp.h>
-
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -13,6 +11,7 @@
 #include "lib/UpdateFiles.h"
 #include "platform/ElfCheck.h"
 #include "platform/Path.h"
+#include "platform/Signature.h"
 
 namespace ombinding {
 
@@ -35,20 +34,7 @@ bool readKeyFile(const std::string& libraryFolder, uint8_t* out) {
     char text[160] = {};
     const size_t n = std::fread(text, 1, sizeof text - 1, f);
     std::fclose(f);
-    size_t digits = 0;
-    for (size_t i = 0; i < n && digits < kUpdateKeyBytes * 2; ++i) {
-        const char c = text[i];
-        int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-        else return false;
-        if (digits % 2 == 0) out[digits / 2] = static_cast<uint8_t>(v << 4);
-        else out[digits / 2] |= static_cast<uint8_t>(v);
-        ++digits;
-    }
-    return digits == kUpdateKeyBytes * 2;
+    return platform::parseHexKey(std::string_view(text, n), out);
 }
 
 bool endsWith(const std::string& s, const char* suffix) {
@@ -211,16 +197,7 @@ bool verifyUpdateSignature(const std::vector<uint8_t>& data, const std::vector<u
     if (signature.size() != kUpdateSignatureBytes) return false;
     uint8_t fromFile[kUpdateKeyBytes];
     if (!g_keySet && !readKeyFile(state().libraryFolder, fromFile)) return false;
-    EVP_PKEY* key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, g_keySet ? g_key : fromFile, kUpdateKeyBytes);
-    if (!key) return false;
-    bool ok = false;
-    if (EVP_MD_CTX* ctx = EVP_MD_CTX_new()) {
-        ok = EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
-             EVP_DigestVerify(ctx, signature.data(), signature.size(), data.data(), data.size()) == 1;
-        EVP_MD_CTX_free(ctx);
-    }
-    EVP_PKEY_free(key);
-    return ok;
+    return platform::verifyEd25519(g_keySet ? g_key : fromFile, data.data(), data.size(), signature.data());
 }
 
 bool ApplyPendingUpdate() {

@@ -22,6 +22,8 @@
 #include "storefront/frontend/SetupValues.h"
 #include "storefront/frontend/ValueExports.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
+#include "storefront/frontend/download/CDownloadWorkerWindow.h"
+#include "storefront/frontend/update/SharedUpdate.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/object/CActiveIds.h"
 #include "storefront/object/CResourceListRegistry.h"
@@ -179,6 +181,7 @@ OMBRISK_EXPORT void omdll_ShutDown() {
                                 "'DrawType' set to 'OM_DRAW_TYPE_MINIMAL'. We recommended that the update rect "
                                 "system is used to ensure fast GUI response.");
     }
+    CancelWebDownloads();
     s.ResetAtShutDown();
     // The menu's windows hold fonts and pictures of the lists, so they go before the lists do.
     ReleaseMenuSession();

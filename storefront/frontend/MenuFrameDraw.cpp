@@ -11,6 +11,7 @@
 #include "storefront/frontend/GameBufferFrame.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/WindowMessages.h"
+#include "storefront/frontend/update/FrameUpdateSteps.h"
 #include "storefront/graphics/Proxy/CDirtyRectFrame.h"
 #include "storefront/toolkit/input/CMouseState.h"
 #include "storefront/toolkit/screen/CScreenWindow.h"
@@ -75,8 +76,6 @@ void CopyMenuSurface(CDirtyRectFrame& surface, const GameBufferTarget& target, b
 
 void DrawMenuFrame(void* buffer, int32_t pitch, uint16_t bufferMode, uint16_t drawType, bool skipSharedUpdate,
                    bool showLastUpdateFailed) {
-    (void)skipSharedUpdate;
-    (void)showLastUpdateFailed;
     CKelvaneState& s = GetKelvaneState();
     MenuSurface& menu = MenuSurface::Instance();
     CDirtyRectFrame* surface = menu.GetSurface();
@@ -84,23 +83,28 @@ void DrawMenuFrame(void* buffer, int32_t pitch, uint16_t bufferMode, uint16_t dr
     if (!s.IsSessionActive() || surface == nullptr || desktop == nullptr) return;
     if (WasMenuMouseSeen()) FollowCursor(s);
     bool full = drawType == 0;
-    if (menu.GetFirstFrameBuffer() == nullptr) {
+    const bool firstFrame = menu.GetFirstFrameBuffer() == nullptr;
+    if (firstFrame) {
         menu.SetFirstFrameBuffer(buffer);
         full = true;
         surface->SetBackground(nullptr);
         surface->Clear();
     }
     s.SetUpdateRequired(false);
+    BeforeMenuTick(showLastUpdateFailed, firstFrame);
     const float elapsed = s.GetFrameElapsedSeconds();
     CMouseState::Instance().Update(elapsed);
     desktop->Update(elapsed);
+    AfterMenuTick(s, desktop, skipSharedUpdate);
     // The tick may have ended the session (its windows close at their next tick); the frame is still
     // drawn, so that the game's last picture of the menu is whole.
-    if (buffer == nullptr || IsBadPointer(buffer)) return;
-    GameBufferTarget target{static_cast<uint8_t*>(buffer), pitch, bufferMode, s.GetMenuWidth(), s.GetMenuHeight(),
-                            s.GetOffsetX(), s.GetOffsetY()};
-    if (full) PrepareFullMenuFrame(*surface, target);
-    desktop->DrawScreen();
-    CMouseState::Instance().DrawCursor(*surface);
-    CopyMenuSurface(*surface, target, full, menu.TakeUpdateList());
+    if (buffer != nullptr && !IsBadPointer(buffer)) {
+        GameBufferTarget target{static_cast<uint8_t*>(buffer), pitch, bufferMode, s.GetMenuWidth(),
+                                s.GetMenuHeight(), s.GetOffsetX(), s.GetOffsetY()};
+        if (full) PrepareFullMenuFrame(*surface, target);
+        desktop->DrawScreen();
+        CMouseState::Instance().DrawCursor(*surface);
+        CopyMenuSurface(*surface, target, full, menu.TakeUpdateList());
+    }
+    AfterMenuDraw(s, desktop);
 }

@@ -1,0 +1,41 @@
+// Ed25519 through libcrypto's one-shot digest-verify interface (the scheme hashes internally).
+#include "platform/Signature.h"
+
+#include <openssl/evp.h>
+
+namespace platform {
+
+bool verifyEd25519(const uint8_t* publicKey, const void* data, size_t size, const uint8_t* signature) {
+    if (!publicKey || !signature || (!data && size != 0)) return false;
+    EVP_PKEY* key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, publicKey, kEd25519KeyBytes);
+    if (!key) return false;
+    bool ok = false;
+    if (EVP_MD_CTX* ctx = EVP_MD_CTX_new()) {
+        static const uint8_t kNothing = 0;
+        ok = EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
+             EVP_DigestVerify(ctx, signature, kEd25519SignatureBytes,
+                              size ? static_cast<const uint8_t*>(data) : &kNothing, size) == 1;
+        EVP_MD_CTX_free(ctx);
+    }
+    EVP_PKEY_free(key);
+    return ok;
+}
+
+bool parseHexKey(std::string_view text, uint8_t* out) {
+    size_t digits = 0;
+    for (const char c : text) {
+        int v;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+        else return false;
+        if (digits >= kEd25519KeyBytes * 2) return false;
+        if (digits % 2 == 0) out[digits / 2] = static_cast<uint8_t>(v << 4);
+        else out[digits / 2] |= static_cast<uint8_t>(v);
+        ++digits;
+    }
+    return digits == kEd25519KeyBytes * 2;
+}
+
+}  // namespace platform

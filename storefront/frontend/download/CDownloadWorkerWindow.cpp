@@ -1,0 +1,116 @@
+// The download worker's frame step and its start.
+#include "storefront/frontend/download/CDownloadWorkerWindow.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "storefront/frontend/http/CHttpClient.h"
+#include "storefront/toolkit/controls/CJButton.h"
+
+namespace {
+
+CWebClient* g_testClient = nullptr;
+// The workers whose transfer has not been reported yet; the client runs one transfer at a time,
+// so this holds at most one in practice.
+std::vector<CDownloadWorkerWindow*>& RunningWorkers() {
+    static std::vector<CDownloadWorkerWindow*> workers;
+    return workers;
+}
+
+void Replace(CJButtonCallback*& slot, CJButtonCallback* callback) {
+    if (slot == callback) return;
+    delete slot;
+    slot = callback;
+}
+
+void Run(CJButtonCallback* callback, CJWindow* window) {
+    if (callback) callback->Invoke(window);
+}
+
+void Forget(CDownloadWorkerWindow* worker) {
+    auto& workers = RunningWorkers();
+    workers.erase(std::remove(workers.begin(), workers.end(), worker), workers.end());
+}
+
+}  // namespace
+
+CDownloadWorkerWindow::CDownloadWorkerWindow(CJWindow* themeSource) : CJWindow(themeSource, "Download Worker") {}
+
+CDownloadWorkerWindow::~CDownloadWorkerWindow() {
+    CancelTransfer();
+    DetachCallbacks();
+}
+
+void CDownloadWorkerWindow::CancelTransfer() {
+    if (!m_Reported)
+        if (CWebClient* client = Client()) client->Cancel();
+    m_Reported = 1;
+    Forget(this);
+    m_File.Close();
+}
+
+CWebClient* CDownloadWorkerWindow::Client() { return g_testClient ? g_testClient : CHttpClient::Instance(); }
+
+void CDownloadWorkerWindow::SetClientForTesting(CWebClient* client) { g_testClient = client; }
+
+void CDownloadWorkerWindow::SetSuccessCallback(CJButtonCallback* callback) { Replace(m_SuccessCallback, callback); }
+void CDownloadWorkerWindow::SetFailureCallback(CJButtonCallback* callback) { Replace(m_FailureCallback, callback); }
+void CDownloadWorkerWindow::SetProgressCallback(CJButtonCallback* callback) { Replace(m_ProgressCallback, callback); }
+void CDownloadWorkerWindow::SetStatusCallback(CJButtonCallback* callback) { Replace(m_StatusCallback, callback); }
+
+void CDownloadWorkerWindow::DetachCallbacks() {
+    Replace(m_SuccessCallback, nullptr);
+    Replace(m_FailureCallback, nullptr);
+    Replace(m_ProgressCallback, nullptr);
+    Replace(m_StatusCallback, nullptr);
+}
+
+bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
+    CWebClient* client = Client();
+    // A client busy with another transfer would ignore the start; the file is then left alone and
+    // the start is not reported as made.
+    if (!client || !m_Reported || !client->Poll()) return false;
+    m_LastPercent = 0.0f;
+    if (!m_File.Open(path, kFileCreate | kFileWrite | kFileMakeFolders | kFileVerbatim)) return false;
+    m_Reported = 0;
+    RunningWorkers().push_back(this);
+    client->DownloadToFile(url, &m_File, true, nullptr);
+    return true;
+}
+
+void CDownloadWorkerWindow::Finish() {
+    m_Reported = 1;
+    Forget(this);
+    m_File.Close();
+    if (Client()->Succeeded())
+        Run(m_SuccessCallback, this);
+    else
+        Run(m_FailureCallback, this);
+}
+
+void CDownloadWorkerWindow::Update(float elapsed) {
+    CWebClient* client = Client();
+    if (!m_Reported && client && !client->Poll()) {
+        float percent = 0.0f;
+        const int32_t length = client->GetContentLength();
+        // A length the server did not send, or one already passed, gives no fraction to show.
+        if (length > 0) percent = std::min(100.0f, static_cast<float>(client->GetBytesReceived()) / length * 100.0f);
+        const int32_t ticks = static_cast<int32_t>(percent) - static_cast<int32_t>(m_LastPercent);
+        m_LastPercent = percent;
+        for (int32_t i = 0; i < ticks && m_ProgressCallback; ++i) m_ProgressCallback->Invoke(this);
+        CRefString status;
+        client->GetStatusText(status);
+        m_StatusText.Format("%s %4f", status.c_str(), static_cast<double>(percent));
+        Run(m_StatusCallback, this);
+    } else if (!m_Reported && client) {
+        Finish();
+    }
+    CJWindow::Update(elapsed);
+}
+
+bool IsWebDownloadRunning() { return !RunningWorkers().empty(); }
+
+void CancelWebDownloads() {
+    const std::vector<CDownloadWorkerWindow*> workers = RunningWorkers();
+    for (CDownloadWorkerWindow* worker : workers) worker->CancelTransfer();
+}

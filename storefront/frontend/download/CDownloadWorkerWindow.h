@@ -1,0 +1,59 @@
+// A window without a picture that moves one web download on each frame: it polls the HTTP client,
+// runs the progress and status callbacks while the transfer runs and the success or failure
+// callback once when it ends.
+#pragma once
+
+#include <cstdint>
+
+#include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/text/CRefString.h"
+#include "storefront/toolkit/window/CJWindow.h"
+
+class CJButtonCallback;
+class CWebClient;
+
+class CDownloadWorkerWindow : public CJWindow {
+public:
+    explicit CDownloadWorkerWindow(CJWindow* themeSource);
+    // A transfer still running for this worker is cancelled, so nothing writes through its file.
+    ~CDownloadWorkerWindow() override;
+
+    void Update(float elapsed) override;
+
+    // Each takes ownership and deletes the previous callback.
+    void SetSuccessCallback(CJButtonCallback* callback);
+    void SetFailureCallback(CJButtonCallback* callback);
+    void SetProgressCallback(CJButtonCallback* callback);
+    void SetStatusCallback(CJButtonCallback* callback);
+    // Drops every callback (their owner is going away before this window).
+    void DetachCallbacks();
+
+    // False when the file cannot be opened or the client is busy with another transfer.
+    bool Start(const char* url, const char* path);
+    const CRefString& GetStatusText() const { return m_StatusText; }
+    float GetLastPercent() const { return m_LastPercent; }
+    // Ends a running transfer without reporting it (no callback runs); the file is closed.
+    void CancelTransfer();
+    bool IsTransferring() const { return m_Reported == 0; }
+
+    // The client the workers use; tests hand in their own (null puts the process's client back).
+    static void SetClientForTesting(CWebClient* client);
+
+private:
+    static CWebClient* Client();
+    void Finish();
+
+    CJButtonCallback* m_SuccessCallback = nullptr;
+    CJButtonCallback* m_FailureCallback = nullptr;
+    CJButtonCallback* m_ProgressCallback = nullptr;
+    CJButtonCallback* m_StatusCallback = nullptr;
+    CFileBuf m_File;
+    uint8_t m_Reported = 1;
+    CRefString m_StatusText;
+    float m_LastPercent = 0.0f;
+};
+
+// True while some worker's transfer runs (a download is landing in "Update/").
+bool IsWebDownloadRunning();
+// Cancels every running download (the library is shutting down).
+void CancelWebDownloads();

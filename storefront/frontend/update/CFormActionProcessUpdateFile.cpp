@@ -1,0 +1,127 @@
+// Staging a downloaded update: the bundle's signature is checked before any of its bytes are read
+// as a pack, each patch is saved and merged with the pack it patches, and every staged file must
+// match a signature the bundle carries, which is staged beside it for the binding to check again.
+#include "storefront/frontend/update/CFormActionProcessUpdateFile.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "storefront/core/files/FolderUtil.h"
+#include "storefront/forms/FormProperties.h"
+#include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/update/PackRebuild.h"
+#include "storefront/frontend/update/SharedUpdate.h"
+#include "storefront/frontend/update/StagingFiles.h"
+#include "storefront/frontend/update/UpdateSignature.h"
+
+const UpdatePatchName kUpdatePatches[3] = {
+    {"Kelvane.upd", "Kelvane"}, {"Application.upd", "Application"}, {"Channel.upd", "Channel"}};
+
+namespace {
+
+constexpr const char* kBundlePath = "Update/Update.red";
+// What a bundle may stage, each with its signature.
+const char* const kStagedNames[] = {"Ombrisk.dll", "Kelvane.dat", "Application.dat", "Channel.dat"};
+
+const RebuiltEntry* FindEntry(const std::vector<RebuiltEntry>& entries, const std::string& name) {
+    for (const RebuiltEntry& e : entries)
+        if (folderutil::CompareNoCase(e.name.c_str(), name.c_str()) == 0) return &e;
+    return nullptr;
+}
+
+void Refuse(const char* why) { std::fprintf(stderr, "update: %s; nothing is staged\n", why); }
+
+// Stale results of an earlier attempt must not pass for this bundle's.
+void ForgetEarlierResults() {
+    for (const char* name : kStagedNames) {
+        staging::DeleteFile(std::string("Update/") + name);
+        staging::DeleteFile(std::string("Update/") + name + updatesig::kSignatureSuffix);
+    }
+    for (const UpdatePatchName& p : kUpdatePatches) staging::DeleteFile(std::string("Update/") + p.base + ".red");
+}
+
+// Every staged file must be the one the distributor signed; its signature is staged beside it.
+bool SignStagedFiles(const std::vector<RebuiltEntry>& bundle) {
+    for (const char* name : kStagedNames) {
+        const std::string staged = std::string("Update/") + name;
+        if (!staging::FileExists(staged)) continue;
+        const RebuiltEntry* signature = FindEntry(bundle, std::string(name) + updatesig::kSignatureSuffix);
+        std::vector<uint8_t> bytes;
+        if (!signature || !staging::ReadFile(staged, bytes) ||
+            !updatesig::VerifyBytes(bytes.data(), bytes.size(), signature->data) ||
+            !staging::WriteFile(staged + updatesig::kSignatureSuffix, signature->data)) {
+            std::fprintf(stderr, "update: the rebuilt '%s' is not the one the update was signed for\n", name);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StageVerifiedBundle(const std::vector<RebuiltEntry>& bundle) {
+    uint32_t extracted = 0;
+    for (const UpdatePatchName& p : kUpdatePatches) {
+        const RebuiltEntry* patch = FindEntry(bundle, p.entry);
+        if (!patch) continue;
+        if (!staging::WriteFile(std::string("Update/") + p.base + ".red", patch->data)) return false;
+        ++extracted;
+    }
+    if (extracted == 0) return false;
+    staging::DeleteFile(kBundlePath);
+    return UnpackRedFile("Kelvane", true) && UnpackRedFile("Channel", false) &&
+           UnpackRedFile("Application", false) && SignStagedFiles(bundle) && BackupCurrentFiles();
+}
+
+}  // namespace
+
+bool StageUpdateBundle(bool* nothingToDo) {
+    if (nothingToDo) *nothingToDo = false;
+    std::vector<uint8_t> signedBytes;
+    std::vector<uint8_t> pack;
+    if (!staging::ReadFile(kBundlePath, signedBytes)) {
+        staging::DeleteFile(kBundlePath);
+        return false;
+    }
+    if (!updatesig::UnwrapBundle(signedBytes, pack)) {
+        Refuse("the downloaded update carries no valid signature");
+        staging::DeleteFile(kBundlePath);
+        return false;
+    }
+    ForgetEarlierResults();
+    std::vector<RebuiltEntry> bundle;
+    if (!staging::WriteFile(kBundlePath, pack) || !ReadPackEntries(kBundlePath, bundle)) {
+        Refuse("the downloaded update cannot be read");
+        staging::DeleteFile(kBundlePath);
+        return false;
+    }
+    bool anyPatch = false;
+    for (const UpdatePatchName& p : kUpdatePatches) anyPatch = anyPatch || FindEntry(bundle, p.entry);
+    if (!anyPatch) {
+        if (nothingToDo) *nothingToDo = true;
+        staging::DeleteFile(kBundlePath);
+        return false;
+    }
+    if (StageVerifiedBundle(bundle)) return true;
+    staging::ClearFolder("Update");
+    return false;
+}
+
+void CFormActionProcessUpdateFile::Declare(CClassInfo* info) {
+    AddOwnedPointer(info, "No Update Required Action",
+                    OM_FIELD_OFFSET(CFormActionProcessUpdateFile, m_NoUpdateRequiredAction),
+                    CFormAction::GetStaticClassInfo());
+}
+OM_IMPLEMENT_CLASS(CFormActionProcessUpdateFile, CFormAction, 1.0f, &CFormActionProcessUpdateFile::Declare)
+
+bool CFormActionProcessUpdateFile::Execute() {
+    CKelvaneState& s = GetKelvaneState();
+    s.SetUpdateRequired(false);
+    bool nothingToDo = false;
+    if (StageUpdateBundle(&nothingToDo)) {
+        s.SetUpdateRequired(true);
+        return true;
+    }
+    if (!nothingToDo) return false;
+    CFormAction::ExecuteIfSet(m_NoUpdateRequiredAction);
+    return true;
+}

@@ -1,0 +1,168 @@
+// The shared update between the library folder and the shared folders.
+#include "storefront/frontend/update/SharedUpdate.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/os/RegistryValues.h"
+#include "storefront/core/pack/CPackReader.h"
+#include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/catalogue/CatalogueRecords.h"
+#include "storefront/frontend/update/StagingFiles.h"
+#include "storefront/frontend/update/UpdateSignature.h"
+#include "storefront/object/CActiveIds.h"
+#include "storefront/object/CObjectFileStream.h"
+
+namespace {
+
+constexpr const char* kLibrary = "Ombrisk.dll";
+constexpr const char* kService = "Kelvane.dat";
+constexpr const char* kChannel = "Channel.dat";
+constexpr const char* kServiceVersionEntry = "Resources/Kelvane.version.txt";
+constexpr const char* kChannelVersionEntry = "Resources/Channel.version.txt";
+
+std::string Sig(const std::string& path) { return path + updatesig::kSignatureSuffix; }
+
+std::string In(const std::string& folder, const char* name) {
+    if (folder.empty()) return name;
+    const char last = folder.back();
+    return folder + (last == '/' || last == '\\' ? "" : "/") + name;
+}
+
+// A signed file and its signature, copied as a pair; the signature goes last, so a copy cut short
+// never carries a signature that holds.
+bool CopySigned(const std::string& from, const std::string& to) {
+    return staging::CopyFile(from, to) && staging::CopyFile(Sig(from), Sig(to));
+}
+
+void DeleteSigned(const std::string& path) {
+    staging::DeleteFile(Sig(path));
+    staging::DeleteFile(path);
+}
+
+bool Signed(const std::string& path) {
+    if (updatesig::VerifyFile(path)) return true;
+    if (staging::FileExists(path))
+        std::fprintf(stderr, "update: '%s' carries no valid signature; it is not used\n", path.c_str());
+    return false;
+}
+
+// Step 3: the shared library and service pack staged as a pair, or neither.
+bool StageSharedService(const std::string& serviceFolder) {
+    const std::string library = In(serviceFolder, kLibrary);
+    const std::string service = In(serviceFolder, kService);
+    const std::string stagedLibrary = std::string("Update/") + kLibrary;
+    const std::string stagedService = std::string("Update/") + kService;
+    DeleteSigned(stagedLibrary);
+    DeleteSigned(stagedService);
+    const bool libraryCopied = Signed(library) && CopySigned(library, stagedLibrary);
+    const bool serviceCopied = Signed(service) && CopySigned(service, stagedService);
+    if (libraryCopied && serviceCopied) return true;
+    DeleteSigned(stagedLibrary);
+    DeleteSigned(stagedService);
+    return false;
+}
+
+// Step 4: the own pair handed to the other games; only a signed pair is handed on, and a pair that
+// could not be written whole is taken away again.
+void PushOwnService(const std::string& serviceFolder) {
+    if (!Signed(kLibrary) || !Signed(kService)) return;
+    const std::string library = In(serviceFolder, kLibrary);
+    const std::string service = In(serviceFolder, kService);
+    const bool libraryCopied = CopySigned(kLibrary, library);
+    const bool serviceCopied = CopySigned(kService, service);
+    if (libraryCopied && serviceCopied) return;
+    DeleteSigned(library);
+    DeleteSigned(service);
+}
+
+}  // namespace
+
+int32_t ReadSharedVersion(const std::string& packPath, const char* entryName) {
+    // The pack is read only once its signature holds: a damaged shared pack must not reach the
+    // fatal paths that the library's own packs may take.
+    if (!staging::FileExists(packPath) || !Signed(packPath)) return 0;
+    CPackReader pack;
+    if (!pack.Open(packPath.c_str(), 0, "", false, kFileVerbatim)) return 0;
+    std::string text;
+    {
+        CFileBuf entry;
+        if (entry.Attach(pack.OpenEntry(entryName, kFileRead), kFileRead)) {
+            const int32_t size = entry.GetSize();
+            if (size > 0 && size < (1 << 20)) {
+                text.resize(static_cast<size_t>(size));
+                if (entry.Read(text.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size)) text.clear();
+            }
+        }
+    }
+    pack.Close();
+    if (text.empty()) return 0;
+    CObjectFileStream stream;
+    CAssetVersionInfo version;
+    if (!stream.Attach(text, CObjectFileStream::kRead, true) || !version.ReadFromStream(stream)) return 0;
+    return version.GetVersionNumber();
+}
+
+SharedUpdatePlaces CurrentSharedUpdatePlaces() {
+    SharedUpdatePlaces places;
+    places.serviceFolder = GetKelvaneFolder().c_str();
+    places.channelFolder = GetChannelFolder(static_cast<uint32_t>(GetKelvaneState().GetChannelID())).c_str();
+    places.ownServiceVersion = static_cast<int32_t>(CActiveIds::Instance().GetKelvaneId());
+    places.ownChannelVersion = static_cast<int32_t>(CActiveIds::Instance().GetChannelId());
+    return places;
+}
+
+bool PerformSharedSystemUpdate() { return PerformSharedSystemUpdate(CurrentSharedUpdatePlaces()); }
+
+bool PerformSharedSystemUpdate(const SharedUpdatePlaces& places) {
+    staging::ClearFolder("Update");
+    bool serviceStaged = false;
+    const int32_t sharedService = ReadSharedVersion(In(places.serviceFolder, kService), kServiceVersionEntry);
+    if (places.ownServiceVersion < sharedService) {
+        if (!StageSharedService(places.serviceFolder)) return false;
+        serviceStaged = true;
+    } else if (sharedService < places.ownServiceVersion) {
+        PushOwnService(places.serviceFolder);
+    }
+    const std::string sharedChannelPack = In(places.channelFolder, kChannel);
+    const int32_t sharedChannel = ReadSharedVersion(sharedChannelPack, kChannelVersionEntry);
+    bool channelStaged = false;
+    if (places.ownChannelVersion < sharedChannel) {
+        const std::string staged = std::string("Update/") + kChannel;
+        DeleteSigned(staged);
+        channelStaged = CopySigned(sharedChannelPack, staged);
+        if (!channelStaged) DeleteSigned(staged);
+    } else if (sharedChannel < places.ownChannelVersion && Signed(kChannel)) {
+        if (!CopySigned(kChannel, sharedChannelPack)) DeleteSigned(sharedChannelPack);
+    }
+    if (!channelStaged && !serviceStaged) return false;
+    if (BackupCurrentFiles()) return true;
+    staging::ClearFolder("Update");
+    return false;
+}
+
+bool BackupCurrentFiles() {
+    staging::ClearFolder("Backup");
+    bool ok = true;
+    for (const char* name : {kLibrary, kService, "Application.dat", kChannel}) {
+        const bool required = name == kLibrary || name == kService;
+        if (!required && !staging::FileExists(name)) continue;
+        const std::string target = std::string("Backup/") + name;
+        ok = staging::CopyFile(name, target) && ok;
+        if (staging::FileExists(Sig(name))) ok = staging::CopyFile(Sig(name), Sig(target)) && ok;
+    }
+    if (!ok) staging::ClearFolder("Backup");
+    return ok;
+}
+
+void EnsureChannelDataFile(const std::string& channelFolder) {
+    if (CFileBuf::Exists(kChannel, 0) || staging::FileExists(kChannel)) return;
+    const std::string shared = In(channelFolder, kChannel);
+    // A pack from the shared folder is outside data like any other: only a signed one is taken.
+    if (Signed(shared) && !CopySigned(shared, kChannel)) DeleteSigned(kChannel);
+}
+
+void EnsureChannelDataFile() {
+    EnsureChannelDataFile(GetChannelFolder(static_cast<uint32_t>(GetKelvaneState().GetChannelID())).c_str());
+}

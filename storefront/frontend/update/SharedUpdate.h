@@ -1,0 +1,35 @@
+// The shared update: the library folder and the shared folders of the program-files folder hand
+// each other the newer library, service pack and channel pack; a newer shared copy is staged in
+// "Update/" with a backup of the current files in "Backup/". Only signed files are staged or pushed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Where the shared copies live and which versions the running library has.
+struct SharedUpdatePlaces {
+    std::string serviceFolder;  // holds "Ombrisk.dll" and "Kelvane.dat"
+    std::string channelFolder;  // holds "Channel.dat"
+    int32_t ownServiceVersion = 0;
+    int32_t ownChannelVersion = 0;
+};
+
+// The places of the running library: the shared folders from the settings and the versions of the
+// current "Kelvane" and "Channel" records.
+SharedUpdatePlaces CurrentSharedUpdatePlaces();
+
+// True when an update was staged (and the current files backed up).
+bool PerformSharedSystemUpdate(const SharedUpdatePlaces& places);
+bool PerformSharedSystemUpdate();
+
+// The "Version Number" of the version record in the pack's entry; 0 when the pack is missing,
+// unsigned, or holds no such record.
+int32_t ReadSharedVersion(const std::string& packPath, const char* entryName);
+
+// Copies the library, the service pack and the game and channel packs (those that exist) into
+// "Backup/", each with its signature when it has one. On failure "Backup/" is emptied.
+bool BackupCurrentFiles();
+
+// A library folder without "Channel.dat" takes the channel folder's copy.
+void EnsureChannelDataFile(const std::string& channelFolder);
+void EnsureChannelDataFile();

@@ -1,0 +1,31 @@
+// The disk operations of update staging: whole-file reads with a size bound, replacements through
+// a temporary file, copies, deletions and emptying a staging folder. Paths are taken verbatim
+// (relative to the library folder, which is the current folder during every export call).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace staging {
+
+// Larger files are not read into memory; no pack or library of this system comes near it.
+constexpr uint32_t kMaxFileBytes = 256u << 20;
+
+bool FileExists(const std::string& path);
+// False when the file is missing, unreadable or larger than kMaxFileBytes.
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out);
+// The target is at every moment the old file or the whole new one; its folder is made when missing.
+bool WriteFile(const std::string& path, const uint8_t* data, size_t size);
+inline bool WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
+    return WriteFile(path, data.data(), data.size());
+}
+// A copy through WriteFile: a failed copy leaves the target as it was.
+bool CopyFile(const std::string& source, const std::string& target);
+// True when nothing is left at the path (also when nothing was there).
+bool DeleteFile(const std::string& path);
+// Deletes the plain files (and symlinks, never their targets) directly in the folder on disk;
+// subfolders stay. Files of mounted packs are never touched.
+void ClearFolder(const std::string& folder);
+
+}  // namespace staging

@@ -1,0 +1,66 @@
+// The update key setting and the signature checks; nothing from outside is trusted without them.
+#include "storefront/frontend/update/UpdateSignature.h"
+
+#include <cstring>
+
+#include "platform/Signature.h"
+#include "storefront/core/pack/ZipFormat.h"
+#include "storefront/frontend/update/StagingFiles.h"
+
+namespace updatesig {
+
+namespace {
+
+constexpr uint32_t kEndRecordBytes = 22;
+constexpr uint32_t kEndSignature = 0x06054B50;
+
+uint8_t g_testKey[platform::kEd25519KeyBytes];
+bool g_testKeySet = false;
+
+bool LoadKey(uint8_t* out) {
+    if (g_testKeySet) {
+        std::memcpy(out, g_testKey, sizeof g_testKey);
+        return true;
+    }
+    std::vector<uint8_t> text;
+    // The file holds 64 digits and perhaps a line end; anything long is not a key.
+    if (!staging::ReadFile(kKeyFileName, text) || text.size() > 256) return false;
+    return platform::parseHexKey(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), out);
+}
+
+}  // namespace
+
+void SetPublicKeyForTesting(const uint8_t* key) {
+    g_testKeySet = key != nullptr;
+    if (key) std::memcpy(g_testKey, key, sizeof g_testKey);
+}
+
+bool VerifyBytes(const uint8_t* data, size_t size, const std::vector<uint8_t>& signature) {
+    if (signature.size() != kSignatureBytes) return false;
+    uint8_t key[platform::kEd25519KeyBytes];
+    if (!LoadKey(key)) return false;
+    return platform::verifyEd25519(key, data, size, signature.data());
+}
+
+bool VerifyFile(const std::string& path) {
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> signature;
+    return staging::ReadFile(path, data) && staging::ReadFile(path + kSignatureSuffix, signature) &&
+           VerifyBytes(data.data(), data.size(), signature);
+}
+
+bool UnwrapBundle(const std::vector<uint8_t>& bundle, std::vector<uint8_t>& pack) {
+    pack.clear();
+    if (bundle.size() < kEndRecordBytes + kSignatureBytes) return false;
+    const size_t signedBytes = bundle.size() - kSignatureBytes;
+    const size_t endAt = signedBytes - kEndRecordBytes;
+    if (packfmt::Get32(&bundle[endAt]) != kEndSignature || packfmt::Get16(&bundle[endAt + 20]) != kSignatureBytes)
+        return false;
+    const std::vector<uint8_t> signature(bundle.begin() + static_cast<std::ptrdiff_t>(signedBytes), bundle.end());
+    if (!VerifyBytes(bundle.data(), signedBytes, signature)) return false;
+    pack.assign(bundle.begin(), bundle.begin() + static_cast<std::ptrdiff_t>(signedBytes));
+    packfmt::Put16(&pack[endAt + 20], 0);
+    return true;
+}
+
+}  // namespace updatesig

@@ -1,0 +1,30 @@
+// Checks of update files against the distributor's Ed25519 key. The key is the setting the binding
+// reads too: the library folder's "UpdateKey.txt" (64 hexadecimal digits).
+//
+// A signed file travels with "<name>.sig" (64 bytes). A signed update bundle is a stored-zip pack
+// whose end record carries a 64-byte comment: the signature over every byte before the comment.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace updatesig {
+
+constexpr const char* kKeyFileName = "UpdateKey.txt";
+constexpr const char* kSignatureSuffix = ".sig";
+constexpr uint32_t kSignatureBytes = 64;
+
+// Tests sign with a key of their own; null goes back to the key file.
+void SetPublicKeyForTesting(const uint8_t* key);
+
+// False when no key can be read or the signature does not hold.
+bool VerifyBytes(const uint8_t* data, size_t size, const std::vector<uint8_t>& signature);
+// The file and its "<path>.sig" beside it.
+bool VerifyFile(const std::string& path);
+
+// Splits a signed bundle into the pack it carries; false when the bytes are no signed bundle or the
+// signature does not hold. `pack` then holds the bundle without its comment (an ordinary pack).
+bool UnwrapBundle(const std::vector<uint8_t>& bundle, std::vector<uint8_t>& pack);
+
+}  // namespace updatesig

@@ -1,0 +1,126 @@
+// The shared update between the library folder and the shared folders: newer signed shared copies
+// are staged, newer signed own copies are handed on, and nothing unsigned moves either way.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "UpdateRig.h"
+#include "storefront/frontend/update/SharedUpdate.h"
+#include "storefront/frontend/update/UpdateSignature.h"
+#include "tools/updatebundle/BundleWriter.h"
+
+namespace {
+
+using namespace updatebundle;
+using SharedUpdate = UpdateTest;
+
+const char* const kService = "Shared/Kelvane";
+const char* const kChannel = "Shared/Channels/7";
+
+// Signed (or not) files of a folder: the service pack of a version, the library, the channel pack.
+void PutService(const std::string& folder, int32_t version, bool sign = true, const char* library = "lib") {
+    const Bytes pack = Pack({Entry("Resources/Kelvane.version.txt", VersionText(version, "Service"))});
+    const Bytes dll(library, library + std::strlen(library));
+    UpdateTest::WriteBytes(folder + "/Kelvane.dat", pack);
+    UpdateTest::WriteBytes(folder + "/Ombrisk.dll", dll);
+    if (!sign) return;
+    UpdateTest::WriteBytes(folder + "/Kelvane.dat.sig", Sign(TestSeed(), pack));
+    UpdateTest::WriteBytes(folder + "/Ombrisk.dll.sig", Sign(TestSeed(), dll));
+}
+
+void PutChannel(const std::string& folder, int32_t version, bool sign = true) {
+    const Bytes pack = Pack({Entry("Resources/Channel.version.txt", VersionText(version, "Channel"))});
+    UpdateTest::WriteBytes(folder + "/Channel.dat", pack);
+    if (sign) UpdateTest::WriteBytes(folder + "/Channel.dat.sig", Sign(TestSeed(), pack));
+}
+
+SharedUpdatePlaces Places(int32_t ownService, int32_t ownChannel) {
+    return SharedUpdatePlaces{kService, kChannel, ownService, ownChannel};
+}
+
+TEST_F(SharedUpdate, SharedVersionsComeOnlyFromSignedPacks) {
+    PutService("a", 5);
+    PutService("b", 5, false);
+    PutService("c", 5);
+    Bytes tampered = ReadBytes("c/Kelvane.dat");
+    tampered[tampered.size() / 2] ^= 1;
+    WriteBytes("c/Kelvane.dat", tampered);
+    WriteBytes("d/Kelvane.dat", Pack({Entry("Other.txt", std::string("x"))}));
+    WriteBytes("d/Kelvane.dat.sig", Sign(TestSeed(), ReadBytes("d/Kelvane.dat")));
+    const struct {
+        const char* name;
+        const char* pack;
+        int32_t version;
+    } cases[] = {{"signed", "a/Kelvane.dat", 5},         {"unsigned", "b/Kelvane.dat", 0},
+                 {"tampered", "c/Kelvane.dat", 0},       {"without the record", "d/Kelvane.dat", 0},
+                 {"missing", "nowhere/Kelvane.dat", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadSharedVersion(c.pack, "Resources/Kelvane.version.txt"), c.version) << c.name;
+}
+
+TEST_F(SharedUpdate, ANewerOwnServiceIsHandedOnAndNothingStaged) {
+    PutService(".", 3, true, "own library");
+    PutChannel(".", 2);
+    PutChannel(kChannel, 2);
+    EXPECT_FALSE(PerformSharedSystemUpdate(Places(3, 2)));
+    EXPECT_TRUE(SameBytes("Shared/Kelvane/Ombrisk.dll", "Ombrisk.dll"));
+    EXPECT_TRUE(SameBytes("Shared/Kelvane/Kelvane.dat.sig", "Kelvane.dat.sig"));
+    EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{});
+}
+
+TEST_F(SharedUpdate, AnUnsignedOwnServiceIsNotHandedOn) {
+    PutService(".", 3, false);
+    PutService(kService, 1, true, "old shared");
+    EXPECT_FALSE(PerformSharedSystemUpdate(Places(3, 0)));
+    EXPECT_EQ(ReadBytes("Shared/Kelvane/Ombrisk.dll"), Bytes({'o', 'l', 'd', ' ', 's', 'h', 'a', 'r', 'e', 'd'}));
+}
+
+TEST_F(SharedUpdate, ANewerSharedChannelIsStagedWithABackup) {
+    PutService(".", 3);
+    PutService(kService, 3);
+    PutChannel(".", 2);
+    PutChannel(kChannel, 4);
+    EXPECT_TRUE(PerformSharedSystemUpdate(Places(3, 2)));
+    EXPECT_EQ(FilesIn("Update"), (std::vector<std::string>{"Channel.dat", "Channel.dat.sig"}));
+    EXPECT_TRUE(updatesig::VerifyFile("Update/Channel.dat"));
+    EXPECT_EQ(FilesIn("Backup"), (std::vector<std::string>{"Channel.dat", "Channel.dat.sig", "Kelvane.dat",
+                                                            "Kelvane.dat.sig", "Ombrisk.dll", "Ombrisk.dll.sig"}));
+}
+
+TEST_F(SharedUpdate, ANewerSharedServiceIsStagedOnlyWhenSigned) {
+    const struct {
+        const char* name;
+        bool sign;
+        bool staged;
+    } cases[] = {{"signed", true, true}, {"unsigned", false, false}};
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("Shared");
+        std::filesystem::remove_all("Backup");
+        PutService(".", 3, true, "own");
+        PutService(kService, 5, c.sign, "newer");
+        EXPECT_EQ(PerformSharedSystemUpdate(Places(3, 0)), c.staged) << c.name;
+        if (c.staged) {
+            EXPECT_EQ(FilesIn("Update"), (std::vector<std::string>{"Kelvane.dat", "Kelvane.dat.sig", "Ombrisk.dll",
+                                                                    "Ombrisk.dll.sig"}))
+                << c.name;
+            EXPECT_TRUE(SameBytes("Backup/Ombrisk.dll", "Ombrisk.dll")) << c.name;
+        } else {
+            EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{}) << c.name;
+            // An unsigned shared copy counts as none: the own signed pair replaces it.
+            EXPECT_TRUE(SameBytes("Shared/Kelvane/Ombrisk.dll", "Ombrisk.dll")) << c.name;
+        }
+    }
+}
+
+TEST_F(SharedUpdate, AMissingChannelPackIsTakenOnlyWhenSigned) {
+    PutChannel(kChannel, 4, false);
+    EnsureChannelDataFile(kChannel);
+    EXPECT_FALSE(std::filesystem::exists("Channel.dat"));
+    PutChannel(kChannel, 4, true);
+    EnsureChannelDataFile(kChannel);
+    EXPECT_TRUE(SameBytes("Channel.dat", "Shared/Channels/7/Channel.dat"));
+    EXPECT_TRUE(updatesig::VerifyFile("Channel.dat"));
+}
+
+}  // namespace

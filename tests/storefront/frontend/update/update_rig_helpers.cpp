@@ -1,0 +1,81 @@
+// The update test rig.
+#include "UpdateRig.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "storefront/forms/FormProperties.h"
+#include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/download/CDownloadWorkerWindow.h"
+#include "storefront/frontend/update/UpdateSignature.h"
+#include "tools/updatebundle/BundleWriter.h"
+
+void CCountingTestAction::Declare(CClassInfo* info) {
+    AddString(info, "Label", OM_FIELD_OFFSET(CCountingTestAction, m_Label));
+}
+OM_IMPLEMENT_CLASS(CCountingTestAction, CFormAction, 1.0f, &CCountingTestAction::Declare)
+
+bool CCountingTestAction::Execute() {
+    ++Counts()[m_Label.c_str()];
+    return true;
+}
+
+std::map<std::string, int>& CCountingTestAction::Counts() {
+    static std::map<std::string, int> counts;
+    return counts;
+}
+
+void UpdateTest::SetUp() {
+    FormsTest::SetUp();
+    (void)CCountingTestAction::GetStaticClassInfo();
+    CCountingTestAction::Counts().clear();
+    uint8_t key[32];
+    updatebundle::PublicKey(updatebundle::TestSeed(), key);
+    updatesig::SetPublicKeyForTesting(key);
+    GetKelvaneState().SetUpdateRequired(false);
+    std::filesystem::create_directories("Update");
+}
+
+void UpdateTest::TearDown() {
+    CancelWebDownloads();
+    CDownloadWorkerWindow::SetClientForTesting(nullptr);
+    updatesig::SetPublicKeyForTesting(nullptr);
+    GetKelvaneState().SetUpdateRequired(false);
+    FormsTest::TearDown();
+}
+
+std::string UpdateTest::Data(const std::string& relative) { return std::string(PELMO_UPDATE_TEST_DATA) + "/" + relative; }
+
+std::vector<uint8_t> UpdateTest::ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void UpdateTest::WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool UpdateTest::SameBytes(const std::string& a, const std::string& b) {
+    return std::filesystem::exists(a) && std::filesystem::exists(b) && ReadBytes(a) == ReadBytes(b);
+}
+
+std::vector<std::string> UpdateTest::FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void UpdateTest::PutLibrary() {
+    for (const char* name : {"Kelvane.dat", "Kelvane.dat.sig", "Channel.dat", "Channel.dat.sig", "Ombrisk.dll", "Ombrisk.dll.sig"})
+        WriteBytes(name, ReadBytes(Data(std::string("library/") + name)));
+}
+
+void UpdateTest::PutBundle(const std::string& name) { WriteBytes("Update/Update.red", ReadBytes(Data("bundles/" + name))); }

@@ -1,0 +1,96 @@
+// Writes the signed test update data: a library folder's signed packs, update bundles (good,
+// damaged, wrongly signed, empty) signed with the test key, and the packs the good bundle rebuilds.
+//
+//   updatebundle <output folder>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/updatebundle/BundleWriter.h"
+
+using namespace updatebundle;
+
+namespace {
+
+// The installed library's stand-in: only its bytes matter to staging and backups.
+constexpr char kLibrary[] = "the installed library";
+
+std::vector<RebuiltEntry> OldService() {
+    return {Entry("Resources/Kelvane.version.txt", VersionText(3, "Service")),
+            Entry("Resources/Frames/a.txt", std::string("old a")), Entry("Resources/b.txt", std::string("old b"))};
+}
+std::vector<RebuiltEntry> ServicePatch() {
+    return {Entry("Resources/Kelvane.version.txt", VersionText(4, "Service")),
+            Entry("Resources/Frames/a.txt", std::string("new a")), Entry("Resources/c.txt", std::string("new c"))};
+}
+std::vector<RebuiltEntry> OldChannel() {
+    return {Entry("Resources/Channel.version.txt", VersionText(2, "Channel")),
+            Entry("Resources/Channel.txt", std::string("channel"))};
+}
+std::vector<RebuiltEntry> ChannelPatch() { return {Entry("Resources/Channel.version.txt", VersionText(3, "Channel"))}; }
+
+bool Put(const std::string& path, const Bytes& bytes) {
+    if (WriteBytes(path, bytes)) return true;
+    std::fprintf(stderr, "updatebundle: cannot write %s\n", path.c_str());
+    return false;
+}
+
+bool PutSigned(const std::string& path, const Bytes& bytes) {
+    return Put(path, bytes) && Put(path + ".sig", Sign(TestSeed(), bytes));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: updatebundle <output folder>\n");
+        return 2;
+    }
+    const std::string out = argv[1];
+    for (const char* sub : {"", "/library", "/bundles", "/expected"}) ::mkdir((out + sub).c_str(), 0755);
+    const Seed seed = TestSeed();
+    const std::string key = PublicKeyHex(seed) + "\n";
+
+    const Bytes service = Pack(OldService());
+    const Bytes channel = Pack(OldChannel());
+    const Bytes servicePatch = Pack(ServicePatch());
+    const Bytes channelPatch = Pack(ChannelPatch());
+    const Bytes rebuiltService = ExpectedRebuild(OldService(), ServicePatch());
+    const Bytes rebuiltChannel = ExpectedRebuild(OldChannel(), ChannelPatch());
+    // What a patch meant for another version of the service pack rebuilds into.
+    std::vector<RebuiltEntry> otherOld = OldService();
+    otherOld.push_back(Entry("Resources/d.txt", std::string("only elsewhere")));
+    const Bytes otherRebuild = ExpectedRebuild(otherOld, ServicePatch());
+
+    const std::vector<RebuiltEntry> good = {
+        Entry("Kelvane.upd", servicePatch), Entry("Channel.upd", channelPatch),
+        Entry("Kelvane.dat.sig", Sign(seed, rebuiltService)), Entry("Channel.dat.sig", Sign(seed, rebuiltChannel))};
+    const Bytes goodBundle = SignBundle(seed, Pack(good));
+    Bytes flipped = goodBundle;
+    flipped[flipped.size() / 2] ^= 0x01;
+    const Bytes truncated(goodBundle.begin(), goodBundle.begin() + static_cast<std::ptrdiff_t>(goodBundle.size() / 2));
+    const std::vector<RebuiltEntry> unsignedResult = {Entry("Kelvane.upd", servicePatch),
+                                                      Entry("Channel.upd", channelPatch),
+                                                      Entry("Kelvane.dat.sig", Sign(seed, rebuiltService))};
+    const std::vector<RebuiltEntry> wrongResult = {Entry("Kelvane.upd", servicePatch),
+                                                   Entry("Kelvane.dat.sig", Sign(seed, otherRebuild))};
+    const std::vector<RebuiltEntry> noPatch = {Entry("Readme.txt", std::string("nothing to update"))};
+
+    const bool ok = Put(out + "/UpdateKey.txt", Bytes(key.begin(), key.end())) &&
+                    PutSigned(out + "/library/Kelvane.dat", service) &&
+                    PutSigned(out + "/library/Channel.dat", channel) &&
+                    PutSigned(out + "/library/Ombrisk.dll", Bytes(kLibrary, kLibrary + sizeof kLibrary - 1)) &&
+                    Put(out + "/bundles/Update.red", goodBundle) &&
+                    Put(out + "/bundles/BadSignature.red", flipped) &&
+                    Put(out + "/bundles/WrongKey.red", SignBundle(StrangerSeed(), Pack(good))) &&
+                    Put(out + "/bundles/Truncated.red", truncated) &&
+                    Put(out + "/bundles/Unsigned.red", Pack(good)) &&
+                    Put(out + "/bundles/UnsignedResult.red", SignBundle(seed, Pack(unsignedResult))) &&
+                    Put(out + "/bundles/WrongResult.red", SignBundle(seed, Pack(wrongResult))) &&
+                    Put(out + "/bundles/NoPatch.red", SignBundle(seed, Pack(noPatch))) &&
+                    Put(out + "/expected/Kelvane.dat", rebuiltService) &&
+                    Put(out + "/expected/Channel.dat", rebuiltChannel);
+    return ok ? 0 : 1;
+}
