@@ -3,11 +3,15 @@
 //
 //   updatebundle <output folder>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "storefront/frontend/update/CFormActionProcessUpdateFile.h"
+#include "storefront/frontend/update/StagingFiles.h"
+#include "storefront/frontend/update/UpdateSignature.h"
 #include "tools/updatebundle/BundleWriter.h"
 
 using namespace updatebundle;
@@ -39,6 +43,29 @@ bool Put(const std::string& path, const Bytes& bytes) {
 
 bool PutSigned(const std::string& path, const Bytes& bytes) {
     return Put(path, bytes) && Put(path + ".sig", Sign(TestSeed(), bytes));
+}
+
+// Stages the good bundle as the library does, in a scratch library folder, and keeps what it left in
+// "Update/": the binding's installation tests take that folder as the library hands it over.
+bool StageAsTheLibraryDoes(const std::string& out) {
+    const std::string run = out + "/stage-run";
+    ::mkdir(run.c_str(), 0755);
+    if (::chdir(run.c_str()) != 0) return false;
+    staging::ClearFolder("Update");
+    staging::ClearFolder("Backup");
+    for (const char* name : {"Kelvane.dat", "Kelvane.dat.sig", "Channel.dat", "Channel.dat.sig", "Ombrisk.dll",
+                             "Ombrisk.dll.sig"})
+        if (!staging::CopyFile(out + "/library/" + name, name)) return false;
+    if (!staging::CopyFile(out + "/bundles/Update.red", "Update/Update.red")) return false;
+    uint8_t key[32];
+    PublicKey(TestSeed(), key);
+    updatesig::SetPublicKeyForTesting(key);
+    if (!StageUpdateBundle(nullptr)) return false;
+    ::mkdir((out + "/staged").c_str(), 0755);
+    for (const char* name : {"Kelvane.dat", "Kelvane.dat.sig", "Channel.dat", "Channel.dat.sig", "Kelvane.red",
+                             "Channel.red"})
+        if (!staging::CopyFile(std::string("Update/") + name, out + "/staged/" + name)) return false;
+    return true;
 }
 
 }  // namespace
@@ -92,5 +119,10 @@ int main(int argc, char** argv) {
                     Put(out + "/bundles/NoPatch.red", SignBundle(seed, Pack(noPatch))) &&
                     Put(out + "/expected/Kelvane.dat", rebuiltService) &&
                     Put(out + "/expected/Channel.dat", rebuiltChannel);
-    return ok ? 0 : 1;
+    if (!ok) return 1;
+    if (!StageAsTheLibraryDoes(out)) {
+        std::fprintf(stderr, "updatebundle: the library did not stage the good bundle\n");
+        return 1;
+    }
+    return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../download/ScriptedClient.h"
 #include "FormsFixture.h"
 #include "storefront/forms/actions/CFormAction.h"
 
@@ -34,4 +35,8 @@ public:
     // The generated library folder's signed packs copied into the current (library) folder.
     void PutLibrary();
     void PutBundle(const std::string& name);
+    // Downloads go through `client` until the test ends.
+    void UseScriptedClient();
+
+    ScriptedClient client;
 };

@@ -79,3 +79,5 @@ void UpdateTest::PutLibrary() {
 }
 
 void UpdateTest::PutBundle(const std::string& name) { WriteBytes("Update/Update.red", ReadBytes(Data("bundles/" + name))); }
+
+void UpdateTest::UseScriptedClient() { CDownloadWorkerWindow::SetClientForTesting(&client); }

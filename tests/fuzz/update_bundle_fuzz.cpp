@@ -1,0 +1,41 @@
+// Downloaded update data on arbitrary bytes: the signed-bundle envelope must refuse without reading
+// outside the data, and the pack reading that follows a good signature must read or refuse every
+// entry (compressed, cut short, bad CRC) and merge and rewrite what it read.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/files/CMemoryStream.h"
+#include "storefront/frontend/update/PackRebuild.h"
+#include "storefront/frontend/update/UpdateSignature.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    static const bool keySet = [] {
+        uint8_t key[32];
+        for (int i = 0; i < 32; ++i) key[i] = static_cast<uint8_t>(i * 11 + 3);
+        updatesig::SetPublicKeyForTesting(key);
+        return true;
+    }();
+    (void)keySet;
+    const std::vector<uint8_t> bundle(data, data + size);
+    std::vector<uint8_t> pack;
+    if (updatesig::UnwrapBundle(bundle, pack) && pack.size() + 64 != bundle.size()) __builtin_trap();
+
+    auto* bytes = static_cast<uint8_t*>(std::malloc(size ? size : 1));
+    if (size) std::memcpy(bytes, data, size);
+    const uint32_t id = RegisterPseudoPathStream(new CMemoryStream(bytes, static_cast<uint32_t>(size)));
+    std::vector<RebuiltEntry> entries;
+    if (ReadPackEntries(PseudoPathFor(id).c_str(), entries)) {
+        std::vector<RebuiltEntry> patch = entries;
+        RebuiltEntry library;
+        MergePackEntries(entries, std::move(patch), &library);
+        std::vector<uint8_t> rebuilt;
+        (void)BuildStoredPack(entries, rebuilt);
+    }
+    UnregisterPseudoPathStream(id);
+    return 0;
+}

@@ -1,0 +1,129 @@
+// The update steps of a menu frame: the failure page on request, the shared update once a session
+// and never during a download, its page (full screen on the very first attempt, which is recorded
+// in the settings), and the end of the session once an update is staged.
+#include <gtest/gtest.h>
+
+#include "UpdateRig.h"
+#include "storefront/core/os/RegistryValues.h"
+#include "storefront/forms/controls/CFormFrameControl.h"
+#include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/download/CDownloadWorkerWindow.h"
+#include "storefront/frontend/download/CFormWebDownloadURLControl.h"
+#include "storefront/frontend/update/FrameUpdateSteps.h"
+
+namespace {
+
+int g_checks = 0;
+bool g_stages = false;
+bool CountingCheck() {
+    ++g_checks;
+    return g_stages;
+}
+
+class FrameUpdateSteps : public UpdateTest {
+public:
+    void SetUp() override {
+        UpdateTest::SetUp();
+        g_checks = 0;
+        g_stages = false;
+        SetSharedUpdateCheckForTesting(&CountingCheck);
+        CKelvaneState& s = GetKelvaneState();
+        s.SetApplication(4321, "Test Game", 1.0f, 7, 7);
+        s.SetMenuType(1);
+        s.SetFirstSharedUpdateAttemptDone(false);
+        s.SetSessionActive(true);
+        PutListForm("updates");
+        MakeFormWindow();
+        window->AddSubstitution("<%UpdateURL%>", "http://example.invalid/u");
+        window->AddSubstitution("<%UpdateFile%>", "Update/Update.red");
+        ASSERT_TRUE(window->LoadForm("updates", "Main"));
+    }
+    void TearDown() override {
+        SetSharedUpdateCheckForTesting(nullptr);
+        GetKelvaneState().SetSessionActive(false);
+        GetKelvaneState().SetFirstSharedUpdateAttemptDone(false);
+        UpdateTest::TearDown();
+    }
+    // One frame's update steps around the tick, as the frame draw runs them.
+    void Frame(bool firstOfSession, bool skip = false, bool showFailed = false) {
+        CKelvaneState& s = GetKelvaneState();
+        s.SetUpdateRequired(false);
+        BeforeMenuTick(showFailed, firstOfSession);
+        AfterMenuTick(s, screen.get(), skip);
+    }
+    std::string Page() const {
+        CFormFrameControl* page = window->GetCurrentPage();
+        return page ? page->GetControlName().c_str() : "";
+    }
+    static uint32_t StoredAttempt(bool* found) {
+        return RegReadDword(GetGameRegistryKey(4321).c_str(), "DoneFirstSharedUpdateAttempt", found);
+    }
+};
+
+TEST_F(FrameUpdateSteps, TheFailurePageIsShownWhenTheGameAsks) {
+    Frame(true, false, false);
+    EXPECT_EQ(Page(), "Main");
+    Frame(false, false, true);
+    EXPECT_EQ(Page(), "LastUpdateFailed");
+}
+
+TEST_F(FrameUpdateSteps, TheSharedUpdateRunsOnceASessionUnlessSkipped) {
+    bool found = false;
+    Frame(true);
+    Frame(false);
+    Frame(false);
+    EXPECT_EQ(g_checks, 1);
+    EXPECT_EQ(StoredAttempt(&found), 1u);
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(GetKelvaneState().IsFirstSharedUpdateAttemptDone());
+    EXPECT_EQ(Page(), "Main") << "nothing was staged";
+    Frame(true, true);
+    Frame(false, true);
+    EXPECT_EQ(g_checks, 1) << "skipped while the game says so";
+    Frame(false);
+    EXPECT_EQ(g_checks, 2) << "a new session checks again";
+    GetKelvaneState().SetMenuType(2);
+    Frame(true);
+    EXPECT_EQ(g_checks, 2) << "only the catalogue menu checks";
+}
+
+TEST_F(FrameUpdateSteps, NoSharedUpdateRunsWhileADownloadLandsInTheStagingFolder) {
+    UseScriptedClient();
+    auto* control = window->FindControlAs<CFormWebDownloadURLControl>("Downloader");
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->Start());
+    Frame(true);
+    Frame(false);
+    EXPECT_EQ(g_checks, 0);
+    client.running = false;
+    client.succeeded = false;
+    Tick();  // the worker reports the end
+    EXPECT_FALSE(IsWebDownloadRunning());
+    Frame(false);
+    EXPECT_EQ(g_checks, 1) << "due from the session's start, run once the download is over";
+}
+
+TEST_F(FrameUpdateSteps, AStagedUpdateShowsItsPageAndEndsTheSession) {
+    const struct {
+        const char* name;
+        bool firstAttemptDone;
+        const char* page;
+    } cases[] = {
+        {"first attempt ever", false, "PerformingKelvaneUpdateFullScreen"},
+        {"a later attempt", true, "PerformingKelvaneUpdate"},
+    };
+    for (const auto& c : cases) {
+        CKelvaneState& s = GetKelvaneState();
+        s.SetSessionActive(true);
+        s.SetFirstSharedUpdateAttemptDone(c.firstAttemptDone);
+        window->SwitchToPage("Main");
+        g_stages = true;
+        Frame(true);
+        EXPECT_TRUE(s.IsUpdateRequired()) << c.name;
+        EXPECT_EQ(Page(), c.page) << c.name;
+        AfterMenuDraw(s, screen.get());
+        EXPECT_FALSE(s.IsSessionActive()) << c.name;
+    }
+}
+
+}  // namespace
