@@ -23,7 +23,6 @@
 #include "storefront/frontend/ValueExports.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
-#include "storefront/frontend/update/SharedUpdate.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/object/CActiveIds.h"
 #include "storefront/object/CResourceListRegistry.h"

@@ -155,14 +155,3 @@ bool BackupCurrentFiles() {
     if (!ok) staging::ClearFolder("Backup");
     return ok;
 }
-
-void EnsureChannelDataFile(const std::string& channelFolder) {
-    if (CFileBuf::Exists(kChannel, 0) || staging::FileExists(kChannel)) return;
-    const std::string shared = In(channelFolder, kChannel);
-    // A pack from the shared folder is outside data like any other: only a signed one is taken.
-    if (Signed(shared) && !CopySigned(shared, kChannel)) DeleteSigned(kChannel);
-}
-
-void EnsureChannelDataFile() {
-    EnsureChannelDataFile(GetChannelFolder(static_cast<uint32_t>(GetKelvaneState().GetChannelID())).c_str());
-}

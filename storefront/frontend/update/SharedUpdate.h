@@ -29,7 +29,3 @@ int32_t ReadSharedVersion(const std::string& packPath, const char* entryName);
 // Copies the library, the service pack and the game and channel packs (those that exist) into
 // "Backup/", each with its signature when it has one. On failure "Backup/" is emptied.
 bool BackupCurrentFiles();
-
-// A library folder without "Channel.dat" takes the channel folder's copy.
-void EnsureChannelDataFile(const std::string& channelFolder);
-void EnsureChannelDataFile();

@@ -113,14 +113,4 @@ TEST_F(SharedUpdate, ANewerSharedServiceIsStagedOnlyWhenSigned) {
     }
 }
 
-TEST_F(SharedUpdate, AMissingChannelPackIsTakenOnlyWhenSigned) {
-    PutChannel(kChannel, 4, false);
-    EnsureChannelDataFile(kChannel);
-    EXPECT_FALSE(std::filesystem::exists("Channel.dat"));
-    PutChannel(kChannel, 4, true);
-    EnsureChannelDataFile(kChannel);
-    EXPECT_TRUE(SameBytes("Channel.dat", "Shared/Channels/7/Channel.dat"));
-    EXPECT_TRUE(updatesig::VerifyFile("Channel.dat"));
-}
-
 }  // namespace
