@@ -39,8 +39,10 @@ Text Sequence(std::initializer_list<Text> actions)
 Text Static(const Text& name, int x, int y, const Text& text, int wrap = 0, const char* theme = "",
             const char* method = "Position Top Left")
 {
+    // A static text wraps wherever it is wider than its wrap width: one-line texts get the page's width.
     return Control("CFormStaticControl", name, x, y,
-                   "Text=" + text + "\nWrap Width=" + Num(wrap) + "\nUse Finger Cursor=0\n", {}, theme, method);
+                   "Text=" + text + "\nWrap Width=" + Num(wrap > 0 ? wrap : 960) + "\nUse Finger Cursor=0\n", {}, theme,
+                   method);
 }
 
 Text Button(const Text& name, int x, int y, const Text& caption, const Text& action, int width = 0,

@@ -11,6 +11,8 @@
 #include "GeneratedLibrary_helpers.h"
 #include "ObjectFiles.h"
 #include "storefront/core/files/CFileList.h"
+#include "storefront/frontend/CNameValueStore.h"
+#include "storefront/frontend/SetupValues.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Font/CFont.h"
@@ -65,6 +67,9 @@ TEST(GeneratedLibraryLookups, FontsAndTheirFacesResolve)
         EXPECT_GT(font->GetHeight(), 8u) << name;
     }
     EXPECT_GE(GetFontFileList().FindIndexByName("!default.ttf", -1), 0);
+    // Headings stand out: the title face is larger than the main one, which is larger than the small one.
+    EXPECT_GT(fonts.GetFontByName("Kelvane Title 1024")->GetHeight(), fonts.GetFontByName("Kelvane Main 1024")->GetHeight());
+    EXPECT_GT(fonts.GetFontByName("Kelvane Main 1024")->GetHeight(), fonts.GetFontByName("Kelvane Small 1024")->GetHeight());
 }
 
 TEST(GeneratedLibraryLookups, SkinsResolve)
@@ -144,4 +149,31 @@ TEST(GeneratedLibraryLookups, VersionRecordsComeFromTheFolderAndThePacks)
     EXPECT_EQ(CActiveIds::Instance().GetChannelId(), 1u);
     EXPECT_EQ(CActiveIds::Instance().GetApplicationId(), 1u);
     CActiveIds::SetVersionList(nullptr);
+}
+
+TEST(GeneratedLibraryLookups, SettingsTakeTheGameOverTheChannelOverTheService)
+{
+    LibraryFolder library;
+    setupvalues::GetNameValueListFiles();
+    library.MountPacks();
+    for (const char* list : {"Kelvane", "Channel", "Application"})
+        EXPECT_NE(setupvalues::FindNameValueList(list), nullptr) << list;
+    CNameValueStore store;
+    store.Build(&setupvalues::FindNameValueList);
+    const struct {
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"ServiceName", "Kelvane"},    // the service's alone
+        {"ChannelName", "Pelmo Direct"},  // the channel's over the service's
+        {"RetrySeconds", "45"},        // the game's over the service's
+        {"retryseconds", "45"},        // names match without regard to case
+        {"ApplicationTitle", "Pelmo"}, // the game's alone
+        {"MenuFadeSeconds", "0.25"},
+    };
+    for (const auto& c : cases) {
+        CRefString value;
+        ASSERT_TRUE(store.Find(c.name, value)) << c.name;
+        EXPECT_STREQ(value.c_str(), c.value) << c.name;
+    }
 }
