@@ -62,7 +62,7 @@ struct Filter {
 
 const Filter kFilters[] = {
     {"All Games", nullptr}, {"Puzzle", "Puzzle"}, {"Action", "Action"},
-    {"Adventure", "Adventure"}, {"Strategy & Sim", "Strategy & Sim"},
+    {"Adventure", "Adventure"}, {"Strategy and Sim", "Strategy and Sim"},
 };
 
 const int kFeatured = 1007;

@@ -32,7 +32,7 @@ const Game kGames[12] = {
      "cut the ropes, and steer each lantern past gulls, sparks and sudden gusts. 120 levels, a relaxed mode "
      "without a clock and a level editor for your own cliffs.",
      "Any 1 GHz processor, 256 MB memory, 64 MB video memory, 40 MB disk space.", 0xf2a541, 0},
-    {1002, "Brass Orchard", "Strategy & Sim", "Copperleaf Works", "Rating_AllAges", "$24.99", "38.6 MB",
+    {1002, "Brass Orchard", "Strategy and Sim", "Copperleaf Works", "Rating_AllAges", "$24.99", "38.6 MB",
      "Grow clockwork fruit trees and keep the steam pumps of your orchard running.",
      "A farming strategy game of gears, steam and very mechanical apples.",
      "Your great-aunt left you an orchard where the trees are made of brass and the apples tick. Plan the pipe "
@@ -73,7 +73,7 @@ const Game kGames[12] = {
      "rebuild each constellation, then hang the finished cloth among the stars. Over 150 patterns and a free "
      "weaving mode with no rules at all.",
      "Any 1 GHz processor, 256 MB memory, 64 MB video memory, 45 MB disk space.", 0x5d4cb8, 6},
-    {1008, "Parcel Panic", "Strategy & Sim", "Lumen Lane", "Rating_AllAges", "$19.99", "33.1 MB",
+    {1008, "Parcel Panic", "Strategy and Sim", "Lumen Lane", "Rating_AllAges", "$19.99", "33.1 MB",
      "Sort, stamp and deliver a town's mail before the last bell of the day.",
      "A busy time-management game at the smallest post office in the valley.",
      "The postmistress has sprained her wrist and the whole valley's mail is now your job. Sort parcels by size "
@@ -87,7 +87,7 @@ const Game kGames[12] = {
      "museum, and light the lamps before the dark creeps back. Five mines of thirty levels each and a daily "
      "dig with its own board.",
      "1 GHz processor, 256 MB memory, 64 MB video memory, 55 MB disk space.", 0x1fa39a, 8},
-    {1010, "Kettle Kingdom", "Strategy & Sim", "Lumen Lane", "Rating_AllAges", "$19.99", "41.9 MB",
+    {1010, "Kettle Kingdom", "Strategy and Sim", "Lumen Lane", "Rating_AllAges", "$19.99", "41.9 MB",
      "Brew tea for a kingdom of fussy nobles and grow your stall into a palace tea room.",
      "A cosy tea-shop game with recipes, regulars and one very demanding queen.",
      "Every noble in the kingdom has a favourite blend, and none of them will say what it is. Mix leaves and "

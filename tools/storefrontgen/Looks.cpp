@@ -28,12 +28,12 @@ struct FontObject {
     const char* colour;
 };
 
-// The menus are designed at 1024 x 768; the main face is a plain, even sans serif. Glyphs are
-// rendered white and tinted by the drawing colour.
+// The menus are designed at 1024 x 768; the main face is a plain, even sans serif. Glyphs keep the
+// colour they are rendered in, so every text is dark ink on the menu's light panels and rows.
 const FontObject kFonts[] = {
-    {"Kelvane Main 1024", "!default.ttf", 14, "255,255,255,255"},
-    {"Kelvane Small 1024", "!default.ttf", 12, "255,255,255,255"},
-    {"Kelvane Title 1024", "Kelvane Bold.ttf", 22, "255,255,255,255"},
+    {"Kelvane Main 1024", "!default.ttf", 14, "26,36,56,255"},
+    {"Kelvane Small 1024", "!default.ttf", 12, "52,64,84,255"},
+    {"Kelvane Title 1024", "Kelvane Bold.ttf", 22, "20,52,96,255"},
 };
 
 const char* const kFontText = R"(CFont
@@ -47,9 +47,9 @@ const char* const kFontText = R"(CFont
 )";
 
 // "Plain" is the classic theme every menu session starts from. "Main_Regular_Font" dresses the
-// buttons of the catalogue's game rows: light rows need dark, flat buttons. "Main_Title_Font" and
-// "Main_Small_Font" only change the text face of the controls that name them. "Glass" is an alpha
-// theme drawn from colours alone.
+// buttons of the pages and of the catalogue's game rows: light, softly bevelled faces under dark
+// text. "Main_Title_Font" and "Main_Small_Font" change the text face of the controls that name them.
+// "Glass" is an alpha theme drawn from colours alone.
 const char* const kPlain = "CJWindowClassicTheme\n{\n}\n";
 
 const char* const kAlphaSkin = R"(CJWindowAlphaTheme
@@ -71,10 +71,10 @@ const char* const kAlphaSkin = R"(CJWindowAlphaTheme
     Button Border=CClassicSkinBorder
     {
       Background Color={{button}}
-      Top Outer Color=255,255,255,72
-      Top Inner Color=255,255,255,32
-      Bottom Inner Color=0,0,0,96
-      Bottom Outer Color=0,0,0,160
+      Top Outer Color={{topOuter}}
+      Top Inner Color=255,255,255,64
+      Bottom Inner Color=0,0,0,48
+      Bottom Outer Color=0,0,0,128
     }
     Hover Button Border=CClassicSkinBorder
     {
@@ -100,12 +100,12 @@ struct AlphaSkin {
 };
 
 const AlphaSkin kAlphaSkins[] = {
-    {"Main_Regular_Font", "Kelvane Main 1024", "Kelvane Main 1024", "Kelvane Title 1024", "255,214,92", "28,52,84",
-     "58,96,140", "28,52,84,0", "34,92,150,255", "52,128,196,255", "4"},
-    {"Main_Title_Font", "Kelvane Title 1024", "Kelvane Title 1024", "Kelvane Title 1024", "255,214,92", "22,34,52",
-     "58,96,140", "22,34,52,0", "34,92,150,220", "52,128,196,240", "4"},
-    {"Main_Small_Font", "Kelvane Small 1024", "Kelvane Small 1024", "Kelvane Title 1024", "255,214,92", "22,34,52",
-     "58,96,140", "22,34,52,0", "34,92,150,220", "52,128,196,240", "4"},
+    {"Main_Regular_Font", "Kelvane Main 1024", "Kelvane Main 1024", "Kelvane Title 1024", "196,120,20", "236,242,248",
+     "190,212,236", "236,242,248,0", "206,224,244,255", "232,242,252,255", "4"},
+    {"Main_Title_Font", "Kelvane Title 1024", "Kelvane Title 1024", "Kelvane Title 1024", "196,120,20", "236,242,248",
+     "190,212,236", "236,242,248,0", "206,224,244,255", "232,242,252,255", "4"},
+    {"Main_Small_Font", "Kelvane Small 1024", "Kelvane Small 1024", "Kelvane Title 1024", "196,120,20", "236,242,248",
+     "190,212,236", "236,242,248,0", "206,224,244,255", "232,242,252,255", "4"},
     {"Glass", "", "", "", "255,214,92", "22,34,52", "58,96,140", "22,34,52,220", "80,120,170,96", "120,170,230,128",
      "10"},
 };
@@ -140,6 +140,7 @@ void AuthorLooks(LibraryData& data)
         text = Fill(text, "button", skin.button);
         text = Fill(text, "hover", skin.hover);
         text = Fill(text, "margin", skin.margin);
+        text = Fill(text, "topOuter", std::string(skin.name) == "Glass" ? "255,255,255,72" : "255,255,255,200");
         data.object(std::string("Resources/") + skin.name + ".JWindowSkin", text);
     }
 }

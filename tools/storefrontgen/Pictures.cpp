@@ -36,31 +36,30 @@ void Caption(Canvas& c, TypeFace& type, const std::string& text, float cx, float
 
 Canvas ReferralBackground()
 {
+    // Light panels under dark text: the catalogue's rows are white and its fonts dark.
     const int w = 1024, h = 768;
     Canvas c(w, h);
-    c.fill(rect(0, 0, w, h), vertical(0, rgb(14, 28, 52), h, rgb(10, 62, 78)));
-    // Soft lights far behind the panels.
+    c.fill(rect(0, 0, w, h), vertical(0, rgb(236, 243, 249), h, rgb(214, 228, 240)));
+    // Soft light from the upper right and a few faint rings far behind the panels.
+    softGlow(c, 860, 40, 520, 420, rgb(255, 255, 255, 0.55f), 1.3f);
     Random random(0x5eed);
-    for (int i = 0; i < 14; ++i) {
-        const float x = random.range(0, w), y = random.range(120, h - 80), r = random.range(40, 140);
-        softGlow(c, x, y, r, r, rgb(90, 170, 210, random.range(0.05f, 0.14f)), 1.4f);
+    for (int i = 0; i < 10; ++i) {
+        const float x = random.range(0, w), y = random.range(140, h - 80), r = random.range(50, 150);
+        c.fill(ring(circle(x, y, r), 2.0f), rgb(120, 160, 200, random.range(0.05f, 0.10f)));
     }
-    // Faint diagonal weave.
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if ((x + y) % 12 == 0) c.blend(x, y, rgb(255, 255, 255), 0.025f);
-    // Header and footer bands with a thin gold rule under the header.
-    c.fill(rect(0, 0, w, 84), vertical(0, rgb(8, 16, 32, 0.92f), 84, rgb(12, 26, 46, 0.92f)));
-    c.fill(rect(0, 84, w, 87), rgb(214, 170, 72));
-    c.fill(rect(0, h - 56, w, h), rgb(6, 12, 24, 0.80f));
-    c.fill(rect(0, h - 57, w, h - 56), rgb(214, 170, 72, 0.6f));
+    // Header and footer bands, each with a thin gold rule.
+    c.fill(rect(0, 0, w, 88), vertical(0, rgb(252, 253, 255), 88, rgb(232, 240, 248)));
+    c.fill(rect(0, 88, w, 91), rgb(214, 170, 72));
+    c.fill(rect(0, 91, w, 95), rgb(0, 0, 0, 0.06f));
+    c.fill(rect(0, h - 58, w, h), vertical(h - 58, rgb(226, 236, 246), h, rgb(206, 220, 236)));
+    c.fill(rect(0, h - 58, w, h - 56), rgb(214, 170, 72));
     // A small emblem at the header's left: a shelf of three game boxes.
     const Rgba boxes[3] = {rgb(242, 165, 65), rgb(43, 158, 216), rgb(139, 184, 63)};
     for (int i = 0; i < 3; ++i) {
-        const float x0 = 22.0f + i * 16.0f;
-        outlined(c, roundRect(x0, 22, x0 + 13, 58, 2), solid(boxes[i]), 1.5f, rgb(6, 10, 20));
+        const float x0 = 24.0f + i * 16.0f;
+        outlined(c, roundRect(x0, 22, x0 + 13, 60, 2), solid(boxes[i]), 1.5f, rgb(40, 52, 72));
     }
-    c.fill(roundRect(16, 58, 74, 63, 2), rgb(214, 170, 72));
+    c.fill(roundRect(18, 60, 76, 66, 2), rgb(150, 110, 40));
     return c;
 }
 
@@ -76,13 +75,13 @@ Canvas RadioMark(bool pressed)
 Canvas WindowTexture(bool active)
 {
     Canvas c(64, 64);
-    const Rgba base = active ? rgb(24, 44, 72) : rgb(36, 42, 52);
+    const Rgba base = active ? rgb(244, 247, 251) : rgb(232, 235, 239);
     c.fill(rect(0, 0, 64, 64), base);
     // A fine, wrapping grain: every offset is taken modulo the tile size.
     Random random(active ? 7u : 11u);
     for (int i = 0; i < 420; ++i) {
         const int x = random.below(64), y = random.below(64);
-        c.blend(x, y, random.unit() < 0.5f ? rgb(255, 255, 255) : rgb(0, 0, 0), random.range(0.03f, 0.08f));
+        c.blend(x, y, random.unit() < 0.5f ? rgb(255, 255, 255) : rgb(90, 110, 140), random.range(0.04f, 0.10f));
     }
     return c;
 }
@@ -90,8 +89,8 @@ Canvas WindowTexture(bool active)
 Canvas TitleTile(bool active)
 {
     Canvas c(32, 32);
-    c.fill(rect(0, 0, 32, 32), active ? vertical(0, rgb(52, 96, 150), 32, rgb(28, 56, 96))
-                                      : vertical(0, rgb(70, 78, 92), 32, rgb(46, 52, 64)));
+    c.fill(rect(0, 0, 32, 32), active ? vertical(0, rgb(214, 230, 248), 32, rgb(176, 204, 236))
+                                      : vertical(0, rgb(226, 230, 236), 32, rgb(200, 206, 214)));
     c.fill(rect(0, 0, 32, 1), rgb(255, 255, 255, 0.25f));
     return c;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,12 +28,6 @@ namespace fs = std::filesystem;
 using namespace sfgen_test;
 
 namespace {
-
-bool ClassDeclares(const char* className, const char* property)
-{
-    CClassInfo* info = GetClassRegistry().Find(className, nullptr);
-    return info != nullptr && info->FindProperty(CRefString(property), nullptr) != nullptr;
-}
 
 // The frames the front end, the toolkit and the forms ask the frame library for by name.
 const char* const kNamedFrames[] = {
@@ -135,8 +130,25 @@ TEST(GeneratedLibraryLookups, CatalogueRecordsAndTheirPicturesResolve)
     EXPECT_EQ(GetMainApplicationList()->GetOtherCount(), 5u);
     const CKelvaneManagerData* manager = GetManagerData();
     ASSERT_NE(manager, nullptr);
-    if (!ClassDeclares("CKelvaneApplicationList", "Application Subset List"))
-        GTEST_SKIP() << "the layout record does not read its filter list yet";
+    EXPECT_EQ(std::string(manager->GetUrlRoot().c_str()).rfind("http://127.0.0.1:", 0), 0u) << "a local test endpoint";
+    // The filters: every game in the first, each game in one more, every listed game in the catalogue.
+    const CKelvaneApplicationList* main = GetMainApplicationList();
+    ASSERT_EQ(main->GetSubsetCount(), 5u);
+    std::map<int32_t, int> filtersOf;
+    for (uint32_t i = 0; i < main->GetSubsetCount(); ++i) {
+        const CKelvaneApplicationSubset* subset = main->GetSubset(i);
+        ASSERT_NE(subset, nullptr) << i;
+        EXPECT_FALSE(subset->GetSubsetDisplayName().IsEmpty()) << i;
+        EXPECT_GT(subset->GetApplicationCount(), 0u) << subset->GetSubsetDisplayName().c_str();
+        for (uint32_t g = 0; g < subset->GetApplicationCount(); ++g) {
+            EXPECT_NE(FindApplicationInformation(subset->GetApplicationID(g)), nullptr)
+                << subset->GetSubsetDisplayName().c_str() << " " << subset->GetApplicationID(g);
+            ++filtersOf[subset->GetApplicationID(g)];
+        }
+    }
+    EXPECT_STREQ(main->GetSubset(0)->GetSubsetDisplayName().c_str(), "All Games");
+    EXPECT_EQ(main->GetSubset(0)->GetApplicationCount(), 12u);
+    for (int32_t id : ids) EXPECT_EQ(filtersOf[id], 2) << id;
 }
 
 TEST(GeneratedLibraryLookups, VersionRecordsComeFromTheFolderAndThePacks)
