@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "storefront/blit/Blend565.h"
+#include "storefront/blit/BlitTables.h"
 #include "storefront/blit/NormalRegistry.h"
+#include "storefront/blit/PixelFormat.h"
 #include "storefront/graphics/CColour.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Proxy/CDirtyRectFrame.h"
 #include "storefront/graphics/Proxy/CProxyFrame.h"
+#include "tests/storefront/graphics/GraphicsFixture.h"
 
 namespace {
 
@@ -46,6 +49,27 @@ TEST(FrameAntiAliasedLine, HorizontalLineAtAWholeRowOfAPlacedFrame)
     }
 }
 
+TEST(FrameAntiAliasedLine, EightBitFramesBlendThroughTheGlobalPalette)
+{
+    // Entry i = (i, 255 - i, i / 2), 0 black and 255 white. A white line over black at weight 255 gives
+    // channels 254, and the pixel takes the 15-to-8 map's index for them; the next row keeps index 0.
+    SetTestGlobalPalette();
+    RebuildGlobalPaletteTables();
+    CColour white;
+    white.SetFromPaletteIndex(255);
+    CFrame frame;
+    frame.Create(12, 6, 8);
+    frame.SetPosition(-4, 3);
+    frame.DrawAntiAliasedLine(-2.0f, 5.0f, 5.0f, 5.0f, white);
+    const uint8_t expected = Get555ToIndexMap().table[PackRgb555(254, 254, 254)];
+    ASSERT_NE(expected, 0);
+    for (int32_t x = -4; x < 8; ++x) {
+        EXPECT_EQ(frame.GetPixel(x, 5), x >= -2 && x <= 5 ? expected : 0u) << "column " << x;
+        EXPECT_EQ(frame.GetPixel(x, 6), 0u) << "column " << x;
+    }
+    ClearGlobalPalettes();
+}
+
 TEST(FrameAntiAliasedLine, FramesThatCannotTakeItAreLeftAlone)
 {
     CColour white(255, 255, 255, 255);
@@ -58,6 +82,18 @@ TEST(FrameAntiAliasedLine, FramesThatCannotTakeItAreLeftAlone)
     CFrame empty;
     empty.DrawAntiAliasedLine(0.0f, 0.0f, 7.0f, 7.0f, white);  // no pixels: nothing to touch
     EXPECT_EQ(empty.GetPixels(), nullptr);
+
+    // A run-length frame's first plane holds codes, not pixels: a line would corrupt them.
+    std::vector<uint8_t> codes = {0, 0, 0, 0, 0x04, 0x34, 0x12, 0x84};
+    const uint32_t size = static_cast<uint32_t>(codes.size());
+    std::memcpy(codes.data(), &size, 4);
+    const uint32_t rows[2] = {4, 7};
+    RunLengthPlane planes[5] = {{codes.data(), size, rows}, {}, {}, {}, {}};
+    CFrame coded;
+    ASSERT_TRUE(coded.SetRunLengthPlanes(4, 2, 16, PixelFormat::kRunLengthWide, planes));
+    const std::vector<uint8_t> stored(coded.GetPixels(), coded.GetPixels() + size);
+    coded.DrawAntiAliasedLine(0.0f, 0.5f, 3.0f, 0.5f, white);
+    EXPECT_EQ(std::vector<uint8_t>(coded.GetPixels(), coded.GetPixels() + size), stored);
 }
 
 TEST(FrameAntiAliasedLine, OffsetAndClipProxiesPlaceAndCutTheLine)
