@@ -43,3 +43,10 @@ CRefString BlitTypeRegistry::GetNameAt(uint32_t index) const
 }
 
 int32_t BlitTypeRegistry::IndexOf(const char* name) const { return FindIndexByName(name, -1); }
+
+ConverterRegistry* BlitRegistryForIndex(int32_t index)
+{
+    ConverterRegistry* registry =
+        index >= 0 ? BlitTypeRegistry::Instance().GetRegistryAt(static_cast<uint32_t>(index)) : nullptr;
+    return registry != nullptr ? registry : &NormalRegistry::Instance();
+}

@@ -29,3 +29,6 @@ public:
 private:
     std::vector<ConverterRegistry*> m_registries;
 };
+
+// The registry of a "Blit Type" index; "Normal" for -1 or an index the list does not hold.
+ConverterRegistry* BlitRegistryForIndex(int32_t index);

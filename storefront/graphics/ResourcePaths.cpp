@@ -42,4 +42,22 @@ CRefString CompiledFramePath(const char* folder, const char* name, bool inCache,
     return JoinResourcePath(base.c_str(), name, ending);
 }
 
+CRefString SequenceSheetPath(const char* folder, const char* name)
+{
+    return JoinResourcePath(CacheFolderFor(folder).c_str(), name, ".Sequence");
+}
+
+CRefString CompiledSequencePath(const char* folder, const char* name, uint32_t bitsPerPixel)
+{
+    const char* ending = nullptr;
+    switch (bitsPerPixel) {
+    case 8: ending = ".seq"; break;
+    case 16: ending = ".seq16"; break;
+    case 24: ending = ".seq24"; break;
+    case 32: ending = ".seq32"; break;
+    default: return CRefString();
+    }
+    return JoinResourcePath(CacheFolderFor(folder).c_str(), name, ending);
+}
+
 bool SameFileTime(uint64_t a, uint64_t b) { return a / 10000000u == b / 10000000u; }

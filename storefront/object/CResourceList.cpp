@@ -127,11 +127,20 @@ void CResourceListBase::SetLocation(const char* title, const char* location, uin
     m_Location = location ? location : "";
     m_EnumerationFlags = flags;
     if (!title) return;
-    m_Title = title;
     // A menu session sets the location again each time; the list is registered under its title once.
-    if (m_RegisteredByTitle) return;
+    m_Title = title;
+    if (m_RegisteredByTitle || IsRegisteredAs(title)) return;
     m_RegisteredByTitle = 1;
     GetResourceListRegistry().Add(title, nullptr, this, GetCursorFactory(), 0);
+}
+
+bool CResourceListBase::IsRegisteredAs(const char* title) const {
+    const CResourceListRegistry& registry = GetResourceListRegistry();
+    for (uint32_t i = 0; i < registry.GetCount(); ++i) {
+        const CResourceListRegistry::Entry& entry = registry.GetEntry(i);
+        if (entry.m_List == this && entry.m_Category.CompareNoCase(title) == 0) return true;
+    }
+    return false;
 }
 
 void CResourceListBase::SetTitle(const char* title, const char* folder) {
@@ -170,8 +179,9 @@ void CResourceListBase::Scan() {
         namePrefix = "Cache";
         AppendPath(namePrefix, m_BaseFolder.c_str());
         namePrefix = WithSeparator(namePrefix);
-        suffixText = ".property";
-        Enumerate(searchFolder, "property");
+        suffixText = ".";
+        suffixText += m_FallbackWord;
+        Enumerate(searchFolder, m_FallbackWord);
     }
     for (auto& entry : m_Entries) {
         entry->m_Name.RemovePrefixNoCase(namePrefix);

@@ -91,15 +91,22 @@ protected:
     // hands out cursors registers its cursor factory only once it is fully made).
     CResourceListBase(CClassInfo* (*recordClass)(), const char* suffixWord, const char* title, bool registerNow);
     void RunPendingScan() const;
+    // The suffix word of the compiled copies looked for under "Cache" when the folder holds no
+    // file of the list's own suffix ("property" unless changed). Not copied.
+    void SetFallbackSuffix(const char* word) { m_FallbackWord = word ? word : ""; }
     // "." and the suffix word; empty for an empty word (such a list takes every file).
     CRefString SuffixText() const;
 
 private:
+    // Whether the registry holds this list under that title already (lists registered at
+    // construction are not registered again by a SetLocation with the same title).
+    bool IsRegisteredAs(const char* title) const;
     void Scan();
     bool Enumerate(const CRefString& searchFolder, const char* extension);
 
     CClassInfo* (*m_RecordClass)();
     const char* m_SuffixWord;
+    const char* m_FallbackWord = "property";
     CStringArray m_Aliases;
     std::vector<std::unique_ptr<CResourceListEntry>> m_Entries;
     CRefString m_BaseFolder;

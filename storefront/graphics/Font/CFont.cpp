@@ -24,14 +24,6 @@ namespace {
 CFloatProperty* s_originalPointSize = nullptr;
 bool s_fontFilesScanned = false;
 
-// A registry for a blit-type index; plain copying stands in for entries without one.
-ConverterRegistry* RegistryFor(int32_t index)
-{
-    ConverterRegistry* registry =
-        index >= 0 ? BlitTypeRegistry::Instance().GetRegistryAt(static_cast<uint32_t>(index)) : nullptr;
-    return registry != nullptr ? registry : &NormalRegistry::Instance();
-}
-
 }  // namespace
 
 CFileList& GetFontFileList()
@@ -87,7 +79,7 @@ void CFont::StoreColour(void* object, const CColour& colour) { static_cast<CFont
 CFont::CFont() : m_glyphs(255, nullptr)
 {
     InitPropertyDefaults();
-    m_blitRegistry = RegistryFor(BlitTypeRegistry::Instance().IndexOf("Transparent Mask"));
+    m_blitRegistry = BlitRegistryForIndex(BlitTypeRegistry::Instance().IndexOf("Transparent Mask"));
 }
 
 CFont::~CFont()
@@ -105,7 +97,7 @@ void CFont::SetFontFamily(int32_t index)
 void CFont::SetBlitType(int32_t index)
 {
     m_BlitType = index;
-    m_blitRegistry = RegistryFor(index);
+    m_blitRegistry = BlitRegistryForIndex(index);
 }
 
 void CFont::SetPointSize(float points)

@@ -1,0 +1,51 @@
+// The frame library: entries by image name, frames from their object files and compiled sheets.
+#include "storefront/graphics/Library/CFrameLibrary.h"
+
+#include "storefront/core/files/DiskPaths.h"
+#include "storefront/graphics/CStandAloneFrame.h"
+
+CFrameLibrary::CFrameLibrary(CClassInfo* (*frameClass)())
+    : CResourceList<CFrame>("TGA", "Frames"),
+      m_FrameClass(frameClass != nullptr ? frameClass : &CStandAloneFrame::GetStaticClassInfo)
+{
+    SetFallbackSuffix("Frame");
+}
+
+CFrameLibrary& GetFrameLibrary()
+{
+    static CFrameLibrary library;
+    return library;
+}
+
+CFrame* CFrameLibrary::GetFrameByName(const char* name)
+{
+    const int32_t index = FindIndexByName(CRefString(name), -1);
+    return index >= 0 ? GetFrameByIndex(static_cast<uint32_t>(index)) : nullptr;
+}
+
+void CFrameLibrary::SetLoadFilters(const LoadFilterChain& chain)
+{
+    m_Chain.Empty();
+    chain.CopyTo(m_Chain);
+    m_FiltersSet = true;
+}
+
+CObject* CFrameLibrary::LoadFile(const char* folderPart, const char* fileName, CObject** outObject)
+{
+    if (!m_FiltersSet)
+        SetLoadFilters(*BuildFrameLoadFilterChain());
+    // Each load runs its own copy: loaders may reshape the chain they are given.
+    LoadFilterChain chain;
+    m_Chain.CopyTo(chain);
+    CFrame* frame = LoadFrameObject(folderPart, fileName, &chain, true, 0, m_FrameClass());
+    if (outObject != nullptr)
+        *outObject = frame;
+    return frame;
+}
+
+void CFrameLibrary::GetFileOfEntry(uint32_t i, CRefString& outPath) const
+{
+    const char* name = GetItemName(i);
+    MakePath(outPath, GetBaseFolder().c_str(), name != nullptr ? name : "");
+    outPath += ".txt";
+}

@@ -1,0 +1,35 @@
+// The library of named frames: one entry per TGA file below its folder (or per compiled sheet under
+// "Cache" when the folder holds none), each frame loaded from its sheet on first use.
+#pragma once
+
+#include <cstdint>
+
+#include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/Filters/LoadFilter.h"
+#include "storefront/object/CResourceList.h"
+
+class CFrameLibrary : public CResourceList<CFrame> {
+public:
+    // Frames are made of the given class (stand-alone frames unless said otherwise).
+    explicit CFrameLibrary(CClassInfo* (*frameClass)() = nullptr);
+
+    // A bad index selects entry 0; null for an empty library or a frame that did not load.
+    CFrame* GetFrameByIndex(uint32_t index) { return GetRecord(index); }
+    // Null when no frame has that name.
+    CFrame* GetFrameByName(const char* name);
+    // Frames loaded from now on run a copy of this chain (the default frame chain until set).
+    void SetLoadFilters(const LoadFilterChain& chain);
+    bool HasLoadFilters() const { return m_FiltersSet; }
+
+    CObject* LoadFile(const char* folderPart, const char* fileName, CObject** outObject) override;
+    // The frame's object file, beside its image: <folder>/<name>.txt.
+    void GetFileOfEntry(uint32_t i, CRefString& outPath) const override;
+
+private:
+    LoadFilterChain m_Chain;
+    CClassInfo* (*m_FrameClass)();
+    bool m_FiltersSet = false;
+};
+
+// The process-wide frame library ("Frames"), made on first use.
+CFrameLibrary& GetFrameLibrary();

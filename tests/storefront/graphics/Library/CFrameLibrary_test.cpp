@@ -1,0 +1,103 @@
+// The frame library: entries named by image files or by compiled sheets, frames from their sheets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "storefront/core/files/CFileBuf.h"
+#include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/CStandAloneFrame.h"
+#include "storefront/graphics/Library/CFrameLibrary.h"
+
+namespace {
+
+struct DisplayDepth {
+    explicit DisplayDepth(uint32_t bits) : saved(GetDisplayBitDepth()) { SetDisplayBitDepth(bits); }
+    ~DisplayDepth() { SetDisplayBitDepth(saved); }
+    uint32_t saved;
+};
+
+void WriteSheet(const std::filesystem::path& path, uint32_t w, uint32_t h)
+{
+    std::filesystem::create_directories(path.parent_path());
+    CFrame source;
+    source.Create(w, h, 32);
+    for (uint32_t i = 0; i < w * h; ++i) {
+        uint8_t* p = source.GetPixels() + i * 4;
+        p[0] = 40;
+        p[1] = static_cast<uint8_t>(i);
+        p[2] = 90;
+        p[3] = 255;
+    }
+    CFileBuf sheet;
+    ASSERT_TRUE(sheet.Open(path.string().c_str(), kFileCreate | kFileWrite | kFileVerbatim));
+    sheet.WriteU32(0);
+    sheet.WriteU32(0);
+    ASSERT_TRUE(source.WriteFrameSheet(sheet, 65, true));
+}
+
+void Touch(const std::filesystem::path& path)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "image";
+}
+
+}  // namespace
+
+TEST(FrameLibrary, EntriesByImageNameLoadFromTheirSheets)
+{
+    DisplayDepth depth(16);
+    Touch("FrameLibImages/UI/Arrow.tga");
+    Touch("FrameLibImages/Back.TGA");
+    WriteSheet("Cache/FrameLibImages/UI/Arrow.Frame", 5, 4);
+    WriteSheet("Cache/FrameLibImages/Back.Frame", 3, 2);
+    CFrameLibrary library;
+    library.SetLocation(nullptr, "FrameLibImages", 0);
+    ASSERT_EQ(library.GetCount(), 2u);
+    CFrame* arrow = library.GetFrameByName("Arrow");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_STREQ(arrow->GetClassInfo()->GetName(), "CStandAloneFrame");
+    EXPECT_EQ(arrow->GetWidth(), 5u);
+    EXPECT_EQ(arrow->GetBitsPerPixel(), 16u);
+    EXPECT_EQ(library.GetFrameByName("Missing"), nullptr);
+    EXPECT_EQ(library.GetFrameByIndex(2), library.GetFrameByIndex(0)) << "an index past the end is entry 0";
+    CRefString file;
+    library.GetFileOfEntry(static_cast<uint32_t>(library.FindIndexByName(CRefString("UI/Arrow"), -1)), file);
+    EXPECT_STREQ(file.c_str(), "FrameLibImages/UI/Arrow.txt");
+    EXPECT_TRUE(library.HasLoadFilters()) << "the default frame chain was taken on first use";
+}
+
+TEST(FrameLibrary, CompiledSheetsStandInWhenNoImageIsThere)
+{
+    DisplayDepth depth(16);
+    std::filesystem::create_directories("FrameLibCache");
+    WriteSheet("Cache/FrameLibCache/Skins/Corner.Frame", 2, 2);
+    CFrameLibrary library;
+    library.SetLocation(nullptr, "FrameLibCache", 0);
+    ASSERT_EQ(library.GetCount(), 1u);
+    EXPECT_STREQ(library.GetItemName(0), "Skins/Corner");
+    CFrame* corner = library.GetFrameByIndex(0);
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->GetWidth(), 2u);
+}
+
+TEST(FrameLibrary, LoadFiltersAreCopiedIn)
+{
+    DisplayDepth depth(16);
+    Touch("FrameLibChain/Plain.tga");
+    WriteSheet("Cache/FrameLibChain/Plain.Frame", 4, 4);
+    {
+        std::ofstream out("FrameLibChain/Plain.txt", std::ios::binary);
+        out << "CStandAloneFrame\r\n{\r\n\tRun Length Encode=0\r\n}\r\n";
+    }
+    CFrameLibrary library;
+    LoadFilterChain chain;
+    ASSERT_TRUE(chain.Add(kFilterAlphaThreshold));
+    library.SetLoadFilters(chain);
+    chain.Empty();
+    library.SetLocation(nullptr, "FrameLibChain", 0);
+    CFrame* plain = library.GetFrameByName("Plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->GetFormat() & 0x0Fu, 0u) << "its object file turned run-length coding off";
+    EXPECT_EQ(plain->GetBitsPerPixel(), 16u);
+}
