@@ -221,7 +221,7 @@ bool CSequence::SaveSheetFile(const char* folder, const char* name, bool wasRle,
     }
     const CRefString path = SequenceSheetPath(folder, name);
     return WriteFileSafely(path.c_str(), kFileMakeFolders, [&](CFileBuf& out) {
-        if (!WriteCompressedBlock(out, records.data(), static_cast<uint32_t>(records.size()), 6))
+        if (!WriteCompressedBlock(*out.GetStream(), records.data(), static_cast<uint32_t>(records.size()), 6))
             return false;
         return sheet.GetPixels() == nullptr || sheet.WriteFrameSheet(out, quality, lossless);
     });
@@ -236,7 +236,7 @@ bool CSequence::ReadSheetFile(const char* path, uint32_t depth)
         return false;
     CCurrentObjectFileScope scope{CRefString(path)};
     uint32_t size = 0;
-    uint8_t* block = ReadCompressedBlock(file, size);
+    uint8_t* block = ReadCompressedBlock(*file.GetStream(), size);
     if (block == nullptr)
         return false;
     const std::string records(reinterpret_cast<const char*>(block), size);

@@ -76,7 +76,7 @@ std::string SheetRecords(const char* path)
     CFileBuf file;
     EXPECT_TRUE(file.Open(path, kFileRead | kFileVerbatim));
     uint32_t size = 0;
-    uint8_t* block = ReadCompressedBlock(file, size);
+    uint8_t* block = ReadCompressedBlock(*file.GetStream(), size);
     if (block == nullptr)
         return {};
     std::string text(reinterpret_cast<char*>(block), size);
