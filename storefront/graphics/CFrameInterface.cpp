@@ -1,6 +1,7 @@
 // Drawing helpers every surface shares, written on its virtual operations.
 #include "storefront/graphics/CFrameInterface.h"
 
+#include "storefront/graphics/Proxy/CScaledProxyFrame.h"
 #include "storefront/object/ClassDeclare.h"
 
 // The record part of OM_IMPLEMENT_ABSTRACT_CLASS; GetClassInfo is inline in the header.
@@ -11,6 +12,12 @@ CClassInfo* CFrameInterface::GetStaticClassInfo()
         CClassInfo::Build(&s_record, "CFrameInterface", 2.0f, CObject::GetStaticClassInfo(),
                           static_cast<uint32_t>(sizeof(CFrameInterface)), true, nullptr, nullptr, nullptr);
     return s_record;
+}
+
+CFrameInterface::~CFrameInterface()
+{
+    ForgetScaledFrame(this);
+    DestroyProperties();
 }
 
 static CClassRegistrar s_registrarCFrameInterface(&CFrameInterface::GetStaticClassInfo);

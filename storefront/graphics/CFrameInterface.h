@@ -19,7 +19,8 @@ public:
     CClassInfo* GetClassInfo() const override { return GetStaticClassInfo(); }
 
     CFrameInterface() { InitPropertyDefaults(); }
-    ~CFrameInterface() override { DestroyProperties(); }
+    // Drops the scaled copy the cache may hold for the frame.
+    ~CFrameInterface() override;
 
     // Rectangles are in positioned coordinates and are changed in place by the clipping.
     virtual bool Blit(const CFrameInterface* source, Rect& sourceRect, Rect& destRect, ConverterRegistry* registry) = 0;

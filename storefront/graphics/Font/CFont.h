@@ -81,6 +81,9 @@ public:
     static CFloatProperty* GetOriginalPointSizeProperty();
 
 protected:
+    // The height GetHeight answers until the glyphs are released.
+    void SetCachedHeight(uint32_t height) { m_cachedHeight = height; }
+
     std::vector<CFrame*> m_glyphs;
 
 private:

@@ -6,7 +6,7 @@
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CFloatProperty.h"
 #include "storefront/object/CIntProperty.h"
-#include "storefront/object/CObjectPointerProperty.h"
+#include "storefront/object/OwnedPointerArray.h"
 
 namespace {
 
@@ -44,14 +44,9 @@ OM_IMPLEMENT_CLASS(CSequenceFrameInfoList, CObject, 1.0f, &CSequenceFrameInfoLis
 void CSequenceFrameInfoList::DeclareProperties(CClassInfo* info)
 {
     using L = CSequenceFrameInfoList;
-    auto* element = new CObjectPointerProperty("Frame Info", 0, sizeof(CObject*), 0, CFrameInfo::GetStaticClassInfo(),
-                                               0, nullptr, nullptr);
-    s_frameInfos = new CArrayProperty("Frame Infos", OM_FIELD_OFFSET(L, m_ChildCount), sizeof(uint32_t), 0,
-                                      OM_FIELD_OFFSET(L, m_ChildCapacity), sizeof(uint32_t), 0,
-                                      OM_FIELD_OFFSET(L, m_ChildList), sizeof(CFrameInfo**), 0,
-                                      OM_FIELD_OFFSET(L, m_ChildList), sizeof(CFrameInfo**) + 2 * sizeof(uint32_t), 0,
-                                      "m_ChildList", false, element, 0, nullptr);
-    info->AddProperty(s_frameInfos);
+    s_frameInfos = AddOwnedPointerArray(info, "Frame Infos", OM_FIELD_OFFSET(L, m_ChildList),
+                                        OM_FIELD_OFFSET(L, m_ChildCount), OM_FIELD_OFFSET(L, m_ChildCapacity),
+                                        "m_ChildList", "Frame Info", CFrameInfo::GetStaticClassInfo());
     info->AddProperty(new CBoolProperty("WasRLE", OM_FIELD(L, m_WasRLE), 0, 0, 0, nullptr));
     info->AddProperty(new CNamedIntProperty("Flags", OM_FIELD(L, m_Flags), 0, 0, 0, nullptr, 0, 0));
     info->AddProperty(new CNamedIntProperty("BlitType", OM_FIELD(L, m_BlitType), 0, 0, 0, nullptr, 0, 0));

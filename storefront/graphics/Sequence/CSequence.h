@@ -9,6 +9,7 @@
 #include "storefront/object/CObject.h"
 #include "storefront/object/ClassDeclare.h"
 
+class CFileBuf;
 class CFrame;
 class CFrameInterface;
 class ConverterRegistry;
@@ -96,11 +97,16 @@ public:
     // Reads one sheet file, converting the frames to the given depth; false (and no frames) when its
     // records do not read. A sheet that does not read leaves null frames in the recorded number.
     bool ReadSheetFile(const char* path, uint32_t depth);
+    // The sheet form at the file's position: the compressed frame records, then the sheet frame.
+    bool ReadSheetFrom(CFileBuf& file, uint32_t depth);
+    bool WriteSheetTo(CFileBuf& out, bool wasRle, int32_t quality, bool lossless) const;
+
+    // Writes the binary object form to path through a temporary twin; false, and nothing written,
+    // when any part of it could not be made.
+    bool WriteCompiledFile(const char* path) const;
 
 private:
     static void DeclareProperties(CClassInfo* info);
-    // Writes the binary object form to path through a temporary twin.
-    bool WriteCompiledFile(const char* path) const;
 
     std::vector<CFrame*> m_Frames;  // owned; an entry may be null
     int32_t m_Bounds[4] = {99999, 999999, -999999, -999999};

@@ -168,6 +168,13 @@ bool CSequence::WriteCompiledFile(const char* path) const
 
 bool CSequence::SaveSheetFile(const char* folder, const char* name, bool wasRle, int32_t quality, bool lossless)
 {
+    const CRefString path = SequenceSheetPath(folder, name);
+    return WriteFileSafely(path.c_str(), kFileMakeFolders,
+                           [&](CFileBuf& out) { return WriteSheetTo(out, wasRle, quality, lossless); });
+}
+
+bool CSequence::WriteSheetTo(CFileBuf& out, bool wasRle, int32_t quality, bool lossless) const
+{
     CSequenceFrameInfoList list;
     list.SetWasRle(wasRle);
     list.SetFlags(m_LoadFlags);
@@ -219,12 +226,10 @@ bool CSequence::SaveSheetFile(const char* folder, const char* name, bool wasRle,
                                       &NormalRegistry::Instance());
         }
     }
-    const CRefString path = SequenceSheetPath(folder, name);
-    return WriteFileSafely(path.c_str(), kFileMakeFolders, [&](CFileBuf& out) {
-        if (!WriteCompressedBlock(*out.GetStream(), records.data(), static_cast<uint32_t>(records.size()), 6))
-            return false;
-        return sheet.GetPixels() == nullptr || sheet.WriteFrameSheet(out, quality, lossless);
-    });
+    if (out.GetStream() == nullptr ||
+        !WriteCompressedBlock(*out.GetStream(), records.data(), static_cast<uint32_t>(records.size()), 6))
+        return false;
+    return sheet.GetPixels() == nullptr || sheet.WriteFrameSheet(out, quality, lossless);
 }
 
 bool CSequence::ReadSheetFile(const char* path, uint32_t depth)
@@ -235,6 +240,15 @@ bool CSequence::ReadSheetFile(const char* path, uint32_t depth)
     if (!file.Open(path, kFileRead | kFileWholeInMemory))
         return false;
     CCurrentObjectFileScope scope{CRefString(path)};
+    return ReadSheetFrom(file, depth);
+}
+
+bool CSequence::ReadSheetFrom(CFileBuf& file, uint32_t depth)
+{
+    FreeFrames();
+    CalculateBounds();
+    if (file.GetStream() == nullptr)
+        return false;
     uint32_t size = 0;
     uint8_t* block = ReadCompressedBlock(*file.GetStream(), size);
     if (block == nullptr)

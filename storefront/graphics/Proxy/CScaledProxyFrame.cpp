@@ -1,0 +1,161 @@
+// The scaled proxy and the cache of scaled copies of source frames.
+#include "storefront/graphics/Proxy/CScaledProxyFrame.h"
+
+#include <cmath>
+#include <unordered_map>
+
+#include "storefront/blit/NormalRegistry.h"
+#include "storefront/blit/ScaledRegistry.h"
+#include "storefront/graphics/CFrame.h"
+
+OM_IMPLEMENT_CLASS(CScaledFrameHolder, CObject, 1.0f, nullptr)
+OM_IMPLEMENT_CLASS(CScaledProxyFrame, CProxyFrame, 0.0f, nullptr)
+
+namespace {
+
+// Source -> its holder. Kept beside the frames rather than in a dynamic value of theirs, which would
+// be written into a frame's object file whenever it is saved with a copy cached. Never destroyed:
+// frames that outlive static destruction still find it.
+std::unordered_map<const CFrameInterface*, CScaledFrameHolder*>& Holders()
+{
+    static auto* holders = new std::unordered_map<const CFrameInterface*, CScaledFrameHolder*>;
+    return *holders;
+}
+
+}  // namespace
+
+CScaledFrameHolder::~CScaledFrameHolder()
+{
+    delete m_copy;
+    m_copy = nullptr;
+    DestroyProperties();
+}
+
+CFrame* ScaleFrame(const CFrameInterface* source, uint32_t width, uint32_t height)
+{
+    if (source == nullptr || width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF ||
+        source->GetWidth() == 0 || source->GetHeight() == 0)
+        return nullptr;
+    const uint32_t depth = GetDisplayBitDepth();
+    CFrame flat;
+    flat.Create(source->GetWidth(), source->GetHeight(), depth);
+    if (flat.GetPixels() == nullptr)
+        return nullptr;
+    Rect from;
+    source->GetRect(from);
+    Rect whole{0, 0, static_cast<int32_t>(source->GetWidth()), static_cast<int32_t>(source->GetHeight())};
+    Rect to = whole;
+    (void)flat.Blit(source, from, to, &NormalRegistry::Instance());
+    auto* result = new CFrame;
+    result->Create(width, height, depth);
+    if (result->GetPixels() == nullptr) {
+        delete result;
+        return nullptr;
+    }
+    const Rect scaled{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    result->BlitConverted(&flat, whole, scaled, &ScaledRegistry::Instance());
+    return result;
+}
+
+CFrame* GetScaledFrame(const CFrameInterface* source, uint32_t width, uint32_t height)
+{
+    if (source == nullptr)
+        return nullptr;
+    auto& holders = Holders();
+    auto found = holders.find(source);
+    if (found != holders.end()) {
+        CFrame* copy = found->second->GetCopy();
+        if (copy != nullptr && copy->GetWidth() == width && copy->GetHeight() == height)
+            return copy;
+    }
+    CFrame* copy = ScaleFrame(source, width, height);
+    if (copy == nullptr)
+        return nullptr;
+    ForgetScaledFrame(source);
+    auto* holder = new CScaledFrameHolder(copy);
+    holders[source] = holder;
+    return copy;
+}
+
+void ForgetScaledFrame(const CFrameInterface* source)
+{
+    auto& holders = Holders();
+    if (holders.empty())
+        return;
+    auto found = holders.find(source);
+    if (found == holders.end())
+        return;
+    CScaledFrameHolder* holder = found->second;
+    holders.erase(found);
+    delete holder;
+}
+
+Rect CScaledProxyFrame::ScaleRect(const Rect& rect, float sx, float sy)
+{
+    const auto w = static_cast<int32_t>(static_cast<float>(rect.x2 - rect.x1) * sx);
+    const auto h = static_cast<int32_t>(static_cast<float>(rect.y2 - rect.y1) * sy);
+    Rect out;
+    out.x1 = static_cast<int32_t>(static_cast<float>(rect.x1) * sx);
+    out.y1 = static_cast<int32_t>(static_cast<float>(rect.y1) * sy);
+    out.x2 = out.x1 + w;
+    out.y2 = out.y1 + h;
+    return out;
+}
+
+bool CScaledProxyFrame::SetScale(float x, float y)
+{
+    // Zero, negative or endless scales would divide by zero or overflow the truncations.
+    if (!(std::isfinite(x) && std::isfinite(y) && x > 0.0f && y > 0.0f && x < 65536.0f && y < 65536.0f))
+        return false;
+    m_scaleX = x;
+    m_scaleY = y;
+    return true;
+}
+
+bool CScaledProxyFrame::Blit(const CFrameInterface* source, Rect& sourceRect, Rect& destRect,
+                             ConverterRegistry* registry)
+{
+    if (source == nullptr)
+        return false;
+    Rect scaledSource = Scaled(sourceRect);
+    Rect scaledDest = Scaled(destRect);
+    const auto width = static_cast<uint32_t>(static_cast<float>(source->GetWidth()) * m_scaleX);
+    const auto height = static_cast<uint32_t>(static_cast<float>(source->GetHeight()) * m_scaleY);
+    CFrame* copy = GetScaledFrame(source, width, height);
+    if (copy == nullptr)
+        return false;
+    scaledSource.Offset(-ScaledX(source->GetX()), -ScaledY(source->GetY()));
+    return m_target->Blit(copy, scaledSource, scaledDest, registry);
+}
+
+void CScaledProxyFrame::GetRect(Rect& out) const
+{
+    Rect target;
+    m_target->GetRect(target);
+    out = ScaleRect(target, 1.0f / m_scaleX, 1.0f / m_scaleY);
+}
+
+int32_t CScaledProxyFrame::GetX() const { return static_cast<int32_t>(static_cast<float>(m_target->GetX()) / m_scaleX); }
+int32_t CScaledProxyFrame::GetY() const { return static_cast<int32_t>(static_cast<float>(m_target->GetY()) / m_scaleY); }
+
+void CScaledProxyFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CColour& colour)
+{
+    m_target->DrawLine(ScaledX(x1), ScaledY(y1), ScaledX(x2), ScaledY(y2), colour);
+}
+
+bool CScaledProxyFrame::GetPixelColour(int32_t x, int32_t y, CColour& out) const
+{
+    return m_target->GetPixelColour(ScaledX(x), ScaledY(y), out);
+}
+
+uint32_t CScaledProxyFrame::GetPixel(int32_t x, int32_t y) const { return m_target->GetPixel(ScaledX(x), ScaledY(y)); }
+
+void CScaledProxyFrame::SetPixel(int32_t x, int32_t y, CColour& colour)
+{
+    m_target->SetPixel(ScaledX(x), ScaledY(y), colour);
+}
+
+bool CScaledProxyFrame::IsPixelOpaque(int32_t x, int32_t y) const
+{
+    return m_target->IsPixelOpaque(ScaledX(x), ScaledY(y));
+}
