@@ -13,6 +13,8 @@ public:
     CFont* GetFontByIndex(uint32_t index) { return GetRecord(index); }
     // Null when no font has that name.
     CFont* GetFontByName(const char* name);
+    // Makes preview handles (CFontItemCursor) over its entries.
+    CursorFactory GetCursorFactory() const override;
 };
 
 // The process-wide font library, made on first use.

@@ -1,7 +1,10 @@
 // The frame library: entries by image name, frames from their object files and compiled sheets.
 #include "storefront/graphics/Library/CFrameLibrary.h"
 
+#include <new>
+
 #include "storefront/core/files/DiskPaths.h"
+#include "storefront/graphics/Library/LibraryItemCursors.h"
 #include "storefront/graphics/CStandAloneFrame.h"
 
 CFrameLibrary::CFrameLibrary(CClassInfo* (*frameClass)())
@@ -48,4 +51,11 @@ void CFrameLibrary::GetFileOfEntry(uint32_t i, CRefString& outPath) const
     const char* name = GetItemName(i);
     MakePath(outPath, GetBaseFolder().c_str(), name != nullptr ? name : "");
     outPath += ".txt";
+}
+
+CursorFactory CFrameLibrary::GetCursorFactory() const
+{
+    return [](CItemTreeSource* source, uint32_t index) -> CLoadableInterface* {
+        return new (std::nothrow) CFrameItemCursor(source, index);
+    };
 }

@@ -20,6 +20,8 @@ public:
     // Frames loaded from now on run a copy of this chain (the default frame chain until set).
     void SetLoadFilters(const LoadFilterChain& chain);
     bool HasLoadFilters() const { return m_FiltersSet; }
+    // Makes preview handles (CFrameItemCursor) over its entries.
+    CursorFactory GetCursorFactory() const override;
 
     CObject* LoadFile(const char* folderPart, const char* fileName, CObject** outObject) override;
     // The frame's object file, beside its image: <folder>/<name>.txt.

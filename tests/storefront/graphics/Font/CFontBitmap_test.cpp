@@ -8,6 +8,8 @@
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Font/CFontBitmap.h"
 #include "storefront/graphics/Library/CFontLibrary.h"
+#include "storefront/graphics/Library/LibraryItemCursors.h"
+#include "storefront/object/CItemTreeSource.h"
 
 namespace {
 
@@ -137,4 +139,23 @@ TEST_F(FontBitmap, AFontWithoutGlyphFilesUsesTheFaceForEveryCode)
     loose.ResetToDefaults();
     EXPECT_NE(loose.GetGlyph('A'), nullptr) << "a font no library holds has no sheet";
     EXPECT_FALSE(loose.LoadCompiledGlyphs("BmpFonts", "Missing"));
+}
+
+TEST_F(FontBitmap, PreviewHandleDrawsTheGlyphOfA)
+{
+    CFontLibrary library;
+    library.SetLocation(nullptr, "BmpFonts", 0);
+    CNamedListSource source(&library);
+    const int32_t pixel = library.FindIndexByName(CRefString("Pixel"), -1);
+    ASSERT_GE(pixel, 0);
+    CFontItemCursor handle(&source, static_cast<uint32_t>(pixel));
+    ASSERT_NE(handle.GetFont(), nullptr);
+    Rect bounds;
+    handle.GetBounds(bounds);
+    EXPECT_EQ(bounds.x2 - bounds.x1, static_cast<int32_t>(SheetWidthOf(33)));
+    EXPECT_EQ(bounds.y2 - bounds.y1, 7);
+    CFrame target;
+    target.Create(16, 16, 16);
+    EXPECT_TRUE(handle.Draw(target, 4, 4));
+    EXPECT_NE(target.GetPixel(4 + bounds.x1, 4 + bounds.y1), 0u);
 }

@@ -3,11 +3,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/CStandAloneFrame.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
+#include "storefront/graphics/Library/LibraryItemCursors.h"
+#include "storefront/object/CItemTreeSource.h"
 
 namespace {
 
@@ -100,4 +103,32 @@ TEST(FrameLibrary, LoadFiltersAreCopiedIn)
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->GetFormat() & 0x0Fu, 0u) << "its object file turned run-length coding off";
     EXPECT_EQ(plain->GetBitsPerPixel(), 16u);
+}
+
+TEST(FrameLibrary, PreviewHandlesResolveOnceAndKeepTheNoneEntryEmpty)
+{
+    DisplayDepth depth(16);
+    Touch("FrameLibHandles/none.tga");
+    Touch("FrameLibHandles/Tile.tga");
+    WriteSheet("Cache/FrameLibHandles/none.Frame", 2, 2);
+    WriteSheet("Cache/FrameLibHandles/Tile.Frame", 3, 2);
+    CFrameLibrary library;
+    library.SetLocation(nullptr, "FrameLibHandles", 0);
+    CNamedListSource source(&library);
+    CursorFactory factory = library.GetCursorFactory();
+    ASSERT_NE(factory, nullptr);
+    std::unique_ptr<CLoadableInterface> none(factory(&source, 0));
+    EXPECT_EQ(static_cast<CFrameItemCursor*>(none.get())->GetFrame(), nullptr) << "entry 0 named none";
+    CFrame target;
+    target.Create(8, 8, 16);
+    EXPECT_FALSE(none->Draw(target, 0, 0));
+    std::unique_ptr<CLoadableInterface> tile(factory(&source, 1));
+    ASSERT_NE(static_cast<CFrameItemCursor*>(tile.get())->GetFrame(), nullptr);
+    Rect bounds;
+    tile->GetBounds(bounds);
+    EXPECT_EQ(bounds.x2 - bounds.x1, 3);
+    EXPECT_TRUE(tile->Draw(target, 2, 2));
+    EXPECT_NE(target.GetPixel(2 - bounds.x1, 2 - bounds.y1), 0u);
+    CFrameItemCursor past(&source, 9);
+    EXPECT_NE(past.GetFrame(), nullptr) << "a bad index is entry 0's object, not the none rule";
 }
