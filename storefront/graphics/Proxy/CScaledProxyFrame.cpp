@@ -13,13 +13,31 @@ OM_IMPLEMENT_CLASS(CScaledProxyFrame, CProxyFrame, 0.0f, nullptr)
 
 namespace {
 
+using HolderMap = std::unordered_map<const CFrameInterface*, CScaledFrameHolder*>;
+
+// Set once the table is gone, so that frames destroyed later (static ones) find nothing to drop.
+bool s_holdersGone = false;
+
 // Source -> its holder. Kept beside the frames rather than in a dynamic value of theirs, which would
-// be written into a frame's object file whenever it is saved with a copy cached. Never destroyed:
-// frames that outlive static destruction still find it.
-std::unordered_map<const CFrameInterface*, CScaledFrameHolder*>& Holders()
+// be written into a frame's object file whenever it is saved with a copy cached. The table deletes
+// the copies it still holds when the library goes.
+struct HolderTable {
+    HolderMap map;
+    ~HolderTable()
+    {
+        for (auto& entry : map)
+            delete entry.second;
+        map.clear();
+        s_holdersGone = true;
+    }
+};
+
+HolderMap* Holders()
 {
-    static auto* holders = new std::unordered_map<const CFrameInterface*, CScaledFrameHolder*>;
-    return *holders;
+    if (s_holdersGone)
+        return nullptr;
+    static HolderTable table;
+    return &table.map;
 }
 
 }  // namespace
@@ -61,9 +79,11 @@ CFrame* GetScaledFrame(const CFrameInterface* source, uint32_t width, uint32_t h
 {
     if (source == nullptr)
         return nullptr;
-    auto& holders = Holders();
-    auto found = holders.find(source);
-    if (found != holders.end()) {
+    HolderMap* holders = Holders();
+    if (holders == nullptr)
+        return nullptr;
+    auto found = holders->find(source);
+    if (found != holders->end()) {
         CFrame* copy = found->second->GetCopy();
         if (copy != nullptr && copy->GetWidth() == width && copy->GetHeight() == height)
             return copy;
@@ -73,20 +93,20 @@ CFrame* GetScaledFrame(const CFrameInterface* source, uint32_t width, uint32_t h
         return nullptr;
     ForgetScaledFrame(source);
     auto* holder = new CScaledFrameHolder(copy);
-    holders[source] = holder;
+    (*holders)[source] = holder;
     return copy;
 }
 
 void ForgetScaledFrame(const CFrameInterface* source)
 {
-    auto& holders = Holders();
-    if (holders.empty())
+    HolderMap* holders = Holders();
+    if (holders == nullptr || holders->empty())
         return;
-    auto found = holders.find(source);
-    if (found == holders.end())
+    auto found = holders->find(source);
+    if (found == holders->end())
         return;
     CScaledFrameHolder* holder = found->second;
-    holders.erase(found);
+    holders->erase(found);
     delete holder;
 }
 
