@@ -5,6 +5,7 @@
 
 #include "storefront/blit/BlitTables.h"
 #include "storefront/blit/CPalette.h"
+#include "storefront/graphics/CFrame.h"
 
 // Global palette entry i = (i, 255 - i, i / 2); entry 0 black, entry 255 white.
 inline void SetTestGlobalPalette()
@@ -28,3 +29,12 @@ inline void ClearGlobalPalettes()
     for (auto& e : g_EightTo16)
         e = 0;
 }
+
+// Sets the display depth for one scope and puts the previous one back.
+struct DisplayDepth {
+    explicit DisplayDepth(uint32_t bits) : saved(GetDisplayBitDepth()) { SetDisplayBitDepth(bits); }
+    ~DisplayDepth() { SetDisplayBitDepth(saved); }
+    DisplayDepth(const DisplayDepth&) = delete;
+    DisplayDepth& operator=(const DisplayDepth&) = delete;
+    uint32_t saved;
+};

@@ -10,17 +10,12 @@
 #include "storefront/graphics/Library/CFontLibrary.h"
 #include "storefront/graphics/Library/LibraryItemCursors.h"
 #include "storefront/object/CItemTreeSource.h"
+#include "tests/storefront/graphics/GraphicsFixture.h"
 
 namespace {
 
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr uint32_t kSheetFrames = 40;  // codes 32 to 71
-
-struct DisplayDepth {
-    explicit DisplayDepth(uint32_t bits) : saved(GetDisplayBitDepth()) { SetDisplayBitDepth(bits); }
-    ~DisplayDepth() { SetDisplayBitDepth(saved); }
-    uint32_t saved;
-};
 
 uint32_t SheetWidthOf(uint32_t i) { return i % 5 + 2; }
 

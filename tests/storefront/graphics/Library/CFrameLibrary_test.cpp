@@ -11,14 +11,9 @@
 #include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/graphics/Library/LibraryItemCursors.h"
 #include "storefront/object/CItemTreeSource.h"
+#include "tests/storefront/graphics/GraphicsFixture.h"
 
 namespace {
-
-struct DisplayDepth {
-    explicit DisplayDepth(uint32_t bits) : saved(GetDisplayBitDepth()) { SetDisplayBitDepth(bits); }
-    ~DisplayDepth() { SetDisplayBitDepth(saved); }
-    uint32_t saved;
-};
 
 void WriteSheet(const std::filesystem::path& path, uint32_t w, uint32_t h)
 {

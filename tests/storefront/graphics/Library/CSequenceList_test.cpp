@@ -11,14 +11,9 @@
 #include "storefront/graphics/Library/CSequenceList.h"
 #include "storefront/object/CItemTreeSource.h"
 #include "storefront/object/CResourceListRegistry.h"
+#include "tests/storefront/graphics/GraphicsFixture.h"
 
 namespace {
-
-struct DisplayDepth {
-    explicit DisplayDepth(uint32_t bits) : saved(GetDisplayBitDepth()) { SetDisplayBitDepth(bits); }
-    ~DisplayDepth() { SetDisplayBitDepth(saved); }
-    uint32_t saved;
-};
 
 void Touch(const std::filesystem::path& path)
 {

@@ -8,14 +8,9 @@
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Proxy/CBatchedProxyFrame.h"
 #include "storefront/graphics/Proxy/CScaledProxyFrame.h"
+#include "tests/storefront/graphics/GraphicsFixture.h"
 
 namespace {
-
-struct DisplayDepth {
-    explicit DisplayDepth(uint32_t bits) : saved(GetDisplayBitDepth()) { SetDisplayBitDepth(bits); }
-    ~DisplayDepth() { SetDisplayBitDepth(saved); }
-    uint32_t saved;
-};
 
 void Paint(CFrame& frame, uint32_t w, uint32_t h, uint32_t seed)
 {

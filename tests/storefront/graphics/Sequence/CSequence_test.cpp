@@ -16,14 +16,9 @@
 #include "storefront/graphics/Sequence/CFrameInfo.h"
 #include "storefront/graphics/Sequence/CSequence.h"
 #include "storefront/object/CObjectFileStream.h"
+#include "tests/storefront/graphics/GraphicsFixture.h"
 
 namespace {
-
-struct DisplayDepth {
-    explicit DisplayDepth(uint32_t bits) : saved(GetDisplayBitDepth()) { SetDisplayBitDepth(bits); }
-    ~DisplayDepth() { SetDisplayBitDepth(saved); }
-    uint32_t saved;
-};
 
 // An opaque 32-bit frame whose pixels follow from seed, at position (x, y).
 CFrame* Painted(uint32_t w, uint32_t h, int seed, int32_t x, int32_t y)
