@@ -140,6 +140,14 @@ void CMouseState::Update(float elapsed)
     }
 }
 
+uint32_t CMouseState::CurrentFrame() const
+{
+    // An image without frames leaves a reversed position at -1; such a position names no frame.
+    if (!(m_framePosition >= 0.0f) || !std::isfinite(m_framePosition))
+        return 0;
+    return static_cast<uint32_t>(m_framePosition);
+}
+
 void CMouseState::DrawCursor(CFrameInterface& target)
 {
     if (!m_cursorImage || !m_visible)
@@ -149,7 +157,7 @@ void CMouseState::DrawCursor(CFrameInterface& target)
         ScopedBlitAlpha shadow("Normal", m_shadowAlpha);
         target.DrawFrame(m_shadowFrame, m_x, m_y, FindBlitType("Normal"));
     }
-    CFrameInterface* frame = graphics.SequenceFrame(m_cursorImage, static_cast<uint32_t>(m_framePosition));
+    CFrameInterface* frame = graphics.SequenceFrame(m_cursorImage, CurrentFrame());
     if (frame)
         target.DrawFrame(frame, m_x, m_y, graphics.SequenceRegistry(m_cursorImage));
 }
@@ -158,8 +166,7 @@ bool CMouseState::GetCursorRect(Rect& rect) const
 {
     if (!m_cursorImage || !m_visible)
         return false;
-    CFrameInterface* frame =
-        GetToolkitGraphics().SequenceFrame(m_cursorImage, static_cast<uint32_t>(m_framePosition));
+    CFrameInterface* frame = GetToolkitGraphics().SequenceFrame(m_cursorImage, CurrentFrame());
     if (!frame)
         return false;
     frame->GetRect(rect);

@@ -75,6 +75,8 @@ public:
     static void SetCursorApplier(CursorApplier applier);
 
 private:
+    // The whole part of the position as a frame index.
+    uint32_t CurrentFrame() const;
     void ApplyVisibility();
 
     CSequence* m_cursorImage = nullptr;
