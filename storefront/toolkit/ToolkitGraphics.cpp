@@ -3,6 +3,7 @@
 
 #include "storefront/blit/ConverterRegistry.h"
 #include "storefront/graphics/CFrameInterface.h"
+#include "storefront/graphics/Library/CFontLibrary.h"
 #include "storefront/toolkit/BlitTypes.h"
 
 namespace {
@@ -51,7 +52,7 @@ public:
     Rect SequenceBounds(const CSequence*) override { return Rect{}; }
     CFrameInterface* LibraryFrame(CFrameLibrary*, const char*) override { return nullptr; }
     CFrameInterface* SkinFrame(const char*) override { return nullptr; }
-    CFont* SkinFont(const char*) override { return nullptr; }
+    CFont* SkinFont(const char* name) override { return name && *name ? GetFontLibrary().GetFontByName(name) : nullptr; }
     void TileTexture(CFrameInterface& target, const CFrameInterface* texture, const Rect& dest,
                      const Rect& source) override
     {
