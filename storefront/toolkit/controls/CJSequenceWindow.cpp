@@ -1,10 +1,19 @@
 // The sequence window: looping position, drawing of the current frame, tooltip.
 #include "storefront/toolkit/controls/CJSequenceWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "storefront/graphics/CFrameInterface.h"
 #include "storefront/toolkit/ToolkitGraphics.h"
+
+namespace {
+
+// Halves round to even, so a position that wraps from half a frame short of the end lands on -0.5,
+// which still rounds to frame 0 (rounding halves away from zero would give -1: no frame).
+long Rounded(float position) { return static_cast<long>(std::nearbyint(position)); }
+
+}  // namespace
 
 CJSequenceWindow::CJSequenceWindow(CJWindow* themeSource, CSequence* sequence, const char* text)
     : CJWindow(themeSource, text)
@@ -20,7 +29,9 @@ void CJSequenceWindow::SetSequence(CSequence* sequence)
     ToolkitGraphics& graphics = GetToolkitGraphics();
     m_speed = graphics.SequenceFramesPerSecond(sequence);
     const Rect bounds = graphics.SequenceBounds(sequence);
-    SetSize(bounds.x2, bounds.y2);
+    // Frames drawn from (0, 0) reach the bounds' right and bottom; frames all left of or above
+    // the origin need no room.
+    SetSize(std::max(bounds.x2, 0), std::max(bounds.y2, 0));
 }
 
 int32_t CJSequenceWindow::GetFrameIndex() const
@@ -28,7 +39,7 @@ int32_t CJSequenceWindow::GetFrameIndex() const
     const uint32_t count = GetToolkitGraphics().SequenceFrameCount(m_sequence);
     if (count == 0)
         return -1;
-    const long index = std::lround(m_position);
+    const long index = Rounded(m_position);
     return index >= 0 && static_cast<uint32_t>(index) < count ? static_cast<int32_t>(index) : -1;
 }
 
@@ -48,9 +59,9 @@ void CJSequenceWindow::Update(float elapsed)
     }
     const float frames = static_cast<float>(count);
     // One step, not a loop: a long pause wraps at once.
-    if (std::lround(m_position) >= static_cast<long>(count))
+    if (Rounded(m_position) >= static_cast<long>(count))
         m_position = std::fmod(m_position, frames);
-    while (std::lround(m_position) >= static_cast<long>(count))
+    while (Rounded(m_position) >= static_cast<long>(count))
         m_position -= frames;
 }
 

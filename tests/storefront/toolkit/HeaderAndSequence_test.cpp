@@ -114,6 +114,14 @@ TEST_F(SequenceWindowTest, ALongPauseWrapsWithoutPassingTheLastFrame)
         EXPECT_EQ(window.GetFrameIndex(), c.frame) << "after " << c.elapsed;
         EXPECT_LT(window.GetFrameIndex(), 3);
     }
+    // Half a frame short of the end: halves round to even, so the window shows the last frame and,
+    // once it wraps, never a position that rounds below frame 0.
+    const Case halves[] = {{0.25f, 2}, {0.01f, 0}};
+    CJSequenceWindow half(screen.get(), AsSequence(sequence), "half");
+    for (const Case& c : halves) {
+        half.Update(c.elapsed);
+        EXPECT_EQ(half.GetFrameIndex(), c.frame) << "position " << half.GetPosition();
+    }
     TestSequence empty;
     empty.frameCount = 0;
     window.SetSequence(AsSequence(empty));
