@@ -1,9 +1,11 @@
-// The image-button control: images sized from the first frame found, anchored by the position
-// method; with no frame at all the button is added but never moved.
+// The image-button control: images sized from the first frame found (rescaled copies where a
+// frame has another size), anchored by the position method; with no frame at all the button is
+// added but never moved.
 #include "storefront/forms/controls/CFormImageButtonControl.h"
 
 #include "storefront/forms/FormProperties.h"
 #include "storefront/forms/actions/CFormAction.h"
+#include "storefront/forms/controls/ControlFrames.h"
 #include "storefront/graphics/CFrameInterface.h"
 #include "storefront/toolkit/ToolkitGraphics.h"
 #include "storefront/toolkit/controls/CJImageButton.h"
@@ -48,19 +50,31 @@ CJWindow* CFormImageButtonControl::Create(CJWindow* themeSource, CJWindow* paren
 
     m_ImageWidth = Scaled(m_ScaledWidth ? m_ScaledWidth : static_cast<int32_t>(reference->GetWidth()));
     m_ImageHeight = Scaled(m_ScaledHeight ? m_ScaledHeight : static_cast<int32_t>(reference->GetHeight()));
-    if (CFrameInterface* f = FrameNamed(m_PressImageName)) m_Widget->SetPressedImage(f);
-    if (CFrameInterface* f = FrameNamed(m_HoverImageName)) m_Widget->SetHoverImage(f);
-    if (CFrameInterface* f = FrameNamed(m_DisableImageName)) m_Widget->SetDisabledImage(f);
-    if (CFrameInterface* f = FrameNamed(m_DefaultImageName)) m_Widget->SetDefaultImage(f);
+    GiveImage(kPressed, FrameNamed(m_PressImageName));
+    GiveImage(kHover, FrameNamed(m_HoverImageName));
+    GiveImage(kDisabled, FrameNamed(m_DisableImageName));
+    GiveImage(kDefault, FrameNamed(m_DefaultImageName));
     m_Widget->SetSize(m_ImageWidth, m_ImageHeight);
     MoveWidgetToPosition(m_Widget);
     return m_Widget;
 }
 
+// Each state shows its frame at the image size worked out at creation.
+void CFormImageButtonControl::GiveImage(ImageSlot slot, CFrameInterface* frame) {
+    if (!frame || !m_Widget) return;
+    CFrameInterface* shown = FrameAtSize(frame, m_ImageWidth, m_ImageHeight, m_Rescaled[slot]);
+    switch (slot) {
+        case kPressed: m_Widget->SetPressedImage(shown); break;
+        case kHover: m_Widget->SetHoverImage(shown); break;
+        case kDisabled: m_Widget->SetDisabledImage(shown); break;
+        default: m_Widget->SetDefaultImage(shown); break;
+    }
+}
+
 void CFormImageButtonControl::SetDefaultImage(const CRefString& imageName) {
     m_DefaultImageName = imageName;
     if (!m_Widget || imageName.IsEmpty()) return;
-    if (CFrameInterface* frame = FrameNamed(imageName)) m_Widget->SetDefaultImage(frame);
+    GiveImage(kDefault, FrameNamed(imageName));
 }
 
 void CFormImageButtonControl::SetAction(CFormAction* action) {
@@ -68,8 +82,16 @@ void CFormImageButtonControl::SetAction(CFormAction* action) {
 }
 
 void CFormImageButtonControl::DestroyWidget() {
-    if (m_Widget) m_Widget->RequestClose();
+    if (m_Widget) {
+        // The close is deferred: the button must not show the copies freed below meanwhile.
+        m_Widget->SetPressedImage(nullptr);
+        m_Widget->SetHoverImage(nullptr);
+        m_Widget->SetDisabledImage(nullptr);
+        m_Widget->SetDefaultImage(nullptr);
+        m_Widget->RequestClose();
+    }
     m_Widget = nullptr;
+    for (auto& copy : m_Rescaled) copy.reset();
 }
 
 void CFormImageButtonControl::ApplySubstitution(const CRefString& token, const CRefString& value) {

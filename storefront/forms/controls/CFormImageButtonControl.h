@@ -1,9 +1,11 @@
 // An image-button control drawn from up to four library frames, whose click runs an action.
 #pragma once
 
-#include "storefront/forms/CFormControl.h"
+#include <memory>
 
-class CFrameInterface;
+#include "storefront/forms/CFormControl.h"
+#include "storefront/graphics/CFrameInterface.h"
+
 class CJImageButton;
 
 class CFormImageButtonControl : public CFormControl {
@@ -26,7 +28,14 @@ public:
     int32_t GetImageWidth() const { return m_ImageWidth; }
     int32_t GetImageHeight() const { return m_ImageHeight; }
 
+    // The image states, in the order their frames are given to the widget.
+    enum ImageSlot { kPressed, kHover, kDisabled, kDefault, kSlotCount };
+    // The rescaled copy the state shows; null while it shows the library frame itself.
+    const CFrameInterface* GetRescaledImage(ImageSlot slot) const { return m_Rescaled[slot].get(); }
+
 private:
+    void GiveImage(ImageSlot slot, CFrameInterface* frame);
+
     CJImageButton* m_Widget = nullptr;
     CRefString m_ButtonText;
     CRefString m_PressImageName;
@@ -39,4 +48,5 @@ private:
     uint8_t m_UseFingerCursor = 0;
     int32_t m_ImageWidth = 0;
     int32_t m_ImageHeight = 0;
+    std::unique_ptr<CFrameInterface> m_Rescaled[kSlotCount];
 };

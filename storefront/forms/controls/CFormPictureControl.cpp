@@ -1,7 +1,9 @@
-// The picture control: the named frame at its design size (or its own size) times the scale.
+// The picture control: the named frame at its design size (or its own size) times the scale, as a
+// rescaled copy when that is not the frame's own size.
 #include "storefront/forms/controls/CFormPictureControl.h"
 
 #include "storefront/forms/FormProperties.h"
+#include "storefront/forms/controls/ControlFrames.h"
 #include "storefront/graphics/CFrameInterface.h"
 #include "storefront/toolkit/ToolkitGraphics.h"
 #include "storefront/toolkit/frames/CJFrameWindow.h"
@@ -34,9 +36,11 @@ void CFormPictureControl::UpdateWidget() {
     if (!frame) frame = graphics.LibraryFrame(nullptr, "!None");
     const int32_t frameWidth = frame ? static_cast<int32_t>(frame->GetWidth()) : 0;
     const int32_t frameHeight = frame ? static_cast<int32_t>(frame->GetHeight()) : 0;
-    m_Widget->SetWidth(Scaled(m_ScaledWidth ? m_ScaledWidth : frameWidth));
-    m_Widget->SetHeight(Scaled(m_ScaledHeight ? m_ScaledHeight : frameHeight));
-    m_Widget->SetPicture(frame, 0, 0);
+    const int32_t width = Scaled(m_ScaledWidth ? m_ScaledWidth : frameWidth);
+    const int32_t height = Scaled(m_ScaledHeight ? m_ScaledHeight : frameHeight);
+    m_Widget->SetWidth(width);
+    m_Widget->SetHeight(height);
+    m_Widget->SetPicture(FrameAtSize(frame, width, height, m_RescaledFrame), 0, 0);
     MoveWidgetToPosition(m_Widget);
 }
 
@@ -46,6 +50,11 @@ void CFormPictureControl::SetImage(const CRefString& imageName) {
 }
 
 void CFormPictureControl::DestroyWidget() {
-    if (m_Widget) m_Widget->RequestClose();
+    if (m_Widget) {
+        // The close is deferred: the window must not show the copy freed below meanwhile.
+        m_Widget->SetPicture(nullptr, 0, 0);
+        m_Widget->RequestClose();
+    }
     m_Widget = nullptr;
+    m_RescaledFrame.reset();
 }

@@ -1,7 +1,10 @@
 // A picture control showing one frame of the frame library, "!None" standing in for a missing one.
 #pragma once
 
+#include <memory>
+
 #include "storefront/forms/CFormControl.h"
+#include "storefront/graphics/CFrameInterface.h"
 
 class CJPictureWindow;
 
@@ -19,10 +22,13 @@ public:
     void SetImage(const CRefString& imageName);
     const CRefString& GetImageName() const { return m_ImageFileName; }
     CJPictureWindow* GetWidget() const { return m_Widget; }
+    // The rescaled copy shown while the frame's own size is not the wanted one; null otherwise.
+    const CFrameInterface* GetRescaledFrame() const { return m_RescaledFrame.get(); }
 
 private:
     CJPictureWindow* m_Widget = nullptr;
     CRefString m_ImageFileName;
     int32_t m_ScaledWidth = 0;
     int32_t m_ScaledHeight = 0;
+    std::unique_ptr<CFrameInterface> m_RescaledFrame;
 };

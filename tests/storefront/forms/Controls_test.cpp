@@ -31,6 +31,9 @@ class ControlsTest : public FormsTest {
 public:
     void SetUp() override {
         FormsTest::SetUp();
+        // The library draws at 16 bits; rescaled copies are made at the display depth.
+        previousDepth_ = GetDisplayBitDepth();
+        SetDisplayBitDepth(16);
         logo.Create(30, 12, 16);
         none.Create(5, 4, 16);
         graphics.libraryFrames = {{"Logo", &logo}, {"!None", &none}};
@@ -45,8 +48,14 @@ public:
         return window->FindControlAs<T>(name);
     }
 
+    void TearDown() override {
+        FormsTest::TearDown();
+        SetDisplayBitDepth(previousDepth_);
+    }
+
     CFrame logo;
     CFrame none;
+    uint32_t previousDepth_ = 8;
 };
 
 Rect RectOf(CJWindow* w) { return w->GetRect(); }
@@ -165,6 +174,64 @@ TEST_F(ControlsTest, PicturesShowTheirFrameOrNoneAtTheScaledSize) {
         EXPECT_EQ(widget->GetWidth(), c.width) << c.name << " at " << c.scale;
         EXPECT_EQ(widget->GetHeight(), c.height) << c.name << " at " << c.scale;
     }
+}
+
+TEST_F(ControlsTest, FramesOfAnotherSizeAreShownAsRescaledCopiesTheControlFrees) {
+    logo.FillBytes(0xFF);
+    struct Case {
+        float scale;
+        const char* name;
+        bool rescaled;
+        int32_t width;
+        int32_t height;
+    };
+    const Case cases[] = {
+        {1.0f, "Logo Picture", false, 30, 12},
+        {1.0f, "Sized Picture", true, 20, 8},
+        {0.5f, "Logo Picture", true, 15, 6},
+        {0.5f, "Sized Picture", true, 10, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.scale);
+        auto* picture = Control<CFormPictureControl>(c.name);
+        const CFrameInterface* copy = picture->GetRescaledFrame();
+        EXPECT_EQ(copy != nullptr, c.rescaled) << c.name << " at " << c.scale;
+        if (copy) {
+            EXPECT_EQ(static_cast<int32_t>(copy->GetWidth()), c.width) << c.name << " at " << c.scale;
+            EXPECT_EQ(static_cast<int32_t>(copy->GetHeight()), c.height) << c.name << " at " << c.scale;
+            EXPECT_EQ(copy->GetPixel(c.width / 2, c.height / 2), 0xFFFFu) << c.name << ": the logo's white";
+        }
+        window->SwitchToPage("Other");
+        EXPECT_EQ(picture->GetRescaledFrame(), nullptr) << c.name << ": freed with the widget";
+        Tick();
+    }
+}
+
+TEST_F(ControlsTest, ImageButtonStatesShowFramesAtTheImageSize) {
+    logo.FillBytes(0xFF);
+    none.FillBytes(0x00);
+    Load(0.5f);
+    auto* button = Control<CFormImageButtonControl>("Logo Button");
+    const CFrameInterface* normal = button->GetRescaledImage(CFormImageButtonControl::kDefault);
+    ASSERT_NE(normal, nullptr) << "a rescaled copy at half size";
+    EXPECT_EQ(normal->GetWidth(), 15u);
+    EXPECT_EQ(normal->GetHeight(), 6u);
+    EXPECT_EQ(normal->GetPixel(7, 3), 0xFFFFu);
+    EXPECT_EQ(button->GetWidget()->GetWidth(), 15) << "the button fits its images";
+    EXPECT_EQ(button->GetRescaledImage(CFormImageButtonControl::kHover), nullptr) << "no frame for it";
+
+    // A new default image while shown: "!None" (5 x 4) stretched to the button's 15 x 6 images.
+    button->SetDefaultImage("!None");
+    const CFrameInterface* replaced = button->GetRescaledImage(CFormImageButtonControl::kDefault);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->GetWidth(), 15u);
+    EXPECT_EQ(replaced->GetHeight(), 6u);
+    EXPECT_EQ(replaced->GetPixel(7, 3), 0u);
+
+    window->SwitchToPage("Other");
+    EXPECT_EQ(button->GetRescaledImage(CFormImageButtonControl::kDefault), nullptr);
+    Tick();
 }
 
 TEST_F(ControlsTest, UserStateSurvivesSwitchingPagesAndBack) {
