@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "storefront/forms/actions/CFormAction.h"
 #include "storefront/forms/controls/CFormButtonControl.h"
 #include "storefront/frontend/catalogue/CFormReferralApplicationListControl.h"
 #include "storefront/frontend/catalogue/CReferralGridControl.h"
@@ -13,6 +14,7 @@
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/frontend/catalogue/CatalogueScreens.h"
 #include "storefront/toolkit/controls/CJButton.h"
+#include "storefront/toolkit/theme/CSkinManager.h"
 
 namespace fs = std::filesystem;
 
@@ -94,6 +96,59 @@ TEST_F(DataSetScreensTest, EveryGamePageHasItsTextsPicturesAndLinks) {
         EXPECT_NE(link.find("/games/" + id + "/"), std::string::npos) << link;
         EXPECT_EQ(link.find("<%"), std::string::npos) << link;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The data set's own layout form over its records: the names the screens fill are the form's.
+class DataSetLayoutTest : public DataSetScreensTest {
+public:
+    void SetUp() override {
+        DataSetScreensTest::SetUp();
+        if (IsSkipped()) return;
+        const fs::path data = fs::path(PELMO_GENERATED_LIBRARY) / "Resources";
+        for (const auto& entry : fs::directory_iterator(data))
+            if (entry.path().extension() == ".JWindowSkin")
+                fs::copy_file(entry.path(), fs::path("Resources") / entry.path().filename(),
+                              fs::copy_options::overwrite_existing);
+        fs::copy_file(data / "OMReferralLayout.guiform.txt", "Kelvane/OMReferralLayout.guiform.txt",
+                      fs::copy_options::overwrite_existing);
+        GetSkinManager().SetLocation("Skin Themes", "Resources", 0);
+    }
+};
+
+TEST_F(DataSetLayoutTest, TheLayoutsControlsTakeTheCataloguesGames) {
+    window->ClosePages();
+    ASSERT_TRUE(window->LoadForm("OMReferralLayout", ""));
+    ASSERT_EQ(CurrentPageName(), "Front Page");
+    const CKelvaneApplicationList* main = GetMainApplicationList();
+    ASSERT_NE(main, nullptr);
+    const CKelvaneApplicationInformation* first = FindApplicationInformation(main->GetTopApplicationID(0));
+    ASSERT_NE(first, nullptr);
+    auto* top = window->FindControlAs<CFormButtonControl>("TopGame1Button");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(std::string(top->GetButtonText().c_str()), std::string("1. &") + first->GetGameDisplayName().c_str() + "&");
+    EXPECT_EQ(PropertyText("FeaturedApplicationImageButton", "Default Image Name"),
+              std::to_string(main->GetFeaturedApplicationID()) + "L");
+
+    top->GetCurrentAction()->Execute();
+    ASSERT_EQ(CurrentPageName(), "Game Info");
+    EXPECT_EQ(StaticText("Application Title"), first->GetGameDisplayName().c_str());
+    EXPECT_EQ(StaticText("Price"), first->GetPrice().c_str());
+    auto* download = window->FindControlAs<CFormButtonControl>("GameInfoDownloadButton");
+    ASSERT_NE(download, nullptr);
+    EXPECT_NE(WebLink(download->GetCurrentAction()).find("/games/" + std::to_string(first->GetApplicationID()) + "/"),
+              std::string::npos);
+
+    window->SwitchToPage("Game List");
+    FillReferralLists(1);
+    auto* games = window->FindControlAs<CFormReferralApplicationListControl>("Application List");
+    ASSERT_NE(games, nullptr);
+    ASSERT_NE(games->GetWidget(), nullptr);
+    EXPECT_EQ(games->GetWidget()->GetShownRows().size(), main->GetSubset(1)->GetApplicationCount());
+    screen->Draw(*surface);
 }
 
 }  // namespace
