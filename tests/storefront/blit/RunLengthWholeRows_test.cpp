@@ -10,6 +10,8 @@
 #include "storefront/blit/BlitTables.h"
 #include "storefront/blit/NormalRegistry.h"
 #include "storefront/blit/Rect.h"
+#include "storefront/blit/Rows565.h"
+#include "storefront/blit/RunLengthCopy.h"
 #include "storefront/blit/TransparentMaskRegistry.h"
 #include "tests/storefront/blit/BlitSurfaces_helpers.h"
 
@@ -105,6 +107,52 @@ TEST(RunLengthWholeRows, WholeRowsGiveTheClippedDecodersBytes)
     ForcePlainBlitRoutines(true);
     CheckEveryPair("plain form", true);
     ForcePlainBlitRoutines(false);
+}
+
+// Both instruction-set forms of the one-pass sprite decoder, called directly (the converter picks only
+// the widest the machine has), against the clipped table decoder on the same frame.
+TEST(RunLengthWholeRows, EveryFormOfTheSpriteDecoderGivesTheTableBytes)
+{
+    std::mt19937 rng(77);
+    for (uint32_t width : {1u, 2u, 7u, 16u, 33u, 64u, 130u})
+        for (bool edges : {false, true}) {
+            const uint32_t height = 6;
+            Plane opaque(blittest::RandomCells(rng, width, height, 0xFFFF, false), 2);
+            Plane edge(blittest::RandomCells(rng, width, height, 0xFFFF, true), 2);
+            PixelView source(opaque.codes.data(), opaque.rows.data(), width,
+                             PixelFormat::kDepth16 | PixelFormat::kRunLengthWide);
+            if (edges) {
+                source.SetRunBlock(3, edge.codes.data(), edge.rows.data());
+                source.SetRunBlock(2, edge.coverage.data(), edge.coverageRows.data());
+            }
+            PixelView unsized = source;
+            source.SetSize(width, height);
+            Surface reference(width + 5, height + 3, 2);
+            reference.Randomise(rng);
+            const Surface before = reference;
+            NormalRegistry registry;
+            const Rect sr{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+            const Rect dr{3, 2, 3 + static_cast<int32_t>(width), 2 + static_cast<int32_t>(height)};
+            {
+                const PixelView dv = reference.View();
+                registry.Lookup(16, 4, 16, 0)(&unsized, &sr, &dv, &dr, &registry);
+            }
+            RunLength::Plane main = RunLength::MainPlaneOf(&source), edgePlane, coverage;
+            const bool hasEdges = RunLength::EdgePlanesOf(&source, edgePlane, coverage);
+            ASSERT_EQ(hasEdges, edges);
+            for (BlitForm form : {BlitForm::Sse2, BlitForm::Avx2}) {
+                if (!BlitFormAvailable(form))
+                    continue;
+                Surface got = before;
+                const PixelView dv = got.View();
+                if (form == BlitForm::Sse2)
+                    RunLengthCopy::WholeRows16Sse2(main, hasEdges ? &edgePlane : nullptr, &coverage, sr, &dv, dr);
+                else
+                    RunLengthCopy::WholeRows16Avx2(main, hasEdges ? &edgePlane : nullptr, &coverage, sr, &dv, dr);
+                EXPECT_EQ(got.pixels, reference.pixels)
+                    << (form == BlitForm::Sse2 ? "SSE2" : "AVX2") << " width " << width << (edges ? " with edges" : "");
+            }
+        }
 }
 
 // A frame that skipped the load checks: its runs overrun the row. Whole-row decoding cuts them at
