@@ -129,7 +129,13 @@ void CResourceListBase::SetLocation(const char* title, const char* location, uin
     if (!title) return;
     // A menu session sets the location again each time; the list is registered under its title once.
     m_Title = title;
-    if (m_RegisteredByTitle || IsRegisteredAs(title)) return;
+    if (m_RegisteredByTitle) return;
+    if (IsRegisteredAs(title)) {
+        // Registered while it was being made, when its own factory could not be asked for yet.
+        m_RegisteredByTitle = 1;
+        GetResourceListRegistry().SetCursorFactory(this, GetCursorFactory());
+        return;
+    }
     m_RegisteredByTitle = 1;
     GetResourceListRegistry().Add(title, nullptr, this, GetCursorFactory(), 0);
 }

@@ -32,6 +32,11 @@ uint32_t CResourceListRegistry::Add(const char* category, const char* folder, CR
     return static_cast<uint32_t>(m_Entries.size() - 1);
 }
 
+void CResourceListRegistry::SetCursorFactory(const CResourceListBase* list, CursorFactory factory) {
+    for (Entry& entry : m_Entries)
+        if (entry.m_List == list) entry.m_CursorFactory = factory;
+}
+
 void CResourceListRegistry::Remove(const CResourceListBase* list) {
     for (size_t i = m_Entries.size(); i-- > 0;)
         if (m_Entries[i].m_List == list) m_Entries.erase(m_Entries.begin() + static_cast<std::ptrdiff_t>(i));

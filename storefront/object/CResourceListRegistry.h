@@ -22,6 +22,9 @@ public:
     // Answers the new entry's index. The first call also adds the registry to SaveObject's resolvers.
     uint32_t Add(const char* category, const char* folder, CResourceListBase* list, CursorFactory factory,
                  uint8_t flag);
+    // Gives every entry of the list that factory (lists registered while they were being made could
+    // not name theirs yet).
+    void SetCursorFactory(const CResourceListBase* list, CursorFactory factory);
     // Forgets every entry of a list that is going away.
     void Remove(const CResourceListBase* list);
     // Sets the registered folder as the location of every list registered with one.

@@ -11,6 +11,7 @@
 #include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/graphics/Library/LibraryItemCursors.h"
 #include "storefront/object/CItemTreeSource.h"
+#include "storefront/object/CResourceListRegistry.h"
 #include "tests/storefront/graphics/GraphicsFixture.h"
 
 namespace {
@@ -108,7 +109,16 @@ TEST(FrameLibrary, PreviewHandlesResolveOnceAndKeepTheNoneEntryEmpty)
     WriteSheet("Cache/FrameLibHandles/none.Frame", 2, 2);
     WriteSheet("Cache/FrameLibHandles/Tile.Frame", 3, 2);
     CFrameLibrary library;
-    library.SetLocation(nullptr, "FrameLibHandles", 0);
+    library.SetLocation("Frames", "FrameLibHandles", 0);
+    uint32_t entries = 0;
+    CResourceListRegistry& registry = GetResourceListRegistry();
+    for (uint32_t i = 0; i < registry.GetCount(); ++i) {
+        if (registry.GetEntry(i).m_List != &library)
+            continue;
+        ++entries;
+        EXPECT_NE(registry.GetEntry(i).m_CursorFactory, nullptr) << "locating it under its title hands in its factory";
+    }
+    EXPECT_EQ(entries, 1u) << "registered once";
     CNamedListSource source(&library);
     CursorFactory factory = library.GetCursorFactory();
     ASSERT_NE(factory, nullptr);
