@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "storefront/blit/BlitTables.h"
 #include "storefront/blit/CPalette.h"
 #include "storefront/graphics/CFrame.h"
@@ -38,3 +40,15 @@ struct DisplayDepth {
     DisplayDepth& operator=(const DisplayDepth&) = delete;
     uint32_t saved;
 };
+
+// DejaVu Sans (fonts-dejavu-core) as the library's "Resources/!default.ttf"; false when it is not
+// installed (font tests then skip).
+inline bool InstallDefaultFont()
+{
+    constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(kDejaVu))
+        return false;
+    std::filesystem::create_directories("Resources");
+    std::filesystem::copy_file(kDejaVu, "Resources/!default.ttf", std::filesystem::copy_options::overwrite_existing);
+    return true;
+}

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr uint32_t kSheetFrames = 40;  // codes 32 to 71
 
 uint32_t SheetWidthOf(uint32_t i) { return i % 5 + 2; }
@@ -45,11 +44,8 @@ class FontBitmap : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(kDejaVu))
+        if (!InstallDefaultFont())
             GTEST_SKIP() << "fonts-dejavu-core is not installed";
-        std::filesystem::create_directories("Resources");
-        std::filesystem::copy_file(kDejaVu, "Resources/!default.ttf",
-                                   std::filesystem::copy_options::overwrite_existing);
         ScanFontFiles();
         std::filesystem::create_directories("BmpFonts");
         for (const char* name : {"Pixel", "Plain"}) {

@@ -10,20 +10,17 @@
 #include "storefront/graphics/Font/CFont.h"
 #include "storefront/graphics/Font/CFontFace.h"
 #include "storefront/graphics/GraphicsFatal.h"
+#include "tests/storefront/graphics/GraphicsFixture.h"
 
 namespace {
 
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class FontTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(kDejaVu))
+        if (!InstallDefaultFont())
             GTEST_SKIP() << "fonts-dejavu-core is not installed";
-        std::filesystem::create_directories("Resources");
-        std::filesystem::copy_file(kDejaVu, "Resources/!default.ttf",
-                                   std::filesystem::copy_options::overwrite_existing);
         m_savedDepth = GetDisplayBitDepth();
         SetDisplayBitDepth(16);
     }
