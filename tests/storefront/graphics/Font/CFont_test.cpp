@@ -14,7 +14,6 @@
 
 namespace {
 
-
 class FontTest : public ::testing::Test {
 protected:
     void SetUp() override
