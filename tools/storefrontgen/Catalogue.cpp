@@ -1,15 +1,11 @@
 // The catalogue's records: one file per game, the "Main" layout with its filters, the manager data
 // with every web link, the version records and the name-value lists.
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Catalogue.h"
 #include "LibraryData.h"
 #include "ObjectFiles.h"
-#include "storefront/core/text/CRefString.h"
-#include "storefront/object/CClassInfo.h"
-#include "storefront/object/CClassRegistry.h"
 
 namespace sfgen {
 
@@ -76,29 +72,18 @@ std::string IdArray(const char* property, const char* element, const std::vector
     return text + "}\n";
 }
 
-bool ClassHasProperty(const char* className, const char* property)
-{
-    CClassInfo* info = GetClassRegistry().Find(className, nullptr);
-    return info != nullptr && info->FindProperty(CRefString(property), nullptr) != nullptr;
-}
-
 std::string MainLayoutText()
 {
     std::string text = "CKelvaneApplicationList\n{\n";
-    // The filter list is read only by a record class that declares it.
-    if (ClassHasProperty("CKelvaneApplicationList", "Application Subset List")) {
-        text += "Application Subset List=Array\n{\nItem Count=" + std::to_string(std::size(kFilters)) + "\n";
-        for (const Filter& filter : kFilters) {
-            std::vector<int> ids;
-            for (const Game& game : kGames)
-                if (filter.genre == nullptr || std::string(filter.genre) == game.genre) ids.push_back(game.id);
-            text += "Application Subset=CKelvaneApplicationSubset\n{\nSubset Display Name=" + std::string(filter.name) +
-                    "\n" + IdArray("ApplicationID List", "ApplicationID", ids) + "}\n";
-        }
-        text += "}\n";
-    } else {
-        std::printf("storefrontgen: the catalogue layout class has no filter list yet; \"Main\" is written without it\n");
+    text += "Application Subset List=Array\n{\nItem Count=" + std::to_string(std::size(kFilters)) + "\n";
+    for (const Filter& filter : kFilters) {
+        std::vector<int> ids;
+        for (const Game& game : kGames)
+            if (filter.genre == nullptr || std::string(filter.genre) == game.genre) ids.push_back(game.id);
+        text += "Application Subset=CKelvaneApplicationSubset\n{\nSubset Display Name=" + std::string(filter.name) + "\n" +
+                IdArray("ApplicationID List", "ApplicationID", ids) + "}\n";
     }
+    text += "}\n";
     text += "Featured ApplicationID=" + std::to_string(kFeatured) + "\n";
     text += IdArray("Top ApplicationID List", "Top ApplicationID", std::vector<int>(std::begin(kTop), std::end(kTop)));
     text += IdArray("Other ApplicationID List", "Other ApplicationID",

@@ -42,6 +42,7 @@ CObject* ReadAuthored(const std::string& text, std::string& why)
     stream.Close();
     if (!read || !understood) {
         why = read ? "a line of the " + className + " text names no property" : "the " + className + " text does not read";
+        for (const std::string& unknown : UnknownClassesIn(text)) why += "; no registered class " + unknown;
         delete object;
         return nullptr;
     }
@@ -80,27 +81,6 @@ bool WriteObjectFile(const std::string& path, const std::string& authored, std::
     delete object;
     if (!saved) why = "cannot save " + path;
     return saved;
-}
-
-std::string LaidOutText(const std::string& authored)
-{
-    std::string out;
-    int depth = 0;
-    size_t at = 0;
-    while (at < authored.size()) {
-        size_t end = authored.find('\n', at);
-        if (end == std::string::npos) end = authored.size();
-        std::string line = authored.substr(at, end - at);
-        at = end + 1;
-        const size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos) continue;
-        line = line.substr(first);
-        while (!line.empty() && (line.back() == '\r')) line.pop_back();
-        if (line[0] == '}' && depth > 0) --depth;
-        out += std::string(static_cast<size_t>(depth), '\t') + line + "\r\n";
-        if (line == "{") ++depth;
-    }
-    return out;
 }
 
 std::vector<std::string> UnknownClassesIn(const std::string& authored)

@@ -16,9 +16,6 @@ bool WriteObjectFile(const std::string& path, const std::string& authored, std::
 // The canonical text of an authored object (the same checks); empty on failure.
 std::string CanonicalText(const std::string& authored, std::string& why);
 
-// The authored text laid out as the library lays its files out (one tab per nesting level, CR LF),
-// for the few records whose class the library does not register yet.
-std::string LaidOutText(const std::string& authored);
 // The classes the text names (its first line, and every line or value followed by a "{" line)
 // that the library does not register, each once.
 std::vector<std::string> UnknownClassesIn(const std::string& authored);

@@ -1,7 +1,6 @@
 // The three data packs beside the library and the records they carry: the service pack
 // "Kelvane.dat", the channel pack "Channel.dat" and the game's pack "Application.dat", each with its
 // version record (which the updater compares) and its name-value list.
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,15 +38,9 @@ const PackContent kPacks[] = {
      {{"ApplicationTitle", "Pelmo"}, {"RetrySeconds", "45"}, {"ShowCatalogueOnExit", "1"}}},
 };
 
-// The canonical text when the library knows the class, else the authored text laid out as the
-// library lays files out.
+// The record's canonical text, as the library writes it.
 std::string RecordBytes(LibraryData& data, const std::string& authored)
 {
-    if (!UnknownClassesIn(authored).empty()) {
-        std::printf("storefrontgen: no registered class for \"%s\"; laid out as authored\n",
-                    authored.substr(0, authored.find('\n')).c_str());
-        return LaidOutText(authored);
-    }
     std::string why;
     std::string text = CanonicalText(authored, why);
     if (text.empty()) data.fail(why);

@@ -20,16 +20,6 @@ void LibraryData::fail(const std::string& why)
 
 void LibraryData::object(const std::string& relative, const std::string& authored)
 {
-    // Records of classes that other parts of the library have not registered yet are laid out as
-    // authored, so the rest of the data set still builds; the data checks name them.
-    const std::vector<std::string> unknown = UnknownClassesIn(authored);
-    if (!unknown.empty()) {
-        std::string names;
-        for (const std::string& name : unknown) names += (names.empty() ? "" : ", ") + name;
-        std::printf("storefrontgen: %s laid out as authored (no registered class %s)\n", relative.c_str(), names.c_str());
-        bytes(relative, LaidOutText(authored));
-        return;
-    }
     std::string why;
     if (!WriteObjectFile(path(relative), authored, why))
         fail(relative + ": " + why);

@@ -70,7 +70,6 @@ TEST(GeneratedLibraryFiles, EveryTextObjectFileIsCanonical)
     for (const std::string& file : FilesBelow(kData)) {
         if (!IsTextObjectFile(file)) continue;
         const std::string bytes = ReadBytes(kData + "/" + file);
-        if (!sfgen::UnknownClassesIn(bytes).empty()) continue;  // the next test names these
         std::string why;
         EXPECT_EQ(sfgen::CanonicalText(bytes, why), bytes) << file << ": " << why;
         ++checked;
@@ -84,11 +83,7 @@ TEST(GeneratedLibraryFiles, EveryClassTheFilesNameIsRegistered)
     for (const std::string& file : FilesBelow(kData))
         if (IsTextObjectFile(file))
             for (const std::string& name : sfgen::UnknownClassesIn(ReadBytes(kData + "/" + file))) missing.emplace(name, file);
-    if (!missing.empty()) {
-        std::string list;
-        for (const auto& [name, file] : missing) list += " " + name + " (" + file + ")";
-        GTEST_SKIP() << "classes not registered by the library yet:" << list;
-    }
+    for (const auto& [name, file] : missing) ADD_FAILURE() << file << " names " << name << ", which the library does not register";
 }
 
 TEST(GeneratedLibraryFiles, PacksOpenThroughThePackReader)
@@ -107,13 +102,14 @@ TEST(GeneratedLibraryFiles, PacksOpenThroughThePackReader)
             const std::string bytes = PackEntry(pack, name);
             ASSERT_FALSE(bytes.empty()) << c.pack << " " << name;
             std::string why;
-            if (sfgen::UnknownClassesIn(bytes).empty()) EXPECT_EQ(sfgen::CanonicalText(bytes, why), bytes) << name << why;
+            EXPECT_EQ(sfgen::CanonicalText(bytes, why), bytes) << name << why;
         }
         EXPECT_NE(PackEntry(pack, std::string("Resources/") + c.scope + ".version.txt").find("Version Number=1\r\n"),
                   std::string::npos)
             << c.pack;
-        if (std::system("command -v unzip >/dev/null 2>&1") == 0)
+        if (std::system("command -v unzip >/dev/null 2>&1") == 0) {
             EXPECT_EQ(RunCommand("unzip -t '" + kData + "/" + c.pack + "'"), 0) << c.pack << ": a standard zip tool opens it";
+        }
     }
 }
 

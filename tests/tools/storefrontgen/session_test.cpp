@@ -11,7 +11,6 @@
 
 #include "FrameFiles.h"
 #include "GeneratedLibrary_helpers.h"
-#include "ObjectFiles.h"
 #include "api/OmbriskApi.h"
 #include "storefront/forms/CFormControl.h"
 #include "storefront/forms/CFormWindow.h"
@@ -54,9 +53,6 @@ class GeneratedLibrarySession : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string form = ReadBytes(std::string(PELMO_LIBRARY_DATA) + "/Resources/OMReferralLayout.guiform.txt");
-        const std::vector<std::string> unknown = sfgen::UnknownClassesIn(form);
-        if (!unknown.empty()) GTEST_SKIP() << "the layout form names " << unknown.size() << " classes not registered yet";
         library_ = std::make_unique<LibraryFolder>();
         SetDisplayBitDepth(16);
         // As the library's start-up does: the lists are made, then every list looks in its folder anew.
@@ -70,7 +66,6 @@ protected:
     }
     void TearDown() override
     {
-        if (!library_) return;
         ReleaseMenuSession();
         CKelvaneState& s = GetKelvaneState();
         s.SetSessionActive(false);
