@@ -95,7 +95,7 @@ std::string MainLayoutText()
 
 std::string VersionRecordText(int number, const char* info)
 {
-    return Fill(Fill(kVersionText, "number", std::to_string(number)), "info", info);
+    return Fill(kVersionText, {{"number", std::to_string(number)}, {"info", info}});
 }
 
 std::string NameValueListText(const std::vector<std::pair<const char*, const char*>>& pairs)
@@ -110,22 +110,22 @@ void AuthorCatalogue(LibraryData& data)
 {
     for (const Game& game : kGames) {
         const Developer& developer = DeveloperOf(game);
-        std::string text = Fill(kGameText, "name", game.name);
-        text = Fill(text, "id", std::to_string(game.id));
-        text = Fill(text, "short", game.shortText);
-        text = Fill(text, "medium", game.mediumText);
-        text = Fill(text, "long", game.longText);
-        text = Fill(text, "picture", GamePictureName(game));
-        text = Fill(text, "logo", developer.logo);
-        text = Fill(text, "rating", game.rating);
-        text = Fill(text, "developer", developer.about);
-        text = Fill(text, "requirements", game.requirements);
-        text = Fill(text, "size", game.size);
-        text = Fill(text, "price", game.price);
-        data.object("Resources/Games/" + std::to_string(game.id) + ".gameinfo.txt", text);
+        data.object("Resources/Games/" + std::to_string(game.id) + ".gameinfo.txt",
+                    Fill(kGameText, {{"name", game.name},
+                                     {"id", std::to_string(game.id)},
+                                     {"short", game.shortText},
+                                     {"medium", game.mediumText},
+                                     {"long", game.longText},
+                                     {"picture", GamePictureName(game)},
+                                     {"logo", developer.logo},
+                                     {"rating", game.rating},
+                                     {"developer", developer.about},
+                                     {"requirements", game.requirements},
+                                     {"size", game.size},
+                                     {"price", game.price}}));
     }
     data.object("Resources/Main.applicationlist.txt", MainLayoutText());
-    data.object("Resources/OMManagerData.managerinfo.txt", Fill(kManagerText, "root", kTestEndpoint));
+    data.object("Resources/OMManagerData.managerinfo.txt", Fill(kManagerText, {{"root", kTestEndpoint}}));
 }
 
 }  // namespace sfgen

@@ -123,25 +123,24 @@ void AuthorLooks(LibraryData& data)
     // Font objects name their face by its place in the list of faces the library finds.
     ScanFontFiles();
     for (const FontObject& font : kFonts) {
-        std::string text = Fill(kFontText, "face", font.face);
-        text = Fill(text, "colour", font.colour);
-        text = Fill(text, "size", std::to_string(font.pointSize));
-        data.object(std::string("Resources/") + font.name + ".font.txt", text);
+        data.object(std::string("Resources/") + font.name + ".font.txt",
+                    Fill(kFontText, {{"face", font.face}, {"colour", font.colour}, {"size", std::to_string(font.pointSize)}}));
     }
     data.object("Resources/Plain.JWindowSkin", kPlain);
     for (const AlphaSkin& skin : kAlphaSkins) {
-        std::string text = Fill(kAlphaSkin, "general", skin.general);
-        text = Fill(text, "static", skin.staticText);
-        text = Fill(text, "heading", skin.heading);
-        text = Fill(text, "shortcut", skin.shortcut);
-        text = Fill(text, "background", skin.background);
-        text = Fill(text, "select", skin.select);
-        text = Fill(text, "window", skin.window);
-        text = Fill(text, "button", skin.button);
-        text = Fill(text, "hover", skin.hover);
-        text = Fill(text, "margin", skin.margin);
-        text = Fill(text, "topOuter", std::string(skin.name) == "Glass" ? "255,255,255,72" : "255,255,255,200");
-        data.object(std::string("Resources/") + skin.name + ".JWindowSkin", text);
+        const bool glass = std::string(skin.name) == "Glass";
+        data.object(std::string("Resources/") + skin.name + ".JWindowSkin",
+                    Fill(kAlphaSkin, {{"general", skin.general},
+                                      {"static", skin.staticText},
+                                      {"heading", skin.heading},
+                                      {"shortcut", skin.shortcut},
+                                      {"background", skin.background},
+                                      {"select", skin.select},
+                                      {"window", skin.window},
+                                      {"button", skin.button},
+                                      {"hover", skin.hover},
+                                      {"margin", skin.margin},
+                                      {"topOuter", glass ? "255,255,255,72" : "255,255,255,200"}}));
     }
 }
 

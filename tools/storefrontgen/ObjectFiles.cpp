@@ -109,11 +109,13 @@ std::vector<std::string> UnknownClassesIn(const std::string& authored)
     return unknown;
 }
 
-std::string Fill(std::string text, const char* key, const std::string& value)
+std::string Fill(std::string text, std::initializer_list<std::pair<const char*, std::string>> values)
 {
-    const std::string token = std::string("{{") + key + "}}";
-    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
-        text.replace(at, token.size(), value);
+    for (const auto& [key, value] : values) {
+        const std::string token = std::string("{{") + key + "}}";
+        for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+            text.replace(at, token.size(), value);
+    }
     return text;
 }
 

@@ -2,7 +2,9 @@
 // back through its writer, so every file the generator lays out is exactly what the library saves.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sfgen {
@@ -20,8 +22,8 @@ std::string CanonicalText(const std::string& authored, std::string& why);
 // that the library does not register, each once.
 std::vector<std::string> UnknownClassesIn(const std::string& authored);
 
-// Replaces every "{{key}}" of text by value.
-std::string Fill(std::string text, const char* key, const std::string& value);
+// Replaces every "{{key}}" of text by its value, for each pair in turn.
+std::string Fill(std::string text, std::initializer_list<std::pair<const char*, std::string>> values);
 
 // Bytes of a whole file; false when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& out);
