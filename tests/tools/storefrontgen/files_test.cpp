@@ -117,6 +117,7 @@ TEST(GeneratedLibraryFiles, FrameSheetsHoldTheirPictures)
 {
     int sheets = 0;
     for (const std::string& file : FilesBelow(kData + "/Cache/Resources")) {
+        if (file.size() < 6 || file.compare(file.size() - 6, 6, ".Frame") != 0) continue;  // sequences have their own
         const std::string name = file.substr(0, file.size() - std::string(".Frame").size());
         CFrame sheet;
         int32_t x = 1, y = 1;

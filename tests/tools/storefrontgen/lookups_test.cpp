@@ -17,6 +17,8 @@
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Font/CFont.h"
+#include "storefront/graphics/Library/CFrameLibrary.h"
+#include "storefront/graphics/Library/CSequenceList.h"
 #include "storefront/graphics/Library/CFontLibrary.h"
 #include "storefront/object/CActiveIds.h"
 #include "storefront/object/CClassInfo.h"
@@ -35,17 +37,20 @@ const char* const kNamedFrames[] = {
     "Window Title Tile",   "Inactive Window Texture", "Inactive Window Title Tile", "!None",
 };
 
-// Loads a frame as the frame library does: from the compiled file under "Cache", built from the
-// sheet on first use, at the display depth.
+// Finds and loads a frame through the frame library, at the display depth: its entry comes from
+// the TGA in "Resources", its picture from the compiled file under "Cache", built from the sheet on
+// first use.
 bool LoadsAsLibraryFrame(const std::string& name, uint32_t& width, uint32_t& height)
 {
-    CFrame frame;
-    if (!fs::exists("Resources/" + name + ".tga")) return false;  // the entry the library lists
-    if (!frame.LoadByName("Resources", name.c_str(), nullptr, true, 0)) return false;
-    width = frame.GetWidth();
-    height = frame.GetHeight();
-    return frame.GetBitsPerPixel() == 16 && fs::exists("Cache/Resources/" + name + ".frm16");
+    CFrame* frame = GetFrameLibrary().GetFrameByName(name.c_str());
+    if (frame == nullptr) return false;
+    width = frame->GetWidth();
+    height = frame->GetHeight();
+    return frame->GetBitsPerPixel() == 16 && fs::exists("Cache/Resources/" + name + ".frm16");
 }
+
+// Points the frame library at the library folder's "Resources", as the first menu session does.
+void LocateFrames() { GetFrameLibrary().SetLocation("Frames", "Resources", 0); }
 
 }  // namespace
 
@@ -83,6 +88,7 @@ TEST(GeneratedLibraryLookups, NamedFramesLoadAtTheDisplayDepth)
 {
     LibraryFolder library;
     SetDisplayBitDepth(16);
+    LocateFrames();
     for (const char* name : kNamedFrames) {
         uint32_t width = 0, height = 0;
         EXPECT_TRUE(LoadsAsLibraryFrame(name, width, height)) << name;
@@ -101,6 +107,7 @@ TEST(GeneratedLibraryLookups, CatalogueRecordsAndTheirPicturesResolve)
 {
     LibraryFolder library;
     SetDisplayBitDepth(16);
+    LocateFrames();
     MakeCatalogueLists();
     library.MountPacks();
     CGameInformationList& games = GetGameInformationFiles();
@@ -187,5 +194,41 @@ TEST(GeneratedLibraryLookups, SettingsTakeTheGameOverTheChannelOverTheService)
         CRefString value;
         ASSERT_TRUE(store.Find(c.name, value)) << c.name;
         EXPECT_STREQ(value.c_str(), c.value) << c.name;
+    }
+}
+
+TEST(GeneratedLibraryLookups, CursorSequencesPlayFromTheirHotSpots)
+{
+    LibraryFolder library;
+    SetDisplayBitDepth(16);
+    CSequenceList& sequences = GetSequenceList();
+    sequences.SetLocation("Sequences", "Resources", 0);
+    // The front end ends the process on two files of one name anywhere below "Resources".
+    sequences.CheckDuplicateNames();
+    const struct {
+        const char* name;
+        uint32_t frames;
+        float framesPerSecond;
+        int32_t x, y;  // the frames' position: minus the hot spot
+    } cases[] = {
+        {"MousePointer", 8, 8.0f, -1, -1},
+        {"MouseText", 2, 2.0f, -6, -11},
+        {"MouseFinger", 4, 6.0f, -8, -1},
+    };
+    for (const auto& c : cases) {
+        const int32_t index = sequences.FindIndexByName(CRefString(c.name), -1);
+        ASSERT_GE(index, 0) << c.name;
+        CSequence* sequence = sequences.GetSequence(static_cast<uint32_t>(index));
+        ASSERT_NE(sequence, nullptr) << c.name;
+        ASSERT_EQ(sequence->GetFrameCount(), c.frames) << c.name;
+        EXPECT_EQ(sequence->GetFramesPerSecond(), c.framesPerSecond) << c.name;
+        for (uint32_t i = 0; i < c.frames; ++i) {
+            const CFrame* frame = sequence->GetFrame(i);
+            ASSERT_NE(frame, nullptr) << c.name << " " << i;
+            EXPECT_EQ(frame->GetBitsPerPixel(), 16u) << c.name << " " << i;
+            EXPECT_EQ(frame->GetX(), c.x) << c.name << " " << i;
+            EXPECT_EQ(frame->GetY(), c.y) << c.name << " " << i;
+        }
+        EXPECT_TRUE(fs::exists(std::string("Cache/Resources/") + c.name + ".seq16")) << c.name << " compiled on first load";
     }
 }
