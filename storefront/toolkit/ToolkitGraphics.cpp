@@ -3,7 +3,10 @@
 
 #include "storefront/blit/ConverterRegistry.h"
 #include "storefront/graphics/CFrameInterface.h"
+#include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Library/CFontLibrary.h"
+#include "storefront/graphics/Library/CFrameLibrary.h"
+#include "storefront/graphics/Sequence/CSequence.h"
 #include "storefront/toolkit/BlitTypes.h"
 
 namespace {
@@ -12,8 +15,8 @@ namespace {
 CFont* Mutable(const CFont* font) { return const_cast<CFont*>(font); }
 
 
-// Fonts are the graphics layer's; sequences and frame libraries answer nothing until it provides
-// them; tiling repeats the texture with plain copies.
+// Fonts, sequences and the frame and font libraries are the graphics layer's; tiling repeats the
+// texture with plain copies.
 class BuiltInGraphics final : public ToolkitGraphics {
 public:
     int32_t FontHeight(const CFont* font) override { return static_cast<int32_t>(Mutable(font)->GetHeight()); }
@@ -45,13 +48,33 @@ public:
     {
         return Mutable(font)->DrawWrappedText(target, x, y, text, layout);
     }
-    uint32_t SequenceFrameCount(const CSequence*) override { return 0; }
-    float SequenceFramesPerSecond(const CSequence*) override { return 0.0f; }
-    CFrameInterface* SequenceFrame(const CSequence*, uint32_t) override { return nullptr; }
-    ConverterRegistry* SequenceRegistry(const CSequence*) override { return FindBlitType("Normal"); }
-    Rect SequenceBounds(const CSequence*) override { return Rect{}; }
-    CFrameInterface* LibraryFrame(CFrameLibrary*, const char*) override { return nullptr; }
-    CFrameInterface* SkinFrame(const char*) override { return nullptr; }
+    uint32_t SequenceFrameCount(const CSequence* sequence) override { return sequence ? sequence->GetFrameCount() : 0; }
+    float SequenceFramesPerSecond(const CSequence* sequence) override
+    {
+        return sequence ? sequence->GetFramesPerSecond() : 0.0f;
+    }
+    CFrameInterface* SequenceFrame(const CSequence* sequence, uint32_t index) override
+    {
+        return sequence ? sequence->GetFrame(index) : nullptr;
+    }
+    ConverterRegistry* SequenceRegistry(const CSequence* sequence) override
+    {
+        return sequence ? sequence->GetBlitRegistry() : FindBlitType("Normal");
+    }
+    Rect SequenceBounds(const CSequence* sequence) override
+    {
+        if (!sequence)
+            return Rect{};
+        Rect bounds;
+        sequence->GetBounds(bounds);
+        // A sequence without frames keeps the bounds' starting values, which enclose nothing.
+        return bounds.x1 <= bounds.x2 && bounds.y1 <= bounds.y2 ? bounds : Rect{};
+    }
+    CFrameInterface* LibraryFrame(CFrameLibrary* library, const char* name) override
+    {
+        return library && name && *name ? library->GetFrameByName(name) : nullptr;
+    }
+    CFrameInterface* SkinFrame(const char* name) override { return LibraryFrame(&GetFrameLibrary(), name); }
     CFont* SkinFont(const char* name) override { return name && *name ? GetFontLibrary().GetFontByName(name) : nullptr; }
     void TileTexture(CFrameInterface& target, const CFrameInterface* texture, const Rect& dest,
                      const Rect& source) override

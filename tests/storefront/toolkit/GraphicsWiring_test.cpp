@@ -1,16 +1,55 @@
-// The toolkit's built-in graphics over the graphics layer's own libraries: skin fonts from the font
-// library by name.
+// The toolkit's built-in graphics over the graphics layer's own classes: sequences played by the
+// sequence window and the cursor, window textures and list icons from the texture source, skin
+// pictures and fonts from the frame and font libraries by name.
 #include "ToolkitFixture.h"
 
 #include <filesystem>
 #include <fstream>
 
+#include "storefront/core/files/CFileBuf.h"
 #include "storefront/graphics/Library/CFontLibrary.h"
+#include "storefront/graphics/Library/CFrameLibrary.h"
+#include "storefront/graphics/Sequence/CSequence.h"
+#include "storefront/toolkit/controls/CJListBox.h"
+#include "storefront/toolkit/controls/CJSequenceWindow.h"
 #include "storefront/toolkit/controls/CJThemeWindow.h"
+#include "storefront/toolkit/input/CursorShapes.h"
 #include "storefront/toolkit/theme/CJWindowAlphaTheme.h"
 #include "storefront/toolkit/theme/CSkinManager.h"
+#include "storefront/toolkit/theme/SkinBorders.h"
+#include "storefront/toolkit/window/WindowLook.h"
 
 namespace {
+
+// Items are indices into a table; the root is -1.
+class TreeSource : public CItemTreeSource {
+public:
+    struct Node {
+        ItemHandle parent;
+        const char* text;
+    };
+    explicit TreeSource(std::vector<Node> nodes) : m_nodes(std::move(nodes)) {}
+    ItemHandle GetRoot() const override { return -1; }
+    ItemHandle GetParent(ItemHandle h) const override { return h < 0 ? -1 : m_nodes[static_cast<size_t>(h)].parent; }
+    void GetText(CRefString& out, ItemHandle h) const override { out = h < 0 ? "" : m_nodes[static_cast<size_t>(h)].text; }
+    uint32_t GetChildCount(ItemHandle h) const override
+    {
+        uint32_t n = 0;
+        for (const Node& node : m_nodes)
+            n += node.parent == h ? 1 : 0;
+        return n;
+    }
+    ItemHandle GetChild(ItemHandle h, uint32_t j) const override
+    {
+        for (size_t i = 0; i < m_nodes.size(); ++i)
+            if (m_nodes[i].parent == h && j-- == 0)
+                return static_cast<ItemHandle>(i);
+        return -1;
+    }
+
+private:
+    std::vector<Node> m_nodes;
+};
 
 void WriteFile(const std::filesystem::path& path, const std::string& body)
 {
@@ -71,4 +110,192 @@ TEST_F(GraphicsWiringTest, SkinFontsAreTheFontLibrarysByName)
     for (const Case& c : cases)
         EXPECT_EQ(c.answer, c.expected) << c.name;
     SetToolkitGraphics(&graphics);
+}
+
+namespace {
+
+// A frame of one colour; the sequence or library that receives it owns it.
+CFrame* SolidFrame(uint32_t w, uint32_t h, uint32_t r, uint32_t g, uint32_t b)
+{
+    auto* frame = new CFrame();
+    frame->Create(w, h, 16);
+    CColour ink(r, g, b, 255);
+    frame->Fill(ink);
+    return frame;
+}
+
+// An entry of a frame library: the image file that names it and the compiled sheet it loads from.
+void WriteLibraryFrame(const std::string& folder, const std::string& name, uint32_t w, uint32_t h, uint8_t red)
+{
+    WriteFile(folder + "/" + name + ".tga", "image");
+    const std::filesystem::path sheetPath = "Cache/" + folder + "/" + name + ".Frame";
+    std::filesystem::create_directories(sheetPath.parent_path());
+    CFrame source;
+    source.Create(w, h, 32);
+    for (uint32_t i = 0; i < w * h; ++i) {
+        uint8_t* p = source.GetPixels() + i * 4;
+        p[0] = 0;
+        p[1] = 0;
+        p[2] = red;
+        p[3] = 255;
+    }
+    CFileBuf sheet;
+    ASSERT_TRUE(sheet.Open(sheetPath.string().c_str(), kFileCreate | kFileWrite | kFileVerbatim));
+    sheet.WriteU32(0);
+    sheet.WriteU32(0);
+    ASSERT_TRUE(source.WriteFrameSheet(sheet, 65, true));
+}
+
+}  // namespace
+
+// The built-in graphics with no font at all: layout measures 0 and nothing needs the test font.
+class BuiltInGraphicsTest : public GraphicsWiringTest {
+public:
+    void SetUp() override
+    {
+        GraphicsWiringTest::SetUp();
+        m_savedDepth = GetDisplayBitDepth();
+        SetDisplayBitDepth(16);
+        SetToolkitGraphics(nullptr);
+        SetDefaultWindowFont(nullptr);
+        // Three frames of 4 x 3 pixels: red, green, blue, at ten frames a second.
+        sequence.AddFrame(SolidFrame(4, 3, 255, 0, 0), false, false);
+        sequence.AddFrame(SolidFrame(4, 3, 0, 255, 0), false, false);
+        sequence.AddFrame(SolidFrame(4, 3, 0, 0, 255), false, false);
+        sequence.SetFramesPerSecond(10.0f);
+    }
+    void TearDown() override
+    {
+        CMouseState::Instance().SetCursorImage(nullptr, true, false);
+        ClearCursorShapes();
+        CJWindow::SetWindowTextureSource(nullptr, nullptr);
+        ResetWindowLook();
+        GetFrameLibrary().ClearEntries();
+        SetDisplayBitDepth(m_savedDepth);
+        GraphicsWiringTest::TearDown();
+    }
+
+    CSequence sequence;
+    const uint32_t red = CColour(255, 0, 0, 255).Value565();
+    const uint32_t green = CColour(0, 255, 0, 255).Value565();
+    const uint32_t blue = CColour(0, 0, 255, 255).Value565();
+
+private:
+    uint32_t m_savedDepth = 16;
+};
+
+TEST_F(BuiltInGraphicsTest, ASequenceWindowPlaysARealSequence)
+{
+    CJSequenceWindow window(nullptr, &sequence, "");
+    EXPECT_EQ(window.GetWidth(), 4);
+    EXPECT_EQ(window.GetHeight(), 3);
+    struct Case {
+        float elapsed;
+        uint32_t pixel;
+    };
+    const Case cases[] = {{0.0f, red}, {0.1f, green}, {0.1f, blue}, {0.1f, red}, {2.05f, blue}};
+    for (const Case& c : cases) {
+        window.Update(c.elapsed);
+        CFrame target;
+        target.Create(8, 8, 16);
+        window.Draw(target);
+        EXPECT_EQ(target.GetPixel(3, 2), c.pixel) << "after " << c.elapsed << " s";
+        EXPECT_EQ(target.GetPixel(4, 3), 0u) << "nothing beyond the frame";
+    }
+    CSequence empty;
+    window.SetSequence(&empty);
+    EXPECT_EQ(window.GetWidth(), 0) << "a sequence without frames has no bounds to fit";
+    window.Update(1.0f);
+    EXPECT_EQ(window.GetFrameIndex(), -1);
+}
+
+TEST_F(BuiltInGraphicsTest, TheCursorPlaysARealSequenceAndFillsTheShapeTable)
+{
+    CJWindow::SetCursorShapeFrame(0, &sequence);
+    EXPECT_EQ(GetCursorShapeImage(23), &sequence) << "an empty shape answers shape 0";
+    CMouseState& mouse = CMouseState::Instance();
+    mouse.SetCursorImage(GetCursorShapeImage(1), true, false);
+    mouse.SetPosition(10, 20);
+    mouse.ShowCursor();
+    mouse.Update(0.15f);
+    CFrame target;
+    target.Create(32, 32, 16);
+    mouse.DrawCursor(target);
+    EXPECT_EQ(target.GetPixel(10, 20), green) << "frame 1 at 1.5 frames";
+    EXPECT_EQ(target.GetPixel(13, 22), green);
+    EXPECT_EQ(target.GetPixel(14, 22), 0u);
+    Rect rect;
+    ASSERT_TRUE(mouse.GetCursorRect(rect));
+    EXPECT_EQ(rect.x1, 10);
+    EXPECT_EQ(rect.y1, 20);
+    EXPECT_EQ(rect.x2, 14);
+    EXPECT_EQ(rect.y2, 23);
+    mouse.Update(0.2f);
+    mouse.DrawCursor(target);
+    EXPECT_EQ(target.GetPixel(10, 20), red) << "3.5 frames wrap to the start";
+    mouse.SetCursorImage(&sequence, false, true);
+    EXPECT_FLOAT_EQ(mouse.GetFramePosition(), 2.0f) << "reversed, the animation starts at its last frame";
+}
+
+TEST_F(BuiltInGraphicsTest, WindowTexturesAndListIconsComeFromTheTextureSource)
+{
+    WriteLibraryFrame("WiringFrames", "Window Texture", 4, 4, 200);
+    WriteLibraryFrame("WiringFrames", "Window Title Tile", 4, 2, 100);
+    WriteLibraryFrame("WiringFrames", "Folder Open Icon", 9, 7, 50);
+    WriteLibraryFrame("WiringFrames", "File Icon", 6, 6, 60);
+    CFrameLibrary library;
+    library.SetLocation(nullptr, "WiringFrames", 0);
+    ASSERT_NE(library.GetFrameByName("Window Texture"), nullptr);
+    CJWindow::SetWindowTextureSource(&library, &library);
+    ResetWindowLook();
+    CJWindow window(nullptr, "w");
+    struct Case {
+        const char* name;
+        CFrameInterface* answer;
+        CFrameInterface* expected;
+    };
+    const Case cases[] = {
+        {"active texture", GetDefaultWindowTexture(true), library.GetFrameByName("Window Texture")},
+        {"inactive texture falls back", GetDefaultWindowTexture(false), library.GetFrameByName("Window Texture")},
+        {"active title", GetDefaultTitleTile(true), library.GetFrameByName("Window Title Tile")},
+        {"inactive title falls back", GetDefaultTitleTile(false), library.GetFrameByName("Window Title Tile")},
+        {"the window's texture", window.GetWindowTexture(), library.GetFrameByName("Window Texture")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(c.expected, nullptr) << c.name;
+        EXPECT_EQ(c.answer, c.expected) << c.name;
+    }
+    TreeSource tree({{-1, "Folder"}, {0, "a"}, {0, "b"}, {0, "c"}, {-1, "File"}});
+    CJListBox list(nullptr, &tree, nullptr, 50, 0);
+    EXPECT_EQ(list.GetIconWidth(), 9) << "the widest of the icons present";
+}
+
+TEST_F(BuiltInGraphicsTest, SkinPicturesAreFrameLibraryEntriesByName)
+{
+    WriteLibraryFrame("WiringSkinFrames", "Back", 4, 4, 160);
+    GetFrameLibrary().SetLocation(nullptr, "WiringSkinFrames", 0);
+    CFrame* back = GetFrameLibrary().GetFrameByName("Back");
+    ASSERT_NE(back, nullptr);
+    WriteFile("WiringSkins/Pictures.JWindowSkin",
+              "CJWindowAlphaTheme\r\n{\r\n\tOptions=CAlphaSkinData\r\n\t{\r\n"
+              "\t\tWindow Border=CClassicSkinBorder\r\n\t\t{\r\n\t\t\tBackground Texture=Back\r\n\t\t}\r\n"
+              "\t}\r\n}\r\n");
+    GetSkinManager().SetLocation(nullptr, "WiringSkins", 0);
+    CJThemeWindow carrier("Pictures");
+    auto* alpha = dynamic_cast<CJWindowAlphaTheme*>(carrier.GetTheme());
+    ASSERT_NE(alpha, nullptr);
+    CSkinBorder* border = alpha->GetOptions()->GetWindowBorder();
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->GetBackgroundTexture(), back);
+    CJWindow window(&carrier, "w");
+    EXPECT_EQ(alpha->GetTextureFor(&window), back);
+    EXPECT_EQ(GetToolkitGraphics().SkinFrame("Missing"), nullptr);
+    // The classic border tiles the picture behind the window.
+    window.SetRect(Rect{0, 0, 10, 10});
+    CFrame target;
+    target.Create(10, 10, 16);
+    border->DrawBackground(&window, target, Rect{0, 0, 10, 10});
+    const uint32_t pixel = target.GetPixel(5, 5);
+    EXPECT_EQ(pixel & 0x7FF, 0u) << "no green or blue";
+    EXPECT_NEAR(static_cast<int>(pixel >> 11), 160 * 31 / 255, 1) << "the picture's red";
 }
