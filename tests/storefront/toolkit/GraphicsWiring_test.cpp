@@ -21,36 +21,6 @@
 
 namespace {
 
-// Items are indices into a table; the root is -1.
-class TreeSource : public CItemTreeSource {
-public:
-    struct Node {
-        ItemHandle parent;
-        const char* text;
-    };
-    explicit TreeSource(std::vector<Node> nodes) : m_nodes(std::move(nodes)) {}
-    ItemHandle GetRoot() const override { return -1; }
-    ItemHandle GetParent(ItemHandle h) const override { return h < 0 ? -1 : m_nodes[static_cast<size_t>(h)].parent; }
-    void GetText(CRefString& out, ItemHandle h) const override { out = h < 0 ? "" : m_nodes[static_cast<size_t>(h)].text; }
-    uint32_t GetChildCount(ItemHandle h) const override
-    {
-        uint32_t n = 0;
-        for (const Node& node : m_nodes)
-            n += node.parent == h ? 1 : 0;
-        return n;
-    }
-    ItemHandle GetChild(ItemHandle h, uint32_t j) const override
-    {
-        for (size_t i = 0; i < m_nodes.size(); ++i)
-            if (m_nodes[i].parent == h && j-- == 0)
-                return static_cast<ItemHandle>(i);
-        return -1;
-    }
-
-private:
-    std::vector<Node> m_nodes;
-};
-
 void WriteFile(const std::filesystem::path& path, const std::string& body)
 {
     std::filesystem::create_directories(path.parent_path());
@@ -265,7 +235,7 @@ TEST_F(BuiltInGraphicsTest, WindowTexturesAndListIconsComeFromTheTextureSource)
         EXPECT_NE(c.expected, nullptr) << c.name;
         EXPECT_EQ(c.answer, c.expected) << c.name;
     }
-    TreeSource tree({{-1, "Folder"}, {0, "a"}, {0, "b"}, {0, "c"}, {-1, "File"}});
+    TableTreeSource tree({{-1, "Folder"}, {0, "a"}, {0, "b"}, {0, "c"}, {-1, "File"}});
     CJListBox list(nullptr, &tree, nullptr, 50, 0);
     EXPECT_EQ(list.GetIconWidth(), 9) << "the widest of the icons present";
 }

@@ -9,36 +9,6 @@
 
 namespace {
 
-// Items are indices into a table; the root is -1.
-class TreeSource : public CItemTreeSource {
-public:
-    struct Node {
-        ItemHandle parent;
-        const char* text;
-    };
-    explicit TreeSource(std::vector<Node> nodes) : m_nodes(std::move(nodes)) {}
-    ItemHandle GetRoot() const override { return -1; }
-    ItemHandle GetParent(ItemHandle h) const override { return h < 0 ? -1 : m_nodes[static_cast<size_t>(h)].parent; }
-    void GetText(CRefString& out, ItemHandle h) const override { out = h < 0 ? "" : m_nodes[static_cast<size_t>(h)].text; }
-    uint32_t GetChildCount(ItemHandle h) const override
-    {
-        uint32_t n = 0;
-        for (const Node& node : m_nodes)
-            n += node.parent == h ? 1 : 0;
-        return n;
-    }
-    ItemHandle GetChild(ItemHandle h, uint32_t j) const override
-    {
-        for (size_t i = 0; i < m_nodes.size(); ++i)
-            if (m_nodes[i].parent == h && j-- == 0)
-                return static_cast<ItemHandle>(i);
-        return -1;
-    }
-
-private:
-    std::vector<Node> m_nodes;
-};
-
 uint32_t Ink(uint32_t r, uint32_t g, uint32_t b) { return CColour(r, g, b, 255).Value565(); }
 
 const uint32_t kLine = Ink(186, 186, 186);      // colour 1: connectors
@@ -52,8 +22,8 @@ class ListBoxDrawingTest : public ToolkitTest {
 public:
     // A, with A1 (X1..X3 under it), A2, A3; then B, a closed folder, and C. Rows after opening A
     // and A1: 0 A, 1 A1, 2 X1, 3 X2, 4 X3, 5 A2, 6 A3, 7 B, 8 C.
-    TreeSource tree{{{-1, "A"}, {0, "A1"}, {0, "A2"}, {0, "A3"}, {1, "X1"}, {1, "X2"}, {1, "X3"}, {-1, "B"},
-                     {7, "B1"}, {7, "B2"}, {7, "B3"}, {-1, "C"}}};
+    TableTreeSource tree{{{-1, "A"}, {0, "A1"}, {0, "A2"}, {0, "A3"}, {1, "X1"}, {1, "X2"}, {1, "X3"},
+                          {-1, "B"}, {7, "B1"}, {7, "B2"}, {7, "B3"}, {-1, "C"}}};
 
     // The list at (20, 10) on a fresh screen: margin 4, rows 21 high, indent 12.
     CJListBox* MakeTree(bool openTops)
@@ -169,7 +139,7 @@ TEST_F(ListBoxDrawingTest, AnEmphasisedColumnDrawsHeavier)
     for (const Case& c : cases) {
         SetDisplayBitDepth(16);
         MakeScreen();
-        TreeSource source({{-1, "ab\tcd"}});
+        TableTreeSource source({{-1, "ab\tcd"}});
         auto* header = new CJHeader(screen.get());
         header->AddColumn(30, nullptr, 0, 1, 0, CRefString("One"));
         header->AddColumn(40, nullptr, 0, 1, 0, CRefString("Two"));
@@ -207,7 +177,7 @@ TEST_F(ListBoxDrawingTest, TypedCharactersAreUnderlaidWhileTheSearchIsYoung)
     for (const Case& c : cases) {
         SetDisplayBitDepth(16);
         MakeScreen();
-        TreeSource source({{-1, "apple"}, {-1, "banana"}});
+        TableTreeSource source({{-1, "apple"}, {-1, "banana"}});
         auto* list = new CJListBox(screen.get(), &source, nullptr, 50, 0);
         list->SetRect(Rect{20, 10, 220, 100});
         screen->AddChild(list, 0, nullptr, 0, 0, kPlaceNoGrow);
@@ -245,7 +215,7 @@ TEST_F(ListBoxDrawingTest, AnEditableComboFieldBlinksACaretAfterTheTypedText)
     for (const Case& c : cases) {
         SetDisplayBitDepth(16);
         MakeScreen();
-        TreeSource source({{-1, "apple"}, {-1, "banana"}});
+        TableTreeSource source({{-1, "apple"}, {-1, "banana"}});
         auto* combo = new CJComboBox(screen.get(), 40);
         combo->SetItemSource(&source, nullptr);
         combo->SetOpenOnClick(c.openOnClick);

@@ -7,41 +7,6 @@
 
 namespace {
 
-// Items are indices into a table; the root is -1.
-class TableSource : public CItemTreeSource {
-public:
-    struct Node {
-        ItemHandle parent;
-        const char* text;
-        bool selectable;
-    };
-    explicit TableSource(std::vector<Node> nodes) : m_nodes(std::move(nodes)) {}
-    ItemHandle GetRoot() const override { return -1; }
-    ItemHandle GetParent(ItemHandle h) const override { return h < 0 ? -1 : m_nodes[static_cast<size_t>(h)].parent; }
-    void GetText(CRefString& out, ItemHandle h) const override
-    {
-        out = h < 0 ? "" : m_nodes[static_cast<size_t>(h)].text;
-    }
-    uint32_t GetChildCount(ItemHandle h) const override
-    {
-        uint32_t n = 0;
-        for (const Node& node : m_nodes)
-            n += node.parent == h ? 1 : 0;
-        return n;
-    }
-    ItemHandle GetChild(ItemHandle h, uint32_t j) const override
-    {
-        for (size_t i = 0; i < m_nodes.size(); ++i)
-            if (m_nodes[i].parent == h && j-- == 0)
-                return static_cast<ItemHandle>(i);
-        return -1;
-    }
-    bool IsEnabled(ItemHandle h) const override { return h < 0 || m_nodes[static_cast<size_t>(h)].selectable; }
-
-private:
-    std::vector<Node> m_nodes;
-};
-
 std::string Texts(const CJListBox& list)
 {
     std::string out;
@@ -60,7 +25,7 @@ class ListBoxTest : public ToolkitTest {};
 TEST_F(ListBoxTest, TreeRowsCarryLastChildMasksAndSmallFoldersOpen)
 {
     MakeScreen();
-    TableSource source({{-1, "Games", true}, {-1, "Tools", true}, {-1, "Misc", true}, {0, "Puzzle", true},
+    TableTreeSource source({{-1, "Games", true}, {-1, "Tools", true}, {-1, "Misc", true}, {0, "Puzzle", true},
                         {0, "Action", true}, {0, "Cards", true}, {1, "Paint", true}, {6, "Brushes", true}});
     CJListBox list(screen.get(), &source, nullptr, 50, 0);
     EXPECT_EQ(Texts(list), "Games,Tools,Misc") << "a block of three opens nothing";
@@ -87,7 +52,7 @@ TEST_F(ListBoxTest, TreeRowsCarryLastChildMasksAndSmallFoldersOpen)
 TEST_F(ListBoxTest, SortingByTextAndByNumericColumn)
 {
     MakeScreen();
-    TableSource source({{-1, "b\t10", true}, {-1, "  A\t9", true}, {-1, "c\t100", true}, {-1, "d\t12.5", true}});
+    TableTreeSource source({{-1, "b\t10", true}, {-1, "  A\t9", true}, {-1, "c\t100", true}, {-1, "d\t12.5", true}});
     CJListBox byText(screen.get(), &source, nullptr, 50, 1);
     EXPECT_EQ(Texts(byText), "  A\t9,b\t10,c\t100,d\t12.5");
     auto* header = new CJHeader(screen.get());
@@ -117,7 +82,7 @@ TEST_F(ListBoxTest, SortingByTextAndByNumericColumn)
 TEST_F(ListBoxTest, MovementKeysSkipUnselectableRows)
 {
     MakeScreen();
-    TableSource source({{-1, "a", false}, {-1, "b", true}, {-1, "c", false}, {-1, "d", true}, {-1, "e", true},
+    TableTreeSource source({{-1, "a", false}, {-1, "b", true}, {-1, "c", false}, {-1, "d", true}, {-1, "e", true},
                         {-1, "f", false}});
     CJListBox list(screen.get(), &source, nullptr, 50, 0);
     list.SetVisibleRows(2);
@@ -146,7 +111,7 @@ TEST_F(ListBoxTest, MovementKeysSkipUnselectableRows)
 TEST_F(ListBoxTest, TypeAheadJoinsKeysWithinTwoSeconds)
 {
     MakeScreen();
-    TableSource source({{-1, "apple", true}, {-1, "banana", true}, {-1, "abacus", true}, {-1, "cherry", true}});
+    TableTreeSource source({{-1, "apple", true}, {-1, "banana", true}, {-1, "abacus", true}, {-1, "cherry", true}});
     CJListBox list(screen.get(), &source, nullptr, 50, 0);
     list.SetBeepOnTypeAheadFailure(true);
     EXPECT_TRUE(list.OnKeyDown('a'));
@@ -168,7 +133,7 @@ TEST_F(ListBoxTest, TypeAheadJoinsKeysWithinTwoSeconds)
 TEST_F(ListBoxTest, TheRowUnderTheMouseInsideAnOffsetFrame)
 {
     MakeScreen();
-    TableSource source({{-1, "r0", true}, {-1, "r1", true}, {-1, "r2", true}, {-1, "r3", true}});
+    TableTreeSource source({{-1, "r0", true}, {-1, "r1", true}, {-1, "r2", true}, {-1, "r3", true}});
     RecordingWindow* frame = AddRecorder(screen.get(), "frame", Rect{40, 30, 240, 200});
     auto* list = new CJListBox(frame, &source, nullptr, 50, 0);
     list->SetVisibleRows(4);
@@ -196,7 +161,7 @@ TEST_F(ListBoxTest, ColumnFieldsDrawInsideTheirColumns)
 {
     SetDisplayBitDepth(16);
     MakeScreen();
-    TableSource source({{-1, "abcdefghij\txy", true}});
+    TableTreeSource source({{-1, "abcdefghij\txy", true}});
     auto* header = new CJHeader(screen.get());
     header->AddColumn(30, nullptr, 0, 1, 0, CRefString("One"));
     header->AddColumn(40, nullptr, 2, 1, 0, CRefString("Two"));
@@ -222,7 +187,7 @@ TEST_F(ListBoxTest, ColumnFieldsDrawInsideTheirColumns)
 TEST_F(ListBoxTest, ACutOffRowShowsItsWholeTextAsATooltip)
 {
     MakeScreen();
-    TableSource source({{-1, "short", true}, {-1, "a rather long row text", true}});
+    TableTreeSource source({{-1, "short", true}, {-1, "a rather long row text", true}});
     auto* list = new CJListBox(screen.get(), &source, nullptr, 50, 0);
     list->SetShowTruncatedTooltip(true);
     list->SetRect(Rect{0, 0, 60, 60});

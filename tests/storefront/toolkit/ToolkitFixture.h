@@ -10,6 +10,7 @@
 
 #include "platform/Clock.h"
 #include "storefront/graphics/CFrame.h"
+#include "storefront/object/CItemTreeSource.h"
 #include "storefront/object/CMessage.h"
 #include "storefront/toolkit/ToolkitGraphics.h"
 #include "storefront/toolkit/input/CMouseState.h"
@@ -34,6 +35,38 @@ struct TestSequence {
 
 inline CFont* AsFont(TestFont& f) { return reinterpret_cast<CFont*>(&f); }
 inline CSequence* AsSequence(TestSequence& s) { return reinterpret_cast<CSequence*>(&s); }
+
+// An item tree from a table: items are indices into it, the root is -1.
+class TableTreeSource : public CItemTreeSource {
+public:
+    struct Node {
+        ItemHandle parent;
+        const char* text;
+        bool selectable = true;
+    };
+    explicit TableTreeSource(std::vector<Node> nodes) : m_nodes(std::move(nodes)) {}
+    ItemHandle GetRoot() const override { return -1; }
+    ItemHandle GetParent(ItemHandle h) const override { return h < 0 ? -1 : m_nodes[static_cast<size_t>(h)].parent; }
+    void GetText(CRefString& out, ItemHandle h) const override { out = h < 0 ? "" : m_nodes[static_cast<size_t>(h)].text; }
+    uint32_t GetChildCount(ItemHandle h) const override
+    {
+        uint32_t n = 0;
+        for (const Node& node : m_nodes)
+            n += node.parent == h ? 1 : 0;
+        return n;
+    }
+    ItemHandle GetChild(ItemHandle h, uint32_t j) const override
+    {
+        for (size_t i = 0; i < m_nodes.size(); ++i)
+            if (m_nodes[i].parent == h && j-- == 0)
+                return static_cast<ItemHandle>(i);
+        return -1;
+    }
+    bool IsEnabled(ItemHandle h) const override { return h < 0 || m_nodes[static_cast<size_t>(h)].selectable; }
+
+private:
+    std::vector<Node> m_nodes;
+};
 
 // Text is drawn as a solid block per character so that pixel tests can see where it went.
 class TestGraphics : public ToolkitGraphics {
