@@ -7,6 +7,8 @@
 #   library folder, for a catalogue layout of one's own. Sizes default to 1024x768 800x600.
 #   PELMO_CATALOGUE_RETURN_X / _Y: where the layout's return button stands in the 1024 x 768 design
 #   (default: the data set's "Back to ..." button at the bottom right).
+#   PELMO_CATALOGUE_INFO_X / _Y: the front page's button to a game's own page (default: the featured
+#   game's "More Info..."); an empty value leaves that step out.
 # Run in a scratch working folder. Exits 0 on success, 77 (skipped) when Xvfb, xdotool or
 # ImageMagick is missing or no display starts, 1 on a failed step.
 set -u
@@ -25,8 +27,10 @@ SKIP=77
 STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-90}
 RETURN_X=${PELMO_CATALOGUE_RETURN_X:-866}
 RETURN_Y=${PELMO_CATALOGUE_RETURN_Y:-738}
+INFO_X=${PELMO_CATALOGUE_INFO_X-123}
+INFO_Y=${PELMO_CATALOGUE_INFO_Y-492}
 
-skip_without_tools Xvfb xdotool import convert
+skip_without_tools Xvfb xdotool import convert compare
 
 GAME_PID=""
 cleanup() {
@@ -56,6 +60,13 @@ colours() { convert shot.png -format '%k' info: 2>/dev/null || echo 0; }
 is_menu() { orange $((DX + 228)) $((DY + 295)) && orange $((DX + 228)) $((DY + 157)); }
 is_title() { orange 232 377 && ! is_menu; }
 # The catalogue fills the window: neither of the game's screens, and drawn text in many shades.
+# Another page of the catalogue: a picture that differs from the front page's in many pixels.
+is_other_page() {
+  is_catalogue || return 1
+  local changed
+  changed=$(compare -metric AE shot.png "shots/$FRONT.png" null: 2>&1 >/dev/null | sed 's/[^0-9].*//')
+  [ "${changed:-0}" -gt 5000 ]
+}
 is_catalogue() { ! orange 232 377 && ! orange $((DX + 228)) $((DY + 295)) && [ "$(colours)" -gt 16 ]; }
 
 wait_for() {
@@ -113,10 +124,15 @@ walk_at() {
   wait_for is_menu "$size-02-menu"
   # "More Games", the sixth button of a first run's menu.
   click $((DX + 320)) $((DY + 341))
-  wait_for is_catalogue "$size-03-catalogue"
+  FRONT="$size-03-catalogue"
+  wait_for is_catalogue "$FRONT"
   # The menu is the 1024 x 768 design scaled to the window's width (these sizes are all 4:3).
+  if [ -n "$INFO_X" ] && [ -n "$INFO_Y" ]; then
+    click $((INFO_X * width / 1024)) $((INFO_Y * width / 1024))
+    wait_for is_other_page "$size-04-game-page"
+  fi
   click $((RETURN_X * width / 1024)) $((RETURN_Y * width / 1024))
-  wait_for is_menu "$size-04-back-in-the-menu"
+  wait_for is_menu "$size-05-back-in-the-menu"
 
   kill -TERM "$GAME_PID"
   local status=""
