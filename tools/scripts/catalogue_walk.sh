@@ -13,6 +13,7 @@
 # ImageMagick is missing or no display starts, 1 on a failed step.
 set -u
 . "$(dirname "$0")/xvfb.sh"
+. "$(dirname "$0")/game_window.sh"
 
 RUN_FOLDER=${1:?usage: catalogue_walk.sh <run folder> [--layout DIR] [WxH ...]}
 shift
@@ -51,40 +52,19 @@ export DISPLAY="$XVFB_DISPLAY"
 rm -rf shots
 mkdir -p shots
 
-# Channels 0-255 of one pixel of the last shot.
-pixel() { convert shot.png -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
-orange() { read -r r g b < <(pixel "$1" "$2"); [ "$r" -gt 200 ] && [ $((r - b)) -gt 100 ]; }
 colours() { convert shot.png -format '%k' info: 2>/dev/null || echo 0; }
 
 # The title stays at the top-left corner of a larger display; the menu is centred in it.
 is_menu() { orange $((DX + 228)) $((DY + 295)) && orange $((DX + 228)) $((DY + 157)); }
 is_title() { orange 232 377 && ! is_menu; }
 # The catalogue fills the window: neither of the game's screens, and drawn text in many shades.
+is_catalogue() { ! orange 232 377 && ! orange $((DX + 228)) $((DY + 295)) && [ "$(colours)" -gt 16 ]; }
 # Another page of the catalogue: a picture that differs from the front page's in many pixels.
 is_other_page() {
   is_catalogue || return 1
   local changed
   changed=$(compare -metric AE shot.png "shots/$FRONT.png" null: 2>&1 >/dev/null | sed 's/[^0-9].*//')
   [ "${changed:-0}" -gt 5000 ]
-}
-is_catalogue() { ! orange 232 377 && ! orange $((DX + 228)) $((DY + 295)) && [ "$(colours)" -gt 16 ]; }
-
-wait_for() {
-  local check=$1 name=$2
-  local deadline=$((SECONDS + STEP_TIMEOUT))
-  while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $name"
-    if import -window "$WINDOW" shot.png 2>/dev/null && "$check"; then
-      # Past any fade before the picture is kept.
-      sleep 0.6
-      import -window "$WINDOW" "shots/$name.png" 2>/dev/null || cp shot.png "shots/$name.png"
-      echo "seen: $name"
-      return 0
-    fi
-    sleep 0.25
-  done
-  cp shot.png "shots/$name-timeout.png" 2>/dev/null
-  fail "$name did not show within ${STEP_TIMEOUT}s"
 }
 
 click() {
@@ -109,15 +89,7 @@ walk_at() {
   (cd run && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec ./Pelmo) >game.log 2>&1 &
   GAME_PID=$!
 
-  WINDOW=""
-  local deadline=$((SECONDS + STEP_TIMEOUT))
-  while [ $SECONDS -lt $deadline ]; do
-    WINDOW=$(xdotool search --name "Pelmo Glorpers" 2>/dev/null | head -n 1)
-    [ -n "$WINDOW" ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window showed"
-    sleep 0.1
-  done
-  [ -n "$WINDOW" ] || fail "no game window"
+  find_game_window
 
   wait_for is_title "$size-01-title"
   click 320 377
@@ -134,19 +106,7 @@ walk_at() {
   click $((RETURN_X * width / 1024)) $((RETURN_Y * width / 1024))
   wait_for is_menu "$size-05-back-in-the-menu"
 
-  kill -TERM "$GAME_PID"
-  local status=""
-  for _ in $(seq 300); do
-    if ! kill -0 "$GAME_PID" 2>/dev/null; then
-      wait "$GAME_PID"
-      status=$?
-      break
-    fi
-    sleep 0.1
-  done
-  GAME_PID=""
-  [ -n "$status" ] || fail "the game did not stop after SIGTERM at $size"
-  [ "$status" -eq 0 ] || fail "the game stopped with status $status at $size"
+  stop_game
 }
 
 for size in "${SIZES[@]}"; do

@@ -8,6 +8,7 @@
 # starts, 1 on a failed step.
 set -u
 . "$(dirname "$0")/../../../tools/scripts/xvfb.sh"
+. "$(dirname "$0")/../../../tools/scripts/game_window.sh"
 
 RUN_FOLDER=${1:?usage: screen_walk.sh <run folder>}
 SKIP=77
@@ -45,21 +46,8 @@ rm -f run/user.cfg run/log.txt
 (cd run && SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec ./Pelmo) >game.log 2>&1 &
 GAME_PID=$!
 
-# Every wait is bounded by the wall clock: on a busy machine one look at the window can take a
-# second, and a bound by count of looks would outlast the test's own time limit without a word.
-WINDOW=""
-deadline=$((SECONDS + STEP_TIMEOUT))
-while [ $SECONDS -lt $deadline ]; do
-  WINDOW=$(xdotool search --name "Pelmo Glorpers" 2>/dev/null | head -n 1)
-  [ -n "$WINDOW" ] && break
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window showed"
-  sleep 0.1
-done
-[ -n "$WINDOW" ] || fail "no game window"
+find_game_window
 
-# Channels 0-255 of one pixel of the last shot.
-pixel() { convert shot.png -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
-orange() { read -r r g b < <(pixel "$1" "$2"); [ "$r" -gt 200 ] && [ $((r - b)) -gt 100 ]; }
 green() { read -r r g b < <(pixel "$1" "$2"); [ $((g - r)) -gt 30 ] && [ $((g - b)) -gt 20 ]; }
 
 # What each screen shows where nothing else does (window coordinates, 640 x 480).
@@ -69,25 +57,6 @@ is_menu() { orange 228 295 && orange 228 157; }
 is_options() { orange 252 386 && ! orange 232 377 && ! orange 228 295; }
 is_scores() { orange 272 440 && ! orange 228 295; }
 is_play() { green 232 377; }
-
-# Waits until the window shows the screen, then keeps the shot as shots/<name>.png.
-wait_for() {
-  local check=$1 name=$2
-  local deadline=$((SECONDS + STEP_TIMEOUT))
-  while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $name"
-    if import -window "$WINDOW" shot.png 2>/dev/null && "$check"; then
-      # Past the fade-in before the picture is kept.
-      sleep 0.6
-      import -window "$WINDOW" "shots/$name.png" 2>/dev/null || cp shot.png "shots/$name.png"
-      echo "seen: $name"
-      return 0
-    fi
-    sleep 0.25
-  done
-  cp shot.png "shots/$name-timeout.png" 2>/dev/null
-  fail "$name did not show within ${STEP_TIMEOUT}s"
-}
 
 click() {
   xdotool mousemove --window "$WINDOW" "$1" "$2" click 1
@@ -114,20 +83,7 @@ click 320 157
 wait_for is_play 08-play
 
 # A clean stop by signal; the settings are written on the way out.
-kill -TERM "$GAME_PID"
-status=""
-for _ in $(seq 300); do
-  if ! kill -0 "$GAME_PID" 2>/dev/null; then
-    wait "$GAME_PID"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
-GAME_PID_DONE=$GAME_PID
-GAME_PID=""
-[ -n "$status" ] || fail "the game did not stop after SIGTERM"
-[ "$status" -eq 0 ] || fail "the game stopped with status $status"
+stop_game
 [ -s run/user.cfg ] || fail "no user.cfg was written on the way out"
 grep -q "^tutorialPlayed" run/user.cfg || fail "user.cfg lacks the progress settings"
 echo "walked every screen; shots in $(pwd)/shots (game $GAME_PID_DONE)"

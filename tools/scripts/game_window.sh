@@ -1,0 +1,61 @@
+# Steps of a scripted player in the game's window on a virtual X server (sourced, not run). The
+# caller defines fail MESSAGE and sets GAME_PID (the game it started) and STEP_TIMEOUT (seconds);
+# the shots go to shot.png and shots/.
+
+# find_game_window: waits for the game's window and sets WINDOW. Every wait is bounded by the wall
+# clock: on a busy machine one look at the window can take a second, and a bound by count of looks
+# would outlast the test's own time limit without a word.
+find_game_window() {
+  WINDOW=""
+  local deadline=$((SECONDS + STEP_TIMEOUT))
+  while [ $SECONDS -lt $deadline ]; do
+    WINDOW=$(xdotool search --name "Pelmo Glorpers" 2>/dev/null | head -n 1)
+    [ -n "$WINDOW" ] && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window showed"
+    sleep 0.1
+  done
+  fail "no game window"
+}
+
+# pixel X Y: channels 0-255 of one pixel of the last shot; orange X Y: whether it is the buttons'
+# orange.
+pixel() { convert shot.png -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
+orange() { read -r r g b < <(pixel "$1" "$2"); [ "$r" -gt 200 ] && [ $((r - b)) -gt 100 ]; }
+
+# wait_for CHECK NAME: waits until the window shows what CHECK looks for, then keeps the shot as
+# shots/NAME.png.
+wait_for() {
+  local check=$1 name=$2
+  local deadline=$((SECONDS + STEP_TIMEOUT))
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $name"
+    if import -window "$WINDOW" shot.png 2>/dev/null && "$check"; then
+      # Past the fade-in before the picture is kept.
+      sleep 0.6
+      import -window "$WINDOW" "shots/$name.png" 2>/dev/null || cp shot.png "shots/$name.png"
+      echo "seen: $name"
+      return 0
+    fi
+    sleep 0.25
+  done
+  cp shot.png "shots/$name-timeout.png" 2>/dev/null
+  fail "$name did not show within ${STEP_TIMEOUT}s"
+}
+
+# stop_game: a clean stop by signal; fails unless the game ends with status 0 within 30 s.
+stop_game() {
+  kill -TERM "$GAME_PID"
+  local status=""
+  for _ in $(seq 300); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      wait "$GAME_PID"
+      status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  GAME_PID_DONE=$GAME_PID
+  GAME_PID=""
+  [ -n "$status" ] || fail "the game did not stop after SIGTERM"
+  [ "$status" -eq 0 ] || fail "the game stopped with status $status"
+}
