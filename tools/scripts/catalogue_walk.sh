@@ -33,20 +33,6 @@ INFO_Y=${PELMO_CATALOGUE_INFO_Y-492}
 
 skip_without_tools Xvfb xdotool import convert compare
 
-GAME_PID=""
-cleanup() {
-  kill_and_reap "$GAME_PID"
-  stop_own_xvfb
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-  echo "FAIL: $*"
-  [ -s game.log ] && { echo "--- game.log"; tail -n 40 game.log; }
-  exit 1
-}
-
 start_own_xvfb 161 200 1280x1024x24 || { echo "SKIP: no virtual display started"; exit $SKIP; }
 export DISPLAY="$XVFB_DISPLAY"
 rm -rf shots

@@ -1,6 +1,22 @@
-# Steps of a scripted player in the game's window on a virtual X server (sourced, not run). The
-# caller defines fail MESSAGE and sets GAME_PID (the game it started) and STEP_TIMEOUT (seconds);
-# the shots go to shot.png and shots/.
+# Steps of a scripted player in the game's window on a virtual X server (sourced after xvfb.sh, not
+# run). The caller sets GAME_PID (the game it started, its output in game.log) and STEP_TIMEOUT
+# (seconds); the shots go to shot.png and shots/. Sourcing arranges that the game and the server
+# end with the script.
+
+GAME_PID=""
+end_game_and_display() {
+  kill_and_reap "$GAME_PID"
+  stop_own_xvfb
+}
+trap end_game_and_display EXIT
+trap 'exit 1' INT TERM HUP
+
+# fail MESSAGE: the step that failed and the end of the game's output; exits 1.
+fail() {
+  echo "FAIL: $*"
+  [ -s game.log ] && { echo "--- game.log"; tail -n 40 game.log; }
+  exit 1
+}
 
 # find_game_window: waits for the game's window and sets WINDOW. Every wait is bounded by the wall
 # clock: on a busy machine one look at the window can take a second, and a bound by count of looks

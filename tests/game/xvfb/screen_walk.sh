@@ -16,21 +16,6 @@ STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-90}
 
 skip_without_tools Xvfb xdotool import convert xdpyinfo
 
-XVFB_PID=""
-GAME_PID=""
-cleanup() {
-  kill_and_reap "$GAME_PID"
-  stop_own_xvfb
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-  echo "FAIL: $*"
-  [ -s game.log ] && { echo "--- game.log"; tail -n 40 game.log; }
-  exit 1
-}
-
 start_own_xvfb 121 160 1024x768x24 || { echo "SKIP: no virtual display started"; exit $SKIP; }
 export DISPLAY="$XVFB_DISPLAY"
 
