@@ -18,6 +18,7 @@
 #include "storefront/graphics/CFrame.h"
 #include "storefront/object/CResourceListRegistry.h"
 #include "storefront/toolkit/input/CMouseState.h"
+#include "tests/storefront/frontend/MenuLibraryFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,32 +30,14 @@ constexpr int32_t kHeight = 768;
 // The small data set of the front end's tests, laid into a scratch library folder.
 class CatalogueSession {
 public:
-    CatalogueSession() {
-        folder_ = fs::temp_directory_path() / ("menu_frame_bench_" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        fs::copy(PELMO_MENU_FIXTURE, folder_, fs::copy_options::recursive);
-        fs::copy_file(PELMO_TEXT_FACE, folder_ / "Resources" / "!default.ttf");
-        previous_ = fs::current_path();
-        fs::current_path(folder_);
-        SetDisplayBitDepth(16);
-        MakeCatalogueLists();
-        GetResourceListRegistry().RelocateAll();
-        CKelvaneState& s = GetKelvaneState();
-        s.SetInitialised(true);
-        s.SetLibVersion(OM_LIB_VERSION);
-        s.SetApplication(1234, "Pelmo Glorpers", 4.5f, 7, 7);
-        s.SetFirstSetUpPending(true);
+    CatalogueSession()
+        : folder_(fs::temp_directory_path() / ("menu_frame_bench_" + std::to_string(::getpid())), PELMO_MENU_FIXTURE,
+                  PELMO_TEXT_FACE) {
         BuildMenuSession(OM_MENU_TYPE_REFERRAL, kWidth, kHeight);
         buffer_.assign(static_cast<size_t>(kWidth) * kHeight, 0);
         Draw(0);
     }
-    ~CatalogueSession() {
-        ReleaseMenuSession();
-        GetKelvaneState().SetSessionActive(false);
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
-    }
+    ~CatalogueSession() { ReleaseMenuSession(); }
     void Draw(uint16_t drawType) {
         DrawMenuFrame(buffer_.data(), kWidth * 4, OM_BUFFER_MODE_32BIT, drawType, true, false);
     }
@@ -66,8 +49,7 @@ public:
     }
 
 private:
-    fs::path folder_;
-    fs::path previous_;
+    MenuLibraryFolder folder_;
     std::vector<uint32_t> buffer_;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "storefront/graphics/Proxy/CDirtyRectFrame.h"
 #include "storefront/toolkit/input/CMouseState.h"
 #include "storefront/toolkit/screen/CScreenWindow.h"
+#include "tests/storefront/frontend/MenuLibraryFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -30,29 +32,13 @@ class MenuSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::current_path() / "scratch" / (std::string(info->test_suite_name()) + "." + info->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        fs::copy(std::string(PELMO_TEST_INPUTS) + "/menu_library", folder_, fs::copy_options::recursive);
-        fs::copy_file(PELMO_TEXT_FACE, folder_ / "Resources" / "!default.ttf");
-        previous_ = fs::current_path();
-        fs::current_path(folder_);
-        SetDisplayBitDepth(16);
-        // As the library's start-up does: every list is made, then each looks in its folder anew.
-        MakeCatalogueLists();
-        GetResourceListRegistry().RelocateAll();
-        CKelvaneState& s = GetKelvaneState();
-        s.SetInitialised(true);
-        s.SetLibVersion(OM_LIB_VERSION);
-        s.SetApplication(1234, "Pelmo Glorpers", 4.5f, 7, 7);
-        s.SetFirstSetUpPending(true);
+        folder_ = std::make_unique<MenuLibraryFolder>(
+            fs::current_path() / "scratch" / (std::string(info->test_suite_name()) + "." + info->name()),
+            (std::string(PELMO_TEST_INPUTS) + "/menu_library").c_str(), PELMO_TEXT_FACE);
     }
     void TearDown() override {
         ReleaseMenuSession();
-        CKelvaneState& s = GetKelvaneState();
-        s.SetSessionActive(false);
-        s.SetInitialised(false);
-        fs::current_path(previous_);
+        folder_.reset();
     }
 
     // A full frame into a 32-bit buffer of the menu's size.
@@ -68,8 +54,7 @@ protected:
         return seen.size();
     }
 
-    fs::path folder_;
-    fs::path previous_;
+    std::unique_ptr<MenuLibraryFolder> folder_;
 };
 
 TEST_F(MenuSessionTest, TheLayoutFormIsShownOnADesktopOfTheScaledSize) {
