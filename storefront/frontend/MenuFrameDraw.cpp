@@ -12,11 +12,25 @@
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/WindowMessages.h"
 #include "storefront/frontend/update/FrameUpdateSteps.h"
+#include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/graphics/Proxy/CDirtyRectFrame.h"
+#include "storefront/graphics/Proxy/CScaledProxyFrame.h"
 #include "storefront/toolkit/input/CMouseState.h"
 #include "storefront/toolkit/screen/CScreenWindow.h"
 
 namespace {
+
+// The first frame's background: the frame library's "Referral_Background", as the cached copy scaled
+// to the desktop when its size differs. Without it the surface is cleared to its plain colour.
+const CFrameInterface* MenuBackground(int32_t width, int32_t height) {
+    CFrameLibrary& frames = GetFrameLibrary();
+    const int32_t index = frames.FindIndexByName(CRefString("Referral_Background"), -1);
+    CFrame* background = index >= 0 ? frames.GetFrameByIndex(static_cast<uint32_t>(index)) : nullptr;
+    if (background == nullptr || width <= 0 || height <= 0) return nullptr;
+    if (background->GetWidth() == static_cast<uint32_t>(width) && background->GetHeight() == static_cast<uint32_t>(height))
+        return background;
+    return GetScaledFrame(background, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+}
 
 void ShowOwnCursor(bool own) {
     CMouseState& mouse = CMouseState::Instance();
@@ -87,7 +101,7 @@ void DrawMenuFrame(void* buffer, int32_t pitch, uint16_t bufferMode, uint16_t dr
     if (firstFrame) {
         menu.SetFirstFrameBuffer(buffer);
         full = true;
-        surface->SetBackground(nullptr);
+        surface->SetBackground(MenuBackground(desktop->GetWidth(), desktop->GetHeight()));
         surface->Clear();
     }
     s.SetUpdateRequired(false);

@@ -6,9 +6,13 @@
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/MenuSessionWindow.h"
 #include "storefront/frontend/MenuSurface.h"
+#include "storefront/frontend/MenuToolkitGraphics.h"
 #include "storefront/frontend/WindowMessages.h"
 #include "storefront/graphics/Font/CFont.h"
+#include "storefront/graphics/Filters/LoadFilter.h"
 #include "storefront/graphics/Library/CFontLibrary.h"
+#include "storefront/graphics/Library/CFrameLibrary.h"
+#include "storefront/graphics/Library/CSequenceList.h"
 #include "storefront/toolkit/controls/CJThemeWindow.h"
 #include "storefront/toolkit/input/CMouseState.h"
 #include "storefront/toolkit/input/CursorShapes.h"
@@ -23,23 +27,42 @@ constexpr const char* kSessionTheme = "Plain";
 // Placement mode of the session window: the desktop's top-left inner corner.
 constexpr int32_t kPlaceAtTopLeft = 5;
 
-void SetMenuCursorImage() {}
+// The toolkit's own cursor: the pointer sequence, looping forwards.
+void SetMenuCursorImage() { CMouseState::Instance().SetCursorImage(FindMenuSequence("MousePointer"), true, false); }
 
 }  // namespace
 
 CFont* GetMenuMainFont() { return GetFontLibrary().GetFontByName(kMainFontName); }
 
 void RunMenuFirstSetUp() {
+    CFrameLibrary& frames = GetFrameLibrary();
+    frames.SetLocation("Frames", "Resources", 0);
     ScanFontFiles();
     GetFontLibrary().SetLocation("Fonts", "Resources", 0);
+    CSequenceList& sequences = GetSequenceList();
+    sequences.SetLocation("Sequences", "Resources", 0);
+    sequences.CheckDuplicateNames();
+    frames.SetLoadFilters(*BuildFrameLoadFilterChain());
     GetSkinManager().SetLocation("Skin Themes", "Resources", 0);
     // The layout forms are looked up in this list; it is made on first use, after the start-up
     // relocation of the registered lists, so it is given its folder here.
     GetGuiFormsList().SetLocation(nullptr, "Resources", 0);
+    UseMenuToolkitGraphics();
     SetDefaultWindowFont(GetMenuMainFont());
+    CJWindow::SetWindowTextureSource(&frames, &frames);
 }
 
-void SetMenuCursorShapes() {}
+CSequence* FindMenuSequence(const char* name) {
+    CSequenceList& sequences = GetSequenceList();
+    const int32_t index = sequences.FindIndexByName(CRefString(name), -1);
+    return index >= 0 ? sequences.GetSequence(static_cast<uint32_t>(index)) : nullptr;
+}
+
+void SetMenuCursorShapes() {
+    CJWindow::SetCursorShapeFrame(0, FindMenuSequence("MousePointer"));
+    CJWindow::SetCursorShapeFrame(1, FindMenuSequence("MouseText"));
+    CJWindow::SetCursorShapeFrame(23, FindMenuSequence("MouseFinger"));
+}
 
 void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
     CKelvaneState& s = GetKelvaneState();
@@ -78,4 +101,8 @@ void ReleaseMenuSession() {
     CMouseState::Instance().SetCursorImage(nullptr, true, false);
     ClearCursorShapes();
     SetDefaultWindowFont(nullptr);
+    // The look keeps the window textures it took from the frame library, which lets them go next.
+    CJWindow::SetWindowTextureSource(nullptr, nullptr);
+    ResetWindowLook();
+    DropMenuToolkitGraphics();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class CFont;
+class CSequence;
 
 // The font every menu window draws with by default: "Kelvane Main 1024"; null when the data lacks it.
 CFont* GetMenuMainFont();
@@ -12,6 +13,9 @@ CFont* GetMenuMainFont();
 // The resource locations, load filters, skin manager, default font and texture source, once after
 // each omdll_Initialize.
 void RunMenuFirstSetUp();
+
+// The sequence library's entry of that name; null when there is none.
+CSequence* FindMenuSequence(const char* name);
 
 // The toolkit's cursor shapes 0 (pointer), 1 (text) and 23 (finger) from the sequence library.
 void SetMenuCursorShapes();

@@ -77,17 +77,20 @@ TEST_F(CatalogueVisitTest, TheCatalogueIsShownInTheGameWindowAndItsReturnButtonE
         EXPECT_EQ(headless->presents - presentsBefore, 3) << c.name;
         ASSERT_EQ(headless->lastFrame.size(), static_cast<size_t>(c.width) * c.height) << c.name;
         // The page's texts were drawn in the window: light strokes with smoothed edges in the title
-        // line, nothing in the empty right half of the page.
+        // line; the deep blue background picture in the empty right half of the page.
         std::set<uint32_t> title;
-        std::set<uint32_t> empty;
+        size_t background = 0, area = 0;
         for (int y = static_cast<int>(48 * c.scale); y < static_cast<int>(80 * c.scale); ++y)
             for (int x = static_cast<int>(64 * c.scale); x < static_cast<int>(600 * c.scale); ++x)
                 title.insert(headless->lastFrame[static_cast<size_t>(y) * c.width + x] & 0xFFFFFFu);
         for (int y = static_cast<int>(300 * c.scale); y < static_cast<int>(500 * c.scale); ++y)
-            for (int x = static_cast<int>(800 * c.scale); x < static_cast<int>(960 * c.scale); ++x)
-                empty.insert(headless->lastFrame[static_cast<size_t>(y) * c.width + x] & 0xFFFFFFu);
+            for (int x = static_cast<int>(800 * c.scale); x < static_cast<int>(960 * c.scale); ++x, ++area) {
+                const uint32_t p = headless->lastFrame[static_cast<size_t>(y) * c.width + x];
+                const int red = static_cast<int>((p >> 16) & 0xFF), blue = static_cast<int>(p & 0xFF);
+                if (blue > 100 && blue > red + 60) ++background;
+            }
         EXPECT_GE(title.size(), 4u) << c.name;
-        EXPECT_LE(empty.size(), 2u) << c.name;
+        EXPECT_EQ(background, area) << c.name;
         // Then a visit ended by the page's return button: the move, the press, and the release
         // whose action ends the session, each with its frame.
         // The fixture's return button stands at (400, 640) of the design, 224 wide.

@@ -86,6 +86,13 @@ TEST_F(MenuSessionTest, TheLayoutFormIsShownOnADesktopOfTheScaledSize) {
         EXPECT_FALSE(GetKelvaneState().IsFirstSetUpPending()) << c.name;
         const std::vector<uint32_t> frame = DrawFrame(c.w, c.h);
         EXPECT_GT(Distinct(frame), 8u) << c.name;
+        // The background picture, scaled to the surface, shows where the page has no control; the
+        // border beside a centred menu stays black.
+        const int32_t offsetX = (c.w - c.surfaceW) / 2;
+        const uint32_t background = frame[static_cast<size_t>(c.surfaceH / 2) * c.w + offsetX + c.surfaceW * 7 / 8];
+        EXPECT_GT(background & 0xFF, 100u) << c.name;
+        EXPECT_LT((background >> 16) & 0xFF, 40u) << c.name;
+        if (offsetX > 0) EXPECT_EQ(frame[static_cast<size_t>(c.surfaceH / 2) * c.w + offsetX / 2] & 0xFFFFFFu, 0u) << c.name;
         GetKelvaneState().EndMenuSession();
         TickMenuDesktop(kMenuClosingTick);
         EXPECT_EQ(GetFormWindow(), nullptr) << c.name;

@@ -59,6 +59,18 @@ Colours CountColours(const GameBuffer& b, int32_t x1, int32_t y1, int32_t x2, in
     return c;
 }
 
+// Pixels of the fixture's background picture: blue well above red.
+size_t CountBackground(const GameBuffer& b, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    size_t n = 0;
+    for (int32_t y = y1; y < y2; ++y)
+        for (int32_t x = x1; x < x2; ++x) {
+            const uint32_t p = b.At(x, y);
+            const int32_t red = static_cast<int32_t>(p >> 16), blue = static_cast<int32_t>(p & 0xFF);
+            if (blue > 100 && blue > red + 60) ++n;
+        }
+    return n;
+}
+
 class MenuSessionHarness : public LibraryHarness {
 protected:
     void SetUp() override {
@@ -148,10 +160,11 @@ TEST_F(MenuSessionHarness, TheCatalogueIsDrawnIntoTheGameBufferAtEachSize) {
         const Colours title =
             CountColours(b, c.offsetX + at(64), c.offsetY + at(48), c.offsetX + at(600), c.offsetY + at(80));
         EXPECT_GE(title.distinct, 4u) << c.name;
-        // Nothing is drawn where the page has no control (the middle of its right half).
-        const Colours empty =
-            CountColours(b, c.offsetX + at(800), c.offsetY + at(300), c.offsetX + at(960), c.offsetY + at(500));
-        EXPECT_LE(empty.distinct, 2u) << c.name;
+        // Where the page has no control (the middle of its right half) the background shows: the
+        // data's deep blue picture, scaled to the menu.
+        EXPECT_EQ(CountBackground(b, c.offsetX + at(800), c.offsetY + at(300), c.offsetX + at(960), c.offsetY + at(500)),
+                  static_cast<size_t>((at(960) - at(800)) * (at(500) - at(300))))
+            << c.name;
     }
 }
 
