@@ -8,8 +8,8 @@
 #include "storefront/frontend/catalogue/CReferralGridControl.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/frontend/catalogue/CatalogueScreens.h"
-#include "storefront/frontend/catalogue/FrameRescale.h"
-#include "storefront/graphics/CFrameInterface.h"
+#include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/Proxy/CScaledProxyFrame.h"
 #include "storefront/toolkit/ToolkitGraphics.h"
 #include "storefront/toolkit/controls/CJButton.h"
 #include "storefront/toolkit/controls/CJHeader.h"
@@ -147,9 +147,12 @@ void CFormReferralApplicationListControl::AddRow(CJWindow* themeSource, uint32_t
     const CFormWindow* window = GetFormWindow();
     const float scale = window ? window->GetScale() : GetScale();
     if (CFrameInterface* frame = GetToolkitGraphics().LibraryFrame(nullptr, game->GetBitmapName().c_str())) {
-        std::unique_ptr<CFrameInterface> half =
-            RescaledFrameCopy(frame, static_cast<int32_t>(static_cast<float>(frame->GetWidth()) * 0.5f * scale),
-                              static_cast<int32_t>(static_cast<float>(frame->GetHeight()) * 0.5f * scale));
+        const float width = static_cast<float>(frame->GetWidth()) * 0.5f * scale;
+        const float height = static_cast<float>(frame->GetHeight()) * 0.5f * scale;
+        std::unique_ptr<CFrameInterface> half(
+            width >= 1.0f && height >= 1.0f
+                ? ScaleFrame(frame, static_cast<uint32_t>(width), static_cast<uint32_t>(height))
+                : nullptr);
         if (half) {
             picture->SetDefaultImage(half.get());
             m_Pictures.push_back(std::move(half));

@@ -3,8 +3,8 @@
 #include "storefront/frontend/catalogue/CReferralRadioList.h"
 
 #include "storefront/forms/CFormControl.h"
-#include "storefront/frontend/catalogue/FrameRescale.h"
-#include "storefront/graphics/CFrameInterface.h"
+#include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/Proxy/CScaledProxyFrame.h"
 #include "storefront/toolkit/BlitTypes.h"
 #include "storefront/toolkit/ToolkitGraphics.h"
 #include "storefront/toolkit/controls/CJButton.h"
@@ -67,7 +67,9 @@ CFrameInterface* CReferralRadioList::Mark(bool selected) {
         return frame;
     const int slot = selected ? 1 : 0;
     if (m_ScaledFrom[slot] != frame || !m_ScaledMarks[slot]) {
-        m_ScaledMarks[slot] = RescaledFrameCopy(frame, width, height);
+        m_ScaledMarks[slot].reset(
+            width > 0 && height > 0 ? ScaleFrame(frame, static_cast<uint32_t>(width), static_cast<uint32_t>(height))
+                                    : nullptr);
         m_ScaledFrom[slot] = frame;
     }
     return m_ScaledMarks[slot].get();
