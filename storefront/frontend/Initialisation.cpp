@@ -24,6 +24,7 @@
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
 #include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/Font/CFontBitmap.h"
 #include "storefront/object/CActiveIds.h"
 #include "storefront/object/CResourceListRegistry.h"
 #include "storefront/toolkit/theme/CJWindowAlphaTheme.h"
@@ -162,6 +163,7 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
     InitFastMathTables();
     // Skins and font files name these classes only in their text.
     CJWindowAlphaTheme::GetStaticClassInfo();
+    CFontBitmapData::GetStaticClassInfo();
     s.SetInitialising(false);
     return OM_ERROR_CODE_NONE;
 }

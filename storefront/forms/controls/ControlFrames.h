@@ -7,10 +7,6 @@
 
 class CFrameInterface;
 
-// A new frame of the given size at the display depth holding the source resampled; null for no
-// source or an empty size.
-std::unique_ptr<CFrameInterface> ScaledFrameCopy(const CFrameInterface* source, int32_t width, int32_t height);
-
 // The frame to show at (width, height): the source when its size matches, else a rescaled copy
 // made into copy (the source itself when no copy can be made). The previous copy is freed here, so
 // the caller hands the answer to its widget at once, before anything draws. Null for no source.
