@@ -14,6 +14,8 @@
 #include "storefront/forms/controls/CFormImageButtonControl.h"
 #include "storefront/forms/controls/CFormPictureControl.h"
 #include "storefront/forms/controls/CFormPictureSequenceControl.h"
+#include "storefront/graphics/Library/CSequenceList.h"
+#include "storefront/graphics/Sequence/CSequence.h"
 #include "storefront/forms/controls/CFormProgressBarControl.h"
 #include "storefront/forms/controls/CFormStaticControl.h"
 #include "storefront/toolkit/controls/CJButton.h"
@@ -232,6 +234,42 @@ TEST_F(ControlsTest, ImageButtonStatesShowFramesAtTheImageSize) {
     window->SwitchToPage("Other");
     EXPECT_EQ(button->GetRescaledImage(CFormImageButtonControl::kDefault), nullptr);
     Tick();
+}
+
+TEST_F(ControlsTest, ASequenceControlPlaysItsOwnRescaledCopyOfTheListSequence) {
+    // A 3-frame 8 x 6 animation at 12 frames per second in the "Sequences" list.
+    {
+        CSequence spin;
+        spin.SetLoadFlags(0);
+        spin.SetFramesPerSecond(12.0f);
+        spin.SetBlitTypeIndex(1);
+        for (int i = 0; i < 3; ++i) {
+            auto* frame = new CFrame;
+            frame->Create(8, 6, 32);
+            frame->FillBytes(0xFF);
+            spin.AddFrame(frame, false, false);
+        }
+        ASSERT_TRUE(spin.SaveSheetFile("Seqs", "Spin", false, 65, true));
+        PutText("Seqs/Spin", "marker");
+    }
+    // The rig's stand-in sequences are of another kind, so the page is built before the list
+    // has the sequence and the copy is then made as a creation at half scale makes it.
+    Load(1.0f);
+    auto* control = Control<CFormPictureSequenceControl>("Spinner");
+    EXPECT_EQ(control->GetSequenceCopy(), nullptr) << "an empty list has no sequence to copy";
+    GetSequenceList().SetLocation(nullptr, "Seqs", 0);
+    control->MakeSequenceCopy(0.5f);
+    const CSequence* copy = control->GetSequenceCopy();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetFrameCount(), 3u);
+    EXPECT_FLOAT_EQ(copy->GetFramesPerSecond(), 12.0f);
+    EXPECT_EQ(copy->GetBlitTypeIndex(), 1);
+    for (uint32_t i = 0; i < copy->GetFrameCount(); ++i) {
+        ASSERT_NE(copy->GetFrame(i), nullptr) << i;
+        EXPECT_EQ(copy->GetFrame(i)->GetWidth(), 4u) << i;
+        EXPECT_EQ(copy->GetFrame(i)->GetHeight(), 3u) << i;
+    }
+    GetSequenceList().ClearEntries();
 }
 
 TEST_F(ControlsTest, UserStateSurvivesSwitchingPagesAndBack) {
