@@ -20,6 +20,7 @@
 #include "storefront/frontend/MenuSession.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
+#include "storefront/frontend/catalogue/CatalogueScreens.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/object/CResourceListRegistry.h"
 
@@ -137,6 +138,8 @@ TEST_F(GeneratedLibrarySession, EveryPageDrawsAtTheDesignSizeAndAt800x600)
         CFormWindow* window = GetFormWindow();
         ASSERT_NE(window, nullptr);
         for (const char* page : kPages) {
+            // The game page shows the featured game, as its "More Info" button would.
+            if (std::string(page) == "Game Info") FillGameInfoPage(1007);
             window->SwitchToPage(CRefString(page));
             const std::vector<uint32_t> frame = DrawFrame(size.w, size.h);
             EXPECT_GT(Distinct(frame), 64u) << page << " at " << size.w;
