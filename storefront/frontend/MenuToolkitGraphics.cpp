@@ -1,11 +1,9 @@
-// The toolkit's sequences, library frames and skin resources answered by the graphics libraries.
+// Pictures named without a frame library, answered from the library's frame library.
 #include "storefront/frontend/MenuToolkitGraphics.h"
 
 #include <memory>
 
-#include "storefront/graphics/Library/CFontLibrary.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
-#include "storefront/graphics/Sequence/CSequence.h"
 
 namespace {
 
@@ -13,39 +11,9 @@ std::unique_ptr<MenuToolkitGraphics> g_menuGraphics;
 
 }  // namespace
 
-uint32_t MenuToolkitGraphics::SequenceFrameCount(const CSequence* sequence) {
-    return sequence ? sequence->GetFrameCount() : 0;
-}
-
-float MenuToolkitGraphics::SequenceFramesPerSecond(const CSequence* sequence) {
-    return sequence ? sequence->GetFramesPerSecond() : 0.0f;
-}
-
-CFrameInterface* MenuToolkitGraphics::SequenceFrame(const CSequence* sequence, uint32_t index) {
-    return sequence && index < sequence->GetFrameCount() ? sequence->GetFrame(index) : nullptr;
-}
-
-ConverterRegistry* MenuToolkitGraphics::SequenceRegistry(const CSequence* sequence) {
-    ConverterRegistry* registry = sequence ? sequence->GetBlitRegistry() : nullptr;
-    return registry ? registry : m_text.SequenceRegistry(sequence);
-}
-
-Rect MenuToolkitGraphics::SequenceBounds(const CSequence* sequence) {
-    Rect bounds{};
-    if (sequence) sequence->GetBounds(bounds);
-    return bounds;
-}
-
 CFrameInterface* MenuToolkitGraphics::LibraryFrame(CFrameLibrary* library, const char* name) {
     // Windows and forms that name no library mean the library's one frame library.
-    CFrameLibrary& frames = library ? *library : GetFrameLibrary();
-    return name && *name ? frames.GetFrameByName(name) : nullptr;
-}
-
-CFrameInterface* MenuToolkitGraphics::SkinFrame(const char* name) { return LibraryFrame(nullptr, name); }
-
-CFont* MenuToolkitGraphics::SkinFont(const char* name) {
-    return name && *name ? GetFontLibrary().GetFontByName(name) : nullptr;
+    return m_toolkit.LibraryFrame(library ? library : &GetFrameLibrary(), name);
 }
 
 void UseMenuToolkitGraphics() {
