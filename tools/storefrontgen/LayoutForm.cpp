@@ -117,7 +117,8 @@ Text FrontPage()
         top[i] = FilledButton("TopGame" + Num(i + 1) + "Button", 424, 134 + 38 * i, Num(i + 1) + ". &Game&", 250);
     const int otherX[5] = {712, 856, 712, 856, 784}, otherY[5] = {134, 134, 244, 244, 354};
     for (int i = 0; i < 5; ++i)
-        other[i] = ImageButton("OtherGame" + Num(i + 1) + "ImageButton", otherX[i], otherY[i], "", 128, 96);
+        // "!None" gives the button its size at creation; the catalogue's picture is then fitted to it.
+        other[i] = ImageButton("OtherGame" + Num(i + 1) + "ImageButton", otherX[i], otherY[i], "!None", 128, 96);
     return Page("Front Page", look,
                 {Heading("More Games for <%ApplicationName%> Players"),
                  Static("Page Subtitle", 96, 58, "Hand-picked games you can try for free", 0, "Main_Small_Font"),
