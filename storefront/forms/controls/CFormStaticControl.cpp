@@ -44,11 +44,11 @@ void CFormStaticControl::UpdateWidget() {
         TextLayout layout;
         layout.width = wrapWidth;
         layout.spacing = 2;
-        const int32_t height = GetToolkitGraphics().WrappedHeight(font, text, layout);
-        // The label sizes itself to each new text, so the wrapped size is set after the text.
-        m_Widget->SetText(GetToolkitGraphics().WrapText(font, text, wrapWidth));
         m_Widget->SetWidth(wrapWidth);
-        m_Widget->SetHeight(height);
+        m_Widget->SetHeight(GetToolkitGraphics().WrappedHeight(font, text, layout));
+        // The wrapped text comes last: the label sizes itself to it (every line, its spacing and
+        // its margins), which is the size the lines need to be drawn in full.
+        m_Widget->SetText(GetToolkitGraphics().WrapText(font, text, wrapWidth));
     }
     MoveWidgetToPosition(m_Widget);
 }

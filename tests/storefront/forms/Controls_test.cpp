@@ -2,6 +2,7 @@
 // escapes, wrapping, button widths, images, and state kept across page switches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -126,12 +127,38 @@ TEST_F(ControlsTest, StaticTextShowsEscapesButKeepsThem) {
     EXPECT_TRUE(control->GetWidget()->IsMultiLine());
 }
 
-TEST_F(ControlsTest, StaticTextWiderThanItsWrapWidthIsWrapped) {
+TEST_F(ControlsTest, StaticTextWiderThanItsWrapWidthIsWrappedAndAsTallAsItsLines) {
     Load();
-    CJStaticText* wrapped = Control<CFormStaticControl>("Long")->GetWidget();
-    EXPECT_EQ(wrapped->GetWidth(), 60);
-    EXPECT_GT(wrapped->GetHeight(), font.height) << "more than one line";
-    EXPECT_NE(std::string(wrapped->GetText()).find('\n'), std::string::npos);
+    // The test font is 15 high and 6 wide per character: a wrap width of 60 holds 10 characters a
+    // line. The label draws its lines 2 fifths of the font height apart inside margins of that
+    // spacing plus one pixel, so n lines need n x 15 + (n - 1) x 6 + 2 x 6 + 2.
+    const int32_t spacing = 2 * (font.height / 5);
+    struct Case {
+        const char* name;
+        const char* text;
+        int32_t lines;
+    };
+    const Case cases[] = {
+        {"fits on one line", "abcdefgh", 1},
+        {"two lines", "abcdefghijklmno", 2},
+        {"three lines", "abcdefghijklmnopqrstuvwxyz", 3},
+        {"five lines", "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrs", 5},
+        {"a line feed of its own", "abcdefghijklmno\\npq", 3},
+    };
+    auto* control = Control<CFormStaticControl>("Long");
+    for (const Case& c : cases) {
+        control->SetText(c.text);
+        CJStaticText* widget = control->GetWidget();
+        const int32_t height = c.lines * font.height + (c.lines - 1) * spacing + 2 * spacing + 2;
+        EXPECT_EQ(widget->GetHeight(), height) << c.name;
+        const std::string shown = widget->GetText();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), c.lines - 1) << c.name << ": " << shown;
+        // Every line ends inside the label, the last one included.
+        const int32_t lastLineBottom = spacing + 1 + c.lines * font.height + (c.lines - 1) * spacing;
+        EXPECT_LE(lastLineBottom, widget->GetHeight()) << c.name;
+        EXPECT_LE(widget->GetWidth(), 60 + 2 * spacing + 2) << c.name;
+        EXPECT_GE(widget->GetWidth(), FontMeasureTextWidth(AsFont(font), shown.c_str())) << c.name;
+    }
     CJStaticText* narrow = Control<CFormStaticControl>("Short")->GetWidget();
     EXPECT_LT(narrow->GetWidth(), 64) << "keeps its natural width";
     EXPECT_EQ(std::string(narrow->GetText()), "ab");
