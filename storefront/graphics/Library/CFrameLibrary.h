@@ -20,6 +20,13 @@ public:
     // Frames loaded from now on run a copy of this chain (the default frame chain until set).
     void SetLoadFilters(const LoadFilterChain& chain);
     bool HasLoadFilters() const { return m_FiltersSet; }
+    const LoadFilterChain& GetLoadFilters() const { return m_Chain; }
+    // Back to the default frame chain, taken again at the next load.
+    void ResetLoadFilters()
+    {
+        m_Chain.Empty();
+        m_FiltersSet = false;
+    }
     // Makes preview handles (CFrameItemCursor) over its entries.
     CursorFactory GetCursorFactory() const override;
 

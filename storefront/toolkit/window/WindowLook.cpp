@@ -4,6 +4,8 @@
 #include "storefront/blit/BlitTables.h"
 #include "storefront/graphics/CColour.h"
 #include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/Filters/LoadFilter.h"
+#include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/blit/CPalette.h"
 #include "storefront/toolkit/ToolkitGraphics.h"
 
@@ -36,6 +38,35 @@ Look& TheLook()
 // The grey level each shade's 8-bit table moves pixels towards.
 constexpr int32_t kTableGrey[4] = {40, 80, 200, 245};
 
+// While the window textures load, their library runs the depth conversion alone: textures are
+// tiled, which run-length coded frames cannot be. The library's own chain comes back afterwards.
+class TextureLoadFilters {
+public:
+    explicit TextureLoadFilters(CFrameLibrary& library) : m_library(library), m_hadOwn(library.HasLoadFilters())
+    {
+        if (m_hadOwn)
+            library.GetLoadFilters().CopyTo(m_saved);
+        LoadFilterChain chain;
+        // Dither only where the display keeps enough colours to dither into.
+        if (chain.Add(GetDisplayBitDepth() == 8 ? kFilterDepth : kFilterDepthDither))
+            library.SetLoadFilters(chain);
+    }
+    ~TextureLoadFilters()
+    {
+        if (m_hadOwn)
+            m_library.SetLoadFilters(m_saved);
+        else
+            m_library.ResetLoadFilters();
+    }
+    TextureLoadFilters(const TextureLoadFilters&) = delete;
+    TextureLoadFilters& operator=(const TextureLoadFilters&) = delete;
+
+private:
+    CFrameLibrary& m_library;
+    bool m_hadOwn;
+    LoadFilterChain m_saved;
+};
+
 }  // namespace
 
 CFont* GetDefaultWindowFont() { return g_defaultFont; }
@@ -64,6 +95,7 @@ void SetupWindowLook()
         return;
     look.ready = true;
     if (g_textureLibrary) {
+        TextureLoadFilters filters(*g_textureLibrary);
         ToolkitGraphics& graphics = GetToolkitGraphics();
         look.activeTexture = graphics.LibraryFrame(g_textureLibrary, "Window Texture");
         look.activeTitle = graphics.LibraryFrame(g_textureLibrary, "Window Title Tile");

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "storefront/blit/PixelFormat.h"
 #include "storefront/core/files/CFileBuf.h"
+#include "storefront/graphics/Filters/LoadFilter.h"
 #include "storefront/graphics/Library/CFontLibrary.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/graphics/Sequence/CSequence.h"
@@ -238,6 +240,55 @@ TEST_F(BuiltInGraphicsTest, WindowTexturesAndListIconsComeFromTheTextureSource)
     TableTreeSource tree({{-1, "Folder"}, {0, "a"}, {0, "b"}, {0, "c"}, {-1, "File"}});
     CJListBox list(nullptr, &tree, nullptr, 50, 0);
     EXPECT_EQ(list.GetIconWidth(), 9) << "the widest of the icons present";
+}
+
+bool IsRunLengthCoded(const CFrameInterface* frame)
+{
+    return (frame->GetFormat() & (PixelFormat::kRunLength8 | PixelFormat::kRunLengthWide)) != 0;
+}
+
+TEST_F(BuiltInGraphicsTest, TexturesLoadWithTheDepthConversionAloneAndTheLibraryKeepsItsChain)
+{
+    struct Case {
+        const char* name;
+        uint32_t depth;
+        bool libraryHasItsOwnChain;
+    };
+    const Case cases[] = {
+        {"16 bits, the library's own chain", 16, true},
+        {"16 bits, the default chain", 16, false},
+        {"8 bits, the library's own chain", 8, true},
+        {"8 bits, the default chain", 8, false},
+    };
+    int folderNumber = 0;
+    for (const Case& c : cases) {
+        // Each case compiles its frames afresh: compiled files are reused by name.
+        const std::string folder = "ChainFrames" + std::to_string(folderNumber++);
+        WriteLibraryFrame(folder, "Window Texture", 8, 8, 200);
+        WriteLibraryFrame(folder, "Window Title Tile", 8, 4, 100);
+        WriteLibraryFrame(folder, "Folder Open Icon", 8, 8, 50);
+        SetDisplayBitDepth(c.depth);
+        // Plain frames take the chain as it is (stand-alone frames rebuild it from their options).
+        CFrameLibrary library(&CFrame::GetStaticClassInfo);
+        library.SetLocation(nullptr, folder.c_str(), 0);
+        if (c.libraryHasItsOwnChain)
+            library.SetLoadFilters(*BuildFrameLoadFilterChain());
+        CJWindow::SetWindowTextureSource(&library, &library);
+        ResetWindowLook();
+        CJWindow window(nullptr, "w");
+        for (CFrameInterface* texture : {GetDefaultWindowTexture(true), GetDefaultTitleTile(true)}) {
+            ASSERT_NE(texture, nullptr) << c.name;
+            EXPECT_FALSE(IsRunLengthCoded(texture)) << c.name << ": textures are tiled";
+            EXPECT_EQ(texture->GetBitsPerPixel(), c.depth) << c.name;
+        }
+        EXPECT_EQ(library.HasLoadFilters(), c.libraryHasItsOwnChain) << c.name;
+        CFrame* icon = library.GetFrameByName("Folder Open Icon");
+        ASSERT_NE(icon, nullptr) << c.name;
+        EXPECT_TRUE(IsRunLengthCoded(icon)) << c.name << ": later loads run the library's chain again";
+        EXPECT_EQ(icon->GetBitsPerPixel(), c.depth) << c.name;
+        CJWindow::SetWindowTextureSource(nullptr, nullptr);
+        ResetWindowLook();
+    }
 }
 
 TEST_F(BuiltInGraphicsTest, SkinPicturesAreFrameLibraryEntriesByName)

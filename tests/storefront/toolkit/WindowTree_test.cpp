@@ -1,6 +1,7 @@
 // The child list, activation by rotation, destruction order, visibility, text shortcuts and themes.
 #include "ToolkitFixture.h"
 
+#include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/toolkit/theme/CJWindowClassicTheme.h"
 #include "storefront/toolkit/window/WindowLook.h"
 
@@ -155,8 +156,8 @@ TEST_F(WindowTreeTest, MissingInactiveTexturesFallBackToTheActiveOnes)
         if (c.withTitle)
             graphics.libraryFrames.push_back({"Window Title Tile", &tile});
         ResetWindowLook();
-        int library = 0;
-        SetTextureSource(nullptr, reinterpret_cast<CFrameLibrary*>(&library));
+        CFrameLibrary library;
+        SetTextureSource(nullptr, &library);
         CJWindow w(nullptr, "w");
         EXPECT_EQ(GetDefaultWindowTexture(false), GetDefaultWindowTexture(true)) << c.name;
         EXPECT_EQ(GetDefaultWindowTexture(true), c.withTexture ? &active : nullptr) << c.name;
