@@ -1,7 +1,10 @@
-// Bevel rings, their shades and edge masks, probed pixel by pixel on tiny 16-bit frames.
+// Bevel rings, their shades and edge masks, probed pixel by pixel on tiny 16- and 8-bit frames.
 #include "ToolkitFixture.h"
 
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/CPalette.h"
 #include "storefront/graphics/CFrame.h"
+#include "storefront/toolkit/frames/CJFrameWindow.h"
 #include "storefront/toolkit/window/WindowLook.h"
 
 namespace {
@@ -124,4 +127,53 @@ TEST_F(BevelTest, ChildrenDrawClippedInTheirOwnCoordinatesFrontLast)
     EXPECT_EQ(surface->GetPixel(7, 7), c120.Value565());
     EXPECT_EQ(surface->GetPixel(8, 8), 0u) << "clipped to the front window";
     EXPECT_EQ(surface->GetPixel(9, 0), 0u);
+}
+
+// On an 8-bit display the shades are remaps of the global palette: over a grey ramp (entry i is
+// grey i) mid grey 128 darkens to 80 under the black-128 shade and brightens to 200 under white 24.
+TEST_F(BevelTest, OnEightBitDisplaysBevelsAndTitleSeparatorsRemapTheirPixels)
+{
+    const uint32_t savedDepth = GetDisplayBitDepth();
+    CPalette savedPalette;
+    savedPalette = GetGlobalPalette();
+    CPalette& global = GetGlobalPalette();
+    global.Create(CPalette::kColours);
+    for (uint32_t i = 0; i < 256; ++i)
+        global.SetEntry(i, i, i, i);
+    SetDisplayBitDepth(8);
+    ResetWindowLook();
+    font.height = 15;  // 3 rings; title band 3..27, separators on rows 27 and 28
+    CJFrameWindow window(nullptr, "Title");
+    window.SetRect(Rect{0, 0, 40, 40});
+    CFrame target;
+    target.Create(40, 40, 8);
+    target.FillBytes(128);
+    window.DrawFrame(target);
+    struct Case {
+        const char* name;
+        int32_t x, y;
+        uint32_t index;
+    };
+    const Case cases[] = {
+        {"outer left ring, lit", 0, 35, 200},
+        {"inner left ring, lit", 2, 35, 200},
+        {"inside the rings", 3, 35, 128},
+        {"outer right ring, shaded", 39, 35, 80},
+        {"outer bottom ring, shaded", 20, 39, 80},
+        {"inside, above the separators", 10, 26, 128},
+        {"dark separator", 10, 27, 80},
+        {"light separator", 10, 28, 200},
+        {"under the separators", 10, 29, 128},
+        {"dark separator over the right ring", 38, 27, 50},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(target.GetPixel(c.x, c.y), c.index) << c.name;
+    ResetWindowLook();
+    SetDisplayBitDepth(savedDepth);
+    if (savedPalette.table) {
+        global = savedPalette;
+    } else {
+        global.Free();
+        global.kind = CPalette::kNone;
+    }
 }
