@@ -2,10 +2,13 @@
 // files under "Resources", in the library folder and its packs.
 #include "storefront/frontend/SetupValues.h"
 
+#include <cstdio>
+
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/os/RegistryValues.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/CNameValuePair.h"
+#include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/CResourceList.h"
 
 namespace {
@@ -47,6 +50,9 @@ void EnsureChannelDataFile() {
     CRefString shared = GetChannelFolder(static_cast<uint32_t>(GetKelvaneState().GetChannelID()));
     shared += "/Channel.dat";
     if (!CFileBuf::Exists(shared.c_str(), kFileRead | kFileVerbatim)) return;
-    // A failed copy leaves no partial file; the library then runs without the channel's pack.
-    CFileBuf::CopyFileBuf(shared.c_str(), kFileVerbatim, kChannelPack, kFileVerbatim, nullptr);
+    // The shared folder is writable by every game of the machine: only a pack the distributor signed
+    // is taken, with its signature, which the shared update checks again later. A failed copy leaves
+    // no partial file; the library then runs without the channel's pack.
+    if (!updatesig::CopySignedFile(shared.c_str(), kChannelPack))
+        std::fprintf(stderr, "update: '%s' is not taken: no valid signature, or the copy failed\n", shared.c_str());
 }

@@ -1,5 +1,6 @@
 // Writes the signed test update data: a library folder's signed packs, update bundles (good,
-// damaged, wrongly signed, empty) signed with the test key, and the packs the good bundle rebuilds.
+// damaged, wrongly signed, empty) signed with the test key, the packs the good bundle rebuilds, and
+// the signed shared channel pack of the built library's harness.
 //
 //   updatebundle <output folder>
 #include <sys/stat.h>
@@ -34,6 +35,16 @@ std::vector<RebuiltEntry> OldChannel() {
             Entry("Resources/Channel.txt", std::string("channel"))};
 }
 std::vector<RebuiltEntry> ChannelPatch() { return {Entry("Resources/Channel.version.txt", VersionText(3, "Channel"))}; }
+
+// The harness's shared channel pack: one settings list, as the library writes it (tabs, CR LF).
+Bytes HarnessChannelPack() {
+    const std::string list =
+        "CNameValuePairList\r\n{\r\n\tName Value Pair List=Array\r\n\t{\r\n\t\tItem Count=2\r\n"
+        "\t\tName Value Pair=CNameValuePair\r\n\t\t{\r\n\t\t\tName=Speed\r\n\t\t\tValue=2\r\n\t\t}\r\n"
+        "\t\tName Value Pair=CNameValuePair\r\n\t\t{\r\n\t\t\tName=Depth\r\n\t\t\tValue=20\r\n\t\t}\r\n"
+        "\t}\r\n}\r\n";
+    return Pack({Entry("Resources/Channel.nameval.txt", list)});
+}
 
 bool Put(const std::string& path, const Bytes& bytes) {
     if (WriteBytes(path, bytes)) return true;
@@ -76,7 +87,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string out = argv[1];
-    for (const char* sub : {"", "/library", "/bundles", "/expected"}) ::mkdir((out + sub).c_str(), 0755);
+    for (const char* sub : {"", "/library", "/bundles", "/expected", "/harness"}) ::mkdir((out + sub).c_str(), 0755);
     const Seed seed = TestSeed();
     const std::string key = PublicKeyHex(seed) + "\n";
 
@@ -118,7 +129,8 @@ int main(int argc, char** argv) {
                     Put(out + "/bundles/WrongResult.red", SignBundle(seed, Pack(wrongResult))) &&
                     Put(out + "/bundles/NoPatch.red", SignBundle(seed, Pack(noPatch))) &&
                     Put(out + "/expected/Kelvane.dat", rebuiltService) &&
-                    Put(out + "/expected/Channel.dat", rebuiltChannel);
+                    Put(out + "/expected/Channel.dat", rebuiltChannel) &&
+                    PutSigned(out + "/harness/Channel.dat", HarnessChannelPack());
     if (!ok) return 1;
     if (!StageAsTheLibraryDoes(out)) {
         std::fprintf(stderr, "updatebundle: the library did not stage the good bundle\n");

@@ -30,12 +30,6 @@ std::string In(const std::string& folder, const char* name) {
     return folder + (last == '/' || last == '\\' ? "" : "/") + name;
 }
 
-// A signed file and its signature, copied as a pair; the signature goes last, so a copy cut short
-// never carries a signature that holds.
-bool CopySigned(const std::string& from, const std::string& to) {
-    return staging::CopyFile(from, to) && staging::CopyFile(Sig(from), Sig(to));
-}
-
 void DeleteSigned(const std::string& path) {
     staging::DeleteFile(Sig(path));
     staging::DeleteFile(path);
@@ -56,8 +50,8 @@ bool StageSharedService(const std::string& serviceFolder) {
     const std::string stagedService = std::string("Update/") + kService;
     DeleteSigned(stagedLibrary);
     DeleteSigned(stagedService);
-    const bool libraryCopied = Signed(library) && CopySigned(library, stagedLibrary);
-    const bool serviceCopied = Signed(service) && CopySigned(service, stagedService);
+    const bool libraryCopied = Signed(library) && updatesig::CopySignedFile(library, stagedLibrary);
+    const bool serviceCopied = Signed(service) && updatesig::CopySignedFile(service, stagedService);
     if (libraryCopied && serviceCopied) return true;
     DeleteSigned(stagedLibrary);
     DeleteSigned(stagedService);
@@ -70,8 +64,8 @@ void PushOwnService(const std::string& serviceFolder) {
     if (!Signed(kLibrary) || !Signed(kService)) return;
     const std::string library = In(serviceFolder, kLibrary);
     const std::string service = In(serviceFolder, kService);
-    const bool libraryCopied = CopySigned(kLibrary, library);
-    const bool serviceCopied = CopySigned(kService, service);
+    const bool libraryCopied = updatesig::CopySignedFile(kLibrary, library);
+    const bool serviceCopied = updatesig::CopySignedFile(kService, service);
     if (libraryCopied && serviceCopied) return;
     DeleteSigned(library);
     DeleteSigned(service);
@@ -131,10 +125,10 @@ bool PerformSharedSystemUpdate(const SharedUpdatePlaces& places) {
     if (places.ownChannelVersion < sharedChannel) {
         const std::string staged = std::string("Update/") + kChannel;
         DeleteSigned(staged);
-        channelStaged = CopySigned(sharedChannelPack, staged);
+        channelStaged = updatesig::CopySignedFile(sharedChannelPack, staged);
         if (!channelStaged) DeleteSigned(staged);
     } else if (sharedChannel < places.ownChannelVersion && Signed(kChannel)) {
-        if (!CopySigned(kChannel, sharedChannelPack)) DeleteSigned(sharedChannelPack);
+        if (!updatesig::CopySignedFile(kChannel, sharedChannelPack)) DeleteSigned(sharedChannelPack);
     }
     if (!channelStaged && !serviceStaged) return false;
     if (BackupCurrentFiles()) return true;

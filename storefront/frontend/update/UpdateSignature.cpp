@@ -49,6 +49,15 @@ bool VerifyFile(const std::string& path) {
            VerifyBytes(data.data(), data.size(), signature);
 }
 
+bool CopySignedFile(const std::string& from, const std::string& to) {
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> signature;
+    // Checked in memory: a file changed between a check and a copy would otherwise pass unchecked.
+    return staging::ReadFile(from, data) && staging::ReadFile(from + kSignatureSuffix, signature) &&
+           VerifyBytes(data.data(), data.size(), signature) && staging::WriteFile(to, data) &&
+           staging::WriteFile(to + kSignatureSuffix, signature);
+}
+
 bool UnwrapBundle(const std::vector<uint8_t>& bundle, std::vector<uint8_t>& pack) {
     pack.clear();
     if (bundle.size() < kEndRecordBytes + kSignatureBytes) return false;

@@ -22,6 +22,9 @@ void SetPublicKeyForTesting(const uint8_t* key);
 bool VerifyBytes(const uint8_t* data, size_t size, const std::vector<uint8_t>& signature);
 // The file and its "<path>.sig" beside it.
 bool VerifyFile(const std::string& path);
+// Copies a file and its "<from>.sig" to `to` and "<to>.sig" when the signature holds for the very
+// bytes copied; the signature is written last, so a copy cut short never carries one that holds.
+bool CopySignedFile(const std::string& from, const std::string& to);
 
 // Splits a signed bundle into the pack it carries; false when the bytes are no signed bundle or the
 // signature does not hold. `pack` then holds the bundle without its comment (an ordinary pack).

@@ -1,5 +1,5 @@
-// What start-up makes sure of and shut-down lets go of: the channel's pack copied from its shared
-// folder, and the active identifiers read again from the version list handed over last.
+// What start-up makes sure of and shut-down lets go of: the channel's signed pack copied from its
+// shared folder, and the active identifiers read again from the version list handed over last.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,8 +14,10 @@
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/SetupValues.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
+#include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/CActiveIds.h"
 #include "storefront/object/CResourceListRegistry.h"
+#include "tools/updatebundle/BundleWriter.h"
 
 namespace {
 
@@ -64,33 +66,56 @@ protected:
     fs::path folder_;
 };
 
-TEST_F(LibraryFolder, TheChannelPackIsCopiedOnlyWhenTheLibraryHasNone) {
+TEST_F(LibraryFolder, OnlyASignedSharedChannelPackIsCopiedAndOnlyWhenTheLibraryHasNone) {
+    using updatebundle::Bytes;
+    uint8_t key[32];
+    updatebundle::PublicKey(updatebundle::TestSeed(), key);
+    updatesig::SetPublicKeyForTesting(key);
+    auto sign = [](const std::string& text, const updatebundle::Seed& seed) {
+        const Bytes s = updatebundle::Sign(seed, Bytes(text.begin(), text.end()));
+        return std::string(s.begin(), s.end());
+    };
+    const std::string goodSignature = sign("shared pack", updatebundle::TestSeed());
     CKelvaneState& s = GetKelvaneState();
     const struct {
         const char* name;
-        const char* own;     // null: no "Channel.dat" in the library folder
-        const char* shared;  // null: none in the channel's shared folder
-        const char* after;   // null: still none afterwards
+        const char* own;        // null: no "Channel.dat" in the library folder
+        const char* shared;     // null: none in the channel's shared folder
+        std::string signature;  // of the shared pack; empty: none beside it
+        const char* after;      // null: still none afterwards
     } cases[] = {
-        {"missing, copied from the channel's folder", nullptr, "shared pack", "shared pack"},
-        {"present, kept", "own pack", "shared pack", "own pack"},
-        {"missing with no shared copy", nullptr, nullptr, nullptr},
+        {"missing, a signed shared pack is copied", nullptr, "shared pack", goodSignature, "shared pack"},
+        {"missing, an unsigned shared pack is not", nullptr, "shared pack", "", nullptr},
+        {"missing, a changed shared pack is not", nullptr, "shared pack!", goodSignature, nullptr},
+        {"missing, a pack signed by another key is not", nullptr, "shared pack",
+         sign("shared pack", updatebundle::StrangerSeed()), nullptr},
+        {"missing, a cut signature is not", nullptr, "shared pack", goodSignature.substr(0, 63), nullptr},
+        {"present, kept", "own pack", "shared pack", goodSignature, "own pack"},
+        {"missing with no shared copy", nullptr, nullptr, "", nullptr},
     };
     for (const auto& c : cases) {
         fs::remove_all(folder_ / "Program Files");
         fs::remove(folder_ / "Channel.dat");
+        fs::remove(folder_ / "Channel.dat.sig");
         s.SetApplication(5, "Game", 1.0f, 41, 41);
         if (c.own) WriteAll(folder_ / "Channel.dat", c.own);
         if (c.shared) WriteAll(SharedChannelPack(41), c.shared);
-        // Another channel's pack is never taken.
-        WriteAll(SharedChannelPack(40), "other channel");
+        if (!c.signature.empty()) WriteAll(SharedChannelPack(41).string() + ".sig", c.signature);
+        // Another channel's pack is never taken, signed or not.
+        WriteAll(SharedChannelPack(40), "shared pack");
+        WriteAll(SharedChannelPack(40).string() + ".sig", goodSignature);
         EnsureChannelDataFile();
-        if (c.after)
+        if (c.after) {
             EXPECT_EQ(ReadAll(folder_ / "Channel.dat"), c.after) << c.name;
-        else
+        } else {
             EXPECT_FALSE(fs::exists(folder_ / "Channel.dat")) << c.name;
+        }
+        // The copied pack keeps its signature beside it, for the shared update's later checks.
+        EXPECT_EQ(fs::exists(folder_ / "Channel.dat.sig"), c.after && !c.own) << c.name;
+        if (c.after && !c.own) EXPECT_TRUE(updatesig::VerifyFile("Channel.dat")) << c.name;
     }
     s.SetApplication(-1, "", 0.0f, 0, 0);
+    updatesig::SetPublicKeyForTesting(nullptr);
 }
 
 TEST(ActiveIds, NumbersFollowTheVersionListHandedOverLast) {

@@ -181,11 +181,15 @@ TEST_F(LibraryHarness, InitializeShutDownInitializeInOneProcess) {
     fs::create_directories(lib_ / "Kelvane");
     WriteFile(lib_ / "Kelvane" / "Base.zip",
               OneEntryPack("Resources/Kelvane.nameval.txt", NameValueFile({{"Speed", "1"}, {"Kelvane Only", "4"}})));
-    // The game's channel (7) has its pack only in the shared folder: start-up copies it over.
+    // The game's channel (7) has its pack only in the shared folder: start-up copies it over, as it
+    // is signed with the key of the library folder's "UpdateKey.txt". The pack holds the settings
+    // Speed 2 and Depth 20.
     const fs::path sharedChannel = lib_ / "Program Files" / "Ombrisk" / "Channels" / "7" / "Channel.dat";
+    const fs::path signedData = PELMO_UPDATE_TEST_DATA;
     fs::create_directories(sharedChannel.parent_path());
-    WriteFile(sharedChannel,
-              OneEntryPack("Resources/Channel.nameval.txt", NameValueFile({{"Speed", "2"}, {"Depth", "20"}})));
+    fs::copy_file(signedData / "harness" / "Channel.dat", sharedChannel);
+    fs::copy_file(signedData / "harness" / "Channel.dat.sig", sharedChannel.string() + ".sig");
+    fs::copy_file(signedData / "UpdateKey.txt", lib_ / "UpdateKey.txt");
     ASSERT_TRUE(Load()) << dlerror();
     auto shutDown = Bind<PFN_omdll_ShutDown>("omdll_ShutDown");
     auto getInt = Bind<PFN_omdll_GetValueAsInt>("omdll_GetValueAsInt");
@@ -196,6 +200,7 @@ TEST_F(LibraryHarness, InitializeShutDownInitializeInOneProcess) {
         EXPECT_EQ(Initialize(6), OM_ERROR_CODE_NONE) << "life " << life;
         EXPECT_EQ(LastError(), kNoErrorText) << "life " << life;
         EXPECT_TRUE(fs::exists(lib_ / "Channel.dat")) << "life " << life;
+        EXPECT_TRUE(fs::exists(lib_ / "Channel.dat.sig")) << "life " << life;
         EXPECT_EQ(getInt("Speed", 11), life == 1 ? 5 : 3) << "life " << life;
         EXPECT_EQ(getInt("depth", 11), 20) << "life " << life;
         EXPECT_EQ(getInt("Kelvane Only", 11), 4) << "life " << life;
