@@ -259,16 +259,23 @@ void CResourceListBase::GetFileOfEntry(uint32_t i, CRefString& outPath) const {
 
 void CResourceListBase::PrepareItem(uint32_t i) {
     RunPendingScan();
-    if (m_Entries.empty() || i >= m_Entries.size()) return;
+    if (i < m_Entries.size()) GetAtAndFixUp(i);
+}
+
+CObject* CResourceListBase::GetAtAndFixUp(uint32_t i) {
+    RunPendingScan();
+    if (m_Entries.empty()) return nullptr;
+    if (i >= m_Entries.size()) i = 0;
     m_Entries[i]->m_Stamp.m_StateB = 1;
     CObject* object = GetAt(i);
     CResourceListEntry& entry = *m_Entries[i];
-    if (entry.m_Stamp.m_StateC || !object) return;
+    if (entry.m_Stamp.m_StateC || !object) return object;
     entry.m_Stamp.m_StateC = 1;
     object->PostLoadFixup();
+    return object;
 }
 
-int32_t CResourceListBase::AddNew(const CRefString& name) {
+int32_t CResourceListBase::CreateNew(const CRefString& name) {
     RunPendingScan();
     CRefString itemName(name);
     itemName.RemoveSuffixNoCase(SuffixText());

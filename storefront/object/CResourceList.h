@@ -47,9 +47,10 @@ public:
     bool IsItemLoaded(uint32_t i) const override { return i < m_Entries.size() && m_Entries[i]->m_Object; }
     bool IsItemLoading(uint32_t i) const override { return i < m_Entries.size() && m_Entries[i]->m_Loading; }
     CNamedListFolderTree* GetFolderTree() override;
+    // The named-list hook for "this item is in use": GetAtAndFixUp for an index inside the list.
     void PrepareItem(uint32_t i) override;
     void Clear() override { ClearEntries(); }
-    int32_t AddItem(const CRefString& name) override { return AddNew(name); }
+    int32_t AddItem(const CRefString& name) override { return CreateNew(name); }
     int32_t AddItem(const char*) override { return -1; }
     uint32_t GetCount() const override;
 
@@ -58,6 +59,9 @@ public:
     // The item's object, loaded on demand; an index past the end stands for the first item; null for
     // an empty list or a file that did not read (the next call tries again).
     CObject* GetAt(uint32_t i);
+    // GetAt that also marks the item used and, the first time after it was loaded, runs the object's
+    // post-load fix-up (once, however often it is asked for).
+    CObject* GetAtAndFixUp(uint32_t i);
     void Unload(uint32_t i) override;
     void ClearStates();
     bool GetStateB(uint32_t i) const { return i < m_Entries.size() && m_Entries[i]->m_Stamp.m_StateB; }
@@ -78,8 +82,9 @@ public:
     virtual CursorFactory GetCursorFactory() const { return nullptr; }
     virtual void GetFileOfEntry(uint32_t i, CRefString& outPath) const;
     void ClearEntries();
-    // Appends an item of the record class at its defaults and saves it to its file.
-    int32_t AddNew(const CRefString& name);
+    // Appends an item of the record class at its defaults, named without the list's suffix, and
+    // saves it to its file; answers the new index (-1 when the class makes no object).
+    int32_t CreateNew(const CRefString& name);
 
     const CRefString& GetBaseFolder() const { return m_BaseFolder; }
     const char* GetSuffixWord() const { return m_SuffixWord; }

@@ -47,6 +47,20 @@ std::vector<std::string> NamesOf(CResourceListBase& list) {
     return names;
 }
 
+// Counts the post-load fix-ups it receives.
+class CFixUpCounter : public CObject {
+    OM_DECLARE_CLASS(CFixUpCounter)
+public:
+    CFixUpCounter() { InitPropertyDefaults(); }
+    ~CFixUpCounter() override { DestroyProperties(); }
+    void PostLoadFixup() override {
+        ++m_FixUps;
+        CObject::PostLoadFixup();
+    }
+    int m_FixUps = 0;
+};
+OM_IMPLEMENT_CLASS(CFixUpCounter, CObject, 1.0f, nullptr)
+
 }  // namespace
 
 TEST(ResourceList, ScansNamesBelowTheBaseFolder) {
@@ -119,6 +133,53 @@ TEST(ResourceList, LoadsItemsOnFirstUse) {
     EXPECT_EQ(tree->GetChildCount(tree->GetRoot()), 3u);  // Bar, Broken and the folder Games
 }
 
+TEST(ResourceList, GetAtAndFixUpFixesEachLoadOnce) {
+    DataRootScope root("resource_list_fixup");
+    root.Put("Resources/First.counter.txt", "CFixUpCounter\r\n{\r\n}\r\n");
+    root.Put("Resources/Second.counter.txt", "CFixUpCounter\r\n{\r\n}\r\n");
+    root.Put("Resources/Wrong.counter.txt", "CTestThing\r\n{\r\n}\r\n");
+    CResourceList<CFixUpCounter> list("counter.txt", "Fix-up Counters");
+    list.SetLocation(nullptr, "Resources", 0);
+    ASSERT_EQ(NamesOf(list), (std::vector<std::string>{"First", "Second", "Wrong"}));
+
+    // Plain GetAt loads without fixing up; GetAtAndFixUp then fixes the loaded object once.
+    auto* second = static_cast<CFixUpCounter*>(list.GetAt(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->m_FixUps, 0);
+    EXPECT_FALSE(list.GetStateB(1));
+    EXPECT_EQ(list.GetAtAndFixUp(1), second);
+    EXPECT_EQ(list.GetAtAndFixUp(1), second);
+    EXPECT_EQ(second->m_FixUps, 1);
+    EXPECT_TRUE(list.GetStateB(1));
+
+    // As GetAt: an index past the end is the first item.
+    auto* first = static_cast<CFixUpCounter*>(list.GetAtAndFixUp(7));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, list.GetAt(0));
+    EXPECT_EQ(first->m_FixUps, 1);
+    EXPECT_TRUE(list.GetStateB(0));
+
+    // The named-list hook does the same for an index inside the list, and nothing past its end.
+    list.PrepareItem(0);
+    list.PrepareItem(7);
+    EXPECT_EQ(first->m_FixUps, 1);
+
+    // A reloaded object is fixed up again, once.
+    list.Unload(1);
+    auto* reloaded = static_cast<CFixUpCounter*>(list.GetAtAndFixUp(1));
+    ASSERT_NE(reloaded, nullptr);
+    list.PrepareItem(1);
+    EXPECT_EQ(reloaded->m_FixUps, 1);
+
+    // A file that does not give an object is marked used and answers null.
+    EXPECT_EQ(list.GetAtAndFixUp(2), nullptr);
+    EXPECT_TRUE(list.GetStateB(2));
+
+    CResourceList<CFixUpCounter> empty("counter.txt", "Empty Counters");
+    empty.SetLocation(nullptr, "Nowhere", 0);
+    EXPECT_EQ(empty.GetAtAndFixUp(0), nullptr);
+}
+
 TEST(ResourceList, RefusesAFileOfAnotherClass) {
     DataRootScope root("resource_list_class");
     root.Put("Resources/Odd.thing.txt", "CTestBase\r\n{\r\n\tA=4\r\n}\r\n");
@@ -129,14 +190,14 @@ TEST(ResourceList, RefusesAFileOfAnotherClass) {
     EXPECT_FALSE(list.IsItemLoaded(0));
 }
 
-TEST(ResourceList, AddNewWritesItsFileAndSaveObjectFindsIt) {
+TEST(ResourceList, CreateNewWritesItsFileAndSaveObjectFindsIt) {
     DataRootScope root("resource_list_add");
     root.Put("Resources/Zed.thing.txt");
     CResourceList<CTestBase> first("base.txt", "Test Bases");
     CResourceList<CTestThing> list("thing.txt", "Test Things");
     first.SetLocation(nullptr, "Resources", 0);
     list.SetLocation(nullptr, "Resources", 0);
-    const int32_t at = list.AddNew(CRefString("Item.thing.txt"));
+    const int32_t at = list.CreateNew(CRefString("Item.thing.txt"));
     ASSERT_EQ(at, 1);
     EXPECT_STREQ(list.GetItemName(1), "Item");
     EXPECT_FALSE(list.IsSorted());

@@ -3,9 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Library/CFontLibrary.h"
+#include "tests/storefront/graphics/GraphicsFixture.h"
 
 TEST(CFontLibrary, FindsFontsByNameAndFallsBackToTheFirst)
 {
@@ -36,4 +39,66 @@ TEST(CFontLibrary, FindsFontsByNameAndFallsBackToTheFirst)
     EXPECT_GT(main->GetStringWidth("Kelvane"), 0u);
     library.ClearEntries();
     SetDisplayBitDepth(saved);
+}
+
+namespace {
+
+void WriteText(const std::filesystem::path& path, const char* text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST(CFontLibrary, CreateNewNamesTheEntryWithoutTheFontSuffix)
+{
+    if (!InstallDefaultFont())
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    DisplayDepth depth(16);
+    ScanFontFiles();
+    std::filesystem::remove_all("FontLibraryCreate");
+    WriteText("FontLibraryCreate/Body.font.txt", "CFont\r\n{\r\n\tPoint Size=11\r\n}\r\n");
+    CFontLibrary& library = GetFontLibrary();
+    library.SetLocation("Fonts", "FontLibraryCreate", 0);
+    ASSERT_EQ(library.GetCount(), 1u);
+
+    const int32_t at = library.CreateNew(CRefString("Headline.FONT.TXT"));
+    ASSERT_EQ(at, 1);
+    EXPECT_STREQ(library.GetItemName(1), "Headline");
+    EXPECT_EQ(library.FindIndexByName(CRefString("headline"), -1), 1);
+    CFont* made = library.GetFontByIndex(1);
+    ASSERT_NE(made, nullptr);
+    EXPECT_FLOAT_EQ(made->GetPointSizeValue(), 12.0f) << "a new font has the default size";
+    EXPECT_EQ(ReadText("FontLibraryCreate/Headline.font.txt").rfind("CFont", 0), 0u)
+        << "the new font is saved as its object file";
+    library.ClearEntries();
+}
+
+TEST(CFontLibrary, WithoutFontFilesTheCompiledCopiesUnderCacheNameTheEntries)
+{
+    std::filesystem::remove_all("FontLibraryCached");
+    std::filesystem::remove_all("Cache/FontLibraryCached");
+    std::filesystem::create_directories("FontLibraryCached");
+    WriteText("Cache/FontLibraryCached/Title.property", "");
+    WriteText("Cache/FontLibraryCached/Menus/-Small.property", "");
+    CFontLibrary& library = GetFontLibrary();
+    library.SetLocation("Fonts", "FontLibraryCached", 0);
+    ASSERT_EQ(library.GetCount(), 2u);
+    EXPECT_STREQ(library.GetItemName(0), "Menus/Small");
+    EXPECT_STREQ(library.GetItemName(1), "Title");
+
+    // A font file beside them takes over: the cache is looked at only when the folder has none.
+    WriteText("FontLibraryCached/Body.font.txt", "CFont\r\n{\r\n}\r\n");
+    library.SetLocation("Fonts", "FontLibraryCached", 0);
+    ASSERT_EQ(library.GetCount(), 1u);
+    EXPECT_STREQ(library.GetItemName(0), "Body");
+    library.ClearEntries();
 }

@@ -97,3 +97,27 @@ TEST(TextOverlay, LibraryFindsSetsByName)
     EXPECT_EQ(intro->GetOverlay(0), nullptr) << "a counted item without a block holds no caption";
     EXPECT_EQ(library.GetOverlaysByName("Missing"), nullptr);
 }
+
+TEST(TextOverlay, LibraryFallsBackToCompiledCopiesAndCreatesNewSets)
+{
+    std::filesystem::remove_all("OverlayCached");
+    std::filesystem::remove_all("Cache/OverlayCached");
+    std::filesystem::create_directories("OverlayCached");
+    std::filesystem::create_directories("Cache/OverlayCached");
+    std::ofstream("Cache/OverlayCached/Credits.property", std::ios::binary) << "";
+    COverlayLibrary library;
+    library.SetLocation(nullptr, "OverlayCached", 0);
+    ASSERT_EQ(library.GetCount(), 1u);
+    EXPECT_STREQ(library.GetItemName(0), "Credits");
+
+    // A new set drops the suffix from its name (without case) and is saved where the library reads it.
+    const int32_t at = library.CreateNew(CRefString("Outro.foo"));
+    ASSERT_EQ(at, 1);
+    EXPECT_STREQ(library.GetItemName(1), "Outro");
+    ASSERT_NE(library.GetOverlaysByIndex(1), nullptr);
+    EXPECT_TRUE(std::filesystem::exists("OverlayCached/Outro.FOO"));
+    library.SetLocation(nullptr, "OverlayCached", 0);
+    ASSERT_EQ(library.GetCount(), 1u) << "once the folder holds a set file, the cache is not looked at";
+    EXPECT_STREQ(library.GetItemName(0), "Outro");
+    EXPECT_EQ(library.GetOverlaysByIndex(0)->GetOverlayCount(), 0u);
+}
