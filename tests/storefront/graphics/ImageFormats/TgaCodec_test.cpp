@@ -136,6 +136,117 @@ TEST(TgaCodec, WriterOutputReadsBack)
     }
 }
 
+namespace {
+
+// A 3 x 4 picture whose every pixel differs: blue = column, green = row, red = 200.
+std::vector<uint8_t> PictureTopDown(uint32_t pixelBytes)
+{
+    std::vector<uint8_t> out;
+    for (uint8_t y = 0; y < 4; ++y)
+        for (uint8_t x = 0; x < 3; ++x) {
+            out.insert(out.end(), {static_cast<uint8_t>(10 + x), static_cast<uint8_t>(20 + y), 200});
+            if (pixelBytes == 4)
+                out.push_back(static_cast<uint8_t>(100 + 10 * y + x));
+        }
+    return out;
+}
+
+}  // namespace
+
+TEST(TgaCodec, BottomUpAndTopDownFilesOfOnePictureLoadEqual)
+{
+    // The same picture stored in both row orders, plain and run-length coded (one literal packet per
+    // row, written here by hand rather than by the writer).
+    struct Case {
+        const char* name;
+        uint8_t type;
+        uint8_t depth;
+        bool topDown;
+    } cases[] = {
+        {"plain, bottom row first", 2, 24, false},   {"plain, top row first", 2, 24, true},
+        {"coded, bottom row first", 10, 24, false},  {"coded, top row first", 10, 24, true},
+        {"32-bit coded, bottom row first", 10, 32, false}, {"32-bit plain, top row first", 2, 32, true},
+    };
+    for (const Case& c : cases) {
+        const uint32_t p = c.depth / 8;
+        const std::vector<uint8_t> picture = PictureTopDown(p);
+        const size_t rowBytes = 3 * p;
+        std::vector<uint8_t> file = Header(c.type, 3, 4, c.depth, c.topDown ? 0x20 : 0);
+        for (uint32_t i = 0; i < 4; ++i) {
+            const uint32_t y = c.topDown ? i : 3 - i;
+            if (c.type == 10)
+                file.push_back(2);  // literal packet of three pixels
+            file.insert(file.end(), picture.begin() + static_cast<std::ptrdiff_t>(y * rowBytes),
+                        picture.begin() + static_cast<std::ptrdiff_t>((y + 1) * rowBytes));
+        }
+        CFrame frame;
+        ASSERT_TRUE(LoadTgaIntoFrame(frame, file.data(), file.size(), "t", nullptr, c.depth)) << c.name;
+        ASSERT_EQ(frame.GetWidth(), 3u) << c.name;
+        ASSERT_EQ(frame.GetHeight(), 4u) << c.name;
+        for (uint32_t y = 0; y < 4; ++y) {
+            const uint8_t* row = frame.GetPixels() + static_cast<size_t>(frame.GetRowOffsets()[y]) * p;
+            EXPECT_EQ(std::vector<uint8_t>(row, row + rowBytes),
+                      std::vector<uint8_t>(picture.begin() + static_cast<std::ptrdiff_t>(y * rowBytes),
+                                           picture.begin() + static_cast<std::ptrdiff_t>((y + 1) * rowBytes)))
+                << c.name << " row " << y;
+        }
+    }
+}
+
+TEST(TgaCodec, WriterStoresTheBottomRowFirstAndSaysSo)
+{
+    // A standard reader shows a file whose origin bit (0x20) is clear bottom row first; the writer's
+    // rows must come in that order, or every viewer shows its pictures upside down.
+    for (uint32_t depth : {24u, 32u}) {
+        const uint32_t p = depth / 8;
+        const std::vector<uint8_t> picture = PictureTopDown(p);
+        CFrame frame;
+        frame.Create(3, 4, depth);
+        for (uint32_t y = 0; y < 4; ++y)
+            std::memcpy(frame.GetPixels() + static_cast<size_t>(frame.GetRowOffsets()[y]) * p,
+                        picture.data() + static_cast<size_t>(y) * 3 * p, 3 * p);
+        const std::string path = "orientation" + std::to_string(depth) + ".tga";
+        ASSERT_TRUE(frame.SaveTga(path.c_str(), 0)) << depth;
+        const std::vector<uint8_t> bytes = ReadFile(path.c_str());
+        ASSERT_GT(bytes.size(), 18u) << depth;
+        EXPECT_EQ(bytes[17] & 0x20, 0) << depth << ": origin bit";
+        EXPECT_EQ(bytes[12] | bytes[13] << 8, 3) << depth;
+        EXPECT_EQ(bytes[14] | bytes[15] << 8, 4) << depth;
+
+        // Decode the packets in file order, as any reader does, and lay the rows out bottom-up.
+        std::vector<uint8_t> decoded;
+        size_t at = 18;
+        while (decoded.size() < picture.size() && at < bytes.size()) {
+            const uint8_t h = bytes[at++];
+            const uint32_t n = (h & 0x7Fu) + 1;
+            for (uint32_t i = 0; i < n; ++i) {
+                const size_t from = (h & 0x80) ? at : at + static_cast<size_t>(i) * p;
+                decoded.insert(decoded.end(), bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                               bytes.begin() + static_cast<std::ptrdiff_t>(from + p));
+            }
+            at += (h & 0x80) ? p : static_cast<size_t>(n) * p;
+        }
+        ASSERT_EQ(decoded.size(), picture.size()) << depth;
+        for (uint32_t fileRow = 0; fileRow < 4; ++fileRow) {
+            const uint32_t y = 3 - fileRow;
+            EXPECT_EQ(std::vector<uint8_t>(decoded.begin() + static_cast<std::ptrdiff_t>(fileRow * 3 * p),
+                                           decoded.begin() + static_cast<std::ptrdiff_t>((fileRow + 1) * 3 * p)),
+                      std::vector<uint8_t>(picture.begin() + static_cast<std::ptrdiff_t>(y * 3 * p),
+                                           picture.begin() + static_cast<std::ptrdiff_t>((y + 1) * 3 * p)))
+                << depth << ": file row " << fileRow << " holds picture row " << y;
+        }
+
+        // And the reader puts it back the right way up.
+        CFrame back;
+        ASSERT_TRUE(LoadTgaIntoFrame(back, bytes.data(), bytes.size(), path.c_str(), nullptr, depth)) << depth;
+        for (uint32_t y = 0; y < 4; ++y)
+            EXPECT_EQ(std::memcmp(back.GetPixels() + static_cast<size_t>(back.GetRowOffsets()[y]) * p,
+                                  picture.data() + static_cast<size_t>(y) * 3 * p, 3 * p),
+                      0)
+                << depth << " row " << y;
+    }
+}
+
 TEST(TgaCodec, DamagedRunsFailWithoutOverrun)
 {
     FatalHook hook;
