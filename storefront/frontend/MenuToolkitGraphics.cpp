@@ -16,6 +16,13 @@ CFrameInterface* MenuToolkitGraphics::LibraryFrame(CFrameLibrary* library, const
     return m_toolkit.LibraryFrame(library ? library : &GetFrameLibrary(), name);
 }
 
+CFrameInterface* MenuToolkitGraphics::LibraryFrameOrFirst(CFrameLibrary* library, const char* name) {
+    CFrameLibrary& frames = library ? *library : GetFrameLibrary();
+    const bool known = name && frames.FindIndexByName(CRefString(name), -1) >= 0;
+    // Only an empty library leaves the name without a frame.
+    return known ? m_toolkit.LibraryFrame(&frames, name) : frames.GetFrameByIndex(0);
+}
+
 void UseMenuToolkitGraphics() {
     if (!g_menuGraphics) {
         SetToolkitGraphics(nullptr);

@@ -45,6 +45,8 @@ public:
     Rect SequenceBounds(const CSequence* sequence) override { return m_toolkit.SequenceBounds(sequence); }
 
     CFrameInterface* LibraryFrame(CFrameLibrary* library, const char* name) override;
+    // Forms show the library's first frame for a picture name the library lacks.
+    CFrameInterface* LibraryFrameOrFirst(CFrameLibrary* library, const char* name) override;
     CFrameInterface* SkinFrame(const char* name) override { return m_toolkit.SkinFrame(name); }
     CFont* SkinFont(const char* name) override { return m_toolkit.SkinFont(name); }
 

@@ -45,6 +45,12 @@ public:
 
     // A frame of a frame library by name, loading it when needed; null when absent.
     virtual CFrameInterface* LibraryFrame(CFrameLibrary* library, const char* name) = 0;
+    // As LibraryFrame, except that a name the library lacks gives its first frame (null only for an
+    // empty library) where the implementation knows the library's entries.
+    virtual CFrameInterface* LibraryFrameOrFirst(CFrameLibrary* library, const char* name)
+    {
+        return LibraryFrame(library, name);
+    }
     // Frames and fonts that skins name: entries of the frame and font libraries; null when absent.
     virtual CFrameInterface* SkinFrame(const char* name) = 0;
     virtual CFont* SkinFont(const char* name) = 0;

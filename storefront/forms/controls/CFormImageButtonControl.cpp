@@ -11,8 +11,9 @@
 #include "storefront/toolkit/controls/CJImageButton.h"
 
 namespace {
+// A name the library lacks still gives a frame (the library's first); an empty one names none.
 CFrameInterface* FrameNamed(const CRefString& name) {
-    return name.HasText() ? GetToolkitGraphics().LibraryFrame(nullptr, name.c_str()) : nullptr;
+    return name.HasText() ? GetToolkitGraphics().LibraryFrameOrFirst(nullptr, name.c_str()) : nullptr;
 }
 }  // namespace
 

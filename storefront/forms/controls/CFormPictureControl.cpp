@@ -33,7 +33,8 @@ void CFormPictureControl::UpdateWidget() {
     if (!m_Widget) return;
     ToolkitGraphics& graphics = GetToolkitGraphics();
     CFrameInterface* frame = graphics.LibraryFrame(nullptr, m_ImageFileName.c_str());
-    if (!frame) frame = graphics.LibraryFrame(nullptr, "!None");
+    // A picture the library lacks shows "!None", and without that the library's first frame.
+    if (!frame) frame = graphics.LibraryFrameOrFirst(nullptr, "!None");
     const int32_t frameWidth = frame ? static_cast<int32_t>(frame->GetWidth()) : 0;
     const int32_t frameHeight = frame ? static_cast<int32_t>(frame->GetHeight()) : 0;
     const int32_t width = Scaled(m_ScaledWidth ? m_ScaledWidth : frameWidth);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FormsFixture.h"
 #include "storefront/forms/CForm.h"
@@ -261,6 +262,70 @@ TEST_F(ControlsTest, ImageButtonStatesShowFramesAtTheImageSize) {
     window->SwitchToPage("Other");
     EXPECT_EQ(button->GetRescaledImage(CFormImageButtonControl::kDefault), nullptr);
     Tick();
+}
+
+namespace {
+
+// Graphics that know their library's entries: a name they lack gives the first of them.
+class FirstFrameGraphics : public TestGraphics {
+public:
+    CFrameInterface* LibraryFrameOrFirst(CFrameLibrary* library, const char* name) override {
+        if (CFrameInterface* frame = LibraryFrame(library, name)) return frame;
+        return libraryFrames.empty() ? nullptr : libraryFrames.front().second;
+    }
+};
+
+}  // namespace
+
+TEST_F(ControlsTest, NamesTheLibraryLacksShowItsFirstFrameAndPicturesTryNoneBeforeIt) {
+    logo.FillBytes(0xFF);
+    none.FillBytes(0x00);
+    FirstFrameGraphics firstFrames;
+    static_cast<TestGraphics&>(firstFrames) = graphics;
+    SetToolkitGraphics(&firstFrames);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, CFrameInterface*>> library;
+        // The picture named "nothing" at half scale: its size and the colour it shows (-1: none).
+        int32_t pictureWidth, pictureHeight, pictureColour;
+        // The image button whose hover image is named "Missing": the hover copy's colour (-1: none).
+        int32_t hoverColour;
+    };
+    const Case cases[] = {
+        {"\"!None\" before the first frame", {{"!None", &none}, {"Logo", &logo}}, 2, 2, 0x0000, 0x0000},
+        {"first frame without \"!None\"", {{"Logo", &logo}}, 15, 6, 0xFFFF, 0xFFFF},
+        {"an empty library gives none", {}, 0, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        firstFrames.libraryFrames = c.library;
+        Load(0.5f);
+        auto* picture = Control<CFormPictureControl>("Missing Picture");
+        EXPECT_EQ(picture->GetWidget()->GetWidth(), c.pictureWidth);
+        EXPECT_EQ(picture->GetWidget()->GetHeight(), c.pictureHeight);
+        const CFrameInterface* shown = picture->GetRescaledFrame();
+        EXPECT_EQ(shown ? static_cast<int32_t>(shown->GetPixel(0, 0)) : -1, c.pictureColour);
+
+        auto* button = Control<CFormImageButtonControl>("Logo Button");
+        const CFrameInterface* hover = button->GetRescaledImage(CFormImageButtonControl::kHover);
+        EXPECT_EQ(hover ? static_cast<int32_t>(hover->GetPixel(7, 3)) : -1, c.hoverColour);
+        EXPECT_EQ(Control<CFormImageButtonControl>("No Images")->GetImageWidth(), 0) << "empty names name nothing";
+        window->ClosePages();
+        Tick();
+    }
+
+    // A new default image the library lacks shows its first frame at the button's image size.
+    firstFrames.libraryFrames = {{"!None", &none}, {"Logo", &logo}};
+    Load(0.5f);
+    auto* button = Control<CFormImageButtonControl>("Logo Button");
+    button->SetDefaultImage("Absent");
+    const CFrameInterface* replaced = button->GetRescaledImage(CFormImageButtonControl::kDefault);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->GetWidth(), 15u);
+    EXPECT_EQ(replaced->GetPixel(7, 3), 0u) << "the first frame, \"!None\"";
+    window->ClosePages();
+    Tick();
+    SetToolkitGraphics(&graphics);
 }
 
 TEST_F(ControlsTest, ASequenceControlPlaysItsOwnRescaledCopyOfTheListSequence) {
