@@ -118,12 +118,14 @@ Text FrontPage()
     const int otherX[5] = {712, 856, 712, 856, 784}, otherY[5] = {134, 134, 244, 244, 354};
     for (int i = 0; i < 5; ++i)
         // "!None" gives the button its size at creation; the catalogue's picture is then fitted to it.
+        // Image names are not substituted, so a token there would name no frame and leave the button
+        // without a size: the featured game's button takes the placeholder too.
         other[i] = ImageButton("OtherGame" + Num(i + 1) + "ImageButton", otherX[i], otherY[i], "!None", 128, 96);
     return Page("Front Page", look,
                 {Heading("More Games for <%ApplicationName%> Players"),
                  Static("Page Subtitle", 96, 58, "Hand-picked games you can try for free", 0, "Main_Small_Font"),
                  Static("Featured Label", 48, 104, "Featured Game", 0, "Main_Title_Font"),
-                 ImageButton("FeaturedApplicationImageButton", 48, 138, "<%FeaturedApplicationBitmapName%>", 300, 225),
+                 ImageButton("FeaturedApplicationImageButton", 48, 138, "!None", 300, 225),
                  Static("Featured Name", 48, 374, "<%FeaturedApplicationName%>", 0, "Main_Title_Font"),
                  Static("Featured Description", 48, 408, "<%FeaturedApplicationDescriptionShort%>", 320),
                  FilledButton("FeaturedApplicationMoreInfoButton", 48, 480, "&More Info...&", 150),

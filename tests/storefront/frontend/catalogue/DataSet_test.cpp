@@ -7,6 +7,7 @@
 
 #include "storefront/forms/actions/CFormAction.h"
 #include "storefront/forms/controls/CFormButtonControl.h"
+#include "storefront/forms/controls/CFormImageButtonControl.h"
 #include "storefront/frontend/catalogue/CFormReferralApplicationListControl.h"
 #include "storefront/frontend/catalogue/CReferralGridControl.h"
 #include "storefront/frontend/catalogue/CReferralRadioList.h"
@@ -14,6 +15,7 @@
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/frontend/catalogue/CatalogueScreens.h"
 #include "storefront/toolkit/controls/CJButton.h"
+#include "storefront/toolkit/controls/CJImageButton.h"
 #include "storefront/toolkit/theme/CSkinManager.h"
 
 namespace fs = std::filesystem;
@@ -149,6 +151,26 @@ TEST_F(DataSetLayoutTest, TheLayoutsControlsTakeTheCataloguesGames) {
     ASSERT_NE(games->GetWidget(), nullptr);
     EXPECT_EQ(games->GetWidget()->GetShownRows().size(), main->GetSubset(1)->GetApplicationCount());
     screen->Draw(*surface);
+}
+
+TEST_F(DataSetLayoutTest, TheFeaturedPictureTakesTheSizeItsButtonAsksFor) {
+    const CKelvaneApplicationList* main = GetMainApplicationList();
+    ASSERT_NE(main, nullptr);
+    const std::string featured = std::to_string(main->GetFeaturedApplicationID()) + "L";
+    AddLibraryFrame("!None", 8, 8);
+    AddLibraryFrame(featured.c_str(), 200, 150);
+    window->ClosePages();
+    ASSERT_TRUE(window->LoadForm("OMReferralLayout", ""));
+    auto* button = window->FindControlAs<CFormImageButtonControl>("FeaturedApplicationImageButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->GetWidget(), nullptr);
+    EXPECT_EQ(PropertyText("FeaturedApplicationImageButton", "Default Image Name"), featured);
+    EXPECT_EQ(button->GetWidget()->GetWidth(), 300);
+    EXPECT_EQ(button->GetWidget()->GetHeight(), 225);
+    const CFrameInterface* shown = button->GetRescaledImage(CFormImageButtonControl::kDefault);
+    ASSERT_NE(shown, nullptr) << "the game's 200 x 150 picture is fitted to the button";
+    EXPECT_EQ(shown->GetWidth(), 300u);
+    EXPECT_EQ(shown->GetHeight(), 225u);
 }
 
 }  // namespace
