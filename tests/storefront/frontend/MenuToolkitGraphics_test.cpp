@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
 
 #include "storefront/frontend/MenuToolkitGraphics.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
@@ -17,10 +16,8 @@ namespace {
 class MenuToolkitGraphicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::make_unique<MenuLibraryFolder>(
-            fs::current_path() / "scratch" / (std::string(info->test_suite_name()) + "." + info->name()),
-            (std::string(PELMO_TEST_INPUTS) + "/menu_library").c_str(), PELMO_TEXT_FACE);
+        folder_ = std::make_unique<MenuLibraryFolder>(fs::current_path() / "scratch" / "MenuToolkitGraphics",
+                                                      PELMO_TEST_INPUTS "/menu_library", PELMO_TEXT_FACE);
         // A second picture that sorts before the fixture's background, so that it is the first entry.
         fs::copy_file("Resources/Referral_Background.tga", "Resources/Aardvark.tga");
         fs::copy_file("Cache/Resources/Referral_Background.Frame", "Cache/Resources/Aardvark.Frame");
