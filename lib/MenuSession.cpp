@@ -11,6 +11,18 @@ namespace {
 bool g_focusLost = false;
 bool g_loopRunning = false;
 
+// The library places its cursor from the window's messages; a mouse resting over the window (the
+// click that opened the session) would send none until it moved, and the cursor would stand at the
+// last session's place meanwhile.
+void announceMousePosition(HWND window) {
+    POINT mouse{};
+    RECT client{};
+    if (!GetMousePos(window, &mouse) || !GetClientRect(window, &client)) return;
+    if (mouse.x < client.left || mouse.x >= client.right || mouse.y < client.top || mouse.y >= client.bottom) return;
+    // Handed over directly: a queued one could outlive a session that ends on an older message.
+    OM_HandleWindowsMessage(window, WM_MOUSEMOVE, 0, MAKELPARAM(mouse.x, mouse.y));
+}
+
 }  // namespace
 
 void runMenuSession(MenuHost& host, uint16_t MenuType, bool restoreFullscreen) {
@@ -19,6 +31,7 @@ void runMenuSession(MenuHost& host, uint16_t MenuType, bool restoreFullscreen) {
     int height = host.height();
     host.showCursor();
     OM_EnterMenuSession(MenuType, width, height);
+    announceMousePosition(host.window());
     menuSessionLoop(host);
     // Also after a focus loss switched full-screen off, the mode of before the session comes back.
     host.setFullscreen(restoreFullscreen);

@@ -1,7 +1,9 @@
-// One process-wide current cursor; its visibility is passed to the running backend.
+// One process-wide current cursor; its visibility is passed to the running backend, or to the
+// pointer source where this module runs none.
 #include "platform/Cursor.h"
 
 #include "platform/Backend.h"
+#include "platform/Pointer.h"
 
 namespace {
 
@@ -16,7 +18,12 @@ HCURSOR LoadArrowCursor() { return reinterpret_cast<HCURSOR>(&g_arrowMarker); }
 HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR previous = g_current;
     g_current = cursor;
-    if (platform::Backend* b = platform::currentBackend()) b->setSystemCursorVisible(cursor != nullptr);
+    // A module without a window backend of its own (the storefront library inside the game) reaches
+    // the process's cursor through its pointer source.
+    if (platform::Backend* b = platform::currentBackend())
+        b->setSystemCursorVisible(cursor != nullptr);
+    else if (platform::PointerSource* p = platform::currentPointerSource())
+        p->setSystemCursorVisible(cursor != nullptr);
     return previous;
 }
 

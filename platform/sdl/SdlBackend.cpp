@@ -11,6 +11,7 @@
 #include "platform/Backends.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlWindowData.h"
 
 namespace platform {
 namespace {
@@ -105,6 +106,8 @@ public:
             w->vsync = display_ && SDL_GetRendererInfo(w->renderer, &info) == 0 &&
                        (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         }
+        // A library loaded into the process finds this window's handle from SDL's mouse focus.
+        SDL_SetWindowData(w->window, kSdlWindowHandleData, hwnd);
         SDL_DisplayMode mode{};
         if (SDL_GetWindowDisplayMode(w->window, &mode) == 0) w->refreshRate = mode.refresh_rate;
         state.native = w;

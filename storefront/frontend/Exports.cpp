@@ -44,6 +44,8 @@ OMBRISK_EXPORT uint8_t omdll_IsTheMenuSessionComplete() {
     CMouseState& mouse = CMouseState::Instance();
     mouse.UseSystemCursor();
     mouse.SetCursorVisible(false);
+    // The system cursor is shown again also when the toolkit thought it shown already.
+    mouse.RefreshSystemCursor();
     s.SetInMenu(false);
     return 1;
 }

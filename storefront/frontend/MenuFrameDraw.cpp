@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/Window.h"
+#include "platform/Pointer.h"
 #include "storefront/core/os/CHostWindow.h"
 #include "storefront/core/os/SystemRoutines.h"
 #include "storefront/frontend/CKelvaneState.h"
@@ -42,19 +42,22 @@ void ShowOwnCursor(bool own) {
 }
 
 // The toolkit draws the cursor while it is over the menu area of the game window; elsewhere
-// (another window, or the border around a centred menu) the system draws it.
+// (another window, or the border around a centred menu) the system draws it. The window under the
+// cursor comes from the process's display system: the game's window is not in this library's
+// window registry.
 void FollowCursor(const CKelvaneState& s) {
     HWND game = CHostWindow::Instance().m_HostWindow;
     if (game == nullptr) {
         ShowOwnCursor(true);
         return;
     }
-    POINT p{};
-    RECT client{};
-    if (!GetMousePos(game, &p) || !GetClientRect(game, &client)) {
+    platform::PointerOver over;
+    if (!GetWindowUnderCursor(&over) || over.window != game) {
         ShowOwnCursor(false);
         return;
     }
+    const POINT& p = over.client;
+    const RECT& client = over.clientRect;
     const bool inside = p.x >= s.GetOffsetX() && p.x < client.right - s.GetOffsetX() && p.y >= s.GetOffsetY() &&
                         p.y < client.bottom - s.GetOffsetY();
     if (inside) SetMenuMousePosition(p.x, p.y);

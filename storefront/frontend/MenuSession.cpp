@@ -2,6 +2,7 @@
 // cursor, and the session window on the desktop.
 #include "storefront/frontend/MenuSession.h"
 
+#include "platform/Pointer.h"
 #include "storefront/forms/FormLookup.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/MenuSessionWindow.h"
@@ -85,9 +86,14 @@ void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
         menu.Build(scaledWidth, scaledHeight, GetMenuMainFont());
         SetMenuCursorImage();
     }
+    // The game's cursor is reached through the process's display system (this library has no
+    // window backend of its own); tests may have put in a source of their own before.
+    if (platform::currentPointerSource() == nullptr) platform::startPointerSource(nullptr);
     CMouseState& mouse = CMouseState::Instance();
     mouse.UseOwnCursor();
     mouse.SetCursorVisible(true);
+    // Also when the toolkit thought it hidden already: the last session may have ended unseen.
+    mouse.RefreshSystemCursor();
     // The carrier only lends its theme to the session window.
     CJThemeWindow* carrier = new CJThemeWindow(kSessionTheme);
     CMenuSessionWindow* window = new CMenuSessionWindow(carrier, MenuType, s.GetScale());
@@ -97,6 +103,11 @@ void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
 }
 
 void ReleaseMenuSession() {
+    // A game that shuts the library down in the middle of a session gets its cursor back.
+    CMouseState& mouse = CMouseState::Instance();
+    mouse.UseSystemCursor();
+    mouse.SetCursorVisible(false);
+    mouse.RefreshSystemCursor();
     MenuSurface::Instance().Destroy();
     CMouseState::Instance().SetCursorImage(nullptr, true, false);
     ClearCursorShapes();

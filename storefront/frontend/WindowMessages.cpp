@@ -2,7 +2,7 @@
 // toolkit's input state, and the virtual-key to key-code table.
 #include "storefront/frontend/WindowMessages.h"
 
-#include "platform/Window.h"
+#include "platform/Pointer.h"
 #include "storefront/core/os/CHostWindow.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/MenuSurface.h"
@@ -86,8 +86,10 @@ bool HandleMenuWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
     if (!s.IsSessionActive()) return false;
     if (!g_mouseSeen) {
         g_mouseSeen = true;
-        POINT client{};
-        if (window != nullptr && GetMousePos(window, &client)) SetMenuMousePosition(client.x, client.y);
+        // Only a cursor over the game window has a place in its client area.
+        platform::PointerOver over;
+        if (window != nullptr && GetWindowUnderCursor(&over) && over.window == window)
+            SetMenuMousePosition(over.client.x, over.client.y);
     }
     CHostWindow::Instance().m_HostWindow = window;
     KeyStateTable& keys = GetKeyStateTable();

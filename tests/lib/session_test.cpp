@@ -58,11 +58,44 @@ TEST_F(SessionTest, MessagesGoToTheLibraryFirstAndNeverToTheGame) {
     PostMessage(window_, WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
     PostMessage(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4));
     engine_->runCatalogueSession();
-    ASSERT_EQ(control_.messageCount, 2);
+    // The first is the session's own: where the mouse rests at its start.
+    ASSERT_EQ(control_.messageCount, 3);
     EXPECT_EQ(control_.messages[0], static_cast<UINT>(WM_MOUSEMOVE));
-    EXPECT_EQ(control_.messages[1], static_cast<UINT>(WM_LBUTTONDOWN));
+    EXPECT_EQ(control_.messages[1], static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(control_.messages[2], static_cast<UINT>(WM_LBUTTONDOWN));
     EXPECT_EQ(g_gameProcCalls, 0);
     EXPECT_EQ(GetWindowProc(window_), &gameProc);
+    OM_ShutDown();
+}
+
+TEST_F(SessionTest, TheLibraryLearnsWhereTheMouseRestsWhenTheSessionBegins) {
+    installLibrary("fake_ombrisk");
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    platform::HeadlessBackend* headless = platform::headlessBackend();
+    ASSERT_NE(headless, nullptr);
+    const struct {
+        const char* name;
+        int x, y;
+        bool told;
+    } cases[] = {
+        {"inside the window", 5, 2, true},
+        {"on its last pixel", kWidth - 1, kHeight - 1, true},
+        {"right of it", kWidth, 2, false},
+        {"above it", 3, -1, false},
+    };
+    for (const auto& c : cases) {
+        control_.messageCount = 0;
+        control_.drawCount = 0;
+        control_.completeAfterDraws = 2;
+        headless->mouseX = c.x;
+        headless->mouseY = c.y;
+        engine_->runCatalogueSession();
+        ASSERT_EQ(control_.messageCount, c.told ? 1 : 0) << c.name;
+        if (!c.told) continue;
+        EXPECT_EQ(control_.messages[0], static_cast<UINT>(WM_MOUSEMOVE)) << c.name;
+        EXPECT_EQ(control_.messageLParams[0], MAKELPARAM(c.x, c.y)) << c.name;
+    }
+    EXPECT_EQ(g_gameProcCalls, 0);
     OM_ShutDown();
 }
 

@@ -53,6 +53,7 @@ struct FakeControl {
     int drawCount = 0;
     FakeDraw draws[64];
     UINT messages[64] = {};
+    LPARAM messageLParams[64] = {};
     int messageCount = 0;
     char calls[512] = {};  // export names without the prefix, each followed by ' '
 };

@@ -111,7 +111,10 @@ OMBRISK_EXPORT RECT omdll_GetUpdateRect(int32_t Index) {
 
 OMBRISK_EXPORT uint8_t omdll_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     FakeControl* c = control("HandleWindowsMessage");
-    if (c->messageCount < 64) c->messages[c->messageCount] = message;
+    if (c->messageCount < 64) {
+        c->messages[c->messageCount] = message;
+        c->messageLParams[c->messageCount] = lParam;
+    }
     c->messageCount++;
     if (!g_sessionActive) return 0;
     if (message == WM_CLOSE) {

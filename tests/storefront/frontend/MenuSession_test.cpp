@@ -3,12 +3,16 @@
 // sharing their surface, and the return action ending the session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <vector>
 
 #include "api/OmbriskApi.h"
+#include "platform/Pointer.h"
+#include "platform/headless/HeadlessPointer.h"
+#include "storefront/core/os/CHostWindow.h"
 #include "storefront/core/files/DataRoot.h"
 #include "storefront/forms/CFormWindow.h"
 #include "storefront/forms/controls/CFormFrameControl.h"
@@ -16,6 +20,7 @@
 #include "storefront/frontend/MenuFrameDraw.h"
 #include "storefront/frontend/MenuSession.h"
 #include "storefront/frontend/MenuSurface.h"
+#include "storefront/frontend/WindowMessages.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/object/CResourceListRegistry.h"
 #include "storefront/graphics/CFrame.h"
@@ -39,6 +44,8 @@ protected:
     void TearDown() override {
         ReleaseMenuSession();
         folder_.reset();
+        CHostWindow::Instance().m_HostWindow = nullptr;
+        platform::stopPointerSource();
     }
 
     // A full frame into a 32-bit buffer of the menu's size.
@@ -145,6 +152,99 @@ TEST_F(MenuSessionTest, TheReturnButtonEndsTheSession) {
     // The window closes at the desktop's next tick.
     TickMenuDesktop(kMenuClosingTick);
     EXPECT_EQ(GetFormWindow(), nullptr);
+}
+
+// The game window is made by the game's own window registry: the library knows it only by the
+// handle its messages carry, and asks the process's pointer source what lies under the mouse.
+TEST_F(MenuSessionTest, TheOwnCursorIsDrawnOnlyWhileTheMouseIsOverTheMenu) {
+#ifndef PELMO_GENERATED_LIBRARY
+    GTEST_SKIP() << "the generated data set's cursor is not built";
+#else
+    for (const char* name : {"MousePointer", "MouseText", "MouseFinger"}) {
+        const fs::path generated = PELMO_GENERATED_LIBRARY;
+        fs::copy_file(generated / "Resources" / name, fs::path("Resources") / name);
+        fs::create_directories("Cache/Resources");
+        fs::copy_file(generated / "Cache" / "Resources" / (std::string(name) + ".Sequence"),
+                      fs::path("Cache/Resources") / (std::string(name) + ".Sequence"));
+    }
+    ASSERT_TRUE(platform::startPointerSource("headless"));
+    platform::HeadlessPointerSource* pointer = platform::headlessPointerSource();
+    HWND game = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000));
+    HWND other = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x2000));
+    auto place = [&](HWND window, LONG x, LONG y) {
+        platform::PointerOver over;
+        over.window = window;
+        over.client = POINT{x, y};
+        over.clientRect = RECT{0, 0, 1280, 720};
+        pointer->place(over);
+    };
+    // A 1280 x 720 game: the menu is 960 x 720 at x offset 160.
+    BuildMenuSession(OM_MENU_TYPE_REFERRAL, 1280, 720);
+    ASSERT_NE(CMouseState::Instance().GetCursorImage(), nullptr);
+    EXPECT_FALSE(pointer->systemCursorVisible()) << "the session begins with the toolkit's cursor";
+    CHostWindow::Instance().m_HostWindow = game;
+    SetMenuMouseSeen(true);
+    place(nullptr, 0, 0);
+    const std::vector<uint32_t> plain = DrawFrame(1280, 720);
+    // Pixels of the menu near a client point that differ from the picture without a cursor.
+    auto changedNear = [&](const std::vector<uint32_t>& frame, LONG x, LONG y) {
+        int changed = 0;
+        for (LONG py = std::max<LONG>(0, y - 8); py < std::min<LONG>(720, y + 40); ++py)
+            for (LONG px = std::max<LONG>(160, x - 8); px < std::min<LONG>(1120, x + 40); ++px)
+                changed += frame[static_cast<size_t>(py) * 1280 + static_cast<size_t>(px)] !=
+                           plain[static_cast<size_t>(py) * 1280 + static_cast<size_t>(px)];
+        return changed;
+    };
+    const struct {
+        const char* name;
+        HWND window;
+        LONG x, y;
+        bool own;
+        int32_t menuX, menuY;  // the toolkit's position afterwards
+    } cases[] = {
+        {"over the menu", game, 660, 300, true, 500, 300},
+        {"on the menu's first column", game, 160, 10, true, 0, 10},
+        {"on its last column and row", game, 1119, 719, true, 959, 719},
+        {"in the left border", game, 159, 300, false, 959, 719},
+        {"in the right border", game, 1120, 40, false, 959, 719},
+        {"over the menu again", game, 700, 200, true, 540, 200},
+        {"over another window of the game", other, 300, 300, false, 540, 200},
+        {"over no window of the game", nullptr, 300, 300, false, 540, 200},
+    };
+    for (const auto& c : cases) {
+        place(c.window, c.x, c.y);
+        const std::vector<uint32_t> frame = DrawFrame(1280, 720);
+        CMouseState& mouse = CMouseState::Instance();
+        EXPECT_EQ(mouse.UsesSystemCursor(), !c.own) << c.name;
+        EXPECT_EQ(pointer->systemCursorVisible(), !c.own) << c.name;
+        EXPECT_EQ(mouse.GetX(), c.menuX) << c.name;
+        EXPECT_EQ(mouse.GetY(), c.menuY) << c.name;
+        // The toolkit's cursor is in the picture exactly when it is its own.
+        const int changed = changedNear(frame, c.own ? c.x : c.menuX + 160, c.own ? c.y : c.menuY);
+        if (c.own && c.y < 700)
+            EXPECT_GT(changed, 20) << c.name;
+        else if (!c.own)
+            EXPECT_EQ(changed, 0) << c.name;
+    }
+    // Without a game window known yet the toolkit keeps its own cursor.
+    CHostWindow::Instance().m_HostWindow = nullptr;
+    DrawFrame(1280, 720);
+    EXPECT_FALSE(pointer->systemCursorVisible()) << "no game window known";
+    CHostWindow::Instance().m_HostWindow = game;
+    // With no display system to ask, the system draws the cursor.
+    platform::stopPointerSource();
+    DrawFrame(1280, 720);
+    EXPECT_TRUE(CMouseState::Instance().UsesSystemCursor()) << "no display system";
+    ASSERT_TRUE(platform::startPointerSource("headless"));
+    pointer = platform::headlessPointerSource();
+    place(game, 660, 300);
+    DrawFrame(1280, 720);
+    EXPECT_FALSE(pointer->systemCursorVisible()) << "back over the menu";
+    // The session's end gives the game its cursor back.
+    GetKelvaneState().EndMenuSession();
+    EXPECT_EQ(omdll_IsTheMenuSessionComplete(), 1);
+    EXPECT_TRUE(pointer->systemCursorVisible()) << "after the session";
+#endif
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // the cursor message and the close message.
 #include <gtest/gtest.h>
 
+#include "platform/Pointer.h"
 #include "platform/Win32.h"
+#include "platform/headless/HeadlessPointer.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/WindowMessages.h"
@@ -180,6 +182,44 @@ TEST_F(WindowMessagesTest, WithoutSessionEveryMessageIsRefusedAndChangesNothing)
     EXPECT_EQ(CMouseState::Instance().GetButtons(), 0u);
     EXPECT_EQ(CMouseState::Instance().GetX(), 0);
     EXPECT_EQ(GetKeyStateTable().GetQueuedCount(), 0u);
+}
+
+TEST_F(WindowMessagesTest, TheFirstMessageOfASessionPlacesTheCursorFromTheWindowUnderIt) {
+    ASSERT_TRUE(platform::startPointerSource("headless"));
+    HWND game = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000));
+    HWND other = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x2000));
+    const struct {
+        const char* name;
+        HWND under;
+        int32_t x, y;  // the menu position afterwards (offsets 160, 0)
+    } cases[] = {
+        {"over the game window", game, 340, 300},
+        {"over another window of the game", other, 0, 0},
+        {"over no window of the game", nullptr, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Reset();
+        SetMenuMouseSeen(false);
+        platform::PointerOver over;
+        over.window = c.under;
+        over.client = POINT{500, 300};
+        over.clientRect = RECT{0, 0, 1280, 720};
+        platform::headlessPointerSource()->place(over);
+        // A key message carries no position of its own.
+        EXPECT_TRUE(HandleMenuWindowMessage(game, WM_KEYUP, 0, Scan(30))) << c.name;
+        EXPECT_TRUE(WasMenuMouseSeen()) << c.name;
+        EXPECT_EQ(CMouseState::Instance().GetX(), c.x) << c.name;
+        EXPECT_EQ(CMouseState::Instance().GetY(), c.y) << c.name;
+    }
+    // Later messages of the session do not read it again.
+    platform::PointerOver moved;
+    moved.window = game;
+    moved.client = POINT{900, 10};
+    moved.clientRect = RECT{0, 0, 1280, 720};
+    platform::headlessPointerSource()->place(moved);
+    HandleMenuWindowMessage(game, WM_KEYUP, 0, Scan(30));
+    EXPECT_EQ(CMouseState::Instance().GetX(), 0);
+    platform::stopPointerSource();
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// Headless pointer source: answers what tests placed.
+#include "platform/headless/HeadlessPointer.h"
+
+namespace platform {
+
+bool HeadlessPointerSource::windowUnderPointer(PointerOver* out) {
+    *out = m_over;
+    return true;
+}
+
+HeadlessPointerSource* headlessPointerSource() { return dynamic_cast<HeadlessPointerSource*>(currentPointerSource()); }
+
+std::unique_ptr<PointerSource> createHeadlessPointerSource() { return std::make_unique<HeadlessPointerSource>(); }
+
+}  // namespace platform

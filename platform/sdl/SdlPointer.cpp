@@ -1,0 +1,48 @@
+// SDL pointer source. SDL is one shared object in the process, so its mouse focus and its windows
+// are the game's also when a library loaded into the game asks.
+#include <SDL.h>
+
+#include <cmath>
+
+#include "platform/Pointer.h"
+#include "platform/sdl/SdlWindowData.h"
+
+namespace platform {
+namespace {
+
+class SdlPointerSource : public PointerSource {
+public:
+    const char* name() const override { return "sdl"; }
+
+    bool windowUnderPointer(PointerOver* out) override {
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+        // SDL's mouse focus is the window of the process that the mouse is over: it is lost when the
+        // mouse leaves it or another program's window covers the point.
+        SDL_Window* focus = SDL_GetMouseFocus();
+        HWND hwnd = focus ? static_cast<HWND>(SDL_GetWindowData(focus, kSdlWindowHandleData)) : nullptr;
+        if (!hwnd) return true;
+        int x = 0, y = 0, width = 0, height = 0;
+        SDL_GetMouseState(&x, &y);
+        float lx = static_cast<float>(x), ly = static_cast<float>(y);
+        // The client area is the renderer's logical size, the frame's, whatever the window's size.
+        if (SDL_Renderer* renderer = SDL_GetRenderer(focus)) {
+            SDL_RenderWindowToLogical(renderer, x, y, &lx, &ly);
+            SDL_RenderGetLogicalSize(renderer, &width, &height);
+        }
+        if (width <= 0 || height <= 0) SDL_GetWindowSize(focus, &width, &height);
+        out->window = hwnd;
+        out->client = POINT{static_cast<LONG>(std::floor(lx)), static_cast<LONG>(std::floor(ly))};
+        out->clientRect = RECT{0, 0, width, height};
+        return true;
+    }
+
+    void setSystemCursorVisible(bool visible) override {
+        if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<PointerSource> createSdlPointerSource() { return std::make_unique<SdlPointerSource>(); }
+
+}  // namespace platform
