@@ -46,8 +46,8 @@ public:
     ConverterRegistry* SequenceRegistry(const CSequence*) override { return nullptr; }
     Rect SequenceBounds(const CSequence*) override { return Rect{}; }
     CFrameInterface* LibraryFrame(CFrameLibrary*, const char*) override { return nullptr; }
-    CFrameInterface* SkinFrame(const char*) override { return nullptr; }
-    CFont* SkinFont(const char*) override { return nullptr; }
+    CFrameInterface* SkinFrame(int32_t) override { return nullptr; }
+    CFont* SkinFont(int32_t) override { return nullptr; }
     void TileTexture(CFrameInterface&, const CFrameInterface*, const Rect&, const Rect&) override {}
     void TileBorder(CFrameInterface&, const CFrameInterface*, const Rect&, const Rect&) override {}
 };

@@ -47,8 +47,8 @@ public:
     CFrameInterface* LibraryFrame(CFrameLibrary* library, const char* name) override;
     // Forms show the library's first frame for a picture name the library lacks.
     CFrameInterface* LibraryFrameOrFirst(CFrameLibrary* library, const char* name) override;
-    CFrameInterface* SkinFrame(const char* name) override { return m_toolkit.SkinFrame(name); }
-    CFont* SkinFont(const char* name) override { return m_toolkit.SkinFont(name); }
+    CFrameInterface* SkinFrame(int32_t index) override { return m_toolkit.SkinFrame(index); }
+    CFont* SkinFont(int32_t index) override { return m_toolkit.SkinFont(index); }
 
     void TileTexture(CFrameInterface& target, const CFrameInterface* texture, const Rect& dest,
                      const Rect& source) override {

@@ -6,6 +6,7 @@
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Library/CFontLibrary.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
+#include "storefront/graphics/Library/LibraryItemCursors.h"
 #include "storefront/graphics/Sequence/CSequence.h"
 #include "storefront/toolkit/BlitTypes.h"
 
@@ -74,8 +75,17 @@ public:
     {
         return library && name && *name ? library->GetFrameByName(name) : nullptr;
     }
-    CFrameInterface* SkinFrame(const char* name) override { return LibraryFrame(&GetFrameLibrary(), name); }
-    CFont* SkinFont(const char* name) override { return name && *name ? GetFontLibrary().GetFontByName(name) : nullptr; }
+    // The libraries' own rule applies: an entry named "none" in first place stands for none too.
+    CFrameInterface* SkinFrame(int32_t index) override
+    {
+        return index < 0 ? nullptr
+                         : static_cast<CFrame*>(ResolveLibraryItem(&GetFrameLibrary(), static_cast<uint32_t>(index)));
+    }
+    CFont* SkinFont(int32_t index) override
+    {
+        return index < 0 ? nullptr
+                         : static_cast<CFont*>(ResolveLibraryItem(&GetFontLibrary(), static_cast<uint32_t>(index)));
+    }
     void TileTexture(CFrameInterface& target, const CFrameInterface* texture, const Rect& dest,
                      const Rect& source) override
     {

@@ -51,9 +51,10 @@ public:
     {
         return LibraryFrame(library, name);
     }
-    // Frames and fonts that skins name: entries of the frame and font libraries; null when absent.
-    virtual CFrameInterface* SkinFrame(const char* name) = 0;
-    virtual CFont* SkinFont(const char* name) = 0;
+    // Frames and fonts of skins: the entries of the frame and font libraries at these indices;
+    // null for none (-1) and for an entry that did not load.
+    virtual CFrameInterface* SkinFrame(int32_t index) = 0;
+    virtual CFont* SkinFont(int32_t index) = 0;
 
     // Repeats the texture over dest; source gives the phase (the texture pixel at dest's corner).
     virtual void TileTexture(CFrameInterface& target, const CFrameInterface* texture, const Rect& dest,

@@ -5,6 +5,7 @@
 #include "LibraryData.h"
 #include "ObjectFiles.h"
 #include "storefront/graphics/Font/CFont.h"
+#include "storefront/graphics/Library/CFontLibrary.h"
 
 namespace sfgen {
 
@@ -126,6 +127,8 @@ void AuthorLooks(LibraryData& data)
         data.object(std::string("Resources/") + font.name + ".font.txt",
                     Fill(kFontText, {{"face", font.face}, {"colour", font.colour}, {"size", std::to_string(font.pointSize)}}));
     }
+    // Skins hold their fonts as entries of the font library, which must know them first.
+    GetFontLibrary().SetLocation("Fonts", "Resources", 0);
     data.object("Resources/Plain.JWindowSkin", kPlain);
     for (const AlphaSkin& skin : kAlphaSkins) {
         const bool glass = std::string(skin.name) == "Glass";

@@ -5,17 +5,18 @@
 
 #include "storefront/graphics/ColourProperty.h"
 #include "storefront/graphics/CFrameInterface.h"
+#include "storefront/graphics/Library/CFontLibrary.h"
 #include "storefront/object/CBoolProperty.h"
 #include "storefront/object/CIntProperty.h"
 #include "storefront/object/CMessage.h"
 #include "storefront/object/CObjectPointerProperty.h"
-#include "storefront/object/CStringProperty.h"
 #include "storefront/toolkit/BlitTypes.h"
 #include "storefront/toolkit/ToolkitGraphics.h"
 #include "storefront/toolkit/controls/CJButton.h"
 #include "storefront/toolkit/controls/CJStaticText.h"
 #include "storefront/toolkit/frames/CJFrameWindow.h"
 #include "storefront/toolkit/theme/SkinBorders.h"
+#include "storefront/toolkit/theme/SkinItemProperty.h"
 #include "storefront/toolkit/window/WindowDrawFrame.h"
 #include "storefront/toolkit/window/WindowLook.h"
 
@@ -33,9 +34,9 @@ void AddBorder(CClassInfo* info, const char* name, uint32_t offset, uint32_t siz
         new CObjectPointerProperty(name, offset, size, 0, CSkinBorder::GetStaticClassInfo(), 1, defaultClass, nullptr));
 }
 
-CFont* NamedFont(const CRefString& name)
+void AddFont(CClassInfo* info, const char* name, uint32_t offset, uint32_t size)
 {
-    return name.IsEmpty() ? nullptr : GetToolkitGraphics().SkinFont(name.c_str());
+    info->AddProperty(new CSkinItemProperty(name, offset, size, &GetFontLibrary()));
 }
 
 }  // namespace
@@ -48,14 +49,12 @@ int32_t GetRemoveButtonBorderTypeId()
 
 void CAlphaSkinData::Declare(CClassInfo* info)
 {
-    info->AddProperty(new CStringProperty("General Font", OM_FIELD(CAlphaSkinData, m_GeneralFont), 0, 1, "", nullptr));
+    AddFont(info, "General Font", OM_FIELD(CAlphaSkinData, m_GeneralFont));
     AddColour(info, "Shortcut Key Highlight Color", OM_FIELD(CAlphaSkinData, m_ShortcutColor), 63, 154, 255);
     AddColour(info, "Background Color", OM_FIELD(CAlphaSkinData, m_BackgroundColor), 0, 0, 0);
     AddColour(info, "Select Color", OM_FIELD(CAlphaSkinData, m_SelectColor), 101, 91, 85);
-    info->AddProperty(
-        new CStringProperty("Static Text Control", OM_FIELD(CAlphaSkinData, m_StaticTextFont), 0, 1, "", nullptr));
-    info->AddProperty(new CStringProperty("Window/Window Heading Font", OM_FIELD(CAlphaSkinData, m_HeadingFont), 0, 1,
-                                          "", nullptr));
+    AddFont(info, "Static Text Control", OM_FIELD(CAlphaSkinData, m_StaticTextFont));
+    AddFont(info, "Window/Window Heading Font", OM_FIELD(CAlphaSkinData, m_HeadingFont));
     info->AddProperty(new CIntProperty("Window/Window Heading Offset", OM_FIELD(CAlphaSkinData, m_HeadingOffset), 0, 1,
                                        0, nullptr, 0, 0));
     info->AddProperty(new CIntProperty("Window/Space Between Controls", "Pixels",
@@ -79,19 +78,19 @@ OM_IMPLEMENT_CLASS(CAlphaSkinData, CObject, 1.0f, &CAlphaSkinData::Declare)
 
 CFont* CAlphaSkinData::GetGeneralFont() const
 {
-    CFont* font = NamedFont(m_GeneralFont);
+    CFont* font = GetToolkitGraphics().SkinFont(m_GeneralFont);
     return font ? font : GetDefaultWindowFont();
 }
 
 CFont* CAlphaSkinData::GetStaticTextFont() const
 {
-    CFont* font = NamedFont(m_StaticTextFont);
+    CFont* font = GetToolkitGraphics().SkinFont(m_StaticTextFont);
     return font ? font : GetGeneralFont();
 }
 
 CFont* CAlphaSkinData::GetHeadingFont() const
 {
-    CFont* font = NamedFont(m_HeadingFont);
+    CFont* font = GetToolkitGraphics().SkinFont(m_HeadingFont);
     return font ? font : GetGeneralFont();
 }
 

@@ -33,12 +33,13 @@ public:
     static void Declare(CClassInfo* info);
 
 private:
-    CRefString m_GeneralFont;
+    // Fonts are entries of the font library, held by index (-1 for none).
+    int32_t m_GeneralFont = -1;
     CColour m_ShortcutColor;
     CColour m_BackgroundColor;
     CColour m_SelectColor;
-    CRefString m_StaticTextFont;
-    CRefString m_HeadingFont;
+    int32_t m_StaticTextFont = -1;
+    int32_t m_HeadingFont = -1;
     int32_t m_HeadingOffset = 0;
     int32_t m_SpaceBetween = 8;
     int32_t m_Margin = 8;

@@ -5,11 +5,12 @@
 #include <optional>
 
 #include "storefront/graphics/ColourProperty.h"
+#include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/object/CBoolProperty.h"
 #include "storefront/object/CIntProperty.h"
-#include "storefront/object/CStringProperty.h"
 #include "storefront/toolkit/BlitTypes.h"
 #include "storefront/toolkit/ToolkitGraphics.h"
+#include "storefront/toolkit/theme/SkinItemProperty.h"
 #include "storefront/toolkit/window/CJWindow.h"
 #include "storefront/toolkit/window/WindowDrawFrame.h"
 
@@ -23,15 +24,12 @@ void AddColour(CClassInfo* info, const char* name, uint32_t offset, uint32_t siz
     info->AddProperty(property);
 }
 
-void AddFrameName(CClassInfo* info, const char* name, uint32_t offset, uint32_t size)
+void AddFrame(CClassInfo* info, const char* name, uint32_t offset, uint32_t size)
 {
-    info->AddProperty(new CStringProperty(name, offset, size, 0, 1, "", nullptr));
+    info->AddProperty(new CSkinItemProperty(name, offset, size, &GetFrameLibrary()));
 }
 
-CFrameInterface* Named(const CRefString& name)
-{
-    return name.IsEmpty() ? nullptr : GetToolkitGraphics().SkinFrame(name.c_str());
-}
+CFrameInterface* SkinPicture(int32_t index) { return GetToolkitGraphics().SkinFrame(index); }
 
 Rect BoundsOf(const CFrameInterface* frame)
 {
@@ -90,12 +88,12 @@ void TileBand(CFrameInterface& target, const CFrameInterface* texture, const Rec
 
 void CSkinBorder::Declare(CClassInfo* info)
 {
-    AddFrameName(info, "Texture/Background Texture", OM_FIELD(CSkinBorder, m_BackgroundTexture));
+    AddFrame(info, "Texture/Background Texture", OM_FIELD(CSkinBorder, m_BackgroundTexture));
     AddColour(info, "Background Color", OM_FIELD(CSkinBorder, m_BackgroundColor), 255, 255, 255, 24);
 }
 OM_IMPLEMENT_ABSTRACT_CLASS(CSkinBorder, CObject, 1.0f, &CSkinBorder::Declare)
 
-CFrameInterface* CSkinBorder::GetBackgroundTexture() const { return Named(m_BackgroundTexture); }
+CFrameInterface* CSkinBorder::GetBackgroundTexture() const { return SkinPicture(m_BackgroundTexture); }
 
 void CClassicSkinBorder::Declare(CClassInfo* info)
 {
@@ -136,10 +134,10 @@ void CClassicSkinBorder::DrawFrame(CJWindow*, CFrameInterface& target, const Rec
 
 void CAlphaSkinBorder::Declare(CClassInfo* info)
 {
-    AddFrameName(info, "Texture/Top Left Alpha", OM_FIELD(CAlphaSkinBorder, m_Stencils[kCornerTopLeft]));
-    AddFrameName(info, "Texture/Top Right Alpha", OM_FIELD(CAlphaSkinBorder, m_Stencils[kCornerTopRight]));
-    AddFrameName(info, "Texture/Bottom Left Alpha", OM_FIELD(CAlphaSkinBorder, m_Stencils[kCornerBottomLeft]));
-    AddFrameName(info, "Texture/Bottom Right Alpha", OM_FIELD(CAlphaSkinBorder, m_Stencils[kCornerBottomRight]));
+    AddFrame(info, "Texture/Top Left Alpha", OM_FIELD(CAlphaSkinBorder, m_Stencils[kCornerTopLeft]));
+    AddFrame(info, "Texture/Top Right Alpha", OM_FIELD(CAlphaSkinBorder, m_Stencils[kCornerTopRight]));
+    AddFrame(info, "Texture/Bottom Left Alpha", OM_FIELD(CAlphaSkinBorder, m_Stencils[kCornerBottomLeft]));
+    AddFrame(info, "Texture/Bottom Right Alpha", OM_FIELD(CAlphaSkinBorder, m_Stencils[kCornerBottomRight]));
     info->AddProperty(new CIntProperty("Texture/Left Side Offset", "Pixels", OM_FIELD(CAlphaSkinBorder, m_SideOffsets[0]), 0, 1, 0,
                                        nullptr, 0, 0));
     info->AddProperty(new CIntProperty("Texture/Top Side Offset", "Pixels", OM_FIELD(CAlphaSkinBorder, m_SideOffsets[1]), 0, 1, 0,
@@ -148,24 +146,24 @@ void CAlphaSkinBorder::Declare(CClassInfo* info)
                                        nullptr, 0, 0));
     info->AddProperty(new CIntProperty("Texture/Bottom Side Offset", "Pixels", OM_FIELD(CAlphaSkinBorder, m_SideOffsets[3]), 0, 1, 0,
                                        nullptr, 0, 0));
-    AddFrameName(info, "Frame/Top Left Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[0]));
-    AddFrameName(info, "Frame/Top Center Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[1]));
-    AddFrameName(info, "Frame/Top Right Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[2]));
-    AddFrameName(info, "Frame/Center Left Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[3]));
-    AddFrameName(info, "Frame/Center Right Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[4]));
-    AddFrameName(info, "Frame/Bottom Left Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[5]));
-    AddFrameName(info, "Frame/Bottom Center Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[6]));
-    AddFrameName(info, "Frame/Bottom Right Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[7]));
+    AddFrame(info, "Frame/Top Left Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[0]));
+    AddFrame(info, "Frame/Top Center Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[1]));
+    AddFrame(info, "Frame/Top Right Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[2]));
+    AddFrame(info, "Frame/Center Left Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[3]));
+    AddFrame(info, "Frame/Center Right Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[4]));
+    AddFrame(info, "Frame/Bottom Left Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[5]));
+    AddFrame(info, "Frame/Bottom Center Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[6]));
+    AddFrame(info, "Frame/Bottom Right Highlight", OM_FIELD(CAlphaSkinBorder, m_Pieces[7]));
     info->AddProperty(new CBoolProperty("Frame/Overlap Corners", OM_FIELD(CAlphaSkinBorder, m_OverlapCorners), 0, 1,
                                         0, nullptr));
     info->AddProperty(new CIntProperty("Frame/Top Overlap Ammount", OM_FIELD(CAlphaSkinBorder, m_TopOverlap), 0, 1,
                                        0, nullptr, 0, 0));
-    AddFrameName(info, "Frame/Special Top Right Highlight", OM_FIELD(CAlphaSkinBorder, m_SpecialTopRight));
-    AddFrameName(info, "Decals/Top Center Decal", OM_FIELD(CAlphaSkinBorder, m_Decals[kDecalTop]));
+    AddFrame(info, "Frame/Special Top Right Highlight", OM_FIELD(CAlphaSkinBorder, m_SpecialTopRight));
+    AddFrame(info, "Decals/Top Center Decal", OM_FIELD(CAlphaSkinBorder, m_Decals[kDecalTop]));
     info->GetLastProperty()->SetExtraText(CRefString("Title Plate"));
-    AddFrameName(info, "Decals/Bottom Center Decal", OM_FIELD(CAlphaSkinBorder, m_Decals[kDecalBottom]));
-    AddFrameName(info, "Decals/Left Center Decal", OM_FIELD(CAlphaSkinBorder, m_Decals[kDecalLeft]));
-    AddFrameName(info, "Decals/Right Center Decal", OM_FIELD(CAlphaSkinBorder, m_Decals[kDecalRight]));
+    AddFrame(info, "Decals/Bottom Center Decal", OM_FIELD(CAlphaSkinBorder, m_Decals[kDecalBottom]));
+    AddFrame(info, "Decals/Left Center Decal", OM_FIELD(CAlphaSkinBorder, m_Decals[kDecalLeft]));
+    AddFrame(info, "Decals/Right Center Decal", OM_FIELD(CAlphaSkinBorder, m_Decals[kDecalRight]));
 }
 OM_IMPLEMENT_CLASS(CAlphaSkinBorder, CSkinBorder, 1.0f, &CAlphaSkinBorder::Declare)
 
@@ -176,7 +174,7 @@ void CAlphaSkinBorder::DrawBackground(CJWindow* window, CFrameInterface& target,
     CFrameInterface* stencils[kCornerCount];
     bool anyStencil = false;
     for (int i = 0; i < kCornerCount; ++i) {
-        stencils[i] = Named(m_Stencils[i]);
+        stencils[i] = SkinPicture(m_Stencils[i]);
         anyStencil = anyStencil || stencils[i];
     }
     const int32_t w = rect.Width();
@@ -224,11 +222,11 @@ void CAlphaSkinBorder::DrawFrame(CJWindow* window, CFrameInterface& target, cons
 {
     CFrameInterface* p[kPieceCount];
     for (int i = 0; i < kPieceCount; ++i)
-        p[i] = Named(m_Pieces[i]);
+        p[i] = SkinPicture(m_Pieces[i]);
     if (!p[kTopLeft])
         return;
     if (hasCloseButton)
-        if (CFrameInterface* special = Named(m_SpecialTopRight))
+        if (CFrameInterface* special = SkinPicture(m_SpecialTopRight))
             p[kTopRight] = special;
     ParentClip clip(window, target);
     Rect b[kPieceCount];
@@ -272,7 +270,7 @@ void CAlphaSkinBorder::DrawFrame(CJWindow* window, CFrameInterface& target, cons
     } decals[] = {{kDecalTop, midX, rect.y1}, {kDecalBottom, midX, rect.y2}, {kDecalLeft, rect.x1, midY},
                   {kDecalRight, rect.x2, midY}};
     for (const auto& d : decals)
-        if (CFrameInterface* decal = Named(m_Decals[d.decal]))
+        if (CFrameInterface* decal = SkinPicture(m_Decals[d.decal]))
             target.DrawFrame(decal, d.x, d.y, plain);
 }
 

@@ -13,8 +13,7 @@
 class CFrameInterface;
 class CJWindow;
 
-// Frames and fonts of skins are named entries of the frame and font libraries; the names are kept
-// and looked up when drawn.
+// The pictures of a border are entries of the frame library, held by index (-1 for none).
 class CSkinBorder : public CObject {
     OM_DECLARE_CLASS(CSkinBorder)
 public:
@@ -26,13 +25,13 @@ public:
 
     CFrameInterface* GetBackgroundTexture() const;
     const CColour& GetBackgroundColour() const { return m_BackgroundColor; }
-    void SetBackgroundTextureName(const char* name) { m_BackgroundTexture = name; }
+    void SetBackgroundTexture(int32_t index) { m_BackgroundTexture = index; }
     void SetBackgroundColour(const CColour& colour) { m_BackgroundColor = colour; }
 
     static void Declare(CClassInfo* info);
 
 protected:
-    CRefString m_BackgroundTexture;
+    int32_t m_BackgroundTexture = -1;
     CColour m_BackgroundColor;
 };
 
@@ -81,10 +80,10 @@ public:
     void DrawBackground(CJWindow* window, CFrameInterface& target, const Rect& rect) override;
     void DrawFrame(CJWindow* window, CFrameInterface& target, const Rect& rect, bool hasCloseButton) override;
 
-    void SetPieceName(Piece piece, const char* name) { m_Pieces[piece] = name; }
-    void SetStencilName(Corner corner, const char* name) { m_Stencils[corner] = name; }
-    void SetDecalName(Decal decal, const char* name) { m_Decals[decal] = name; }
-    void SetSpecialTopRightName(const char* name) { m_SpecialTopRight = name; }
+    void SetPiece(Piece piece, int32_t index) { m_Pieces[piece] = index; }
+    void SetStencil(Corner corner, int32_t index) { m_Stencils[corner] = index; }
+    void SetDecal(Decal decal, int32_t index) { m_Decals[decal] = index; }
+    void SetSpecialTopRight(int32_t index) { m_SpecialTopRight = index; }
     void SetOverlapCorners(bool on) { m_OverlapCorners = on ? 1 : 0; }
     void SetTopOverlap(int32_t amount) { m_TopOverlap = amount; }
     void SetSideOffsets(int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -98,13 +97,13 @@ public:
     static void Declare(CClassInfo* info);
 
 private:
-    CRefString m_Stencils[kCornerCount];
+    int32_t m_Stencils[kCornerCount] = {-1, -1, -1, -1};
     int32_t m_SideOffsets[4] = {};
-    CRefString m_Pieces[kPieceCount];
+    int32_t m_Pieces[kPieceCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
     uint8_t m_OverlapCorners = 0;
     int32_t m_TopOverlap = 0;
-    CRefString m_SpecialTopRight;
-    CRefString m_Decals[kDecalCount];
+    int32_t m_SpecialTopRight = -1;
+    int32_t m_Decals[kDecalCount] = {-1, -1, -1, -1};
 };
 
 // Draws the background (when asked; the window's OnBackgroundDrawn follows) and then the frame.

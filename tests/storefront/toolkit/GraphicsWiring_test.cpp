@@ -1,14 +1,18 @@
 // The toolkit's built-in graphics over the graphics layer's own classes: sequences played by the
 // sequence window and the cursor, window textures and list icons from the texture source, skin
-// pictures and fonts from the frame and font libraries by name.
+// pictures and fonts as entries of the frame and font libraries.
 #include "ToolkitFixture.h"
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "storefront/blit/PixelFormat.h"
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/graphics/Filters/LoadFilter.h"
+#include "storefront/object/CBitReader.h"
+#include "storefront/object/CBitWriter.h"
 #include "storefront/graphics/Library/CFontLibrary.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/graphics/Sequence/CSequence.h"
@@ -41,22 +45,45 @@ public:
     }
 };
 
-TEST_F(GraphicsWiringTest, SkinFontsAreTheFontLibrarysByName)
+// Two font objects in "WiringFonts" over DejaVu Sans, and a skin in "WiringSkins" that names them.
+class SkinFontsTest : public GraphicsWiringTest {
+public:
+    void SetUp() override
+    {
+        GraphicsWiringTest::SetUp();
+        constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        if (!std::filesystem::exists(kDejaVu))
+            GTEST_SKIP() << "fonts-dejavu-core is not installed";
+        std::filesystem::create_directories("Resources");
+        std::filesystem::copy_file(kDejaVu, "Resources/!default.ttf",
+                                   std::filesystem::copy_options::overwrite_existing);
+        ScanFontFiles();
+        WriteFile("WiringFonts/Wiring Sans.font.txt", "CFont\r\n{\r\n\tPoint Size=14\r\n}\r\n");
+        WriteFile("WiringFonts/Wiring Title.font.txt", "CFont\r\n{\r\n\tPoint Size=20\r\n}\r\n");
+        GetFontLibrary().SetLocation(nullptr, "WiringFonts", 0);
+    }
+    CJWindowAlphaTheme* LoadSkin(const char* name)
+    {
+        CSkinManager& skins = GetSkinManager();
+        skins.SetLocation(nullptr, "WiringSkins", 0);
+        return dynamic_cast<CJWindowAlphaTheme*>(skins.GetRecord(static_cast<uint32_t>(skins.FindIndexByName(name, -1))));
+    }
+    static std::string FileText(const char* path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(SkinFontsTest, SkinFontsAreFontLibraryEntriesHeldByIndex)
 {
-    constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    if (!std::filesystem::exists(kDejaVu))
-        GTEST_SKIP() << "fonts-dejavu-core is not installed";
-    std::filesystem::create_directories("Resources");
-    std::filesystem::copy_file(kDejaVu, "Resources/!default.ttf", std::filesystem::copy_options::overwrite_existing);
-    ScanFontFiles();
-    WriteFile("WiringFonts/Wiring Sans.font.txt", "CFont\r\n{\r\n\tPoint Size=14\r\n}\r\n");
-    WriteFile("WiringFonts/Wiring Title.font.txt", "CFont\r\n{\r\n\tPoint Size=20\r\n}\r\n");
     WriteFile("WiringSkins/Fonts.JWindowSkin",
               "CJWindowAlphaTheme\r\n{\r\n\tOptions=CAlphaSkinData\r\n\t{\r\n\t\tGeneral Font=Wiring Sans\r\n"
               "\t\tWindow Heading Font=Wiring Title\r\n\t}\r\n}\r\n");
-    CFontLibrary& fonts = GetFontLibrary();
-    fonts.SetLocation(nullptr, "WiringFonts", 0);
     GetSkinManager().SetLocation(nullptr, "WiringSkins", 0);
+    CFontLibrary& fonts = GetFontLibrary();
+    const int32_t sansIndex = fonts.FindIndexByName(CRefString("Wiring Sans"), -1);
+    const int32_t titleIndex = fonts.FindIndexByName(CRefString("Wiring Title"), -1);
     CFont* sans = fonts.GetFontByName("Wiring Sans");
     CFont* title = fonts.GetFontByName("Wiring Title");
     ASSERT_NE(sans, nullptr);
@@ -72,9 +99,9 @@ TEST_F(GraphicsWiringTest, SkinFontsAreTheFontLibrarysByName)
         CFont* expected;
     };
     const Case cases[] = {
-        {"by name", GetToolkitGraphics().SkinFont("Wiring Title"), title},
-        {"unknown name", GetToolkitGraphics().SkinFont("Missing"), nullptr},
-        {"empty name", GetToolkitGraphics().SkinFont(""), nullptr},
+        {"by index", GetToolkitGraphics().SkinFont(titleIndex), title},
+        {"the other index", GetToolkitGraphics().SkinFont(sansIndex), sans},
+        {"none", GetToolkitGraphics().SkinFont(-1), nullptr},
         {"general font", alpha->GetOptions()->GetGeneralFont(), sans},
         {"heading font", alpha->GetOptions()->GetHeadingFont(), title},
         {"static text falls back to the general font", alpha->GetOptions()->GetStaticTextFont(), sans},
@@ -82,6 +109,45 @@ TEST_F(GraphicsWiringTest, SkinFontsAreTheFontLibrarysByName)
     for (const Case& c : cases)
         EXPECT_EQ(c.answer, c.expected) << c.name;
     SetToolkitGraphics(&graphics);
+}
+
+TEST_F(SkinFontsTest, SkinFilesKeepTheirNamesAndEmptyMeansNone)
+{
+    // Written short; loading saves it back whole, naming each font as the file did.
+    WriteFile("WiringSkins/Short.JWindowSkin",
+              "CJWindowAlphaTheme\r\n{\r\n\tOptions=CAlphaSkinData\r\n\t{\r\n\t\tGeneral Font=\r\n"
+              "\t\tWindow Heading Font=Wiring Title\r\n\t}\r\n}\r\n");
+    CJWindowAlphaTheme* first = LoadSkin("Short");
+    ASSERT_NE(first, nullptr);
+    SetToolkitGraphics(nullptr);
+    EXPECT_EQ(first->GetOptions()->GetGeneralFont(), GetDefaultWindowFont()) << "none, not the library's first font";
+    EXPECT_EQ(first->GetOptions()->GetHeadingFont(), GetFontLibrary().GetFontByName("Wiring Title"));
+    SetToolkitGraphics(&graphics);
+    const std::string saved = FileText("WiringSkins/Short.JWindowSkin");
+    struct Line {
+        const char* text;
+    };
+    for (const Line& line : {Line{"\t\tGeneral Font=\r\n"}, Line{"\t\tStatic Text Control=\r\n"},
+                             Line{"\t\tWindow Heading Font=Wiring Title\r\n"},
+                             Line{"\t\t\tBackground Texture=\r\n"}, Line{"\t\t\tTop Left Highlight=\r\n"}})
+        EXPECT_NE(saved.find(line.text), std::string::npos) << line.text << " in\n" << saved;
+    // The whole text reads back to itself.
+    GetSkinManager().ClearEntries();
+    ASSERT_NE(LoadSkin("Short"), nullptr);
+    EXPECT_EQ(FileText("WiringSkins/Short.JWindowSkin"), saved);
+}
+
+using SkinFontsDeathTest = SkinFontsTest;
+
+TEST_F(SkinFontsDeathTest, AFontTheLibraryDoesNotHoldEndsTheProcessNamingTheSkin)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WriteFile("WiringSkins/Lost.JWindowSkin",
+              "CJWindowAlphaTheme\r\n{\r\n\tOptions=CAlphaSkinData\r\n\t{\r\n\t\tGeneral Font=Wiring Serif\r\n"
+              "\t}\r\n}\r\n");
+    EXPECT_EXIT(LoadSkin("Lost"), ::testing::ExitedWithCode(255),
+                "The item we are looking for is \"Wiring Serif\"(.|\r|\n)*0\\) Wiring Sans(.|\r|\n)*"
+                "referenced by \"[^\"]*Lost[^\"]*:General Font\"");
 }
 
 namespace {
@@ -310,7 +376,7 @@ TEST_F(BuiltInGraphicsTest, SkinPicturesAreFrameLibraryEntriesByName)
     EXPECT_EQ(border->GetBackgroundTexture(), back);
     CJWindow window(&carrier, "w");
     EXPECT_EQ(alpha->GetTextureFor(&window), back);
-    EXPECT_EQ(GetToolkitGraphics().SkinFrame("Missing"), nullptr);
+    EXPECT_EQ(GetToolkitGraphics().SkinFrame(-1), nullptr) << "none";
     // The classic border tiles the picture behind the window.
     window.SetRect(Rect{0, 0, 10, 10});
     CFrame target;
@@ -319,4 +385,47 @@ TEST_F(BuiltInGraphicsTest, SkinPicturesAreFrameLibraryEntriesByName)
     const uint32_t pixel = target.GetPixel(5, 5);
     EXPECT_EQ(pixel & 0x7FF, 0u) << "no green or blue";
     EXPECT_NEAR(static_cast<int>(pixel >> 11), 160 * 31 / 255, 1) << "the picture's red";
+}
+
+TEST_F(BuiltInGraphicsTest, BorderPicturesTravelAsEntriesAndNoneStaysNone)
+{
+    WriteLibraryFrame("WiringNetFrames", "Corner", 2, 2, 90);
+    WriteLibraryFrame("WiringNetFrames", "Edge", 1, 2, 120);
+    GetFrameLibrary().SetLocation(nullptr, "WiringNetFrames", 0);
+    const int32_t edge = GetFrameLibrary().FindIndexByName(CRefString("Edge"), -1);
+    ASSERT_EQ(edge, 1);
+    CAlphaSkinBorder sent;
+    sent.SetPiece(CAlphaSkinBorder::kTopCenter, edge);
+    CBitWriter writer;
+    sent.WriteNet(writer, nullptr);
+    CAlphaSkinBorder received;
+    // Every picture starts as the first entry, so that none has to come over the wire.
+    for (int piece = 0; piece < CAlphaSkinBorder::kPieceCount; ++piece)
+        received.SetPiece(static_cast<CAlphaSkinBorder::Piece>(piece), 0);
+    received.SetBackgroundTexture(0);
+    CBitReader reader(nullptr, writer.GetBytes(), writer.GetLength());
+    ASSERT_TRUE(received.ReadNet(reader));
+    CFrame* edgeFrame = GetFrameLibrary().GetFrameByName("Edge");
+    CFrame target;
+    target.Create(6, 4, 16);
+    CJWindow window(nullptr, "w");
+    window.SetRect(Rect{0, 0, 6, 4});
+    received.DrawFrame(&window, target, Rect{0, 0, 6, 4}, false);
+    EXPECT_FALSE(target.HasAnyPixel()) << "no top-left piece came over, so no frame is drawn";
+    EXPECT_EQ(received.GetBackgroundTexture(), nullptr) << "none stays none";
+    // With a top-left piece the border draws what came over, and nothing else: the same pixels as a
+    // border given only those two pieces.
+    received.SetPiece(CAlphaSkinBorder::kTopLeft, edge);
+    received.DrawFrame(&window, target, Rect{0, 0, 6, 4}, false);
+    CAlphaSkinBorder reference;
+    reference.SetPiece(CAlphaSkinBorder::kTopLeft, edge);
+    reference.SetPiece(CAlphaSkinBorder::kTopCenter, edge);
+    CFrame expected;
+    expected.Create(6, 4, 16);
+    reference.DrawFrame(&window, expected, Rect{0, 0, 6, 4}, false);
+    ASSERT_NE(edgeFrame, nullptr);
+    EXPECT_NE(expected.GetPixel(4, 0), 0u) << "the top edge runs across";
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(target.GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
 }

@@ -172,16 +172,16 @@ TEST_F(ThemesTest, AnAlphaFrameNeedsItsTopLeftPieceAndStartsEdgesInsideTheCorner
     corner.Fill(red);
     edge.Fill(green);
     other.Fill(blue);
-    graphics.skinFrames = {{"TL", &corner}, {"TC", &edge}, {"TR", &other}};
+    graphics.skinFrames = {{0, &corner}, {1, &edge}, {2, &other}};
     CAlphaSkinBorder border;
-    border.SetPieceName(CAlphaSkinBorder::kTopCenter, "TC");
-    border.SetPieceName(CAlphaSkinBorder::kTopRight, "TR");
+    border.SetPiece(CAlphaSkinBorder::kTopCenter, 1);
+    border.SetPiece(CAlphaSkinBorder::kTopRight, 2);
     CFrame frame;
     frame.Create(12, 4, 16);
     CJWindow w(nullptr, "w");
     border.DrawFrame(&w, frame, Rect{0, 0, 12, 4}, false);
     EXPECT_FALSE(frame.HasAnyPixel()) << "no top-left piece, no frame";
-    border.SetPieceName(CAlphaSkinBorder::kTopLeft, "TL");
+    border.SetPiece(CAlphaSkinBorder::kTopLeft, 0);
     // The top-right piece hangs left of the right edge.
     other.SetPosition(-3, 0);
     border.DrawFrame(&w, frame, Rect{0, 0, 12, 4}, false);

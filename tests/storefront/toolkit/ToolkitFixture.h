@@ -88,8 +88,8 @@ public:
     ConverterRegistry* SequenceRegistry(const CSequence* sequence) override;
     Rect SequenceBounds(const CSequence* sequence) override;
     CFrameInterface* LibraryFrame(CFrameLibrary* library, const char* name) override;
-    CFrameInterface* SkinFrame(const char* name) override;
-    CFont* SkinFont(const char* name) override;
+    CFrameInterface* SkinFrame(int32_t index) override;
+    CFont* SkinFont(int32_t index) override;
     void TileTexture(CFrameInterface& target, const CFrameInterface* texture, const Rect& dest,
                      const Rect& source) override;
     void TileBorder(CFrameInterface& target, const CFrameInterface* piece, const Rect& dest,
@@ -98,8 +98,9 @@ public:
     std::vector<std::string> drawnTexts;
     // Names LibraryFrame answers, with their frames.
     std::vector<std::pair<std::string, CFrameInterface*>> libraryFrames;
-    std::vector<std::pair<std::string, CFrameInterface*>> skinFrames;
-    std::vector<std::pair<std::string, CFont*>> skinFonts;
+    // By library index; other indices answer null.
+    std::vector<std::pair<int32_t, CFrameInterface*>> skinFrames;
+    std::vector<std::pair<int32_t, CFont*>> skinFonts;
 };
 
 // A window that logs every event as "<name>:<event>" and answers as configured.

@@ -20,18 +20,18 @@ int32_t TestGraphics::FontPointSize(const CFont* font) { return F(font)->pointSi
 
 Rect TestGraphics::SequenceBounds(const CSequence* sequence) { return sequence ? S(sequence)->bounds : Rect{}; }
 
-CFrameInterface* TestGraphics::SkinFrame(const char* name)
+CFrameInterface* TestGraphics::SkinFrame(int32_t index)
 {
     for (auto& entry : skinFrames)
-        if (entry.first == name)
+        if (entry.first == index)
             return entry.second;
     return nullptr;
 }
 
-CFont* TestGraphics::SkinFont(const char* name)
+CFont* TestGraphics::SkinFont(int32_t index)
 {
     for (auto& entry : skinFonts)
-        if (entry.first == name)
+        if (entry.first == index)
             return entry.second;
     return nullptr;
 }

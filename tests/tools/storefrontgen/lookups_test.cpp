@@ -75,6 +75,8 @@ TEST(GeneratedLibraryLookups, FontsAndTheirFacesResolve)
 TEST(GeneratedLibraryLookups, SkinsResolve)
 {
     LibraryFolder library;
+    // Skins name their fonts in the font library, as the first menu session lays it out.
+    GetFontLibrary().SetLocation("Fonts", "Resources", 0);
     CSkinManager& skins = GetSkinManager();
     skins.SetLocation("Skin Themes", "Resources", 0);
     for (const char* name : {"Plain", "Main_Regular_Font", "Main_Title_Font", "Main_Small_Font", "Glass"}) {

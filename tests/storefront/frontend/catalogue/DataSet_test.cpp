@@ -14,6 +14,7 @@
 #include "storefront/frontend/catalogue/CFormReferralFilterListControl.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/frontend/catalogue/CatalogueScreens.h"
+#include "storefront/graphics/Library/CFontLibrary.h"
 #include "storefront/toolkit/controls/CJButton.h"
 #include "storefront/toolkit/controls/CJImageButton.h"
 #include "storefront/toolkit/theme/CSkinManager.h"
@@ -111,13 +112,21 @@ public:
         DataSetScreensTest::SetUp();
         if (IsSkipped()) return;
         const fs::path data = fs::path(PELMO_GENERATED_LIBRARY) / "Resources";
-        for (const auto& entry : fs::directory_iterator(data))
-            if (entry.path().extension() == ".JWindowSkin")
+        // Skins name their fonts in the font library, so the font objects come along.
+        for (const auto& entry : fs::directory_iterator(data)) {
+            const std::string file = entry.path().filename().string();
+            if (entry.path().extension() == ".JWindowSkin" || file.find(".font.txt") != std::string::npos)
                 fs::copy_file(entry.path(), fs::path("Resources") / entry.path().filename(),
                               fs::copy_options::overwrite_existing);
+        }
+        GetFontLibrary().SetLocation(nullptr, "Resources", 0);
         fs::copy_file(data / "OMReferralLayout.guiform.txt", "Kelvane/OMReferralLayout.guiform.txt",
                       fs::copy_options::overwrite_existing);
         GetSkinManager().SetLocation("Skin Themes", "Resources", 0);
+    }
+    void TearDown() override {
+        GetFontLibrary().ClearEntries();
+        DataSetScreensTest::TearDown();
     }
 };
 
