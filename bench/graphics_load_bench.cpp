@@ -167,6 +167,12 @@ void BM_DirtyCopyCursorOnly(benchmark::State& state)
         surface.BlitDirtyTo(target, 0, 0, &NormalRegistry::Instance());
         surface.Clear();
     }
+    // The share of the surface one such frame copies (its runs and the last copy's), beside the time.
+    surface.DrawFrame(&cursor, (x + 7) % 900, 300, &NormalRegistry::Instance());
+    double copied = 0;
+    for (const Rect& r : surface.CollectDirtyRects(target, 0, 0))
+        copied += static_cast<double>(r.x2 - r.x1) * (r.y2 - r.y1);
+    state.counters["surface_share"] = copied / (1024.0 * 768.0);
 }
 BENCHMARK(BM_DirtyCopyCursorOnly);
 
