@@ -74,6 +74,18 @@ void CBatchedProxyFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2
     m_records.push_back(record);
 }
 
+void CBatchedProxyFrame::DrawAntiAliasedLine(float x1, float y1, float x2, float y2, CColour& colour)
+{
+    Record record;
+    record.kind = Kind::AntiAliasedLine;
+    record.line[0] = x1;
+    record.line[1] = y1;
+    record.line[2] = x2;
+    record.line[3] = y2;
+    record.colour = ColourWord(colour);
+    m_records.push_back(record);
+}
+
 void CBatchedProxyFrame::SetPixel(int32_t x, int32_t y, CColour& colour)
 {
     Record record;
@@ -125,6 +137,10 @@ void CBatchedProxyFrame::Replay()
             break;
         case Kind::DrawLine:
             m_target->DrawLine(record.a.x1, record.a.y1, record.a.x2, record.a.y2, ReplayColour(record.colour));
+            break;
+        case Kind::AntiAliasedLine:
+            m_target->DrawAntiAliasedLine(record.line[0], record.line[1], record.line[2], record.line[3],
+                                          ReplayColour(record.colour));
             break;
         case Kind::SetPixel:
             m_target->SetPixel(record.a.x1, record.a.y1, ReplayColour(record.colour));

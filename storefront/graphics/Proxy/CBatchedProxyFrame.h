@@ -20,6 +20,8 @@ public:
     void FillRect(const Rect& rect, CColour& colour) override;
     using CFrameInterface::FillRect;
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CColour& colour) override;
+    // A record of its own, so that the line keeps its place among the other records.
+    void DrawAntiAliasedLine(float x1, float y1, float x2, float y2, CColour& colour) override;
     void SetPixel(int32_t x, int32_t y, CColour& colour) override;
     void ApplyTableToRect(const Rect& rect, const uint8_t* table) override;
     using CFrameInterface::ApplyTableToRect;
@@ -36,11 +38,12 @@ public:
     static uint32_t GetReplayColourBuilds();
 
 private:
-    enum class Kind : uint8_t { End, Blit, ClearRect, FillRect, DrawLine, SetPixel, ApplyTable };
+    enum class Kind : uint8_t { End, Blit, ClearRect, FillRect, DrawLine, AntiAliasedLine, SetPixel, ApplyTable };
     struct Record {
         Kind kind = Kind::End;
         Rect a;
         Rect b;
+        float line[4] = {};  // an anti-aliased line's end points
         uint32_t colour = 0;  // blue, green, red, alpha from the lowest byte up
         const CFrameInterface* source = nullptr;
         ConverterRegistry* registry = nullptr;

@@ -163,6 +163,11 @@ void CScaledProxyFrame::DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     m_target->DrawLine(ScaledX(x1), ScaledY(y1), ScaledX(x2), ScaledY(y2), colour);
 }
 
+void CScaledProxyFrame::DrawAntiAliasedLine(float x1, float y1, float x2, float y2, CColour& colour)
+{
+    m_target->DrawAntiAliasedLine(x1 * m_scaleX, y1 * m_scaleY, x2 * m_scaleX, y2 * m_scaleY, colour);
+}
+
 bool CScaledProxyFrame::GetPixelColour(int32_t x, int32_t y, CColour& out) const
 {
     return m_target->GetPixelColour(ScaledX(x), ScaledY(y), out);

@@ -44,6 +44,8 @@ public:
     int32_t GetX() const override;
     int32_t GetY() const override;
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CColour& colour) override;
+    // Float end points are scaled without truncation.
+    void DrawAntiAliasedLine(float x1, float y1, float x2, float y2, CColour& colour) override;
     bool GetPixelColour(int32_t x, int32_t y, CColour& out) const override;
     uint32_t GetPixel(int32_t x, int32_t y) const override;
     void SetPixel(int32_t x, int32_t y, CColour& colour) override;

@@ -69,6 +69,33 @@ TEST(ScaledProxy, RectanglesAndPointsScaleByTruncation)
     EXPECT_EQ(target.GetPixel(15, 11), 0u);
 }
 
+TEST(ScaledProxy, AntiAliasedLinesScaleTheirEndPointsWithoutTruncation)
+{
+    struct Case {
+        const char* name;
+        float sx, sy;
+        float in[4];
+        float expected[4];
+    } cases[] = {
+        {"half: fractions kept", 0.5f, 0.5f, {3.0f, 5.0f, 29.0f, 17.0f}, {1.5f, 2.5f, 14.5f, 8.5f}},
+        {"uneven axes", 1.5f, 0.25f, {2.5f, 40.0f, 12.0f, 4.0f}, {3.75f, 10.0f, 18.0f, 1.0f}},
+    };
+    CColour white(255, 255, 255, 255);
+    for (const Case& c : cases) {
+        CFrame through, direct;
+        through.Create(24, 16, 16);
+        direct.Create(24, 16, 16);
+        CScaledProxyFrame proxy(&through);
+        ASSERT_TRUE(proxy.SetScale(c.sx, c.sy)) << c.name;
+        proxy.DrawAntiAliasedLine(c.in[0], c.in[1], c.in[2], c.in[3], white);
+        direct.DrawAntiAliasedLine(c.expected[0], c.expected[1], c.expected[2], c.expected[3], white);
+        EXPECT_TRUE(SamePixels(through, direct)) << c.name;
+        CFrame blank;
+        blank.Create(24, 16, 16);
+        EXPECT_FALSE(SamePixels(through, blank)) << c.name << ": the line was drawn";
+    }
+}
+
 TEST(ScaledProxy, BlitsACachedScaledCopyAndRebuildsItForAnotherSize)
 {
     DisplayDepth depth(16);
@@ -162,6 +189,32 @@ TEST(BatchedProxy, ReplayEqualsDirectDrawing)
     batch.FillRect(Rect{0, 0, 16, 16}, white);
     batch.Replay();
     EXPECT_TRUE(SamePixels(second, direct)) << "records behind the end are not replayed";
+}
+
+TEST(BatchedProxy, AntiAliasedLinesReplayInTheirPlace)
+{
+    // A fill over part of a line, then another line over the fill: drawn out of order, the fill
+    // would cover the first line or the second line would lie under the fill.
+    CColour red(255, 0, 0, 255);
+    CColour green(0, 255, 0, 200);
+    CColour opaqueGreen(0, 255, 0, 255);
+    CFrame direct, target;
+    direct.Create(20, 20, 16);
+    target.Create(20, 20, 16);
+    direct.DrawAntiAliasedLine(0.5f, 2.25f, 19.0f, 15.5f, red);
+    direct.FillRect(Rect{4, 4, 12, 12}, opaqueGreen);
+    direct.DrawAntiAliasedLine(18.0f, 1.0f, 2.5f, 17.75f, opaqueGreen);
+
+    CBatchedProxyFrame batch(&target);
+    batch.DrawAntiAliasedLine(0.5f, 2.25f, 19.0f, 15.5f, red);
+    batch.FillRect(Rect{4, 4, 12, 12}, green);
+    batch.DrawAntiAliasedLine(18.0f, 1.0f, 2.5f, 17.75f, green);
+    batch.EndBatch();
+    CFrame blank;
+    blank.Create(20, 20, 16);
+    EXPECT_TRUE(SamePixels(target, blank)) << "nothing is drawn while recording";
+    batch.Replay();
+    EXPECT_TRUE(SamePixels(target, direct)) << "replayed in order, with the colour made opaque";
 }
 
 TEST(BatchedProxy, ColourRebuildsAndImmediateOperations)
