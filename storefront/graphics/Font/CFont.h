@@ -59,6 +59,11 @@ public:
                               int32_t justification, int32_t* outY = nullptr);
     int32_t DrawWrappedText(CFrameInterface& frame, int32_t x, int32_t y, const CRefString& text,
                             const TextLayout& layout);
+    // One paragraph (no line feeds) wrapped into the layout: drawn at (x, y), or measured into the
+    // widest and the last line extent (each when given). Both answer the line count.
+    int32_t DrawWrappedParagraph(CFrameInterface& frame, int32_t x, int32_t y, const CRefString& paragraph,
+                                 const TextLayout& layout);
+    int32_t LayoutParagraph(const CRefString& paragraph, const TextLayout& layout, int32_t* widest, int32_t* last);
     int32_t GetWrappedHeight(const CRefString& text, const TextLayout& layout);
     int32_t GetWrappedWidth(const CRefString& text, const TextLayout& layout);
     // How many characters from start form the next line of at most width pixels; appended to

@@ -206,12 +206,23 @@ int32_t CFont::WalkParagraph(const CRefString& paragraph, const TextLayout& layo
     return lines;
 }
 
+int32_t CFont::DrawWrappedParagraph(CFrameInterface& frame, int32_t x, int32_t y, const CRefString& paragraph,
+                                    const TextLayout& layout)
+{
+    return WalkParagraph(paragraph, layout, &frame, x, y, nullptr, nullptr);
+}
+
+int32_t CFont::LayoutParagraph(const CRefString& paragraph, const TextLayout& layout, int32_t* widest, int32_t* last)
+{
+    return WalkParagraph(paragraph, layout, nullptr, 0, 0, widest, last);
+}
+
 int32_t CFont::DrawWrappedText(CFrameInterface& frame, int32_t x, int32_t y, const CRefString& text,
                                const TextLayout& layout)
 {
     int32_t lines = 0;
     for (const CRefString& paragraph : Paragraphs(text)) {
-        int32_t n = WalkParagraph(paragraph, layout, &frame, x, y, nullptr, nullptr);
+        int32_t n = DrawWrappedParagraph(frame, x, y, paragraph, layout);
         lines += n;
         y += n * (GetLineHeight() + layout.spacing);
     }
@@ -224,7 +235,7 @@ void CFont::LayoutText()
     m_layoutLast = 0;
     m_layoutLines = 0;
     for (const CRefString& paragraph : Paragraphs(m_layoutText))
-        m_layoutLines += WalkParagraph(paragraph, m_layoutInputs, nullptr, 0, 0, &m_layoutWidest, &m_layoutLast);
+        m_layoutLines += LayoutParagraph(paragraph, m_layoutInputs, &m_layoutWidest, &m_layoutLast);
     m_layoutHeight = m_layoutLines == 0 ? 0
                                         : m_layoutLines * GetLineHeight() + (m_layoutLines - 1) * m_layoutInputs.spacing;
     m_layoutValid = true;

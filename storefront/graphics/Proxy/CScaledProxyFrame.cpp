@@ -8,7 +8,7 @@
 #include "storefront/blit/ScaledRegistry.h"
 #include "storefront/graphics/CFrame.h"
 
-OM_IMPLEMENT_CLASS(CScaledFrameHolder, CObject, 1.0f, nullptr)
+OM_IMPLEMENT_ABSTRACT_CLASS(CScaledFrameHolder, CObject, 1.0f, nullptr)
 OM_IMPLEMENT_CLASS(CScaledProxyFrame, CProxyFrame, 0.0f, nullptr)
 
 namespace {

@@ -115,6 +115,42 @@ TEST_F(FontTest, WrappedLayoutCountsLinesAndCaches)
         << "each paragraph's first line starts at the first-line margin";
 }
 
+TEST_F(FontTest, ANarrowFirstLineStaysEmptyAndTheParagraphGoesOnBelow)
+{
+    CFont font;
+    const int32_t hello = static_cast<int32_t>(font.GetStringWidth("hello"));
+    const int32_t step = font.GetLineHeight() + 3;
+    // The first line has one pixel: it holds nothing and is counted empty; the word goes on the next.
+    TextLayout layout;
+    layout.width = hello + 20;
+    layout.spacing = 3;
+    layout.leftMargin = hello + 19;
+    layout.nextLeftMargin = 4;
+    int32_t widest = 0, last = 0;
+    EXPECT_EQ(font.LayoutParagraph("hello", layout, &widest, &last), 2);
+    EXPECT_EQ(widest, 4 + hello);
+    EXPECT_EQ(last, 4 + hello);
+
+    CFrame frame;
+    frame.Create(static_cast<uint32_t>(hello + 40), static_cast<uint32_t>(3 * step), 16);
+    EXPECT_EQ(font.DrawWrappedParagraph(frame, 0, 0, "hello", layout), 2);
+    auto inked = [&](int32_t y1, int32_t y2) {
+        for (int32_t y = y1; y < y2; ++y)
+            for (int32_t x = 0; x < static_cast<int32_t>(frame.GetWidth()); ++x)
+                if (frame.GetPixel(x, y) != 0)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(inked(0, step)) << "the empty first line draws nothing";
+    EXPECT_TRUE(inked(step, 2 * step)) << "the word is drawn one line and its spacing lower";
+
+    // A first line as wide as the later ones is forced: the word is cut to fit instead.
+    layout.leftMargin = 0;
+    layout.nextLeftMargin = 0;
+    layout.width = hello / 2;
+    EXPECT_GE(font.LayoutParagraph("hello", layout, nullptr, nullptr), 2);
+}
+
 TEST_F(FontTest, CapsCacheGrowthAndScale)
 {
     CFont font;
