@@ -4,12 +4,8 @@
 #include <cstdint>
 
 #include "storefront/core/text/CRefString.h"
+#include "storefront/object/ResourceFolders.h"
 
-// folder + "/" + name + ending, with exactly one separator between the parts whatever separators
-// the folder already ends in; an empty folder gives name + ending.
-CRefString JoinResourcePath(const char* folder, const char* name, const char* ending);
-// "Cache/" + folder: where compiled frames, sequences and glyph sheets and the frame sheets live.
-CRefString CacheFolderFor(const char* folder);
 // Cache/<folder>/<name>.Frame
 CRefString FrameSheetPath(const char* folder, const char* name);
 // <base>/<name>.frm, .frm16, .frm24 or .frm32 by depth, base the cache folder when inCache; empty

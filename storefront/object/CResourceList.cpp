@@ -15,6 +15,7 @@
 #include "storefront/object/CResourceListRegistry.h"
 #include "storefront/object/ObjectFatal.h"
 #include "storefront/object/ObjectSaving.h"
+#include "storefront/object/ResourceFolders.h"
 
 namespace {
 
@@ -179,12 +180,8 @@ void CResourceListBase::Scan() {
     CRefString namePrefix = WithSeparator(m_BaseFolder);
     if (!Enumerate(searchFolder, m_SuffixWord)) {
         // Compiled copies of the files, kept under the cache folder.
-        searchFolder = "Cache";
-        AppendPath(searchFolder, m_ScanFolder.c_str());
-        searchFolder = WithSeparator(searchFolder);
-        namePrefix = "Cache";
-        AppendPath(namePrefix, m_BaseFolder.c_str());
-        namePrefix = WithSeparator(namePrefix);
+        searchFolder = WithSeparator(CacheFolderFor(m_ScanFolder.c_str()));
+        namePrefix = WithSeparator(CacheFolderFor(m_BaseFolder.c_str()));
         suffixText = ".";
         suffixText += m_FallbackWord;
         Enumerate(searchFolder, m_FallbackWord);
