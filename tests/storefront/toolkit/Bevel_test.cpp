@@ -177,3 +177,29 @@ TEST_F(BevelTest, OnEightBitDisplaysBevelsAndTitleSeparatorsRemapTheirPixels)
         global.kind = CPalette::kNone;
     }
 }
+
+TEST_F(BevelTest, OnOtherDisplaysTitleSeparatorsBlendTheShadeColours)
+{
+    SetDisplayBitDepth(16);
+    font.height = 15;
+    CJFrameWindow window(nullptr, "Title");
+    window.SetRect(Rect{0, 0, 40, 40});
+    CFrame target;
+    target.Create(40, 40, 16);
+    CColour grey(128, 128, 128, 255);
+    target.Fill(grey);
+    window.DrawFrame(target);
+    struct Case {
+        const char* name;
+        int32_t x, y;
+        uint32_t pixel;
+    };
+    const Case cases[] = {
+        {"inside, above the separators", 10, 26, kGrey},
+        {"dark separator", 10, 27, Shaded(kShadeBlack128, 1)},
+        {"light separator", 10, 28, Shaded(kShadeWhite24, 1)},
+        {"under the separators", 10, 29, kGrey},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(target.GetPixel(c.x, c.y), c.pixel) << c.name;
+}
