@@ -35,6 +35,7 @@ void DeleteSigned(const std::string& path) {
     staging::DeleteFile(path);
 }
 
+// For a shared copy that could be staged: one that is there but not signed is worth a report.
 bool Signed(const std::string& path) {
     if (updatesig::VerifyFile(path)) return true;
     if (staging::FileExists(path))
@@ -59,9 +60,10 @@ bool StageSharedService(const std::string& serviceFolder) {
 }
 
 // Step 4: the own pair handed to the other games; only a signed pair is handed on, and a pair that
-// could not be written whole is taken away again.
+// could not be written whole is taken away again. The own files are checked quietly: a build that
+// was never signed (a developer's) simply has nothing to hand on.
 void PushOwnService(const std::string& serviceFolder) {
-    if (!Signed(kLibrary) || !Signed(kService)) return;
+    if (!updatesig::VerifyFile(kLibrary) || !updatesig::VerifyFile(kService)) return;
     const std::string library = In(serviceFolder, kLibrary);
     const std::string service = In(serviceFolder, kService);
     const bool libraryCopied = updatesig::CopySignedFile(kLibrary, library);
@@ -127,7 +129,7 @@ bool PerformSharedSystemUpdate(const SharedUpdatePlaces& places) {
         DeleteSigned(staged);
         channelStaged = updatesig::CopySignedFile(sharedChannelPack, staged);
         if (!channelStaged) DeleteSigned(staged);
-    } else if (sharedChannel < places.ownChannelVersion && Signed(kChannel)) {
+    } else if (sharedChannel < places.ownChannelVersion && updatesig::VerifyFile(kChannel)) {
         if (!updatesig::CopySignedFile(kChannel, sharedChannelPack)) DeleteSigned(sharedChannelPack);
     }
     if (!channelStaged && !serviceStaged) return false;

@@ -69,11 +69,18 @@ TEST_F(SharedUpdate, ANewerOwnServiceIsHandedOnAndNothingStaged) {
     EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{});
 }
 
-TEST_F(SharedUpdate, AnUnsignedOwnServiceIsNotHandedOn) {
+TEST_F(SharedUpdate, AnUnsignedOwnBuildIsNotHandedOnAndNotReported) {
     PutService(".", 3, false);
+    PutChannel(".", 2, false);
     PutService(kService, 1, true, "old shared");
-    EXPECT_FALSE(PerformSharedSystemUpdate(Places(3, 0)));
+    PutChannel(kChannel, 1);
+    const Bytes sharedChannel = ReadBytes("Shared/Channels/7/Channel.dat");
+    // A developer's unsigned build with nothing newer to stage: no update, and nothing to say.
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(PerformSharedSystemUpdate(Places(3, 2)));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(ReadBytes("Shared/Kelvane/Ombrisk.dll"), Bytes({'o', 'l', 'd', ' ', 's', 'h', 'a', 'r', 'e', 'd'}));
+    EXPECT_EQ(ReadBytes("Shared/Channels/7/Channel.dat"), sharedChannel);
 }
 
 TEST_F(SharedUpdate, ANewerSharedChannelIsStagedWithABackup) {
@@ -99,7 +106,11 @@ TEST_F(SharedUpdate, ANewerSharedServiceIsStagedOnlyWhenSigned) {
         std::filesystem::remove_all("Backup");
         PutService(".", 3, true, "own");
         PutService(kService, 5, c.sign, "newer");
+        ::testing::internal::CaptureStderr();
         EXPECT_EQ(PerformSharedSystemUpdate(Places(3, 0)), c.staged) << c.name;
+        // A newer shared copy that cannot be taken for want of a signature is reported.
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("Shared/Kelvane/Kelvane.dat") != std::string::npos, !c.sign) << c.name << ": " << said;
         if (c.staged) {
             EXPECT_EQ(FilesIn("Update"), (std::vector<std::string>{"Kelvane.dat", "Kelvane.dat.sig", "Ombrisk.dll",
                                                                     "Ombrisk.dll.sig"}))
