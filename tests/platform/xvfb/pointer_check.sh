@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The SDL pointer source on a virtual X server: the mouse moved by another program (xdotool) over
+# the window, at its corners, and away from it, as the source reports it (PointerCheck.cpp).
+# Usage: pointer_check.sh <pointer_check program>. Run in a scratch working folder (CTest's).
+# Exits 0 on success, 77 (skipped) when Xvfb or xdotool is missing or no display starts, 1 on a
+# failed check.
+set -u
+. "$(dirname "$0")/../../../tools/scripts/xvfb.sh"
+
+PROGRAM=${1:?usage: pointer_check.sh <program>}
+SKIP=77
+skip_without_tools Xvfb xdotool
+
+PROGRAM_PID=""
+cleanup() {
+  kill_and_reap "$PROGRAM_PID"
+  stop_own_xvfb
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+  echo "FAIL: $*"
+  for log in program.log xvfb.log; do
+    if [ -s "$log" ]; then
+      echo "--- $log"
+      tail -n 40 "$log"
+    fi
+  done
+  exit 1
+}
+
+start_own_xvfb 201 240 640x480x24 || { echo "SKIP: no virtual display started"; exit $SKIP; }
+export DISPLAY="$XVFB_DISPLAY"
+
+if [ -n "${PELMO_LSAN_SUPPRESSIONS:-}" ] && [ -z "${LSAN_OPTIONS:-}" ]; then
+  export LSAN_OPTIONS="suppressions=$PELMO_LSAN_SUPPRESSIONS"
+fi
+coproc CHECK {
+  SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 exec "$PROGRAM" 2>program.log
+}
+PROGRAM_PID=$CHECK_PID
+TO_PROGRAM=${CHECK[1]}
+FROM_PROGRAM=${CHECK[0]}
+
+read -r -t 30 -u "$FROM_PROGRAM" line || fail "the program did not start"
+[ "$line" = ready ] || fail "expected 'ready', got '$line'"
+WINDOW=$(xdotool search --sync --onlyvisible --name "pointer check" | head -n 1)
+[ -n "$WINDOW" ] || fail "no window named 'pointer check'"
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+echo "window at $X,$Y"
+
+# expect <where the mouse goes: window x y | screen x y> <answer>
+expect() {
+  if [ "$1" = window ]; then
+    xdotool mousemove --window "$WINDOW" "$2" "$3"
+  else
+    xdotool mousemove "$2" "$3"
+  fi
+  echo check >&"$TO_PROGRAM"
+  read -r -t 30 -u "$FROM_PROGRAM" line || fail "no answer for $*"
+  [ "$line" = "$4" ] || fail "mouse at $1 $2,$3: expected '$4', got '$line'"
+  echo "mouse at $1 $2,$3: $line"
+}
+
+expect window 100 60 "over self 100 60 320 240"
+expect window 0 0 "over self 0 0 320 240"
+expect window 319 239 "over self 319 239 320 240"
+# Beyond the window's right and bottom edges the mouse is over no window of the program.
+if [ $((X + 330)) -lt 640 ]; then
+  expect screen $((X + 330)) $((Y + 100)) "over none 0 0 0 0"
+fi
+expect screen $((X + 100)) $((Y + 250)) "over none 0 0 0 0"
+expect window 200 120 "over self 200 120 320 240"
+
+echo quit >&"$TO_PROGRAM"
+for _ in $(seq 100); do
+  kill -0 "$PROGRAM_PID" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$PROGRAM_PID" 2>/dev/null && fail "the program did not stop after 'quit'"
+wait "$PROGRAM_PID"
+status=$?
+PROGRAM_PID=""
+[ $status -eq 0 ] || fail "the program exited with status $status"
+echo "PASS: the window under the mouse and its client position, as SDL tells them"
