@@ -12,21 +12,11 @@ SKIP=77
 skip_without_tools Xvfb xdotool
 
 PROGRAM_PID=""
-cleanup() {
-  kill_and_reap "$PROGRAM_PID"
-  stop_own_xvfb
-}
-trap cleanup EXIT
+trap 'kill_and_reap "$PROGRAM_PID"; stop_own_xvfb' EXIT
 trap 'exit 1' INT TERM HUP
-
 fail() {
   echo "FAIL: $*"
-  for log in program.log xvfb.log; do
-    if [ -s "$log" ]; then
-      echo "--- $log"
-      tail -n 40 "$log"
-    fi
-  done
+  tail -n 40 program.log xvfb.log 2>/dev/null
   exit 1
 }
 
