@@ -8,6 +8,7 @@
 
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Library/CFontLibrary.h"
+#include "storefront/object/CStringProperty.h"
 #include "tests/storefront/graphics/GraphicsFixture.h"
 
 TEST(CFontLibrary, FindsFontsByNameAndFallsBackToTheFirst)
@@ -49,6 +50,28 @@ void WriteText(const std::filesystem::path& path, const char* text)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
 }
+
+// A font whose file names another font of the library, loaded as the file is read.
+class CTestChainedFont : public CFont {
+    OM_DECLARE_CLASS(CTestChainedFont)
+public:
+    CTestChainedFont() { InitPropertyDefaults(); }
+    ~CTestChainedFont() override { DestroyProperties(); }
+    void SetBaseFont(CRefString name)
+    {
+        m_Base = name;
+        (void)GetFontLibrary().GetFontByName(name.c_str());
+    }
+    static void Declare(CClassInfo* info)
+    {
+        info->AddProperty(new CStringProperty("Base Font", OM_FIELD(CTestChainedFont, m_Base), 0, 1, "",
+                                              static_cast<CStringProperty::Setter>(&CTestChainedFont::SetBaseFont)));
+    }
+
+private:
+    CRefString m_Base;
+};
+OM_IMPLEMENT_CLASS(CTestChainedFont, CFont, 1.0f, &CTestChainedFont::Declare)
 
 std::string ReadText(const std::filesystem::path& path)
 {
@@ -100,5 +123,26 @@ TEST(CFontLibrary, WithoutFontFilesTheCompiledCopiesUnderCacheNameTheEntries)
     library.SetLocation("Fonts", "FontLibraryCached", 0);
     ASSERT_EQ(library.GetCount(), 1u);
     EXPECT_STREQ(library.GetItemName(0), "Body");
+    library.ClearEntries();
+}
+
+TEST(CFontLibraryDeathTest, AFontFileThatLoadsItselfEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    if (!InstallDefaultFont())
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    ScanFontFiles();
+    (void)CTestChainedFont::GetStaticClassInfo();
+    std::filesystem::remove_all("FontLibraryLoop");
+    WriteText("FontLibraryLoop/Plain.font.txt", "CFont\r\n{\r\n}\r\n");
+    WriteText("FontLibraryLoop/Loop.font.txt", "CTestChainedFont\r\n{\r\n\tBase Font=Loop\r\n}\r\n");
+    WriteText("FontLibraryLoop/Chain.font.txt", "CTestChainedFont\r\n{\r\n\tBase Font=Plain\r\n}\r\n");
+    CFontLibrary& library = GetFontLibrary();
+    library.SetLocation("Fonts", "FontLibraryLoop", 0);
+    // Naming another font is fine.
+    EXPECT_NE(library.GetFontByName("Chain"), nullptr);
+    EXPECT_EXIT((void)library.GetFontByName("Loop"), ::testing::ExitedWithCode(255),
+                "Got stuck in an infinite loop while trying to load \"Loop\"\\.  This is usually caused by that "
+                "file refering to itself");
     library.ClearEntries();
 }
