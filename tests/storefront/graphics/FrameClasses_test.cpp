@@ -9,6 +9,9 @@
 #include "storefront/graphics/CFrameInterface.h"
 #include "storefront/blit/CPalette.h"
 #include "storefront/graphics/CPaletteHolder.h"
+#include "storefront/graphics/Proxy/CBatchedProxyFrame.h"
+#include "storefront/graphics/Proxy/CDirtyRectFrame.h"
+#include "storefront/graphics/Proxy/CScaledProxyFrame.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CClassRegistry.h"
 #include "storefront/object/CObject.h"
@@ -28,7 +31,20 @@ TEST(FrameClasses, RecordsCarryTheComputedVersions)
         {"CFrame", 71.0f, false, "CFrameInterface"},
         // Declared 1.0 directly under the root, whose version is 7.0.
         {"CPaletteHolder", 22.0f, false, "CObject"},
+        {"CProxyFrame", 70.0f, false, "CFrameInterface"},
+        {"COffsetProxyFrame", 210.0f, false, "CProxyFrame"},
+        {"CClippedProxyFrame", 210.0f, false, "CProxyFrame"},
+        {"CScaledProxyFrame", 210.0f, false, "CProxyFrame"},
+        {"COffsetClippedProxyFrame", 211.0f, false, "CProxyFrame"},
+        {"CBatchedProxyFrame", 210.0f, false, "CProxyFrame"},
+        {"CScaledFrameHolder", 22.0f, true, "CObject"},
+        {"CDirtyRectFrame", 213.0f, false, "CFrame"},
     };
+    // Records are built on first use.
+    for (CClassInfo* (*record)() : {&CScaledProxyFrame::GetStaticClassInfo, &CScaledFrameHolder::GetStaticClassInfo,
+                                    &CBatchedProxyFrame::GetStaticClassInfo, &CDirtyRectFrame::GetStaticClassInfo,
+                                    &COffsetClippedProxyFrame::GetStaticClassInfo})
+        (void)record();
     for (const Case& c : cases) {
         int32_t index = -1;
         CClassInfo* record = GetClassRegistry().Find(c.name, &index);

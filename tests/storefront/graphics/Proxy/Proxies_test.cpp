@@ -3,12 +3,7 @@
 
 #include "storefront/graphics/CColour.h"
 #include "storefront/graphics/CFrame.h"
-#include "storefront/graphics/Proxy/CBatchedProxyFrame.h"
-#include "storefront/graphics/Proxy/CDirtyRectFrame.h"
 #include "storefront/graphics/Proxy/CProxyFrame.h"
-#include "storefront/graphics/Proxy/CScaledProxyFrame.h"
-#include "storefront/object/CClassInfo.h"
-#include "storefront/object/CClassRegistry.h"
 
 TEST(ProxyFrames, ChainAnswersTheInnermostFrame)
 {
@@ -89,38 +84,4 @@ TEST(ProxyFrames, OffsetMovesBlitsAndLines)
     Rect r;
     offset.GetRect(r);
     EXPECT_EQ(r, (Rect{3, 4, 13, 14}));
-}
-
-TEST(ProxyFrames, ClassRecords)
-{
-    // Versions as the object model computes them: declared, plus three times the parent's.
-    struct Case {
-        const char* name;
-        float version;
-        bool isAbstract;
-        const char* parent;
-    } cases[] = {
-        {"CProxyFrame", 70.0f, false, "CFrameInterface"},
-        {"COffsetProxyFrame", 210.0f, false, "CProxyFrame"},
-        {"CClippedProxyFrame", 210.0f, false, "CProxyFrame"},
-        {"CScaledProxyFrame", 210.0f, false, "CProxyFrame"},
-        {"COffsetClippedProxyFrame", 211.0f, false, "CProxyFrame"},
-        {"CBatchedProxyFrame", 210.0f, false, "CProxyFrame"},
-        {"CScaledFrameHolder", 22.0f, true, "CObject"},
-        {"CDirtyRectFrame", 213.0f, false, "CFrame"},
-    };
-    // Records are built on first use.
-    (void)CScaledProxyFrame::GetStaticClassInfo();
-    (void)CScaledFrameHolder::GetStaticClassInfo();
-    (void)CBatchedProxyFrame::GetStaticClassInfo();
-    (void)CDirtyRectFrame::GetStaticClassInfo();
-    (void)COffsetClippedProxyFrame::GetStaticClassInfo();
-    for (const Case& c : cases) {
-        CClassInfo* record = GetClassRegistry().Find(c.name, nullptr);
-        ASSERT_NE(record, nullptr) << c.name;
-        EXPECT_EQ(record->GetVersion(), c.version) << c.name;
-        EXPECT_EQ(record->IsAbstract(), c.isAbstract) << c.name;
-        ASSERT_NE(record->GetParent(), nullptr) << c.name;
-        EXPECT_STREQ(record->GetParent()->GetName(), c.parent) << c.name;
-    }
 }
