@@ -1,5 +1,5 @@
 // The normal and additive blends on AVX2: eight pixels per step, lane for lane the SSE2 forms'
-// arithmetic (even and odd bytes in 16-bit lanes, no shuffles).
+// arithmetic (even and odd bytes in 16-bit lanes; the additive weight is spread with one byte shuffle).
 #include <immintrin.h>
 
 #include <cstring>
@@ -15,29 +15,19 @@ struct Constants {
     __m256i tintEven;  // per pixel: global blue, global red
     __m256i tintOdd;   // per pixel: global green, 0 (the alpha byte takes no source term)
     __m256i alpha32;   // global alpha in every 32-bit lane
-    __m256i tint;      // the one global colour channel in the low half of every 32-bit lane (grey tints)
+    __m256i alpha16;   // global alpha in every 16-bit lane
     __m256i keepOdd;   // per pixel: 255, 256; with weight 0 in the alpha lane, (d x 256) >> 8 keeps d's alpha
     PELMO_AVX2 explicit Constants(const RasterContext& ctx) {
         tintEven = _mm256_set1_epi32(ctx.global[0] | (ctx.global[2] << 16));
         tintOdd = _mm256_set1_epi32(ctx.global[1]);
         alpha32 = _mm256_set1_epi32(ctx.global[3]);
-        tint = _mm256_set1_epi32(ctx.global[0]);
+        alpha16 = _mm256_set1_epi16(static_cast<short>(ctx.global[3]));
         keepOdd = _mm256_set1_epi32(255 | (256 << 16));
     }
 };
 
 // Per pixel (sA x gA) in each 32-bit lane; the weight a is this >> 8.
 PELMO_AVX2 inline __m256i weightProducts(__m256i s, const Constants& k) { return _mm256_mullo_epi16(_mm256_srli_epi32(s, 24), k.alpha32); }
-
-// The source terms (s x g x a) >> 16 of four pixels, put back in their bytes (alpha byte 0).
-// a holds each pixel's weight in its low 16-bit half, aa in both halves.
-PELMO_AVX2 inline __m256i sourceTerms(__m256i s, __m256i a, __m256i aa, const Constants& k) {
-    const __m256i even = _mm256_and_si256(s, _mm256_set1_epi16(0x00FF));
-    const __m256i odd = _mm256_srli_epi16(s, 8);
-    const __m256i termEven = _mm256_mulhi_epu16(_mm256_mullo_epi16(even, k.tintEven), aa);
-    const __m256i termOdd = _mm256_mulhi_epu16(_mm256_mullo_epi16(odd, k.tintOdd), a);
-    return _mm256_or_si256(termEven, _mm256_slli_epi16(termOdd, 8));
-}
 
 // Eight pixels; false when none changes (all below the weight threshold), leaving d as it is.
 PELMO_AVX2 inline bool normal8(__m256i s, __m256i& d, const Constants& k) {
@@ -64,32 +54,31 @@ PELMO_AVX2 inline bool normal8(__m256i s, __m256i& d, const Constants& k) {
     return true;
 }
 
-// Eight pixels; false when every weight is 0 (nothing is added).
+// Eight pixels; false when every source term is 0 (nothing is added, so nothing is stored).
+// (s x g x a) >> 16 is taken as the high half of s x (g x a): g x a fits 16 bits, so the product and
+// its shift are the plain form's. The weight a goes to both halves of each pixel's lanes with one
+// shuffle, and the odd tint's alpha half is 0, so the alpha byte gains nothing.
 PELMO_AVX2 inline bool add8(__m256i s, __m256i& d, const Constants& k) {
-    const __m256i products = weightProducts(s, k);
-    // Every weight is 0 exactly when every product is below 256.
-    if (_mm256_testz_si256(products, _mm256_set1_epi32(~0xFF))) return false;
-    const __m256i a = _mm256_srli_epi32(products, 8);
-    const __m256i aa = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
-    d = _mm256_adds_epu8(d, sourceTerms(s, a, aa, k));
+    // Each pixel's alpha byte (3, 7, 11, 15 of its 128-bit half) into both of its 16-bit lanes.
+    const __m256i spread = _mm256_setr_epi32(static_cast<int>(0x80038003u), static_cast<int>(0x80078007u),
+                                             static_cast<int>(0x800B800Bu), static_cast<int>(0x800F800Fu),
+                                             static_cast<int>(0x80038003u), static_cast<int>(0x80078007u),
+                                             static_cast<int>(0x800B800Bu), static_cast<int>(0x800F800Fu));
+    const __m256i sourceAlpha = _mm256_shuffle_epi8(s, spread);
+    const __m256i aa = _mm256_srli_epi16(_mm256_mullo_epi16(sourceAlpha, k.alpha16), 8);
+    const __m256i weightEven = _mm256_mullo_epi16(aa, k.tintEven);
+    const __m256i weightOdd = _mm256_mullo_epi16(aa, k.tintOdd);
+    const __m256i termEven = _mm256_mulhi_epu16(_mm256_and_si256(s, _mm256_set1_epi16(0x00FF)), weightEven);
+    const __m256i termOdd = _mm256_mulhi_epu16(_mm256_srli_epi16(s, 8), weightOdd);
+    const __m256i terms = _mm256_or_si256(termEven, _mm256_slli_epi16(termOdd, 8));
+    if (_mm256_testz_si256(terms, terms)) return false;
+    d = _mm256_adds_epu8(d, terms);
     return true;
 }
 
-// The same for a grey tint (blue, green and red of the global colour equal): (s x g x a) >> 16 taken
-// as s x (g x a) >> 16, one weight per pixel for all three channels, one multiply fewer per group.
-PELMO_AVX2 inline bool add8Grey(__m256i s, __m256i& d, const Constants& k) {
-    const __m256i products = weightProducts(s, k);
-    if (_mm256_testz_si256(products, _mm256_set1_epi32(~0xFF))) return false;
-    // g x a in the low half of each lane; the odd lanes' high halves stay 0, so alpha gains nothing.
-    const __m256i weight = _mm256_mullo_epi16(_mm256_srli_epi32(products, 8), k.tint);
-    const __m256i both = _mm256_or_si256(weight, _mm256_slli_epi32(weight, 16));
-    const __m256i termEven = _mm256_mulhi_epu16(_mm256_and_si256(s, _mm256_set1_epi16(0x00FF)), both);
-    const __m256i termOdd = _mm256_mulhi_epu16(_mm256_srli_epi16(s, 8), weight);
-    d = _mm256_adds_epu8(d, _mm256_or_si256(termEven, _mm256_slli_epi16(termOdd, 8)));
-    return true;
-}
-
-template <bool (*Step)(__m256i, __m256i&, const Constants&)>
+// Prefetch: the rows of a large image stream from beyond the core's cache, and asking for both
+// streams 512 bytes ahead measured a few per cent faster for the additive blend.
+template <bool (*Step)(__m256i, __m256i&, const Constants&), bool Prefetch = false>
 PELMO_AVX2 void blendRows(const RasterContext& ctx, const uint32_t* src, uint32_t* dst, int w, int h, int sp, int dp) {
     if (w <= 0) return;
     const Constants k(ctx);
@@ -97,6 +86,10 @@ PELMO_AVX2 void blendRows(const RasterContext& ctx, const uint32_t* src, uint32_
         int x = 0;
         // Two groups per pass: their loads and multiplies overlap.
         for (; x + 16 <= w; x += 16) {
+            if constexpr (Prefetch) {
+                _mm_prefetch(reinterpret_cast<const char*>(src + x + 128), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(dst + x + 128), _MM_HINT_T0);
+            }
             __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
             __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x + 8));
             const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
@@ -133,10 +126,7 @@ PELMO_AVX2 void normalAvx2(const RasterContext& ctx, const uint32_t* src, uint32
 }
 
 PELMO_AVX2 void addAvx2(const RasterContext& ctx, const uint32_t* src, uint32_t* dst, int w, int h, int sp, int dp) {
-    if (ctx.global[0] == ctx.global[1] && ctx.global[1] == ctx.global[2])
-        blendRows<add8Grey>(ctx, src, dst, w, h, sp, dp);
-    else
-        blendRows<add8>(ctx, src, dst, w, h, sp, dp);
+    blendRows<add8, true>(ctx, src, dst, w, h, sp, dp);
 }
 
 }  // namespace raster
