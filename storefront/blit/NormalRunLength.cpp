@@ -22,6 +22,16 @@ void RunLength16To16With(const PixelView* s, const Rect* sr, const PixelView* d,
     Plane opaque = MainPlaneOf(s);
     const BlitForm form = simd ? ChosenBlitForm() : BlitForm::Plain;
     if (!scope.Blends() && form != BlitForm::Plain && TakesWholeRows(opaque, *sr, *dr)) {
+        const RunLengthCopy::DecodedRuns16* decoded = s->GetDecodedRuns();
+        // The frame's runs decoded once, when its owner keeps them: no codes are walked.
+        if (decoded != nullptr && decoded->Width() == opaque.width && sr->y1 >= 0 &&
+            static_cast<uint32_t>(sr->y1) + static_cast<uint32_t>(dr->y2 - dr->y1) <= decoded->Height()) {
+            if (form == BlitForm::Avx2)
+                decoded->DrawAvx2(*s, *sr, d, *dr);
+            else
+                decoded->DrawSse2(*s, *sr, d, *dr);
+            return;
+        }
         Plane edge, coverage;
         const bool edges = EdgePlanesOf(s, edge, coverage);
         if (form == BlitForm::Avx2)

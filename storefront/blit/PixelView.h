@@ -4,6 +4,9 @@
 #include <cstdint>
 
 class CPalette;
+namespace RunLengthCopy {
+class DecodedRuns16;
+}
 
 // A view borrows every pointer; whoever builds it keeps the frame alive for the call. The pixel
 // (x, y) of the first plane lies at pixels + (rowOffsets[y] + x) x bytes per pixel; rows step by pitch
@@ -34,6 +37,9 @@ public:
         }
     }
 
+    // The frame's runs decoded once (two-plane 16-bit frames whose owner keeps them), or null.
+    void SetDecodedRuns(const RunLengthCopy::DecodedRuns16* runs) { m_decodedRuns = runs; }
+    const RunLengthCopy::DecodedRuns16* GetDecodedRuns() const { return m_decodedRuns; }
     uint8_t* GetPixels() const { return m_pixels; }
     const uint32_t* GetRowOffsets() const { return m_rowOffsets; }
     uint32_t GetPitch() const { return m_pitch; }
@@ -56,4 +62,5 @@ private:
     const CPalette* m_palette = nullptr;
     uint8_t* m_blocks[4] = {nullptr, nullptr, nullptr, nullptr};
     const uint32_t* m_blockRows[4] = {nullptr, nullptr, nullptr, nullptr};
+    const RunLengthCopy::DecodedRuns16* m_decodedRuns = nullptr;
 };

@@ -3,10 +3,12 @@
 // written. Edge runs: the four-lane blend steps in line.
 #include "storefront/blit/RunLengthCopy.h"
 
+#include "storefront/blit/PixelFormat.h"
 #include "storefront/blit/Span565Steps.h"
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #define OMBRISK_AVX2 __attribute__((target("avx2")))
@@ -177,5 +179,277 @@ namespace RunLengthCopy {
 
 OMBRISK_WHOLE_ROWS_16(, WholeRows16Sse2, CopySse2, FillSse2)
 OMBRISK_WHOLE_ROWS_16(OMBRISK_AVX2, WholeRows16Avx2, CopyAvx2, FillAvx2)
+
+} // namespace RunLengthCopy
+
+namespace RunLengthCopy {
+
+namespace {
+
+// Appends one plane row's runs (skips left out) with the whole-row decoder's cuts, and answers how many.
+// Literal runs keep their values' offset from `block`, the plane's start; coverage offsets count on
+// from coverStart, one per literal pixel and one per repeat run.
+uint32_t DecodeRow(const uint8_t* code, uint32_t coverStart, uint32_t width, std::vector<DecodedRuns16::Run>& out,
+                   const uint8_t* block)
+{
+    uint32_t cover = coverStart;
+    uint32_t x = 0, count = 0;
+    while (x < width) {
+        const uint32_t c = *code++;
+        if (c & 0x80) {
+            x += c & 127;
+            continue;
+        }
+        const uint32_t n = c & 63;
+        const uint32_t m = n < width - x ? n : width - x;
+        DecodedRuns16::Run run;
+        run.x = static_cast<uint16_t>(x);
+        run.n = static_cast<uint16_t>(m);
+        run.coverage = cover;
+        if (c & 0x40) {
+            run.literal = 1;
+            run.source = static_cast<uint32_t>(code - block);
+            code += 2 * n;
+            cover += n;
+        } else {
+            run.source = code[0] | static_cast<uint32_t>(code[1]) << 8;
+            code += 2;
+            cover += 1;
+        }
+        if (m != 0) {
+            out.push_back(run);
+            ++count;
+        }
+        x += m;
+    }
+    return count;
+}
+
+// Puts the run's pixels that fall in the window of `count` pixels from wx into lanes first ...
+void FillLanes(const DecodedRuns16::Run& run, uint32_t wx, uint32_t count, uint32_t first, const uint8_t* edge,
+               const uint8_t* cover, DecodedRuns16::Lanes& l)
+{
+    const uint32_t grouped = run.n & ~3u;
+    for (uint32_t i = 0; i < count; ++i) {
+        const int32_t p = static_cast<int32_t>(wx + i) - static_cast<int32_t>(run.x);
+        if (p < 0 || p >= static_cast<int32_t>(run.n))
+            continue;
+        const uint32_t lane = first + i;
+        l.keep[lane] = 0;
+        if (run.literal) {
+            l.value[lane] = static_cast<uint16_t>(edge[run.source + 2 * p] | edge[run.source + 2 * p + 1] << 8);
+            l.weight[lane] = cover[run.coverage + p];
+        } else {
+            l.value[lane] = static_cast<uint16_t>(run.source);
+            l.weight[lane] = cover[run.coverage];
+        }
+        if (static_cast<uint32_t>(p) < grouped) {
+            l.quad[lane] = 0xFFFF;
+            l.anyQuad = 1;
+        }
+    }
+}
+
+DecodedRuns16::Lanes EmptyLanes(DecodedRuns16::Shape shape, uint32_t x0, uint32_t x1)
+{
+    DecodedRuns16::Lanes l = {};
+    for (uint16_t& k : l.keep)
+        k = 0xFFFF;
+    l.shape = shape;
+    l.x[0] = static_cast<uint16_t>(x0);
+    l.x[1] = static_cast<uint16_t>(x1);
+    return l;
+}
+
+// Where a run's windows of `span` pixels start: the extra pixels go on the side away from the row's
+// opaque pixels where there is room (a window reading pixels the opaque copies have just stored waits
+// for those stores), else on the other side; false when the row has room on neither.
+bool WindowStart(const DecodedRuns16::Run& run, uint32_t span, uint32_t width, const std::vector<uint8_t>& opaque,
+                 uint32_t& start)
+{
+    const uint32_t end = run.x + run.n;
+    const bool fitsAfter = run.x + span <= width, fitsBefore = end >= span;
+    const bool opaqueAfter = end < width && opaque[end] != 0;
+    if (fitsBefore && (opaqueAfter || !fitsAfter)) {
+        start = end - span;
+        return true;
+    }
+    start = run.x;
+    return fitsAfter;
+}
+
+// Splits a row's edge runs into lane groups; runs without room for their windows go to `alone`.
+void GroupRow(const std::vector<DecodedRuns16::Run>& runs, uint32_t width, const std::vector<uint8_t>& opaque,
+              const uint8_t* edge, const uint8_t* cover, std::vector<DecodedRuns16::Lanes>& lanes,
+              std::vector<DecodedRuns16::Run>& alone)
+{
+    using L = DecodedRuns16;
+    const DecodedRuns16::Run* pending = nullptr;  // a short run waiting for a partner window
+    uint32_t pendingStart = 0;
+    auto flushPending = [&] {
+        if (pending != nullptr) {
+            L::Lanes l = EmptyLanes(L::kOneFour, pendingStart, 0);
+            FillLanes(*pending, pendingStart, 4, 0, edge, cover, l);
+            lanes.push_back(l);
+            pending = nullptr;
+        }
+    };
+    for (const DecodedRuns16::Run& run : runs) {
+        uint32_t start = 0;
+        if (run.n <= 4 && WindowStart(run, 4, width, opaque, start)) {
+            if (pending != nullptr && pendingStart + 4u <= start) {
+                L::Lanes l = EmptyLanes(L::kTwoFours, pendingStart, start);
+                FillLanes(*pending, pendingStart, 4, 0, edge, cover, l);
+                FillLanes(run, start, 4, 4, edge, cover, l);
+                lanes.push_back(l);
+                pending = nullptr;
+            } else {
+                flushPending();
+                pending = &run;
+                pendingStart = start;
+            }
+            continue;
+        }
+        // Eight-pixel windows along the run.
+        const uint32_t windows = (run.n + 7u) / 8u;
+        if (!WindowStart(run, 8u * windows, width, opaque, start)) {
+            alone.push_back(run);
+            continue;
+        }
+        for (uint32_t k = 0; k < windows; ++k) {
+            L::Lanes l = EmptyLanes(L::kEight, start + 8u * k, 0);
+            FillLanes(run, start + 8u * k, 8, 0, edge, cover, l);
+            lanes.push_back(l);
+        }
+    }
+    flushPending();
+}
+
+inline __m128i LoadLanes(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
+inline __m128i Select(__m128i mask, __m128i yes, __m128i no)
+{
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// One lane group: its windows read, blended lane by lane at each lane's step, written back whole.
+// Windows of one group never overlap, and every pixel outside the runs goes back as read.
+inline void BlendLanes(const DecodedRuns16::Lanes& lanes, uint8_t* row)
+{
+    uint8_t* first = row + 2 * static_cast<size_t>(lanes.x[0]);
+    uint8_t* second = row + 2 * static_cast<size_t>(lanes.x[1]);
+    __m128i d;
+    if (lanes.shape == DecodedRuns16::kEight)
+        d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+    else
+        d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first));
+    if (lanes.shape == DecodedRuns16::kTwoFours)
+        d = _mm_unpacklo_epi64(d, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
+    const __m128i s = LoadLanes(lanes.value), w = LoadLanes(lanes.weight);
+    __m128i out = Blend565PlainSse2(s, d, w);
+    if (lanes.anyQuad)
+        out = Select(LoadLanes(lanes.quad), Blend565QuadSse2(s, d, w), out);
+    out = Select(LoadLanes(lanes.keep), d, out);
+    if (lanes.shape == DecodedRuns16::kEight) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(first), out);
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(first), out);
+    if (lanes.shape == DecodedRuns16::kTwoFours)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(second), _mm_unpackhi_epi64(out, out));
+}
+
+} // namespace
+
+std::unique_ptr<DecodedRuns16> DecodedRuns16::Build(const PixelView& source)
+{
+    const uint32_t width = source.GetWidth(), height = source.GetHeight();
+    if (PixelFormat::BitsPerPixel(source.GetFormat()) != 16 || !(source.GetFormat() & PixelFormat::kRunLengthWide) ||
+        width == 0 || height == 0 || width > 0xFFFF || source.GetPixels() == nullptr || source.GetRowOffsets() == nullptr)
+        return nullptr;
+    RunLength::Plane edge, coverage;
+    const bool edges = RunLength::EdgePlanesOf(&source, edge, coverage);
+    auto out = std::make_unique<DecodedRuns16>();
+    out->m_width = width;
+    out->m_height = height;
+    out->m_rows.resize(height);
+    std::vector<Run> edgeRuns, alone;
+    std::vector<uint8_t> opaqueAt(width);
+    for (uint32_t y = 0; y < height; ++y) {
+        Row& row = out->m_rows[y];
+        row.firstRun = static_cast<uint32_t>(out->m_runs.size());
+        row.opaqueRuns =
+            DecodeRow(source.GetPixels() + source.GetRowOffsets()[y], 0, width, out->m_runs, source.GetPixels());
+        row.firstLanes = static_cast<uint32_t>(out->m_lanes.size());
+        if (!edges)
+            continue;
+        std::fill(opaqueAt.begin(), opaqueAt.end(), 0);
+        for (uint32_t k = 0; k < row.opaqueRuns; ++k) {
+            const Run& run = out->m_runs[row.firstRun + k];
+            std::fill(opaqueAt.begin() + run.x, opaqueAt.begin() + run.x + run.n, 1);
+        }
+        edgeRuns.clear();
+        alone.clear();
+        DecodeRow(edge.codes + edge.rows[y], coverage.rows[y], width, edgeRuns, edge.codes);
+        GroupRow(edgeRuns, width, opaqueAt, edge.codes, coverage.codes, out->m_lanes, alone);
+        row.lanes = static_cast<uint32_t>(out->m_lanes.size()) - row.firstLanes;
+        row.edgeRuns = static_cast<uint32_t>(alone.size());
+        out->m_runs.insert(out->m_runs.end(), alone.begin(), alone.end());
+    }
+    return out;
+}
+
+template <bool Avx2>
+__attribute__((always_inline)) inline void DecodedRuns16::Draw(const PixelView& source, const Rect& sr, const PixelView* d, const Rect& dr) const
+{
+    using SpanParts::Weight;
+    uint8_t* pixels = d->GetPixels();
+    const uint32_t* destRows = d->GetRowOffsets();
+    const uint8_t* opaque = source.GetPixels();
+    const uint8_t* edge = source.GetRunBlock(3);
+    const uint8_t* cover = source.GetRunBlock(2);
+    for (int32_t y = 0; y < dr.y2 - dr.y1; ++y) {
+        const Row& r = m_rows[static_cast<uint32_t>(sr.y1 + y)];
+        uint8_t* row = pixels + (static_cast<size_t>(destRows[dr.y1 + y]) + static_cast<size_t>(dr.x1)) * 2;
+        const Run* run = m_runs.data() + r.firstRun;
+        for (const Run* end = run + r.opaqueRuns; run != end; ++run) {
+            uint8_t* at = row + 2 * static_cast<size_t>(run->x);
+            const size_t bytes = 2 * static_cast<size_t>(run->n);
+            if (run->literal) {
+                if constexpr (Avx2)
+                    CopyAvx2(at, opaque + run->source, bytes);
+                else
+                    CopySse2(at, opaque + run->source, bytes);
+            } else {
+                const uint64_t four = static_cast<uint64_t>(run->source) * 0x0001000100010001ull;
+                if constexpr (Avx2)
+                    FillAvx2(at, four, bytes);
+                else
+                    FillSse2(at, four, bytes);
+            }
+        }
+        const Lanes* lanes = m_lanes.data() + r.firstLanes;
+        for (const Lanes* end = lanes + r.lanes; lanes != end; ++lanes)
+            BlendLanes(*lanes, row);
+        for (const Run* end = run + r.edgeRuns; run != end; ++run) {
+            uint8_t* at = row + 2 * static_cast<size_t>(run->x);
+            if (run->literal)
+                SpanParts::QuadLiteralCoverage<Weight::Coverage>(at, edge + run->source, cover + run->coverage, run->n);
+            else
+                SpanParts::QuadRepeatCoverage<Weight::Coverage>(at, run->source, cover[run->coverage], run->n);
+        }
+    }
+}
+
+void DecodedRuns16::DrawSse2(const PixelView& source, const Rect& sr, const PixelView* d, const Rect& dr) const
+{
+    Draw<false>(source, sr, d, dr);
+}
+
+OMBRISK_AVX2 void DecodedRuns16::DrawAvx2(const PixelView& source, const Rect& sr, const PixelView* d,
+                                          const Rect& dr) const
+{
+    Draw<true>(source, sr, d, dr);
+}
 
 } // namespace RunLengthCopy

@@ -1,6 +1,10 @@
 // Whole-row decoders of 16-bit two-plane run-length frames at full strength, in line, per instruction set.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 #include "storefront/blit/PixelView.h"
 #include "storefront/blit/Rect.h"
 #include "storefront/blit/RunLengthPlanes.h"
@@ -16,5 +20,61 @@ void WholeRows16Sse2(const RunLength::Plane& opaque, const RunLength::Plane* edg
                      const Rect& sr, const PixelView* d, const Rect& dr);
 void WholeRows16Avx2(const RunLength::Plane& opaque, const RunLength::Plane* edge, const RunLength::Plane* coverage,
                      const Rect& sr, const PixelView* d, const Rect& dr);
+
+// A two-plane 16-bit frame's runs decoded once: where each run lands, how long it is, and where its values
+// and coverage lie in the planes (offsets, not pointers, so it is drawn with the same frame's view).
+// Drawing whole rows at full strength then walks no codes. Edge runs are kept as lane groups where they
+// fit: eight pixels' values, coverage and step (the four-lane step for a run's first 4 x (n / 4) pixels,
+// the plain blend for the rest, as the span families do), either one window of eight pixels of a run or
+// two windows of four holding two short runs, blended in one step. A window's pixels outside its runs
+// are written back as read, so only a run near the row's end (no room for its window) is drawn alone.
+class DecodedRuns16 {
+public:
+    // Null unless the view is a sized 16-bit two-plane frame.
+    static std::unique_ptr<DecodedRuns16> Build(const PixelView& source);
+
+    uint32_t Width() const { return m_width; }
+    uint32_t Height() const { return m_height; }
+
+    // The source rows sr.y1 .. of the frame this was built from into d at dr (whole rows:
+    // RunLength::TakesWholeRows), the bytes of WholeRows16Sse2 / WholeRows16Avx2.
+    void DrawSse2(const PixelView& source, const Rect& sr, const PixelView* d, const Rect& dr) const;
+    void DrawAvx2(const PixelView& source, const Rect& sr, const PixelView* d, const Rect& dr) const;
+
+    struct Run {
+        uint16_t x = 0;
+        uint16_t n = 0;
+        uint32_t literal = 0;  // 1: values at `source` in the plane; 0: `source` is the repeated value
+        uint32_t source = 0;
+        uint32_t coverage = 0;  // edge runs: the coverage bytes' offset
+    };
+    enum Shape : uint16_t { kOneFour, kTwoFours, kEight };
+    struct Lanes {
+        uint16_t value[8];
+        uint16_t weight[8];
+        uint16_t quad[8];  // 0xFFFF where the lane takes the four-lane step
+        uint16_t keep[8];  // 0xFFFF where the lane lies outside the runs (written back as read)
+        uint16_t x[2];     // the windows' first pixels
+        uint16_t shape;
+        uint16_t anyQuad;
+    };
+    struct Row {
+        uint32_t firstRun = 0;
+        uint32_t opaqueRuns = 0;
+        uint32_t edgeRuns = 0;  // drawn one by one, after the opaque runs
+        uint32_t firstLanes = 0;
+        uint32_t lanes = 0;
+    };
+
+private:
+    template <bool Avx2>
+    void Draw(const PixelView& source, const Rect& sr, const PixelView* d, const Rect& dr) const;
+
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+    std::vector<Run> m_runs;
+    std::vector<Row> m_rows;
+    std::vector<Lanes> m_lanes;
+};
 
 } // namespace RunLengthCopy

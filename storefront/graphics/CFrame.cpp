@@ -7,6 +7,7 @@
 #include "storefront/blit/ConverterRegistry.h"
 #include "storefront/blit/NormalRegistry.h"
 #include "storefront/blit/PixelFormat.h"
+#include "storefront/blit/RunLengthCopy.h"
 #include "storefront/blit/CPalette.h"
 
 namespace {
@@ -158,10 +159,30 @@ void CFrame::GetRect(Rect& out) const { out = Rect{m_x, m_y, m_x + m_width, m_y 
 void CFrame::SetBitsPerPixel(uint32_t bits)
 {
     m_format = (m_format & ~PixelFormat::kDepthMask) | PixelFormat::DepthBits(bits);
+    ForgetDecodedRuns();
+}
+
+void CFrame::DecodedRunsDelete::operator()(RunLengthCopy::DecodedRuns16* runs) const { delete runs; }
+
+void CFrame::ForgetDecodedRuns()
+{
+    m_decodedRuns.reset();
+    m_runsDecoded = false;
+}
+
+const RunLengthCopy::DecodedRuns16* CFrame::GetDecodedRuns() const
+{
+    if (!m_runsDecoded) {
+        m_runsDecoded = true;
+        if (IsRunLength())
+            m_decodedRuns.reset(RunLengthCopy::DecodedRuns16::Build(GetPixelView()).release());
+    }
+    return m_decodedRuns.get();
 }
 
 void CFrame::FreePixels()
 {
+    ForgetDecodedRuns();
     if (m_format & PixelFormat::kBorrowed) {
         m_pixels = nullptr;
         m_rowOffsets = nullptr;
@@ -292,6 +313,7 @@ bool CFrame::SetRunLengthPlanes(uint32_t width, uint32_t height, uint32_t bitsPe
     m_y = 0;
     m_widthShift = FloorLog2(m_width);
     m_heightShift = FloorLog2(m_height);
+    ForgetDecodedRuns();
     return true;
 }
 
@@ -332,7 +354,14 @@ bool CFrame::Blit(const CFrameInterface* source, Rect& sourceRect, Rect& destRec
 void CFrame::BlitConverted(const CFrameInterface* source, const Rect& sourceRect, const Rect& destRect,
                            ConverterRegistry* registry)
 {
-    const PixelView from = source->GetPixelView();
+    PixelView from = source->GetPixelView();
+    // A frame's own decoded runs go with its view (only while the view shows that frame's codes).
+    if (source->IsKindOf(CFrame::GetStaticClassInfo())) {
+        const CFrame* frame = static_cast<const CFrame*>(source);
+        const RunLengthCopy::DecodedRuns16* runs = frame->GetDecodedRuns();
+        if (runs != nullptr && from.GetPixels() == frame->m_pixels)
+            from.SetDecodedRuns(runs);
+    }
     const PixelView to = GetPixelView();
     ConverterRoutine routine = registry->SelectFor(&from, &to);
     if (routine != nullptr)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "storefront/graphics/CFrameInterface.h"
 #include "storefront/graphics/CPaletteHolder.h"
@@ -100,7 +101,14 @@ public:
     // Plane 1 to 5's row table for in-place rewriting; null when absent.
     uint32_t* GetMutablePlaneRows(int plane) const;
     // Only the depth bits change; the pixels are left as they are (callers convert them first).
-    void SetFormatWord(uint32_t format) { m_format = format; }
+    void SetFormatWord(uint32_t format)
+    {
+        m_format = format;
+        ForgetDecodedRuns();
+    }
+    // A two-plane 16-bit frame's runs, decoded on the first call after its planes or format were set,
+    // so whole-row copies walk no codes; null for other frames. Frames are drawn from one thread.
+    const RunLengthCopy::DecodedRuns16* GetDecodedRuns() const;
 
     // Loading and saving: TGA files, compiled frame files and frame sheets.
     virtual bool LoadTga(const char* path, LoadFilterChain* filterChain, const CPalette* palette, uint32_t openFlags);
@@ -136,6 +144,8 @@ public:
 
 private:
     static void DeclareProperties(CClassInfo* info);
+    // Every change of planes or format drops the decoded runs.
+    void ForgetDecodedRuns();
     bool IsRunLength() const;
     // Plain rows with a depth: the only frames the pixel writers touch.
     bool IsPlain() const;
@@ -157,6 +167,12 @@ private:
     uint8_t* m_planes[4] = {};        // planes 2 to 5
     uint32_t* m_planeRows[4] = {};
     uint32_t m_format = 0;
+    // Deleted where the type is complete, so this header needs only its name.
+    struct DecodedRunsDelete {
+        void operator()(RunLengthCopy::DecodedRuns16* runs) const;
+    };
+    mutable std::unique_ptr<RunLengthCopy::DecodedRuns16, DecodedRunsDelete> m_decodedRuns;
+    mutable bool m_runsDecoded = false;
 };
 
 // max(rows, 2) entries, entry i = i x pitch; malloc'ed.

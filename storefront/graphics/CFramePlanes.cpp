@@ -24,6 +24,7 @@ void CFrame::AdoptPlanes(uint32_t width, uint32_t height, uint32_t format, uint8
         ++m_widthShift;
     for (uint32_t v = m_height; v > 1; v >>= 1)
         ++m_heightShift;
+    ForgetDecodedRuns();
 }
 
 void CFrame::AdoptPixels(uint8_t* pixels, uint32_t width, uint32_t height, uint32_t bitsPerPixel)

@@ -155,6 +155,105 @@ TEST(RunLengthWholeRows, EveryFormOfTheSpriteDecoderGivesTheTableBytes)
         }
 }
 
+// Sprite-like rows: holes of 0 to 5 cells between runs of 1 to 40 cells, some of them one value
+// repeated (repeat codes), so edge runs of every length from 1 past 8 meet the row's ends.
+std::vector<std::vector<blittest::Cell>> LongRunCells(std::mt19937& rng, uint32_t w, uint32_t h)
+{
+    std::vector<std::vector<blittest::Cell>> cells(h, std::vector<blittest::Cell>(w));
+    for (auto& row : cells) {
+        uint32_t x = rng() % 6;
+        while (x < w) {
+            const uint32_t n = 1 + rng() % 40;
+            const bool repeated = rng() % 4 == 0;
+            blittest::Cell c{true, static_cast<uint32_t>(rng() & 0xFFFF), static_cast<uint8_t>(rng())};
+            for (uint32_t k = 0; k < n && x < w; ++k, ++x) {
+                row[x] = c;
+                if (!repeated)
+                    c = {true, static_cast<uint32_t>(rng() & 0xFFFF), static_cast<uint8_t>(rng())};
+            }
+            x += rng() % 6;
+        }
+    }
+    return cells;
+}
+
+// The runs decoded once, drawn in each instruction-set form, against the table decoder on the same
+// frame (which walks the codes): widths around the four- and eight-pixel windows, short and long runs,
+// opaque and edge runs that overlap (unchecked frames may), and rows starting below the first.
+TEST(RunLengthWholeRows, DecodedRunsGiveTheTableBytes)
+{
+    std::mt19937 rng(93);
+    for (uint32_t width : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 16u, 17u, 33u, 64u, 130u})
+        for (bool longRuns : {false, true})
+            for (bool edges : {false, true})
+                for (int32_t firstRow : {0, 2}) {
+                    const std::string name = "width " + std::to_string(width) + (longRuns ? " long runs" : " short runs") +
+                                             (edges ? " with edges" : "") + " from row " + std::to_string(firstRow);
+                    const uint32_t height = 7;
+                    auto cellsOf = [&] {
+                        return longRuns ? LongRunCells(rng, width, height)
+                                        : blittest::RandomCells(rng, width, height, 0xFFFF, true);
+                    };
+                    Plane opaque(cellsOf(), 2), edge(cellsOf(), 2);
+                    PixelView source(opaque.codes.data(), opaque.rows.data(), width,
+                                     PixelFormat::kDepth16 | PixelFormat::kRunLengthWide);
+                    if (edges) {
+                        source.SetRunBlock(3, edge.codes.data(), edge.rows.data());
+                        source.SetRunBlock(2, edge.coverage.data(), edge.coverageRows.data());
+                    }
+                    PixelView unsized = source;
+                    source.SetSize(width, height);
+                    const auto decoded = RunLengthCopy::DecodedRuns16::Build(source);
+                    ASSERT_NE(decoded, nullptr) << name;
+                    Surface reference(width + 5, height + 3, 2);
+                    reference.Randomise(rng);
+                    const Surface before = reference;
+                    NormalRegistry registry;
+                    const int32_t w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
+                    const Rect sr{0, firstRow, w, h};
+                    const Rect dr{3, 2, 3 + w, 2 + h - firstRow};
+                    {
+                        const PixelView dv = reference.View();
+                        registry.Lookup(16, 4, 16, 0)(&unsized, &sr, &dv, &dr, &registry);
+                    }
+                    for (BlitForm form : {BlitForm::Sse2, BlitForm::Avx2}) {
+                        if (!BlitFormAvailable(form))
+                            continue;
+                        Surface got = before;
+                        const PixelView dv = got.View();
+                        if (form == BlitForm::Sse2)
+                            decoded->DrawSse2(source, sr, &dv, dr);
+                        else
+                            decoded->DrawAvx2(source, sr, &dv, dr);
+                        EXPECT_EQ(got.pixels, reference.pixels) << (form == BlitForm::Sse2 ? "SSE2 " : "AVX2 ") << name;
+                    }
+                }
+}
+
+// Only sized 16-bit two-plane frames are decoded.
+TEST(RunLengthWholeRows, OnlySizedWideSixteenBitFramesAreDecoded)
+{
+    std::mt19937 rng(5);
+    Plane opaque(blittest::RandomCells(rng, 8, 2, 0xFFFF, false), 2);
+    struct Case {
+        const char* name;
+        uint32_t format;
+        uint32_t width;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"16-bit two-plane", PixelFormat::kDepth16 | PixelFormat::kRunLengthWide, 8, true},
+        {"size unknown", PixelFormat::kDepth16 | PixelFormat::kRunLengthWide, 0, false},
+        {"24-bit two-plane", PixelFormat::DepthBits(24) | PixelFormat::kRunLengthWide, 8, false},
+        {"16-bit plain", PixelFormat::kDepth16, 8, false},
+    };
+    for (const Case& c : cases) {
+        PixelView source(opaque.codes.data(), opaque.rows.data(), 8, c.format);
+        source.SetSize(c.width, c.width == 0 ? 0 : 2);
+        EXPECT_EQ(RunLengthCopy::DecodedRuns16::Build(source) != nullptr, c.decoded) << c.name;
+    }
+}
+
 // A frame that skipped the load checks: its runs overrun the row. Whole-row decoding cuts them at
 // the row's end like the clipped decoder does; the pixels after the row keep their guard value.
 TEST(RunLengthWholeRows, RunsPastTheRowStopAtItsEnd)

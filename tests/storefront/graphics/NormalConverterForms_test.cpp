@@ -3,12 +3,17 @@
 // frame blended onto itself where source and destination rows overlap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "storefront/blit/BlitTables.h"
 #include "storefront/blit/NormalRegistry.h"
+#include "storefront/blit/PixelFormat.h"
 #include "storefront/graphics/CFrame.h"
 
 namespace {
@@ -86,6 +91,117 @@ TEST(NormalConverterForms, AFrameBlendedOntoItselfKeepsThePlainOrder)
         results.push_back(Bytes(frame));
     }
     EXPECT_EQ(results[0], results[1]);
+}
+
+// A disc sprite coded as the loader takes it: an opaque plane, and an edge plane with one coverage byte
+// per edge pixel, its rim `rim` pixels wide (runs of at most 63, every row adding up to the width).
+struct DiscPlanes {
+    std::vector<uint8_t> opaque, edge, coverage;
+    std::vector<uint32_t> opaqueRows, edgeRows, coverageRows;
+};
+
+DiscPlanes MakeDisc(uint32_t size, float rim, std::mt19937& rng)
+{
+    DiscPlanes d;
+    for (auto* block : {&d.opaque, &d.edge, &d.coverage})
+        block->assign(4, 0);
+    auto put = [](std::vector<uint8_t>& codes, uint32_t n, bool skip) {
+        codes.push_back(static_cast<uint8_t>((skip ? 0x80 : 0x40) | n));
+    };
+    const float c = size / 2.0f, radius = size / 2.0f - 1;
+    for (uint32_t y = 0; y < size; ++y) {
+        d.opaqueRows.push_back(static_cast<uint32_t>(d.opaque.size()));
+        d.edgeRows.push_back(static_cast<uint32_t>(d.edge.size()));
+        d.coverageRows.push_back(static_cast<uint32_t>(d.coverage.size()));
+        std::vector<int> kind(size);
+        std::vector<uint8_t> cover(size);
+        for (uint32_t x = 0; x < size; ++x) {
+            const float r = std::sqrt((x + 0.5f - c) * (x + 0.5f - c) + (y + 0.5f - c) * (y + 0.5f - c));
+            kind[x] = r <= radius - rim ? 2 : r <= radius ? 1 : 0;
+            cover[x] = static_cast<uint8_t>(1 + rng() % 254);
+        }
+        for (int plane : {2, 1}) {
+            std::vector<uint8_t>& codes = plane == 2 ? d.opaque : d.edge;
+            uint32_t x = 0;
+            while (x < size) {
+                const bool mine = kind[x] == plane;
+                uint32_t n = 0;
+                while (x + n < size && (kind[x + n] == plane) == mine && n < 63)
+                    ++n;
+                put(codes, n, !mine);
+                if (mine)
+                    for (uint32_t k = 0; k < n; ++k) {
+                        const uint32_t v = rng() & 0xFFFF;
+                        codes.push_back(static_cast<uint8_t>(v));
+                        codes.push_back(static_cast<uint8_t>(v >> 8));
+                        if (plane == 1)
+                            d.coverage.push_back(cover[x + k]);
+                    }
+                x += n;
+            }
+        }
+    }
+    for (auto* block : {&d.opaque, &d.edge, &d.coverage}) {
+        const uint32_t bytes = static_cast<uint32_t>(block->size());
+        std::memcpy(block->data(), &bytes, 4);
+    }
+    return d;
+}
+
+// A two-plane sprite frame decodes its runs on its first draw, and draws with them
+// the bytes of decoding its codes, whole, from a lower row or clipped at the destination's edges; a
+// change of planes or format drops them.
+TEST(NormalConverterForms, DecodedSpriteRunsDrawTheDecodersBytes)
+{
+    std::mt19937 rng(31);
+    for (uint32_t size : {5u, 9u, 24u, 61u})
+        for (float rim : {1.0f, 3.0f, 9.0f}) {
+            const std::string name = "disc " + std::to_string(size) + " rim " + std::to_string(rim);
+            const DiscPlanes d = MakeDisc(size, rim, rng);
+            const RunLengthPlane planes[5] = {{d.opaque.data(), static_cast<uint32_t>(d.opaque.size()), d.opaqueRows.data()},
+                                              {},
+                                              {},
+                                              {d.coverage.data(), static_cast<uint32_t>(d.coverage.size()), d.coverageRows.data()},
+                                              {d.edge.data(), static_cast<uint32_t>(d.edge.size()), d.edgeRows.data()}};
+            CFrame sprite;
+            ASSERT_TRUE(sprite.SetRunLengthPlanes(size, size, 16, PixelFormat::kRunLengthWide, planes)) << name;
+            ASSERT_NE(sprite.GetDecodedRuns(), nullptr) << name;
+            CFrame dest;
+            dest.Create(size + 9, size + 4, 16);
+            Randomise(dest, rng);
+            const std::vector<uint8_t> before = Bytes(dest);
+            // The same draw through the sprite's plain view (which carries no decoded runs) walks the codes.
+            const int32_t w = static_cast<int32_t>(size), right = static_cast<int32_t>(size) + 9 - w;
+            for (auto [x, y] : {std::pair{2, 1}, std::pair{2, -2}, std::pair{right, 3}, std::pair{-3, 1}}) {
+                CFrame decoded, walked;
+                for (CFrame* frame : {&decoded, &walked}) {
+                    frame->Create(size + 9, size + 4, 16);
+                    std::copy(before.begin(), before.end(), frame->GetPixels());
+                }
+                NormalRegistry registry;
+                decoded.DrawFrame(&sprite, x, y, &registry);
+                const Rect sr{std::max(0, -x), std::max(0, -y), w, w};
+                const Rect dr{x + sr.x1, y + sr.y1, x + w, y + w};
+                const PixelView from = sprite.GetPixelView(), to = walked.GetPixelView();
+                registry.SelectFor(&from, &to)(&from, &sr, &to, &dr, &registry);
+                EXPECT_EQ(Bytes(decoded), Bytes(walked)) << name << " at " << x << ", " << y;
+                EXPECT_NE(Bytes(decoded), before) << name << " at " << x << ", " << y;
+            }
+        }
+    const DiscPlanes d = MakeDisc(8, 2.0f, rng);
+    const RunLengthPlane planes[5] = {{d.opaque.data(), static_cast<uint32_t>(d.opaque.size()), d.opaqueRows.data()},
+                                      {},
+                                      {},
+                                      {d.coverage.data(), static_cast<uint32_t>(d.coverage.size()), d.coverageRows.data()},
+                                      {d.edge.data(), static_cast<uint32_t>(d.edge.size()), d.edgeRows.data()}};
+    CFrame sprite;
+    ASSERT_TRUE(sprite.SetRunLengthPlanes(8, 8, 16, PixelFormat::kRunLengthWide, planes));
+    sprite.SetFormatWord(PixelFormat::DepthBits(24) | PixelFormat::kRunLengthWide);
+    EXPECT_EQ(sprite.GetDecodedRuns(), nullptr) << "another depth";
+    sprite.SetFormatWord(PixelFormat::kDepth16 | PixelFormat::kRunLengthWide);
+    EXPECT_NE(sprite.GetDecodedRuns(), nullptr) << "back to 16 bits";
+    sprite.FreePixels();
+    EXPECT_EQ(sprite.GetDecodedRuns(), nullptr) << "planes freed";
 }
 
 } // namespace
