@@ -98,3 +98,19 @@ void CJPictureWindow::Draw(CFrameInterface& target)
         target.DrawFrame(m_frame, m_x, m_y, FindBlitType("Normal"));
     CJDialogWindow::Draw(target);
 }
+
+void CJPictureWindow::DrawFrame(CFrameInterface& target)
+{
+    if (!m_frame) {
+        CJDialogWindow::DrawFrame(target);
+        return;
+    }
+    // The painter fills a window that is not transparent with its texture or background colour,
+    // which would hide the picture drawn just before; so it paints as over a transparent window,
+    // leaving only the border and bevel over the picture. Only this window's own flag is lent, and
+    // only for the painter's call: the children and the transparency toggle keep their state.
+    const uint8_t transparent = m_transparent;
+    m_transparent = 1;
+    CJDialogWindow::DrawFrame(target);
+    m_transparent = transparent;
+}

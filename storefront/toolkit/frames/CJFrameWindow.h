@@ -93,6 +93,8 @@ public:
 
     void SetPicture(CFrameInterface* frame, int32_t x, int32_t y);
     void Draw(CFrameInterface& target) override;
+    // The theme's border only: the picture stands where the window's background would be.
+    void DrawFrame(CFrameInterface& target) override;
     bool OnMouseDrag(const JPoint& point, const JPoint& delta, uint32_t buttons, CSequence*& cursorOut) override
     {
         return CJWindow::OnMouseDrag(point, delta, buttons, cursorOut);
