@@ -10,13 +10,34 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/AudioBackends.h"
 #include "platform/audio/audio_fixtures.h"
 
 namespace {
+
+// The bytes the file holds now; the driver's thread goes on writing while this reads.
+std::string readWritten(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return {};
+    std::string bytes(static_cast<size_t>(size), '\0');
+    std::ifstream in(path, std::ios::binary);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
+// Byte offset of the first frame holding a non-zero sample, or npos when all is silence.
+size_t firstSoundAt(const std::string& bytes, size_t frameBytes) {
+    for (size_t at = 0; at < bytes.size(); ++at)
+        if (bytes[at] != 0) return at - at % frameBytes;
+    return std::string::npos;
+}
 
 TEST(SdlAudio, DiskDriverRecordsThePlayedVoice) {
     char pattern[] = "sdl_disk_XXXXXX";
@@ -24,7 +45,9 @@ TEST(SdlAudio, DiskDriverRecordsThePlayedVoice) {
     const std::string file = std::string(pattern) + "/out.raw";
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+    // The driver's own pace (one buffer's worth of time per buffer), as a sound card would take
+    // it: without a delay it writes as fast as the disk takes it, tens of megabytes a second.
+    ::unsetenv("SDL_DISKAUDIODELAY");
 
     platform::Mixer mixer(44100);
     platform::Voice* v = mixer.createVoice(
@@ -33,18 +56,27 @@ TEST(SdlAudio, DiskDriverRecordsThePlayedVoice) {
     mixer.play(v, true);
     auto output = platform::createSdlAudio();
     ASSERT_TRUE(output->open(mixer));
-    // The driver writes as fast as it can; wait for a tenth of a second of audio to be there.
+    // SDL's device thread starts paused and, until the device is resumed, writes whole buffers of
+    // silence; how many depends on how the threads are scheduled. What the mixer played begins at
+    // the first frame that is not silent (the sine starts at zero, so that frame is its second).
+    // Wait for a tenth of a second of it to be there.
+    constexpr size_t kFrameBytes = 4;
+    constexpr size_t kWanted = 4410 * kFrameBytes;
+    std::string bytes;
+    size_t sound = std::string::npos;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline &&
-           (!std::filesystem::exists(file) || std::filesystem::file_size(file) < 4410 * 4))
+    while (std::chrono::steady_clock::now() < deadline) {
+        bytes = readWritten(file);
+        sound = firstSoundAt(bytes, kFrameBytes);
+        if (sound != std::string::npos && bytes.size() - sound >= kWanted) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     output->close();
 
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GE(bytes.size(), 4410u * 4);
+    ASSERT_NE(sound, std::string::npos) << "only silence in " << bytes.size() << " bytes";
+    ASSERT_GE(bytes.size() - sound, kWanted) << "silence before the voice: " << sound << " bytes";
     std::vector<int16_t> stereo(4410 * 2);
-    std::memcpy(stereo.data(), bytes.data(), stereo.size() * 2);
+    std::memcpy(stereo.data(), bytes.data() + sound, stereo.size() * 2);
     const double expected = 16000.0 / std::sqrt(2.0) * std::pow(10.0, -600 / 2000.0);
     EXPECT_NEAR(fixtures::rms(stereo, 0), expected, expected * 0.02);
     EXPECT_NEAR(fixtures::rms(stereo, 1), expected, expected * 0.02);
