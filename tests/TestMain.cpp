@@ -8,6 +8,14 @@
 #include <string>
 #include <system_error>
 
+#include "tests/LeakCheckOptions.h"
+
+// Read by the leak checker before main when the build has the sanitizers; options in LSAN_OPTIONS
+// still come on top.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+    return pelmotest::kLeakCheckOptions;
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     namespace fs = std::filesystem;
