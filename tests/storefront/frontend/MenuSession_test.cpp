@@ -13,7 +13,6 @@
 #include "platform/Pointer.h"
 #include "platform/headless/HeadlessPointer.h"
 #include "storefront/core/os/CHostWindow.h"
-#include "storefront/core/files/DataRoot.h"
 #include "storefront/forms/CFormWindow.h"
 #include "storefront/forms/controls/CFormFrameControl.h"
 #include "storefront/frontend/CKelvaneState.h"
@@ -21,9 +20,6 @@
 #include "storefront/frontend/MenuSession.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/WindowMessages.h"
-#include "storefront/frontend/catalogue/CatalogueLists.h"
-#include "storefront/object/CResourceListRegistry.h"
-#include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Proxy/CDirtyRectFrame.h"
 #include "storefront/toolkit/input/CMouseState.h"
 #include "storefront/toolkit/screen/CScreenWindow.h"
@@ -36,10 +32,8 @@ namespace {
 class MenuSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::make_unique<MenuLibraryFolder>(
-            fs::current_path() / "scratch" / (std::string(info->test_suite_name()) + "." + info->name()),
-            (std::string(PELMO_TEST_INPUTS) + "/menu_library").c_str(), PELMO_TEXT_FACE);
+        folder_ = std::make_unique<MenuLibraryFolder>(MenuLibraryFolder::ScratchForThisTest(),
+                                                      fs::path(PELMO_TEST_INPUTS) / "menu_library", PELMO_TEXT_FACE);
     }
     void TearDown() override {
         ReleaseMenuSession();
@@ -99,7 +93,9 @@ TEST_F(MenuSessionTest, TheLayoutFormIsShownOnADesktopOfTheScaledSize) {
         const uint32_t background = frame[static_cast<size_t>(c.surfaceH / 2) * c.w + offsetX + c.surfaceW * 7 / 8];
         EXPECT_GT(background & 0xFF, 100u) << c.name;
         EXPECT_LT((background >> 16) & 0xFF, 40u) << c.name;
-        if (offsetX > 0) EXPECT_EQ(frame[static_cast<size_t>(c.surfaceH / 2) * c.w + offsetX / 2] & 0xFFFFFFu, 0u) << c.name;
+        if (offsetX > 0) {
+            EXPECT_EQ(frame[static_cast<size_t>(c.surfaceH / 2) * c.w + offsetX / 2] & 0xFFFFFFu, 0u) << c.name;
+        }
         GetKelvaneState().EndMenuSession();
         TickMenuDesktop(kMenuClosingTick);
         EXPECT_EQ(GetFormWindow(), nullptr) << c.name;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "api/OmbriskApi.h"
-#include "storefront/core/files/DataRoot.h"
 #include "storefront/forms/CFormWindow.h"
 #include "storefront/forms/controls/CFormButtonControl.h"
 #include "storefront/forms/controls/CFormFrameControl.h"
@@ -17,9 +17,7 @@
 #include "storefront/frontend/catalogue/CFormReferralApplicationListControl.h"
 #include "storefront/frontend/catalogue/CFormReferralFilterListControl.h"
 #include "storefront/frontend/catalogue/CReferralGridControl.h"
-#include "storefront/frontend/catalogue/CatalogueLists.h"
-#include "storefront/graphics/CFrame.h"
-#include "storefront/object/CResourceListRegistry.h"
+#include "tests/storefront/frontend/MenuLibraryFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -30,44 +28,24 @@ namespace {
 class CatalogueSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::current_path() / "scratch" / (std::string(info->test_suite_name()) + "." + info->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
         const fs::path inputs(PELMO_TEST_INPUTS);
-        fs::copy(inputs / "menu_library", folder_, fs::copy_options::recursive);
-        fs::remove(folder_ / "Resources" / "Marble.gameinfo.txt");
-        fs::copy(inputs / "screens" / "Resources", folder_ / "Resources",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::copy_file(inputs / "screens" / "referral.guiform.txt", folder_ / "Resources" / "OMReferralLayout.guiform.txt",
-                      fs::copy_options::overwrite_existing);
-        fs::copy_file(PELMO_TEXT_FACE, folder_ / "Resources" / "!default.ttf");
-        previous_ = fs::current_path();
-        fs::current_path(folder_);
-        previousDepth_ = GetDisplayBitDepth();
-        SetDisplayBitDepth(16);
-        MakeCatalogueLists();
-        GetResourceListRegistry().RelocateAll();
-        CKelvaneState& s = GetKelvaneState();
-        s.SetInitialised(true);
-        s.SetLibVersion(OM_LIB_VERSION);
-        s.SetApplication(42, "Catalogue Test", 1.0f, 7, 7);
-        s.SetFirstSetUpPending(true);
+        folder_ = std::make_unique<MenuLibraryFolder>(
+            MenuLibraryFolder::ScratchForThisTest(), inputs / "menu_library", PELMO_TEXT_FACE,
+            [&inputs](const fs::path& folder) {
+                fs::remove(folder / "Resources" / "Marble.gameinfo.txt");
+                fs::copy(inputs / "screens" / "Resources", folder / "Resources",
+                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+                fs::copy_file(inputs / "screens" / "referral.guiform.txt",
+                              folder / "Resources" / "OMReferralLayout.guiform.txt", fs::copy_options::overwrite_existing);
+            },
+            MenuLibraryGame{42, "Catalogue Test", 1.0f});
     }
     void TearDown() override {
         ReleaseMenuSession();
-        CKelvaneState& s = GetKelvaneState();
-        s.DeleteSessionObjects();
-        s.SetSessionActive(false);
-        s.SetInitialised(false);
-        SetDisplayBitDepth(previousDepth_);
-        fs::current_path(previous_);
-        GetResourceListRegistry().RelocateAll();
+        folder_.reset();
     }
 
-    fs::path folder_;
-    fs::path previous_;
-    uint32_t previousDepth_ = 0;
+    std::unique_ptr<MenuLibraryFolder> folder_;
 };
 
 TEST_F(CatalogueSessionTest, TheSessionFillsTheScreensAndItsEndFreesTheirActions) {
