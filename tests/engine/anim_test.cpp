@@ -12,16 +12,8 @@
 
 namespace {
 
-class AnimTest : public SceneTest {
+class AnimTest : public ListeningSceneTest<RecordingListener> {
 protected:
-    void SetUp() override {
-        SceneTest::SetUp();
-        e.setListener(&listener);
-    }
-    void TearDown() override {
-        e.setListener(nullptr);
-        SceneTest::TearDown();
-    }
     // An engine anim read from the given ".anm" text.
     Anim* animOf(const char* text) {
         Anim* a = e.loadAnim("absent");
@@ -38,8 +30,6 @@ protected:
         for (const std::string& ev : listener.events) all += (all.empty() ? "" : ", ") + ev;
         return all;
     }
-
-    RecordingListener listener;
 };
 
 constexpr const char* kRamp = "1 0 posX 2 0 0 1 10";        // 0 to 10 in one second, once

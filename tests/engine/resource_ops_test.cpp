@@ -16,16 +16,8 @@
 
 namespace {
 
-class ResourceOpsTest : public SceneTest {
+class ResourceOpsTest : public ListeningSceneTest<RecordingListener> {
 protected:
-    void SetUp() override {
-        SceneTest::SetUp();
-        e.setListener(&listener);
-    }
-    void TearDown() override {
-        e.setListener(nullptr);
-        SceneTest::TearDown();
-    }
     // One pass of what the loop does with the scene: anims, reports, walk and drawing.
     void frame(float dt) {
         e.state().frameDelta_ = dt;
@@ -35,8 +27,6 @@ protected:
         e.transformScene();
         e.drawDrawList();
     }
-
-    RecordingListener listener;
 };
 
 TEST_F(ResourceOpsTest, CreateFindReleaseAndCreateAgainUnderTheSameName) {

@@ -58,5 +58,21 @@ protected:
     std::vector<std::string> boxes;
 };
 
+// A scene test whose engine reports to `listener` from set-up to tear-down.
+template <class Listener>
+class ListeningSceneTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        e.setListener(&listener);
+    }
+    void TearDown() override {
+        e.setListener(nullptr);
+        SceneTest::TearDown();
+    }
+
+    Listener listener;
+};
+
 // Bytes in memory order: blue, green, red, alpha.
 constexpr uint32_t bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a) { return b | (g << 8) | (r << 16) | (a << 24); }

@@ -13,16 +13,11 @@
 
 namespace {
 
-class TextNodeTest : public SceneTest {
+class TextNodeTest : public ListeningSceneTest<RecordingListener> {
 protected:
     void SetUp() override {
-        SceneTest::SetUp();
-        e.setListener(&listener);
+        ListeningSceneTest::SetUp();
         setDisplay(12, 6);
-    }
-    void TearDown() override {
-        e.setListener(nullptr);
-        SceneTest::TearDown();
     }
     // A font without a sheet: A and B 8 wide, spacing 2, line height 12.
     Font* measureFont() {
@@ -45,8 +40,6 @@ protected:
         t->transform(TransformRecord{});
         t->draw();
     }
-
-    RecordingListener listener;
 };
 
 TEST_F(TextNodeTest, PenPositionsFollowTheJustification) {

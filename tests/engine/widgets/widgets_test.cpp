@@ -39,16 +39,8 @@ struct WidgetListener : ScreenListener {
     std::vector<std::string> events;
 };
 
-class WidgetTest : public SceneTest {
+class WidgetTest : public ListeningSceneTest<WidgetListener> {
 protected:
-    void SetUp() override {
-        SceneTest::SetUp();
-        e.setListener(&listener);
-    }
-    void TearDown() override {
-        e.setListener(nullptr);
-        SceneTest::TearDown();
-    }
     // World positions come from the walk, as they do each frame.
     void walk() {
         e.state().drawList_.reset();
@@ -56,7 +48,6 @@ protected:
     }
     void mouse(MouseKind kind, int x, int y) { engineInputRoutes()->widgetsMouse(e, kind, x, y); }
 
-    WidgetListener listener;
 };
 
 struct HitCase {
