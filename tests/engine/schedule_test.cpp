@@ -29,6 +29,17 @@ struct MessageLog : ScreenListener {
     std::function<void()> drawn;
 };
 
+// A headless engine whose listener logs every message into `got` as "L:id/param".
+struct LoggedEngine {
+    LoggedEngine() { e.setListener(&l); }
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    std::vector<std::string> got;
+    MessageLog l{&got, "L"};
+};
+
+class Scheduling : public ::testing::Test, protected LoggedEngine {};
+
 // Moves the engine clock to t and lets one update deliver what is due.
 void updateAt(Engine& e, double t) {
     e.state().engineTime_ = t;
@@ -59,15 +70,12 @@ TEST(Schedule, DeliveryOrderTable) {
         {"not yet due stays queued", {{5, 1.0f}}, {{0.999, {}}}},
     };
     for (const Case& c : cases) {
-        HeadlessEngine h;
-        Engine& e = h.engine();
-        std::vector<std::string> got;
-        MessageLog l(&got, "L");
-        e.setListener(&l);
+        LoggedEngine log;
+        Engine& e = log.e;
         for (const Post& p : c.posts) e.postMessage(p.id, 0, p.delay);
         for (const Step& s : c.steps) {
             updateAt(e, s.time);
-            EXPECT_EQ(got, s.delivered) << c.name << " at " << s.time;
+            EXPECT_EQ(log.got, s.delivered) << c.name << " at " << s.time;
         }
     }
 }
@@ -85,11 +93,8 @@ TEST(Schedule, CancelAndClear) {
         {"clear removes all", [](Engine& e) { e.clearScheduled(); }, {}, false},
     };
     for (const Case& c : cases) {
-        HeadlessEngine h;
-        Engine& e = h.engine();
-        std::vector<std::string> got;
-        MessageLog l(&got, "L");
-        e.setListener(&l);
+        LoggedEngine log;
+        Engine& e = log.e;
         e.postMessage(5, 0, 1.0f);
         e.postMessage(5, 1, 1.0f);
         e.postMessage(6, 2, 1.0f);
@@ -97,7 +102,7 @@ TEST(Schedule, CancelAndClear) {
         c.act(e);
         EXPECT_EQ(e.isScheduled(5), c.scheduled5) << c.name;
         updateAt(e, 5.0);
-        EXPECT_EQ(got, c.delivered) << c.name;
+        EXPECT_EQ(log.got, c.delivered) << c.name;
         EXPECT_FALSE(e.isScheduled(5)) << c.name;
     }
 }
@@ -115,12 +120,7 @@ TEST(Schedule, GoesToTheListenerCurrentAtDelivery) {
     EXPECT_EQ(got, (std::vector<std::string>{"second:500/1", "second:501/2"}));
 }
 
-TEST(Schedule, RecordsPostedDuringTheWalkArriveInTheSameWalkWhenDue) {
-    HeadlessEngine h;
-    Engine& e = h.engine();
-    std::vector<std::string> got;
-    MessageLog l(&got, "L");
-    e.setListener(&l);
+TEST_F(Scheduling, RecordsPostedDuringTheWalkArriveInTheSameWalkWhenDue) {
     l.then = [&](int id) {
         if (id == 1) {
             e.postMessage(2, 0, 0.0f);  // due now: same walk
@@ -136,12 +136,7 @@ TEST(Schedule, RecordsPostedDuringTheWalkArriveInTheSameWalkWhenDue) {
     EXPECT_EQ(e.state().schedule_.count(), 0);
 }
 
-TEST(Schedule, RunScheduledDeliversEverythingAndKeepsWhatItsRecordsAdd) {
-    HeadlessEngine h;
-    Engine& e = h.engine();
-    std::vector<std::string> got;
-    MessageLog l(&got, "L");
-    e.setListener(&l);
+TEST_F(Scheduling, RunScheduledDeliversEverythingAndKeepsWhatItsRecordsAdd) {
     l.then = [&](int id) {
         if (id == 1) e.postMessage(9, 0, 0.0f);
     };
@@ -153,12 +148,7 @@ TEST(Schedule, RunScheduledDeliversEverythingAndKeepsWhatItsRecordsAdd) {
     EXPECT_EQ(e.state().schedule_.count(), 1);
 }
 
-TEST(Schedule, CommandsShareTheQueueWithIdMinusOne) {
-    HeadlessEngine h;
-    Engine& e = h.engine();
-    std::vector<std::string> got;
-    MessageLog l(&got, "L");
-    e.setListener(&l);
+TEST_F(Scheduling, CommandsShareTheQueueWithIdMinusOne) {
     e.state().schedule_.append(ScheduleRecord::command("quit", 1.0f, e.time()));
     e.postMessage(3, 0, 1.0f);
     EXPECT_TRUE(e.isScheduled(-1));
@@ -176,12 +166,7 @@ TEST(Schedule, CommandsShareTheQueueWithIdMinusOne) {
     EXPECT_EQ(e.state().schedule_.count(), 0);
 }
 
-TEST(Schedule, ResetTimeKeepsTheRemainingDelay) {
-    HeadlessEngine h;
-    Engine& e = h.engine();
-    std::vector<std::string> got;
-    MessageLog l(&got, "L");
-    e.setListener(&l);
+TEST_F(Scheduling, ResetTimeKeepsTheRemainingDelay) {
     e.state().engineTime_ = 10.0;
     e.postMessage(1, 0, 1.5f);
     e.resetTime();
@@ -192,12 +177,7 @@ TEST(Schedule, ResetTimeKeepsTheRemainingDelay) {
     EXPECT_EQ(got, (std::vector<std::string>{"L:1/0"}));
 }
 
-TEST(Schedule, PausedUpdatesHoldRecordsUntilUnpaused) {
-    HeadlessEngine h;
-    Engine& e = h.engine();
-    std::vector<std::string> got;
-    MessageLog l(&got, "L");
-    e.setListener(&l);
+TEST_F(Scheduling, PausedUpdatesHoldRecordsUntilUnpaused) {
     e.pause();
     e.postMessage(1, 0, 0.0f);
     e.postMessage(2, 0, 0.5f);
@@ -208,12 +188,7 @@ TEST(Schedule, PausedUpdatesHoldRecordsUntilUnpaused) {
     EXPECT_EQ(got, (std::vector<std::string>{"L:1/0", "L:2/0"}));
 }
 
-TEST(Schedule, TheRunningLoopDeliversByTheManualClock) {
-    HeadlessEngine h;
-    Engine& e = h.engine();
-    std::vector<std::string> got;
-    MessageLog l(&got, "L");
-    e.setListener(&l);
+TEST_F(Scheduling, TheRunningLoopDeliversByTheManualClock) {
     e.postMessage(1, 0, 2.0f);
     e.postMessage(2, 0, 1.0f);
     // Each drawing phase takes a quarter second of the manual clock.
@@ -274,12 +249,7 @@ TEST(Schedule, PostingAfterAClearStartsFromEmptyStorage) {
     }
 }
 
-TEST(Schedule, AMessagePostedAfterClearScheduledArrivesAlone) {
-    HeadlessEngine h;
-    Engine& e = h.engine();
-    std::vector<std::string> got;
-    MessageLog l(&got, "L");
-    e.setListener(&l);
+TEST_F(Scheduling, AMessagePostedAfterClearScheduledArrivesAlone) {
     for (int i = 0; i < 20; ++i) e.postMessage(i, 0, 0.5f);
     e.clearScheduled();
     e.postMessage(77, 3, 0.25f);
