@@ -6,6 +6,7 @@
 #include "engine/facade/EngineState.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/base/Reports.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
 
@@ -15,6 +16,8 @@ reports::DebugSink g_debugSink = nullptr;
 
 // The engine keeps no allocation count; the statistics line has always shown all bits set.
 constexpr unsigned kAllocationCount = 4294967295u;
+// Presents of the loading panel a second from pumps alone.
+constexpr int64_t kLoadPanelRate = 60;
 
 void toConsole(const char* line) {
     Engine* e = getEngine();
@@ -121,7 +124,15 @@ void Engine::pumpLoadWindow() {
     // the game window's messages wait for the main loop.
     MSG msg;
     PeekMessage(&msg, state_->window_, false);
+    // A pump comes with every resource loaded, far more often than a display shows frames, and each
+    // present waits out the rest of its frame: presenting on every pump held loading to one
+    // resource a frame (six seconds for the game's first level). The panel is presented again
+    // only when a frame's time has passed since the last pump's present ended.
+    platform::ClockSource& clock = platform::clock();
+    const int64_t frame = clock.frequency() / kLoadPanelRate;
+    if (state_->loadPanelPumpedAt_ != 0 && clock.counter() - state_->loadPanelPumpedAt_ < frame) return;
     state_->loadWindow_.paint(state_->frameBuffer_);
+    state_->loadPanelPumpedAt_ = clock.counter();
 }
 
 void EngineServices::createLoadWindow(Engine& engine) {

@@ -76,6 +76,8 @@ struct EngineState {
     Schedule schedule_;
     // loading window
     LoadWindow loadWindow_;
+    // Clock counter when a pump last finished presenting the panel (0: not yet).
+    int64_t loadPanelPumpedAt_ = 0;
     // scene: object lists, rasteriser routines and render settings
     SceneState scene_;
     // resource files, packs, typed resource paths and the settings store

@@ -192,6 +192,23 @@ TEST_F(LoadPanel, ShownOverTheCentreOfTheGameWindowAndGoneWhenHidden) {
     EXPECT_EQ(screenAt(x0, y0), 0xFFFFFFFFu);
 }
 
+TEST_F(LoadPanel, PumpsPresentThePanelAtMostOnceAFrame) {
+    e().showLoadWindow();
+    const int shown = platform::headlessBackend()->presents;
+    // Resources loaded within one frame: the first pump presents, the rest only look at messages.
+    for (int i = 0; i < 20; ++i) e().pumpLoadWindow();
+    EXPECT_EQ(platform::headlessBackend()->presents, shown + 1);
+    h.clock().advanceSeconds(1.0 / 120.0);
+    e().pumpLoadWindow();
+    EXPECT_EQ(platform::headlessBackend()->presents, shown + 1) << "half a frame later";
+    h.clock().advanceSeconds(1.0 / 120.0);
+    e().setLoadProgress(0.5f);  // a new progress is shown at once, whatever the pumps did
+    EXPECT_EQ(platform::headlessBackend()->presents, shown + 2);
+    e().pumpLoadWindow();
+    EXPECT_EQ(platform::headlessBackend()->presents, shown + 3) << "a whole frame after the last pump";
+    EXPECT_EQ(screenAt(kW / 2 - LoadWindow::kWidth / 2, kH / 2), LoadWindow::kDarkBlue);
+}
+
 TEST_F(LoadPanel, PumpLeavesTheGameWindowsMessagesQueued) {
     HWND w = e().getWindowHandle();
     PostMessage(w, WM_KEYDOWN, 'A', makeKeyLParam(1, 0x1E, false, false));
