@@ -28,6 +28,19 @@ constexpr double kStartSeconds = 60.0;
 
 std::string absolute(const std::string& p) { return fs::absolute(p).lexically_normal().string(); }
 
+// A loop that never waits takes a whole core; a sanitizer build drawing its idle frames on a busy
+// machine was seen at 0.31. The bound sits between the two.
+constexpr double kIdleShare = 0.60;
+
+// The share of one core the child used over the next `seconds` of wall time.
+double shareOver(const Child& c, double seconds) {
+    const double before = cpuSeconds(c);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double after = cpuSeconds(c);
+    return (after - before) / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 bool endedWell(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
 std::string describe(int status) {
@@ -203,18 +216,16 @@ TEST_F(PelmoProcess, AnIdleSceneLeavesTheProcessorAlone) {
         Child c = start(run_ + "/Pelmo", run_, *b.env, absolute("idle"));
         ASSERT_GT(c.pid, 0) << b.name;
         ASSERT_TRUE(waitUntilCatching(c, SIGTERM, kStartSeconds)) << b.name;
-        // Start-up (reading the pack, binding the library) is not idle time.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        const double before = cpuSeconds(c);
-        const auto t0 = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(3));
-        const double after = cpuSeconds(c);
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        const double share = (after - before) / wall;
+        // Start-up (reading the pack, binding the library, loading the first scene) takes the
+        // processor whole, and for how long depends on the machine's load: it is over once a
+        // second passes below the bound. A loop that never waits never gets there.
+        const auto settleBy = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
+        double share = shareOver(c, 1.0);
+        while (share >= kIdleShare && std::chrono::steady_clock::now() < settleBy) share = shareOver(c, 1.0);
+        EXPECT_LT(share, kIdleShare) << b.name << ": start-up never settled";
+        share = shareOver(c, 3.0);
         std::printf("%s: idle scene used %.1f%% of one core\n", b.name, share * 100.0);
-        // A loop that never waits takes a whole core; a sanitizer build drawing its idle frames on a
-        // busy machine was seen at 0.31. The bound sits between the two.
-        EXPECT_LT(share, 0.60) << b.name;
+        EXPECT_LT(share, kIdleShare) << b.name;
         kill(c.pid, SIGTERM);
         int status = 0;
         EXPECT_TRUE(waitForExit(c, kExitSeconds, &status)) << b.name;
