@@ -186,42 +186,32 @@ namespace RunLengthCopy {
 
 namespace {
 
-// Appends one plane row's runs (skips left out) with the whole-row decoder's cuts, and answers how many.
-// Literal runs keep their values' offset from `block`, the plane's start; coverage offsets count on
-// from coverStart, one per literal pixel and one per repeat run.
-uint32_t DecodeRow(const uint8_t* code, uint32_t coverStart, uint32_t width, std::vector<DecodedRuns16::Run>& out,
-                   const uint8_t* block)
+// Appends one plane row's runs (skips left out) as the whole-row decoder cuts them, and answers how
+// many. Literal runs keep their values' offset from `block`, the plane's start; edge runs keep their
+// coverage bytes' offset from `coverBlock` (cover is the row's first coverage byte, null for the opaque
+// plane). `columns` holds width + 1 bytes: a run's column is its place in it.
+uint32_t DecodeRow(const uint8_t* code, const uint8_t* block, const uint8_t* cover, const uint8_t* coverBlock,
+                   uint32_t width, uint8_t* columns, std::vector<DecodedRuns16::Run>& out)
 {
-    uint32_t cover = coverStart;
-    uint32_t x = 0, count = 0;
-    while (x < width) {
-        const uint32_t c = *code++;
-        if (c & 0x80) {
-            x += c & 127;
-            continue;
-        }
-        const uint32_t n = c & 63;
-        const uint32_t m = n < width - x ? n : width - x;
+    uint32_t count = 0;
+    auto add = [&](const uint8_t* at, uint32_t literal, uint32_t source, const uint8_t* c, uint32_t m) {
+        if (m == 0)
+            return;
         DecodedRuns16::Run run;
-        run.x = static_cast<uint16_t>(x);
+        run.x = static_cast<uint16_t>(at - columns);
         run.n = static_cast<uint16_t>(m);
-        run.coverage = cover;
-        if (c & 0x40) {
-            run.literal = 1;
-            run.source = static_cast<uint32_t>(code - block);
-            code += 2 * n;
-            cover += n;
-        } else {
-            run.source = code[0] | static_cast<uint32_t>(code[1]) << 8;
-            code += 2;
-            cover += 1;
-        }
-        if (m != 0) {
-            out.push_back(run);
-            ++count;
-        }
-        x += m;
-    }
+        run.literal = literal;
+        run.source = source;
+        run.coverage = c != nullptr ? static_cast<uint32_t>(c - coverBlock) : 0;
+        out.push_back(run);
+        ++count;
+    };
+    DecodeWholeRleRow<2, 1>(
+        code, cover, columns, width,
+        [&](uint8_t* at, const uint8_t* data, const uint8_t* c, uint32_t m) {
+            add(at, 1, static_cast<uint32_t>(data - block), c, m);
+        },
+        [&](uint8_t* at, uint32_t value, const uint8_t* c, uint32_t m) { add(at, 0, value, c, m); });
     return count;
 }
 
@@ -374,12 +364,12 @@ std::unique_ptr<DecodedRuns16> DecodedRuns16::Build(const PixelView& source)
     out->m_height = height;
     out->m_rows.resize(height);
     std::vector<Run> edgeRuns, alone;
-    std::vector<uint8_t> opaqueAt(width);
+    std::vector<uint8_t> opaqueAt(width), columns(width + 1);
     for (uint32_t y = 0; y < height; ++y) {
         Row& row = out->m_rows[y];
         row.firstRun = static_cast<uint32_t>(out->m_runs.size());
-        row.opaqueRuns =
-            DecodeRow(source.GetPixels() + source.GetRowOffsets()[y], 0, width, out->m_runs, source.GetPixels());
+        row.opaqueRuns = DecodeRow(source.GetPixels() + source.GetRowOffsets()[y], source.GetPixels(), nullptr,
+                                   nullptr, width, columns.data(), out->m_runs);
         row.firstLanes = static_cast<uint32_t>(out->m_lanes.size());
         if (!edges)
             continue;
@@ -390,7 +380,8 @@ std::unique_ptr<DecodedRuns16> DecodedRuns16::Build(const PixelView& source)
         }
         edgeRuns.clear();
         alone.clear();
-        DecodeRow(edge.codes + edge.rows[y], coverage.rows[y], width, edgeRuns, edge.codes);
+        DecodeRow(edge.codes + edge.rows[y], edge.codes, coverage.codes + coverage.rows[y], coverage.codes, width,
+                  columns.data(), edgeRuns);
         GroupRow(edgeRuns, width, opaqueAt, edge.codes, coverage.codes, out->m_lanes, alone);
         row.lanes = static_cast<uint32_t>(out->m_lanes.size()) - row.firstLanes;
         row.edgeRuns = static_cast<uint32_t>(alone.size());

@@ -101,6 +101,30 @@ void CheckEveryPair(const std::string& form, bool strips)
             }
 }
 
+// A 16-bit two-plane source over the planes (the edge plane and its coverage when edges), size unknown.
+PixelView TwoPlaneView(Plane& opaque, Plane& edge, uint32_t width, bool edges)
+{
+    PixelView source(opaque.codes.data(), opaque.rows.data(), width, PixelFormat::kDepth16 | PixelFormat::kRunLengthWide);
+    if (edges) {
+        source.SetRunBlock(3, edge.codes.data(), edge.rows.data());
+        source.SetRunBlock(2, edge.coverage.data(), edge.coverageRows.data());
+    }
+    return source;
+}
+
+// Draws into a copy of `before` in each instruction-set form the machine has; each must give `want`.
+void ExpectEveryForm(const Surface& before, const Surface& want, const std::string& name,
+                     const std::function<void(BlitForm, const PixelView&)>& draw)
+{
+    for (BlitForm form : {BlitForm::Sse2, BlitForm::Avx2}) {
+        if (!BlitFormAvailable(form))
+            continue;
+        Surface got = before;
+        draw(form, got.View());
+        EXPECT_EQ(got.pixels, want.pixels) << (form == BlitForm::Sse2 ? "SSE2 " : "AVX2 ") << name;
+    }
+}
+
 TEST(RunLengthWholeRows, WholeRowsGiveTheClippedDecodersBytes)
 {
     CheckEveryPair("chosen form", false);
@@ -119,12 +143,7 @@ TEST(RunLengthWholeRows, EveryFormOfTheSpriteDecoderGivesTheTableBytes)
             const uint32_t height = 6;
             Plane opaque(blittest::RandomCells(rng, width, height, 0xFFFF, false), 2);
             Plane edge(blittest::RandomCells(rng, width, height, 0xFFFF, true), 2);
-            PixelView source(opaque.codes.data(), opaque.rows.data(), width,
-                             PixelFormat::kDepth16 | PixelFormat::kRunLengthWide);
-            if (edges) {
-                source.SetRunBlock(3, edge.codes.data(), edge.rows.data());
-                source.SetRunBlock(2, edge.coverage.data(), edge.coverageRows.data());
-            }
+            PixelView source = TwoPlaneView(opaque, edge, width, edges);
             PixelView unsized = source;
             source.SetSize(width, height);
             Surface reference(width + 5, height + 3, 2);
@@ -140,18 +159,13 @@ TEST(RunLengthWholeRows, EveryFormOfTheSpriteDecoderGivesTheTableBytes)
             RunLength::Plane main = RunLength::MainPlaneOf(&source), edgePlane, coverage;
             const bool hasEdges = RunLength::EdgePlanesOf(&source, edgePlane, coverage);
             ASSERT_EQ(hasEdges, edges);
-            for (BlitForm form : {BlitForm::Sse2, BlitForm::Avx2}) {
-                if (!BlitFormAvailable(form))
-                    continue;
-                Surface got = before;
-                const PixelView dv = got.View();
-                if (form == BlitForm::Sse2)
-                    RunLengthCopy::WholeRows16Sse2(main, hasEdges ? &edgePlane : nullptr, &coverage, sr, &dv, dr);
-                else
-                    RunLengthCopy::WholeRows16Avx2(main, hasEdges ? &edgePlane : nullptr, &coverage, sr, &dv, dr);
-                EXPECT_EQ(got.pixels, reference.pixels)
-                    << (form == BlitForm::Sse2 ? "SSE2" : "AVX2") << " width " << width << (edges ? " with edges" : "");
-            }
+            ExpectEveryForm(before, reference, std::string("width ") + std::to_string(width) + (edges ? " with edges" : ""),
+                            [&](BlitForm form, const PixelView& dv) {
+                                if (form == BlitForm::Sse2)
+                                    RunLengthCopy::WholeRows16Sse2(main, hasEdges ? &edgePlane : nullptr, &coverage, sr, &dv, dr);
+                                else
+                                    RunLengthCopy::WholeRows16Avx2(main, hasEdges ? &edgePlane : nullptr, &coverage, sr, &dv, dr);
+                            });
         }
 }
 
@@ -195,12 +209,7 @@ TEST(RunLengthWholeRows, DecodedRunsGiveTheTableBytes)
                                         : blittest::RandomCells(rng, width, height, 0xFFFF, true);
                     };
                     Plane opaque(cellsOf(), 2), edge(cellsOf(), 2);
-                    PixelView source(opaque.codes.data(), opaque.rows.data(), width,
-                                     PixelFormat::kDepth16 | PixelFormat::kRunLengthWide);
-                    if (edges) {
-                        source.SetRunBlock(3, edge.codes.data(), edge.rows.data());
-                        source.SetRunBlock(2, edge.coverage.data(), edge.coverageRows.data());
-                    }
+                    PixelView source = TwoPlaneView(opaque, edge, width, edges);
                     PixelView unsized = source;
                     source.SetSize(width, height);
                     const auto decoded = RunLengthCopy::DecodedRuns16::Build(source);
@@ -216,17 +225,12 @@ TEST(RunLengthWholeRows, DecodedRunsGiveTheTableBytes)
                         const PixelView dv = reference.View();
                         registry.Lookup(16, 4, 16, 0)(&unsized, &sr, &dv, &dr, &registry);
                     }
-                    for (BlitForm form : {BlitForm::Sse2, BlitForm::Avx2}) {
-                        if (!BlitFormAvailable(form))
-                            continue;
-                        Surface got = before;
-                        const PixelView dv = got.View();
+                    ExpectEveryForm(before, reference, name, [&](BlitForm form, const PixelView& dv) {
                         if (form == BlitForm::Sse2)
                             decoded->DrawSse2(source, sr, &dv, dr);
                         else
                             decoded->DrawAvx2(source, sr, &dv, dr);
-                        EXPECT_EQ(got.pixels, reference.pixels) << (form == BlitForm::Sse2 ? "SSE2 " : "AVX2 ") << name;
-                    }
+                    });
                 }
 }
 
