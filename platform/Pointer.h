@@ -27,6 +27,10 @@ public:
     virtual bool windowUnderPointer(PointerOver* out) = 0;
     // Over every window of the process.
     virtual void setSystemCursorVisible(bool visible) = 0;
+    // Moves the mouse to a point in the client coordinates of the window carrying the handle, when
+    // the mouse is over that window; false otherwise (a window the mouse has left is not the
+    // user's to pull the mouse back into).
+    virtual bool warpPointer(HWND window, int x, int y) = 0;
 };
 
 struct PointerSourceEntry {

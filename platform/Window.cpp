@@ -10,6 +10,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Clock.h"
+#include "platform/Pointer.h"
 #include "platform/StopSignals.h"
 
 struct PlatformWindow {
@@ -280,7 +281,12 @@ bool GetMousePos(HWND hwnd, POINT* client) {
 
 bool SetMousePos(HWND hwnd, int x, int y) {
     PlatformWindow* w = find(hwnd);
-    if (!w) return false;
+    // Another module's window (the game's, seen from the library it loaded) is reached through the
+    // process's pointer source.
+    if (!w) {
+        platform::PointerSource* source = platform::currentPointerSource();
+        return source && source->warpPointer(hwnd, x, y);
+    }
     if (reg().backend) reg().backend->warpMouse(w->state, x, y);
     return true;
 }

@@ -8,6 +8,14 @@ bool HeadlessPointerSource::windowUnderPointer(PointerOver* out) {
     return true;
 }
 
+bool HeadlessPointerSource::warpPointer(HWND window, int x, int y) {
+    if (!window || window != m_over.window) return false;
+    m_lastWarp = POINT{x, y};
+    m_over.client = m_lastWarp;
+    ++m_warps;
+    return true;
+}
+
 HeadlessPointerSource* headlessPointerSource() { return dynamic_cast<HeadlessPointerSource*>(currentPointerSource()); }
 
 std::unique_ptr<PointerSource> createHeadlessPointerSource() { return std::make_unique<HeadlessPointerSource>(); }

@@ -36,6 +36,17 @@ public:
         return true;
     }
 
+    bool warpPointer(HWND window, int x, int y) override {
+        if (!window || SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+        SDL_Window* focus = SDL_GetMouseFocus();
+        if (!focus || SDL_GetWindowData(focus, kSdlWindowHandleData) != window) return false;
+        int wx = x, wy = y;
+        if (SDL_Renderer* renderer = SDL_GetRenderer(focus))
+            SDL_RenderLogicalToWindow(renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+        SDL_WarpMouseInWindow(focus, wx, wy);
+        return true;
+    }
+
     void setSystemCursorVisible(bool visible) override {
         if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }

@@ -77,6 +77,36 @@ TEST_F(PointerSourceTest, TheWindowUnderTheCursorIsWhatTheSourceAnswers) {
     EXPECT_FALSE(GetWindowUnderCursor(nullptr));
 }
 
+TEST_F(PointerSourceTest, MovingTheMouseInAnotherModulesWindowGoesThroughTheSource) {
+    HWND foreign = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x5000));
+    EXPECT_FALSE(SetMousePos(foreign, 1, 1)) << "no source runs";
+    ASSERT_TRUE(platform::startPointerSource("headless"));
+    platform::HeadlessPointerSource* pointer = platform::headlessPointerSource();
+    platform::PointerOver placed;
+    placed.window = foreign;
+    placed.clientRect = RECT{0, 0, 1024, 768};
+    pointer->place(placed);
+    EXPECT_TRUE(SetMousePos(foreign, 300, 200));
+    EXPECT_EQ(pointer->lastWarp().x, 300);
+    EXPECT_EQ(pointer->lastWarp().y, 200);
+    platform::PointerOver over;
+    ASSERT_TRUE(GetWindowUnderCursor(&over));
+    EXPECT_EQ(over.client.x, 300);
+    // The mouse is over no window of that handle: it is not pulled back in.
+    placed.window = nullptr;
+    pointer->place(placed);
+    EXPECT_FALSE(SetMousePos(foreign, 10, 10));
+    EXPECT_EQ(pointer->warpCount(), 1);
+    // This module's own windows still move the mouse through its own backend, not the source.
+    ASSERT_TRUE(platform::startBackend("headless"));
+    platform::WindowDesc desc;
+    HWND own = CreateGameWindow(desc);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(SetMousePos(own, 5, 6));
+    EXPECT_EQ(pointer->warpCount(), 1);
+    DestroyWindow(own);
+}
+
 TEST_F(PointerSourceTest, SdlWithoutItsVideoRunningCannotTell) {
     ASSERT_TRUE(platform::startPointerSource("sdl"));
     platform::PointerOver over;

@@ -1,7 +1,8 @@
 // Drives the SDL pointer source for pointer_check.sh, which moves the mouse of the X server it runs
 // on. Shows a 320 x 240 window titled "pointer check", says "ready", then answers each "check" read
 // from standard input with what the source says lies under the mouse:
-// "over <self|other|none> <x> <y> <width> <height>" ("unknown" when the source cannot tell).
+// "over <self|other|none> <x> <y> <width> <height>" ("unknown" when the source cannot tell), and
+// each "warp <x> <y>" with "warped" or "not warped" after asking the source to move the mouse there.
 // Exits 0 after "quit" or the end of input, 1 when the window cannot be shown.
 #include <cstdio>
 #include <cstring>
@@ -43,6 +44,15 @@ int main() {
     char line[64];
     while (std::fgets(line, sizeof line, stdin)) {
         if (std::strncmp(line, "quit", 4) == 0) break;
+        int wx = 0, wy = 0;
+        if (std::sscanf(line, "warp %d %d", &wx, &wy) == 2) {
+            pump(window, frame);
+            const bool warped = platform::currentPointerSource()->warpPointer(window, wx, wy);
+            pump(window, frame);
+            std::printf("%s\n", warped ? "warped" : "not warped");
+            std::fflush(stdout);
+            continue;
+        }
         pump(window, frame);
         platform::PointerOver over;
         if (!GetWindowUnderCursor(&over)) {

@@ -38,6 +38,8 @@ read -r -t 30 -u "$FROM_PROGRAM" line || fail "the program did not start"
 WINDOW=$(xdotool search --sync --onlyvisible --name "pointer check" | head -n 1)
 [ -n "$WINDOW" ] || fail "no window named 'pointer check'"
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+WX=$X
+WY=$Y
 echo "window at $X,$Y"
 
 # expect <where the mouse goes: window x y | screen x y> <answer>
@@ -62,6 +64,19 @@ if [ $((X + 330)) -lt 640 ]; then
 fi
 expect screen $((X + 100)) $((Y + 250)) "over none 0 0 0 0"
 expect window 200 120 "over self 200 120 320 240"
+
+# The source moves the mouse inside the window it is over, and leaves it alone elsewhere.
+echo "warp 40 30" >&"$TO_PROGRAM"
+read -r -t 30 -u "$FROM_PROGRAM" line || fail "no answer for the warp"
+[ "$line" = warped ] || fail "warp over the window: expected 'warped', got '$line'"
+eval "$(xdotool getmouselocation --shell)"
+[ "$X" -eq $((WX + 40)) ] && [ "$Y" -eq $((WY + 30)) ] ||
+  fail "after the warp the mouse is at $X,$Y, not $((WX + 40)),$((WY + 30))"
+echo "warp to 40,30: the mouse is at $X,$Y"
+expect screen $((WX + 100)) $((WY + 250)) "over none 0 0 0 0"
+echo "warp 40 30" >&"$TO_PROGRAM"
+read -r -t 30 -u "$FROM_PROGRAM" line || fail "no answer for the warp"
+[ "$line" = "not warped" ] || fail "warp away from the window: expected 'not warped', got '$line'"
 
 echo quit >&"$TO_PROGRAM"
 for _ in $(seq 100); do
