@@ -16,6 +16,7 @@
 #include "storefront/blit/PixelView.h"
 #include "storefront/blit/Rect.h"
 #include "storefront/blit/ScaledRegistry.h"
+#include "storefront/blit/RunLengthCopy.h"
 #include "storefront/blit/TransparentMaskRegistry.h"
 
 namespace {
@@ -62,6 +63,9 @@ void BM_OursTransparentMaskSprite(benchmark::State& state)
     sprite.SetSize(kSprite, kSprite);
     sprite.SetRunBlock(3, s.edge.data(), s.edgeRows.data());
     sprite.SetRunBlock(2, s.coverage.data(), s.coverageRows.data());
+    // A frame hands its runs, decoded on its first draw, on with its view.
+    const auto runs = RunLengthCopy::DecodedRuns16::Build(sprite);
+    sprite.SetDecodedRuns(runs.get());
     Plain565 dest(kW, kH, 2);
     TransparentMaskRegistry& registry = TransparentMaskRegistry::Instance();
     for (auto _ : state) {
