@@ -387,6 +387,9 @@ std::unique_ptr<DecodedRuns16> DecodedRuns16::Build(const PixelView& source)
         row.edgeRuns = static_cast<uint32_t>(alone.size());
         out->m_runs.insert(out->m_runs.end(), alone.begin(), alone.end());
     }
+    // Kept for the frame's life: no room left over from growing.
+    out->m_runs.shrink_to_fit();
+    out->m_lanes.shrink_to_fit();
     return out;
 }
 
