@@ -70,3 +70,21 @@ kill_and_reap() {
   fi
   return 0
 }
+
+# await_clean_exit PID SECONDS: waits for a program told to quit and puts its exit status in
+# EXIT_STATUS, 124 when it still runs after the time given (the caller ends it). Not in a command
+# substitution: only this shell may wait for its own child. A clean end is how a check knows the
+# program shut down without sanitizer reports.
+await_clean_exit() {
+  local tenths=$(($2 * 10)) _
+  for _ in $(seq "$tenths"); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$1" 2>/dev/null; then
+    EXIT_STATUS=124
+    return 0
+  fi
+  wait "$1"
+  EXIT_STATUS=$?
+}

@@ -174,13 +174,9 @@ check_shot returned windowed "$WIDTH" "$HEIGHT"
 echo quit >&"$TO_PROGRAM"
 
 # A clean end: the program shuts the engine down and exits 0 (sanitizer reports would not).
-for _ in $(seq 200); do
-  kill -0 "$PROGRAM_PID" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$PROGRAM_PID" 2>/dev/null && fail "the program did not stop after 'quit'"
-wait "$PROGRAM_PID"
-status=$?
+await_clean_exit "$PROGRAM_PID" 20
+status=$EXIT_STATUS
+[ "$status" -eq 124 ] && fail "the program did not stop after 'quit'"
 PROGRAM_PID=""
 [ $status -eq 0 ] || fail "the program exited with status $status"
 echo "PASS: windowed, full-screen and windowed again show the pattern"

@@ -79,13 +79,9 @@ read -r -t 30 -u "$FROM_PROGRAM" line || fail "no answer for the warp"
 [ "$line" = "not warped" ] || fail "warp away from the window: expected 'not warped', got '$line'"
 
 echo quit >&"$TO_PROGRAM"
-for _ in $(seq 100); do
-  kill -0 "$PROGRAM_PID" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$PROGRAM_PID" 2>/dev/null && fail "the program did not stop after 'quit'"
-wait "$PROGRAM_PID"
-status=$?
+await_clean_exit "$PROGRAM_PID" 10
+status=$EXIT_STATUS
+[ "$status" -eq 124 ] && fail "the program did not stop after 'quit'"
 PROGRAM_PID=""
 [ $status -eq 0 ] || fail "the program exited with status $status"
 echo "PASS: the window under the mouse and its client position, as SDL tells them"
