@@ -19,6 +19,15 @@ constexpr uint16_t kDebugBuild = 0;
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// Sanitizer builds only. The leak checker's dynamic-TLS interception (GCC 12 and 13) can take a
+// thread-local block of the loaded storefront library for an old glibc layout and crash at exit;
+// without it leaks are still found. The test suite's own processes set the same.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 int main() {
     if (!Engine::startPlatform()) {
         std::fprintf(stderr, "Pelmo: no video backend could start\n");

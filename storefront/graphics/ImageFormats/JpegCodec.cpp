@@ -43,12 +43,14 @@ void OutputMessage(j_common_ptr info)
     std::fprintf(stderr, "JPEG Error: %s\n", text);
 }
 
+// As libjpeg's own: a damaged stream can raise the same warning for every block, so only the first
+// warning of an image is shown (all are counted).
 void EmitMessage(j_common_ptr info, int level)
 {
     if (level < 0) {
         ++s_warnings;
+        if (info->err->num_warnings == 0 || info->err->trace_level >= 3) info->err->output_message(info);
         ++info->err->num_warnings;
-        info->err->output_message(info);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -110,6 +111,32 @@ TEST(JpegCodec, TruncatedStreamDecodesAfterOneWarning)
     EXPECT_NE(back.pixels, nullptr);
     EXPECT_EQ(GetJpegEndOfFileWarningCount() - before, 1u);
     std::free(back.pixels);
+}
+
+TEST(JpegCodec, OnlyTheFirstWarningOfAnImageIsShown)
+{
+    CFrame frame;
+    Paint(frame, 64, 64);
+    std::vector<uint8_t> bytes = Encode(frame, 90);
+    size_t scan = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA)
+            scan = i;
+    ASSERT_NE(scan, 0u);
+    // Restart-like markers scattered through the entropy data: libjpeg warns at each one it meets.
+    for (size_t i = scan + 40; i + 1 < bytes.size() - 2; i += 37) {
+        bytes[i] = 0xFF;
+        bytes[i + 1] = 0xD5;
+    }
+    uint32_t before = GetJpegWarningCount();
+    testing::internal::CaptureStderr();
+    DecodedJpeg back = DecodeJpegMemory(bytes.data(), bytes.size());
+    std::string shown = testing::internal::GetCapturedStderr();
+    std::free(back.pixels);
+    EXPECT_GT(GetJpegWarningCount() - before, 1u);
+    size_t lines = 0;
+    for (size_t at = shown.find("JPEG Error"); at != std::string::npos; at = shown.find("JPEG Error", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << shown;
 }
 
 TEST(JpegCodec, EmptyAndCmykStreamsGiveNothing)
