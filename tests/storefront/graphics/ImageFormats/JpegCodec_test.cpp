@@ -71,6 +71,16 @@ std::vector<uint8_t> EncodeRaw(int components, J_COLOR_SPACE space, uint32_t w, 
     return out;
 }
 
+// Where the last start-of-scan marker stands (the entropy-coded data follows it); 0 when none.
+size_t StartOfScan(const std::vector<uint8_t>& bytes)
+{
+    size_t scan = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA)
+            scan = i;
+    return scan;
+}
+
 }  // namespace
 
 TEST(JpegCodec, RoundTripAtQuality90KeepsDetail)
@@ -99,12 +109,9 @@ TEST(JpegCodec, TruncatedStreamDecodesAfterOneWarning)
     CFrame frame;
     Paint(frame, 64, 64);
     std::vector<uint8_t> bytes = Encode(frame, 90);
-    // Cut in the middle of the entropy-coded data, after the start-of-scan marker.
-    size_t scan = 0;
-    for (size_t i = 0; i + 1 < bytes.size(); ++i)
-        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA)
-            scan = i;
+    size_t scan = StartOfScan(bytes);
     ASSERT_NE(scan, 0u);
+    // Cut in the middle of the entropy-coded data, after the start-of-scan marker.
     bytes.resize(scan + (bytes.size() - scan) / 2);
     uint32_t before = GetJpegEndOfFileWarningCount();
     DecodedJpeg back = DecodeJpegMemory(bytes.data(), bytes.size());
@@ -118,10 +125,7 @@ TEST(JpegCodec, OnlyTheFirstWarningOfAnImageIsShown)
     CFrame frame;
     Paint(frame, 64, 64);
     std::vector<uint8_t> bytes = Encode(frame, 90);
-    size_t scan = 0;
-    for (size_t i = 0; i + 1 < bytes.size(); ++i)
-        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA)
-            scan = i;
+    size_t scan = StartOfScan(bytes);
     ASSERT_NE(scan, 0u);
     // Restart-like markers scattered through the entropy data: libjpeg warns at each one it meets.
     for (size_t i = scan + 40; i + 1 < bytes.size() - 2; i += 37) {
