@@ -1,4 +1,5 @@
-// The leak checker's options every test process and every game it starts runs with.
+// The leak checker's options every test process runs with (a sanitizer build of the game sets the same
+// in its own entry).
 #pragma once
 
 namespace pelmotest {

@@ -14,7 +14,6 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/LeakCheckOptions.h"
 #include "tests/game/ProcessFixture.h"
 
 extern char** environ;
@@ -60,8 +59,8 @@ Child start(const std::string& program, const std::string& cwd, const std::vecto
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (!dropped(*e)) env.emplace_back(*e);
-    env.push_back(std::string("LSAN_OPTIONS=suppressions=") + PELMO_SOURCE_DIR + "/tests/lsan.supp:" +
-                  kLeakCheckOptions);
+    // The game carries the leak checker's other options itself.
+    env.push_back(std::string("LSAN_OPTIONS=suppressions=") + PELMO_SOURCE_DIR + "/tests/lsan.supp");
     for (const std::string& e : extraEnv) env.push_back(e);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
