@@ -61,17 +61,9 @@ wait_for() {
 # stop_game: a clean stop by signal; fails unless the game ends with status 0 within 30 s.
 stop_game() {
   kill -TERM "$GAME_PID"
-  local status=""
-  for _ in $(seq 300); do
-    if ! kill -0 "$GAME_PID" 2>/dev/null; then
-      wait "$GAME_PID"
-      status=$?
-      break
-    fi
-    sleep 0.1
-  done
+  await_clean_exit "$GAME_PID" 30
   GAME_PID_DONE=$GAME_PID
   GAME_PID=""
-  [ -n "$status" ] || fail "the game did not stop after SIGTERM"
-  [ "$status" -eq 0 ] || fail "the game stopped with status $status"
+  [ "$EXIT_STATUS" -ne 124 ] || fail "the game did not stop after SIGTERM"
+  [ "$EXIT_STATUS" -eq 0 ] || fail "the game stopped with status $EXIT_STATUS"
 }
