@@ -158,8 +158,9 @@ bool CommandInterpreter::parse(const CommandSpec& spec, CommandCall& call) {
         if (isCountedItem(*s)) ++total;
     }
     if (required < 0) required = total;
+    // A command that runs the rest of the line has nothing to run without one.
+    if (std::strchr(sig, 'r')) return args && *args;
     if (!args) return required == 0;
-    if (std::strchr(sig, 'r')) return true;
 
     const char* p = args;
     int count = 0;

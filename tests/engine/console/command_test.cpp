@@ -186,6 +186,8 @@ TEST_F(CommandTest, OwnRules) {
         {"edit", {}, "textEnableEdit t 2", true, {}},
         {"nested command", {}, "executeCommand setVarInt soundVolume 1", true, {}},
         {"nested failure still true", {}, "executeCommand nonsense", true, {"Error executing \"nonsense\"."}},
+        {"nothing to run", {}, "executeCommand", false, {"Error executing \"executeCommand\"."}},
+        {"one blank is still nothing", {}, "executeCommand ", false, {"Error executing \"executeCommand \"."}},
     });
     EXPECT_EQ(e().textGetJustify(static_cast<Text*>(e().findNode("t"))), 3);
     EXPECT_TRUE(e().textIsEditEnabled(static_cast<Text*>(e().findNode("t"))));
