@@ -1,14 +1,17 @@
 // The console panel, its output lines and input line, the history and the frame-rate display.
 #include "engine/facade/Console.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
+#include "engine/files/LooseFolder.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Sprite.h"
+#include "engine/text/Font.h"
 #include "engine/text/TextNode.h"
 #include "platform/Path.h"
 
@@ -46,6 +49,9 @@ void Console::create() {
     const int h = e.getDisplayHeight() / 2;
     Image* image = e.createImage();
     Font* font = e.loadFont("default_font");
+    // Without its font the console would have no lines at all: it falls back to the built-in one.
+    const bool fallback = font && e.fontGetLineHeight(font) <= 0;
+    if (fallback) font->useBuiltIn();
     const int lineHeight = e.fontGetLineHeight(font);
     const int count = lineHeight > 0 ? h / lineHeight - 3 : 0;
     for (int i = 0; i < count; ++i) {
@@ -99,6 +105,8 @@ void Console::create() {
     e.textSetText(statsText_, "0");
 
     e.consolePrint(Engine::kTitle);
+    if (fallback) debugPrint("Console: no usable font \"default_font\"; the built-in font stands in.");
+    else if (!font) debugPrint("Console: no font could be made; the console shows no text.");
 }
 
 void Console::print(const FixedString& line) {
@@ -181,25 +189,36 @@ bool Console::save(const FixedString& name) {
         debugPrint("consoleSave: %.200s names another folder; nothing saved", narrow.c_str());
         return false;
     }
-    const std::string folder = std::string(engine_.shortName()) + "/scripts";
-    engine_.makeDirectory(FixedString(folder.c_str()));
-    const std::string path = folder + "/" + narrow + ".asc";
+    // The folder that exec reads first, made when missing: in the run folder the executable holds
+    // the short name, so the loose-data folder is found (or made) without regard to case.
+    std::string folder, why;
+    if (!makeLooseFolder(engine_.shortName(), "scripts", folder, why)) {
+        debugPrint("consoleSave: no scripts folder (%.200s); %.200s not saved", why.c_str(), narrow.c_str());
+        return false;
+    }
+    const std::string path = platform::resolvePath(folder + "/" + narrow + ".asc");
     // Written beside the target and renamed over it, so a failed write leaves the old script.
     const std::string temporary = path + ".tmp";
-    std::FILE* f = engine_.fileOpen(FixedString(temporary.c_str()), "wb");
-    if (!f) return false;
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) {
+        debugPrint("consoleSave: %.200s cannot be written (%s); nothing saved", path.c_str(), std::strerror(errno));
+        return false;
+    }
     bool ok = true;
     for (const FixedString& entry : history_) {
         FixedString copy = entry;
         const char* text = copy.toNarrow();
-        ok = engine_.fileWrite(f, text, static_cast<int>(std::strlen(text))) == 1 && ok;
-        ok = engine_.fileWrite(f, ";\n", 2) == 1 && ok;
+        const size_t length = std::strlen(text);
+        ok = (length == 0 || std::fwrite(text, length, 1, f) == 1) && ok;
+        ok = std::fwrite(";\n", 2, 1, f) == 1 && ok;
     }
     ok = std::fflush(f) == 0 && ok;
-    engine_.fileClose(f);
-    const std::string realTemporary = platform::resolvePath(temporary);
-    if (!ok || std::rename(realTemporary.c_str(), platform::resolvePath(path).c_str()) != 0) {
-        std::remove(realTemporary.c_str());
+    ok = std::fclose(f) == 0 && ok;
+    const int error = errno;
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        debugPrint("consoleSave: %.200s could not be written (%s); nothing saved", path.c_str(),
+                   std::strerror(ok ? errno : error));
+        std::remove(temporary.c_str());
         return false;
     }
     return true;

@@ -39,9 +39,14 @@ bool Engine::isScheduled(int id) { return state_->schedule_.containsId(id); }
 void Engine::sendMessage(int id, int param) { state_->listener_->onMessage(id, param); }
 
 void Engine::deliverDueRecords(double now) {
+    // A command queued by this walk's deliveries waits for the next update: one that queues itself
+    // with no delay would otherwise run for ever inside this walk.
+    const uint64_t walkStart = state_->schedule_.nextSerial();
+    auto waits = [walkStart](const ScheduleRecord& r) { return r.isCommand && r.serial >= walkStart; };
     int32_t i = 0;
     while (i < state_->schedule_.count()) {
-        if (state_->schedule_.at(i).due <= now) {
+        const ScheduleRecord& next = state_->schedule_.at(i);
+        if (next.due <= now && !waits(next)) {
             // Taken out before delivery: the receiver may post, cancel or clear records, and a
             // record posted already due is still reached by this walk.
             const ScheduleRecord record = state_->schedule_.at(i);

@@ -34,7 +34,8 @@ void Schedule::resize(int32_t capacity) {
 
 void Schedule::append(const ScheduleRecord& record) {
     if (count_ == capacity_) resize(capacity_ + kStep);
-    items_[count_++] = record;
+    items_[count_] = record;
+    items_[count_++].serial = nextSerial_++;
 }
 
 void Schedule::removeAt(int32_t index) {

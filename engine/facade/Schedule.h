@@ -13,6 +13,7 @@ struct ScheduleRecord {
     int32_t id = 0;      // -1 for a command
     int32_t param = 0;   // 0 for a command
     FixedString text;    // the command line; empty for a message
+    uint64_t serial = 0; // the schedule's count of appends when this record was added
 
     static ScheduleRecord message(int32_t id, int32_t param, float delay, double now);
     static ScheduleRecord command(const FixedString& text, float delay, double now);
@@ -41,6 +42,9 @@ public:
     // Hands every record to `other` (which must be empty) and leaves this schedule empty.
     void moveAllTo(Schedule& other);
 
+    // Records added from now on carry serials at or above this value.
+    uint64_t nextSerial() const { return nextSerial_; }
+
     const ScheduleRecord& at(int32_t index) const { return items_[index]; }
     int32_t count() const { return count_; }
     int32_t capacity() const { return capacity_; }
@@ -51,4 +55,5 @@ private:
     ScheduleRecord* items_ = nullptr;
     int32_t count_ = 0;
     int32_t capacity_ = 0;
+    uint64_t nextSerial_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/files/ResourcePaths.h"
+#include "engine/raster/TinyFont.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/SceneHost.h"
 #include "engine/base/Reports.h"
@@ -27,6 +28,36 @@ void Font::deleteOwnedSheet() {
     }
     sheet_ = nullptr;
     ownsSheet_ = false;
+    if (builtInPicture_) {
+        if (host_) forgetLinks(*host_, builtInPicture_.get());
+        builtInPicture_.reset();
+    }
+}
+
+void Font::useBuiltIn() {
+    constexpr int kFirst = 32, kLast = 126;
+    constexpr int kCount = kLast - kFirst + 1;
+    deleteOwnedSheet();
+    glyphs_.assign(kLast + 1, Glyph{});
+    auto picture = std::make_unique<Image>(host_);
+    picture->setSize(kCount * tinyfont::kAdvance, tinyfont::kGlyphHeight);
+    uint32_t* pixels = picture->pixels();
+    if (!pixels) return;
+    std::fill(pixels, pixels + static_cast<size_t>(kCount) * tinyfont::kAdvance * tinyfont::kGlyphHeight, 0u);
+    for (int c = kFirst; c <= kLast; ++c) {
+        const int x = (c - kFirst) * tinyfont::kAdvance;
+        const char text[2] = {static_cast<char>(c), 0};
+        tinyfont::drawText(pixels, picture->width(), picture->height(), x, 0, text, 0xFFFFFFFFu);
+        glyphs_[static_cast<size_t>(c)] = Glyph{c, x, 0, tinyfont::kGlyphWidth, tinyfont::kGlyphHeight, 0};
+    }
+    Sprite* sheet = new Sprite(host_);
+    sheet->addFrame(picture.get());
+    sheet_ = sheet;
+    ownsSheet_ = true;
+    builtInPicture_ = std::move(picture);
+    // Three blank rows between lines; one blank column between glyphs.
+    lineHeight_ = tinyfont::kGlyphHeight + 3;
+    spacing_ = tinyfont::kAdvance - tinyfont::kGlyphWidth;
 }
 
 void Font::clear() {

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/scene/Resource.h"
 
+class Image;
 class Sprite;
 
 struct Glyph {
@@ -33,6 +35,9 @@ public:
     // Names the font, loads its sheet sprite of the same name and reads "/fonts/<name>.fnt"; a
     // file that cannot be read leaves an empty table.
     void load(const char* name);
+    // Turns this font into the engine's built-in 5 x 7 one (printable ASCII on a sheet of its own),
+    // for texts that must show when no font file serves.
+    void useBuiltIn();
     // Reads the text of a ".fnt" file. Codes at or beyond the table are skipped and rectangles
     // reaching past a loaded sheet are cut to it, each with a debug line. False without a header.
     bool parse(const uint8_t* data, size_t size, const char* name);
@@ -66,4 +71,6 @@ private:
     std::vector<Glyph> glyphs_;
     Sprite* sheet_ = nullptr;
     bool ownsSheet_ = false;
+    // The built-in font's sheet picture: a sprite does not own the frames it is handed.
+    std::unique_ptr<Image> builtInPicture_;
 };

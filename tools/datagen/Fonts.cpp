@@ -87,6 +87,8 @@ bool authorFonts(DataSet& data, const std::string& fontFolder) {
     const FontLook looks[] = {
         {"cooper_glow", "DejaVuSerif-Bold.ttf", 19, all, 1, 3, 0.5f},
         {"cooper_glow_numbers", "DejaVuSans-Bold.ttf", 24, " 0123456789+-,.xX!", 2, 3, 0.7f},
+        // The engine's console and frame-rate display: plain, narrow, with a dark rim to read on any scene.
+        {"default_font", "DejaVuSansMono.ttf", 13, all, 1, 0, 0.0f},
     };
     for (const FontLook& look : looks) {
         std::string why;

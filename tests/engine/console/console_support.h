@@ -37,8 +37,13 @@ struct ConsoleServices : RecordingServices {
 
 class EngineFixture : public ScratchFolderTest {
 protected:
-    // With `console` the engine starts with "enableConsole" on and a 16-pixel default font.
-    void startEngine(bool console);
+    // With `console` the engine starts with "enableConsole" on. With `ownFont` the data folder gets
+    // a 16-pixel default font; without it the engine finds only what the test laid out.
+    void startEngine(bool console, bool ownFont = true);
+    // Copies the game's built pack into the working folder; false when it is not built.
+    static bool copyGamePack();
+    // The debug lines start-up printed.
+    const std::vector<std::string>& startupLines() const { return startupLines_; }
     void SetUp() override;
     void TearDown() override;
 
@@ -54,5 +59,6 @@ protected:
 private:
     platform::ManualClock clock_;
     std::vector<std::string> log_;
+    std::vector<std::string> startupLines_;
     std::unique_ptr<Engine> engine_;
 };

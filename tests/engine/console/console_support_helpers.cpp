@@ -2,6 +2,8 @@
 #include "console_support.h"
 #include "engine/facade/EngineState.h"
 
+#include <filesystem>
+
 #include "engine/base/Reports.h"
 #include "platform/Backends.h"
 
@@ -34,8 +36,16 @@ void ConsoleServices::createConsole(Engine& e) {
 
 void EngineFixture::SetUp() { ScratchFolderTest::SetUp(); }
 
-void EngineFixture::startEngine(bool console) {
-    writeFile("Pelmo/fonts/default_font.fnt", "0 128 16 0\n");
+bool EngineFixture::copyGamePack() {
+    const std::filesystem::path pack = std::filesystem::path(PELMO_BINARY_DIR) / "dist" / "Pelmo0.apk";
+    std::error_code ec;
+    return std::filesystem::copy_file(pack, "Pelmo0.apk", ec) && !ec;
+}
+
+void EngineFixture::startEngine(bool console, bool ownFont) {
+    if (ownFont) writeFile("Pelmo/fonts/default_font.fnt", "0 128 16 0\n");
+    reports::setDebugSink(capture);
+    g_lines.clear();
     platform::startBackend("headless");
     platform::setClockSource(&clock_);
     engine_ = std::make_unique<Engine>();
@@ -44,7 +54,7 @@ void EngineFixture::startEngine(bool console) {
     engine_->state().files_.packs.mount("Pelmo");
     engine_->startup();
     engine_->setListener(&listener_);
-    reports::setDebugSink(capture);
+    startupLines_.swap(g_lines);
     g_lines.clear();
 }
 

@@ -7,6 +7,8 @@
 #include "console_support.h"
 #include "engine/base/Reports.h"
 #include "engine/facade/Console.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/Font.h"
 #include "engine/text/TextNode.h"
 #include "platform/Win32.h"
 
@@ -70,6 +72,55 @@ TEST_F(ConsoleTest, FrameRateAndInputLine) {
     EXPECT_EQ(text(console().inputText()), "> ab_");
 }
 
+// The console's font as the game ships it, and the built-in one standing in when none serves.
+class ConsoleFontTest : public EngineFixture {
+protected:
+    Console& console() { return *e().console(); }
+    // Every line, the input line and the frame-rate display carry one font that draws text.
+    void expectReadableText(int lineHeight) {
+        ASSERT_GT(console().lineCount(), 0);
+        Font* font = console().line(0)->font();
+        ASSERT_NE(font, nullptr);
+        if (lineHeight > 0) EXPECT_EQ(e().fontGetLineHeight(font), lineHeight);
+        EXPECT_EQ(console().lineCount(), 240 / e().fontGetLineHeight(font) - 3);
+        EXPECT_GT(e().fontGetTextWidth(font, "Pelmo 60.00 fps"), 0);
+        ASSERT_NE(font->sheet(), nullptr);
+        EXPECT_NE(font->sheet()->currentFrame(), nullptr);
+        EXPECT_EQ(console().inputText()->font(), font);
+        EXPECT_EQ(console().statsText()->font(), font);
+    }
+    int fallbackNotes() const {
+        int n = 0;
+        for (const std::string& line : startupLines())
+            if (line.find("the built-in font stands in") != std::string::npos) ++n;
+        return n;
+    }
+};
+
+TEST_F(ConsoleFontTest, TheGamesOwnDataHasTheConsoleFont) {
+    if (!copyGamePack()) GTEST_SKIP() << "the game's data is not built";
+    startEngine(true, false);
+    expectReadableText(0);
+    EXPECT_EQ(fallbackNotes(), 0);
+    for (const std::string& line : startupLines()) EXPECT_EQ(line.find("Unable to locate font"), std::string::npos) << line;
+}
+
+TEST_F(ConsoleFontTest, WithoutAFontFileTheBuiltInOneStandsIn) {
+    startEngine(true, false);
+    expectReadableText(10);
+    EXPECT_EQ(fallbackNotes(), 1);
+    // The title comes first; the note then says, on the console too, why the small font shows.
+    const int last = console().lineCount() - 1;
+    EXPECT_EQ(text(console().line(last - 1)), "Pelmo Glorpers");
+    EXPECT_NE(text(console().line(last)).find("the built-in font stands in"), std::string::npos);
+}
+
+TEST_F(ConsoleFontTest, AFontFileWithoutAHeaderIsNoFontEither) {
+    writeFile("Pelmo/fonts/default_font.fnt", "");
+    startEngine(true, false);
+    expectReadableText(10);
+    EXPECT_EQ(fallbackNotes(), 1);
+}
 
 class ConsoleDisabledTest : public EngineFixture {};
 

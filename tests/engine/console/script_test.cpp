@@ -1,5 +1,6 @@
 // Script files: cutting commands, joins across lines and comments, scripts that run themselves,
 // missing files, and the history saved by the console replayed with exec.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,29 @@ TEST_F(ScriptTest, FromTheScheduleAndNested) {
     EXPECT_EQ(e().getVarInt("a"), 4);
 }
 
+// Counts the "tick" alias; at the hundredth run it takes the script away, so that a walk that never
+// ends on its own still ends, and the test fails rather than hangs.
+struct TickCounter : CommandListener {
+    void onCustomCommand(int id, const FixedString& args) override {
+        CommandListener::onCustomCommand(id, args);
+        if (customs.size() == 100) std::remove("Pelmo/scripts/again.asc");
+    }
+};
+
+TEST_F(ScriptTest, ACommandThatQueuesItselfRunsOncePerUpdate) {
+    TickCounter ticks;
+    e().setListener(&ticks);
+    writeFile("Pelmo/scripts/again.asc", "tick;scheduleCommand 0 exec again;");
+    e().addAlias("tick", 1);
+    EXPECT_TRUE(run("exec again"));
+    for (int update = 1; update <= 3; ++update) {
+        e().deliverDueRecords(e().time());
+        EXPECT_EQ(ticks.customs.size(), static_cast<size_t>(update + 1)) << "update " << update;
+        EXPECT_EQ(e().state().schedule_.count(), 1) << "update " << update;
+    }
+    e().setListener(&listener_);
+}
+
 class ConsoleSaveTest : public EngineFixture {
 protected:
     void SetUp() override {
@@ -132,6 +156,61 @@ TEST_F(ConsoleSaveTest, SaveThenExecReplays) {
     EXPECT_TRUE(run("consoleSave"));
     EXPECT_TRUE(std::filesystem::exists("Pelmo/scripts/console_save.asc"));
     EXPECT_FALSE(std::filesystem::exists("Pelmo/scripts/demo.asc.tmp"));
+}
+
+// Where the history lands, in folders laid out as a test folder and as the real run folder (where
+// the executable holds the short name), and what a save that cannot be made says.
+class ConsoleSaveFolderTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        startEngine(true, false);
+        e().createVar("a", "0", false);
+        for (char c : std::string("setVarInt a 1\r")) e().consoleOnChar(static_cast<unsigned char>(c));
+    }
+};
+
+TEST_F(ConsoleSaveFolderTest, TheScriptLandsWhereExecFindsIt) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::vector<const char*> files;    // laid out before the save ("x/" is a folder)
+        const char* saved;                 // where the script lands; null when the save fails
+    } cases[] = {
+        {"data folder without scripts", {"Pelmo/"}, "Pelmo/scripts/demo.asc"},
+        {"no data folder at all", {}, "pelmo/scripts/demo.asc"},
+        {"run folder: the executable beside", {"Pelmo"}, "pelmo/scripts/demo.asc"},
+        {"run folder with loose data", {"Pelmo", "pelmo/"}, "pelmo/scripts/demo.asc"},
+        {"run folder with its scripts", {"Pelmo", "pelmo/scripts/"}, "pelmo/scripts/demo.asc"},
+        {"a file where the data folder goes", {"Pelmo", "pelmo"}, nullptr},
+        {"a file where the scripts folder goes", {"Pelmo/", "Pelmo/scripts"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all("Pelmo");
+        fs::remove_all("pelmo");
+        for (const std::string f : c.files) {
+            if (f.back() == '/')
+                fs::create_directories(f);
+            else
+                writeFile(f, "x");
+        }
+        printed();
+        e().setVarInt("a", 0);
+        EXPECT_TRUE(run("consoleSave demo")) << c.name;
+        const std::vector<std::string> out = printed();
+        if (!c.saved) {
+            ASSERT_EQ(out.size(), 1u) << c.name;
+            EXPECT_EQ(out[0].rfind("consoleSave: ", 0), 0u) << c.name << ": " << out[0];
+            EXPECT_FALSE(fs::exists("pelmo/scripts/demo.asc") || fs::exists("Pelmo/scripts/demo.asc")) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(out.empty()) << c.name << ": " << (out.empty() ? "" : out[0]);
+        EXPECT_EQ(readFile(c.saved), "setVarInt a 1;\n") << c.name;
+        EXPECT_TRUE(run("exec demo")) << c.name;
+        EXPECT_EQ(e().getVarInt("a"), 1) << c.name;
+    }
+    fs::remove_all("Pelmo");
+    fs::remove_all("pelmo");
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ const Wanted kWanted[] = {
     {Kind::Anim, "cloudcar_move_left"}, {Kind::Anim, "cloudcar_move_right"}, {Kind::Anim, "splash_glow"},
     {Kind::Anim, "logo_swipe"},
     // Fonts and texts.
-    {Kind::Font, "cooper_glow"}, {Kind::Font, "cooper_glow_numbers"}, {Kind::Text, "chain_text"},
+    {Kind::Font, "cooper_glow"}, {Kind::Font, "cooper_glow_numbers"}, {Kind::Font, "default_font"},
+    {Kind::Text, "chain_text"},
     {Kind::Text, "score_text"}, {Kind::Text, "scoreboard_level"}, {Kind::Text, "scoreboard_text1"},
     {Kind::Text, "scoreboard_text2"}, {Kind::Text, "scoreboard_text3"}, {Kind::Text, "scoreboard_percent"},
     {Kind::Text, "scoreboard_wingame"},
