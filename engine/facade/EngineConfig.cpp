@@ -184,6 +184,9 @@ void EngineServices::readSettingsFiles(Engine& engine) {
     store.load(path);
     store.setDefaultSave(true);
     store.load("user.cfg");
+    // The console switch is a default that is not saved; once turned on it is kept in "user.cfg",
+    // so the player's own line survives the next exit.
+    if (store.getBool("enableConsole")) store.setSave("enableConsole", true);
     holdSettingsInRange(store);
 }
 

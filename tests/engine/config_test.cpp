@@ -241,6 +241,7 @@ protected:
         setEngine(engine_.get());
         engine_->createVar("displayWidth", "640", false);
         engine_->createVar("fullscreen", "1", true);
+        engine_->createVar("enableConsole", "0", false);
         std::snprintf(engine_->state().shortNameNarrow_, sizeof engine_->state().shortNameNarrow_, "%s", Engine::kShortName);
         services_.mountPacks(*engine_);
         services_.readSettingsFiles(*engine_);
@@ -285,6 +286,27 @@ TEST_F(SettingsTest, MissingFilesLeaveDefaultsAndShutdownCreatesUserCfg) {
     EXPECT_EQ(readFile("user.cfg"), "fullscreen=0\n");
     start();
     EXPECT_FALSE(engine_->getVarBool("fullscreen"));
+}
+
+TEST_F(SettingsTest, TheConsoleSwitchSurvivesExit) {
+    struct Case {
+        const char* name;
+        const char* userCfg;
+        const char* written;
+    } cases[] = {
+        {"turned on stays on", "enableConsole=1\n", "fullscreen=1\nenableConsole=1\n"},
+        {"turned off is the default, not written", "enableConsole=0\n", "fullscreen=1\n"},
+        {"absent stays absent", "", "fullscreen=1\n"},
+    };
+    for (const Case& c : cases) {
+        stop();
+        writeFile("user.cfg", c.userCfg);
+        start();
+        EXPECT_EQ(engine_->getVarBool("enableConsole"), std::string(c.userCfg) == "enableConsole=1\n") << c.name;
+        stop();
+        EXPECT_EQ(readFile("user.cfg"), c.written) << c.name;
+        start();
+    }
 }
 
 TEST_F(SettingsTest, SettingsFilesAreFoundInPacks) {
