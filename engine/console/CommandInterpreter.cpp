@@ -12,7 +12,7 @@
 #include "engine/console/CommandHost.h"
 #include "engine/base/Reports.h"
 #include "engine/console/CommandSpec.h"
-#include "engine/facade/ScreenListener.h"
+#include "engine/listener/ScreenListener.h"
 #include "engine/console/ScriptReader.h"
 #include "engine/files/ResFile.h"
 #include "engine/scene/Resource.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/facade/ScreenListener.h"
+#include "engine/listener/ScreenListener.h"
 #include "engine/files/ResourcePaths.h"
 #include "engine/scene/SceneHost.h"
 #include "engine/scene/SceneState.h"

@@ -2,7 +2,7 @@
 #include "engine/widgets/Button.h"
 
 #include "engine/scene/SceneHost.h"
-#include "engine/facade/ScreenListener.h"
+#include "engine/listener/ScreenListener.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/WidgetFile.h"
 

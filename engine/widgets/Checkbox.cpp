@@ -1,7 +1,7 @@
 // Check box: toggled by a press, its mark shown just above the box while checked.
 #include "engine/widgets/Checkbox.h"
 
-#include "engine/facade/ScreenListener.h"
+#include "engine/listener/ScreenListener.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/WidgetFile.h"
 

@@ -1,7 +1,7 @@
 // Radio button: checking, sibling groups and the mark shown over the normal look.
 #include "engine/widgets/Radio.h"
 
-#include "engine/facade/ScreenListener.h"
+#include "engine/listener/ScreenListener.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/WidgetFile.h"
 

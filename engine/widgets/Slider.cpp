@@ -1,7 +1,7 @@
 // Slider: the value under the mouse while dragging, and the knob placed on the travel each step.
 #include "engine/widgets/Slider.h"
 
-#include "engine/facade/ScreenListener.h"
+#include "engine/listener/ScreenListener.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/WidgetFile.h"
 

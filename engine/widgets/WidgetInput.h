@@ -1,7 +1,7 @@
 // Mouse, key and character input handed to every widget active for input.
 #pragma once
 
-#include "engine/facade/Input.h"
+#include "engine/input/Input.h"
 
 class PtrArray;
 class Shape;

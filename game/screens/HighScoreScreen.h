@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/base/FixedString.h"
-#include "engine/facade/ScreenListener.h"
+#include "engine/listener/ScreenListener.h"
 
 class Anim;
 class Button;

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/facade/ScreenListener.h"
+#include "engine/listener/ScreenListener.h"
 
 class Anim;
 class Button;

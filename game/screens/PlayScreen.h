@@ -1,7 +1,7 @@
 // What the menu, the scoreboard and start-up ask of the play screen; the play screen fills it.
 #pragma once
 
-#include "engine/facade/ScreenListener.h"
+#include "engine/listener/ScreenListener.h"
 
 class Shape;
 class Sound;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/base/FixedString.h"
-#include "engine/facade/ScreenListener.h"
+#include "engine/listener/ScreenListener.h"
 
 class Anim;
 class Button;

@@ -1,7 +1,7 @@
 // The title screen: a logo sweep on black, then the bobbing title and a "play" button to the menu.
 #pragma once
 
-#include "engine/facade/ScreenListener.h"
+#include "engine/listener/ScreenListener.h"
 
 class Anim;
 class Button;

@@ -7,7 +7,7 @@
 
 #include "engine/anim/Anim.h"
 #include "engine/base/Reports.h"
-#include "engine/facade/ScreenListener.h"
+#include "engine/listener/ScreenListener.h"
 #include "engine/text/TextNode.h"
 
 struct RecordingListener : ScreenListener {

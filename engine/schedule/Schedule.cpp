@@ -1,5 +1,5 @@
 // The schedule's record array.
-#include "engine/facade/Schedule.h"
+#include "engine/schedule/Schedule.h"
 
 ScheduleRecord ScheduleRecord::message(int32_t id, int32_t param, float delay, double now) {
     ScheduleRecord r;
