@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "engine/console/CommandInterpreter.h"
-#include "engine/facade/CommandTable.h"
-#include "engine/facade/Console.h"
+#include "engine/facade/EngineCommands.h"
+#include "engine/console/Console.h"
 #include "engine/facade/EngineObjects.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/scene/SceneHost.h"

@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/facade/EngineState.h"
 #include "engine/console/CommandInterpreter.h"
-#include "engine/facade/CommandTable.h"
+#include "engine/facade/EngineCommands.h"
 
 CommandInterpreter& Engine::commands() {
     if (!commands_) {

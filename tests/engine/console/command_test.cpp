@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "console_support.h"
-#include "engine/facade/CommandTable.h"
+#include "engine/facade/EngineCommands.h"
 #include "engine/scene/Image.h"
 #include "engine/settings/ConfigStore.h"
 #include "engine/text/TextNode.h"

@@ -6,7 +6,7 @@
 
 #include "console_support.h"
 #include "engine/base/Reports.h"
-#include "engine/facade/Console.h"
+#include "engine/console/Console.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Font.h"
 #include "engine/text/TextNode.h"

@@ -8,7 +8,7 @@
 
 #include "console_support.h"
 #include "engine/facade/EngineState.h"
-#include "engine/facade/Console.h"
+#include "engine/console/Console.h"
 #include "engine/console/ScriptReader.h"
 
 namespace {

@@ -1,12 +1,13 @@
 // The drop-down developer console and the frame-rate display: built from ordinary scene nodes
-// through the facade it is handed, fed by the debug print, driven by typed characters.
+// through the host it is handed, fed by the debug print, driven by typed characters.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/base/FixedString.h"
 
-class Engine;
+class ConsoleHost;
 class Shape;
 class Sprite;
 class Text;
@@ -14,7 +15,8 @@ class Text;
 class Console {
 public:
     // `enabled` is the "enableConsole" setting read at start-up; nothing happens without it.
-    Console(Engine& engine, bool enabled);
+    Console(std::unique_ptr<ConsoleHost> host, bool enabled);
+    ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
@@ -46,7 +48,7 @@ public:
 private:
     void enter();
 
-    Engine& engine_;
+    std::unique_ptr<ConsoleHost> host_;
     bool enabled_;
     Shape* root_ = nullptr;
     std::vector<Text*> lines_;

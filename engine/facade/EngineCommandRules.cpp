@@ -1,11 +1,11 @@
-// Commands with their own argument rules, the shared naming step and the result lines.
-#include "engine/facade/CommandHandlers.h"
+// Engine facade: commands with their own argument rules, the shared naming step, result lines.
+#include "engine/facade/EngineCommandRules.h"
 
 #include <strings.h>
 
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
-#include "engine/facade/CommandTable.h"
+#include "engine/facade/EngineCommands.h"
 #include "engine/raster/Raster.h"
 #include "engine/scene/Resource.h"
 

@@ -1,13 +1,13 @@
 // The console panel, its output lines and input line, the history and the frame-rate display.
-#include "engine/facade/Console.h"
+#include "engine/console/Console.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "engine/Engine.h"
 #include "engine/base/Reports.h"
+#include "engine/console/ConsoleHost.h"
 #include "engine/files/LooseFolder.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Sprite.h"
@@ -36,23 +36,25 @@ bool plainFileName(const char* name) {
 
 }  // namespace
 
-Console::Console(Engine& engine, bool enabled) : engine_(engine), enabled_(enabled) {}
+Console::Console(std::unique_ptr<ConsoleHost> host, bool enabled) : host_(std::move(host)), enabled_(enabled) {}
+
+Console::~Console() = default;
 
 void Console::disable() { enabled_ = false; }
 
 void Console::create() {
     if (!enabled_) return;
-    Engine& e = engine_;
+    ConsoleHost& e = *host_;
     root_ = e.createShape();
     e.sceneSetRoot(root_);
-    const int w = e.getDisplayWidth();
-    const int h = e.getDisplayHeight() / 2;
+    const int w = e.displayWidth();
+    const int h = e.displayHeight() / 2;
     Image* image = e.createImage();
     Font* font = e.loadFont("default_font");
     // Without its font the console would have no lines at all: it falls back to the built-in one.
-    const bool fallback = font && e.fontGetLineHeight(font) <= 0;
+    const bool fallback = font && e.fontLineHeight(font) <= 0;
     if (fallback) font->useBuiltIn();
-    const int lineHeight = e.fontGetLineHeight(font);
+    const int lineHeight = e.fontLineHeight(font);
     const int count = lineHeight > 0 ? h / lineHeight - 3 : 0;
     for (int i = 0; i < count; ++i) {
         Text* t = e.createText();
@@ -104,27 +106,27 @@ void Console::create() {
     e.shapeForceDraw(statsText_, true);
     e.textSetText(statsText_, "0");
 
-    e.consolePrint(Engine::kTitle);
+    e.consolePrint(e.title());
     if (fallback) debugPrint("Console: no usable font \"default_font\"; the built-in font stands in.");
     else if (!font) debugPrint("Console: no font could be made; the console shows no text.");
 }
 
 void Console::print(const FixedString& line) {
     if (!enabled_ || lines_.empty()) return;
-    Engine& e = engine_;
+    ConsoleHost& e = *host_;
     for (size_t i = 0; i + 1 < lines_.size(); ++i) e.textSetText(lines_[i], e.textGetText(lines_[i + 1]));
     e.textSetText(lines_.back(), line);
 }
 
 void Console::show() {
-    if (root_) engine_.shapeSetVisible(root_, 1.0f);
+    if (root_) host_->shapeSetVisible(root_, 1.0f);
 }
 
 void Console::hide() {
-    if (root_) engine_.shapeSetVisible(root_, 0.0f);
+    if (root_) host_->shapeSetVisible(root_, 0.0f);
 }
 
-bool Console::isVisible() { return enabled_ && root_ && engine_.shapeGetVisible(root_) != 0.0f; }
+bool Console::isVisible() { return enabled_ && root_ && host_->shapeGetVisible(root_) != 0.0f; }
 
 void Console::toggle() {
     if (isVisible())
@@ -157,8 +159,8 @@ void Console::enter() {
     if (input_.empty()) return;
     // The line is copied first: the command may print, and printing never touches the input.
     const FixedString line = input_;
-    engine_.consolePrint(line);
-    engine_.executeCommand(line);
+    host_->consolePrint(line);
+    host_->executeCommand(line);
     history_.push_back(line);
     historyCursor_ = historyCount();
     input_ = FixedString();
@@ -166,19 +168,19 @@ void Console::enter() {
 
 void Console::updateStats() {
     if (!enabled_ || !statsText_) return;
-    const float delta = engine_.getFrameDelta();
+    const float delta = host_->frameDelta();
     char number[64];
     std::snprintf(number, sizeof number, "%f", 1.0 / static_cast<double>(delta));
     const size_t len = std::strlen(number);
     number[len > 4 ? len - 4 : 0] = 0;
     FixedString text;
     text.format("%s fps\n", number);
-    engine_.textSetText(statsText_, text);
+    host_->textSetText(statsText_, text);
     if (isVisible()) {
         FixedString typed = input_;
         FixedString shown;
         shown.format("> %s_", typed.toNarrow());
-        engine_.textSetText(inputText_, shown);
+        host_->textSetText(inputText_, shown);
     }
 }
 
@@ -192,7 +194,7 @@ bool Console::save(const FixedString& name) {
     // The folder that exec reads first, made when missing: in the run folder the executable holds
     // the short name, so the loose-data folder is found (or made) without regard to case.
     std::string folder, why;
-    if (!makeLooseFolder(engine_.shortName(), "scripts", folder, why)) {
+    if (!makeLooseFolder(host_->shortName(), "scripts", folder, why)) {
         debugPrint("consoleSave: no scripts folder (%.200s); %.200s not saved", why.c_str(), narrow.c_str());
         return false;
     }

@@ -1,5 +1,5 @@
-// The fixed command table: every console command's name, signature and facade call.
-#include "engine/facade/CommandTable.h"
+// Engine facade: the fixed command table, every console command's name, signature and facade call.
+#include "engine/facade/EngineCommands.h"
 
 #include <strings.h>
 
@@ -7,7 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
-#include "engine/facade/CommandHandlers.h"
+#include "engine/facade/EngineCommandRules.h"
 #include "engine/scene/Resource.h"
 
 namespace {
