@@ -34,6 +34,10 @@ std::vector<LayerRule> Rules() {
         // The game uses the facade's operations; the engine's fields and start-up services are not its.
         {"game_never_reaches_the_facade_internals", "game",
          {"engine/facade/EngineState.h", "engine/facade/EngineServices.h", "engine/facade/EngineObjects.h"}, {}},
+        // The facade's folder is its own: the one way in is engine/Engine.h, which lies outside it.
+        {"engine_reaches_the_facade_folder_only_from_inside", "engine", {"engine/facade"}, {"engine/facade"}},
+        {"game_never_includes_from_the_facade_folder", "game", {"engine/facade"}, {}},
+        {"binding_never_includes_from_the_facade_folder", "lib", {"engine/facade"}, {}},
     };
     static const char* const kNames[] = {"core", "object", "blit", "graphics", "toolkit", "forms"};
     for (const char* layer : kNames) {
@@ -80,6 +84,16 @@ TEST(IncludeScan, FindsForbiddenIncludesByEitherName) {
 TEST(IncludeScan, AForbiddenFileIsFoundByItsPath) {
     const LayerRule rule{"fixture", "engine", {"engine/Engine.h"}, {"engine/facade"}};
     const std::vector<std::string> expected = {"engine/raster/Service.cpp:3 -> engine/Engine.h"};
+    EXPECT_EQ(layers::Violations(PELMO_TEST_INPUTS, rule), expected);
+}
+
+TEST(IncludeScan, TheFacadeFolderIsReachedOnlyFromInside) {
+    const LayerRule rule{"fixture", "engine", {"engine/facade"}, {"engine/facade"}};
+    // The facade's own file includes its internals freely; the facade header is outside the folder.
+    const std::vector<std::string> expected = {
+        "engine/console/Panel.cpp:3 -> engine/facade/Internal.h",
+        "engine/console/Panel.cpp:4 -> engine/facade/Internal.h",
+    };
     EXPECT_EQ(layers::Violations(PELMO_TEST_INPUTS, rule), expected);
 }
 
