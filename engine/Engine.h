@@ -601,6 +601,7 @@ public:
     void shiftScheduled(double seconds);   // scheduled records: move every due time
     void reportAnimEvents();               // anims: finished and looped reports
     void pollMusic();                      // music
+    void finishSong(Music* current);       // music: a song's end reported, a looping one again
     void captureFrame();                   // video capture
     void placeCursor();                    // input: cursor sprite position
     void drawStatsOverlay();               // console statistics overlay
