@@ -27,6 +27,12 @@ protected:
         e.transformScene();
         e.drawDrawList();
     }
+    // Every object gone, and a fresh start-up root for the next case.
+    void freshScene() {
+        e.services().destroyNodes(e);
+        e.state().startupRoot_ = e.services().createRootShape(e);
+        e.state().currentRoot_ = e.state().startupRoot_;
+    }
 };
 
 struct HeldCase {
@@ -149,7 +155,7 @@ TEST_F(HeldLinkTest, ReleasingWhatAHolderWasHandedClearsItsLink) {
         EXPECT_EQ(c.held(), nullptr) << c.name;
         c.use();
         frame();
-        e.services().destroyNodes(e);
+        freshScene();
     }
 }
 
