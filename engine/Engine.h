@@ -312,7 +312,7 @@ public:
     virtual bool radioGetChecked(Radio* radio); // 226
     virtual void radioAddSibling(Radio* radio, Radio* sibling); // 227
     virtual void radioRemoveSibling(Radio* radio, Radio* sibling); // 228
-    virtual void sliderReserved(Slider* slider); // 229
+    virtual int sliderReserved(Slider* slider); // 229
     virtual Sprite* sliderGetSprite1(Slider* slider); // 230
     virtual Sprite* sliderGetSprite2(Slider* slider); // 231
     virtual void sliderSetSprite1(Slider* slider, Sprite* sprite); // 232
@@ -601,6 +601,7 @@ public:
     void shiftScheduled(double seconds);   // scheduled records: move every due time
     void reportAnimEvents();               // anims: finished and looped reports
     void pollMusic();                      // music
+    void finishSong(Music* current);       // music: a song's end reported, a looping one again
     void captureFrame();                   // video capture
     void placeCursor();                    // input: cursor sprite position
     void drawStatsOverlay();               // console statistics overlay

@@ -62,6 +62,15 @@ void Emitter::clear() {
 
 void Emitter::setTexture(Sprite* texture) { texture_ = texture; }
 
+void Emitter::forgetLink(Resource* gone) {
+    if (!gone) return;
+    if (texture_ == gone) texture_ = nullptr;
+    if (gone->getType() != kTypeImage) return;
+    Image* image = static_cast<Image*>(gone);
+    for (Particle& p : particles_) p.sprite->removeFrame(image);
+    if (loadedTexture_) loadedTexture_->removeFrame(image);
+}
+
 void Emitter::load(const char* name) {
     setName(name);
     std::vector<uint8_t> bytes;

@@ -32,6 +32,9 @@ public:
 
     int getType() override { return kTypeEmitter; }
     void clear() override;
+    // A texture handed in goes when its owner releases it (emission stops until another is
+    // set); an engine image leaves the particles' frames.
+    void forgetLink(Resource* gone) override;
     void step() override;
     void draw() override;
 

@@ -71,11 +71,24 @@ void Engine::releaseMusic(Music* music) {
 
 void Engine::musicPlay(Music* music) {
     if (!music) return;
-    if (synthReady(*this))
-        state_->musicDevice_.playOnSynth(*music);
-    else
-        state_->musicDevice_.playOnWorker(*music, songSeconds(*this, *music), state_->window_);
+    bool onSynth = false;
+    if (synthReady(*this) && !music->synthRefused()) {
+        std::string why;
+        onSynth = state_->musicDevice_.playOnSynth(*music, &why);
+        // Said once: the song is marked, and its later plays go to the engine's clock at once.
+        if (!onSynth)
+            debugPrint("Music %s cannot be synthesised (%s); it is timed without sound", music->getName(), why.c_str());
+    }
+    if (!onSynth) state_->musicDevice_.playOnWorker(*music, songSeconds(*this, *music), state_->window_);
     musicSetMasterVolume(musicGetMasterVolume());
+}
+
+void Engine::finishSong(Music* current) {
+    state_->listener_->onMusicFinished(current);
+    // Read again: the listener may have stopped or changed the song. With an audio device a song
+    // timed by the engine's clock stands for one the device plays, so it loops as they do.
+    Music* after = state_->musicDevice_.current();
+    if (state_->directXAvailable_ && after && after->looping()) musicPlay(after);
 }
 
 void Engine::musicStop() {
@@ -132,10 +145,6 @@ void Engine::pollMusic() {
     if (!state_->musicDevice_.hasSynth()) return;
     while (state_->musicDevice_.takeEndNotice()) {
         Music* current = state_->musicDevice_.current();
-        if (!current) continue;
-        state_->listener_->onMusicFinished(current);
-        // Read again: the listener may have stopped or changed the song.
-        Music* after = state_->musicDevice_.current();
-        if (after && after->looping()) musicPlay(after);
+        if (current) finishSong(current);
     }
 }

@@ -76,12 +76,7 @@ T* loadWidget(Engine& e, const FixedString& name, PtrArray& list) {
     return widget;
 }
 
-void releaseWidget(Engine& e, Window* widget) {
-    if (!widget || !e.state().allNodes_.contains(widget)) return;
-    // No radio keeps a released one in its group.
-    for (int32_t i = 0; i < e.state().scene_.radios.count(); ++i) e.state().scene_.radios.get<Radio>(i)->dropSibling(widget);
-    release(e, widget);
-}
+void releaseWidget(Engine& e, Window* widget) { release(e, widget); }
 
 }  // namespace
 

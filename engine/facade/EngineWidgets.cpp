@@ -84,7 +84,7 @@ void Engine::radioAddSibling(Radio* radio, Radio* sibling) {
 
 void Engine::radioRemoveSibling(Radio* radio, Radio* sibling) {}
 
-void Engine::sliderReserved(Slider* slider) {}
+int Engine::sliderReserved(Slider* slider) { return 0; }
 
 Sprite* Engine::sliderGetSprite1(Slider* slider) { return slider ? slider->track() : nullptr; }
 

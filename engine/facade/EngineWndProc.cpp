@@ -103,7 +103,7 @@ LRESULT Engine::wndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case MM_MCINOTIFY:
-        if (wParam == MCI_NOTIFY_SUCCESSFUL) e->state().listener_->onMusicFinished(e->musicGetCurrent());
+        if (wParam == MCI_NOTIFY_SUCCESSFUL) e->finishSong(e->musicGetCurrent());
         return 0;
     default: return DefWindowProc(hwnd, message, wParam, lParam);
     }

@@ -96,13 +96,17 @@ bool midiLengthSeconds(const uint8_t* data, size_t size, double* seconds) {
     std::vector<TempoChange> tempos;
     uint64_t lastTick = 0;
     size_t pos = 8 + static_cast<size_t>(headerSize);
-    for (uint16_t t = 0; t < tracks && pos + 8 <= size; ++t) {
+    // Chunks of other kinds may stand among the tracks; only track chunks count against the
+    // header's number. A file holding fewer tracks than it announces is timed by those it has.
+    uint16_t found = 0;
+    while (found < tracks && pos + 8 <= size) {
         const uint32_t length = be32(data + pos + 4);
         if (length > size - pos - 8) return false;
         if (std::memcmp(data + pos, "MTrk", 4) == 0) {
             uint64_t trackEnd = 0;
             if (!walkTrack(data + pos + 8, data + pos + 8 + length, &trackEnd, tempos)) return false;
             lastTick = std::max(lastTick, trackEnd);
+            ++found;
         }
         pos += 8 + static_cast<size_t>(length);
     }

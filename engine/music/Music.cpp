@@ -11,6 +11,7 @@ void Music::clear() {
     data_.clear();
     data_.shrink_to_fit();
     loaded_ = 0;
+    synthRefused_ = 0;
 }
 
 void Music::setPathAndAlias(const char* path, const char* alias) {
@@ -21,4 +22,5 @@ void Music::setPathAndAlias(const char* path, const char* alias) {
 void Music::setData(std::vector<uint8_t> data) {
     data_ = std::move(data);
     loaded_ = 1;
+    synthRefused_ = 0;
 }

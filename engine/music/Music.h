@@ -29,6 +29,11 @@ public:
     void setData(std::vector<uint8_t> data);
     const std::vector<uint8_t>& data() const { return data_; }
 
+    // Set once the synthesiser could not load the song's bytes; later plays go straight to the
+    // engine's clock. New bytes, or none, clear it.
+    bool synthRefused() const { return synthRefused_ != 0; }
+    void setSynthRefused(bool refused) { synthRefused_ = refused ? 1 : 0; }
+
     bool playing() const { return playing_.load(); }
     void setPlaying(bool playing) { playing_.store(playing); }
     bool stopRequested() const { return stopRequested_.load(); }
@@ -37,6 +42,7 @@ public:
 private:
     uint8_t looping_ = 0;
     uint8_t loaded_ = 0;
+    uint8_t synthRefused_ = 0;
     char path_[kTextBytes] = {};
     char alias_[kTextBytes] = {};
     std::atomic<bool> playing_{false};

@@ -77,13 +77,17 @@ void MusicDevice::applyLevel(int32_t level) {
     if (mixer_) mixer_->setStreamLevel(level);
 }
 
-void MusicDevice::playOnSynth(Music& music) {
+bool MusicDevice::playOnSynth(Music& music, std::string* why) {
     retireWorker();
+    if (!synth_ || !synth_->play(music.data().data(), music.data().size(), why)) {
+        music.setSynthRefused(true);
+        current_.store(nullptr);
+        return false;
+    }
     music.setStopRequested(false);
     music.setPlaying(true);
     current_.store(&music);
-    if (synth_ && !synth_->play(music.data().data(), music.data().size()))
-        debugPrint("Music %s did not start", music.getName());
+    return true;
 }
 
 void MusicDevice::playOnWorker(Music& music, double seconds, HWND window) {

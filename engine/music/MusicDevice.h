@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/Win32.h"
@@ -40,8 +41,10 @@ public:
     Music* current() const { return current_.load(); }
     void setCurrent(Music* music) { current_.store(music); }
 
-    // Starts the song's bytes on the synthesiser; it becomes current.
-    void playOnSynth(Music& music);
+    // Starts the song's bytes on the synthesiser, where it becomes current. False when the
+    // synthesiser refuses the song (its reason in `why`): the song is then marked refused, and
+    // nothing is current or playing.
+    bool playOnSynth(Music& music, std::string* why);
     // Stops any earlier worker, then starts one for the song: after `seconds` (never when
     // negative) it posts the end of the song to `window`, then waits for the stop.
     void playOnWorker(Music& music, double seconds, HWND window);

@@ -200,16 +200,24 @@ void drawImage(const RasterTarget& e, Image* image, const Matrix4& M) {
 void blitGlyph(const RasterTarget& e, Image* sheet, int penX, int penY, int gx, int gy, int gw, int gh, int offset) {
     if (!sheet || !e.pixels || !e.scene->secondary) return;
     if (!sheet->ensureLoaded() || sheet->bitDepth() != 32 || !sheet->pixels()) return;
-    // A glyph record reaching past its sheet is cut to the sheet first.
-    int x0 = std::max(gx, 0), y0 = std::max(gy, 0);
-    const int x1 = std::min(gx + gw, sheet->width()), y1 = std::min(gy + gh, sheet->height());
+    // A glyph record reaching past its sheet is cut to the sheet first. Its fields may hold any
+    // int (font files and font operations set them), so the sums are taken in 64 bits.
+    const int64_t x0 = std::max<int64_t>(gx, 0), y0 = std::max<int64_t>(gy, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t{gx} + gw, sheet->width());
+    const int64_t y1 = std::min<int64_t>(int64_t{gy} + gh, sheet->height());
     if (x1 <= x0 || y1 <= y0) return;
-    const int destX = penX + (x0 - gx);
-    const int destY = penY + gy - offset + (y0 - gy);
+    const int64_t destX = int64_t{penX} + (x0 - gx);
+    const int64_t destY = int64_t{penY} + gy - offset + (y0 - gy);
+    // Far outside any display: nothing to draw, and the clip's own sums stay inside an int.
+    constexpr int64_t kFar = int64_t{1} << 30;
+    if (destX < -kFar || destX > kFar || destY < -kFar || destY > kFar) return;
     Clip c;
-    if (!clipToDisplay(e, destX, destY, x1 - x0, y1 - y0, c)) return;
+    if (!clipToDisplay(e, static_cast<int>(destX), static_cast<int>(destY), static_cast<int>(x1 - x0),
+                       static_cast<int>(y1 - y0), c))
+        return;
     const RasterContext ctx = makeRasterContext(e, c.dstX, c.dstY);
-    const uint32_t* src = sheet->pixels() + static_cast<size_t>(y0 + c.srcY) * sheet->width() + (x0 + c.srcX);
+    const uint32_t* src =
+        sheet->pixels() + static_cast<size_t>(y0 + c.srcY) * sheet->width() + static_cast<size_t>(x0 + c.srcX);
     e.scene->secondary(ctx, src, frameAt(e, c.dstX, c.dstY), c.width, c.height, sheet->width(), e.width);
 }
 

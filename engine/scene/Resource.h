@@ -52,6 +52,9 @@ public:
     virtual void clear() {}
     // Once per fixed step of the main loop.
     virtual void step() {}
+    // Lets go of every pointer this object keeps to `gone`, an engine object about to be
+    // destroyed, so that no later operation reaches it.
+    virtual void forgetLink(Resource* gone) {}
 
     const char* getName() const { return name_; }
     // Makes the name unique among the engine's objects by appending 1, 2, ... when taken.

@@ -29,6 +29,7 @@ void forgetLinks(SceneHost& host, Resource* node) {
     for (int32_t i = 0; i < host.allNodes().count(); ++i) {
         Resource* other = host.allNodes().get<Resource>(i);
         if (other == node) continue;
+        other->forgetLink(node);
         switch (other->getType()) {
         case kTypeAnim:
             static_cast<Anim*>(other)->stopNode(node);

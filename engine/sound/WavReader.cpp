@@ -20,6 +20,28 @@ bool fail(std::string* why, const char* text) {
     return false;
 }
 
+constexpr uint16_t kTagPcm = 1;
+constexpr uint16_t kTagExtensible = 0xFFFE;
+// The extensible header's sub-format for PCM: the format tag 1 in the first two bytes, then the
+// fixed tail that every sub-format built on a format tag shares.
+constexpr uint8_t kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                        0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+// Format fields (16), extra size (2), valid bits (2), channel mask (4), sub-format (16).
+constexpr uint32_t kExtensibleSize = 40;
+
+// The format tag the samples really have: an extensible header names it in its sub-format.
+bool effectiveTag(const uint8_t* p, uint32_t size, uint16_t tag, uint16_t* out) {
+    if (tag != kTagExtensible) {
+        *out = tag;
+        return true;
+    }
+    if (size < kExtensibleSize || le16(p + 16) < kExtensibleSize - 18) return false;
+    const uint8_t* sub = p + 24;
+    if (std::memcmp(sub + 2, kSubFormatTail, sizeof kSubFormatTail) != 0) return false;
+    *out = le16(sub);
+    return true;
+}
+
 bool readFormat(const uint8_t* p, uint32_t size, WavFormat& f, std::string* why) {
     if (size < 16) return fail(why, "format chunk too short");
     f.formatTag = le16(p);
@@ -28,7 +50,9 @@ bool readFormat(const uint8_t* p, uint32_t size, WavFormat& f, std::string* why)
     f.averageBytesPerSecond = le32(p + 8);
     f.blockAlign = le16(p + 12);
     f.bitsPerSample = le16(p + 14);
-    if (f.formatTag != 1) return fail(why, "not uncompressed PCM");
+    uint16_t tag = 0;
+    if (!effectiveTag(p, size, f.formatTag, &tag)) return fail(why, "extensible format header too short or unknown");
+    if (tag != kTagPcm) return fail(why, "not uncompressed PCM");
     if (f.channels != 1 && f.channels != 2) return fail(why, "not one or two channels");
     if (f.bitsPerSample != 8 && f.bitsPerSample != 16) return fail(why, "not 8 or 16 bits per sample");
     if (f.samplesPerSecond == 0) return fail(why, "no sample rate");

@@ -20,6 +20,8 @@ struct WavFormat {
 };
 
 // Reads a whole WAV file. Answers null with the reason in `why` when the file is not a RIFF WAVE
-// of uncompressed 8- or 16-bit PCM with one or two channels; `format` is filled when found.
+// of uncompressed 8- or 16-bit PCM with one or two channels (a plain format tag 1, or the
+// extensible header 0xFFFE whose sub-format is PCM); `format` is filled when found, with the
+// tag as the file gives it.
 std::shared_ptr<const platform::PcmSamples> readWav(const uint8_t* data, size_t size, WavFormat* format,
                                                     std::string* why);

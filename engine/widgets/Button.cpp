@@ -15,6 +15,12 @@ void Button::clear() {
     enabled_ = true;
 }
 
+void Button::forgetLink(Resource* gone) {
+    Window::forgetLink(gone);
+    for (Sprite*& s : looks_)
+        if (s == gone) s = nullptr;
+}
+
 WidgetKind Button::fileKind() const { return WidgetKind::Button; }
 
 void Button::applyLooks(const WidgetFile& file, Sprite** mark) {

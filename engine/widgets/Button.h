@@ -13,6 +13,8 @@ public:
 
     int getType() override { return kTypeButton; }
     void clear() override;
+    // A look handed in with setSprite goes when its owner releases it.
+    void forgetLink(Resource* gone) override;
     void step() override;
     void leftPress(int x, int y) override;
     void leftRelease(int x, int y) override;

@@ -13,6 +13,11 @@ void Checkbox::clear() {
     checked_ = false;
 }
 
+void Checkbox::forgetLink(Resource* gone) {
+    Button::forgetLink(gone);
+    if (mark_ == gone) mark_ = nullptr;
+}
+
 WidgetKind Checkbox::fileKind() const { return WidgetKind::Checkbox; }
 
 void Checkbox::apply(const WidgetFile& file) { applyLooks(file, &mark_); }

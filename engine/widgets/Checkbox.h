@@ -10,6 +10,8 @@ public:
 
     int getType() override { return kTypeCheckbox; }
     void clear() override;
+    // The looks and the mark.
+    void forgetLink(Resource* gone) override;
     void step() override;
     void leftPress(int x, int y) override;
 

@@ -18,6 +18,13 @@ void Radio::clear() {
     checked_ = false;
 }
 
+void Radio::forgetLink(Resource* gone) {
+    Button::forgetLink(gone);
+    if (mark_ == gone) mark_ = nullptr;
+    // No radio keeps a released one in its group.
+    siblings_.remove(gone);
+}
+
 WidgetKind Radio::fileKind() const { return WidgetKind::Radio; }
 
 void Radio::apply(const WidgetFile& file) { applyLooks(file, &mark_); }

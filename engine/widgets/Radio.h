@@ -12,6 +12,8 @@ public:
 
     int getType() override { return kTypeRadio; }
     void clear() override;
+    // The looks, the mark, and a sibling radio.
+    void forgetLink(Resource* gone) override;
     void step() override;
     void leftPress(int x, int y) override;
 
@@ -20,8 +22,6 @@ public:
     void setChecked(bool value);
     bool checked() const { return checked_; }
     void addSibling(Radio* other);
-    // Forgets a radio that is being destroyed.
-    void dropSibling(Window* other) { siblings_.remove(other); }
     void setMark(Sprite* mark) { mark_ = mark; }
     Sprite* mark() const { return mark_; }
 

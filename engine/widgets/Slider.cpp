@@ -15,6 +15,12 @@ void Slider::clear() {
     dragging_ = false;
 }
 
+void Slider::forgetLink(Resource* gone) {
+    Window::forgetLink(gone);
+    if (track_ == gone) track_ = nullptr;
+    if (knob_ == gone) knob_ = nullptr;
+}
+
 WidgetKind Slider::fileKind() const { return WidgetKind::Slider; }
 
 void Slider::apply(const WidgetFile& file) {

@@ -11,6 +11,8 @@ public:
 
     int getType() override { return kTypeSlider; }
     void clear() override;
+    // A track or knob handed in goes when its owner releases it.
+    void forgetLink(Resource* gone) override;
     void step() override;
     void mouseMove(int x, int y) override;
     void leftPress(int x, int y) override;

@@ -73,6 +73,12 @@ void Textbox::clear() {
     enabled_ = false;
 }
 
+void Textbox::forgetLink(Resource* gone) {
+    Window::forgetLink(gone);
+    if (background_ == gone) background_ = nullptr;
+    if (font_ == gone) font_ = nullptr;
+}
+
 WidgetKind Textbox::fileKind() const { return WidgetKind::Textbox; }
 
 void Textbox::apply(const WidgetFile& file) {

@@ -22,6 +22,9 @@ public:
 
     int getType() override { return kTypeTextbox; }
     void clear() override;
+    // A background or font handed in goes when its owner releases it; the text then wraps
+    // unmeasured until another font is set.
+    void forgetLink(Resource* gone) override;
     void step() override;
 
     // Stores the text (unwrapped) and shows it wrapped.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/files/ResourcePaths.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/SceneHost.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/WidgetFile.h"
@@ -17,6 +18,13 @@ void Window::clear() {
     width_ = 0;
     height_ = 0;
     content_ = nullptr;
+}
+
+void Window::forgetLink(Resource* gone) {
+    if (content_ == gone) content_ = nullptr;
+    // A made sprite may have been handed an engine image as a frame.
+    if (gone && gone->getType() == kTypeImage)
+        for (Sprite* s : made_) s->removeFrame(static_cast<Image*>(gone));
 }
 
 void Window::draw() {

@@ -19,6 +19,8 @@ public:
 
     int getType() override { return kTypeWindow; }
     void clear() override;
+    // The content node, and frames of that image in the sprites this widget made.
+    void forgetLink(Resource* gone) override;
     // Shows the content node (none by default).
     void draw() override;
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/audio/Mixer.h"
 
@@ -28,8 +29,9 @@ AudioBackend* currentAudioBackend();
 class MidiSynth : public MixerStream {
 public:
     // Starts the Standard MIDI File in `data` (copied) from its beginning, replacing any song;
-    // false when the file is refused.
-    virtual bool play(const uint8_t* data, size_t size) = 0;
+    // false when the synthesiser cannot load the file (its reason in `why` when given), and then
+    // no song plays.
+    virtual bool play(const uint8_t* data, size_t size, std::string* why) = 0;
     // Silences the song at once.
     virtual void stop() = 0;
     // True once for each song that has played its last event; called on the main thread.

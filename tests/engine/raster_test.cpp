@@ -2,6 +2,7 @@
 // the depth order of the draw list.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/scene/Image.h"
@@ -105,6 +106,43 @@ TEST_F(RasterBlits, GlyphsAreCutToTheirSheetAndTheDisplay) {
     EXPECT_EQ(px(7, 7), 0xFF000000u | 16u);
     blitGlyph(e.rasterTarget(), sheet, 0, 0, 9, 9, 2, 2, 0);  // wholly outside the sheet: nothing
     blitGlyph(e.rasterTarget(), nullptr, 0, 0, 0, 0, 2, 2, 0);
+}
+
+TEST_F(RasterBlits, GlyphFieldsAtTheIntLimitsDrawOnlyWhatLiesOnTheSheetAndDisplay) {
+    Image* sheet = numbered(4, 4);
+    e.selectRasterRoutines(kBlendNone);
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        const char* name;
+        int penX, penY, gx, gy, gw, gh, offset;
+        int lit;         // display pixels drawn
+        int atX, atY;    // a display pixel that shows the sheet's number `value` (0: none checked)
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"widest glyph from the sheet's left", 0, 0, 0, 0, kMax, kMax, 0, 16, 0, 0, 1},
+        {"widest glyph from the sheet's last pixel", 0, 0, 3, 3, kMax, kMax, 0, 1, 0, 3, 16},
+        {"far right x", 0, 0, kMax, 0, kMax, 2, 0, 0, 0, 0, 0},
+        {"far left x", 0, 0, kMin, 0, kMax, 2, 0, 0, 0, 0, 0},
+        {"far left corner of the widest glyph", 0, 0, kMin, kMin, kMax, kMax, 0, 0, 0, 0, 0},
+        {"lowest offset", 0, 0, 0, 0, 2, 2, kMin, 0, 0, 0, 0},
+        {"highest offset", 0, 0, 0, 0, 2, 2, kMax, 0, 0, 0, 0},
+        {"far pen and far offset", kMin, kMax, 0, 0, 2, 2, kMin, 0, 0, 0, 0},
+        {"pen far right", kMax, 0, 0, 0, 2, 2, 0, 0, 0, 0, 0},
+        {"pen near the limit, glyph left of the sheet", kMax - 5, 0, -10, 0, 12, 2, 0, 0, 0, 0, 0},
+        {"pen far down, the offset pulls it back", 0, kMax, 0, 0, 2, 2, kMax, 4, 0, 0, 1},
+        {"least width", 0, 0, 0, 0, kMin, 2, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        fill(0);
+        blitGlyph(e.rasterTarget(), sheet, c.penX, c.penY, c.gx, c.gy, c.gw, c.gh, c.offset);
+        int lit = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) lit += px(x, y) != 0;
+        EXPECT_EQ(lit, c.lit) << c.name;
+        if (c.value) EXPECT_EQ(px(c.atX, c.atY), 0xFF000000u | c.value) << c.name;
+    }
 }
 
 struct OrderListener : ScreenListener {

@@ -19,6 +19,25 @@ double lengthOf(const std::string& s, bool* ok) {
 // The song's track with its header, for files that need hand-made tracks.
 std::string withTrack(const std::string& track, uint16_t division = 480) { return smf(track, division); }
 
+// A big-endian chunk of the MIDI file format.
+std::string midiChunk(const char* id, const std::string& body) {
+    std::string s(id, 4);
+    putBE32(s, static_cast<uint32_t>(body.size()));
+    return s + body;
+}
+
+// `song` with `chunk` put between its header and its first track.
+std::string withChunkBeforeTracks(const std::string& song, const std::string& chunk) {
+    return song.substr(0, 14) + chunk + song.substr(14);
+}
+
+// `song` whose header announces `tracks` tracks.
+std::string announcing(std::string song, uint16_t tracks) {
+    song[10] = static_cast<char>(tracks >> 8);
+    song[11] = static_cast<char>(tracks & 0xFF);
+    return song;
+}
+
 TEST(MidiLength, Lengths) {
     struct Case {
         const char* name;
@@ -41,6 +60,12 @@ TEST(MidiLength, Lengths) {
         {"system exclusive skipped", withTrack(std::string("\x00\xF0\x03\x7E\x7F\x09\x83\x60\x90\x3C\x40", 11) +
                                                endOfTrack),
          0.5},
+        {"a foreign chunk before the track", withChunkBeforeTracks(midiSong({{0, 60, 480}, {0, 64, 480}}),
+                                                                   midiChunk("XFIH", "four")),
+         1.0},
+        {"an empty foreign chunk before the track",
+         withChunkBeforeTracks(midiSong({{0, 60, 480}}), midiChunk("MThx", "")), 0.5},
+        {"more tracks announced than present", announcing(midiSong({{0, 60, 480}, {0, 64, 480}}), 3), 1.0},
     };
     for (const Case& c : cases) {
         bool ok = false;

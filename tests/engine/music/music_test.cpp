@@ -1,10 +1,17 @@
-// Songs: volume levels, the synthesiser's rendered output and its end notice polled on the main
-// thread, looping, shuffle, and the fallback worker (its posted end, join on stop, one at a time).
+// Songs: volume levels, the synthesiser's rendered output, its level and its end notice polled on
+// the main thread, looping, shuffle, the fallback worker (its posted end, join on stop, one at a
+// time), songs the synthesiser cannot load, and cleared songs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/base/Reports.h"
 #include "engine/music/Music.h"
 #include "engine/facade/EngineState.h"
 #include "engine/music/MusicDevice.h"
@@ -12,6 +19,32 @@
 #include "platform/Window.h"
 
 namespace {
+
+// The engine's debug lines while a test collects them.
+std::vector<std::string>* collected = nullptr;
+void collectLine(const char* line) {
+    if (collected) collected->push_back(line);
+}
+
+size_t linesContaining(const std::vector<std::string>& lines, const std::string& text) {
+    size_t n = 0;
+    for (const std::string& line : lines) n += line.find(text) != std::string::npos;
+    return n;
+}
+
+// `song` whose header announces `tracks` tracks.
+std::string announcing(std::string song, uint16_t tracks) {
+    song[10] = static_cast<char>(tracks >> 8);
+    song[11] = static_cast<char>(tracks & 0xFF);
+    return song;
+}
+
+// `song` with a chunk of another kind between its header and its track.
+std::string withForeignChunk(const std::string& song) {
+    std::string chunk = "XFIH";
+    fixtures::putBE32(chunk, 4);
+    return song.substr(0, 14) + chunk + "abcd" + song.substr(14);
+}
 
 TEST(MusicLevels, VolumeToHundredthsOfADecibel) {
     struct Case {
@@ -34,16 +67,29 @@ protected:
         return e.loadMusic(FixedString(name));
     }
 
-    // Waits for the worker's posted end of song (the worker runs on its own clock).
-    bool waitForEndMessage() {
+    // Waits for the worker's posted end of song (the worker runs on its own clock); `deliver`
+    // hands it to the engine's window procedure, as the message pump does.
+    bool waitForEndMessage(bool deliver = false) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         MSG msg;
         while (std::chrono::steady_clock::now() < deadline) {
             while (PeekMessage(&msg, nullptr, true))
-                if (msg.message == MM_MCINOTIFY && msg.wParam == MCI_NOTIFY_SUCCESSFUL) return true;
+                if (msg.message == MM_MCINOTIFY && msg.wParam == MCI_NOTIFY_SUCCESSFUL) {
+                    if (deliver) Engine::wndProc(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+                    return true;
+                }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return false;
+    }
+    // A song file of one quarter note at 240 beats a minute: a quarter of a second.
+    static std::string shortSong() { return fixtures::midiSong({{0, 60, 480}}, 250000); }
+    // The same length in time code: 25 frames a second of 40 ticks, 250 ticks.
+    static std::string shortTimeCodeSong() { return fixtures::midiSong({{0, 60, 250}}, 250000, 0xE728); }
+    void TearDown() override {
+        reports::setDebugSink(nullptr);
+        collected = nullptr;
+        AudioEngineTest::TearDown();
     }
 };
 
@@ -176,6 +222,108 @@ TEST_F(MusicEngine, WithoutAnAudioDeviceSongsAreTimedAndNothingBlocks) {
     EXPECT_TRUE(waitForEndMessage());
     e.musicStop();
     EXPECT_FALSE(m->playing());
+}
+
+TEST_F(MusicEngine, SongsTheSynthesiserCannotLoadAreSaidOnceAndTimedByTheEngineClock) {
+    openDevices();
+    ASSERT_TRUE(e.state().musicDevice_.hasSynth()) << "the TimGM6mb instrument bank is needed";
+    std::vector<std::string> lines;
+    collected = &lines;
+    reports::setDebugSink(collectLine);
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"timecode", shortTimeCodeSong()},
+        {"missingtracks", announcing(shortSong(), 3)},
+        {"foreignchunk", withForeignChunk(shortSong())},
+    };
+    for (const Case& c : cases) {
+        writeFile(std::string("Pelmo/music/") + c.name + ".mid", c.file);
+        Music* m = e.loadMusic(FixedString(c.name));
+        ASSERT_TRUE(m->loaded()) << c.name;
+        for (int play = 0; play < 2; ++play) {
+            e.musicPlay(m);
+            EXPECT_EQ(e.musicGetCurrent(), m) << c.name;
+            EXPECT_TRUE(m->playing()) << c.name;
+            // The end comes from the engine's own clock, as the window message of a timed song.
+            EXPECT_TRUE(waitForEndMessage()) << c.name << " play " << play;
+            e.musicStop();
+        }
+        EXPECT_EQ(linesContaining(lines, c.name), 1u) << c.name;
+    }
+    // A song the synthesiser takes is not reported.
+    Music* good = song("good", 1);
+    e.musicPlay(good);
+    EXPECT_EQ(linesContaining(lines, "good"), 0u);
+}
+
+TEST_F(MusicEngine, WithoutTheInstrumentBankALoopingSongStartsAgainAfterItsEnd) {
+    openDevices(false);
+    ASSERT_TRUE(e.musicIsAvailable());
+    ASSERT_FALSE(e.state().musicDevice_.hasSynth());
+    Music* m = song("loop", 1);
+    e.musicSetLooping(m, true);
+    e.musicPlay(m);
+    ASSERT_TRUE(waitForEndMessage(true));
+    ASSERT_EQ(listener.finished.size(), 1u);
+    EXPECT_EQ(listener.finished[0], m);
+    EXPECT_EQ(e.musicGetCurrent(), m);
+    // Started again: its worker times it once more and posts a second end.
+    ASSERT_TRUE(waitForEndMessage(true));
+    EXPECT_EQ(listener.finished.size(), 2u);
+    EXPECT_EQ(e.musicGetCurrent(), m);
+
+    // A song that does not loop ends once.
+    e.musicSetLooping(m, false);
+    ASSERT_TRUE(waitForEndMessage(true));
+    EXPECT_EQ(listener.finished.size(), 3u);
+    e.musicStop();
+    EXPECT_EQ(e.musicGetCurrent(), nullptr);
+}
+
+TEST_F(MusicEngine, ClearingASongDropsItsBytesAndItsPlayUsesNoneOfThem) {
+    openDevices();
+    ASSERT_TRUE(e.state().musicDevice_.hasSynth());
+    e.musicSetMasterVolume(1.0f);
+    Music* m = song("tune", 8);
+    ASSERT_FALSE(m->data().empty());
+    // Only the bytes held in memory could still sound: the file is gone.
+    std::filesystem::remove("Pelmo/music/tune.mid");
+    m->clear();
+    EXPECT_TRUE(m->data().empty());
+    EXPECT_FALSE(m->loaded());
+    e.musicPlay(m);
+    EXPECT_LT(fixtures::rms(pull(22050), 0), 1.0) << "the old song's bytes were played";
+    e.musicStop();
+}
+
+// Peak and RMS of both channels of interleaved stereo, in decibels of full scale.
+struct Levels {
+    double peakDb;
+    double rmsDb;
+};
+
+Levels levelsOf(const std::vector<int16_t>& stereo) {
+    double peak = 0.0, sum = 0.0;
+    for (int16_t v : stereo) {
+        peak = std::max(peak, std::fabs(static_cast<double>(v)));
+        sum += static_cast<double>(v) * v;
+    }
+    const double rms = stereo.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(stereo.size()));
+    return {20.0 * std::log10(std::max(peak, 1.0) / 32768.0), 20.0 * std::log10(std::max(rms, 1.0) / 32768.0)};
+}
+
+TEST_F(MusicEngine, ASongAtFullVolumeSoundsAtTheSynthesiserLevel) {
+    openDevices();
+    ASSERT_TRUE(e.state().musicDevice_.hasSynth()) << "the TimGM6mb instrument bank is needed";
+    e.musicSetMasterVolume(1.0f);
+    // Four piano quarter notes from middle C at velocity 100: one second.
+    e.musicPlay(song("tune", 4));
+    const Levels heard = levelsOf(pull(44100));
+    EXPECT_NEAR(heard.peakDb, -15.9, 1.5);
+    EXPECT_NEAR(heard.rmsDb, -27.6, 1.5);
 }
 
 }  // namespace

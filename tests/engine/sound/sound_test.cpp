@@ -79,6 +79,19 @@ TEST_F(SoundEngine, LoadedSoundHasFourVoicesAtItsRate) {
     EXPECT_EQ(e.soundGetVolume(s), 1.0f);
 }
 
+TEST_F(SoundEngine, AnExtensibleHeaderHoldingPcmLoadsAndIsHeard) {
+    openDevices();
+    std::string data;
+    for (int16_t v : fixtures::sine(44100, 441.0, 16000.0, 44100)) fixtures::put16(data, static_cast<uint16_t>(v));
+    writeFile("Pelmo/sounds/wide.wav", fixtures::riff(fixtures::chunk("fmt ", fixtures::extensibleBody(1, 44100, 16, 1)) +
+                                                      fixtures::chunk("data", data)));
+    Sound* s = e.loadSound(FixedString("wide"));
+    ASSERT_EQ(s->voiceCount(), Sound::kLoadedVoices);
+    e.soundSetMasterVolume(1.0f);
+    e.soundPlay(s);
+    EXPECT_NEAR(fixtures::rms(pull(22050), 0), 16000.0 / std::sqrt(2.0), 16000.0 * 0.01);
+}
+
 TEST_F(SoundEngine, FiveOverlappingPlaysLeaveFiveVoices) {
     openDevices();
     Sound* s = loadSine("blip", 22050, 22050);

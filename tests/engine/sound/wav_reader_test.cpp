@@ -38,6 +38,12 @@ TEST(WavReader, AcceptedLayouts) {
         {"data claims more than the file holds", riff(fmtMono16 + "data" + std::string("\x00\x10\x00\x00", 4) +
                                                       pcm16({11, 12})),
          1, 22050, 2, 11},
+        {"extensible PCM mono", riff(chunk("fmt ", extensibleBody(1, 22050, 16, 1)) + chunk("data", pcm16({-300, 4}))),
+         1, 22050, 2, -300},
+        {"extensible PCM stereo", riff(chunk("fmt ", extensibleBody(2, 44100, 16, 1)) + chunk("data", pcm16({5, 6}))),
+         2, 44100, 1, 5},
+        {"extensible PCM 8-bit", riff(chunk("fmt ", extensibleBody(1, 8000, 8, 1)) + chunk("data", std::string("\x80", 1))),
+         1, 8000, 1, 0},
     };
     for (const Case& c : cases) {
         WavFormat format;
@@ -71,6 +77,13 @@ TEST(WavReader, DamagedFilesAreRefused) {
         {"short format", riff(chunk("fmt ", fmtBody(1, 1, 22050, 16).substr(0, 10)) + data)},
         {"format runs past the end", riff(std::string("fmt \x40\x00\x00\x00", 8) + fmtBody(1, 1, 22050, 16))},
         {"chunk header cut", riff(chunk("fmt ", fmtBody(1, 1, 22050, 16)) + "dat")},
+        {"extensible float", riff(chunk("fmt ", extensibleBody(1, 22050, 32, 3)) + data)},
+        {"extensible PCM of 24 bits", riff(chunk("fmt ", extensibleBody(1, 22050, 24, 1)) + data)},
+        {"extensible with a foreign sub-format",
+         riff(chunk("fmt ", extensibleBody(1, 22050, 16, 1, std::string(14, '\x55'))) + data)},
+        {"extensible without its sub-format", riff(chunk("fmt ", extensibleBody(1, 22050, 16, 1).substr(0, 24)) + data)},
+        {"extensible whose extra size stops short",
+         riff(chunk("fmt ", extensibleBody(1, 22050, 16, 1, kSubFormatTail, 0)) + data)},
     };
     for (const Case& c : cases) {
         std::string why;

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/facade/EngineState.h"
 #include "engine/scene/Sprite.h"
+#include "engine/sound/Sound.h"
 #include "game/board/BoardProjection.h"
 #include "game/play/GameMessages.h"
 #include "game/play/PlayRig.h"
@@ -160,6 +162,20 @@ TEST_F(PlayRules, TheChomperLoopIsLouderTheCloserTheChomper) {
         play.updateRules();
         EXPECT_NEAR(engine().soundGetVolume(loop), c.volume, 1e-3f) << c.name;
     }
+}
+
+TEST_F(PlayRules, TheChomperLoopPlaysLoopingFromTheLevelStart) {
+    GameScreen& play = startPlaying();
+    Sound* loop = play.getSound(kSndChomperLoop);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_TRUE(engine().soundGetLooping(loop));
+    ASSERT_TRUE(engine().soundIsAvailable()) << "the headless audio clock stands in for a sound card";
+    EXPECT_TRUE(engine().soundIsPlaying(loop));
+    // A looping play keeps its voice going past the sound's end until it is stopped.
+    platform::Mixer* mixer = engine().state().soundDevice_.mixer();
+    ASSERT_NE(mixer, nullptr);
+    ASSERT_GT(loop->voiceCount(), 0);
+    EXPECT_EQ(mixer->status(loop->voice(0)), platform::kVoicePlaying | platform::kVoiceLooping);
 }
 
 TEST_F(PlayRules, AFoodEatenGrowsTheBiteAndTheWalkEndScoresIt) {

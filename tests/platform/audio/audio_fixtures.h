@@ -43,6 +43,21 @@ inline std::string fmtBody(uint16_t tag, uint16_t channels, uint32_t rate, uint1
     return f;
 }
 
+// The sub-format bytes after the format tag that every tag-based sub-format shares.
+inline const std::string kSubFormatTail("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+
+// The extensible format chunk (tag 0xFFFE): the plain fields, extra size (22), valid bits, channel
+// mask and a sub-format made of `subTag` and `tail`.
+inline std::string extensibleBody(uint16_t channels, uint32_t rate, uint16_t bits, uint16_t subTag,
+                                  const std::string& tail = kSubFormatTail, uint16_t extra = 22) {
+    std::string f = fmtBody(0xFFFE, channels, rate, bits).substr(0, 16);
+    put16(f, extra);
+    put16(f, bits);
+    put32(f, channels == 2 ? 3u : 4u);  // front left and right, or front centre
+    put16(f, subTag);
+    return f + tail;
+}
+
 // A RIFF WAVE file of the given chunks (the form size counts them all).
 inline std::string riff(const std::string& chunks) {
     std::string s = "RIFF";
