@@ -292,6 +292,66 @@ TEST_F(LibraryHarness, AMenuSessionEnteredWithoutASuccessfulInitialiseIsRefused)
     shutDown();
 }
 
+// Every export called out of order is reported and answered; none ends the game.
+TEST_F(LibraryHarness, EveryExportCalledWithoutASuccessfulInitialiseLetsTheGameGoOn) {
+    PutMenuData();
+    ASSERT_TRUE(Load()) << dlerror();
+    uint8_t palette[OM_PALETTE_BYTES] = {};
+    std::vector<uint32_t> buffer(64 * 48);
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } calls[] = {
+        {"enter", [&] {
+             EXPECT_EQ(Bind<PFN_omdll_EnterMenuSession>("omdll_EnterMenuSession")(1, 64, 48),
+                       OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL);
+         }},
+        {"draw",
+         [&] {
+             Bind<PFN_omdll_DrawNextFrameIntoBuffer>("omdll_DrawNextFrameIntoBuffer")(
+                 buffer.data(), 64 * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL, 0, 1);
+         }},
+        {"rect count", [&] { EXPECT_EQ(Bind<PFN_omdll_GetNumberOfRectsToUpdate>("omdll_GetNumberOfRectsToUpdate")(), 0); }},
+        {"rect", [&] { EXPECT_EQ(Bind<PFN_omdll_GetUpdateRect>("omdll_GetUpdateRect")(0).right, 1); }},
+        {"message",
+         [&] { EXPECT_EQ(Bind<PFN_omdll_HandleWindowsMessage>("omdll_HandleWindowsMessage")(nullptr, WM_CLOSE, 0, 0), 0); }},
+        {"palette", [&] { Bind<PFN_omdll_SetPalette>("omdll_SetPalette")(palette); }},
+        {"string", [&] { EXPECT_STREQ(Bind<PFN_omdll_GetValueAsString>("omdll_GetValueAsString")("Colour", "red"), "red"); }},
+        {"int", [&] { EXPECT_EQ(Bind<PFN_omdll_GetValueAsInt>("omdll_GetValueAsInt")("Speed", 5), 5); }},
+        {"float", [&] { EXPECT_EQ(Bind<PFN_omdll_GetValueAsFloat>("omdll_GetValueAsFloat")("Speed", 2.5f), 2.5f); }},
+        {"complete", [&] { EXPECT_EQ(Bind<PFN_omdll_IsTheMenuSessionComplete>("omdll_IsTheMenuSessionComplete")(), 1); }},
+        {"update", [&] { EXPECT_EQ(Bind<PFN_omdll_IsASystemUpdateRequired>("omdll_IsASystemUpdateRequired")(), 0); }},
+        {"last error", [&] { LastError(); }},
+        {"shut down", [&] { Bind<PFN_omdll_ShutDown>("omdll_ShutDown")(); }},
+    };
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } states[] = {
+        {"before initialise", [] {}},
+        {"after an old interface", [&] { EXPECT_EQ(Initialize(5), OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL); }},
+        {"after a forced failure",
+         [&] {
+             fs::create_directories(lib_ / "Registry");
+             std::ofstream(lib_ / "Registry" / "CurrentUser.txt") << "SOFTWARE\\Ombrisk\\\tDebugMode\tdword\t2\n";
+             EXPECT_EQ(Initialize(6), OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL);
+             fs::remove_all(lib_ / "Registry");
+         }},
+        {"after a shut-down",
+         [&] {
+             EXPECT_EQ(Initialize(6), OM_ERROR_CODE_NONE);
+             Bind<PFN_omdll_ShutDown>("omdll_ShutDown")();
+         }},
+    };
+    for (const auto& state : states) {
+        state.before();
+        for (const auto& c : calls) {
+            c.call();
+            EXPECT_EQ(CurrentFolder(), game_.string()) << state.name << ": " << c.name;
+        }
+    }
+}
+
 TEST_F(LibraryHarness, ALoadAfterAnUnloadStartsFromFreshState) {
     ASSERT_TRUE(Load()) << dlerror();
     EXPECT_EQ(Initialize(5), OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL);
