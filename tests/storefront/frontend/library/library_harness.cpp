@@ -352,6 +352,21 @@ TEST_F(LibraryHarness, EveryExportCalledWithoutASuccessfulInitialiseLetsTheGameG
     }
 }
 
+// Values asked for before the library was started come from no list; the lists read at start-up
+// answer every later query.
+TEST_F(LibraryHarness, ValuesAskedBeforeInitialiseDoNotHideTheStartedLibrarysValues) {
+    WriteFile(lib_ / "Application.dat",
+              OneEntryPack("Resources/Application.nameval.txt", NameValueFile({{"Speed", "3"}})));
+    // The executable's folder holds no lists; the library folder's are the ones that count.
+    ASSERT_TRUE(Load()) << dlerror();
+    auto getInt = Bind<PFN_omdll_GetValueAsInt>("omdll_GetValueAsInt");
+    EXPECT_EQ(getInt("Speed", 11), 11) << "before initialise";
+    ASSERT_EQ(Initialize(6), OM_ERROR_CODE_NONE);
+    EXPECT_EQ(getInt("Speed", 11), 3) << "after initialise";
+    EXPECT_STREQ(Bind<PFN_omdll_GetValueAsString>("omdll_GetValueAsString")("speed", "none"), "3");
+    Bind<PFN_omdll_ShutDown>("omdll_ShutDown")();
+}
+
 TEST_F(LibraryHarness, ALoadAfterAnUnloadStartsFromFreshState) {
     ASSERT_TRUE(Load()) << dlerror();
     EXPECT_EQ(Initialize(5), OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL);
