@@ -1,6 +1,7 @@
-// Checks of the packs that arrive from outside (a downloaded bundle and the patch packs inside it),
-// made on their bytes before the pack reader sees them: the reader keeps the rules of the library's
-// own data, where a compressed entry or a damaged directory stops the program.
+// Checks of the packs that arrive from outside (a downloaded bundle, the patch packs inside it, the
+// packs other games left in the shared folders), made on their bytes before the pack reader sees
+// them: the reader keeps the rules of the library's own data, where a compressed entry or a damaged
+// directory stops the program.
 #pragma once
 
 #include <cstdint>

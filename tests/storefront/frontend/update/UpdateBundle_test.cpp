@@ -141,18 +141,6 @@ TEST_F(UpdateBundle, AnInterruptedStagingLeavesTheInstalledFilesAlone) {
 
 using updatebundle::Bytes;
 
-// Every entry of a stored pack marked as deflated, in its directory entry and its local header.
-Bytes MarkedDeflated(Bytes pack) {
-    const size_t endAt = pack.size() - 22;
-    size_t at = packfmt::Get32(&pack[endAt + 16]);
-    while (at + 46 <= endAt && packfmt::Get32(&pack[at]) == 0x02014B50) {
-        packfmt::Put16(&pack[at + 10], 8);
-        packfmt::Put16(&pack[packfmt::Get32(&pack[at + 42]) + 8], 8);
-        at += 46 + packfmt::Get16(&pack[at + 28]) + packfmt::Get16(&pack[at + 30]) + packfmt::Get16(&pack[at + 32]);
-    }
-    return pack;
-}
-
 // A pack whose `count` directory entries all name the one stored record of `size` bytes.
 Bytes SharedRecord(size_t size, uint32_t count) {
     const Bytes one = updatebundle::Pack({updatebundle::Entry("Resources/a0000.txt", Bytes(size, 'r'))});
@@ -190,8 +178,8 @@ TEST_F(UpdateBundle, SignedBundlesThatPacksMustNotBeAreRefusedSoftly) {
         const char* name;
         Bytes bundle;
     } cases[] = {
-        {"a deflated entry in the bundle", Signed(MarkedDeflated(WithPatch(patch)))},
-        {"a deflated entry in a patch", Signed(WithPatch(MarkedDeflated(patch)))},
+        {"a deflated entry in the bundle", Signed(UpdateTest::MarkedDeflated(WithPatch(patch)))},
+        {"a deflated entry in a patch", Signed(WithPatch(UpdateTest::MarkedDeflated(patch)))},
         {"two bundle entries sharing one record", Signed(SharedRecord(64, 2))},
         {"bundle entries unpacking past the limit", Signed(SharedRecord(mebibyte, pastTheLimit))},
         {"patch entries unpacking past the limit", Signed(WithPatch(SharedRecord(mebibyte, pastTheLimit)))},
