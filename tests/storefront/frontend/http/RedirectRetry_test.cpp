@@ -2,6 +2,7 @@
 // the case of their scheme; nothing else.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,9 @@ TEST(RedirectRetry, AFailureAfterARedirectIsTriedAgainOnlyAtAWebAddress) {
         std::vector<std::string> expected = {"http://start.example/u"};
         if (c.retried) expected.push_back(c.target);
         EXPECT_EQ(transport.opened, expected) << c.target;
+        file.Close();
     }
+    std::remove("redirect.bin");
 }
 
 }  // namespace
