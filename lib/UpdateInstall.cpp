@@ -1,5 +1,6 @@
-// The update installation: verify everything staged, copy it in beside the installed files,
-// switch each file over in one step, and put the previous files back when anything fails.
+// The update installation: verify everything staged, copy it in beside the installed files (each
+// with its signature), switch each file over in one step, and put the previous files back when
+// anything fails.
 #include "lib/UpdateInstall.h"
 
 #include <cstdio>
@@ -116,7 +117,16 @@ bool Installation::gatherAndVerify() {
             return false;
         }
         f.hadTarget = fileOps().exists(f.target);
+        // The signature is installed with its file: the installed pair must keep agreeing, since the
+        // library hands its files on to other games only with a signature that holds.
+        StagedFile sig;
+        sig.name = e.name + kSignatureSuffix;
+        sig.target = platform::resolvePath(lib_ + sig.name);
+        if (!platform::staysInside(lib_, sig.target)) return false;
+        sig.hadTarget = fileOps().exists(sig.target);
+        sig.data = std::move(signature);
         files_.push_back(std::move(f));
+        files_.push_back(std::move(sig));
     }
     return true;
 }
@@ -180,7 +190,6 @@ void Installation::dropRollback() {
 void Installation::finish() {
     for (StagedFile& f : files_) {
         DeleteFileForced(update_ + f.name);
-        DeleteFileForced(update_ + f.name + kSignatureSuffix);
         f.committed = false;
     }
     DeleteFolderTree(rollback_);

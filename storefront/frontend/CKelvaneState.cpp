@@ -53,6 +53,7 @@ void CKelvaneState::SetMenuGeometry(int32_t width, int32_t height) {
 
 void CKelvaneState::ResetAtShutDown() {
     m_Initialised = 0;
+    m_SetUp = 0;
     m_InMenu = 0;
     m_RectanglesAsked = 0;
 }

@@ -38,6 +38,10 @@ public:
 
     bool IsInitialised() const { return m_Initialised != 0; }
     void SetInitialised(bool on) { m_Initialised = on ? 1 : 0; }
+    // omdll_Initialize answered 0 and no omdll_ShutDown followed: the library's folder, packs and
+    // lists are in place, so a menu can be built.
+    bool IsSetUp() const { return m_SetUp != 0; }
+    void SetSetUp(bool on) { m_SetUp = on ? 1 : 0; }
     bool IsInitialising() const { return m_Initialising != 0; }
     void SetInitialising(bool on) { m_Initialising = on ? 1 : 0; }
     bool IsInMenu() const { return m_InMenu != 0; }
@@ -75,7 +79,9 @@ public:
     bool IsFirstSharedUpdateAttemptDone() const { return m_DoneFirstSharedUpdateAttempt != 0; }
     void SetFirstSharedUpdateAttemptDone(bool on) { m_DoneFirstSharedUpdateAttempt = on ? 1 : 0; }
 
-    // The one way a menu session ends: its windows are asked to close at the desktop's next tick.
+    // The one way a menu session ends: the session objects go, the shown pages close (their exit
+    // actions run) and the windows are asked to close at the desktop's next tick. An exit action
+    // that ends the session again while this runs changes nothing.
     void EndMenuSession();
 
     // Objects the shown menus make at run time (the catalogue's show-game and web actions): owned
@@ -86,7 +92,7 @@ public:
     // Deletes them in the order they were added; no control of the shown form keeps one wired.
     void DeleteSessionObjects();
 
-    // omdll_ShutDown: not initialised, not in a menu, no rectangles asked. The usage flags stay:
+    // omdll_ShutDown: not initialised, not set up, not in a menu, no rectangles asked. The usage flags stay:
     // the warnings they feed are about the whole run.
     void ResetAtShutDown();
 
@@ -108,6 +114,8 @@ private:
     uint8_t m_SessionEntered = 0;
     uint8_t m_Initialising = 0;
     uint8_t m_SessionActive = 0;
+    uint8_t m_SetUp = 0;
+    uint8_t m_EndingSession = 0;
     int32_t m_MenuWidth = 0;
     int32_t m_MenuHeight = 0;
     float m_Scale = 1.0f;

@@ -32,6 +32,13 @@ OMBRISK_EXPORT int16_t omdll_EnterMenuSession(uint16_t MenuType, int32_t MenuWid
     ReportNotInitialised("OM_EnterMenuSession");
     // No menu can be laid out in an empty area: nothing is built and the game is told so.
     if (MenuWidthInPixels <= 0 || MenuHeightInPixels <= 0) return OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL;
+    // Without a successful omdll_Initialize the library's folder, packs and lists were never set
+    // up, and building a menu over nothing would stop the game on its first missing resource.
+    if (!GetKelvaneState().IsSetUp()) {
+        if (GetKelvaneState().IsInitialised())
+            ReportAPIUsageError(false, "OM_EnterMenuSession: OM_Initialize did not succeed, so no menu can be shown.");
+        return OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL;
+    }
     BuildMenuSession(MenuType, MenuWidthInPixels, MenuHeightInPixels);
     return OM_ERROR_CODE_NONE;
 }

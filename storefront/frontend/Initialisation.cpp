@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "api/OmbriskApi.h"
@@ -21,6 +22,7 @@
 #include "storefront/frontend/MenuSession.h"
 #include "storefront/frontend/SetupValues.h"
 #include "storefront/frontend/ValueExports.h"
+#include "storefront/frontend/WindowMessages.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
 #include "storefront/graphics/CFrame.h"
@@ -44,20 +46,39 @@ const char* const kNotWritableText =
     "A test to see if we could write a file the the 'Ombrisk' folder failed. Maybe the application is being run "
     "from a CD or some other read only media.";
 
-// The library's entry point: the host record learns the module handle (the image's base address)
-// as soon as the image is loaded.
-__attribute__((constructor)) void StoreLibraryModuleHandle() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&omdll_Initialize), &info) != 0)
-        CHostWindow::Instance().m_Module = info.dli_fbase;
+// The library's own file as an absolute path, taken when the image is loaded: the loader may have
+// been given a path relative to a folder that is no longer current by the time a call comes.
+std::string& LibraryFile() {
+    static std::string file;
+    return file;
 }
 
-// The file of the module named by the host record.
+// The library's entry point: the host record learns the module handle (the image's base address)
+// as soon as the image is loaded, and the library's file is resolved while the folder the loader
+// resolved it against is still the current one.
+__attribute__((constructor)) void StoreLibraryModuleHandle() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&omdll_Initialize), &info) == 0) return;
+    CHostWindow::Instance().m_Module = info.dli_fbase;
+    if (!info.dli_fname || !*info.dli_fname) return;
+    if (char* real = realpath(info.dli_fname, nullptr)) {
+        LibraryFile() = real;
+        std::free(real);
+    }
+}
+
+// The file of the module named by the host record, absolute.
 bool LibraryModulePath(std::string* out) {
     Dl_info info{};
     const void* module = CHostWindow::Instance().m_Module;
     if (!module || dladdr(module, &info) == 0 || !info.dli_fname || !*info.dli_fname) return false;
-    std::string path = info.dli_fname;
+    std::string path = LibraryFile();
+    if (path.empty()) {
+        // Not resolved at load: a name the loader kept absolute is still good; a relative one is
+        // not, since the current folder may have moved since.
+        if (info.dli_fname[0] != '/') return false;
+        path = info.dli_fname;
+    }
     if (path.size() > 259) return false;
     out->swap(path);
     return true;
@@ -99,6 +120,7 @@ bool TestFolderIsWritable() {
 
 int16_t Fail(CKelvaneState& s, const char* text, int16_t code) {
     s.SetInitialising(false);
+    s.SetSetUp(false);
     SetLastErrorText(text);
     return code;
 }
@@ -149,7 +171,9 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
     s.SetFirstSharedUpdateAttemptDone(
         setupvalues::ReadGameDword(ApplicationID, "DoneFirstSharedUpdateAttempt", &found) == 1 && found);
     if (!TestFolderIsWritable()) return Fail(s, kNotWritableText, OM_ERROR_CODE_DESTINATION_NOT_WRITABLE);
-    // A second omdll_Initialize without omdll_ShutDown would mount every pack again.
+    // A second omdll_Initialize without omdll_ShutDown would mount every pack again, and the store
+    // would keep pairs of the lists about to be read afresh.
+    CNameValueStore::Instance().Clear();
     UnmountPacks();
     MountPacksOfFolder("Kelvane");
     // Lists scan again on next use, so they see the packs just mounted.
@@ -165,6 +189,7 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
     CJWindowAlphaTheme::GetStaticClassInfo();
     CFontBitmapData::GetStaticClassInfo();
     s.SetInitialising(false);
+    s.SetSetUp(true);
     return OM_ERROR_CODE_NONE;
 }
 
@@ -182,6 +207,10 @@ OMBRISK_EXPORT void omdll_ShutDown() {
                                 "'DrawType' set to 'OM_DRAW_TYPE_MINIMAL'. We recommended that the update rect "
                                 "system is used to ensure fast GUI response.");
     }
+    // A session still running ends as the player would end it: its pages close and the game's
+    // input goes back to the game.
+    if (s.IsSessionActive()) s.EndMenuSession();
+    SetMenuMouseSeen(false);
     CancelWebDownloads();
     s.ResetAtShutDown();
     // The menu's windows hold fonts and pictures of the lists, so they go before the lists do.

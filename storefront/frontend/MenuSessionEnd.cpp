@@ -1,13 +1,21 @@
-// The end of a menu session: the session's windows asked to close, the session marked over.
+// The end of a menu session: the session objects deleted, the shown pages closed, the session's
+// windows asked to close, the session marked over.
+#include "storefront/forms/CFormWindow.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/toolkit/screen/CScreenWindow.h"
 
 void CKelvaneState::EndMenuSession() {
+    if (m_EndingSession) return;
+    m_EndingSession = 1;
     DeleteSessionObjects();
+    // The pages' exit actions run as they do when any other page replaces them; the widgets they
+    // leave close with the window, at the next tick.
+    if (CFormWindow* window = GetFormWindow()) window->ClosePages();
     // The session window is the desktop's child; it closes itself, with its tree, at the next tick.
     if (CScreenWindow* desktop = MenuSurface::Instance().GetDesktop())
         for (CJWindow* child = desktop->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
             child->RequestClose();
     SetSessionActive(false);
+    m_EndingSession = 0;
 }

@@ -53,8 +53,9 @@ OMBRISK_EXPORT const char* omdll_GetValueAsString(const char* Name, const char* 
 OMBRISK_EXPORT int32_t omdll_GetValueAsInt(const char* Name, int32_t DefaultValue) {
     const std::string params = TraceParams("%s, %d", Printable(Name), DefaultValue);
     CApiCallFrame frame("omdll_GetValueAsInt", CApiCallFrame::kSwitchFolder, &params);
-    // A default of 0 is an ordinary default, not a usage error.
     ReportAPIUsageError(Name != nullptr, "OM_GetValueAsInt: Invalid 'Name' parameter.");
+    // Reported as the text variant reports a missing default; the 0 is still answered.
+    ReportAPIUsageError(DefaultValue != 0, "OM_GetValueAsInt: Invalid 'DefaultValue' parameter.");
     ReportNotInitialised("OM_GetValueAsInt");
     CRefString found;
     return FindValue(Name, found) ? found.ToInt() : DefaultValue;
@@ -64,6 +65,7 @@ OMBRISK_EXPORT float omdll_GetValueAsFloat(const char* Name, float DefaultValue)
     const std::string params = TraceParams("%s, %f", Printable(Name), static_cast<double>(DefaultValue));
     CApiCallFrame frame("omdll_GetValueAsFloat", CApiCallFrame::kSwitchFolder, &params);
     ReportAPIUsageError(Name != nullptr, "OM_GetValueAsFloat: Invalid 'Name' parameter.");
+    ReportAPIUsageError(DefaultValue != 0.0f, "OM_GetValueAsFloat: Invalid 'DefaultValue' parameter.");
     ReportNotInitialised("OM_GetValueAsFloat");
     CRefString found;
     return FindValue(Name, found) ? static_cast<float>(found.ToFloat()) : DefaultValue;

@@ -1,14 +1,17 @@
 // Downloaded update data on arbitrary bytes: the signed-bundle envelope must refuse without reading
-// outside the data, and the pack reading that follows a good signature must read or refuse every
-// entry (compressed, cut short, bad CRC) and merge and rewrite what it read.
+// outside the data, a pack the downloaded-pack check passes must never reach the reader's fatal
+// paths, and the pack reading that follows must read or refuse every entry (compressed, cut short,
+// bad CRC) and merge and rewrite what it read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/CMemoryStream.h"
+#include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/update/PackRebuild.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 
@@ -25,11 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> pack;
     if (updatesig::UnwrapBundle(bundle, pack) && pack.size() + 64 != bundle.size()) __builtin_trap();
 
+    // A pack that passes the check of downloaded packs reaches the reader as it is: the check must
+    // keep every such pack off the reader's fatal paths, and its count must hold.
+    uint64_t unpacked = 0;
+    std::string why;
+    const bool checked = downloadedpack::Check(bundle, unpacked, why);
+    if (checked && unpacked > downloadedpack::kMaxUnpackedBytes) __builtin_trap();
     auto* bytes = static_cast<uint8_t*>(std::malloc(size ? size : 1));
     if (size) std::memcpy(bytes, data, size);
-    // The pack reader ends the process on compressed entries by design; only packs that carry the
-    // distributor's signature reach it here, so the fuzzer stays on the stored ones.
-    for (size_t i = 0; i + 12 <= size; ++i)
+    // The pack reader ends the process on compressed entries by design; a pack the check refused
+    // has its compression marks cleared, so the fuzzer still reads the stored ones.
+    for (size_t i = 0; !checked && i + 12 <= size; ++i)
         if (bytes[i] == 'P' && bytes[i + 1] == 'K' && bytes[i + 2] == 1 && bytes[i + 3] == 2) bytes[i + 10] = bytes[i + 11] = 0;
     const uint32_t id = RegisterPseudoPathStream(new CMemoryStream(bytes, static_cast<uint32_t>(size)));
     std::vector<RebuiltEntry> entries;

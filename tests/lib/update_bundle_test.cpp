@@ -56,6 +56,28 @@ TEST_F(StagedBundleInstall, TheRebuiltPacksAreInstalled) {
     OM_ShutDown();
 }
 
+// The installed files are handed on to other games only with signatures that hold, so every file
+// the update installed must still agree with the signature installed beside it.
+TEST_F(StagedBundleInstall, EveryInstalledFileAgreesWithItsSignature) {
+    prepare();
+    runUpdate();
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(Data("staged"))) {
+        const std::string name = entry.path().filename().string();
+        // The download leftovers (".red") are dropped before the installation; signatures are checked
+        // with their files.
+        const std::string ext = fs::path(name).extension().string();
+        if (ext == ".sig" || ext == ".red") continue;
+        ASSERT_TRUE(fs::exists(lib_ + name + ".sig")) << name;
+        EXPECT_EQ(readAll(lib_ + name), readAll(entry.path().string())) << name;
+        EXPECT_TRUE(ombinding::verifyUpdateSignature(readAll(lib_ + name), readAll(lib_ + name + ".sig"))) << name;
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
+    EXPECT_FALSE(fs::exists(lib_ + "Update/Kelvane.dat.sig")) << "the staged signatures go with their files";
+    OM_ShutDown();
+}
+
 TEST_F(StagedBundleInstall, AStagedPackChangedAfterStagingIsRefused) {
     prepare();
     std::vector<uint8_t> bytes = readAll(lib_ + "Update/Channel.dat");

@@ -224,8 +224,12 @@ Text DownloadPage()
         "CFormWebDownloadURLControl", "Update Download", 0, 0,
         "Source URL=<%URLRoot%>/updates/Update.red\nDestination File Path=Update/Update.red\n"
         "Name Of Status Form Static Control=Download Status\n"
+        // A fetched bundle that cannot be staged (refused, damaged) ends where a failed transfer
+        // ends, so the page never stays on the last transfer status.
         "Transfer Succeeded Action=" +
-            Action("CFormActionProcessUpdateFile", "No Update Required Action=" + SwitchPage("UpToDate")) +
+            Action("CIfFormAction",
+                   "If=" + Action("CFormActionProcessUpdateFile", "No Update Required Action=" + SwitchPage("UpToDate")) +
+                       "Else=" + SwitchPage("UpdateDownloadFailed")) +
             "Transfer Failed Action=" + SwitchPage("UpdateDownloadFailed") +
             "Progress Tick Action=" +
             Action("CFormActionTickProgressBarForm", "Name Of Progress Bar Form Control=Download Progress\n"));

@@ -1,13 +1,21 @@
 // The download worker's frame step and its start.
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "platform/Path.h"
 #include "storefront/frontend/http/CHttpClient.h"
 #include "storefront/toolkit/controls/CJButton.h"
 
 namespace {
+
+// The suffix of the file a transfer writes until it has succeeded.
+constexpr const char* kPartSuffix = ".part";
 
 CWebClient* g_testClient = nullptr;
 // The workers whose transfer has not been reported yet; the client runs one transfer at a time,
@@ -42,11 +50,25 @@ CDownloadWorkerWindow::~CDownloadWorkerWindow() {
 }
 
 void CDownloadWorkerWindow::CancelTransfer() {
-    if (!m_Reported)
+    const bool running = !m_Reported;
+    if (running)
         if (CWebClient* client = Client()) client->Cancel();
     m_Reported = 1;
     Forget(this);
+    if (running)
+        CloseFile(false);
+    else
+        m_File.Close();
+}
+
+bool CDownloadWorkerWindow::CloseFile(bool keep) {
     m_File.Close();
+    if (m_PartPath.empty()) return false;
+    const std::string part = platform::resolvePath(m_PartPath);
+    m_PartPath.clear();
+    if (keep && std::rename(part.c_str(), platform::resolvePath(m_Destination).c_str()) == 0) return true;
+    ::unlink(part.c_str());
+    return false;
 }
 
 CWebClient* CDownloadWorkerWindow::Client() { return g_testClient ? g_testClient : CHttpClient::Instance(); }
@@ -71,7 +93,14 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
     // the start is not reported as made.
     if (!client || !m_Reported || !client->Poll()) return false;
     m_LastPercent = 0.0f;
-    if (!m_File.Open(path, kFileCreate | kFileWrite | kFileMakeFolders | kFileVerbatim)) return false;
+    if (!path || !*path) return false;
+    const std::string destination = platform::toSlashes(path);
+    const std::string part = destination + kPartSuffix;
+    if (!m_File.Open(part.c_str(), kFileCreate | kFileWrite | kFileMakeFolders | kFileVerbatim)) return false;
+    m_Destination = destination;
+    m_PartPath = part;
+    // An earlier answer at the destination must not pass for this transfer's if it fails.
+    ::unlink(platform::resolvePath(destination).c_str());
     m_Reported = 0;
     RunningWorkers().push_back(this);
     client->DownloadToFile(url, &m_File, true, nullptr);
@@ -81,8 +110,8 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
 void CDownloadWorkerWindow::Finish() {
     m_Reported = 1;
     Forget(this);
-    m_File.Close();
-    if (Client()->Succeeded())
+    // A transfer whose file cannot take the destination's place has failed all the same.
+    if (CloseFile(Client()->Succeeded()))
         Run(m_SuccessCallback, this);
     else
         Run(m_FailureCallback, this);

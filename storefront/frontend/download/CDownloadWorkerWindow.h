@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/text/CRefString.h"
@@ -28,11 +29,14 @@ public:
     // Drops every callback (their owner is going away before this window).
     void DetachCallbacks();
 
-    // False when the file cannot be opened or the client is busy with another transfer.
+    // False when the file cannot be opened or the client is busy with another transfer. The answer
+    // is written beside the path under a temporary name and takes the path's place only once the
+    // transfer succeeded; a file already at the path is dropped at the start, so a transfer that
+    // fails or is cancelled leaves nothing at either name.
     bool Start(const char* url, const char* path);
     const CRefString& GetStatusText() const { return m_StatusText; }
     float GetLastPercent() const { return m_LastPercent; }
-    // Ends a running transfer without reporting it (no callback runs); the file is closed.
+    // Ends a running transfer without reporting it (no callback runs); the partial file is deleted.
     void CancelTransfer();
     bool IsTransferring() const { return m_Reported == 0; }
 
@@ -42,12 +46,17 @@ public:
 private:
     static CWebClient* Client();
     void Finish();
+    // Closes the temporary file; with keep, puts it in the destination's place (false when that
+    // fails), else deletes it.
+    bool CloseFile(bool keep);
 
     CJButtonCallback* m_SuccessCallback = nullptr;
     CJButtonCallback* m_FailureCallback = nullptr;
     CJButtonCallback* m_ProgressCallback = nullptr;
     CJButtonCallback* m_StatusCallback = nullptr;
     CFileBuf m_File;
+    std::string m_Destination;
+    std::string m_PartPath;
     uint8_t m_Reported = 1;
     CRefString m_StatusText;
     float m_LastPercent = 0.0f;

@@ -26,6 +26,8 @@ public:
     const CRefString& GetSourceUrl() const { return m_SourceUrl; }
     const CRefString& GetDestinationFilePath() const { return m_DestinationFilePath; }
     CDownloadWorkerWindow* GetWidget() const { return m_Widget; }
+    CFormAction* GetSucceededAction() const { return m_SucceededAction; }
+    CFormAction* GetFailedAction() const { return m_FailedAction; }
 
 private:
     CDownloadWorkerWindow* m_Widget = nullptr;

@@ -10,6 +10,7 @@
 #include "storefront/core/files/FolderUtil.h"
 #include "storefront/forms/FormProperties.h"
 #include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/update/PackRebuild.h"
 #include "storefront/frontend/update/SharedUpdate.h"
 #include "storefront/frontend/update/StagingFiles.h"
@@ -58,11 +59,18 @@ bool SignStagedFiles(const std::vector<RebuiltEntry>& bundle) {
     return true;
 }
 
-bool StageVerifiedBundle(const std::vector<RebuiltEntry>& bundle) {
+bool StageVerifiedBundle(const std::vector<RebuiltEntry>& bundle, uint64_t& unpacked) {
     uint32_t extracted = 0;
     for (const UpdatePatchName& p : kUpdatePatches) {
         const RebuiltEntry* patch = FindEntry(bundle, p.entry);
         if (!patch) continue;
+        // A patch is read as a pack in its turn: it is held to the same rules as the bundle.
+        std::string why;
+        if (!downloadedpack::Check(patch->data, unpacked, why)) {
+            std::fprintf(stderr, "update: the patch '%s' of the downloaded update is refused: %s\n", p.entry,
+                         why.c_str());
+            return false;
+        }
         if (!staging::WriteFile(std::string("Update/") + p.base + ".red", patch->data)) return false;
         ++extracted;
     }
@@ -89,6 +97,13 @@ bool StageUpdateBundle(bool* nothingToDo) {
     }
     ForgetEarlierResults();
     std::vector<RebuiltEntry> bundle;
+    uint64_t unpacked = 0;
+    std::string why;
+    if (!downloadedpack::Check(pack, unpacked, why)) {
+        std::fprintf(stderr, "update: the downloaded update is refused: %s; nothing is staged\n", why.c_str());
+        staging::DeleteFile(kBundlePath);
+        return false;
+    }
     if (!staging::WriteFile(kBundlePath, pack) || !ReadPackEntries(kBundlePath, bundle)) {
         Refuse("the downloaded update cannot be read");
         staging::DeleteFile(kBundlePath);
@@ -101,7 +116,7 @@ bool StageUpdateBundle(bool* nothingToDo) {
         staging::DeleteFile(kBundlePath);
         return false;
     }
-    if (StageVerifiedBundle(bundle)) return true;
+    if (StageVerifiedBundle(bundle, unpacked)) return true;
     staging::ClearFolder("Update");
     return false;
 }

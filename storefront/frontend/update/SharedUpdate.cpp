@@ -9,6 +9,7 @@
 #include "storefront/core/pack/CPackReader.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/catalogue/CatalogueRecords.h"
+#include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/update/StagingFiles.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/CActiveIds.h"
@@ -79,6 +80,15 @@ int32_t ReadSharedVersion(const std::string& packPath, const char* entryName) {
     // The pack is read only once its signature holds: a damaged shared pack must not reach the
     // fatal paths that the library's own packs may take.
     if (!staging::FileExists(packPath) || !Signed(packPath)) return 0;
+    // Signed or not, it comes from another game's folder: a pack the reader would stop the program
+    // over (compressed, damaged) is taken for none, so it is neither read nor staged.
+    std::vector<uint8_t> bytes;
+    uint64_t unpacked = 0;
+    std::string why;
+    if (!staging::ReadFile(packPath, bytes) || !downloadedpack::Check(bytes, unpacked, why)) {
+        std::fprintf(stderr, "update: '%s' is not used: %s\n", packPath.c_str(), why.c_str());
+        return 0;
+    }
     CPackReader pack;
     if (!pack.Open(packPath.c_str(), 0, "", false, kFileVerbatim)) return 0;
     std::string text;

@@ -145,9 +145,23 @@ TEST_F(CallFrameTest, UsageReportsAnswerSafeValues) {
     }
 }
 
-TEST_F(CallFrameTest, DefaultsOfZeroAreNotUsageErrors) {
-    EXPECT_EQ(CapturedOutput([] { EXPECT_EQ(omdll_GetValueAsInt("Speed", 0), 0); }), "");
-    EXPECT_EQ(CapturedOutput([] { EXPECT_EQ(omdll_GetValueAsFloat("Speed", 0.0f), 0.0f); }), "");
+TEST_F(CallFrameTest, DefaultsOfZeroAreReportedAndStillAnswered) {
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        std::string output;
+    } cases[] = {
+        {"int zero", [] { EXPECT_EQ(omdll_GetValueAsInt("Speed", 0), 0); },
+         "Error In Ombrisk API Usage: OM_GetValueAsInt: Invalid 'DefaultValue' parameter.\n"},
+        {"float zero", [] { EXPECT_EQ(omdll_GetValueAsFloat("Speed", 0.0f), 0.0f); },
+         "Error In Ombrisk API Usage: OM_GetValueAsFloat: Invalid 'DefaultValue' parameter.\n"},
+        {"float negative zero", [] { EXPECT_EQ(omdll_GetValueAsFloat("Speed", -0.0f), 0.0f); },
+         "Error In Ombrisk API Usage: OM_GetValueAsFloat: Invalid 'DefaultValue' parameter.\n"},
+        {"int one", [] { EXPECT_EQ(omdll_GetValueAsInt("Speed", 1), 1); }, ""},
+        {"int minus one", [] { EXPECT_EQ(omdll_GetValueAsInt("Speed", -1), -1); }, ""},
+        {"float small", [] { EXPECT_EQ(omdll_GetValueAsFloat("Speed", 0.25f), 0.25f); }, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CapturedOutput(c.call), c.output) << c.name;
 }
 
 TEST_F(CallFrameTest, UsageReportsShowABoxOnlyInADebugMode) {
@@ -166,6 +180,32 @@ TEST_F(CallFrameTest, BeforeInitialiseEachExportReportsAndRunsItsBody) {
     EXPECT_EQ(out, "Error In Ombrisk API Usage: OM_GetValueAsInt: Must call OM_Initialize before calling this "
                    "function.\n");
     EXPECT_STREQ(omdll_GetLastErrorInformation(), "Extended error information is not available for the last error.");
+}
+
+// A library that was never set up has no data to build a menu from: the session is refused with a
+// report and a code, and the game goes on (the menu is never left half built).
+TEST_F(CallFrameTest, AMenuSessionWithoutASuccessfulInitialiseIsRefused) {
+    const struct {
+        const char* name;
+        bool initialised;
+        std::string report;
+    } cases[] = {
+        {"before initialise", false, "OM_EnterMenuSession: Must call OM_Initialize before calling this function."},
+        {"after a failed initialise", true, "OM_EnterMenuSession: OM_Initialize did not succeed, so no menu can be "
+                                            "shown."},
+    };
+    for (const auto& c : cases) {
+        GetKelvaneState().SetInitialised(c.initialised);
+        GetKelvaneState().SetSetUp(false);
+        int16_t code = -1;
+        const std::string out = CapturedOutput([&] { code = omdll_EnterMenuSession(1, 800, 600); });
+        EXPECT_EQ(code, OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL) << c.name;
+        EXPECT_EQ(out, "Error In Ombrisk API Usage: " + c.report + "\n") << c.name;
+        EXPECT_FALSE(GetKelvaneState().IsSessionActive()) << c.name;
+        EXPECT_FALSE(GetKelvaneState().IsInMenu()) << c.name;
+        EXPECT_EQ(omdll_IsTheMenuSessionComplete(), 1) << c.name;
+        EXPECT_EQ(omdll_HandleWindowsMessage(nullptr, WM_LBUTTONDOWN, 0, 0), 0) << c.name;
+    }
 }
 
 TEST_F(CallFrameTest, ANestedFolderSwitchIsReportedAndTheFirstFolderKept) {

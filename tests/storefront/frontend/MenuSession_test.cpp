@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <set>
 #include <vector>
@@ -28,6 +32,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A full frame of the design size, drawn and dropped.
+void DrawMenuFrameForTest() {
+    std::vector<uint32_t> buffer(1024 * 768, 0);
+    DrawMenuFrame(buffer.data(), 1024 * 4, OM_BUFFER_MODE_32BIT, 0, true, false);
+}
 
 class MenuSessionTest : public ::testing::Test {
 protected:
@@ -148,6 +158,59 @@ TEST_F(MenuSessionTest, TheReturnButtonEndsTheSession) {
     // The window closes at the desktop's next tick.
     TickMenuDesktop(kMenuClosingTick);
     EXPECT_EQ(GetFormWindow(), nullptr);
+}
+
+// The shown page closes when the session ends, however it ends: its exit action runs, as it does
+// when another page replaces it.
+TEST_F(MenuSessionTest, EndingTheSessionRunsTheShownPagesExitAction) {
+    const struct {
+        const char* name;
+        std::function<void()> end;
+    } cases[] = {
+        {"return button",
+         [] {
+             CMouseState& mouse = CMouseState::Instance();
+             mouse.SetPosition(512, 650);
+             DrawMenuFrameForTest();
+             mouse.SetButtons(1);
+             DrawMenuFrameForTest();
+             mouse.SetButtons(0);
+             DrawMenuFrameForTest();
+         }},
+        {"window closed", [] { HandleMenuWindowMessage(nullptr, WM_CLOSE, 0, 0); }},
+        {"ended directly", [] { GetKelvaneState().EndMenuSession(); }},
+    };
+    for (const auto& c : cases) {
+        ReleaseMenuSession();
+        folder_.reset();
+        // The front page of the data set, with an exit action that clears the web-access flag.
+        folder_ = std::make_unique<MenuLibraryFolder>(
+            MenuLibraryFolder::ScratchForThisTest(), fs::path(PELMO_TEST_INPUTS) / "menu_library", PELMO_TEXT_FACE,
+            [](const fs::path& folder) {
+                const fs::path form = folder / "Resources" / "OMReferralLayout.guiform.txt";
+                std::ifstream in(form, std::ios::binary);
+                std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                in.close();
+                const std::string anchor = "\t\t\tIs Modal Window=0";
+                const size_t at = text.find(anchor);
+                ASSERT_NE(at, std::string::npos);
+                text.insert(at + anchor.size(),
+                            "\r\n\t\t\tExit Action=CFormActionSetLastWebAccessSuccessFlagState\r\n\t\t\t{\r\n"
+                            "\t\t\t\tNew State=0\r\n\t\t\t}");
+                std::ofstream(form, std::ios::binary | std::ios::trunc) << text;
+            });
+        GetKelvaneState().SetLastWebAccessSucceeded(true);
+        BuildMenuSession(OM_MENU_TYPE_REFERRAL, 1024, 768);
+        DrawFrame(1024, 768);
+        ASSERT_TRUE(GetKelvaneState().DidLastWebAccessSucceed()) << c.name;
+        c.end();
+        EXPECT_FALSE(GetKelvaneState().IsSessionActive()) << c.name;
+        EXPECT_FALSE(GetKelvaneState().DidLastWebAccessSucceed()) << c.name << ": the exit action ran";
+        // A frame drawn after the click has closed the window already; otherwise it shows no page.
+        if (CFormWindow* window = GetFormWindow()) EXPECT_EQ(window->GetCurrentPage(), nullptr) << c.name;
+        TickMenuDesktop(kMenuClosingTick);
+        EXPECT_EQ(GetFormWindow(), nullptr) << c.name;
+    }
 }
 
 // The game window is made by the game's own window registry: the library knows it only by the

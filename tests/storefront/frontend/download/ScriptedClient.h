@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "storefront/core/files/CFileBuf.h"
 #include "storefront/frontend/http/CWebClient.h"
 
 class ScriptedClient : public CWebClient {
@@ -15,10 +16,12 @@ public:
     bool PostFormToFile(const char*, int32_t, bool, const char*, const char*, CFileBuf*, CHttpSecurityInfo*) override {
         return false;
     }
-    void DownloadToFile(const char* url, CFileBuf*, bool, CHttpSecurityInfo*) override {
+    void DownloadToFile(const char* url, CFileBuf* file, bool, CHttpSecurityInfo*) override {
         ++starts;
         lastUrl = url;
         running = true;
+        // What has arrived so far lands in the file as the real client would write it.
+        if (file && !body.empty()) file->Write(body.data(), static_cast<uint32_t>(body.size()));
     }
     void PostToFile(const char*, int32_t, bool, const char*, const char*, CFileBuf*, CHttpSecurityInfo*) override {}
     bool Poll() override { return !running; }
@@ -42,4 +45,5 @@ public:
     int starts = 0;
     int cancels = 0;
     std::string lastUrl;
+    std::string body;
 };

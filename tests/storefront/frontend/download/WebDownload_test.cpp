@@ -4,9 +4,15 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "../update/UpdateRig.h"
 #include "../http/LocalHttpServer.h"
+#include "storefront/forms/CForm.h"
+#include "storefront/forms/actions/CFormAction.h"
+#include "storefront/forms/controls/CFormFrameControl.h"
 #include "storefront/forms/controls/CFormStaticControl.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
@@ -144,6 +150,82 @@ TEST_F(WebDownload, TheInitiateActionStartsOnlyADownloadControl) {
     EXPECT_TRUE(dial.Execute()) << "whatever the dial answers";
 }
 
+// A transfer writes under a temporary name: only a success leaves a file, at the destination, and
+// an earlier file there does not outlive a failed transfer.
+TEST_F(WebDownload, OnlyASuccessfulTransferLeavesItsFile) {
+    const std::string body(1200, 'u');
+    LocalHttpServer server;
+    server.AddRoute("/ok", [&](const HttpTestRequest&) { return LocalHttpServer::Answer(200, body); });
+    server.AddRoute("/missing", [](const HttpTestRequest&) { return LocalHttpServer::Answer(404, "not here"); });
+    server.AddRoute("/error", [](const HttpTestRequest&) {
+        return LocalHttpServer::Answer(500, std::string(900, 'e'));
+    });
+    server.AddRoute("/cut-by-length", [&](const HttpTestRequest&) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: 1200\r\nConnection: close\r\n\r\n" + body.substr(0, 700);
+    });
+    server.AddRoute("/cut-chunked", [&](const HttpTestRequest&) {
+        return std::string("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n") +
+               "400\r\n" + std::string(1024, 'c') + "\r\n";
+    });
+    ASSERT_TRUE(server.Start());
+    const struct {
+        const char* path;
+        bool kept;
+    } cases[] = {
+        {"/ok", true}, {"/missing", false}, {"/error", false}, {"/cut-by-length", false}, {"/cut-chunked", false},
+    };
+    for (const auto& c : cases) {
+        for (bool earlierFile : {false, true}) {
+            std::filesystem::remove_all("Update");
+            if (earlierFile) WriteBytes("Update/Other.bin", std::vector<uint8_t>(20, 'x'));
+            CCountingTestAction::Counts().clear();
+            CFormWebDownloadURLControl* control = ShowForm(server.Url(c.path), "Update/Other.bin");
+            ASSERT_NE(control, nullptr) << c.path;
+            ASSERT_TRUE(control->Start()) << c.path;
+            TickUntilReported(control);
+            ASSERT_FALSE(control->GetWidget()->IsTransferring()) << c.path;
+            EXPECT_EQ(Count("failed"), c.kept ? 0 : 1) << c.path;
+            EXPECT_EQ(FilesIn("Update"), c.kept ? std::vector<std::string>{"Other.bin"} : std::vector<std::string>{})
+                << c.path << (earlierFile ? " over an earlier file" : "");
+            if (c.kept) EXPECT_EQ(ReadBytes("Update/Other.bin"), std::vector<uint8_t>(body.begin(), body.end()));
+            screen.reset();
+            window = nullptr;
+        }
+    }
+}
+
+TEST_F(WebDownload, LeavingThePageMidTransferLeavesNothing) {
+    UseScriptedClient();
+    client.body = std::string(300, 'p');
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } cases[] = {
+        {"another page", [this] { window->SwitchToPage("LastUpdateFailed"); }},
+        {"the window goes", [this] {
+             screen.reset();
+             window = nullptr;
+         }},
+        {"the downloads are cancelled", [] { CancelWebDownloads(); }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("Update");
+        WriteBytes("Update/Update.red", std::vector<uint8_t>(20, 'x'));
+        CFormWebDownloadURLControl* control = ShowForm("http://example.invalid/u");
+        ASSERT_NE(control, nullptr) << c.name;
+        ASSERT_TRUE(control->Start()) << c.name;
+        Tick();
+        ASSERT_TRUE(client.running) << c.name;
+        c.leave();
+        if (screen) Tick();
+        EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(Count("failed") + Count("no update"), 0) << c.name;
+        client.running = false;
+        screen.reset();
+        window = nullptr;
+    }
+}
+
 // The whole road over HTTP: the signed bundle served by a local server, downloaded by the form,
 // staged by the success action; damaged or failed transfers end with the failure action or a
 // refused bundle, and nothing is staged.
@@ -199,6 +281,78 @@ TEST_F(WebDownload, TheServedBundleIsDownloadedAndStagedAndBadTransfersStageNoth
         screen.reset();
         window = nullptr;
     }
+}
+
+// A page of a form, by name; modal pages open over the current one.
+std::string PageText(const char* name, bool modal) {
+    return std::string("\t\tField=CFormFrameControl\r\n\t\t{\r\n\t\t\tPosition Method=Position Top Left\r\n"
+                       "\t\t\tControl Position=0,0\r\n\t\t\tControl Name=") +
+           name +
+           "\r\n\t\t\tChild Controls=Array\r\n\t\t\t{\r\n\t\t\t\tItem Count=0\r\n\t\t\t}\r\n"
+           "\t\t\tTheme To Use=\r\n\t\t\tText=\r\n\t\t\tFull Screen=0\r\n\t\t\tWidth=100\r\n\t\t\tHeight=100\r\n"
+           "\t\t\tIs Modal Window=" +
+           (modal ? "1" : "0") + "\r\n\t\t}\r\n";
+}
+
+// The update download of the data set the build authors: every way the update can fail to arrive
+// or to be staged ends on its "not fetched" page; a staged bundle leaves the page to the frame call,
+// and a bundle with nothing new says so.
+TEST_F(WebDownload, TheDataSetsUpdateDownloadEndsOnTheFailurePageForEveryFailure) {
+#ifndef PELMO_GENERATED_LIBRARY
+    GTEST_SKIP() << "the generated data set is not built";
+#else
+    const std::vector<uint8_t> layoutBytes = ReadBytes(
+        (std::filesystem::path(PELMO_GENERATED_LIBRARY) / "Resources" / "OMReferralLayout.guiform.txt").string());
+    ASSERT_FALSE(layoutBytes.empty());
+    CObjectFileStream stream;
+    ASSERT_TRUE(stream.Attach(std::string(layoutBytes.begin(), layoutBytes.end()), CObjectFileStream::kRead, true));
+    CForm layout;
+    ASSERT_TRUE(layout.ReadFromStream(stream));
+    CFormControl* found = layout.FindControl(CRefString("Update Download"));
+    ASSERT_NE(found, nullptr);
+    ASSERT_TRUE(found->IsKindOf(CFormWebDownloadURLControl::GetStaticClassInfo()));
+    auto* download = static_cast<CFormWebDownloadURLControl*>(found);
+    // The data set's actions run over a form holding just the pages they switch to.
+    PutText("Resources/pages.guiform.txt", "CForm\r\n{\r\n\tFields=Array\r\n\t{\r\n\t\tItem Count=3\r\n" +
+                                               PageText("Download Update", false) +
+                                               PageText("UpdateDownloadFailed", true) + PageText("UpToDate", true) +
+                                               "\t}\r\n}\r\n");
+    const struct {
+        const char* name;
+        const char* bundle;  // null: the transfer failed
+        const char* modalPage;
+        bool staged;
+    } cases[] = {
+        {"a staged bundle", "Update.red", "", true},
+        {"a bundle with nothing new", "NoPatch.red", "UpToDate", false},
+        {"a refused signature", "BadSignature.red", "UpdateDownloadFailed", false},
+        {"a stranger's key", "WrongKey.red", "UpdateDownloadFailed", false},
+        {"a bundle cut short", "Truncated.red", "UpdateDownloadFailed", false},
+        {"a failed transfer", nullptr, "UpdateDownloadFailed", false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("Update");
+        std::filesystem::remove_all("Backup");
+        PutLibrary();
+        GetKelvaneState().SetUpdateRequired(false);
+        MakeFormWindow();
+        ASSERT_TRUE(window->LoadForm("pages", "Download Update")) << c.name;
+        if (c.bundle) {
+            PutBundle(c.bundle);
+            CFormAction::ExecuteIfSet(download->GetSucceededAction());
+        } else {
+            CFormAction::ExecuteIfSet(download->GetFailedAction());
+        }
+        Tick();
+        EXPECT_EQ(GetKelvaneState().IsUpdateRequired(), c.staged) << c.name;
+        const CFormFrameControl* modal = window->GetModalPage();
+        EXPECT_STREQ(modal ? modal->GetControlName().c_str() : "", c.modalPage) << c.name;
+        ASSERT_NE(window->GetCurrentPage(), nullptr) << c.name;
+        EXPECT_STREQ(window->GetCurrentPage()->GetControlName().c_str(), "Download Update") << c.name;
+        screen.reset();
+        window = nullptr;
+    }
+#endif
 }
 
 }  // namespace

@@ -39,6 +39,11 @@ protected:
         handle_ = dlopen((lib_ / "Ombrisk.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
         return handle_ != nullptr;
     }
+    // As a game started from its own folder may load it: by a path relative to the current folder.
+    bool LoadRelative() {
+        handle_ = dlopen("./Ombrisk/Ombrisk.dll", RTLD_NOW | RTLD_LOCAL);
+        return handle_ != nullptr;
+    }
     void Unload() {
         if (handle_) dlclose(handle_);
         handle_ = nullptr;

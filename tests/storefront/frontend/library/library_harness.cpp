@@ -214,6 +214,159 @@ TEST_F(LibraryHarness, InitializeShutDownInitializeInOneProcess) {
     shutDown();
 }
 
+// The library's settings, registry values and packs are its own folder's however the game named
+// the file it loaded.
+TEST_F(LibraryHarness, ALibraryLoadedByARelativePathReadsItsOwnFolder) {
+    WriteFile(lib_ / "Application.dat",
+              OneEntryPack("Resources/Application.nameval.txt", NameValueFile({{"Speed", "3"}})));
+    const struct {
+        const char* name;
+        bool relative;
+        const char* registry;
+        int16_t code;
+    } cases[] = {
+        {"absolute path", false, "", OM_ERROR_CODE_NONE},
+        {"relative path", true, "", OM_ERROR_CODE_NONE},
+        {"absolute path, forced failure", false, "SOFTWARE\\Ombrisk\\\tDebugMode\tdword\t2\n",
+         OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL},
+        {"relative path, forced failure", true, "SOFTWARE\\Ombrisk\\\tDebugMode\tdword\t2\n",
+         OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(lib_ / "Registry");
+        if (*c.registry) {
+            fs::create_directories(lib_ / "Registry");
+            std::ofstream(lib_ / "Registry" / "CurrentUser.txt") << c.registry;
+        }
+        ASSERT_TRUE(c.relative ? LoadRelative() : Load()) << c.name << ": " << dlerror();
+        EXPECT_EQ(Initialize(6), c.code) << c.name;
+        if (c.code == OM_ERROR_CODE_NONE)
+            EXPECT_EQ(Bind<PFN_omdll_GetValueAsInt>("omdll_GetValueAsInt")("Speed", 11), 3) << c.name;
+        EXPECT_EQ(CurrentFolder(), game_.string()) << c.name;
+        Bind<PFN_omdll_ShutDown>("omdll_ShutDown")();
+        Unload();
+    }
+}
+
+// Misuse is reported and the game goes on: a menu session asked for before omdll_Initialize, or
+// after one that failed, is refused with code 5 and the session counts as complete.
+TEST_F(LibraryHarness, AMenuSessionEnteredWithoutASuccessfulInitialiseIsRefused) {
+    PutMenuData();
+    ASSERT_TRUE(Load()) << dlerror();
+    auto enter = Bind<PFN_omdll_EnterMenuSession>("omdll_EnterMenuSession");
+    auto complete = Bind<PFN_omdll_IsTheMenuSessionComplete>("omdll_IsTheMenuSessionComplete");
+    auto shutDown = Bind<PFN_omdll_ShutDown>("omdll_ShutDown");
+    std::vector<uint32_t> buffer(64 * 48);
+    const struct {
+        const char* name;
+        int32_t libVersion;  // 0: no omdll_Initialize
+        const char* registry;
+        int16_t initCode;
+        int16_t enterCode;
+    } cases[] = {
+        {"before initialise", 0, "", 0, OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL},
+        {"after an old interface", 5, "", OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL,
+         OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL},
+        {"after a forced failure", 6, "SOFTWARE\\Ombrisk\\\tDebugMode\tdword\t2\n",
+         OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL, OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL},
+        {"after a shut-down", -1, "", 0, OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL},
+        {"after a good initialise", 6, "", OM_ERROR_CODE_NONE, OM_ERROR_CODE_NONE},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(lib_ / "Registry");
+        if (*c.registry) {
+            fs::create_directories(lib_ / "Registry");
+            std::ofstream(lib_ / "Registry" / "CurrentUser.txt") << c.registry;
+        }
+        if (c.libVersion > 0) EXPECT_EQ(Initialize(c.libVersion), c.initCode) << c.name;
+        if (c.libVersion < 0) {
+            EXPECT_EQ(Initialize(6), OM_ERROR_CODE_NONE) << c.name;
+            shutDown();
+        }
+        EXPECT_EQ(enter(OM_MENU_TYPE_REFERRAL, 64, 48), c.enterCode) << c.name;
+        Bind<PFN_omdll_DrawNextFrameIntoBuffer>("omdll_DrawNextFrameIntoBuffer")(
+            buffer.data(), 64 * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL, 1, 0);
+        EXPECT_EQ(complete(), c.enterCode == OM_ERROR_CODE_NONE ? 0 : 1) << c.name;
+        EXPECT_EQ(CurrentFolder(), game_.string()) << c.name;
+    }
+    shutDown();
+}
+
+// Every export called out of order is reported and answered; none ends the game.
+TEST_F(LibraryHarness, EveryExportCalledWithoutASuccessfulInitialiseLetsTheGameGoOn) {
+    PutMenuData();
+    ASSERT_TRUE(Load()) << dlerror();
+    uint8_t palette[OM_PALETTE_BYTES] = {};
+    std::vector<uint32_t> buffer(64 * 48);
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } calls[] = {
+        {"enter", [&] {
+             EXPECT_EQ(Bind<PFN_omdll_EnterMenuSession>("omdll_EnterMenuSession")(1, 64, 48),
+                       OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL);
+         }},
+        {"draw",
+         [&] {
+             Bind<PFN_omdll_DrawNextFrameIntoBuffer>("omdll_DrawNextFrameIntoBuffer")(
+                 buffer.data(), 64 * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL, 0, 1);
+         }},
+        {"rect count", [&] { EXPECT_EQ(Bind<PFN_omdll_GetNumberOfRectsToUpdate>("omdll_GetNumberOfRectsToUpdate")(), 0); }},
+        {"rect", [&] { EXPECT_EQ(Bind<PFN_omdll_GetUpdateRect>("omdll_GetUpdateRect")(0).right, 1); }},
+        {"message",
+         [&] { EXPECT_EQ(Bind<PFN_omdll_HandleWindowsMessage>("omdll_HandleWindowsMessage")(nullptr, WM_CLOSE, 0, 0), 0); }},
+        {"palette", [&] { Bind<PFN_omdll_SetPalette>("omdll_SetPalette")(palette); }},
+        {"string", [&] { EXPECT_STREQ(Bind<PFN_omdll_GetValueAsString>("omdll_GetValueAsString")("Colour", "red"), "red"); }},
+        {"int", [&] { EXPECT_EQ(Bind<PFN_omdll_GetValueAsInt>("omdll_GetValueAsInt")("Speed", 5), 5); }},
+        {"float", [&] { EXPECT_EQ(Bind<PFN_omdll_GetValueAsFloat>("omdll_GetValueAsFloat")("Speed", 2.5f), 2.5f); }},
+        {"complete", [&] { EXPECT_EQ(Bind<PFN_omdll_IsTheMenuSessionComplete>("omdll_IsTheMenuSessionComplete")(), 1); }},
+        {"update", [&] { EXPECT_EQ(Bind<PFN_omdll_IsASystemUpdateRequired>("omdll_IsASystemUpdateRequired")(), 0); }},
+        {"last error", [&] { LastError(); }},
+        {"shut down", [&] { Bind<PFN_omdll_ShutDown>("omdll_ShutDown")(); }},
+    };
+    const struct {
+        const char* name;
+        std::function<void()> before;
+    } states[] = {
+        {"before initialise", [] {}},
+        {"after an old interface", [&] { EXPECT_EQ(Initialize(5), OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL); }},
+        {"after a forced failure",
+         [&] {
+             fs::create_directories(lib_ / "Registry");
+             std::ofstream(lib_ / "Registry" / "CurrentUser.txt") << "SOFTWARE\\Ombrisk\\\tDebugMode\tdword\t2\n";
+             EXPECT_EQ(Initialize(6), OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL);
+             fs::remove_all(lib_ / "Registry");
+         }},
+        {"after a shut-down",
+         [&] {
+             EXPECT_EQ(Initialize(6), OM_ERROR_CODE_NONE);
+             Bind<PFN_omdll_ShutDown>("omdll_ShutDown")();
+         }},
+    };
+    for (const auto& state : states) {
+        state.before();
+        for (const auto& c : calls) {
+            c.call();
+            EXPECT_EQ(CurrentFolder(), game_.string()) << state.name << ": " << c.name;
+        }
+    }
+}
+
+// Values asked for before the library was started come from no list; the lists read at start-up
+// answer every later query.
+TEST_F(LibraryHarness, ValuesAskedBeforeInitialiseDoNotHideTheStartedLibrarysValues) {
+    WriteFile(lib_ / "Application.dat",
+              OneEntryPack("Resources/Application.nameval.txt", NameValueFile({{"Speed", "3"}})));
+    // The executable's folder holds no lists; the library folder's are the ones that count.
+    ASSERT_TRUE(Load()) << dlerror();
+    auto getInt = Bind<PFN_omdll_GetValueAsInt>("omdll_GetValueAsInt");
+    EXPECT_EQ(getInt("Speed", 11), 11) << "before initialise";
+    ASSERT_EQ(Initialize(6), OM_ERROR_CODE_NONE);
+    EXPECT_EQ(getInt("Speed", 11), 3) << "after initialise";
+    EXPECT_STREQ(Bind<PFN_omdll_GetValueAsString>("omdll_GetValueAsString")("speed", "none"), "3");
+    Bind<PFN_omdll_ShutDown>("omdll_ShutDown")();
+}
+
 TEST_F(LibraryHarness, ALoadAfterAnUnloadStartsFromFreshState) {
     ASSERT_TRUE(Load()) << dlerror();
     EXPECT_EQ(Initialize(5), OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL);

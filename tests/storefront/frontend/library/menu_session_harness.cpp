@@ -187,6 +187,35 @@ TEST_F(MenuSessionHarness, TheReturnButtonEndsTheSessionAndHandsBackTheCursor) {
     }
 }
 
+// A shut-down in the middle of a session ends it: the game gets its mouse and keys back at once,
+// and the session counts as complete, also once the library has been started again.
+TEST_F(MenuSessionHarness, AShutDownInTheMiddleOfASessionEndsIt) {
+    GameBuffer b(640, 480);
+    ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE);
+    Draw(b);
+    ASSERT_EQ(message_(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10)), 1);
+    ASSERT_EQ(complete_(), 0);
+    Bind<PFN_omdll_ShutDown>("omdll_ShutDown")();
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    } messages[] = {
+        {"mouse move", WM_MOUSEMOVE, 0, MAKELPARAM(20, 20)},
+        {"left button", WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20)},
+        {"key", WM_KEYDOWN, VK_LEFT, 0x4B0001},
+        {"character", WM_CHAR, 'a', 0x1E0001},
+    };
+    for (int life = 0; life < 2; ++life) {
+        for (const auto& m : messages)
+            EXPECT_EQ(message_(nullptr, m.message, m.wParam, m.lParam), 0) << m.name << " in life " << life;
+        EXPECT_EQ(complete_(), 1) << "life " << life;
+        // Started again, the library has no session until the game enters one.
+        if (life == 0) ASSERT_EQ(Initialize(OM_LIB_VERSION), OM_ERROR_CODE_NONE) << LastError();
+    }
+}
+
 TEST_F(MenuSessionHarness, MinimalFramesReportOnlyWhatChanged) {
     GameBuffer b(1024, 768);
     ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, 1024, 768), OM_ERROR_CODE_NONE);

@@ -48,13 +48,18 @@ TEST_F(SharedUpdate, SharedVersionsComeOnlyFromSignedPacks) {
     WriteBytes("c/Kelvane.dat", tampered);
     WriteBytes("d/Kelvane.dat", Pack({Entry("Other.txt", std::string("x"))}));
     WriteBytes("d/Kelvane.dat.sig", Sign(TestSeed(), ReadBytes("d/Kelvane.dat")));
+    // Signed with the trusted key, but compressed: the pack reader's rules for the library's own
+    // packs would stop the program, so the pack is refused before it is read.
+    WriteBytes("e/Kelvane.dat",
+               MarkedDeflated(Pack({Entry("Resources/Kelvane.version.txt", VersionText(5, "Service"))})));
+    WriteBytes("e/Kelvane.dat.sig", Sign(TestSeed(), ReadBytes("e/Kelvane.dat")));
     const struct {
         const char* name;
         const char* pack;
         int32_t version;
     } cases[] = {{"signed", "a/Kelvane.dat", 5},         {"unsigned", "b/Kelvane.dat", 0},
                  {"tampered", "c/Kelvane.dat", 0},       {"without the record", "d/Kelvane.dat", 0},
-                 {"missing", "nowhere/Kelvane.dat", 0}};
+                 {"missing", "nowhere/Kelvane.dat", 0},  {"signed but compressed", "e/Kelvane.dat", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(ReadSharedVersion(c.pack, "Resources/Kelvane.version.txt"), c.version) << c.name;
 }

@@ -3,14 +3,21 @@
 // installed files as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <filesystem>
 
 #include "UpdateRig.h"
 #include "storefront/frontend/CKelvaneState.h"
+#include "storefront/core/pack/ZipFormat.h"
 #include "storefront/frontend/update/CFormActionProcessUpdateFile.h"
+#include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/CObjectFileStream.h"
+#include "tools/updatebundle/BundleWriter.h"
 
 namespace {
 
@@ -130,6 +137,82 @@ TEST_F(UpdateBundle, AnInterruptedStagingLeavesTheInstalledFilesAlone) {
         EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{}) << c.name;
         EXPECT_FALSE(GetKelvaneState().IsUpdateRequired()) << c.name;
     }
+}
+
+using updatebundle::Bytes;
+
+// A pack whose `count` directory entries all name the one stored record of `size` bytes.
+Bytes SharedRecord(size_t size, uint32_t count) {
+    const Bytes one = updatebundle::Pack({updatebundle::Entry("Resources/a0000.txt", Bytes(size, 'r'))});
+    const size_t endAt = one.size() - 22;
+    const uint32_t directoryAt = packfmt::Get32(&one[endAt + 16]);
+    const Bytes central(one.begin() + directoryAt, one.begin() + static_cast<std::ptrdiff_t>(endAt));
+    Bytes pack(one.begin(), one.begin() + directoryAt);
+    for (uint32_t i = 0; i < count; ++i) {
+        Bytes copy = central;
+        char digits[5];
+        std::snprintf(digits, sizeof digits, "%04u", i);
+        std::copy(digits, digits + 4, copy.begin() + 46 + 11);
+        pack.insert(pack.end(), copy.begin(), copy.end());
+    }
+    Bytes end(one.begin() + static_cast<std::ptrdiff_t>(endAt), one.end());
+    packfmt::Put16(&end[8], count);
+    packfmt::Put16(&end[10], count);
+    packfmt::Put32(&end[12], static_cast<uint32_t>(pack.size() - directoryAt));
+    pack.insert(pack.end(), end.begin(), end.end());
+    return pack;
+}
+
+Bytes Signed(const Bytes& pack) { return updatebundle::SignBundle(updatebundle::TestSeed(), pack); }
+
+Bytes WithPatch(const Bytes& patch) { return updatebundle::Pack({updatebundle::Entry("Kelvane.upd", patch)}); }
+
+// Bundles signed with the trusted key are still data from outside: ones whose entries are
+// compressed, share their stored bytes or unpack to more than an update may hold are refused with
+// a message, and the game goes on with its installed files.
+TEST_F(UpdateBundle, SignedBundlesThatPacksMustNotBeAreRefusedSoftly) {
+    const Bytes patch = updatebundle::Pack({updatebundle::Entry("Resources/b.txt", std::string("new b"))});
+    const size_t mebibyte = 1u << 20;
+    const uint32_t pastTheLimit = static_cast<uint32_t>(downloadedpack::kMaxUnpackedBytes / mebibyte) + 4;
+    const struct {
+        const char* name;
+        Bytes bundle;
+    } cases[] = {
+        {"a deflated entry in the bundle", Signed(UpdateTest::MarkedDeflated(WithPatch(patch)))},
+        {"a deflated entry in a patch", Signed(WithPatch(UpdateTest::MarkedDeflated(patch)))},
+        {"two bundle entries sharing one record", Signed(SharedRecord(64, 2))},
+        {"bundle entries unpacking past the limit", Signed(SharedRecord(mebibyte, pastTheLimit))},
+        {"patch entries unpacking past the limit", Signed(WithPatch(SharedRecord(mebibyte, pastTheLimit)))},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("Update");
+        std::filesystem::remove_all("Backup");
+        PutLibrary();
+        WriteBytes("Update/Update.red", c.bundle);
+        bool nothingToDo = true;
+        testing::internal::CaptureStderr();
+        const bool staged = StageUpdateBundle(&nothingToDo);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(staged) << c.name;
+        EXPECT_FALSE(nothingToDo) << c.name;
+        EXPECT_NE(said.find("refused"), std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(FilesIn("Backup"), std::vector<std::string>{}) << c.name;
+        for (const char* name : {"Kelvane.dat", "Channel.dat"})
+            EXPECT_TRUE(SameBytes(name, Data(std::string("library/") + name))) << c.name << ": " << name;
+    }
+}
+
+// An honest bundle of the same shapes, stored and within the limit, still stages.
+TEST_F(UpdateBundle, ADownloadedPackWithinTheRulesPassesItsCheck) {
+    const Bytes patch = updatebundle::Pack({updatebundle::Entry("Resources/b.txt", std::string("new b")),
+                                            updatebundle::Entry("Resources/c.txt", Bytes(3000, 'c'))});
+    uint64_t unpacked = 0;
+    std::string why;
+    EXPECT_TRUE(downloadedpack::Check(patch, unpacked, why)) << why;
+    EXPECT_EQ(unpacked, 3005u);
+    EXPECT_TRUE(downloadedpack::Check(WithPatch(patch), unpacked, why)) << why;
+    EXPECT_EQ(unpacked, 3005u + patch.size());
 }
 
 }  // namespace

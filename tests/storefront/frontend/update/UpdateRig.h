@@ -32,6 +32,8 @@ public:
     static bool SameBytes(const std::string& a, const std::string& b);
     // Files (not folders) directly in a folder, sorted; empty when the folder is missing.
     static std::vector<std::string> FilesIn(const std::string& folder);
+    // Every entry of a stored pack marked as deflated, in its directory entry and its local header.
+    static std::vector<uint8_t> MarkedDeflated(std::vector<uint8_t> pack);
     // The generated library folder's signed packs copied into the current (library) folder.
     void PutLibrary();
     void PutBundle(const std::string& name);

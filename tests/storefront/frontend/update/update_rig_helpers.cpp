@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "storefront/core/pack/ZipFormat.h"
 #include "storefront/forms/FormProperties.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
@@ -71,6 +72,17 @@ std::vector<std::string> UpdateTest::FilesIn(const std::string& folder) {
         if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<uint8_t> UpdateTest::MarkedDeflated(std::vector<uint8_t> pack) {
+    const size_t endAt = pack.size() - 22;
+    size_t at = packfmt::Get32(&pack[endAt + 16]);
+    while (at + 46 <= endAt && packfmt::Get32(&pack[at]) == 0x02014B50) {
+        packfmt::Put16(&pack[at + 10], 8);
+        packfmt::Put16(&pack[packfmt::Get32(&pack[at + 42]) + 8], 8);
+        at += 46 + packfmt::Get16(&pack[at + 28]) + packfmt::Get16(&pack[at + 30]) + packfmt::Get16(&pack[at + 32]);
+    }
+    return pack;
 }
 
 void UpdateTest::PutLibrary() {
