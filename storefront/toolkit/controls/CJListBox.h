@@ -129,6 +129,8 @@ private:
     void StepScroll();
     bool MoveKey(uint32_t key);
     bool TypeAhead(uint32_t c);
+    // Ctrl+Tab: the next row containing the typed text after the current one, wrapping once.
+    void NextTypeAheadMatch();
     int32_t FirstSelectable(int32_t from, int32_t step) const;
     bool IsIndented() const { return m_treeMode && !m_noIndentFirst && !m_noIndentSecond; }
     int32_t TextX(int32_t row) const;
