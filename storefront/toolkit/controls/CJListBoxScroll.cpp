@@ -30,6 +30,10 @@ void CJListBox::ClampTarget()
 {
     const int32_t most = std::max(0, (GetRowCount() - m_visibleRows) * GetRowHeight());
     m_targetScroll = std::clamp(m_targetScroll, 0, most);
+    // Every scroll passes here, so the thumb always shows where the list is going: a bar left
+    // behind would take the next wheel or arrow step from its stale place.
+    if (m_scrollBar)
+        m_scrollBar->SetPosition(static_cast<float>(m_targetScroll), true);
 }
 
 void CJListBox::OnChildNotify(CJWindow* child, int32_t code)
