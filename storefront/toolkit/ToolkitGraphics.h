@@ -23,8 +23,8 @@ public:
     virtual int32_t FontHeight(const CFont* font) = 0;
     virtual int32_t LineHeight(const CFont* font) = 0;
     // What one drawn line covers: the glyphs' box, ascent and descent. It can be taller than the
-    // line height the font advances by; by default it is the line height.
-    virtual int32_t GlyphHeight(const CFont* font) { return LineHeight(font); }
+    // line height the font advances by.
+    virtual int32_t GlyphHeight(const CFont* font) = 0;
     // The point size rounded up to a whole number.
     virtual int32_t FontPointSize(const CFont* font) = 0;
     // Width of the first n characters (-1: all); line feeds and other codes below 20 add nothing.
