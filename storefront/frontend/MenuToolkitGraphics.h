@@ -12,6 +12,7 @@ public:
 
     int32_t FontHeight(const CFont* font) override { return m_toolkit.FontHeight(font); }
     int32_t LineHeight(const CFont* font) override { return m_toolkit.LineHeight(font); }
+    int32_t GlyphHeight(const CFont* font) override { return m_toolkit.GlyphHeight(font); }
     int32_t FontPointSize(const CFont* font) override { return m_toolkit.FontPointSize(font); }
     int32_t TextWidth(const CFont* font, const CRefString& text, int32_t n) override {
         return m_toolkit.TextWidth(font, text, n);

@@ -1,6 +1,8 @@
 // The built-in graphics answers of the toolkit and the text shorthands over the current object.
 #include "storefront/toolkit/ToolkitGraphics.h"
 
+#include <algorithm>
+
 #include "storefront/blit/ConverterRegistry.h"
 #include "storefront/graphics/CFrameInterface.h"
 #include "storefront/graphics/CFrame.h"
@@ -22,6 +24,12 @@ class BuiltInGraphics final : public ToolkitGraphics {
 public:
     int32_t FontHeight(const CFont* font) override { return static_cast<int32_t>(Mutable(font)->GetHeight()); }
     int32_t LineHeight(const CFont* font) override { return Mutable(font)->GetLineHeight(); }
+    int32_t GlyphHeight(const CFont* font) override
+    {
+        // Every glyph frame of a face is one box tall: an "A" tells it.
+        const CFrame* glyph = Mutable(font)->GetGlyph8('A');
+        return glyph ? static_cast<int32_t>(glyph->GetHeight()) : LineHeight(font);
+    }
     int32_t FontPointSize(const CFont* font) override { return font->GetPointSize(); }
     int32_t TextWidth(const CFont* font, const CRefString& text, int32_t n) override
     {
@@ -166,6 +174,14 @@ int32_t FontMeasureTextWidth(const CFont* font, const CRefString& text)
         start = stop + 1;
     }
     return widest;
+}
+
+int32_t FontGlyphHeight(const CFont* font) { return font ? g_current->GlyphHeight(font) : 0; }
+
+int32_t FontClearLineSpacing(const CFont* font, int32_t spacing)
+{
+    const int32_t overhang = FontGlyphHeight(font) - FontLineHeight(font);
+    return overhang > 0 ? std::max(spacing, overhang + spacing / 2) : spacing;
 }
 
 int32_t FontTextBlockHeight(const CFont* font, const CRefString& text, int32_t spacing)

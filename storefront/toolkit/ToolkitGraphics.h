@@ -22,6 +22,9 @@ public:
     // Fonts. A null font measures 0 and draws nothing.
     virtual int32_t FontHeight(const CFont* font) = 0;
     virtual int32_t LineHeight(const CFont* font) = 0;
+    // What one drawn line covers: the glyphs' box, ascent and descent. It can be taller than the
+    // line height the font advances by.
+    virtual int32_t GlyphHeight(const CFont* font) = 0;
     // The point size rounded up to a whole number.
     virtual int32_t FontPointSize(const CFont* font) = 0;
     // Width of the first n characters (-1: all); line feeds and other codes below 20 add nothing.
@@ -74,6 +77,11 @@ int32_t FontLineHeight(const CFont* font);
 int32_t FontTextWidth(const CFont* font, const CRefString& text, int32_t n = -1);
 // The widest of the lines separated by line feeds.
 int32_t FontMeasureTextWidth(const CFont* font, const CRefString& text);
+int32_t FontGlyphHeight(const CFont* font);
+// The spacing between lines that keeps each line's glyphs off the next: the given spacing, or,
+// where the glyphs reach further below the line height, that overhang plus half the given
+// spacing as a margin.
+int32_t FontClearLineSpacing(const CFont* font, int32_t spacing);
 // L lines: L x line height + (L - 1) x spacing.
 int32_t FontTextBlockHeight(const CFont* font, const CRefString& text, int32_t spacing);
 void FontDrawText(const CFont* font, CFrameInterface& target, int32_t x, int32_t y, const CRefString& text,

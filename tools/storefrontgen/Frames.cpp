@@ -1,5 +1,5 @@
-// Every picture of the frame library: the menu background, radio marks, window textures, the
-// games' pictures, developer logos and rating badges.
+// Every picture of the frame library: the menu background, radio marks, window textures, the tree
+// list's icons, the games' pictures, developer logos and rating badges.
 #include <string>
 
 #include "Canvas.h"
@@ -28,6 +28,9 @@ void AuthorFrames(LibraryData& data)
     data.frame("Inactive Window Texture", WindowTexture(false));
     data.frame("Window Title Tile", TitleTile(true));
     data.frame("Inactive Window Title Tile", TitleTile(false));
+    data.frame("Folder Closed Icon", FolderIcon(false));
+    data.frame("Folder Open Icon", FolderIcon(true));
+    data.frame("File Icon", FileIcon());
     for (const Game& game : kGames) data.frame(GamePictureName(game), GamePicture(game, title), false);
     for (const Developer& developer : kDevelopers) data.frame(developer.logo, DeveloperLogo(developer, label));
     for (const Rating& rating : kRatings) data.frame(rating.picture, RatingBadge(rating, badge));

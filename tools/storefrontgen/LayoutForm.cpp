@@ -1,9 +1,13 @@
 // The catalogue's layout form "OMReferralLayout": the front page, the game list, the game
 // information page, the update pages and the download page, laid out on the 1024 x 768 design.
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 
+#include "Catalogue.h"
 #include "LibraryData.h"
+#include "TextMeasure.h"
+#include "storefront/forms/CFormControl.h"
 
 namespace sfgen {
 
@@ -156,10 +160,67 @@ Text GameListPage()
                  ReturnButton()});
 }
 
+// The game page's right-hand column, placed from top to bottom by the text each block holds at
+// its tallest (the longest description and requirements of any game) at every menu scale.
+struct InfoColumn {
+    int descriptionY, priceY, downloadY, requirementsLabelY, requirementsY, buttonsY;
+    int valueX;  // where the values start, clear of the widest label
+};
+
+constexpr int kColumnX = 488;
+constexpr int kColumnWidth = 488;
+constexpr int kTitleY = 112;
+// Design pixels between a label and its value, and between one block and the next.
+constexpr int kLabelGap = 12;
+constexpr int kBlockGap = 12;
+constexpr int kRowGap = 4;
+
+const char* const kMainFont = "Kelvane Main 1024";
+const char* const kSmallFont = "Kelvane Small 1024";
+const char* const kTitleFont = "Kelvane Title 1024";
+
+// The tallest a wrapped static text of any of the given texts gets, in design pixels.
+int TallestLabel(const char* font, int wrapWidth, const char* Game::*field)
+{
+    int tallest = 0;
+    for (const Game& game : kGames)
+        tallest = std::max(tallest, DesignPixels(font, [&](CFont* f, float scale) {
+                               return LabelHeight(f, game.*field, ScaleCoordinate(scale, wrapWidth));
+                           }));
+    return tallest;
+}
+
+int LineLabel(const char* font)
+{
+    return DesignPixels(font, [](CFont* f, float) { return LabelHeight(f, "Ag", 0); });
+}
+
+InfoColumn LayInfoColumn()
+{
+    InfoColumn c{};
+    int tallestName = 0;
+    for (const Game& game : kGames)
+        tallestName = std::max(tallestName,
+                               DesignPixels(kTitleFont, [&](CFont* f, float) { return LabelHeight(f, game.name, 0); }));
+    c.descriptionY = kTitleY + tallestName + kRowGap;
+    c.priceY = c.descriptionY + TallestLabel(kMainFont, kColumnWidth, &Game::longText) + kBlockGap;
+    const int row = LineLabel(kMainFont) + kRowGap;
+    c.downloadY = c.priceY + row;
+    c.requirementsLabelY = c.downloadY + row + kBlockGap;
+    c.requirementsY = c.requirementsLabelY + row;
+    c.buttonsY = c.requirementsY + TallestLabel(kSmallFont, kColumnWidth, &Game::requirements) + kBlockGap;
+    int widestLabel = 0;
+    for (const char* label : {"Price:", "Download size:"})
+        widestLabel = std::max(widestLabel, DesignPixels(kMainFont, [&](CFont* f, float) { return LabelWidth(f, label); }));
+    c.valueX = kColumnX + widestLabel + kLabelGap;
+    return c;
+}
+
 Text GameInfoPage()
 {
     PageLook look;
     look.escape = Back();
+    const InfoColumn c = LayInfoColumn();
     return Page("Game Info", look,
                 {Static("Application Title", 96, 26, "", 0, "Main_Title_Font"),
                  Static("Page Subtitle", 96, 58, "About this game", 0, "Main_Small_Font"),
@@ -167,16 +228,16 @@ Text GameInfoPage()
                  Picture("ESRB Image", 48, 432, "!None", 48, 64),
                  Picture("Developer Image", 120, 434, "!None", 160, 60),
                  Static("Developer Information", 48, 516, "", 400, "Main_Small_Font"),
-                 Static("Application Title2", 488, 112, "", 0, "Main_Title_Font"),
-                 Static("Application Description", 488, 150, "", 488),
-                 Static("Price Label", 488, 300, "Price:"),
-                 Static("Price", 600, 300, ""),
-                 Static("Download Size Label", 488, 328, "Download size:"),
-                 Static("Download Size", 600, 328, ""),
-                 Static("Requirements Label", 488, 364, "You will need:"),
-                 Static("Requirements", 488, 390, "", 488, "Main_Small_Font"),
-                 FilledButton("GameInfoDownloadButton", 488, 456, "&Try it Now - Free!&", 220),
-                 FilledButton("GameInfoWebPageButton", 724, 456, "&Visit the Web Page&", 220),
+                 Static("Application Title2", kColumnX, kTitleY, "", 0, "Main_Title_Font"),
+                 Static("Application Description", kColumnX, c.descriptionY, "", kColumnWidth),
+                 Static("Price Label", kColumnX, c.priceY, "Price:"),
+                 Static("Price", c.valueX, c.priceY, ""),
+                 Static("Download Size Label", kColumnX, c.downloadY, "Download size:"),
+                 Static("Download Size", c.valueX, c.downloadY, ""),
+                 Static("Requirements Label", kColumnX, c.requirementsLabelY, "You will need:"),
+                 Static("Requirements", kColumnX, c.requirementsY, "", kColumnWidth, "Main_Small_Font"),
+                 FilledButton("GameInfoDownloadButton", kColumnX, c.buttonsY, "&Try it Now - Free!&", 220),
+                 FilledButton("GameInfoWebPageButton", kColumnX + 236, c.buttonsY, "&Visit the Web Page&", 220),
                  Button("Back Button", 48, 726, "&Back&", Back(), 140),
                  Button("Front Page Button", 204, 726, "&Front Page&", SwitchPage("Front Page"), 200),
                  ReturnButton()});

@@ -4,6 +4,7 @@
 
 #include "LibraryData.h"
 #include "ObjectFiles.h"
+#include "TextMeasure.h"
 #include "storefront/graphics/Font/CFont.h"
 #include "storefront/graphics/Library/CFontLibrary.h"
 
@@ -81,7 +82,7 @@ const char* const kAlphaSkin = R"(CJWindowAlphaTheme
     {
       Background Color={{hover}}
     }
-    Space Around Text=2
+    Space Around Text={{buttonSpace}}
   }
 }
 )";
@@ -132,6 +133,8 @@ void AuthorLooks(LibraryData& data)
     data.object("Resources/Plain.JWindowSkin", kPlain);
     for (const AlphaSkin& skin : kAlphaSkins) {
         const bool glass = std::string(skin.name) == "Glass";
+        // Button labels keep clear of the border at every menu scale; the general font labels them.
+        const int buttonSpace = *skin.general ? LargestAtAnyScale(skin.general, ButtonSpacingFifths) : 2;
         data.object(std::string("Resources/") + skin.name + ".JWindowSkin",
                     Fill(kAlphaSkin, {{"general", skin.general},
                                       {"static", skin.staticText},
@@ -143,6 +146,7 @@ void AuthorLooks(LibraryData& data)
                                       {"button", skin.button},
                                       {"hover", skin.hover},
                                       {"margin", skin.margin},
+                                      {"buttonSpace", std::to_string(buttonSpace)},
                                       {"topOuter", glass ? "255,255,255,72" : "255,255,255,200"}}));
     }
 }

@@ -95,6 +95,38 @@ Canvas TitleTile(bool active)
     return c;
 }
 
+Canvas FolderIcon(bool open)
+{
+    Canvas c(16, 16);
+    const Rgba ink = rgb(92, 66, 20);
+    const Rgba manila = rgb(240, 196, 92);
+    // The back with its tab, then the front: flat when closed, tipped forward when open.
+    outlined(c, unite(roundRect(1.5f, 3.5f, 7.5f, 6.5f, 1.0f), roundRect(1.5f, 4.5f, 14.5f, 13.5f, 1.0f)),
+             solid(scaled(manila, 0.85f)), 1.0f, ink);
+    if (open)
+        outlined(c, polygon({4.0f, 7.5f, 15.5f, 7.5f, 13.0f, 13.5f, 1.5f, 13.5f}),
+                 vertical(7.5f, rgb(252, 222, 140), 13.5f, manila), 1.0f, ink);
+    else
+        outlined(c, roundRect(1.5f, 6.5f, 14.5f, 13.5f, 1.0f), vertical(6.5f, rgb(250, 214, 124), 13.5f, manila), 1.0f,
+                 ink);
+    return c;
+}
+
+Canvas FileIcon()
+{
+    Canvas c(16, 16);
+    const Rgba ink = rgb(60, 72, 96);
+    // A page with its top right corner folded down, and three lines of text.
+    outlined(c, polygon({3.5f, 1.5f, 10.0f, 1.5f, 12.5f, 4.0f, 12.5f, 14.5f, 3.5f, 14.5f}), solid(rgb(252, 253, 255)),
+             1.0f, ink);
+    outlined(c, polygon({10.0f, 1.5f, 12.5f, 4.0f, 10.0f, 4.0f}), solid(rgb(214, 222, 234)), 1.0f, ink);
+    for (int i = 0; i < 3; ++i) {
+        const float y = 6.5f + 2.5f * static_cast<float>(i);
+        c.fill(rect(5.0f, y, i == 2 ? 9.0f : 11.0f, y + 1.0f), rgb(120, 136, 164));
+    }
+    return c;
+}
+
 namespace {
 
 // The scene of one game, inside a 200 x 150 picture above its title band.

@@ -18,6 +18,9 @@ datagen::Canvas ReferralBackground();
 datagen::Canvas RadioMark(bool pressed);
 datagen::Canvas WindowTexture(bool active);  // 64 x 64, tiles seamlessly
 datagen::Canvas TitleTile(bool active);      // 32 x 32
+// The tree list's row icons, 16 x 16 on a clear ground.
+datagen::Canvas FolderIcon(bool open);
+datagen::Canvas FileIcon();
 datagen::Canvas GamePicture(const Game& game, datagen::TypeFace& title);
 datagen::Canvas DeveloperLogo(const Developer& developer, datagen::TypeFace& type);
 datagen::Canvas RatingBadge(const Rating& rating, datagen::TypeFace& type);

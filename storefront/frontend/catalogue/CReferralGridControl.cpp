@@ -76,5 +76,6 @@ void CReferralGridControl::DrawCell(int32_t row, uint32_t column, CFrameInterfac
     const CRefString description =
         RowDescriptionText(font, game->GetDescriptionShort(), ScaleCoordinate(m_Scale, kDescriptionWidth));
     FontDrawMultiLineText(font, target, cell.x1 + ScaleCoordinate(m_Scale, kTextLeft),
-                          cell.y1 + ScaleCoordinate(m_Scale, kDescriptionTop), description, kDescriptionLineSpacing, 0);
+                          cell.y1 + ScaleCoordinate(m_Scale, kDescriptionTop), description,
+                          FontClearLineSpacing(font, kDescriptionLineSpacing), 0);
 }

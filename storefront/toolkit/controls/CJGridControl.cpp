@@ -100,6 +100,12 @@ void CJGridControl::ClampTarget()
     m_scrollTarget = std::clamp(m_scrollTarget, 0, std::max(ContentHeight() - GetHeight(), 0));
 }
 
+void CJGridControl::FitHeader()
+{
+    if (m_header)
+        m_header->SetTotalWidth(GetContentAreaWidth() + 1);
+}
+
 CJScrollBar* CJGridControl::CreateScrollBar() { return new CJScrollBar(this, 1); }
 
 void CJGridControl::UpdateScrollBar()
@@ -113,6 +119,9 @@ void CJGridControl::UpdateScrollBar()
             CJScrollBar* bar = m_scrollBar;
             m_scrollBar = nullptr;
             delete bar;
+            // The columns take back the strip the bar held; cells drawn short of it would leave
+            // the selection bar showing there.
+            FitHeader();
         } else if (m_scrollBar) {
             m_scrollBar->SetRange(0.0f, 0.0f);
         }
@@ -135,8 +144,7 @@ void CJGridControl::SetRect(const Rect& rect)
     CJWindow::SetRect(rect);
     if (!m_ready)
         return;
-    if (m_header)
-        m_header->SetTotalWidth(GetContentAreaWidth() + 1);
+    FitHeader();
     ClampTarget();
     UpdateScrollBar();
 }

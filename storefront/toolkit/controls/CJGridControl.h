@@ -47,6 +47,8 @@ public:
 private:
     int32_t ContentHeight() const { return m_rowCount > 0 ? m_rowCount * m_rowHeight : 1; }
     void ClampTarget();
+    // The header's columns end one pixel past the content width, beside the bar when there is one.
+    void FitHeader();
     void UpdateScrollBar();
     void StepScroll();
 

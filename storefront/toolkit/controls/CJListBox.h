@@ -8,6 +8,7 @@
 #include "storefront/toolkit/window/CJWindow.h"
 
 class CJHeader;
+class CJScrollBar;
 class CNamedList;
 
 // Decides which items a list shows: by their place in the source's named list when they have one,
@@ -83,6 +84,8 @@ public:
     const CRefString& GetTypeAhead() const { return m_typeAhead; }
     int32_t GetTargetScroll() const { return m_targetScroll; }
     int32_t GetDisplayedScroll() const { return m_displayedScroll; }
+    // Made while more rows exist than fit (two or more), else none.
+    CJScrollBar* GetScrollBar() const { return m_scrollBar; }
     // The row under a screen point; -1 past the rows.
     int32_t RowAtPoint(const JPoint& point) const;
     // Both no-indent flags; the first alone marks the field of an editable combo box.
@@ -124,11 +127,14 @@ private:
     int32_t Margin() const;
     int32_t VisibleHeight() const;
     void RecountVisible();
+    // Keeps the target scroll within the rows; the bar's thumb follows it.
     void ClampTarget();
     void UpdateScrollBar();
     void StepScroll();
     bool MoveKey(uint32_t key);
     bool TypeAhead(uint32_t c);
+    // Ctrl+Tab: the next row containing the typed text after the current one, wrapping once.
+    void NextTypeAheadMatch();
     int32_t FirstSelectable(int32_t from, int32_t step) const;
     bool IsIndented() const { return m_treeMode && !m_noIndentFirst && !m_noIndentSecond; }
     int32_t TextX(int32_t row) const;
@@ -163,7 +169,7 @@ private:
     uint8_t m_bevel = 1;
     int32_t m_rowSpacing = 0;
     CJHeader* m_header = nullptr;
-    class CJScrollBar* m_scrollBar = nullptr;
+    CJScrollBar* m_scrollBar = nullptr;
     CNamedListSource m_ownSource;
     uint32_t m_bevelStyle = 0;
     ListCompare m_compare = nullptr;

@@ -47,7 +47,7 @@ void CJStaticText::Relayout()
         m_multiLine = 1;
         const int32_t unit = FontHeight(m_font) / 5;
         SetSize(FontMeasureTextWidth(m_font, m_text) + 2 * s + 2,
-                FontTextBlockHeight(m_font, m_text, 2 * unit) + 2 * s + 2);
+                FontTextBlockHeight(m_font, m_text, FontClearLineSpacing(m_font, 2 * unit)) + 2 * s + 2);
     } else {
         m_multiLine = 0;
         const CRefString measured = m_text.IsEmpty() ? CRefString("XXX") : m_text;
@@ -83,7 +83,9 @@ void CJStaticText::Draw(CFrameInterface& target)
     } else {
         const int32_t x = m_alignment == 1 ? m_contentWidth / 2 : m_alignment == 2 ? m_contentWidth - s - 1 : s;
         if (m_multiLine)
-            FontDrawMultiLineText(m_font, target, x, s + 1, m_text, s, static_cast<int32_t>(m_alignment));
+            // Lines never overlap, also in a face whose glyphs hang below its line height.
+            FontDrawMultiLineText(m_font, target, x, s + 1, m_text, FontClearLineSpacing(m_font, s),
+                                  static_cast<int32_t>(m_alignment));
         else
             DrawLabel(target, x, s + 1, static_cast<int32_t>(m_alignment));
     }

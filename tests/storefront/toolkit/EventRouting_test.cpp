@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "storefront/toolkit/controls/CJScrollBar.h"
 #include "storefront/toolkit/input/CursorShapes.h"
 #include "storefront/toolkit/window/WindowLook.h"
 
@@ -361,4 +362,38 @@ TEST_F(EventRoutingTest, ATooltipNearTheCornerStaysThreePixelsInside)
     EXPECT_EQ(r.y2, 111) << "not moved up when moved right";
     screen->HideTooltip();
     EXPECT_FALSE(screen->GetTooltipRect(r));
+}
+
+TEST_F(EventRoutingTest, AWheelTheVerticalBarCannotTakeGoesToTheHorizontalOne)
+{
+    // The view's bars are its own children, but not focused ones (the view is not the screen's
+    // first child), and the wheel is sent away from them: only the window's own bars may take it.
+    struct Case {
+        const char* name;
+        int32_t contentWidth, contentHeight;
+        bool vertical, horizontal;
+        bool taken;
+        int32_t scrollX, scrollY;
+    };
+    const Case cases[] = {
+        {"no vertical bar: the horizontal one scrolls", 300, 60, false, true, true, 120, 0},
+        {"no bars at all: nobody takes it", 50, 40, false, false, false, 0, 0},
+        {"both bars: the vertical one scrolls", 300, 300, true, true, true, 0, 120},
+    };
+    for (const Case& c : cases) {
+        MakeScreen();
+        AddRecorder(screen.get(), "front", Rect{200, 0, 220, 20});
+        RecordingWindow* view = AddRecorder(screen.get(), "view", Rect{0, 0, 100, 80});
+        view->SetScrolling(true);
+        view->SetContentSize(c.contentWidth, c.contentHeight);
+        const WindowScroll* scroll = view->GetScrollRecord();
+        ASSERT_NE(scroll, nullptr) << c.name;
+        ASSERT_EQ(scroll->vertical != nullptr, c.vertical) << c.name;
+        ASSERT_EQ(scroll->horizontal != nullptr, c.horizontal) << c.name;
+        // One notch towards the user: ten pixels a step, twelve steps.
+        EXPECT_EQ(view->OnMouseWheel(-1, JPoint{10, 10}), c.taken) << c.name;
+        EXPECT_EQ(view->GetScrollX(), c.scrollX) << c.name;
+        EXPECT_EQ(view->GetScrollY(), c.scrollY) << c.name;
+        screen.reset();
+    }
 }

@@ -15,6 +15,17 @@ public:
     std::vector<int32_t> codes;
 };
 
+// Fills every cell white, as a grid that draws its rows over the selection does.
+class WhiteCellGrid : public CJGridControl {
+public:
+    using CJGridControl::CJGridControl;
+    void DrawCell(int32_t, uint32_t, CFrameInterface& target, const Rect& cell) override
+    {
+        CColour white(255, 255, 255, 255);
+        target.FillRect(cell, white);
+    }
+};
+
 }  // namespace
 
 class GridControlTest : public ToolkitTest {
@@ -110,4 +121,43 @@ TEST_F(GridControlTest, LinesUnderEveryRowAndAtEveryColumnEdge)
         EXPECT_EQ(surface->GetPixel(20 + 10, 50 + row * 14 + 13), line) << "row " << row;
     EXPECT_EQ(surface->GetPixel(20 + 39, 50 + 60), line) << "column A's edge below the rows";
     EXPECT_EQ(surface->GetPixel(20 + 69, 50 + 60), 0u) << "no line inside a column";
+}
+
+TEST_F(GridControlTest, TheColumnsFillTheWidthTheScrollBarLeaves)
+{
+    SetDisplayBitDepth(16);
+    MakeScreen();
+    auto* header = new CJHeader(screen.get());
+    header->AddColumn(40, nullptr, 0, 1, 0, CRefString("A"));
+    header->AddColumn(60, nullptr, 0, 1, 0, CRefString("B"));
+    screen->AddChild(header, 0, nullptr, 0, 0, kPlaceNoGrow);
+    auto* grid = new WhiteCellGrid(screen.get(), header);
+    grid->SetRect(Rect{0, 20, 150, 90});  // five rows of 14
+    screen->AddChild(grid, 0, nullptr, 0, 0, kPlaceNoGrow);
+    const int32_t bar = GetScrollBarThickness();
+    // In order: the last column ends one pixel past the content width, with or without the bar.
+    struct Step {
+        const char* name;
+        int32_t rows;
+        bool hasBar;
+        int32_t columnsEnd;
+    };
+    const Step steps[] = {
+        {"ten rows need a bar", 10, true, 150 - bar + 1},
+        {"three rows fit: the bar goes", 3, false, 151},
+        {"ten rows again", 10, true, 150 - bar + 1},
+        {"one row", 1, false, 151},
+    };
+    const uint32_t white = CColour(255, 255, 255, 255).Value565();
+    for (const Step& step : steps) {
+        grid->SetRowCount(step.rows);
+        EXPECT_EQ(grid->GetScrollBar() != nullptr, step.hasBar) << step.name;
+        EXPECT_EQ(grid->GetContentAreaWidth() + 1, step.columnsEnd) << step.name;
+        EXPECT_EQ(header->GetColumnStart(1) + header->GetColumnWidth(1), step.columnsEnd) << step.name;
+        grid->SelectRow(0, true);
+        screen->DrawScreen();
+        // The selected row's cells cover the strip a bar left: no selection colour shows there.
+        if (!step.hasBar)
+            EXPECT_EQ(surface->GetPixel(150 - bar / 2, 20 + 5), white) << step.name;
+    }
 }

@@ -241,3 +241,41 @@ TEST_F(ListBoxDrawingTest, AnEditableComboFieldBlinksACaretAfterTheTypedText)
         screen.reset();
     }
 }
+
+TEST_F(ListBoxDrawingTest, EachConnectorCoversExactlyItsCell)
+{
+    // A 5-pixel font: rows 7 high, indent 4; the line runs down the cell's third column and the
+    // arm goes right from the row's middle (row 3). The picture is one row taller than the cell, so a
+    // line that runs past the row shows.
+    font.height = 5;
+    SetDisplayBitDepth(16);
+    MakeScreen();
+    TableTreeSource source({{-1, "A"}});
+    auto* list = new CJListBox(screen.get(), &source, nullptr, 50, 0);
+    screen->AddChild(list, 0, nullptr, 0, 0, kPlaceNoGrow);
+    ASSERT_EQ(list->GetRowHeight(), 7);
+    ASSERT_EQ(list->GetIndent(), 4);
+    struct Case {
+        const char* name;
+        void (CJListBox::*draw)(CFrameInterface&, int32_t, int32_t);
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"vertical", &CJListBox::DrawVerticalConnector, "..#./..#./..#./..#./..#./..#./..#./..../"},
+        {"tee", &CJListBox::DrawTeeConnector, "..#./..#./..#./..##/..#./..#./..#./..../"},
+        {"corner", &CJListBox::DrawCornerConnector, "..#./..#./..#./..##/..../..../..../..../"},
+        {"open top", &CJListBox::DrawOpenTopConnector, "..../..../..../..##/..#./..#./..#./..../"},
+    };
+    for (const Case& c : cases) {
+        CFrame cell;
+        cell.Create(4, 8, 16);
+        (list->*c.draw)(cell, 0, 0);
+        std::string picture;
+        for (int32_t y = 0; y < 8; ++y) {
+            for (int32_t x = 0; x < 4; ++x)
+                picture += cell.GetPixel(x, y) == kLine ? '#' : cell.GetPixel(x, y) == 0 ? '.' : '?';
+            picture += '/';
+        }
+        EXPECT_EQ(picture, c.picture) << c.name;
+    }
+}

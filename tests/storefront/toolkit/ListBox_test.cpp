@@ -1,9 +1,12 @@
 // List boxes over a small tree source: rows and last-child masks, sorting, movement keys,
-// type-ahead and the row under the mouse inside an offset frame.
+// type-ahead, the row under the mouse inside an offset frame and the scroll bar following the list.
 #include "ToolkitFixture.h"
+
+#include <functional>
 
 #include "storefront/toolkit/controls/CJHeader.h"
 #include "storefront/toolkit/controls/CJListBox.h"
+#include "storefront/toolkit/controls/CJScrollBar.h"
 
 namespace {
 
@@ -198,4 +201,52 @@ TEST_F(ListBoxTest, ACutOffRowShowsItsWholeTextAsATooltip)
     MoveMouse(10, 4 + 5);
     Tick();
     EXPECT_TRUE(screen->GetTooltipText().IsEmpty()) << "a row that fits shows none";
+}
+
+TEST_F(ListBoxTest, TheScrollBarFollowsEveryScroll)
+{
+    MakeScreen();
+    // 200 rows of 21 pixels, five shown: the bar scrolls 195 rows' worth.
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i)
+        names.push_back("item " + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i));
+    std::vector<TableTreeSource::Node> nodes;
+    for (const std::string& name : names)
+        nodes.push_back({-1, name.c_str()});
+    TableTreeSource source(nodes);
+    auto* list = new CJListBox(screen.get(), &source, nullptr, 50, 0);
+    list->SetVisibleRows(5);
+    screen->AddChild(list, 0, nullptr, 0, 0, kPlaceNoGrow);
+    screen->ActivateChild(list);
+    ASSERT_NE(list->GetScrollBar(), nullptr);
+    ASSERT_EQ(list->GetScrollBar()->GetMaximum(), 195.0f * 21);
+    const Rect rows = list->GetRect();
+    // Steps in order, each from where the one before left the list.
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int32_t target;
+    };
+    const Step steps[] = {
+        {"End", [&] { TypeKey(kKeyEnd); }, 195 * 21},
+        {"Page Up", [&] { TypeKey(kKeyPageUp); }, 194 * 21},
+        {"Home", [&] { TypeKey(kKeyHome); }, 0},
+        {"type-ahead", [&] { for (char c : std::string("150")) TypeKey(static_cast<uint8_t>(c)); }, 151 * 21 - 105},
+        {"Down", [&] { TypeKey(kKeyDown); }, 152 * 21 - 105},
+        // The focused list's bar takes the wheel: twelve steps of a row up from where the list is.
+        {"a wheel notch over the focused list",
+         [&] {
+             MoveMouse(rows.x1 + 10, rows.y1 + 30);
+             CMouseState::Instance().AddWheel(1.0f);
+         },
+         152 * 21 - 105 - 12 * 21},
+        {"a notch back down", [&] { CMouseState::Instance().AddWheel(-1.0f); }, 152 * 21 - 105},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        Tick();
+        EXPECT_EQ(list->GetTargetScroll(), step.target) << step.name;
+        ASSERT_NE(list->GetScrollBar(), nullptr) << step.name;
+        EXPECT_EQ(list->GetScrollBar()->GetPosition(), static_cast<float>(list->GetTargetScroll())) << step.name;
+    }
 }

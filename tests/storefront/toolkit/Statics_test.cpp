@@ -94,6 +94,54 @@ TEST_F(StaticsTest, ALabelGainingALineFeedBecomesMultiLine)
     EXPECT_EQ(label.GetWidth(), 8 * 6 + 2 * s + 2);
 }
 
+TEST_F(StaticsTest, TheLinesOfALabelNeverOverlap)
+{
+    // The line height is 15 and the spacing 6; glyphs that hang further below the line push the
+    // next line down by their overhang plus half the spacing.
+    struct Case {
+        const char* name;
+        int32_t glyphHeight;
+        int32_t pitch;
+    };
+    const Case cases[] = {
+        {"glyphs within the line", 0, 21},
+        {"glyphs 2 below the line: the spacing covers them", 17, 21},
+        {"glyphs 6 below the line", 21, 24},
+    };
+    for (const Case& c : cases) {
+        font.glyphHeight = c.glyphHeight;
+        SetDisplayBitDepth(16);
+        MakeScreen();
+        auto* label = new CJStaticText(screen.get(), "");
+        label->SetText(CRefString("ab\ncd\nef"));
+        label->MoveTo(10, 10);
+        screen->AddChild(label, 0, nullptr, 0, 0, kPlaceNoGrow);
+        const int32_t s = label->GetControlSpacing();
+        ASSERT_EQ(s, 6);
+        screen->DrawScreen();
+        // The ink bands down the first character's column: one per line, apart from each other.
+        const uint32_t ink = CColour(255, 255, 255, 255).Value565();
+        std::vector<int32_t> tops;
+        std::vector<int32_t> bottoms;
+        for (int32_t y = 10; y < 240; ++y) {
+            const bool lit = surface->GetPixel(10 + s + 1, y) == ink;
+            const bool above = y > 10 && surface->GetPixel(10 + s + 1, y - 1) == ink;
+            if (lit && !above)
+                tops.push_back(y);
+            if (!lit && above)
+                bottoms.push_back(y);
+        }
+        ASSERT_EQ(tops.size(), 3u) << c.name;
+        for (int32_t k = 0; k < 3; ++k)
+            EXPECT_EQ(tops[static_cast<size_t>(k)], 10 + s + 1 + k * c.pitch) << c.name << ", line " << k;
+        // The label holds its last line whole.
+        ASSERT_EQ(bottoms.size(), 3u) << c.name;
+        EXPECT_LE(bottoms.back(), label->GetScreenRect().y2) << c.name;
+        EXPECT_EQ(label->GetHeight(), 3 * 15 + 2 * (c.pitch - 15) + 2 * s + 2) << c.name;
+        screen.reset();
+    }
+}
+
 TEST_F(StaticsTest, ALabelIsTheDefaultButtonWhenItsNextSiblingSaysNo)
 {
     MakeScreen();

@@ -23,6 +23,9 @@ struct TestFont {
     int32_t height = 15;
     int32_t advance = 6;
     int32_t pointSize = 12;
+    // The glyphs' box, drawn solid; 0: the line height. A taller box hangs below the line, as the
+    // descenders of a real face do.
+    int32_t glyphHeight = 0;
 };
 
 // A cursor or picture sequence of given frames.
@@ -73,6 +76,7 @@ class TestGraphics : public ToolkitGraphics {
 public:
     int32_t FontHeight(const CFont* font) override;
     int32_t LineHeight(const CFont* font) override;
+    int32_t GlyphHeight(const CFont* font) override;
     int32_t FontPointSize(const CFont* font) override;
     int32_t TextWidth(const CFont* font, const CRefString& text, int32_t n) override;
     void DrawText(const CFont* font, CFrameInterface& target, int32_t x, int32_t y, const CRefString& text,

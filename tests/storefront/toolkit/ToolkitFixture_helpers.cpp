@@ -16,6 +16,10 @@ void CursorApplierLog(bool) {}
 
 int32_t TestGraphics::FontHeight(const CFont* font) { return F(font)->height; }
 int32_t TestGraphics::LineHeight(const CFont* font) { return F(font)->height; }
+int32_t TestGraphics::GlyphHeight(const CFont* font)
+{
+    return F(font)->glyphHeight > 0 ? F(font)->glyphHeight : F(font)->height;
+}
 int32_t TestGraphics::FontPointSize(const CFont* font) { return F(font)->pointSize; }
 
 Rect TestGraphics::SequenceBounds(const CSequence* sequence) { return sequence ? S(sequence)->bounds : Rect{}; }
@@ -56,7 +60,7 @@ void TestGraphics::DrawText(const CFont* font, CFrameInterface& target, int32_t 
     else if (justification == 2)
         x -= w;
     CColour ink(255, 255, 255, 255);
-    target.FillRect(Rect{x, y, x + w, y + F(font)->height}, ink);
+    target.FillRect(Rect{x, y, x + w, y + GlyphHeight(font)}, ink);
 }
 
 CRefString TestGraphics::WrapText(const CFont* font, const CRefString& text, int32_t width)

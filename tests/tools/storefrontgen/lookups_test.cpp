@@ -35,6 +35,7 @@ namespace {
 const char* const kNamedFrames[] = {
     "Referral_Background", "Main_Radio_Normal",      "Main_Radio_Pressed",         "Window Texture",
     "Window Title Tile",   "Inactive Window Texture", "Inactive Window Title Tile", "!None",
+    "Folder Closed Icon",  "Folder Open Icon",        "File Icon",
 };
 
 // Finds and loads a frame through the frame library, at the display depth: its entry comes from
@@ -97,6 +98,11 @@ TEST(GeneratedLibraryLookups, NamedFramesLoadAtTheDisplayDepth)
         if (std::string(name) == "Referral_Background") {
             EXPECT_EQ(width, 1024u);
             EXPECT_EQ(height, 768u);
+        }
+        if (std::string(name).find(" Icon") != std::string::npos) {
+            // One icon column serves every row: the three are of one size, no taller than a row.
+            EXPECT_EQ(width, 16u) << name;
+            EXPECT_EQ(height, 16u) << name;
         }
         if (std::string(name).find("Window") != std::string::npos) {
             EXPECT_EQ(width & (width - 1), 0u) << name << " tiles: its sides are powers of two";

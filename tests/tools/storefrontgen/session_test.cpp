@@ -1,5 +1,6 @@
 // A menu session over the generated data: the layout form loads with every page and control the
-// catalogue and the front end look up, and every page draws at the design size and at 800 x 600.
+// catalogue and the front end look up, every page draws at the design size and at 800 x 600, the
+// game pages keep their texts apart at every menu size and a game list without a bar fills its width.
 // The frames drawn are written to storefront-review/ in the build folder for review.
 #include <gtest/gtest.h>
 
@@ -14,15 +15,22 @@
 #include "api/OmbriskApi.h"
 #include "storefront/forms/CFormControl.h"
 #include "storefront/forms/CFormWindow.h"
+#include "storefront/forms/controls/CFormButtonControl.h"
 #include "storefront/forms/controls/CFormFrameControl.h"
+#include "storefront/forms/controls/CFormStaticControl.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/MenuFrameDraw.h"
 #include "storefront/frontend/MenuSession.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
+#include "storefront/frontend/catalogue/CFormReferralApplicationListControl.h"
+#include "storefront/frontend/catalogue/CReferralGridControl.h"
 #include "storefront/frontend/catalogue/CatalogueScreens.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/object/CResourceListRegistry.h"
+#include "storefront/toolkit/controls/CJButton.h"
+#include "storefront/toolkit/controls/CJScrollBar.h"
+#include "storefront/toolkit/controls/CJStaticText.h"
 
 namespace fs = std::filesystem;
 using namespace sfgen_test;
@@ -103,6 +111,32 @@ protected:
         return seen.size();
     }
 
+    // The grey level of a drawn pixel (0 black, 255 white).
+    static int Grey(const std::vector<uint32_t>& frame, int32_t w, int32_t x, int32_t y)
+    {
+        const uint32_t p = frame[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+        const int b = static_cast<int>(p & 255), g = static_cast<int>((p >> 8) & 255), r = static_cast<int>((p >> 16) & 255);
+        return (r * 299 + g * 587 + b * 114) / 1000;
+    }
+
+    // The runs of rows inside a rectangle that hold a pixel darker than `dark`: text lines that
+    // touch make one run. Each run is [first row, last row].
+    static std::vector<std::pair<int32_t, int32_t>> InkRuns(const std::vector<uint32_t>& frame, int32_t w, const Rect& r,
+                                                           int dark)
+    {
+        std::vector<std::pair<int32_t, int32_t>> runs;
+        for (int32_t y = r.y1; y < r.y2; ++y) {
+            bool ink = false;
+            for (int32_t x = r.x1; x < r.x2 && !ink; ++x) ink = Grey(frame, w, x, y) < dark;
+            if (!ink) continue;
+            if (!runs.empty() && runs.back().second == y - 1)
+                runs.back().second = y;
+            else
+                runs.push_back({y, y});
+        }
+        return runs;
+    }
+
     std::unique_ptr<LibraryFolder> library_;
 };
 
@@ -148,6 +182,93 @@ TEST_F(GeneratedLibrarySession, EveryPageDrawsAtTheDesignSizeAndAt800x600)
         GetKelvaneState().EndMenuSession();
         TickMenuDesktop(kMenuClosingTick);
     }
+}
+
+namespace {
+
+int LineCount(const CRefString& text)
+{
+    int lines = 1;
+    for (uint32_t i = 0; i < text.Length(); ++i) lines += text.GetAt(i) == u'\n' ? 1 : 0;
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(GeneratedLibrarySession, EveryGamePageKeepsItsTextsApartAtEveryMenuSize)
+{
+    const struct {
+        int32_t w, h;
+    } sizes[] = {{1024, 768}, {800, 600}, {640, 480}};
+    for (const auto& size : sizes) {
+        BuildMenuSession(OM_MENU_TYPE_REFERRAL, size.w, size.h);
+        CFormWindow* window = GetFormWindow();
+        ASSERT_NE(window, nullptr);
+        for (int32_t id = 1001; id <= 1012; ++id) {
+            FillGameInfoPage(id);
+            window->SwitchToPage(CRefString("Game Info"));
+            const std::vector<uint32_t> frame = DrawFrame(size.w, size.h);
+            const std::string where = std::to_string(id) + " at " + std::to_string(size.w);
+            auto text = [&](const char* name) -> CJStaticText* {
+                auto* control = window->FindControlAs<CFormStaticControl>(CRefString(name));
+                return control ? control->GetWidget() : nullptr;
+            };
+            auto button = [&](const char* name) -> CJButton* {
+                auto* control = window->FindControlAs<CFormButtonControl>(CRefString(name));
+                return control ? control->GetWidget() : nullptr;
+            };
+            for (const char* name : {"Application Title2", "Application Description", "Price Label", "Price",
+                                     "Download Size Label", "Download Size", "Requirements Label", "Requirements"})
+                ASSERT_NE(text(name), nullptr) << name;
+            // A value starts where its label's spacing ends, never inside its text.
+            EXPECT_LE(text("Price Label")->GetScreenRect().x2, text("Price")->GetScreenRect().x1) << where;
+            EXPECT_LE(text("Download Size Label")->GetScreenRect().x2, text("Download Size")->GetScreenRect().x1) << where;
+            // Down the right-hand column every line of text stands apart from the next: the title, each
+            // line of the description, the two label rows, the requirements' label and lines.
+            const Rect& title = text("Application Title2")->GetScreenRect();
+            ASSERT_NE(button("GameInfoDownloadButton"), nullptr);
+            // (The buttons' outline stands a pixel above them.)
+            const Rect column{title.x1, title.y1, size.w * 976 / 1024, button("GameInfoDownloadButton")->GetScreenRect().y1 - 2};
+            const int lines = 1 + LineCount(text("Application Description")->GetTextString()) + 3 +
+                              LineCount(text("Requirements")->GetTextString());
+            EXPECT_EQ(InkRuns(frame, size.w, column, 160).size(), static_cast<size_t>(lines)) << where;
+            // A button's label stays off its two-pixel borders.
+            for (const char* name : {"GameInfoDownloadButton", "GameInfoWebPageButton", "Back Button"}) {
+                ASSERT_NE(button(name), nullptr) << name;
+                const Rect& r = button(name)->GetScreenRect();
+                const auto runs = InkRuns(frame, size.w, Rect{r.x1 + 4, r.y1, r.x2 - 4, r.y2}, 90);
+                ASSERT_FALSE(runs.empty()) << name << ", " << where;
+                EXPECT_GE(runs.front().first, r.y1 + 2) << name << ", " << where;
+                EXPECT_LE(runs.back().second, r.y2 - 4) << name << ", " << where;
+            }
+        }
+        GetKelvaneState().EndMenuSession();
+        TickMenuDesktop(kMenuClosingTick);
+    }
+}
+
+TEST_F(GeneratedLibrarySession, AGameListWithoutAScrollBarFillsItsWholeWidth)
+{
+    BuildMenuSession(OM_MENU_TYPE_REFERRAL, 1024, 768);
+    CFormWindow* window = GetFormWindow();
+    ASSERT_NE(window, nullptr);
+    window->SwitchToPage(CRefString("Game List"));
+    auto* list = window->FindControlAs<CFormReferralApplicationListControl>(CRefString("Application List"));
+    ASSERT_NE(list, nullptr);
+    // All twelve games need the bar; the last filter's three do not.
+    FillReferralLists(0);
+    CReferralGridControl* grid = list->GetWidget();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->GetScrollBar(), nullptr);
+    DrawFrame(1024, 768);
+    FillReferralLists(4);
+    ASSERT_EQ(grid->GetScrollBar(), nullptr);
+    const std::vector<uint32_t> frame = DrawFrame(1024, 768);
+    // The selected first row is white across the strip the bar held.
+    const Rect& r = grid->GetScreenRect();
+    const int32_t y = r.y1 + grid->GetRowHeight() / 2;
+    for (int32_t x = r.x2 - GetScrollBarThickness(); x < r.x2 - 1; ++x)
+        EXPECT_EQ(frame[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)] & 0xFFFFFFu, 0xFFFFFFu) << "x " << x;
 }
 
 }  // namespace
