@@ -6,6 +6,9 @@
 #include <new>
 
 #include "storefront/core/text/CRefString.h"
+#include "storefront/object/CBitReader.h"
+#include "storefront/object/CBitWriter.h"
+#include "storefront/object/CObjectFileStream.h"
 
 namespace {
 
@@ -54,6 +57,38 @@ void ColourProperty::ValueFromTextAt(CObject* owner, void* value, const CRefStri
     CColour read = ColourAt(value);
     if (FromText(narrow.c_str(), read))
         StoreAt(owner, value, read);
+}
+
+void ColourProperty::WriteBinaryAt(const void* value, CObjectFileStream& file) const
+{
+    uint8_t bytes[4];
+    file.WriteBytes(bytes, WriteBinary(ColourAt(value), bytes));
+}
+
+bool ColourProperty::ReadBinaryAt(CObject*, void* value, CObjectFileStream& file) const
+{
+    uint8_t bytes[4];
+    if (!file.ReadBytes(bytes, BinarySize()))
+        return false;
+    ReadBinary(bytes, ColourAt(value));
+    return true;
+}
+
+void ColourProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const
+{
+    uint8_t bytes[4];
+    const uint32_t n = WriteBinary(ColourAt(value), bytes);
+    for (uint32_t i = 0; i < n; ++i)
+        writer.WriteBits(bytes[i], 8);
+}
+
+void ColourProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const
+{
+    uint8_t bytes[4];
+    for (uint32_t i = 0; i < BinarySize(); ++i)
+        bytes[i] = static_cast<uint8_t>(reader.ReadBits(8));
+    if (!reader.HasFailed())
+        ReadBinary(bytes, ColourAt(value));
 }
 
 void* ColourProperty::AllocValueArray(uint32_t n) const

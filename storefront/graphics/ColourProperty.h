@@ -35,6 +35,12 @@ public:
     void ValueToTextAt(const void* value, CRefString& out) const override;
     // Text that does not hold the components leaves the value unchanged.
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
+    // Binary and bit-packed forms: the bytes blue, green, red and, with alpha, alpha. A read stores
+    // straight into the value, as every binary read does.
+    void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
+    bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
+    void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const override;
+    void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const override;
     void* AllocValueArray(uint32_t n) const override;
 
     // The same conversions on a colour held anywhere.

@@ -76,6 +76,9 @@ public:
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
     void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
     bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
+    // 32 bits of x, then 32 of y.
+    void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const override;
+    void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const override;
 
 private:
     int32_t m_DefaultX;

@@ -73,6 +73,9 @@ public:
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
     void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
     bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
+    // The text through the coder's string form; null goes as "".
+    void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const override;
+    void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const override;
 
     void SetDefaultText(const char* text) { m_DefaultText = text; }
 

@@ -55,6 +55,10 @@ bool CProperty::ReadBinary(CObject* object, CObjectFileStream& file) const {
     return ReadBinaryAt(object, FieldOf(object), file);
 }
 
+void CProperty::WriteBinaryAt(const void*, CObjectFileStream& file) const { file.NoteUnwritableValue(); }
+
+bool CProperty::ReadBinaryAt(CObject*, void*, CObjectFileStream&) const { return false; }
+
 void CIntProperty::WriteBinaryAt(const void* value, CObjectFileStream& file) const { file.WriteU32(WordAt(value)); }
 
 bool CIntProperty::ReadBinaryAt(CObject*, void* value, CObjectFileStream& file) const {
@@ -159,7 +163,7 @@ bool CListItemPropertyBase::ReadBinaryAt(CObject* owner, void* value, CObjectFil
     return true;
 }
 
-void CObject::WriteBinary(CObjectFileStream& stream) {
+bool CObject::WriteBinary(CObjectFileStream& stream) {
     CClassInfo* info = GetClassInfo();
     stream.WriteU32(kMarker);
     if (!stream.IdsOff()) {
@@ -171,6 +175,7 @@ void CObject::WriteBinary(CObjectFileStream& stream) {
     stream.WriteU32(BitsOf(info->GetVersion()));
     for (uint32_t i = 0; i < info->GetPropertyCount(); ++i) info->GetProperty(i)->WriteBinary(this, stream);
     WriteCustomBinary(stream);
+    return !stream.HasUnwritableValues();
 }
 
 bool CObject::ReadBinary(CObjectFileStream& stream) {

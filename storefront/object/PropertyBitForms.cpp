@@ -12,6 +12,7 @@
 #include "storefront/object/CIntProperty.h"
 #include "storefront/object/CListItemProperty.h"
 #include "storefront/object/CObject.h"
+#include "storefront/object/CObjectArrayProperty.h"
 #include "storefront/object/CProperty.h"
 #include "storefront/object/CStringProperty.h"
 
@@ -45,6 +46,15 @@ void CProperty::WriteBits(const CObject* object, CBitWriter& writer, const CObje
 }
 
 void CProperty::ReadBits(CObject* object, CBitReader& reader) const { ReadBitsAt(object, FieldOf(object), reader); }
+
+void CProperty::WriteBitsAt(const void*, const void*, CBitWriter& writer) const { writer.Fail(); }
+
+void CProperty::ReadBitsAt(CObject*, void*, CBitReader& reader) const {
+    CRefString text("A field of the message has no bit-packed form: \"");
+    text += m_Name;
+    text += "\".";
+    reader.Fail("Improperly formatted network message", text);
+}
 
 void CIntProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
     if (m_Min == m_Max) writer.WriteBits(WordAt(value), 32);
@@ -104,6 +114,29 @@ void CStringProperty::ReadBitsAt(CObject* owner, void* value, CBitReader& reader
     if (!reader.HasFailed()) Assign(owner, value, text);
 }
 
+void CPointProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
+    writer.WriteBits(WordAt(value), 32);
+    writer.WriteBits(WordAt(static_cast<const char*>(value) + 4), 32);
+}
+
+void CPointProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const {
+    const uint32_t x = reader.ReadBits(32);
+    const uint32_t y = reader.ReadBits(32);
+    if (reader.HasFailed()) return;
+    SetWord(value, x);
+    SetWord(static_cast<char*>(value) + 4, y);
+}
+
+void CCharPointerProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
+    writer.WriteString(*static_cast<const char* const*>(value));
+}
+
+void CCharPointerProperty::ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const {
+    CRefString text;
+    reader.ReadString(text);
+    if (!reader.HasFailed()) Set(owner, value, text.c_str());
+}
+
 void CListItemPropertyBase::WriteBits(const CObject* object, CBitWriter& writer, const CObject*) const {
     CNamedList* list = GetList(object);
     if (list) writer.WriteListItem(*list, static_cast<int32_t>(WordAt(FieldOf(object))));
@@ -134,7 +167,35 @@ void CDynamicPropertiesProperty::WriteBitsAt(const void* value, const void*, CBi
 
 void CDynamicPropertiesProperty::ReadBitsAt(CObject*, void*, CBitReader& reader) const { reader.ReadBool(); }
 
-void CObject::WriteNet(CBitWriter& writer, const CObject* reference) {
+void CObjectArrayProperty::WriteBits(const CObject* object, CBitWriter& writer, const CObject* reference) const {
+    const uint32_t n = GetCount(object);
+    const uint32_t referenceCount = reference ? GetCount(reference) : 0;
+    const bool sameCount = reference && n == referenceCount;
+    writer.WriteBool(sameCount);
+    if (!sameCount) writer.WriteBits(n, 32);
+    for (uint32_t i = 0; i < n; ++i)
+        const_cast<CObject*>(GetElement(object, i))
+            ->WriteNet(writer, i < referenceCount ? GetElement(reference, i) : nullptr);
+}
+
+// The object being read holds the reference: elements it keeps are read against their own values.
+void CObjectArrayProperty::ReadBits(CObject* object, CBitReader& reader) const {
+    const uint32_t before = GetCount(object);
+    const uint32_t n = reader.ReadBool() ? before : reader.ReadBits(32);
+    if (reader.HasFailed()) return;
+    // Every element takes at least one bit: the "unchanged" bit of its first property.
+    if (n > kMaxFileCount || n > reader.GetBitsLeft()) {
+        reader.Fail("Improperly formatted network message", CRefString("An array count of the message is too large."));
+        return;
+    }
+    if (!SetCount(object, n)) {
+        reader.Fail("Improperly formatted network message", CRefString("An array of the message cannot be held."));
+        return;
+    }
+    for (uint32_t i = 0; i < n && !reader.HasFailed(); ++i) (void)GetElement(object, i)->ReadNet(reader);
+}
+
+bool CObject::WriteNet(CBitWriter& writer, const CObject* reference) {
     CClassInfo* info = GetClassInfo();
     // A reference of another class has other fields at the same offsets; it cannot be compared.
     if (reference && reference->GetClassInfo() != info) reference = nullptr;
@@ -147,6 +208,7 @@ void CObject::WriteNet(CBitWriter& writer, const CObject* reference) {
         writer.WriteBool(false);
         property->WriteBits(this, writer, reference);
     }
+    return !writer.HasFailed();
 }
 
 bool CObject::ReadNet(CBitReader& reader) {
