@@ -56,43 +56,41 @@ void CProperty::ReadBitsAt(CObject*, void*, CBitReader& reader) const {
     reader.Fail("Improperly formatted network message", text);
 }
 
-void CIntProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
-    if (m_Min == m_Max) writer.WriteBits(WordAt(value), 32);
-    else if (m_Min < m_Max) WriteLimited(writer, static_cast<int32_t>(WordAt(value)), m_Min, m_Max);
-    else WriteLimited(writer, static_cast<int32_t>(WordAt(value)), m_Max, m_Min);
+void CIntProperty::WriteBitsOf(const int32_t& value, CBitWriter& writer) const {
+    if (m_Min == m_Max) writer.WriteBits(static_cast<uint32_t>(value), 32);
+    else if (m_Min < m_Max) WriteLimited(writer, value, m_Min, m_Max);
+    else WriteLimited(writer, value, m_Max, m_Min);
 }
 
-void CIntProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const {
-    if (m_Min == m_Max) SetWord(value, reader.ReadBits(32));
-    else if (m_Min < m_Max) SetWord(value, static_cast<uint32_t>(ReadLimited(reader, m_Min, m_Max)));
-    else SetWord(value, static_cast<uint32_t>(ReadLimited(reader, m_Max, m_Min)));
+void CIntProperty::ReadBitsInto(CObject*, int32_t& value, CBitReader& reader) const {
+    if (m_Min == m_Max) value = static_cast<int32_t>(reader.ReadBits(32));
+    else if (m_Min < m_Max) value = ReadLimited(reader, m_Min, m_Max);
+    else value = ReadLimited(reader, m_Max, m_Min);
 }
 
 // Named integers use the range code only with limits whose upper end is a positive signed value.
-void CNamedIntProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
+void CNamedIntProperty::WriteBitsOf(const int32_t& value, CBitWriter& writer) const {
     const bool coded = m_Min != m_Max && m_Max < 0x7FFFFFFFu && static_cast<int32_t>(m_Min) <= static_cast<int32_t>(m_Max);
-    if (!coded) writer.WriteBits(WordAt(value), 32);
-    else WriteLimited(writer, static_cast<int32_t>(WordAt(value)), static_cast<int32_t>(m_Min), static_cast<int32_t>(m_Max));
+    if (!coded) writer.WriteBits(static_cast<uint32_t>(value), 32);
+    else WriteLimited(writer, value, static_cast<int32_t>(m_Min), static_cast<int32_t>(m_Max));
 }
 
-void CNamedIntProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const {
+void CNamedIntProperty::ReadBitsInto(CObject*, int32_t& value, CBitReader& reader) const {
     const bool coded = m_Min != m_Max && m_Max < 0x7FFFFFFFu && static_cast<int32_t>(m_Min) <= static_cast<int32_t>(m_Max);
-    if (!coded) SetWord(value, reader.ReadBits(32));
-    else SetWord(value, static_cast<uint32_t>(ReadLimited(reader, static_cast<int32_t>(m_Min), static_cast<int32_t>(m_Max))));
+    if (!coded) value = static_cast<int32_t>(reader.ReadBits(32));
+    else value = ReadLimited(reader, static_cast<int32_t>(m_Min), static_cast<int32_t>(m_Max));
 }
 
-void CFloatProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
-    writer.WriteBits(WordAt(value), 32);
+void CFloatProperty::WriteBitsOf(const float& value, CBitWriter& writer) const { writer.WriteBits(WordAt(&value), 32); }
+
+void CFloatProperty::ReadBitsInto(CObject*, float& value, CBitReader& reader) const {
+    SetWord(&value, reader.ReadBits(32));
 }
 
-void CFloatProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const { SetWord(value, reader.ReadBits(32)); }
+void CBoolProperty::WriteBitsOf(const uint8_t& value, CBitWriter& writer) const { writer.WriteBool(value != 0); }
 
-void CBoolProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
-    writer.WriteBool(*static_cast<const uint8_t*>(value) != 0);
-}
-
-void CBoolProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const {
-    *static_cast<uint8_t*>(value) = reader.ReadBool() ? 1 : 0;
+void CBoolProperty::ReadBitsInto(CObject*, uint8_t& value, CBitReader& reader) const {
+    value = reader.ReadBool() ? 1 : 0;
 }
 
 void CFlagBitProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
@@ -104,14 +102,14 @@ void CFlagBitProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) con
     SetWord(value, reader.ReadBool() ? (word | m_Mask) : (word & ~m_Mask));
 }
 
-void CStringProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
-    writer.WriteString(static_cast<const CRefString*>(value)->c_str());
+void CStringProperty::WriteBitsOf(const CRefString& value, CBitWriter& writer) const {
+    writer.WriteString(value.c_str());
 }
 
-void CStringProperty::ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const {
+void CStringProperty::ReadBitsInto(CObject* owner, CRefString& value, CBitReader& reader) const {
     CRefString text;
     reader.ReadString(text);
-    if (!reader.HasFailed()) Assign(owner, value, text);
+    if (!reader.HasFailed()) Assign(owner, &value, text);
 }
 
 void CPointProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {

@@ -1,14 +1,17 @@
 // A property type without a binary or bit-packed form fails those forms instead of dropping its value.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ObjectTestClasses.h"
 #include "storefront/object/CBitReader.h"
 #include "storefront/object/CBitWriter.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CIntProperty.h"
+#include "storefront/object/CObjectArrayProperty.h"
 #include "storefront/object/CObjectFileStream.h"
 
 namespace {
@@ -106,6 +109,63 @@ TEST(PropertyForms, ATypeWithoutABitPackedFormFailsTheWriteAndTheRead)
     CBitWriter good;
     EXPECT_TRUE(thing.WriteNet(good, nullptr));
     EXPECT_FALSE(good.HasFailed());
+}
+
+// Reads a message into target; false when the reader failed or bits were left over.
+bool ReadInto(CObject& target, const CBitWriter& writer)
+{
+    CBitReader reader(nullptr, writer.GetBytes(), writer.GetLength());
+    return target.ReadNet(reader) && reader.GetBitsLeft() < 8;
+}
+
+TEST(PropertyForms, PointsHeapTextsAndObjectArraysGoInTheBitPackedForm)
+{
+    CTestWidget widget;
+    widget.m_Position[0] = 3;
+    widget.m_Position[1] = -4;
+    widget.m_Bitmap = static_cast<char*>(std::malloc(8));
+    std::memcpy(widget.m_Bitmap, "pic.tga", 8);
+    CBitWriter writer;
+    ASSERT_TRUE(widget.WriteNet(writer, nullptr));
+    CTestWidget back;
+    ASSERT_TRUE(ReadInto(back, writer));
+    EXPECT_EQ(back.m_Position[0], 3);
+    EXPECT_EQ(back.m_Position[1], -4);
+    ASSERT_NE(back.m_Bitmap, nullptr);
+    EXPECT_STREQ(back.m_Bitmap, "pic.tga");
+
+    struct Case {
+        const char* name;
+        std::vector<int32_t> sent, reference;  // the B value of each element; no reference when empty
+        bool withReference;
+    };
+    const Case cases[] = {
+        {"three items", {7, 8, 9}, {}, false},
+        {"none", {}, {}, false},
+        {"one more than the reference", {7, 8, 9}, {7, 5}, true},
+        {"one fewer than the reference", {7}, {7, 5}, true},
+        {"the same count, one changed", {7, 6}, {7, 5}, true},
+    };
+    const auto* list = static_cast<const CObjectArrayProperty*>(
+        CTestChoices::GetStaticClassInfo()->FindProperty(CRefString("Choice List"), nullptr));
+    ASSERT_NE(list, nullptr);
+    auto fill = [list](CTestChoices& choices, const std::vector<int32_t>& values) {
+        ASSERT_TRUE(list->SetCount(&choices, static_cast<uint32_t>(values.size())));
+        for (size_t i = 0; i < values.size(); ++i) choices.m_Items[i].m_B = values[i];
+    };
+    for (const Case& c : cases) {
+        CTestChoices sent, reference;
+        fill(sent, c.sent);
+        fill(reference, c.reference);
+        CBitWriter coded;
+        ASSERT_TRUE(sent.WriteNet(coded, c.withReference ? &reference : nullptr)) << c.name;
+        // The reader holds the reference values, as the other side of the link does.
+        CTestChoices received;
+        fill(received, c.withReference ? c.reference : std::vector<int32_t>{1, 1, 1, 1});
+        ASSERT_TRUE(ReadInto(received, coded)) << c.name;
+        ASSERT_EQ(received.m_ItemCount, c.sent.size()) << c.name;
+        for (size_t i = 0; i < c.sent.size(); ++i) EXPECT_EQ(received.m_Items[i].m_B, c.sent[i]) << c.name << " item " << i;
+    }
 }
 
 }  // namespace
