@@ -36,14 +36,16 @@ void RecolourPlane(uint8_t* codes, const uint32_t* rows, uint32_t width, uint32_
         uint32_t x = 0;
         while (x < width) {
             const uint32_t c = *code++;
-            const uint32_t n = c & 0x80 ? c & 127 : c & 63;
-            // A zero count would never advance; the row ends there.
-            if (n == 0)
-                break;
+            // A skip of no pixels (0x80) is a code like any other: the row goes on after it.
             if (c & 0x80) {
-                x += n;
+                x += c & 127;
                 continue;
             }
+            const uint32_t n = c & 63;
+            // Frames hold no run of no pixels (their rows are checked when they are made); one would
+            // never advance, so the row ends there.
+            if (n == 0)
+                break;
             const uint32_t stored = c & 0x40 ? n : 1;
             for (uint32_t k = 0; k < stored; ++k, code += 2) {
                 const uint32_t tx = static_cast<uint32_t>(static_cast<int32_t>(x + k) + sx) & wmask;

@@ -1,6 +1,8 @@
 // The palette holder's class record and copy, and the dynamic property that owns a holder.
 #include "storefront/graphics/CPaletteHolder.h"
 
+#include "storefront/object/CBitReader.h"
+#include "storefront/object/CBitWriter.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CObjectFileStream.h"
 
@@ -14,6 +16,9 @@ void CPaletteHolder::CopyCompatible(const CObject* source)
 }
 
 namespace {
+
+// Class names are short; a longer one in a file is damage.
+constexpr uint32_t kMaxClassName = 255;
 
 CPaletteHolder*& HolderAt(void* value) { return *static_cast<CPaletteHolder**>(value); }
 CPaletteHolder* HolderAt(const void* value) { return *static_cast<CPaletteHolder* const*>(value); }
@@ -121,6 +126,37 @@ void CPaletteHolderProperty::ValueFromTextAt(CObject*, void* value, const CRefSt
     }
     if (file != nullptr)
         SkipFollowingBlock(*file);
+}
+
+void CPaletteHolderProperty::WriteBinaryAt(const void* value, CObjectFileStream& file) const
+{
+    CRefString name;
+    ValueToTextAt(value, name);
+    file.WriteCountedString(name.c_str(), name.Length());
+}
+
+bool CPaletteHolderProperty::ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const
+{
+    CRefString name;
+    if (!file.ReadCountedString(name, kMaxClassName))
+        return false;
+    ValueFromTextAt(owner, value, name, nullptr);
+    return true;
+}
+
+void CPaletteHolderProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const
+{
+    CRefString name;
+    ValueToTextAt(value, name);
+    writer.WriteString(name.c_str());
+}
+
+void CPaletteHolderProperty::ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const
+{
+    CRefString name;
+    reader.ReadString(name);
+    if (!reader.HasFailed())
+        ValueFromTextAt(owner, value, name, nullptr);
 }
 
 CPaletteHolder* CPaletteHolderProperty::GetDynamicValue(const CObject* object) const

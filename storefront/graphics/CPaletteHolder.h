@@ -40,6 +40,11 @@ public:
     void ValueToTextAt(const void* value, CRefString& out) const override;
     // An empty text removes the holder; a class other than the holder's is ignored.
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
+    // The compact forms carry what the text carries: the holder's class name, or nothing.
+    void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
+    bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
+    void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const override;
+    void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const override;
 
     // The holder in the object's dynamic store, or null.
     CPaletteHolder* GetDynamicValue(const CObject* object) const;

@@ -6,24 +6,29 @@
 #include <new>
 
 #include "storefront/core/text/CRefString.h"
+#include "storefront/object/CBitReader.h"
+#include "storefront/object/CBitWriter.h"
+#include "storefront/object/CObjectFileStream.h"
 
 namespace {
 
 CColour& ColourAt(void* value) { return *static_cast<CColour*>(value); }
-const CColour& ColourAt(const void* value) { return *static_cast<const CColour*>(value); }
 
-bool SameColour(const CColour& a, const CColour& b)
+// A default is a colour of the palette that is current when it is drawn.
+CColour DefaultColour(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha)
 {
-    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+    CColour colour;
+    colour.SetRgbaForCurrentPalette(red, green, blue, alpha);
+    return colour;
 }
 
 } // namespace
 
 ColourProperty::ColourProperty(const char* declaredName, uint32_t offset, uint32_t size, uint32_t, uint32_t flags,
                                uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha, Setter setter)
-    : CProperty(declaredName, nullptr, offset, size, flags), m_setter(setter)
+    : CValueProperty(declaredName, nullptr, offset, size, flags, DefaultColour(red, green, blue, alpha)),
+      m_setter(setter)
 {
-    m_default.SetRgbaForCurrentPalette(red, green, blue, alpha);
 }
 
 ColourProperty::ColourProperty(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha)
@@ -33,27 +38,51 @@ ColourProperty::ColourProperty(uint32_t red, uint32_t green, uint32_t blue, uint
 
 void ColourProperty::ConstructValue(void* value) const { new (value) CColour(); }
 
-void ColourProperty::SetToDefaultAt(CObject*, void* value) const { ColourAt(value) = m_default; }
-
-void ColourProperty::CopyValueAt(CObject* owner, void* dst, const void* src) const
+bool ColourProperty::Same(const CColour& a, const CColour& b) const
 {
-    StoreAt(owner, dst, ColourAt(src));
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
 }
 
-bool ColourProperty::ValuesEqualAt(const void* a, const void* b) const { return SameColour(ColourAt(a), ColourAt(b)); }
-
-bool ColourProperty::IsDefaultAt(const void* value) const { return SameColour(ColourAt(value), m_default); }
-
-void ColourProperty::ValueToTextAt(const void* value, CRefString& out) const { ToText(ColourAt(value), out); }
-
-void ColourProperty::ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream*) const
+void ColourProperty::FromText(CObject* owner, CColour& value, const CRefString& text, CObjectFileStream*) const
 {
     CRefString narrow = text;
     if (narrow.IsWide())
         narrow.Narrow();
-    CColour read = ColourAt(value);
+    CColour read = value;
     if (FromText(narrow.c_str(), read))
-        StoreAt(owner, value, read);
+        StoreAt(owner, &value, read);
+}
+
+void ColourProperty::WriteBinaryOf(const CColour& value, CObjectFileStream& file) const
+{
+    uint8_t bytes[4];
+    file.WriteBytes(bytes, WriteBinary(value, bytes));
+}
+
+bool ColourProperty::ReadBinaryInto(CObject*, CColour& value, CObjectFileStream& file) const
+{
+    uint8_t bytes[4];
+    if (!file.ReadBytes(bytes, BinarySize()))
+        return false;
+    ReadBinary(bytes, value);
+    return true;
+}
+
+void ColourProperty::WriteBitsOf(const CColour& value, CBitWriter& writer) const
+{
+    uint8_t bytes[4];
+    const uint32_t n = WriteBinary(value, bytes);
+    for (uint32_t i = 0; i < n; ++i)
+        writer.WriteBits(bytes[i], 8);
+}
+
+void ColourProperty::ReadBitsInto(CObject*, CColour& value, CBitReader& reader) const
+{
+    uint8_t bytes[4];
+    for (uint32_t i = 0; i < BinarySize(); ++i)
+        bytes[i] = static_cast<uint8_t>(reader.ReadBits(8));
+    if (!reader.HasFailed())
+        ReadBinary(bytes, value);
 }
 
 void* ColourProperty::AllocValueArray(uint32_t n) const

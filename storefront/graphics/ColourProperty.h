@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "storefront/graphics/CColour.h"
-#include "storefront/object/CProperty.h"
+#include "storefront/object/CValueProperty.h"
 
 class CRefString;
 
-class ColourProperty : public CProperty {
+class ColourProperty : public CValueProperty<ColourProperty, CColour> {
 public:
     // Stores a new colour into an object instead of a plain copy.
     using Setter = void (*)(void* object, const CColour& colour);
@@ -22,26 +22,20 @@ public:
     void SetWithAlpha(bool withAlpha = true) { m_withAlpha = withAlpha; }
     bool HasAlpha() const { return m_withAlpha; }
     void SetSetter(Setter setter) { m_setter = setter; }
-    const CColour& GetDefault() const { return m_default; }
 
     // Property operations on a value record (a field, or a value of the object's dynamic store).
     ColourProperty* Clone() const override { return new ColourProperty(*this); }
-    bool HasSimpleValue() const override { return true; }
     void ConstructValue(void* value) const override;
-    void SetToDefaultAt(CObject* owner, void* value) const override;
-    void CopyValueAt(CObject* owner, void* dst, const void* src) const override;
-    bool ValuesEqualAt(const void* a, const void* b) const override;
-    bool IsDefaultAt(const void* value) const override;
-    void ValueToTextAt(const void* value, CRefString& out) const override;
-    // Text that does not hold the components leaves the value unchanged.
-    void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
     void* AllocValueArray(uint32_t n) const override;
+    // Text that does not hold the components leaves the value unchanged. The binary and bit-packed
+    // forms are the bytes blue, green, red and, with alpha, alpha; a read stores straight into the
+    // value, as every binary read does.
+    OM_VALUE_PROPERTY_FORMS(CColour);
 
     // The same conversions on a colour held anywhere.
     using CProperty::SetToDefault;
     using CProperty::CopyValue;
-    void SetToDefault(CColour& field) const { field = m_default; }
-    void ToText(const CColour& field, CRefString& out) const;
+    void SetToDefault(CColour& field) const { field = m_Default; }
     // False, with the field unchanged, when the text does not hold the components.
     bool FromText(const char* text, CColour& field) const;
     // The setter whenever there is one (the object may be null here), else a copy.
@@ -56,10 +50,13 @@ public:
     }
 
 private:
+    friend class CValueProperty<ColourProperty, CColour>;
+    // Copies go through the setter; colours compare by their components, not their cached forms.
+    void StoreCopy(CObject* owner, CColour& dst, const CColour& src) const { StoreAt(owner, &dst, src); }
+    bool Same(const CColour& a, const CColour& b) const;
     // As Store, but a value without an owner (a dynamic value) is never handed to the setter.
     void StoreAt(CObject* owner, void* value, const CColour& colour) const;
 
-    CColour m_default;
     Setter m_setter = nullptr;
     bool m_withAlpha = false;
 };

@@ -32,6 +32,10 @@ public:
     // Set when a dictionary entry (a list's count or an item's name) has been sent.
     bool IsDirty() const { return m_Dirty != 0; }
     void ClearDirty() { m_Dirty = 0; }
+    // Set when a value could not be coded (its type has no bit-packed form): the message stands
+    // for less than its objects and must not be sent.
+    void Fail() { m_Failed = true; }
+    bool HasFailed() const { return m_Failed; }
 
 private:
     void Append(const void* data, uint32_t n);
@@ -39,6 +43,7 @@ private:
     std::vector<uint8_t> m_Bytes;
     uint32_t m_Dirty = 0;
     uint32_t m_FreeBits = 0;  // 0 to 7, in the last byte
+    bool m_Failed = false;
     // Per list (by its unique id): one slot per item, all ones until the item's name was sent.
     std::map<int32_t, std::vector<uint32_t>> m_Dictionary;
 };

@@ -9,9 +9,6 @@
 
 namespace {
 
-uint8_t& ByteAt(void* value) { return *static_cast<uint8_t*>(value); }
-uint8_t ByteAt(const void* value) { return *static_cast<const uint8_t*>(value); }
-
 uint32_t WordAt(const void* value) {
     uint32_t w;
     std::memcpy(&w, value, sizeof w);
@@ -45,26 +42,19 @@ bool ReadInt(const char* s, char** end, int32_t& out) {
 
 CBoolProperty::CBoolProperty(const char* declaredName, uint32_t offset, uint32_t size, uint32_t, uint32_t flags,
                              uint8_t defaultValue, Setter setter)
-    : CProperty(declaredName, nullptr, offset, size, flags), m_Setter(setter), m_Default(defaultValue ? 1 : 0) {}
+    : CValueProperty(declaredName, nullptr, offset, size, flags, static_cast<uint8_t>(defaultValue ? 1 : 0)),
+      m_Setter(setter) {}
 
-void CBoolProperty::SetToDefaultAt(CObject*, void* value) const { ByteAt(value) = m_Default; }
+bool CBoolProperty::ShouldSaveAt(const void* value) const { return m_SaveAlways || At(value) != m_Default; }
 
-void CBoolProperty::CopyValueAt(CObject*, void* dst, const void* src) const { ByteAt(dst) = ByteAt(src); }
-
-bool CBoolProperty::ValuesEqualAt(const void* a, const void* b) const { return ByteAt(a) == ByteAt(b); }
-
-bool CBoolProperty::IsDefaultAt(const void* value) const { return ByteAt(value) == m_Default; }
-
-bool CBoolProperty::ShouldSaveAt(const void* value) const { return m_SaveAlways || ByteAt(value) != m_Default; }
-
-void CBoolProperty::ValueToTextAt(const void* value, CRefString& out) const {
-    out.Format("%u", static_cast<unsigned>(ByteAt(value)));
+void CBoolProperty::ToText(const uint8_t& value, CRefString& out) const {
+    out.Format("%u", static_cast<unsigned>(value));
 }
 
-void CBoolProperty::ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream*) const {
+void CBoolProperty::FromText(CObject* owner, uint8_t& value, const CRefString& text, CObjectFileStream*) const {
     const bool on = text.ToInt() != 0;
     if (owner && m_Setter) (owner->*m_Setter)(on);
-    else ByteAt(value) = on ? 1 : 0;
+    else value = on ? 1 : 0;
 }
 
 CFlagBitProperty::CFlagBitProperty(const char* declaredName, uint32_t offset, uint32_t size, uint32_t, uint32_t mask,

@@ -2,31 +2,21 @@
 #pragma once
 
 #include "storefront/object/CProperty.h"
+#include "storefront/object/CValueProperty.h"
 
-class CBoolProperty : public CProperty {
+// A byte of 0 or 1.
+class CBoolProperty : public CValueProperty<CBoolProperty, uint8_t> {
 public:
     using Setter = void (CObject::*)(bool);
 
     CBoolProperty(const char* declaredName, uint32_t offset, uint32_t size, uint32_t offsetAgain, uint32_t flags,
                   uint8_t defaultValue, Setter setter);
 
-    CProperty* Clone() const override { return new CBoolProperty(*this); }
-    bool HasSimpleValue() const override { return true; }
-    void SetToDefaultAt(CObject* owner, void* value) const override;
-    void CopyValueAt(CObject* owner, void* dst, const void* src) const override;
-    bool ValuesEqualAt(const void* a, const void* b) const override;
-    bool IsDefaultAt(const void* value) const override;
     bool ShouldSaveAt(const void* value) const override;
-    void ValueToTextAt(const void* value, CRefString& out) const override;
-    void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
-    void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
-    bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
-    void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const override;
-    void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const override;
+    OM_VALUE_PROPERTY_FORMS(uint8_t);
 
 private:
     Setter m_Setter;
-    uint8_t m_Default;
 };
 
 // One or more bits of a 32-bit word: "1" when any of them is set.
@@ -76,6 +66,9 @@ public:
     void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
     void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
     bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
+    // 32 bits of x, then 32 of y.
+    void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const override;
+    void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const override;
 
 private:
     int32_t m_DefaultX;

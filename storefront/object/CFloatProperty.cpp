@@ -22,11 +22,11 @@ CFloatProperty::CFloatProperty(const char* declaredName, uint32_t offset, uint32
 
 CFloatProperty::CFloatProperty(const char* declaredName, const char* units, uint32_t offset, uint32_t size, uint32_t,
                                uint32_t flags, float defaultValue, Setter setter, float min, float max, float scale)
-    : CProperty(declaredName, units, offset, size, flags), m_Min(min), m_Max(max), m_Scale(scale),
-      m_Default(defaultValue), m_Setter(setter), m_Converter(FloatConverter()) {}
+    : CValueProperty(declaredName, units, offset, size, flags, defaultValue), m_Min(min), m_Max(max), m_Scale(scale),
+      m_Setter(setter), m_Converter(FloatConverter()) {}
 
 CFloatProperty::CFloatProperty(const CFloatProperty& other)
-    : CProperty(other), m_Min(other.m_Min), m_Max(other.m_Max), m_Scale(other.m_Scale), m_Default(other.m_Default),
+    : CValueProperty(other), m_Min(other.m_Min), m_Max(other.m_Max), m_Scale(other.m_Scale),
       m_Setter(other.m_Setter), m_Converter(other.m_Converter) {
     if (other.m_Names) {
         m_Names = new CNamedFloatList();
@@ -46,21 +46,13 @@ void CFloatProperty::Store(CObject* owner, void* value, float v) const {
     else FloatAt(value) = v;
 }
 
-void CFloatProperty::SetToDefaultAt(CObject*, void* value) const { FloatAt(value) = m_Default; }
-
-void CFloatProperty::CopyValueAt(CObject*, void* dst, const void* src) const { FloatAt(dst) = FloatAt(src); }
-
-bool CFloatProperty::ValuesEqualAt(const void* a, const void* b) const { return FloatAt(a) == FloatAt(b); }
-
-bool CFloatProperty::IsDefaultAt(const void* value) const { return FloatAt(value) == m_Default; }
-
-void CFloatProperty::ValueToTextAt(const void* value, CRefString& out) const {
-    const int32_t at = m_Names ? m_Names->FindByFloatValue(FloatAt(value)) : -1;
+void CFloatProperty::ToText(const float& value, CRefString& out) const {
+    const int32_t at = m_Names ? m_Names->FindByFloatValue(value) : -1;
     if (at >= 0) out = m_Names->GetEntry(static_cast<uint32_t>(at))->m_Name;
-    else out.Format("%g", static_cast<double>(FloatAt(value)));
+    else out.Format("%g", static_cast<double>(value));
 }
 
-void CFloatProperty::ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream*) const {
+void CFloatProperty::FromText(CObject* owner, float& value, const CRefString& text, CObjectFileStream*) const {
     float v = static_cast<float>(text.ToFloat());
     if (m_Min != m_Max) {
         // Names first, as for named integers: a name's text reads as the number 0.
@@ -74,7 +66,7 @@ void CFloatProperty::ValueFromTextAt(CObject* owner, void* value, const CRefStri
             if (v > m_Max) v = m_Max;
         }
     }
-    Store(owner, value, v);
+    Store(owner, &value, v);
 }
 
 void CFloatProperty::ValueFromTextUnclamped(CObject* object, const CRefString& text) const {

@@ -3,10 +3,11 @@
 
 #include "storefront/object/CNamedFloatList.h"
 #include "storefront/object/CProperty.h"
+#include "storefront/object/CValueProperty.h"
 
 class CFloatValueConverter;
 
-class CFloatProperty : public CProperty {
+class CFloatProperty : public CValueProperty<CFloatProperty, float> {
 public:
     using Setter = void (CObject::*)(float);
 
@@ -17,18 +18,7 @@ public:
     CFloatProperty(const CFloatProperty& other);
     ~CFloatProperty() override;
 
-    CProperty* Clone() const override { return new CFloatProperty(*this); }
-    bool HasSimpleValue() const override { return true; }
-    void SetToDefaultAt(CObject* owner, void* value) const override;
-    void CopyValueAt(CObject* owner, void* dst, const void* src) const override;
-    bool ValuesEqualAt(const void* a, const void* b) const override;
-    bool IsDefaultAt(const void* value) const override;
-    void ValueToTextAt(const void* value, CRefString& out) const override;
-    void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
-    void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
-    bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
-    void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const override;
-    void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const override;
+    OM_VALUE_PROPERTY_FORMS(float);
     virtual void ValueFromTextUnclamped(CObject* object, const CRefString& text) const;
 
     void AddName(float value, const char* name);
@@ -43,7 +33,6 @@ private:
     float m_Min;
     float m_Max;
     float m_Scale;
-    float m_Default;
     Setter m_Setter;
     const CFloatValueConverter* m_Converter;
     CNamedFloatList* m_Names = nullptr;

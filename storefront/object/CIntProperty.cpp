@@ -10,7 +10,6 @@
 namespace {
 
 int32_t& IntAt(void* value) { return *static_cast<int32_t*>(value); }
-int32_t IntAt(const void* value) { return *static_cast<const int32_t*>(value); }
 
 // The decimal prefix of a text as a 32-bit word: the unsigned form that named integers write
 // ("4294967295") reads back to the same word; numbers beyond 32 bits saturate.
@@ -37,7 +36,7 @@ CIntProperty::CIntProperty(const char* declaredName, uint32_t offset, uint32_t s
 
 CIntProperty::CIntProperty(const char* declaredName, const char* units, uint32_t offset, uint32_t size, uint32_t,
                            uint32_t flags, int32_t defaultValue, Setter setter, int32_t min, int32_t max)
-    : CProperty(declaredName, units, offset, size, flags), m_Min(min), m_Max(max), m_Default(defaultValue),
+    : CValueProperty(declaredName, units, offset, size, flags, defaultValue), m_Min(min), m_Max(max),
       m_Setter(setter), m_Converter(IntConverter()) {}
 
 void CIntProperty::Store(CObject* owner, void* value, int32_t n) const {
@@ -45,23 +44,15 @@ void CIntProperty::Store(CObject* owner, void* value, int32_t n) const {
     else IntAt(value) = n;
 }
 
-void CIntProperty::SetToDefaultAt(CObject*, void* value) const { IntAt(value) = m_Default; }
+void CIntProperty::ToText(const int32_t& value, CRefString& out) const { out.Format("%d", value); }
 
-void CIntProperty::CopyValueAt(CObject*, void* dst, const void* src) const { IntAt(dst) = IntAt(src); }
-
-bool CIntProperty::ValuesEqualAt(const void* a, const void* b) const { return IntAt(a) == IntAt(b); }
-
-bool CIntProperty::IsDefaultAt(const void* value) const { return IntAt(value) == m_Default; }
-
-void CIntProperty::ValueToTextAt(const void* value, CRefString& out) const { out.Format("%d", IntAt(value)); }
-
-void CIntProperty::ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream*) const {
+void CIntProperty::FromText(CObject* owner, int32_t& value, const CRefString& text, CObjectFileStream*) const {
     int32_t n = text.ToInt();
     if (m_Min != m_Max) {
         if (n < m_Min) n = m_Min;
         if (n > m_Max) n = m_Max;
     }
-    Store(owner, value, n);
+    Store(owner, &value, n);
 }
 
 void CIntProperty::ValueFromTextUnclamped(CObject* object, const CRefString& text) const {
@@ -70,11 +61,11 @@ void CIntProperty::ValueFromTextUnclamped(CObject* object, const CRefString& tex
 
 CNamedIntProperty::CNamedIntProperty(const char* declaredName, uint32_t offset, uint32_t size, uint32_t,
                                      uint32_t flags, int32_t defaultValue, Setter setter, uint32_t min, uint32_t max)
-    : CProperty(declaredName, nullptr, offset, size, flags), m_Min(min == max ? 0 : min),
-      m_Max(min == max ? 0xFFFFFFFFu : max), m_Default(defaultValue), m_Converter(IntConverter()), m_Setter(setter) {}
+    : CValueProperty(declaredName, nullptr, offset, size, flags, defaultValue), m_Min(min == max ? 0 : min),
+      m_Max(min == max ? 0xFFFFFFFFu : max), m_Converter(IntConverter()), m_Setter(setter) {}
 
 CNamedIntProperty::CNamedIntProperty(const CNamedIntProperty& other)
-    : CProperty(other), m_Min(other.m_Min), m_Max(other.m_Max), m_Scale(other.m_Scale), m_Default(other.m_Default),
+    : CValueProperty(other), m_Min(other.m_Min), m_Max(other.m_Max), m_Scale(other.m_Scale),
       m_Converter(other.m_Converter), m_Setter(other.m_Setter) {
     if (other.m_Names) {
         m_Names = new CNamedValueList();
@@ -99,22 +90,13 @@ void CNamedIntProperty::Store(CObject* owner, void* value, int32_t n) const {
     else IntAt(value) = n;
 }
 
-void CNamedIntProperty::SetToDefaultAt(CObject*, void* value) const { IntAt(value) = m_Default; }
-
-void CNamedIntProperty::CopyValueAt(CObject*, void* dst, const void* src) const { IntAt(dst) = IntAt(src); }
-
-bool CNamedIntProperty::ValuesEqualAt(const void* a, const void* b) const { return IntAt(a) == IntAt(b); }
-
-bool CNamedIntProperty::IsDefaultAt(const void* value) const { return IntAt(value) == m_Default; }
-
-void CNamedIntProperty::ValueToTextAt(const void* value, CRefString& out) const {
-    const int32_t at = m_Names ? m_Names->FindByValue(IntAt(value)) : -1;
+void CNamedIntProperty::ToText(const int32_t& value, CRefString& out) const {
+    const int32_t at = m_Names ? m_Names->FindByValue(value) : -1;
     if (at >= 0) out = m_Names->GetEntry(static_cast<uint32_t>(at))->m_name;
-    else out.Format("%u", static_cast<uint32_t>(IntAt(value)));
+    else out.Format("%u", static_cast<uint32_t>(value));
 }
 
-void CNamedIntProperty::ValueFromTextAt(CObject* owner, void* value, const CRefString& text,
-                                        CObjectFileStream*) const {
+void CNamedIntProperty::FromText(CObject* owner, int32_t& value, const CRefString& text, CObjectFileStream*) const {
     int32_t n = WordFromText(text);
     if (m_Min != m_Max) {
         // A name is looked up before the number: the number of a name's text is 0, which would
@@ -130,7 +112,7 @@ void CNamedIntProperty::ValueFromTextAt(CObject* owner, void* value, const CRefS
             if (u > m_Max) n = static_cast<int32_t>(m_Max);
         }
     }
-    Store(owner, value, n);
+    Store(owner, &value, n);
 }
 
 void CNamedIntProperty::ValueFromTextUnclamped(CObject* object, const CRefString& text) const {

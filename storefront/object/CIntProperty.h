@@ -4,10 +4,11 @@
 
 #include "storefront/core/memory/CNamedList.h"
 #include "storefront/object/CProperty.h"
+#include "storefront/object/CValueProperty.h"
 
 class CValueConverter;
 
-class CIntProperty : public CProperty {
+class CIntProperty : public CValueProperty<CIntProperty, int32_t> {
 public:
     using Setter = void (CObject::*)(int32_t);
 
@@ -17,24 +18,12 @@ public:
     CIntProperty(const char* declaredName, const char* units, uint32_t offset, uint32_t size, uint32_t offsetAgain,
                  uint32_t flags, int32_t defaultValue, Setter setter, int32_t min, int32_t max);
 
-    CProperty* Clone() const override { return new CIntProperty(*this); }
-    bool HasSimpleValue() const override { return true; }
-    void SetToDefaultAt(CObject* owner, void* value) const override;
-    void CopyValueAt(CObject* owner, void* dst, const void* src) const override;
-    bool ValuesEqualAt(const void* a, const void* b) const override;
-    bool IsDefaultAt(const void* value) const override;
-    void ValueToTextAt(const void* value, CRefString& out) const override;
-    void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
-    void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
-    bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
-    void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const override;
-    void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const override;
+    OM_VALUE_PROPERTY_FORMS(int32_t);
     // Converts the text without limits or names, through the converter.
     virtual void ValueFromTextUnclamped(CObject* object, const CRefString& text) const;
 
     int32_t GetMin() const { return m_Min; }
     int32_t GetMax() const { return m_Max; }
-    int32_t GetDefault() const { return m_Default; }
 
 protected:
     void Store(CObject* owner, void* value, int32_t n) const;
@@ -42,7 +31,6 @@ protected:
     int32_t m_Min;
     int32_t m_Max;
     float m_Scale = 1.0f;
-    int32_t m_Default;
     Setter m_Setter;
     const CValueConverter* m_Converter;
 };
@@ -54,7 +42,7 @@ public:
     CProperty* Clone() const override { return new CIntPropertyAlt(*this); }
 };
 
-class CNamedIntProperty : public CProperty {
+class CNamedIntProperty : public CValueProperty<CNamedIntProperty, int32_t> {
 public:
     using Setter = void (CObject::*)(int32_t);
 
@@ -64,18 +52,7 @@ public:
     CNamedIntProperty(const CNamedIntProperty& other);
     ~CNamedIntProperty() override;
 
-    CProperty* Clone() const override { return new CNamedIntProperty(*this); }
-    bool HasSimpleValue() const override { return true; }
-    void SetToDefaultAt(CObject* owner, void* value) const override;
-    void CopyValueAt(CObject* owner, void* dst, const void* src) const override;
-    bool ValuesEqualAt(const void* a, const void* b) const override;
-    bool IsDefaultAt(const void* value) const override;
-    void ValueToTextAt(const void* value, CRefString& out) const override;
-    void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const override;
-    void WriteBinaryAt(const void* value, CObjectFileStream& file) const override;
-    bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const override;
-    void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const override;
-    void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const override;
+    OM_VALUE_PROPERTY_FORMS(int32_t);
     virtual void ValueFromTextUnclamped(CObject* object, const CRefString& text) const;
 
     void AddName(int32_t value, const char* name);
@@ -87,7 +64,6 @@ private:
     uint32_t m_Min;
     uint32_t m_Max;
     float m_Scale = 1.0f;
-    int32_t m_Default;
     const CValueConverter* m_Converter;
     Setter m_Setter;
     CNamedValueList* m_Names = nullptr;

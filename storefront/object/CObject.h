@@ -70,15 +70,17 @@ public:
     bool LoadFromFile(const char* path, uint32_t flags);
     bool ReadFromStream(CObjectFileStream& stream);
     bool ReadObjectBody(CObjectFileStream& stream, bool bodyOnly);
-    // Binary object form: a marker, the class version and every property in class order.
-    void WriteBinary(CObjectFileStream& stream);
+    // Binary object form: a marker, the class version and every property in class order. False
+    // when a value had no binary form (the stream then holds that failure).
+    bool WriteBinary(CObjectFileStream& stream);
     [[nodiscard]] bool ReadBinary(CObjectFileStream& stream);
     virtual void WriteCustomBinary(CObjectFileStream& stream) {}
     virtual bool ReadCustomBinary(CObjectFileStream& stream) { return true; }
     // Bit-packed form: per property one bit (1: equal to the reference's value, nothing follows),
     // else the value's own bits. A read answers false, and the message must be dropped, when the
-    // reader failed.
-    void WriteNet(CBitWriter& writer, const CObject* reference);
+    // reader failed. A write answers false, and the message must not be sent, when a value had no
+    // bit-packed form.
+    bool WriteNet(CBitWriter& writer, const CObject* reference);
     [[nodiscard]] bool ReadNet(CBitReader& reader);
 
     // Renders the object's canonical text, as SaveToFile would write it.

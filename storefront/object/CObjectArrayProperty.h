@@ -43,6 +43,10 @@ public:
     void WriteValue(const CObject* object, CObjectFileStream& file) const override;
     void WriteBinary(const CObject* object, CObjectFileStream& file) const override;
     bool ReadBinary(CObject* object, CObjectFileStream& file) const override;
+    // The count unless it equals the reference's, then each element's own bit-packed form against
+    // the reference's element at its index.
+    void WriteBits(const CObject* object, CBitWriter& writer, const CObject* reference) const override;
+    void ReadBits(CObject* object, CBitReader& reader) const override;
     void AfterLoad(CObject* object, bool flag) const override;
     void PostLoadFixup(CObject* object) const override;
     void CopyFrom(CObject* object, const CObject* source) const override;

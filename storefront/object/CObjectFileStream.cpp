@@ -42,6 +42,7 @@ bool CObjectFileStream::Attach(const std::string& bytes, uint32_t mode, bool ids
     m_open = true;
     m_finished = false;
     m_skippedLines = false;
+    m_unwritable = false;
     m_ids->Reset(this, mode, idsOff);
     return true;
 }

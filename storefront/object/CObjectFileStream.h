@@ -86,6 +86,11 @@ public:
     void NoteSkippedLine() { m_skippedLines = true; }
     bool HasSkippedLines() const { return m_skippedLines; }
 
+    // Set when a value could not be put in the binary form (its type has none): the bytes written
+    // then stand for less than the object, and must not be kept.
+    void NoteUnwritableValue() { m_unwritable = true; }
+    bool HasUnwritableValues() const { return m_unwritable; }
+
 private:
     void PutBytes(const char* data, size_t n);
 
@@ -101,5 +106,6 @@ private:
     bool m_idsOff = true;
     bool m_finished = false;
     bool m_skippedLines = false;
+    bool m_unwritable = false;
     std::unique_ptr<CObjectIdTable> m_ids;
 };

@@ -47,13 +47,15 @@ public:
     virtual void ValueToTextAt(const void* value, CRefString& out) const = 0;
     virtual void ValueFromTextAt(CObject* owner, void* value, const CRefString& text, CObjectFileStream* file) const = 0;
     virtual void WriteValueAt(const void* value, CObjectFileStream& file) const;
-    // Binary form of a value record; a read answers false when the bytes run out or do not fit.
-    virtual void WriteBinaryAt(const void* value, CObjectFileStream& file) const {}
-    virtual bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const { return true; }
-    // Bit-packed form of a value record, against a reference value (null: none). Types without a
-    // bit-packed form send nothing; a failed read leaves its fault in the reader.
-    virtual void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const {}
-    virtual void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const {}
+    // Binary form of a value record; a read answers false when the bytes run out or do not fit. A
+    // type without a binary form marks the stream unwritable and fails every read.
+    virtual void WriteBinaryAt(const void* value, CObjectFileStream& file) const;
+    virtual bool ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const;
+    // Bit-packed form of a value record, against a reference value (null: none); a failed read
+    // leaves its fault in the reader. A type without a bit-packed form fails the writer and the
+    // reader.
+    virtual void WriteBitsAt(const void* value, const void* reference, CBitWriter& writer) const;
+    virtual void ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const;
 
     // Object operations. Construct and Destroy act on the field of a fresh or dying object; fields
     // whose type has its own constructor and destructor are left to them.

@@ -31,7 +31,7 @@ bool IsClosingLine(const CRefString& line) {
 
 CStringProperty::CStringProperty(const char* declaredName, uint32_t offset, uint32_t size, uint32_t, uint32_t flags,
                                  const char* defaultText, Setter setter)
-    : CProperty(declaredName, nullptr, offset, size, flags), m_DefaultText(defaultText ? defaultText : ""),
+    : CValueProperty(declaredName, nullptr, offset, size, flags, CRefString(defaultText ? defaultText : "")),
       m_Setter(setter) {}
 
 CStringProperty* CStringProperty::MakeTranslated(const char* declaredName, uint32_t offset, uint32_t size,
@@ -64,24 +64,16 @@ void CStringProperty::Assign(CObject* owner, void* value, const CRefString& text
     }
 }
 
-void CStringProperty::SetToDefaultAt(CObject* owner, void* value) const { Assign(owner, value, m_DefaultText); }
-
-void CStringProperty::CopyValueAt(CObject* owner, void* dst, const void* src) const { Assign(owner, dst, TextAt(src)); }
-
-bool CStringProperty::ValuesEqualAt(const void* a, const void* b) const { return TextAt(a).Compare(TextAt(b)) == 0; }
-
-bool CStringProperty::IsDefaultAt(const void* value) const { return TextAt(value).Compare(m_DefaultText) == 0; }
-
 bool CStringProperty::ShouldSaveAt(const void* value) const { return m_SaveAlways || TextAt(value).HasText(); }
 
-void CStringProperty::ValueToTextAt(const void* value, CRefString& out) const { out = TextAt(value); }
+void CStringProperty::ToText(const CRefString& value, CRefString& out) const { out = value; }
 
-void CStringProperty::ValueFromTextAt(CObject* owner, void* value, const CRefString& text,
-                                      CObjectFileStream* file) const {
+void CStringProperty::FromText(CObject* owner, CRefString& value, const CRefString& text,
+                               CObjectFileStream* file) const {
     if (!file || text.CompareNoCase(kMultiLine) != 0) {
         CRefString decoded(text);
         decoded.DecodeFromFile();
-        Assign(owner, value, decoded);
+        Assign(owner, &value, decoded);
         return;
     }
     CRefString gathered, line;
@@ -91,7 +83,7 @@ void CStringProperty::ValueFromTextAt(CObject* owner, void* value, const CRefStr
         line.DecodeFromFile();
         gathered += line;
     }
-    Assign(owner, value, gathered);
+    Assign(owner, &value, gathered);
 }
 
 void CStringProperty::WriteValueAt(const void* value, CObjectFileStream& file) const {

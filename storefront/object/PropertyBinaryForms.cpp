@@ -55,34 +55,34 @@ bool CProperty::ReadBinary(CObject* object, CObjectFileStream& file) const {
     return ReadBinaryAt(object, FieldOf(object), file);
 }
 
-void CIntProperty::WriteBinaryAt(const void* value, CObjectFileStream& file) const { file.WriteU32(WordAt(value)); }
+void CProperty::WriteBinaryAt(const void*, CObjectFileStream& file) const { file.NoteUnwritableValue(); }
 
-bool CIntProperty::ReadBinaryAt(CObject*, void* value, CObjectFileStream& file) const {
-    return ReadWordInto(value, file);
+bool CProperty::ReadBinaryAt(CObject*, void*, CObjectFileStream&) const { return false; }
+
+void CIntProperty::WriteBinaryOf(const int32_t& value, CObjectFileStream& file) const { file.WriteU32(WordAt(&value)); }
+
+bool CIntProperty::ReadBinaryInto(CObject*, int32_t& value, CObjectFileStream& file) const {
+    return ReadWordInto(&value, file);
 }
 
-void CNamedIntProperty::WriteBinaryAt(const void* value, CObjectFileStream& file) const {
-    file.WriteU32(WordAt(value));
+void CNamedIntProperty::WriteBinaryOf(const int32_t& value, CObjectFileStream& file) const {
+    file.WriteU32(WordAt(&value));
 }
 
-bool CNamedIntProperty::ReadBinaryAt(CObject*, void* value, CObjectFileStream& file) const {
-    return ReadWordInto(value, file);
+bool CNamedIntProperty::ReadBinaryInto(CObject*, int32_t& value, CObjectFileStream& file) const {
+    return ReadWordInto(&value, file);
 }
 
-void CFloatProperty::WriteBinaryAt(const void* value, CObjectFileStream& file) const {
-    file.WriteU32(WordAt(value));
+void CFloatProperty::WriteBinaryOf(const float& value, CObjectFileStream& file) const { file.WriteU32(WordAt(&value)); }
+
+bool CFloatProperty::ReadBinaryInto(CObject*, float& value, CObjectFileStream& file) const {
+    return ReadWordInto(&value, file);
 }
 
-bool CFloatProperty::ReadBinaryAt(CObject*, void* value, CObjectFileStream& file) const {
-    return ReadWordInto(value, file);
-}
+void CBoolProperty::WriteBinaryOf(const uint8_t& value, CObjectFileStream& file) const { file.WriteU8(value); }
 
-void CBoolProperty::WriteBinaryAt(const void* value, CObjectFileStream& file) const {
-    file.WriteU8(*static_cast<const uint8_t*>(value));
-}
-
-bool CBoolProperty::ReadBinaryAt(CObject*, void* value, CObjectFileStream& file) const {
-    return file.ReadU8(*static_cast<uint8_t*>(value));
+bool CBoolProperty::ReadBinaryInto(CObject*, uint8_t& value, CObjectFileStream& file) const {
+    return file.ReadU8(value);
 }
 
 void CFlagBitProperty::WriteBinaryAt(const void* value, CObjectFileStream& file) const {
@@ -109,15 +109,14 @@ bool CPointProperty::ReadBinaryAt(CObject*, void* value, CObjectFileStream& file
 }
 
 // The text of a translated field is the first member of its pair, so both forms start with it.
-void CStringProperty::WriteBinaryAt(const void* value, CObjectFileStream& file) const {
-    const CRefString& text = *static_cast<const CRefString*>(value);
-    file.WriteCountedString(text.c_str(), text.Length());
+void CStringProperty::WriteBinaryOf(const CRefString& value, CObjectFileStream& file) const {
+    file.WriteCountedString(value.c_str(), value.Length());
 }
 
-bool CStringProperty::ReadBinaryAt(CObject* owner, void* value, CObjectFileStream& file) const {
+bool CStringProperty::ReadBinaryInto(CObject* owner, CRefString& value, CObjectFileStream& file) const {
     CRefString text;
     if (!file.ReadCountedString(text, file.BytesLeft())) return false;
-    Assign(owner, value, text);
+    Assign(owner, &value, text);
     return true;
 }
 
@@ -159,7 +158,7 @@ bool CListItemPropertyBase::ReadBinaryAt(CObject* owner, void* value, CObjectFil
     return true;
 }
 
-void CObject::WriteBinary(CObjectFileStream& stream) {
+bool CObject::WriteBinary(CObjectFileStream& stream) {
     CClassInfo* info = GetClassInfo();
     stream.WriteU32(kMarker);
     if (!stream.IdsOff()) {
@@ -171,6 +170,7 @@ void CObject::WriteBinary(CObjectFileStream& stream) {
     stream.WriteU32(BitsOf(info->GetVersion()));
     for (uint32_t i = 0; i < info->GetPropertyCount(); ++i) info->GetProperty(i)->WriteBinary(this, stream);
     WriteCustomBinary(stream);
+    return !stream.HasUnwritableValues();
 }
 
 bool CObject::ReadBinary(CObjectFileStream& stream) {

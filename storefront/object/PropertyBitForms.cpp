@@ -12,6 +12,7 @@
 #include "storefront/object/CIntProperty.h"
 #include "storefront/object/CListItemProperty.h"
 #include "storefront/object/CObject.h"
+#include "storefront/object/CObjectArrayProperty.h"
 #include "storefront/object/CProperty.h"
 #include "storefront/object/CStringProperty.h"
 
@@ -46,43 +47,50 @@ void CProperty::WriteBits(const CObject* object, CBitWriter& writer, const CObje
 
 void CProperty::ReadBits(CObject* object, CBitReader& reader) const { ReadBitsAt(object, FieldOf(object), reader); }
 
-void CIntProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
-    if (m_Min == m_Max) writer.WriteBits(WordAt(value), 32);
-    else if (m_Min < m_Max) WriteLimited(writer, static_cast<int32_t>(WordAt(value)), m_Min, m_Max);
-    else WriteLimited(writer, static_cast<int32_t>(WordAt(value)), m_Max, m_Min);
+void CProperty::WriteBitsAt(const void*, const void*, CBitWriter& writer) const { writer.Fail(); }
+
+void CProperty::ReadBitsAt(CObject*, void*, CBitReader& reader) const {
+    CRefString text("A field of the message has no bit-packed form: \"");
+    text += m_Name;
+    text += "\".";
+    reader.Fail("Improperly formatted network message", text);
 }
 
-void CIntProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const {
-    if (m_Min == m_Max) SetWord(value, reader.ReadBits(32));
-    else if (m_Min < m_Max) SetWord(value, static_cast<uint32_t>(ReadLimited(reader, m_Min, m_Max)));
-    else SetWord(value, static_cast<uint32_t>(ReadLimited(reader, m_Max, m_Min)));
+void CIntProperty::WriteBitsOf(const int32_t& value, CBitWriter& writer) const {
+    if (m_Min == m_Max) writer.WriteBits(static_cast<uint32_t>(value), 32);
+    else if (m_Min < m_Max) WriteLimited(writer, value, m_Min, m_Max);
+    else WriteLimited(writer, value, m_Max, m_Min);
+}
+
+void CIntProperty::ReadBitsInto(CObject*, int32_t& value, CBitReader& reader) const {
+    if (m_Min == m_Max) value = static_cast<int32_t>(reader.ReadBits(32));
+    else if (m_Min < m_Max) value = ReadLimited(reader, m_Min, m_Max);
+    else value = ReadLimited(reader, m_Max, m_Min);
 }
 
 // Named integers use the range code only with limits whose upper end is a positive signed value.
-void CNamedIntProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
+void CNamedIntProperty::WriteBitsOf(const int32_t& value, CBitWriter& writer) const {
     const bool coded = m_Min != m_Max && m_Max < 0x7FFFFFFFu && static_cast<int32_t>(m_Min) <= static_cast<int32_t>(m_Max);
-    if (!coded) writer.WriteBits(WordAt(value), 32);
-    else WriteLimited(writer, static_cast<int32_t>(WordAt(value)), static_cast<int32_t>(m_Min), static_cast<int32_t>(m_Max));
+    if (!coded) writer.WriteBits(static_cast<uint32_t>(value), 32);
+    else WriteLimited(writer, value, static_cast<int32_t>(m_Min), static_cast<int32_t>(m_Max));
 }
 
-void CNamedIntProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const {
+void CNamedIntProperty::ReadBitsInto(CObject*, int32_t& value, CBitReader& reader) const {
     const bool coded = m_Min != m_Max && m_Max < 0x7FFFFFFFu && static_cast<int32_t>(m_Min) <= static_cast<int32_t>(m_Max);
-    if (!coded) SetWord(value, reader.ReadBits(32));
-    else SetWord(value, static_cast<uint32_t>(ReadLimited(reader, static_cast<int32_t>(m_Min), static_cast<int32_t>(m_Max))));
+    if (!coded) value = static_cast<int32_t>(reader.ReadBits(32));
+    else value = ReadLimited(reader, static_cast<int32_t>(m_Min), static_cast<int32_t>(m_Max));
 }
 
-void CFloatProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
-    writer.WriteBits(WordAt(value), 32);
+void CFloatProperty::WriteBitsOf(const float& value, CBitWriter& writer) const { writer.WriteBits(WordAt(&value), 32); }
+
+void CFloatProperty::ReadBitsInto(CObject*, float& value, CBitReader& reader) const {
+    SetWord(&value, reader.ReadBits(32));
 }
 
-void CFloatProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const { SetWord(value, reader.ReadBits(32)); }
+void CBoolProperty::WriteBitsOf(const uint8_t& value, CBitWriter& writer) const { writer.WriteBool(value != 0); }
 
-void CBoolProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
-    writer.WriteBool(*static_cast<const uint8_t*>(value) != 0);
-}
-
-void CBoolProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const {
-    *static_cast<uint8_t*>(value) = reader.ReadBool() ? 1 : 0;
+void CBoolProperty::ReadBitsInto(CObject*, uint8_t& value, CBitReader& reader) const {
+    value = reader.ReadBool() ? 1 : 0;
 }
 
 void CFlagBitProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
@@ -94,14 +102,37 @@ void CFlagBitProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) con
     SetWord(value, reader.ReadBool() ? (word | m_Mask) : (word & ~m_Mask));
 }
 
-void CStringProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
-    writer.WriteString(static_cast<const CRefString*>(value)->c_str());
+void CStringProperty::WriteBitsOf(const CRefString& value, CBitWriter& writer) const {
+    writer.WriteString(value.c_str());
 }
 
-void CStringProperty::ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const {
+void CStringProperty::ReadBitsInto(CObject* owner, CRefString& value, CBitReader& reader) const {
     CRefString text;
     reader.ReadString(text);
-    if (!reader.HasFailed()) Assign(owner, value, text);
+    if (!reader.HasFailed()) Assign(owner, &value, text);
+}
+
+void CPointProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
+    writer.WriteBits(WordAt(value), 32);
+    writer.WriteBits(WordAt(static_cast<const char*>(value) + 4), 32);
+}
+
+void CPointProperty::ReadBitsAt(CObject*, void* value, CBitReader& reader) const {
+    const uint32_t x = reader.ReadBits(32);
+    const uint32_t y = reader.ReadBits(32);
+    if (reader.HasFailed()) return;
+    SetWord(value, x);
+    SetWord(static_cast<char*>(value) + 4, y);
+}
+
+void CCharPointerProperty::WriteBitsAt(const void* value, const void*, CBitWriter& writer) const {
+    writer.WriteString(*static_cast<const char* const*>(value));
+}
+
+void CCharPointerProperty::ReadBitsAt(CObject* owner, void* value, CBitReader& reader) const {
+    CRefString text;
+    reader.ReadString(text);
+    if (!reader.HasFailed()) Set(owner, value, text.c_str());
 }
 
 void CListItemPropertyBase::WriteBits(const CObject* object, CBitWriter& writer, const CObject*) const {
@@ -134,7 +165,35 @@ void CDynamicPropertiesProperty::WriteBitsAt(const void* value, const void*, CBi
 
 void CDynamicPropertiesProperty::ReadBitsAt(CObject*, void*, CBitReader& reader) const { reader.ReadBool(); }
 
-void CObject::WriteNet(CBitWriter& writer, const CObject* reference) {
+void CObjectArrayProperty::WriteBits(const CObject* object, CBitWriter& writer, const CObject* reference) const {
+    const uint32_t n = GetCount(object);
+    const uint32_t referenceCount = reference ? GetCount(reference) : 0;
+    const bool sameCount = reference && n == referenceCount;
+    writer.WriteBool(sameCount);
+    if (!sameCount) writer.WriteBits(n, 32);
+    for (uint32_t i = 0; i < n; ++i)
+        const_cast<CObject*>(GetElement(object, i))
+            ->WriteNet(writer, i < referenceCount ? GetElement(reference, i) : nullptr);
+}
+
+// The object being read holds the reference: elements it keeps are read against their own values.
+void CObjectArrayProperty::ReadBits(CObject* object, CBitReader& reader) const {
+    const uint32_t before = GetCount(object);
+    const uint32_t n = reader.ReadBool() ? before : reader.ReadBits(32);
+    if (reader.HasFailed()) return;
+    // Every element takes at least one bit: the "unchanged" bit of its first property.
+    if (n > kMaxFileCount || n > reader.GetBitsLeft()) {
+        reader.Fail("Improperly formatted network message", CRefString("An array count of the message is too large."));
+        return;
+    }
+    if (!SetCount(object, n)) {
+        reader.Fail("Improperly formatted network message", CRefString("An array of the message cannot be held."));
+        return;
+    }
+    for (uint32_t i = 0; i < n && !reader.HasFailed(); ++i) (void)GetElement(object, i)->ReadNet(reader);
+}
+
+bool CObject::WriteNet(CBitWriter& writer, const CObject* reference) {
     CClassInfo* info = GetClassInfo();
     // A reference of another class has other fields at the same offsets; it cannot be compared.
     if (reference && reference->GetClassInfo() != info) reference = nullptr;
@@ -147,6 +206,7 @@ void CObject::WriteNet(CBitWriter& writer, const CObject* reference) {
         writer.WriteBool(false);
         property->WriteBits(this, writer, reference);
     }
+    return !writer.HasFailed();
 }
 
 bool CObject::ReadNet(CBitReader& reader) {

@@ -156,9 +156,9 @@ bool CSequence::WriteCompiledFile(const char* path) const
     CObjectFileStream stream;
     stream.Attach(std::string(), CObjectFileStream::kWrite | CObjectFileStream::kCreate, true);
     s_frameWriteFailed = false;
-    const_cast<CSequence*>(this)->WriteBinary(stream);
+    const bool written = const_cast<CSequence*>(this)->WriteBinary(stream);
     stream.Finish();
-    if (s_frameWriteFailed)
+    if (!written || s_frameWriteFailed)
         return false;
     const std::string& bytes = stream.GetBytes();
     return WriteFileSafely(path, kFileMakeFolders, [&bytes](CFileBuf& out) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "storefront/blit/Rect.h"
 #include "storefront/blit/TileRegistry.h"
@@ -128,6 +129,37 @@ TEST(TileRegistry, RecolourKeepsCodesAndCoverageAndTakesTextureColours)
                 x += n;
             }
         }
+    }
+}
+
+TEST(TileRegistry, RecolourGoesOnAfterASkipOfNoPixels)
+{
+    // One 5-pixel row recoloured from texture row 0 (values x + 1); stored values start as 0xEEEE.
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> codes, expected;
+    };
+    const Case cases[] = {
+        {"between a skip and a literal",
+         {0x81, 0x80, 0x42, 0xEE, 0xEE, 0xEE, 0xEE, 0x02, 0xEE, 0xEE},
+         {0x81, 0x80, 0x42, 2, 0, 3, 0, 0x02, 4, 0}},
+        {"first in the row", {0x80, 0x43, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0x82}, {0x80, 0x43, 1, 0, 2, 0, 3, 0, 0x82}},
+        {"two in a row before a repeat", {0x80, 0x80, 0x05, 0xEE, 0xEE}, {0x80, 0x80, 0x05, 1, 0}},
+        {"after a repeat", {0x01, 0xEE, 0xEE, 0x80, 0x44, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE},
+         {0x01, 1, 0, 0x80, 0x44, 2, 0, 3, 0, 4, 0, 1, 0}},
+    };
+    Surface texture = Numbered(4, 4, 2);
+    const PixelView tv = texture.View();
+    for (const Case& c : cases) {
+        std::vector<uint8_t> codes = c.codes;
+        uint32_t rows[2] = {0, 0};
+        PixelView frame(codes.data(), rows, 5, PixelFormat::kDepth16 | PixelFormat::kRunLengthWide);
+        frame.SetSize(5, 1);
+        const Rect sr{0, 0, 0, 0}, dr{0, 0, 0, 0};
+        ConverterRoutine routine = TileRegistry::Instance().SelectFor(&tv, &frame);
+        ASSERT_EQ(routine, &TileRoutines::Recolour) << c.name;
+        routine(&tv, &sr, &frame, &dr, &TileRegistry::Instance());
+        EXPECT_EQ(codes, c.expected) << c.name;
     }
 }
 

@@ -1,13 +1,17 @@
 // Colour fields of objects in text object files: reading, canonical writing and the round trip.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 
 #include "storefront/graphics/CColour.h"
 #include "storefront/graphics/ColourProperty.h"
+#include "storefront/object/CBitReader.h"
+#include "storefront/object/CBitWriter.h"
 #include "storefront/object/CClassInfo.h"
+#include "storefront/object/CObjectFileStream.h"
 #include "storefront/object/CObject.h"
 #include "storefront/object/ClassDeclare.h"
 
@@ -109,6 +113,65 @@ TEST(ColourPropertyText, CopiesAndComparesThroughTheObjectModel)
     copy->ResetToDefaults();
     EXPECT_FALSE(copy->IsEqual(&source));
     EXPECT_EQ(static_cast<CTestSwatch*>(copy.get())->m_Fill.Pixel32(), 0xFF0A141Eu);
+}
+
+TEST(ColourPropertyText, BinaryAndBitPackedFormsCarryTheColours)
+{
+    struct Case {
+        const char* name;
+        uint8_t fill[3];
+        uint8_t shadow[4];
+    } cases[] = {
+        {"defaults", {10, 20, 30}, {0, 0, 0, 0}},
+        {"a font's and a skin's colours", {26, 36, 56}, {22, 34, 52, 220}},
+        {"extremes", {255, 0, 255}, {0, 255, 0, 255}},
+    };
+    uint32_t version = 0;
+    const float declared = CTestSwatch::GetStaticClassInfo()->GetVersion();
+    std::memcpy(&version, &declared, 4);
+    for (const Case& c : cases) {
+        CTestSwatch swatch;
+        swatch.m_Fill.SetRgba(c.fill[0], c.fill[1], c.fill[2], 255);
+        swatch.m_Shadow.SetRgba(c.shadow[0], c.shadow[1], c.shadow[2], c.shadow[3]);
+
+        CObjectFileStream out;
+        out.Attach(std::string(), CObjectFileStream::kWrite | CObjectFileStream::kCreate, true);
+        ASSERT_TRUE(swatch.WriteBinary(out)) << c.name;
+        // Marker 27.0, the version, no dynamic values, then blue, green, red (and alpha) of each.
+        std::string expected("\x00\x00\xD8\x41", 4);
+        for (int i = 0; i < 4; ++i)
+            expected += static_cast<char>(version >> (8 * i));
+        expected += std::string(4, '\0');
+        for (uint8_t b : {c.fill[2], c.fill[1], c.fill[0], c.shadow[2], c.shadow[1], c.shadow[0], c.shadow[3]})
+            expected += static_cast<char>(b);
+        EXPECT_EQ(out.GetBytes(), expected) << c.name;
+
+        CTestSwatch fromBinary;
+        fromBinary.m_Fill.SetRgba(1, 1, 1, 1);
+        CObjectFileStream in;
+        in.Attach(out.GetBytes(), CObjectFileStream::kRead, true);
+        ASSERT_TRUE(fromBinary.ReadBinary(in)) << c.name;
+        EXPECT_EQ(fromBinary.m_Fill.Pixel32(), swatch.m_Fill.Pixel32()) << c.name;
+        EXPECT_EQ(fromBinary.m_Shadow.Pixel32(), swatch.m_Shadow.Pixel32()) << c.name;
+
+        // A cut anywhere in the colours fails the read.
+        for (size_t keep = 12; keep < expected.size(); ++keep) {
+            CTestSwatch cut;
+            CObjectFileStream part;
+            part.Attach(expected.substr(0, keep), CObjectFileStream::kRead, true);
+            EXPECT_FALSE(cut.ReadBinary(part)) << c.name << " cut at " << keep;
+        }
+
+        CBitWriter writer;
+        ASSERT_TRUE(swatch.WriteNet(writer, nullptr)) << c.name;
+        CTestSwatch fromBits;
+        fromBits.m_Fill.SetRgba(1, 1, 1, 1);
+        CBitReader reader(nullptr, writer.GetBytes(), writer.GetLength());
+        ASSERT_TRUE(fromBits.ReadNet(reader)) << c.name;
+        EXPECT_EQ(fromBits.m_Fill.Pixel32(), swatch.m_Fill.Pixel32()) << c.name;
+        EXPECT_EQ(fromBits.m_Shadow.Pixel32(), swatch.m_Shadow.Pixel32()) << c.name;
+        EXPECT_LT(reader.GetBitsLeft(), 8u) << c.name;
+    }
 }
 
 } // namespace
