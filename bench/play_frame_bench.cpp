@@ -2,7 +2,9 @@
 // the rules step, the board's animation (creatures, foods, tiles, a bonus, meters, two emitters
 // running) and the drawing of the frame, as the run loop does each pass; then the same frame with
 // the feeding frenzy running, and with the level-complete finale's first three seconds (the food
-// spiral and its trail particles at quality 2).
+// spiral and its trail particles at quality 2). Every run plays the same frames: each benchmark
+// starts its own game from the same seed on the hand-driven clock and draws a fixed number of
+// frames, so no scene depends on how fast an earlier benchmark ran or on which ones were chosen.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -24,6 +26,8 @@ namespace fs = std::filesystem;
 // The loop clears its step accumulator each time it starts, so each run covers enough frames for
 // the fixed steps to run as they do in play.
 constexpr int kFramesPerRun = 25;
+// Runs of kFramesPerRun frames each benchmark times: a fixed count, so the frames are the same.
+constexpr int kRuns = 60;
 
 struct Stage {
     std::unique_ptr<playtest::PlayRig> rig;
@@ -99,19 +103,20 @@ struct Stage {
         if (const char* path = std::getenv("PELMO_PLAY_FRAME")) playtest::saveLastFrame(path);
         rig.reset();
         std::error_code ec;
-        if (!folder.empty()) fs::remove_all(folder, ec);
+        if (!folder.empty()) {
+            if (chdir("/") != 0) std::perror("chdir");
+            fs::remove_all(folder, ec);
+        }
     }
 };
-
-Stage& stage() {
-    static Stage s;
-    return s;
-}
 
 // Runs frames with `between` after each; counters give the time per frame.
 template <class Between>
 void runFrames(benchmark::State& state, Between between) {
-    Stage& s = stage();
+    // A fresh game for each benchmark: the same scene whatever ran before.
+    Stage s;
+    // The scene of the case settles before timing starts (a frenzy or a finale under way).
+    if (s.ready) s.rig->runUntil([] { return false; }, 4 * kFramesPerRun, [&] { between(s); });
     if (!s.ready) {
         state.SkipWithError("the game's pack is missing or the level did not start at 1024 x 768");
         return;
@@ -130,22 +135,27 @@ void runFrames(benchmark::State& state, Between between) {
     for (const FoodItem* food : s.rig->play().getBoard().getFoodItems()) foods += food->isVisible() ? 1 : 0;
     state.counters["foods"] = foods;
     state.counters["tiles"] = static_cast<double>(s.rig->play().getTiles().size());
+    // A fingerprint of the last frame drawn: the same number in every run shows the same scene.
+    uint32_t hash = 2166136261u;
+    if (platform::HeadlessBackend* backend = platform::headlessBackend())
+        for (uint32_t p : backend->lastFrame) hash = (hash ^ p) * 16777619u;
+    state.counters["last_frame_hash"] = static_cast<double>(hash % 1000000);
 }
 
 void BM_PlayScreenFrame1024x768(benchmark::State& state) {
     runFrames(state, [](Stage& s) { s.keepPlaying(); });
 }
-BENCHMARK(BM_PlayScreenFrame1024x768)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PlayScreenFrame1024x768)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 void BM_FeedingFrenzyFrame1024x768(benchmark::State& state) {
     runFrames(state, [](Stage& s) { s.keepFrenzy(); });
 }
-BENCHMARK(BM_FeedingFrenzyFrame1024x768)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_FeedingFrenzyFrame1024x768)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 void BM_LevelCompleteFrame1024x768(benchmark::State& state) {
     runFrames(state, [](Stage& s) { s.keepFinale(); });
 }
-BENCHMARK(BM_LevelCompleteFrame1024x768)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LevelCompleteFrame1024x768)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
 
 }  // namespace
 

@@ -3,10 +3,13 @@
 
 #include <elf.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -16,13 +19,48 @@ bool fail(std::string* why, const char* text) {
     return false;
 }
 
-// Fields are copied out, never read through a pointer into the buffer (it need not be aligned).
-template <typename T>
-T read(std::string_view bytes, uint64_t offset) {
-    T v;
-    std::memcpy(&v, bytes.data() + offset, sizeof v);
-    return v;
-}
+// Where the checked bytes come from: a buffer in memory, or a file read only where the headers are.
+class Bytes {
+public:
+    virtual ~Bytes() = default;
+    virtual uint64_t size() const = 0;
+    // Copies [offset, offset + length) out; the caller has checked that it lies inside.
+    virtual bool copy(uint64_t offset, void* out, size_t length) const = 0;
+};
+
+class MemoryBytes final : public Bytes {
+public:
+    explicit MemoryBytes(std::string_view bytes) : bytes_(bytes) {}
+    uint64_t size() const override { return bytes_.size(); }
+    bool copy(uint64_t offset, void* out, size_t length) const override {
+        std::memcpy(out, bytes_.data() + offset, length);
+        return true;
+    }
+
+private:
+    std::string_view bytes_;
+};
+
+class FileBytes final : public Bytes {
+public:
+    FileBytes(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    uint64_t size() const override { return size_; }
+    bool copy(uint64_t offset, void* out, size_t length) const override {
+        auto* to = static_cast<char*>(out);
+        while (length > 0) {
+            const ssize_t n = ::pread(fd_, to, length, static_cast<off_t>(offset));
+            if (n <= 0) return false;
+            to += n;
+            offset += static_cast<uint64_t>(n);
+            length -= static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+    uint64_t size_;
+};
 
 // True when [offset, offset + count * size) lies inside the file without overflowing.
 bool inside(uint64_t fileSize, uint64_t offset, uint64_t count, uint64_t size) {
@@ -31,12 +69,14 @@ bool inside(uint64_t fileSize, uint64_t offset, uint64_t count, uint64_t size) {
     return offset <= fileSize && length <= fileSize - offset;
 }
 
-}  // namespace
-
-bool isLoadableLibraryImage(std::string_view bytes, std::string* why) {
+// Fields are copied out, never read through a pointer into the bytes (they need not be aligned).
+// Only the file header and the program header table are read: every other bound is checked
+// against the length alone, so a library of any size costs a few hundred bytes of reading.
+bool check(const Bytes& bytes, std::string* why) {
     const uint64_t size = bytes.size();
     if (size < sizeof(Elf64_Ehdr)) return fail(why, "shorter than an ELF header");
-    const auto eh = read<Elf64_Ehdr>(bytes, 0);
+    Elf64_Ehdr eh;
+    if (!bytes.copy(0, &eh, sizeof eh)) return fail(why, "cannot be read");
     if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0) return fail(why, "not an ELF file");
     if (eh.e_ident[EI_CLASS] != ELFCLASS64) return fail(why, "not a 64-bit ELF file");
     if (eh.e_ident[EI_DATA] != ELFDATA2LSB) return fail(why, "not a little-endian ELF file");
@@ -50,9 +90,10 @@ bool isLoadableLibraryImage(std::string_view bytes, std::string* why) {
         if (!inside(size, eh.e_shoff, eh.e_shnum, sizeof(Elf64_Shdr)))
             return fail(why, "section headers past the end (file cut short)");
     }
+    std::vector<Elf64_Phdr> table(eh.e_phnum);
+    if (!bytes.copy(eh.e_phoff, table.data(), table.size() * sizeof(Elf64_Phdr))) return fail(why, "cannot be read");
     bool loadable = false;
-    for (uint16_t i = 0; i < eh.e_phnum; ++i) {
-        const auto ph = read<Elf64_Phdr>(bytes, eh.e_phoff + static_cast<uint64_t>(i) * sizeof(Elf64_Phdr));
+    for (const Elf64_Phdr& ph : table) {
         if (ph.p_type != PT_LOAD && ph.p_type != PT_DYNAMIC) continue;
         if (ph.p_type == PT_LOAD) loadable = true;
         if (!inside(size, ph.p_offset, 1, ph.p_filesz)) return fail(why, "a segment lies past the end (file cut short)");
@@ -62,12 +103,21 @@ bool isLoadableLibraryImage(std::string_view bytes, std::string* why) {
     return true;
 }
 
+}  // namespace
+
+bool isLoadableLibraryImage(std::string_view bytes, std::string* why) { return check(MemoryBytes(bytes), why); }
+
 bool isLoadableLibraryFile(const std::string& path, std::string* why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail(why, "cannot be opened");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return fail(why, "cannot be read");
-    return isLoadableLibraryImage(bytes, why);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return fail(why, "cannot be opened");
+    struct stat st;
+    bool ok;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        ok = fail(why, "cannot be read");
+    else
+        ok = check(FileBytes(fd, static_cast<uint64_t>(st.st_size)), why);
+    ::close(fd);
+    return ok;
 }
 
 }  // namespace platform

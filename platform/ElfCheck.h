@@ -12,7 +12,7 @@ namespace platform {
 // bytes, inside the file. On false, *why (when given) says what is wrong.
 bool isLoadableLibraryImage(std::string_view bytes, std::string* why);
 
-// The same check on a file (read whole; libraries here are a few megabytes).
+// The same check on a file, reading only its headers (its length comes from the file system).
 bool isLoadableLibraryFile(const std::string& path, std::string* why);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "engine/facade/EngineState.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/base/Reports.h"
+#include "engine/raster/Raster.h"
 #include "platform/Window.h"
 
 namespace {
@@ -95,8 +96,8 @@ void Engine::stopRecord() { state_->capture_.recording = false; }
 void Engine::clearScreen(float r, float g, float b) {
     if (!state_->frameBuffer_) return;
     const uint32_t pixel = 0xFF000000u | (channel(r) << 16) | (channel(g) << 8) | channel(b);
-    const size_t n = static_cast<size_t>(state_->displayWidth_) * static_cast<size_t>(state_->displayHeight_);
-    for (size_t i = 0; i < n; ++i) state_->frameBuffer_[i] = pixel;
+    fillPixels(state_->frameBuffer_, static_cast<size_t>(state_->displayWidth_) * static_cast<size_t>(state_->displayHeight_),
+               pixel);
 }
 
 int Engine::getDisplayWidth() { return state_->displayWidth_; }

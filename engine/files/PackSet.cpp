@@ -1,9 +1,12 @@
 // Mounting ".apk" packs and the one resource lookup: base folder, numbered folders, then packs.
+#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/files/FileState.h"
 #include "engine/base/Reports.h"
@@ -67,7 +70,44 @@ bool staysInFolder(const char* name) {
 
 namespace {
 PackSet* g_current = nullptr;
-}
+
+// Which loose roots exist beside the base folder: the folder and its numbered twins all sit in
+// one parent folder, so one listing of it spares each lookup a case-blind search per candidate
+// (33 folder listings for every resource read). A root missing under every case cannot hold the
+// file, so skipping it answers as trying it would.
+class LooseRoots {
+public:
+    explicit LooseRoots(const std::string& folder) {
+        const size_t slash = folder.rfind('/');
+        parentLength_ = slash == std::string::npos ? 0 : slash + 1;
+        const std::string parent = parentLength_ == 0 ? "." : platform::resolvePath(folder.substr(0, parentLength_));
+        DIR* d = ::opendir(parent.c_str());
+        if (!d) return;
+        while (dirent* e = ::readdir(d)) names_.push_back(lowered(e->d_name));
+        ::closedir(d);
+        listed_ = true;
+    }
+
+    // False only when the path's root (its component in the parent folder) exists under no case.
+    bool mayHold(const std::string& path) const {
+        if (!listed_ || path.size() <= parentLength_) return true;
+        const size_t end = path.find_first_of("/\\", parentLength_);
+        const std::string root = lowered(path.substr(parentLength_, end == std::string::npos ? std::string::npos : end - parentLength_));
+        if (root.empty() || root == "." || root == "..") return true;
+        return std::find(names_.begin(), names_.end(), root) != names_.end();
+    }
+
+private:
+    static std::string lowered(std::string t) {
+        for (char& c : t) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        return t;
+    }
+
+    size_t parentLength_ = 0;
+    bool listed_ = false;
+    std::vector<std::string> names_;
+};
+}  // namespace
 
 PackSet& PackSet::current() {
     if (g_current) return *g_current;
@@ -186,9 +226,13 @@ ResFile* PackSet::lookup(const char* folder, const char* name, const char* mode)
         return nullptr;
     }
     const std::string key = std::string(folder) + name;
-    if (ResFile* f = openLoose(key, name, mode)) return f;
+    const LooseRoots roots{std::string(folder)};
+    if (roots.mayHold(key))
+        if (ResFile* f = openLoose(key, name, mode)) return f;
     for (int i = 0; i < kMaxFolders; ++i) {
-        if (ResFile* f = openLoose(std::string(folder) + std::to_string(i) + name, name, mode)) return f;
+        const std::string numbered = std::string(folder) + std::to_string(i) + name;
+        if (!roots.mayHold(numbered)) continue;
+        if (ResFile* f = openLoose(numbered, name, mode)) return f;
     }
     const Pack* owner = nullptr;
     if (const pack::Entry* e = findEntry(key, &owner)) return openEntry(*owner, *e);

@@ -1,6 +1,8 @@
 // Routine table, blend names and the blits into the frame buffer.
 #include "engine/raster/Raster.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -219,6 +221,21 @@ void blitGlyph(const RasterTarget& e, Image* sheet, int penX, int penY, int gx, 
     const uint32_t* src =
         sheet->pixels() + static_cast<size_t>(y0 + c.srcY) * sheet->width() + static_cast<size_t>(x0 + c.srcX);
     e.scene->secondary(ctx, src, frameAt(e, c.dstX, c.dstY), c.width, c.height, sheet->width(), e.width);
+}
+
+void fillPixels(uint32_t* pixels, size_t count, uint32_t value) {
+    size_t i = 0;
+    // Up to the first 16-byte boundary one pixel at a time, then whole aligned stores.
+    for (; i < count && (reinterpret_cast<uintptr_t>(pixels + i) & 15) != 0; ++i) pixels[i] = value;
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    for (; i + 16 <= count; i += 16) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(pixels + i), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(pixels + i + 4), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(pixels + i + 8), v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(pixels + i + 12), v);
+    }
+    for (; i + 4 <= count; i += 4) _mm_store_si128(reinterpret_cast<__m128i*>(pixels + i), v);
+    for (; i < count; ++i) pixels[i] = value;
 }
 
 void sortDrawList(PtrArray& drawList) {

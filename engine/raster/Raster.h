@@ -2,6 +2,7 @@
 // palette and glyph blits into the engine's 32-bit frame buffer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/raster/RasterTarget.h"
@@ -107,3 +108,5 @@ void drawImage(const RasterTarget& target, Image* image, const Matrix4& world);
 void blitGlyph(const RasterTarget& target, Image* sheet, int penX, int penY, int gx, int gy, int gw, int gh, int offset);
 // Stable sort of the draw list: greater world depth first, equal depths in list order.
 void sortDrawList(PtrArray& drawList);
+// Sets `count` pixels to `value` (a screen clear), sixteen bytes per store.
+void fillPixels(uint32_t* pixels, size_t count, uint32_t value);

@@ -1,6 +1,7 @@
 // General MIDI songs through FluidSynth with Debian's TimGM6mb instrument bank, rendered by the
 // mixer's audio thread; the player is driven by the rendered samples, so the song's clock is the
-// audio clock.
+// audio clock. The bank (megabytes of samples) loads on a thread of its own while the game starts;
+// the first song waits for it, and the mixer hears silence from the synth until then.
 #include <fluidsynth.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioBackends.h"
@@ -53,6 +55,7 @@ fluid_settings_t* newSettings(uint32_t sampleRate, double gain) {
 class FluidMidiSynth : public MidiSynth {
 public:
     ~FluidMidiSynth() override {
+        if (loader_.joinable()) loader_.join();
         if (player_) delete_fluid_player(player_);
         if (synth_) delete_fluid_synth(synth_);
         if (settings_) delete_fluid_settings(settings_);
@@ -70,7 +73,8 @@ public:
         if (!settings_) return false;
         synth_ = new_fluid_synth(settings_);
         if (!synth_) return false;
-        if (fluid_synth_sfload(synth_, kSoundFont, 1) == FLUID_FAILED) {
+        // A missing or foreign file is refused at once, as before; only reading the samples waits.
+        if (!fluid_is_soundfont(kSoundFont)) {
             std::fprintf(stderr, "audio: instrument bank %s did not load\n", kSoundFont);
             return false;
         }
@@ -84,12 +88,22 @@ public:
         if (!probeSynth_) return false;
         left_.resize(kChunk);
         right_.resize(kChunk);
+        loader_ = std::thread([this] {
+            bankLoaded_ = fluid_synth_sfload(synth_, kSoundFont, 1) != FLUID_FAILED;
+            if (!bankLoaded_) std::fprintf(stderr, "audio: instrument bank %s did not load\n", kSoundFont);
+            loaderDone_ = true;
+        });
         return true;
     }
 
     bool play(const uint8_t* data, size_t size, std::string* why) override {
         std::string reason;
         const bool loads = loadsCleanly(data, size, reason);
+        if (loader_.joinable()) loader_.join();
+        if (loads && !bankLoaded_) {
+            if (why) *why = "the instrument bank did not load";
+            return false;
+        }
         std::lock_guard<std::mutex> lock(mutex_);
         dropPlayer();
         endNotice_ = false;
@@ -110,6 +124,7 @@ public:
     }
 
     void stop() override {
+        if (loader_.joinable()) loader_.join();
         std::lock_guard<std::mutex> lock(mutex_);
         dropPlayer();
         endNotice_ = false;
@@ -119,6 +134,8 @@ public:
     bool takeEndNotice() override { return endNotice_.exchange(false); }
 
     void render(float* stereo, int frames) override {
+        // Nothing plays before the bank is in: the synth adds silence.
+        if (!loaderDone_) return;
         std::lock_guard<std::mutex> lock(mutex_);
         for (int done = 0; done < frames;) {
             const int n = frames - done < kChunk ? frames - done : kChunk;
@@ -202,6 +219,9 @@ private:
     std::atomic<bool> endNotice_{false};
     std::vector<float> left_;
     std::vector<float> right_;
+    std::thread loader_;
+    std::atomic<bool> loaderDone_{false};
+    std::atomic<bool> bankLoaded_{false};
 };
 
 }  // namespace

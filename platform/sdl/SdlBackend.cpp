@@ -1,5 +1,5 @@
 // SDL2 backend: one SDL window per game window, events turned into window messages, frames
-// presented through a streaming texture scaled to the window.
+// presented by SdlPresent (a streaming texture scaled to the window, or the window surface).
 #include <SDL.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "platform/Backends.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlPresent.h"
 #include "platform/sdl/SdlWindowData.h"
 
 namespace platform {
@@ -18,10 +19,8 @@ namespace {
 
 struct SdlWindow {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int texWidth = 0;
-    int texHeight = 0;
+    SDL_Renderer* renderer = nullptr;  // null while the window surface shows the frames
+    SdlPresentation presentation;
     HWND hwnd = nullptr;
     UINT classStyle = 0;
     bool mouseInside = false;
@@ -96,16 +95,8 @@ public:
             delete w;
             return false;
         }
-        w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, 0);
-        if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_SOFTWARE);
-        if (w->renderer) {
-            SDL_RenderSetLogicalSize(w->renderer, state.width, state.height);
-            SDL_RendererInfo info{};
-            // Off-screen drivers accept the flag but have no retrace to wait for.
-            w->vsync = display_ && SDL_GetRendererInfo(w->renderer, &info) == 0 &&
-                       (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-        }
+        w->renderer = createSdlRenderer(w->window, state.width, state.height, display_, &w->vsync);
+        w->presentation.softwareRendering = rendersInSoftware(w->renderer);
         // A library loaded into the process finds this window's handle from SDL's mouse focus.
         SDL_SetWindowData(w->window, kSdlWindowHandleData, hwnd);
         SDL_DisplayMode mode{};
@@ -154,29 +145,18 @@ public:
 
     bool present(WindowState& state, const uint32_t* pixels, int width, int height, int pitchBytes) override {
         SdlWindow* w = sdl(state);
-        if (!w || !w->renderer) return false;
+        if (!w) return false;
         // An off-screen driver shows the picture to no one; scaling it in software each frame
         // would be the idle game's whole cost.
-        if (!display_) return true;
-        if (!w->texture || w->texWidth != width || w->texHeight != height) {
-            if (w->texture) SDL_DestroyTexture(w->texture);
-            // ARGB8888 as a 32-bit value is blue, green, red, alpha in memory: the engine's layout.
-            w->texture = SDL_CreateTexture(w->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                           width, height);
-            if (!w->texture) return false;
-            w->texWidth = width;
-            w->texHeight = height;
-        }
-        SDL_UpdateTexture(w->texture, nullptr, pixels, pitchBytes);
-        SDL_RenderClear(w->renderer);
-        SDL_RenderCopy(w->renderer, w->texture, nullptr, nullptr);
-        SDL_RenderPresent(w->renderer);
-        return true;
+        if (!display_) return w->renderer != nullptr;
+        return presentFrameChanges(w->window, w->renderer, display_, w->vsync, w->presentation, pixels, width, height,
+                                   pitchBytes);
     }
 
     int paceRate() const override {
         for (const SdlWindow* w : windows_) {
-            if (w->vsync) return 0;
+            // An unchanged frame is not presented, so only a present that waited has paced.
+            if (w->presentation.waited) return 0;
             // Rates far outside what displays do are taken as unknown.
             if (w->refreshRate >= 24 && w->refreshRate <= 500) return w->refreshRate;
         }
@@ -186,6 +166,7 @@ public:
     bool setFullscreen(WindowState& state, bool fullscreen) override {
         SdlWindow* w = sdl(state);
         if (!w) return false;
+        w->presentation.changes.invalidate();
         return SDL_SetWindowFullscreen(w->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
     }
 
@@ -257,7 +238,7 @@ public:
 
 private:
     static void release(SdlWindow* w) {
-        if (w->texture) SDL_DestroyTexture(w->texture);
+        releasePresentation(w->presentation);
         if (w->renderer) SDL_DestroyRenderer(w->renderer);
         if (w->window) SDL_DestroyWindow(w->window);
         delete w;
@@ -296,7 +277,13 @@ private:
                 w->mouseInside = false;
                 notifyMouseLeft(w->hwnd);
                 break;
-            case SDL_WINDOWEVENT_EXPOSED: PostMessage(w->hwnd, WM_PAINT, 0, 0); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                // The display lost what it showed: the next present sends the whole frame.
+                w->presentation.changes.invalidate();
+                PostMessage(w->hwnd, WM_PAINT, 0, 0);
+                break;
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: w->presentation.changes.invalidate(); break;
             default: break;
             }
             break;

@@ -24,6 +24,21 @@ protected:
     }
 };
 
+// The screen clear's fill: every start alignment and length, nothing written outside.
+TEST(RasterFill, FillsExactlyTheAskedPixels) {
+    for (size_t start = 0; start < 4; ++start)
+        for (size_t count : {size_t(0), size_t(1), size_t(3), size_t(4), size_t(5), size_t(15), size_t(16),
+                             size_t(17), size_t(31), size_t(64), size_t(70)}) {
+            std::vector<uint32_t> pixels(count + 12, 0x11223344u);
+            fillPixels(pixels.data() + start, count, 0xFF000000u);
+            for (size_t i = 0; i < pixels.size(); ++i) {
+                const bool inside = i >= start && i < start + count;
+                ASSERT_EQ(pixels[i], inside ? 0xFF000000u : 0x11223344u)
+                    << "start " << start << ", count " << count << ", pixel " << i;
+            }
+        }
+}
+
 TEST_F(RasterBlits, ImagesAreClippedAtEveryEdge) {
     const struct {
         const char* name;

@@ -70,6 +70,75 @@ TEST_F(ResourceNames, LongNamesStayUniqueAsStored) {
     }
 }
 
+// The naming rule spelled out the slow way, as a model: try the requested name, then the name with
+// 1, 2, ... after it, each time against every name held (the node's own included).
+std::string modelUniqueName(const std::vector<std::string>& held, const std::string& own, const std::string& request) {
+    auto lower = [](std::string t) {
+        for (char& ch : t) ch = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+        return t;
+    };
+    const std::string base = request.substr(0, 63);
+    if (lower(base) == lower(own)) return own;
+    auto taken = [&](const std::string& candidate) {
+        for (const std::string& h : held)
+            if (lower(h) == lower(candidate)) return true;
+        return false;
+    };
+    std::string candidate = base;
+    for (unsigned counter = 1; taken(candidate); ++counter) {
+        const std::string digits = std::to_string(counter);
+        candidate = base.substr(0, 63 - digits.size()) + digits;
+    }
+    return candidate;
+}
+
+TEST_F(ResourceNames, RenamesMatchTheOneByOneRule) {
+    const std::string long61(61, 'q'), long62(62, 'q');
+    struct Case {
+        const char* label;
+        std::vector<std::string> requests;  // given in turn to nodes 0, 1, 2, ... (wrapping)
+        int nodes;
+    } cases[] = {
+        {"shared name", {"ball", "ball", "Ball", "BALL", "ball"}, 5},
+        {"names ending in digits", {"ball1", "ball", "ball", "ball", "ball12", "ball1", "ball1"}, 7},
+        {"leading zeros are not counters", {"a01", "a0", "a", "a", "a1", "a", "a"}, 7},
+        {"empty names", {"", "", "", "x", ""}, 5},
+        {"renaming in place", {"n", "n", "n", "n", "n", "n", "n1", "n2", "n", "m", "n"}, 4},
+        {"names near full length",
+         {long62, long62, long62 + "1", long61 + "12", long62, long61 + "1", long62, long61, long61, long61}, 10},
+        {"full length ending in digits",
+         {long61 + "12", long61 + "1", long61 + "1", long61 + "1", long61 + "1", long61 + "1"}, 6},
+    };
+    for (const Case& c : cases) {
+        std::vector<Shape*> shapes;
+        std::vector<std::string> model;
+        for (int i = 0; i < c.nodes; ++i) {
+            shapes.push_back(e.createShape());
+            model.push_back(modelUniqueName(model, "", "shape"));
+            ASSERT_EQ(std::string(shapes.back()->getName()), model.back()) << c.label;
+        }
+        for (size_t r = 0; r < c.requests.size(); ++r) {
+            const size_t i = r % shapes.size();
+            model[i] = modelUniqueName(model, model[i], c.requests[r]);
+            e.nodeSetName(shapes[i], c.requests[r].c_str());
+            for (size_t k = 0; k < shapes.size(); ++k)
+                EXPECT_EQ(std::string(shapes[k]->getName()), model[k]) << c.label << ", request " << r << ", node " << k;
+        }
+        for (Shape* s : shapes) e.releaseShape(s);
+    }
+}
+
+// Many nodes sharing one name each get the next counter.
+TEST_F(ResourceNames, ThousandsSharingANameGetCountersInTurn) {
+    std::vector<Shape*> shapes;
+    for (int i = 0; i < 3000; ++i) shapes.push_back(e.createShape());
+    EXPECT_STREQ(shapes[0]->getName(), "shape");
+    for (int i = 1; i < 3000; ++i) ASSERT_EQ(std::string(shapes[i]->getName()), "shape" + std::to_string(i));
+    e.releaseShape(shapes[1500]);
+    EXPECT_STREQ(e.createShape()->getName(), "shape1500");
+    EXPECT_STREQ(e.createShape()->getName(), "shape3000");
+}
+
 TEST_F(ResourceNames, LookupsIgnoreCaseAndSkipTheStartupRoot) {
     Shape* a = e.createShape();
     e.nodeSetName(a, "Ball");

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/ElfCheck.h"
 #include "platform/Module.h"
@@ -34,17 +35,15 @@ Elf64_Ehdr header(const std::string& bytes) {
     return h;
 }
 
-}  // namespace
+struct Case {
+    const char* name;
+    std::string bytes;
+    bool loadable;
+};
 
-TEST(ElfCheck, WholeAndDamagedLibraries) {
-    const std::string whole = systemLibraryBytes();
-    ASSERT_GT(whole.size(), 200000u);
+// A whole library, and the same library damaged in each of the ways the check must catch.
+std::vector<Case> libraryCases(const std::string& whole) {
     const Elf64_Ehdr h = header(whole);
-    struct Case {
-        const char* name;
-        std::string bytes;
-        bool loadable;
-    };
     std::vector<Case> cases = {
         {"whole", whole, true},
         {"empty", std::string(), false},
@@ -79,11 +78,40 @@ TEST(ElfCheck, WholeAndDamagedLibraries) {
             return;
         }
     });
-    for (const Case& c : cases) {
+    return cases;
+}
+
+}  // namespace
+
+TEST(ElfCheck, WholeAndDamagedLibraries) {
+    const std::string whole = systemLibraryBytes();
+    ASSERT_GT(whole.size(), 200000u);
+    for (const Case& c : libraryCases(whole)) {
         std::string why;
         EXPECT_EQ(platform::isLoadableLibraryImage(c.bytes, &why), c.loadable) << c.name;
         if (!c.loadable) EXPECT_FALSE(why.empty()) << c.name;
     }
+}
+
+// The file form reads only the headers, yet answers as the check on the whole bytes does.
+TEST(ElfCheck, TheFileCheckAnswersAsTheWholeBytesCheck) {
+    const std::string whole = systemLibraryBytes();
+    ASSERT_GT(whole.size(), 200000u);
+    for (const Case& c : libraryCases(whole)) {
+        {
+            std::ofstream out("Case.dll", std::ios::binary | std::ios::trunc);
+            out.write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        }
+        std::string whyBytes, whyFile;
+        EXPECT_EQ(platform::isLoadableLibraryFile("Case.dll", &whyFile), c.loadable) << c.name;
+        EXPECT_EQ(platform::isLoadableLibraryImage(c.bytes, &whyBytes), c.loadable) << c.name;
+        EXPECT_EQ(whyFile, whyBytes) << c.name;
+    }
+    std::remove("Case.dll");
+    // A folder is no library file.
+    std::string why;
+    EXPECT_FALSE(platform::isLoadableLibraryFile(".", &why));
+    EXPECT_FALSE(why.empty());
 }
 
 TEST(ElfCheck, ADamagedLibraryIsNotOpenedAndSaysWhy) {

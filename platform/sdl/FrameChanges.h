@@ -1,0 +1,47 @@
+// What changed in a frame since the one last shown: the copy of the shown frame and the rectangles
+// of rows (narrowed to the columns that differ) that a presenter has to send again.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+struct ChangedRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+class FrameChanges {
+public:
+    // Rows closer than this are sent as one rectangle: a few unchanged rows cost less than another
+    // rectangle's set-up.
+    static constexpr int kJoinGap = 8;
+    // More rectangles than this are joined into the last one.
+    static constexpr size_t kMaxRects = 16;
+
+    // Compares the frame (rows pitchBytes apart) with the copy last shown, keeps the new pixels and
+    // answers the rectangles that differ: none for the same picture, the whole frame after a size
+    // change or invalidate().
+    const std::vector<ChangedRect>& update(const uint32_t* pixels, int width, int height, int pitchBytes);
+    // The screen lost what it showed (exposed, resized, another path took over): send all of it next.
+    void invalidate() { whole_ = true; }
+    // The frame as last shown, rows `width` pixels apart.
+    const uint32_t* shown() const { return shown_.data(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    void add(int y, int left, int right);
+
+    std::vector<uint32_t> shown_;
+    std::vector<ChangedRect> rects_;
+    int width_ = 0;
+    int height_ = 0;
+    bool whole_ = true;
+};
+
+}  // namespace platform

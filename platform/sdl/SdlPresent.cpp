@@ -1,0 +1,172 @@
+// Frame presentation through a window surface or a streaming texture, sending only changed rows.
+#include "platform/sdl/SdlPresent.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// PELMO_PRESENT=texture or =surface forces one path (tests compare both); unset chooses by cost.
+enum class Path { Choose, Texture, Surface };
+
+Path forcedPath() {
+    const char* v = std::getenv("PELMO_PRESENT");
+    if (v && std::strcmp(v, "texture") == 0) return Path::Texture;
+    if (v && std::strcmp(v, "surface") == 0) return Path::Surface;
+    return Path::Choose;
+}
+
+bool containsAny(const char* text, std::initializer_list<const char*> words) {
+    if (!text) return false;
+    for (const char* w : words)
+        if (std::strstr(text, w)) return true;
+    return false;
+}
+
+void dropRenderer(SDL_Renderer*& renderer, SdlPresentation& p) {
+    if (p.texture) SDL_DestroyTexture(p.texture);
+    p.texture = nullptr;
+    p.texWidth = p.texHeight = 0;
+    if (renderer) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+}
+
+// The window surface shows the frame unscaled; a window of another size (full-screen on a larger
+// display) takes the renderer's scaling.
+bool fitsOneToOne(SDL_Window* window, int width, int height) {
+    int pw = 0, ph = 0;
+    SDL_GetWindowSizeInPixels(window, &pw, &ph);
+    return pw == width && ph == height;
+}
+
+// The window surface when it can take the frame's pixels, else null.
+SDL_Surface* windowSurface(SDL_Window* window, int width, int height) {
+    // The surface must be the display system's own buffer (shared memory on X11), not another
+    // texture behind SDL's back.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s || s->w != width || s->h != height || s->format->BytesPerPixel != 4) return nullptr;
+    return s;
+}
+
+bool toSurface(SDL_Window* window, SdlPresentation& p, SDL_Surface* s, const uint32_t* pixels, int width, int height,
+               int pitchBytes) {
+    if (!p.throughSurface || s != p.surface) p.changes.invalidate();
+    p.throughSurface = true;
+    p.surface = s;
+    p.waited = false;
+    const std::vector<ChangedRect>& rects = p.changes.update(pixels, width, height, pitchBytes);
+    if (rects.empty()) return true;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    // X11's 24-bit visual is XRGB: the engine's bytes as they are, the unused byte ignored.
+    const Uint32 format = s->format->format;
+    const bool sameLayout = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    SDL_Rect out[FrameChanges::kMaxRects];
+    int n = 0;
+    for (const ChangedRect& r : rects) {
+        const auto* from = reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(r.y) * pitchBytes + r.x * 4;
+        auto* to = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(r.y) * s->pitch + r.x * 4;
+        if (sameLayout) {
+            for (int y = 0; y < r.height; ++y)
+                std::memcpy(to + static_cast<size_t>(y) * s->pitch, from + static_cast<size_t>(y) * pitchBytes,
+                            static_cast<size_t>(r.width) * 4);
+        } else {
+            SDL_ConvertPixels(r.width, r.height, SDL_PIXELFORMAT_ARGB8888, from, pitchBytes, format, to, s->pitch);
+        }
+        out[n++] = SDL_Rect{r.x, r.y, r.width, r.height};
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return SDL_UpdateWindowSurfaceRects(window, out, n) == 0;
+}
+
+bool toTexture(SDL_Window* window, SDL_Renderer*& renderer, bool display, bool& vsync, SdlPresentation& p,
+               const uint32_t* pixels, int width, int height, int pitchBytes) {
+    if (p.throughSurface) p.changes.invalidate();
+    p.throughSurface = false;
+    p.surface = nullptr;
+    if (!renderer) {
+        renderer = createSdlRenderer(window, width, height, display, &vsync);
+        if (!renderer) return false;
+        p.changes.invalidate();
+    }
+    if (!p.texture || p.texWidth != width || p.texHeight != height) {
+        if (p.texture) SDL_DestroyTexture(p.texture);
+        // ARGB8888 as a 32-bit value is blue, green, red, alpha in memory: the engine's layout.
+        p.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!p.texture) return false;
+        p.texWidth = width;
+        p.texHeight = height;
+        p.changes.invalidate();
+    }
+    const std::vector<ChangedRect>& rects = p.changes.update(pixels, width, height, pitchBytes);
+    if (rects.empty()) {
+        p.waited = false;
+        return true;
+    }
+    for (const ChangedRect& r : rects) {
+        const SDL_Rect area{r.x, r.y, r.width, r.height};
+        SDL_UpdateTexture(p.texture, &area,
+                          reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(r.y) * pitchBytes + r.x * 4,
+                          pitchBytes);
+    }
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, p.texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    p.waited = vsync;
+    return true;
+}
+
+}  // namespace
+
+SDL_Renderer* createSdlRenderer(SDL_Window* window, int width, int height, bool display, bool* vsync) {
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(window, -1, 0);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    *vsync = false;
+    if (!r) return nullptr;
+    SDL_RenderSetLogicalSize(r, width, height);
+    SDL_RendererInfo info{};
+    // Off-screen drivers accept the flag but have no retrace to wait for.
+    *vsync = display && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    return r;
+}
+
+bool rendersInSoftware(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+    if (!info.name || std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
+    // The renderer's context is current after it was made; ask OpenGL who rasterises.
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString) return false;
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+    return containsAny(name, {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"});
+}
+
+bool presentFrameChanges(SDL_Window* window, SDL_Renderer*& renderer, bool display, bool& vsync, SdlPresentation& p,
+                         const uint32_t* pixels, int width, int height, int pitchBytes) {
+    const Path path = forcedPath();
+    const bool trySurface =
+        !p.surfaceRefused && (path == Path::Surface || (path == Path::Choose && p.softwareRendering));
+    if (trySurface && fitsOneToOne(window, width, height)) {
+        // The renderer and the window surface never share a window.
+        if (renderer) dropRenderer(renderer, p);
+        if (SDL_Surface* s = windowSurface(window, width, height))
+            return toSurface(window, p, s, pixels, width, height, pitchBytes);
+        // Not offered in a form we can draw on: the texture from now on.
+        p.surfaceRefused = true;
+    }
+    return toTexture(window, renderer, display, vsync, p, pixels, width, height, pitchBytes);
+}
+
+void releasePresentation(SdlPresentation& p) {
+    if (p.texture) SDL_DestroyTexture(p.texture);
+    p.texture = nullptr;
+    p.surface = nullptr;
+}
+
+}  // namespace platform

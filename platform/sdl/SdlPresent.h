@@ -1,0 +1,41 @@
+// Presenting the engine's frame in an SDL window by the cheapest path SDL offers: a streaming
+// texture on a renderer that draws on a graphics processor, the window surface where rendering
+// happens on the processor anyway; only when the frame changed, and only what changed.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/sdl/FrameChanges.h"
+
+namespace platform {
+
+struct SdlPresentation {
+    SDL_Texture* texture = nullptr;
+    int texWidth = 0;
+    int texHeight = 0;
+    SDL_Surface* surface = nullptr;  // the window surface last drawn on, never owned
+    FrameChanges changes;
+    bool softwareRendering = false;  // the renderer (or its OpenGL) draws on the processor
+    bool throughSurface = false;     // the last frame went to the window surface
+    bool waited = false;             // the last present waited for the vertical retrace
+    bool surfaceRefused = false;     // SDL gave no window surface to draw on
+};
+
+// Makes the window's renderer (vsync first, then any, then software) with its logical size; *vsync
+// tells whether its present waits for the retrace (never on an off-screen driver).
+SDL_Renderer* createSdlRenderer(SDL_Window* window, int width, int height, bool display, bool* vsync);
+
+// True when the renderer draws on the processor: SDL's software renderer, or OpenGL through a
+// software rasteriser (llvmpipe, softpipe), as on a virtual X display.
+bool rendersInSoftware(SDL_Renderer* renderer);
+
+// Shows the frame's changes since the last call; an unchanged frame sends nothing. The renderer is
+// dropped while the window surface is used and made again when the texture path is needed.
+bool presentFrameChanges(SDL_Window* window, SDL_Renderer*& renderer, bool display, bool& vsync, SdlPresentation& p,
+                         const uint32_t* pixels, int width, int height, int pitchBytes);
+
+void releasePresentation(SdlPresentation& p);
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+// Which parts of a frame the presenter sends again: nothing for the same picture, the rows and
+// columns that differ otherwise, the whole frame after a size change or a lost screen.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/FrameChanges.h"
+
+namespace {
+
+using platform::ChangedRect;
+using platform::FrameChanges;
+
+constexpr int kW = 10;
+constexpr int kH = 40;
+
+std::vector<uint32_t> baseFrame() {
+    std::vector<uint32_t> f(kW * kH);
+    for (size_t i = 0; i < f.size(); ++i) f[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    return f;
+}
+
+std::string text(const std::vector<ChangedRect>& rects) {
+    std::string out;
+    for (const ChangedRect& r : rects)
+        out += std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+               std::to_string(r.height) + ";";
+    return out;
+}
+
+TEST(FrameChanges, SendsOnlyWhatChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint32_t>&)> change;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"same picture", [](std::vector<uint32_t>&) {}, ""},
+        {"one pixel", [](std::vector<uint32_t>& f) { f[5 * kW + 3] ^= 1; }, "3,5 1x1;"},
+        {"a row's ends", [](std::vector<uint32_t>& f) { f[7 * kW] ^= 1, f[7 * kW + 9] ^= 1; }, "0,7 10x1;"},
+        {"near rows join",
+         [](std::vector<uint32_t>& f) { f[2 * kW + 4] ^= 1, f[(2 + FrameChanges::kJoinGap) * kW + 6] ^= 1; },
+         "4,2 3x9;"},
+        {"far rows apart",
+         [](std::vector<uint32_t>& f) { f[1 * kW + 1] ^= 1, f[30 * kW + 8] ^= 1; }, "1,1 1x1;8,30 1x1;"},
+        {"last row", [](std::vector<uint32_t>& f) { f[(kH - 1) * kW + 9] ^= 1; }, "9,39 1x1;"},
+    };
+    for (const Case& c : cases) {
+        FrameChanges changes;
+        std::vector<uint32_t> frame = baseFrame();
+        EXPECT_EQ(text(changes.update(frame.data(), kW, kH, kW * 4)), "0,0 10x40;") << c.name;
+        c.change(frame);
+        EXPECT_EQ(text(changes.update(frame.data(), kW, kH, kW * 4)), c.expected) << c.name;
+        // What was sent is now the shown picture.
+        EXPECT_EQ(std::vector<uint32_t>(changes.shown(), changes.shown() + kW * kH), frame) << c.name;
+        EXPECT_EQ(text(changes.update(frame.data(), kW, kH, kW * 4)), "") << c.name;
+    }
+}
+
+TEST(FrameChanges, ManyChangesStayWithinTheRectangleLimit) {
+    FrameChanges changes;
+    std::vector<uint32_t> frame = baseFrame();
+    (void)changes.update(frame.data(), kW, kH, kW * 4);
+    // Every row 10 apart on a tall frame: more bands than the limit.
+    std::vector<uint32_t> tall(kW * 400, 7);
+    (void)changes.update(tall.data(), kW, 400, kW * 4);
+    for (int y = 0; y < 400; y += FrameChanges::kJoinGap + 2) tall[y * kW + 2] = 9;
+    const std::vector<ChangedRect>& rects = changes.update(tall.data(), kW, 400, kW * 4);
+    ASSERT_EQ(rects.size(), FrameChanges::kMaxRects);
+    int covered = 0;
+    for (const ChangedRect& r : rects) covered += r.height;
+    EXPECT_EQ(rects.back().y + rects.back().height, 391);
+    EXPECT_LE(covered, 400);
+    EXPECT_EQ(std::vector<uint32_t>(changes.shown(), changes.shown() + kW * 400), tall);
+}
+
+TEST(FrameChanges, WholeFrameAfterASizeChangeOrALostScreen) {
+    FrameChanges changes;
+    std::vector<uint32_t> frame = baseFrame();
+    (void)changes.update(frame.data(), kW, kH, kW * 4);
+    changes.invalidate();
+    EXPECT_EQ(text(changes.update(frame.data(), kW, kH, kW * 4)), "0,0 10x40;");
+    EXPECT_EQ(text(changes.update(frame.data(), kW, kH / 2, kW * 4)), "0,0 10x20;");
+    // Rows further apart than the width: the pitch is honoured.
+    std::vector<uint32_t> wide(16 * kH, 3);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) wide[y * 16 + x] = frame[y * kW + x];
+    EXPECT_EQ(text(changes.update(wide.data(), kW, kH, 16 * 4)), "0,0 10x40;");
+    EXPECT_EQ(text(changes.update(frame.data(), kW, kH, kW * 4)), "");
+    EXPECT_EQ(text(changes.update(nullptr, kW, kH, kW * 4)), "");
+}
+
+}  // namespace
