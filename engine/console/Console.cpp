@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/base/Reports.h"
 #include "engine/console/ConsoleHost.h"

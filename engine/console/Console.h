@@ -32,8 +32,9 @@ public:
     void toggle();
     void onChar(int code);
     void updateStats();
-    // Writes the history as the script "<short name>/scripts/<name>.asc", one command a line.
-    // False when the name would leave the scripts folder or the file cannot be written.
+    // Writes the history as the script "<name>.asc" in the loose-data folder's "scripts" folder
+    // (both made when missing), one command a line. False, said through the debug print, when the
+    // name would leave that folder or the file cannot be written.
     bool save(const FixedString& name);
 
     int lineCount() const { return static_cast<int>(lines_.size()); }

@@ -143,7 +143,10 @@ TEST(GeneratedFormats, FontsCoverTheirCharactersInsideTheirSheets) {
     const struct {
         const char* name;
         std::string codes;
-    } fonts[] = {{"cooper_glow", "AZaz09 !?.,'-:%_*()"}, {"cooper_glow_numbers", "0123456789,"}};
+    } fonts[] = {{"cooper_glow", "AZaz09 !?.,'-:%_*()"},
+                 {"cooper_glow_numbers", "0123456789,"},
+                 // The console echoes whatever is typed: every printable character.
+                 {"default_font", "AZaz09 !?.,'-:%_*()[]<>`~#;\"/\\=+&^$@{}|"}};
     for (const auto& c : fonts) {
         const auto bytes = read(std::string("fonts/") + c.name + ".fnt");
         Font font(nullptr);
