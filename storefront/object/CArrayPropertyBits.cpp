@@ -7,9 +7,7 @@
 void CArrayProperty::WriteBits(const CObject* object, CBitWriter& writer, const CObject* reference) const {
     const uint32_t n = GetCount(object);
     const uint32_t referenceCount = reference ? GetCount(reference) : 0;
-    const bool sameCount = reference && n == referenceCount;
-    writer.WriteBool(sameCount);
-    if (!sameCount) writer.WriteBits(n, 32);
+    WriteArrayCount(writer, n, reference != nullptr, referenceCount);
     for (uint32_t i = 0; i < n; ++i) {
         const void* element = GetElement(object, i);
         const void* referenceElement = i < referenceCount ? GetElement(reference, i) : nullptr;
@@ -25,14 +23,10 @@ void CArrayProperty::WriteBits(const CObject* object, CBitWriter& writer, const 
 // The object being read holds the reference values: its elements are the ones "unchanged" keeps.
 void CArrayProperty::ReadBits(CObject* object, CBitReader& reader) const {
     const uint32_t before = GetCount(object);
-    const uint32_t n = reader.ReadBool() ? before : reader.ReadBits(32);
-    if (reader.HasFailed()) return;
     // Every element takes at least one bit: its "unchanged" bit or its own form (every type with a
     // bit-packed form sends at least one bit).
-    if (n > kMaxFileCount || n > reader.GetBitsLeft()) {
-        reader.Fail("Improperly formatted network message", CRefString("An array count of the message is too large."));
-        return;
-    }
+    uint32_t n = 0;
+    if (!ReadArrayCount(reader, before, kMaxFileCount, n)) return;
     if (!SetCount(object, n)) {
         reader.Fail("Improperly formatted network message", CRefString("An array of the message cannot be held."));
         return;

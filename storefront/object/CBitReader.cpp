@@ -185,3 +185,13 @@ uint32_t ReadRangeCode(CBitReader& reader, uint32_t maxValue) {
     if (low >= maxValue + 1 - half) return low;
     return reader.ReadBool() ? low + half : low;
 }
+
+bool ReadArrayCount(CBitReader& reader, uint32_t current, uint32_t maxCount, uint32_t& count) {
+    count = reader.ReadBool() ? current : reader.ReadBits(32);
+    if (reader.HasFailed()) return false;
+    if (count > maxCount || count > reader.GetBitsLeft()) {
+        reader.Fail("Improperly formatted network message", CRefString("An array count of the message is too large."));
+        return false;
+    }
+    return true;
+}

@@ -71,3 +71,7 @@ private:
 
 // Mirrors WriteRangeCode.
 uint32_t ReadRangeCode(CBitReader& reader, uint32_t maxValue);
+// Mirrors WriteArrayCount; current is the count the object being read holds (the reference). A count
+// above maxCount, or above the bits left (every element takes at least one bit), fails the reader.
+// False when the reader has failed.
+[[nodiscard]] bool ReadArrayCount(CBitReader& reader, uint32_t current, uint32_t maxCount, uint32_t& count);

@@ -85,3 +85,9 @@ void WriteRangeCode(CBitWriter& writer, uint32_t value, uint32_t maxValue) {
     if (value <= half - 1 && value >= maxValue + 1 - half) return;
     writer.WriteBool(value > half - 1);
 }
+
+void WriteArrayCount(CBitWriter& writer, uint32_t count, bool hasReference, uint32_t referenceCount) {
+    const bool sameCount = hasReference && count == referenceCount;
+    writer.WriteBool(sameCount);
+    if (!sameCount) writer.WriteBits(count, 32);
+}

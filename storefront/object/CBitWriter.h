@@ -52,3 +52,6 @@ private:
 // that k - 1 bits cannot tell apart from another value in range get one more bit. Nothing is sent
 // for maxValue 0.
 void WriteRangeCode(CBitWriter& writer, uint32_t value, uint32_t maxValue);
+// An array's element count: the bit 1 when a reference is given and its count is the same, else the
+// bit 0 and the count in 32 bits.
+void WriteArrayCount(CBitWriter& writer, uint32_t count, bool hasReference, uint32_t referenceCount);

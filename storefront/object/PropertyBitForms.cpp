@@ -168,9 +168,7 @@ void CDynamicPropertiesProperty::ReadBitsAt(CObject*, void*, CBitReader& reader)
 void CObjectArrayProperty::WriteBits(const CObject* object, CBitWriter& writer, const CObject* reference) const {
     const uint32_t n = GetCount(object);
     const uint32_t referenceCount = reference ? GetCount(reference) : 0;
-    const bool sameCount = reference && n == referenceCount;
-    writer.WriteBool(sameCount);
-    if (!sameCount) writer.WriteBits(n, 32);
+    WriteArrayCount(writer, n, reference != nullptr, referenceCount);
     for (uint32_t i = 0; i < n; ++i)
         const_cast<CObject*>(GetElement(object, i))
             ->WriteNet(writer, i < referenceCount ? GetElement(reference, i) : nullptr);
@@ -178,14 +176,9 @@ void CObjectArrayProperty::WriteBits(const CObject* object, CBitWriter& writer, 
 
 // The object being read holds the reference: elements it keeps are read against their own values.
 void CObjectArrayProperty::ReadBits(CObject* object, CBitReader& reader) const {
-    const uint32_t before = GetCount(object);
-    const uint32_t n = reader.ReadBool() ? before : reader.ReadBits(32);
-    if (reader.HasFailed()) return;
     // Every element takes at least one bit: the "unchanged" bit of its first property.
-    if (n > kMaxFileCount || n > reader.GetBitsLeft()) {
-        reader.Fail("Improperly formatted network message", CRefString("An array count of the message is too large."));
-        return;
-    }
+    uint32_t n = 0;
+    if (!ReadArrayCount(reader, GetCount(object), kMaxFileCount, n)) return;
     if (!SetCount(object, n)) {
         reader.Fail("Improperly formatted network message", CRefString("An array of the message cannot be held."));
         return;

@@ -3,13 +3,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ObjectTestClasses.h"
 #include "storefront/object/CBitReader.h"
 #include "storefront/object/CBitWriter.h"
+#include "storefront/object/CBoolProperty.h"
 #include "storefront/object/CClassInfo.h"
+#include "storefront/object/CFloatProperty.h"
 #include "storefront/object/CIntProperty.h"
 #include "storefront/object/CObjectArrayProperty.h"
 #include "storefront/object/CObjectFileStream.h"
@@ -165,6 +168,65 @@ TEST(PropertyForms, PointsHeapTextsAndObjectArraysGoInTheBitPackedForm)
         ASSERT_TRUE(ReadInto(received, coded)) << c.name;
         ASSERT_EQ(received.m_ItemCount, c.sent.size()) << c.name;
         for (size_t i = 0; i < c.sent.size(); ++i) EXPECT_EQ(received.m_Items[i].m_B, c.sent[i]) << c.name << " item " << i;
+    }
+}
+
+TEST(PropertyForms, ValueTypesWriteTheirCompactFormsByteExact)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<CProperty> property;
+        const char* text;  // the value, set through the text form
+        std::string binary;
+        std::vector<uint8_t> bits;
+        uint32_t bitLength;
+    };
+    Case cases[] = {
+        {"bool", std::make_unique<CBoolProperty>("B", 0, 1, 0, 1, 0, nullptr), "1", std::string("\x01", 1), {0x01}, 1},
+        {"int without limits", std::make_unique<CIntProperty>("I", 0, 4, 0, 1, 0, nullptr, 0, 0), "305419896",
+         "\x78\x56\x34\x12", {0x78, 0x56, 0x34, 0x12}, 32},
+        {"int 0 to 7: 3 bits", std::make_unique<CIntProperty>("I", 0, 4, 0, 1, 0, nullptr, 0, 7), "5",
+         std::string("\x05\0\0\0", 4), {0x05}, 3},
+        {"int 0 to 5, value 4: 3 bits", std::make_unique<CIntProperty>("I", 0, 4, 0, 1, 0, nullptr, 0, 5), "4",
+         std::string("\x04\0\0\0", 4), {0x04}, 3},
+        {"int 0 to 5, value 2: 2 bits", std::make_unique<CIntProperty>("I", 0, 4, 0, 1, 0, nullptr, 0, 5), "2",
+         std::string("\x02\0\0\0", 4), {0x02}, 2},
+        {"named int without limits", std::make_unique<CNamedIntProperty>("N", 0, 4, 0, 1, 0, nullptr, 0, 0), "-1",
+         "\xFF\xFF\xFF\xFF", {0xFF, 0xFF, 0xFF, 0xFF}, 32},
+        {"float", std::make_unique<CFloatProperty>("F", 0, 4, 0, 1, 0.0f, nullptr, 0.0f, 0.0f, 1.0f), "0.5",
+         std::string("\0\0\0\x3F", 4), {0x00, 0x00, 0x00, 0x3F}, 32},
+        {"string", std::make_unique<CStringProperty>("S", 0, sizeof(CRefString), 0, 1, "", nullptr), "ab",
+         std::string("\x02\0\0\0ab", 6), {0x61, 0x62, 0x00}, 24},
+    };
+    for (Case& c : cases) {
+        alignas(std::max_align_t) unsigned char value[sizeof(CRefString) + 8] = {};
+        alignas(std::max_align_t) unsigned char back[sizeof(CRefString) + 8] = {};
+        c.property->ConstructValue(value);
+        c.property->ConstructValue(back);
+        c.property->ValueFromTextAt(nullptr, value, CRefString(c.text), nullptr);
+
+        CObjectFileStream out;
+        out.Attach(std::string(), CObjectFileStream::kWrite | CObjectFileStream::kCreate, true);
+        c.property->WriteBinaryAt(value, out);
+        EXPECT_EQ(out.GetBytes(), c.binary) << c.name;
+        EXPECT_FALSE(out.HasUnwritableValues()) << c.name;
+        CObjectFileStream in;
+        in.Attach(out.GetBytes(), CObjectFileStream::kRead, true);
+        EXPECT_TRUE(c.property->ReadBinaryAt(nullptr, back, in)) << c.name;
+        EXPECT_TRUE(c.property->ValuesEqualAt(value, back)) << c.name;
+
+        CBitWriter writer;
+        c.property->WriteBitsAt(value, nullptr, writer);
+        EXPECT_EQ(std::vector<uint8_t>(writer.GetBytes(), writer.GetBytes() + writer.GetLength()), c.bits) << c.name;
+        EXPECT_EQ(writer.GetBitLength(), c.bitLength) << c.name;
+        c.property->SetToDefaultAt(nullptr, back);
+        CBitReader reader(nullptr, writer.GetBytes(), writer.GetLength());
+        c.property->ReadBitsAt(nullptr, back, reader);
+        EXPECT_FALSE(reader.HasFailed()) << c.name;
+        EXPECT_TRUE(c.property->ValuesEqualAt(value, back)) << c.name;
+
+        c.property->DestroyValue(value);
+        c.property->DestroyValue(back);
     }
 }
 

@@ -2,6 +2,7 @@
 // bit-packed form, read back into a fresh object and written as text, it gives its own bytes again.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,16 @@ std::string ClassLine(const std::string& text)
     const size_t end = text.find_first_of("\r\n");
     return text.substr(0, end);
 }
+
+// Removes the working copy of the library folder once the folder has been left.
+struct RemovedAtExit {
+    std::string path;
+    ~RemovedAtExit()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
 
 std::unique_ptr<CObject> Fresh(const std::string& className)
 {
@@ -89,7 +100,9 @@ std::string ThroughBits(CObject& object, const std::string& className, std::stri
 TEST(GeneratedLibraryObjectForms, EveryTextObjectFileRoundTripsThroughBinaryAndBits)
 {
     // Fonts name their faces by the faces the library finds in its folder.
+    RemovedAtExit copy;
     LibraryFolder library;
+    copy.path = library.path();
     ScanFontFiles();
     int checked = 0;
     for (const std::string& file : FilesBelow(kData)) {
