@@ -1,6 +1,7 @@
 // A menu session over the generated data: the layout form loads with every page and control the
 // catalogue and the front end look up, every page draws at the design size and at 800 x 600, the
-// game pages keep their texts apart at every menu size and a game list without a bar fills its width.
+// game pages and the featured game keep their texts apart at every menu size, button labels keep off
+// their borders and a game list without a bar fills its width.
 // The frames drawn are written to storefront-review/ in the build folder for review.
 #include <gtest/gtest.h>
 
@@ -305,6 +306,38 @@ TEST_F(GeneratedLibrarySession, TheGameListsButtonLabelsKeepOffTheirBordersAtEve
                     ++buttons;
                 }
         EXPECT_EQ(buttons, 5 + 3 * 2) << size.w;
+        GetKelvaneState().EndMenuSession();
+        TickMenuDesktop(kMenuClosingTick);
+    }
+}
+
+TEST_F(GeneratedLibrarySession, TheFeaturedGamesTextStandsClearOfItsButtonsAtEveryMenuSize)
+{
+    const struct {
+        int32_t w, h;
+    } sizes[] = {{1024, 768}, {800, 600}, {640, 480}};
+    for (const auto& size : sizes) {
+        BuildMenuSession(OM_MENU_TYPE_REFERRAL, size.w, size.h);
+        CFormWindow* window = GetFormWindow();
+        ASSERT_NE(window, nullptr);
+        const std::vector<uint32_t> frame = DrawFrame(size.w, size.h);
+        const std::string where = "at " + std::to_string(size.w);
+        auto* name = window->FindControlAs<CFormStaticControl>(CRefString("Featured Name"));
+        auto* text = window->FindControlAs<CFormStaticControl>(CRefString("Featured Description"));
+        auto* more = window->FindControlAs<CFormButtonControl>(CRefString("FeaturedApplicationMoreInfoButton"));
+        auto* web = window->FindControlAs<CFormButtonControl>(CRefString("Featured Web Page Button"));
+        ASSERT_TRUE(name && name->GetWidget() && text && text->GetWidget() && more && more->GetWidget() && web &&
+                    web->GetWidget());
+        // The name and each line of the description stand apart, above the buttons' outline.
+        const Rect& top = name->GetWidget()->GetScreenRect();
+        const Rect& buttons = more->GetWidget()->GetScreenRect();
+        const Rect block{top.x1, top.y1, text->GetWidget()->GetScreenRect().x2, buttons.y1 - 2};
+        EXPECT_EQ(InkRuns(frame, size.w, block, 160).size(),
+                  static_cast<size_t>(1 + LineCount(text->GetWidget()->GetTextString())))
+            << where;
+        EXPECT_LE(text->GetWidget()->GetScreenRect().y2, buttons.y1) << where;
+        EXPECT_LE(buttons.y2, web->GetWidget()->GetScreenRect().y1) << where;
+        for (CFormButtonControl* b : {more, web}) ExpectLabelClearOfBorders(frame, size.w, b->GetWidget(), where);
         GetKelvaneState().EndMenuSession();
         TickMenuDesktop(kMenuClosingTick);
     }
