@@ -20,6 +20,7 @@ class BlockGraphics : public ToolkitGraphics {
 public:
     int32_t FontHeight(const CFont*) override { return 15; }
     int32_t LineHeight(const CFont*) override { return 15; }
+    int32_t GlyphHeight(const CFont*) override { return 15; }
     int32_t FontPointSize(const CFont*) override { return 12; }
     int32_t TextWidth(const CFont*, const CRefString& text, int32_t n) override
     {

@@ -151,7 +151,8 @@ Text GameListPage()
     look.escape = Back();
     const Text filters = Control("CFormReferralFilterListControl", "Filter List", 24, 112,
                                  "Space Above First Entry=14\nSpace Below Last Entry=14\nHeight Of Each Entry=44\n"
-                                 "Width=220\nTitle=Show\n");
+                                 "Width=220\nTitle=Show\n",
+                                 {}, "Main_Regular_Font");
     const Text games = Control("CFormReferralApplicationListControl", "Application List", 272, 112,
                                "Control Width=720\nNumber Of Rows=5\nHeight Of Each Row=104\n");
     return Page("Game List", look,

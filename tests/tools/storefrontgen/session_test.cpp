@@ -1,6 +1,7 @@
 // A menu session over the generated data: the layout form loads with every page and control the
 // catalogue and the front end look up, every page draws at the design size and at 800 x 600, the
-// game pages keep their texts apart at every menu size and a game list without a bar fills its width.
+// game pages and the featured game keep their texts apart at every menu size, button labels keep off
+// their borders and a game list without a bar fills its width.
 // The frames drawn are written to storefront-review/ in the build folder for review.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/frontend/catalogue/CFormReferralApplicationListControl.h"
+#include "storefront/frontend/catalogue/CFormReferralFilterListControl.h"
+#include "storefront/frontend/catalogue/CReferralRadioList.h"
 #include "storefront/frontend/catalogue/CReferralGridControl.h"
 #include "storefront/frontend/catalogue/CatalogueScreens.h"
 #include "storefront/graphics/CFrame.h"
@@ -137,6 +140,17 @@ protected:
         return runs;
     }
 
+    // A button's label stays off its two-pixel borders, its descenders and shortcut mark included.
+    static void ExpectLabelClearOfBorders(const std::vector<uint32_t>& frame, int32_t w, const CJButton* button,
+                                          const std::string& where)
+    {
+        const Rect& r = button->GetScreenRect();
+        const auto runs = InkRuns(frame, w, Rect{r.x1 + 4, r.y1, r.x2 - 4, r.y2}, 90);
+        ASSERT_FALSE(runs.empty()) << where;
+        EXPECT_GE(runs.front().first, r.y1 + 2) << where;
+        EXPECT_LE(runs.back().second, r.y2 - 4) << where;
+    }
+
     std::unique_ptr<LibraryFolder> library_;
 };
 
@@ -235,11 +249,7 @@ TEST_F(GeneratedLibrarySession, EveryGamePageKeepsItsTextsApartAtEveryMenuSize)
             // A button's label stays off its two-pixel borders.
             for (const char* name : {"GameInfoDownloadButton", "GameInfoWebPageButton", "Back Button"}) {
                 ASSERT_NE(button(name), nullptr) << name;
-                const Rect& r = button(name)->GetScreenRect();
-                const auto runs = InkRuns(frame, size.w, Rect{r.x1 + 4, r.y1, r.x2 - 4, r.y2}, 90);
-                ASSERT_FALSE(runs.empty()) << name << ", " << where;
-                EXPECT_GE(runs.front().first, r.y1 + 2) << name << ", " << where;
-                EXPECT_LE(runs.back().second, r.y2 - 4) << name << ", " << where;
+                ExpectLabelClearOfBorders(frame, size.w, button(name), std::string(name) + ", " + where);
             }
         }
         GetKelvaneState().EndMenuSession();
@@ -269,6 +279,68 @@ TEST_F(GeneratedLibrarySession, AGameListWithoutAScrollBarFillsItsWholeWidth)
     const int32_t y = r.y1 + grid->GetRowHeight() / 2;
     for (int32_t x = r.x2 - GetScrollBarThickness(); x < r.x2 - 1; ++x)
         EXPECT_EQ(frame[static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)] & 0xFFFFFFu, 0xFFFFFFu) << "x " << x;
+}
+
+TEST_F(GeneratedLibrarySession, TheGameListsButtonLabelsKeepOffTheirBordersAtEveryMenuSize)
+{
+    const struct {
+        int32_t w, h;
+    } sizes[] = {{1024, 768}, {800, 600}, {640, 480}};
+    for (const auto& size : sizes) {
+        BuildMenuSession(OM_MENU_TYPE_REFERRAL, size.w, size.h);
+        CFormWindow* window = GetFormWindow();
+        ASSERT_NE(window, nullptr);
+        window->SwitchToPage(CRefString("Game List"));
+        FillReferralLists(4);
+        const std::vector<uint32_t> frame = DrawFrame(size.w, size.h);
+        auto* filters = window->FindControlAs<CFormReferralFilterListControl>(CRefString("Filter List"));
+        auto* games = window->FindControlAs<CFormReferralApplicationListControl>(CRefString("Application List"));
+        ASSERT_TRUE(filters && filters->GetWidget() && games && games->GetWidget());
+        // The filter entries, then each row's two buttons.
+        int buttons = 0;
+        for (CJWindow* parent : {static_cast<CJWindow*>(filters->GetWidget()), static_cast<CJWindow*>(games->GetWidget())})
+            for (CJWindow* child = parent->GetFirstChild(); child; child = child->GetNextSibling())
+                if (auto* b = dynamic_cast<CJButton*>(child); b && !b->GetTextString().IsEmpty() && b->IsVisible()) {
+                    ExpectLabelClearOfBorders(frame, size.w, b,
+                                              std::string(b->GetTextString().c_str()) + " at " + std::to_string(size.w));
+                    ++buttons;
+                }
+        EXPECT_EQ(buttons, 5 + 3 * 2) << size.w;
+        GetKelvaneState().EndMenuSession();
+        TickMenuDesktop(kMenuClosingTick);
+    }
+}
+
+TEST_F(GeneratedLibrarySession, TheFeaturedGamesTextStandsClearOfItsButtonsAtEveryMenuSize)
+{
+    const struct {
+        int32_t w, h;
+    } sizes[] = {{1024, 768}, {800, 600}, {640, 480}};
+    for (const auto& size : sizes) {
+        BuildMenuSession(OM_MENU_TYPE_REFERRAL, size.w, size.h);
+        CFormWindow* window = GetFormWindow();
+        ASSERT_NE(window, nullptr);
+        const std::vector<uint32_t> frame = DrawFrame(size.w, size.h);
+        const std::string where = "at " + std::to_string(size.w);
+        auto* name = window->FindControlAs<CFormStaticControl>(CRefString("Featured Name"));
+        auto* text = window->FindControlAs<CFormStaticControl>(CRefString("Featured Description"));
+        auto* more = window->FindControlAs<CFormButtonControl>(CRefString("FeaturedApplicationMoreInfoButton"));
+        auto* web = window->FindControlAs<CFormButtonControl>(CRefString("Featured Web Page Button"));
+        ASSERT_TRUE(name && name->GetWidget() && text && text->GetWidget() && more && more->GetWidget() && web &&
+                    web->GetWidget());
+        // The name and each line of the description stand apart, above the buttons' outline.
+        const Rect& top = name->GetWidget()->GetScreenRect();
+        const Rect& buttons = more->GetWidget()->GetScreenRect();
+        const Rect block{top.x1, top.y1, text->GetWidget()->GetScreenRect().x2, buttons.y1 - 2};
+        EXPECT_EQ(InkRuns(frame, size.w, block, 160).size(),
+                  static_cast<size_t>(1 + LineCount(text->GetWidget()->GetTextString())))
+            << where;
+        EXPECT_LE(text->GetWidget()->GetScreenRect().y2, buttons.y1) << where;
+        EXPECT_LE(buttons.y2, web->GetWidget()->GetScreenRect().y1) << where;
+        for (CFormButtonControl* b : {more, web}) ExpectLabelClearOfBorders(frame, size.w, b->GetWidget(), where);
+        GetKelvaneState().EndMenuSession();
+        TickMenuDesktop(kMenuClosingTick);
+    }
 }
 
 }  // namespace
