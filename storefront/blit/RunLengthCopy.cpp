@@ -50,10 +50,39 @@ inline void FillSmall(uint8_t* d, uint64_t four, size_t bytes)
 inline __m128i Load128(const uint8_t* s) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)); }
 inline void Store128(uint8_t* d, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v); }
 
+// The first and last `half` bytes (16 x lanes each) of a run of 2 x half bytes or fewer, all loads first.
+template <int Lanes>
+inline void CopyEnds128(uint8_t* d, const uint8_t* s, size_t bytes)
+{
+    __m128i head[Lanes], tail[Lanes];
+    for (int i = 0; i < Lanes; ++i) {
+        head[i] = Load128(s + 16 * i);
+        tail[i] = Load128(s + bytes - 16 * (Lanes - i));
+    }
+    for (int i = 0; i < Lanes; ++i) {
+        Store128(d + 16 * i, head[i]);
+        Store128(d + bytes - 16 * (Lanes - i), tail[i]);
+    }
+}
+
+// Runs up to 128 bytes (every run: they are at most 63 pixels) by fixed patterns of overlapping
+// moves, with no loop whose count changes from row to row.
 inline void CopySse2(uint8_t* d, const uint8_t* s, size_t bytes)
 {
     if (bytes < 16) {
         CopySmall(d, s, bytes);
+        return;
+    }
+    if (bytes <= 32) {
+        CopyEnds128<1>(d, s, bytes);
+        return;
+    }
+    if (bytes <= 64) {
+        CopyEnds128<2>(d, s, bytes);
+        return;
+    }
+    if (bytes <= 128) {
+        CopyEnds128<4>(d, s, bytes);
         return;
     }
     for (size_t i = 0; i + 16 < bytes; i += 16)
@@ -73,14 +102,31 @@ inline void FillSse2(uint8_t* d, uint64_t four, size_t bytes)
     Store128(d + bytes - 16, v);
 }
 
+// Runs are at most 63 pixels (126 bytes): every run up to 128 bytes is moved by one of four fixed
+// patterns of overlapping moves, with no loop whose count changes from row to row (a small
+// sprite's rows differ in length, and a loop's exit was mispredicted on nearly every row).
+OMBRISK_AVX2 inline __m256i Load256(const uint8_t* s) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)); }
+OMBRISK_AVX2 inline void Store256(uint8_t* d, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v); }
+
 OMBRISK_AVX2 inline void CopyAvx2(uint8_t* d, const uint8_t* s, size_t bytes)
 {
+    using V = __m256i;
     if (bytes < 16) {
         CopySmall(d, s, bytes);
     } else if (bytes <= 32) {
         const __m128i head = Load128(s), tail = Load128(s + bytes - 16);
         Store128(d, head);
         Store128(d + bytes - 16, tail);
+    } else if (bytes <= 64) {
+        const V head = Load256(s), tail = Load256(s + bytes - 32);
+        Store256(d, head);
+        Store256(d + bytes - 32, tail);
+    } else if (bytes <= 128) {
+        const V a = Load256(s), b = Load256(s + 32), c = Load256(s + bytes - 64), e = Load256(s + bytes - 32);
+        Store256(d, a);
+        Store256(d + 32, b);
+        Store256(d + bytes - 64, c);
+        Store256(d + bytes - 32, e);
     } else {
         for (size_t i = 0; i + 32 < bytes; i += 32)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),

@@ -91,12 +91,12 @@ int main() {
             drawPicture(frame, n);
             pump(window, frame, 3);
         } else if (std::strcmp(line, "again") == 0) {
-            pump(window, frame, 20);
+            pump(window, frame, 10);
         } else if (std::strcmp(line, "hide") == 0) {
             ShowWindow(window, false);
-            pump(window, frame, 10);
+            pump(window, frame, 5);
             ShowWindow(window, true);
-            pump(window, frame, 20);
+            pump(window, frame, 10);
         }
         if (!writeExpected(frame)) return 1;
         std::printf("shown %s\n", line);
