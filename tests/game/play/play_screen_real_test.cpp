@@ -17,6 +17,8 @@ protected:
     void SetUp() override {
         if (!playtest::linkGamePack()) GTEST_SKIP() << "the build made no game pack";
     }
+    // Each case starts as a fresh installation and leaves no settings behind.
+    playtest::ScratchFiles scratch_;
 };
 
 // The headless window paces presents on the hand-driven clock; a frame lasts 8 to 17 ms of engine
