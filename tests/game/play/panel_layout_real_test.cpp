@@ -90,7 +90,7 @@ Area buttonArea(Engine& e, Button* button, float offsetX, float offsetY) {
     return {x, y, x + static_cast<float>(e.windowGetWidth(button)), y + static_cast<float>(e.windowGetHeight(button))};
 }
 
-class TalkLayout : public ::testing::Test {
+class PanelLayout : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!playtest::linkGamePack()) GTEST_SKIP() << "the build made no game pack";
@@ -98,7 +98,7 @@ protected:
     playtest::ScratchFiles scratch_;
 };
 
-TEST_F(TalkLayout, EveryTalkTextStaysInsideItsPanelAndClearOfItsButton) {
+TEST_F(PanelLayout, EveryTalkTextStaysInsideItsPanelAndClearOfItsButton) {
     PlayRig rig;
     Engine& e = rig.engine();
     GameScreen& play = rig.play();
@@ -161,7 +161,7 @@ bool innerEdges(Engine& e, Sprite* slice, float& left, float& right) {
     return l >= 0 && r < w;
 }
 
-TEST_F(TalkLayout, TheOptionsControlsStandInsideThePanelsBorderWithAMargin) {
+TEST_F(PanelLayout, TheOptionsControlsStandInsideThePanelsBorderWithAMargin) {
     PlayRig rig;
     Engine& e = rig.engine();
     MenuScreen& menu = rig.menu();
@@ -236,7 +236,7 @@ float contrast(float a, float b) { return (std::max(a, b) + 0.05f) / (std::min(a
 
 // The banner's text against its bar, the bar at the height of its pulse laid over the lightest and
 // the darkest board there could be: the text reads on any board.
-TEST_F(TalkLayout, ABonusBannersTextStandsOutFromItsBarOverAnyBoard) {
+TEST_F(PanelLayout, ABonusBannersTextStandsOutFromItsBarOverAnyBoard) {
     PlayRig rig;
     Engine& e = rig.engine();
     rig.startFromMenu(MenuScreen::StartKind::NewGame);
@@ -268,7 +268,7 @@ TEST_F(TalkLayout, ABonusBannersTextStandsOutFromItsBarOverAnyBoard) {
 }
 
 // The scoreboard's texts at the longest a game makes them stay on the scoreboard's picture.
-TEST_F(TalkLayout, TheScoreboardsTextsStayOnItsPanel) {
+TEST_F(PanelLayout, TheScoreboardsTextsStayOnItsPanel) {
     PlayRig rig;
     Engine& e = rig.engine();
     ScoreboardScreen& board = rig.scoreboard();
