@@ -43,7 +43,7 @@ int TileBoard::placeRandomWalls(int wallCount, const FixedString& tileName) {
     clear();
     size_t used = 0;
     for (int attempt = 1; attempt <= kMaxBoardRebuilds; ++attempt) {
-        // A drawing that splits the board is drawn again with the tiles already loaded: only the
+        // A drawing that splits the board is drawn again with the tiles already made: only the
         // cells change, so a rebuild costs the draws and one flood fill, never a sprite load.
         board_.clearTiles();
         used = 0;
@@ -51,8 +51,10 @@ int TileBoard::placeRandomWalls(int wallCount, const FixedString& tileName) {
             Cell cell;
             if (!board_.randomFreeCell(cell) || (cell.x == 7 && cell.y == 7)) continue;
             if (used == tiles_.size()) {
+                // One tile loads the board's picture; the others copy it.
                 tiles_.push_back(std::make_unique<Tile>(engine_));
-                tiles_.back()->load(sprite);
+                if (used == 0) tiles_.back()->load(sprite);
+                else tiles_.back()->copyOf(tiles_.front()->getSprite());
             }
             Tile& tile = *tiles_[used++];
             tile.setCell(cell);

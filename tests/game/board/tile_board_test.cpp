@@ -106,8 +106,8 @@ TEST_F(RandomWalls, TooManyWallsEndAfterTheRebuildLimitWithAWholeBoard) {
     EXPECT_EQ(board.getTiles().size(), tiles.getTiles().size());
 }
 
-// At the random mode's wall limit a whole board comes within a few drawings, and drawing again
-// moves the tiles already loaded instead of loading new ones.
+// At the random mode's wall limit a whole board comes within a few drawings; the board's picture
+// is loaded once, the other tiles copy it, and drawing again moves the tiles already made.
 TEST_F(RandomWallLoads, AtTheWallLimitAWholeBoardComesQuicklyAndRebuildsLoadNothing) {
     constexpr int kSeeds = 60;
     int total = 0;
@@ -126,7 +126,8 @@ TEST_F(RandomWallLoads, AtTheWallLimitAWholeBoardComesQuicklyAndRebuildsLoadNoth
         EXPECT_LE(static_cast<int>(tiles.getTiles().size()), kMaxRandomWalls) << "seed " << seed;
         EXPECT_GE(static_cast<int>(tiles.getTiles().size()), kMaxRandomWalls - 2) << "seed " << seed;
         EXPECT_EQ(board.getTiles().size(), tiles.getTiles().size()) << "seed " << seed;
-        EXPECT_LE(engine.spriteLoads, kMaxRandomWalls) << "seed " << seed << ", " << drawings << " drawings";
+        EXPECT_EQ(engine.spriteLoads, 1) << "seed " << seed << ", " << drawings << " drawings";
+        for (const auto& tile : tiles.getTiles()) EXPECT_EQ(engine.framesOf(tile->getSprite()), "tiles/rock") << "seed " << seed;
     }
     EXPECT_GT(rebuilt, 0) << "some boards are drawn again";
     EXPECT_LE(total, 5 * kSeeds) << "drawings per board on average";
