@@ -4,6 +4,7 @@
 #include "api/OmbriskApi.h"
 #include "lib/om_apifunctions.h"
 #include "platform/Clock.h"
+#include "platform/StopSignals.h"
 #include "platform/Window.h"
 
 namespace {
@@ -42,6 +43,12 @@ void menuSessionLoop(MenuHost& host) {
     WNDPROC saved = GetWindowProc(window);
     SetWindowProc(window, menuSessionWndProc);
     g_loopRunning = true;
+    // A stop signal ends the game, not only the visit. The pump turns it into a close message
+    // that the library takes as the player's close (which returns to the game), so the loop
+    // watches the signals themselves.
+    const unsigned signalsBefore = platform::stopSignalCount();
+    const bool stopWaiting = platform::stopRequested();
+    bool stopSignalled = false;
     for (;;) {
         // One message of this window per pass; messages without a window (the quit message among
         // them) stay in the queue, as the engine's own pump leaves them too.
@@ -61,10 +68,19 @@ void menuSessionLoop(MenuHost& host) {
                                    OM_DRAW_TYPE_FULL);
         host.present();
         Sleep(1);
+        if (stopWaiting || platform::stopSignalCount() != signalsBefore) {
+            stopSignalled = true;
+            // The library ends its session as it does when the window closes.
+            if (!OM_IsTheMenuSessionComplete()) OM_HandleWindowsMessage(window, WM_CLOSE, 0, 0);
+            break;
+        }
         if (OM_IsTheMenuSessionComplete() || !g_loopRunning) break;
     }
     stopMenuSessionLoop();
     SetWindowProc(window, saved);
+    // The game's own procedure gets the close that ends the run: from the pump when the request
+    // still waits, else from here.
+    if (stopSignalled && window && !platform::stopRequested()) PostMessage(window, WM_CLOSE, 0, 0);
 }
 
 LRESULT menuSessionWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

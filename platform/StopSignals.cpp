@@ -1,4 +1,4 @@
-// The stop-signal handlers: async-signal-safe, they set one flag and nothing else.
+// The stop-signal handlers: async-signal-safe, they note the request and count it, nothing else.
 #include "platform/StopSignals.h"
 
 #include <csignal>
@@ -7,12 +7,17 @@ namespace platform {
 namespace {
 
 volatile std::sig_atomic_t g_requested = 0;
+// Only the handler writes it; signals of the set are blocked while it runs.
+volatile std::sig_atomic_t g_count = 0;
 bool g_installed = false;
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 struct sigaction g_previous[3] {};
 
-void onStopSignal(int) { g_requested = 1; }
+void onStopSignal(int) {
+    g_requested = 1;
+    g_count = g_count + 1;
+}
 
 }  // namespace
 
@@ -22,6 +27,7 @@ void catchStopSignals() {
     struct sigaction sa {};
     sa.sa_handler = onStopSignal;
     sigemptyset(&sa.sa_mask);
+    for (int signal : kSignals) sigaddset(&sa.sa_mask, signal);
     for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &sa, &g_previous[i]);
     g_installed = true;
 }
@@ -33,6 +39,8 @@ void releaseStopSignals() {
 }
 
 bool stopRequested() { return g_requested != 0; }
+
+unsigned stopSignalCount() { return static_cast<unsigned>(g_count); }
 
 bool takeStopRequest() {
     if (!g_requested) return false;

@@ -12,5 +12,8 @@ void releaseStopSignals();
 bool stopRequested();
 // Takes the waiting request (false when there is none).
 bool takeStopRequest();
+// How many stop signals have arrived since the process started; a loop of its own notes it on
+// entry to learn whether one came meanwhile, even after the pump took the request.
+unsigned stopSignalCount();
 
 }  // namespace platform

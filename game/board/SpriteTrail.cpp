@@ -11,6 +11,9 @@ void SpriteTrail::create(Sprite* source, int count) {
     for (int i = 0; i < count; ++i) {
         Sprite* copy = engine_.createSprite();
         engine_.spriteCopy(source, copy, false);
+        // A copy takes the source's visibility; none shows before the trail's first update, or
+        // a creature that stands still (while a panel holds play) has a twin where it was made.
+        engine_.shapeSetVisible(copy, 0.0f);
         copies_.push_back(copy);
     }
 }

@@ -9,6 +9,13 @@ void Tile::load(const FixedString& name) {
     show();
 }
 
+void Tile::copyOf(Sprite* source) {
+    unload();
+    sprite_ = engine_.createSprite();
+    engine_.spriteCopy(source, sprite_, false);
+    show();
+}
+
 void Tile::unload() {
     if (sprite_) engine_.releaseSprite(sprite_);
     sprite_ = nullptr;

@@ -9,5 +9,7 @@ public:
     ~Tile() override { unload(); }
 
     void load(const FixedString& name) override;
+    // The same picture as another tile's sprite, without loading it again.
+    void copyOf(Sprite* source);
     void unload() override;
 };

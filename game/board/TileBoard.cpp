@@ -40,15 +40,33 @@ int TileBoard::placeRandomWalls(int wallCount, const FixedString& tileName) {
     FixedString sprite;
     FixedString name = tileName;
     sprite.format("tiles/%s", name.toNarrow());
+    clear();
+    size_t used = 0;
     for (int attempt = 1; attempt <= kMaxBoardRebuilds; ++attempt) {
-        clear();
+        // A drawing that splits the board is drawn again with the tiles already made: only the
+        // cells change, so a rebuild costs the draws and one flood fill, never a sprite load.
+        board_.clearTiles();
+        used = 0;
         for (int i = 0; i < wallCount; ++i) {
             Cell cell;
-            if (board_.randomFreeCell(cell) && !(cell.x == 7 && cell.y == 7)) addTile(sprite, cell.x, cell.y);
+            if (!board_.randomFreeCell(cell) || (cell.x == 7 && cell.y == 7)) continue;
+            if (used == tiles_.size()) {
+                // One tile loads the board's picture; the others copy it.
+                tiles_.push_back(std::make_unique<Tile>(engine_));
+                if (used == 0) tiles_.back()->load(sprite);
+                else tiles_.back()->copyOf(tiles_.front()->getSprite());
+            }
+            Tile& tile = *tiles_[used++];
+            tile.setCell(cell);
+            board_.addTile(&tile);
         }
         board_.refreshPathCosts();
-        if (!board_.hasUnreachableCell()) return attempt;
+        if (!board_.hasUnreachableCell()) {
+            tiles_.resize(used);
+            return attempt;
+        }
     }
+    tiles_.resize(used);
     // Too many walls for a whole board: thin the last drawing until it is whole.
     while (!tiles_.empty() && board_.hasUnreachableCell()) {
         tiles_.pop_back();

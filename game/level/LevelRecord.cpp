@@ -2,6 +2,7 @@
 #include "game/level/LevelRecord.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "engine/Engine.h"
@@ -28,6 +29,13 @@ float scaled(Engine& engine, const char* key, float f) {
     std::snprintf(base, sizeof base, "%sBase", key);
     std::snprintf(delta, sizeof delta, "%sDelta", key);
     return engine.getVarFloat(FixedString(delta)) * f + engine.getVarFloat(FixedString(base));
+}
+
+// The truncated value, held to the int range (a far random level may scale past it).
+int truncated(float value) {
+    if (!(value > -2147483520.0f)) return value != value ? 0 : INT_MIN;
+    if (value >= 2147483520.0f) return INT_MAX;
+    return static_cast<int>(value);
 }
 
 // "r g b" with components 0..255; text that does not give three numbers leaves black, so a
@@ -91,19 +99,19 @@ void LevelRecord::loadLevelConfig(int n, bool tutorial) {
 void LevelRecord::generateRandomLevel(int n) {
     Engine& e = engine_;
     const float f = static_cast<float>(n - 1);
-    wallCount_ = static_cast<int>(scaled(e, "wall", f));
-    foodCount_ = static_cast<int>(scaled(e, "food", f));
-    const int minFood = static_cast<int>(scaled(e, "minFood", f));
-    const int maxFood = static_cast<int>(scaled(e, "maxFood", f));
+    wallCount_ = std::clamp(truncated(scaled(e, "wall", f)), 0, kMaxRandomWalls);
+    foodCount_ = std::clamp(truncated(scaled(e, "food", f)), 0, kMaxRandomFoods);
+    const int minFood = truncated(scaled(e, "minFood", f));
+    const int maxFood = truncated(scaled(e, "maxFood", f));
     for (int i = 0; i < kMaxFoodKinds; ++i) foodAllowed_[i] = minFood <= i && i <= maxFood;
-    winScore_ = static_cast<int>(scaled(e, "score", f));
+    winScore_ = truncated(scaled(e, "score", f));
     initTime_ = scaled(e, "time", f);
     chainFactor_ = std::max(scaled(e, "chainFactor", f), 0.0f);
-    chomperPoints_ = static_cast<int>(scaled(e, "chomperPoints", f));
+    chomperPoints_ = truncated(scaled(e, "chomperPoints", f));
     chomperSpeedMin_ = scaled(e, "chomperSpeedMin", f);
     chomperSpeedMax_ = scaled(e, "chomperSpeedMax", f);
-    chainBonus_ = static_cast<int>(scaled(e, "chainBonus", f));
-    timeBonus_ = static_cast<int>(scaled(e, "timeBonus", f));
+    chainBonus_ = truncated(scaled(e, "chainBonus", f));
+    timeBonus_ = truncated(scaled(e, "timeBonus", f));
     foodTime_ = 20.0f;
     glorperCount_ = 4;
     int k = 0;
@@ -111,7 +119,7 @@ void LevelRecord::generateRandomLevel(int n) {
         if (random_.next() % 2 != 0) {
             char key[32];
             std::snprintf(key, sizeof key, "bonus%dCost", k);
-            bonusCost_[slot] = static_cast<int>(scaled(e, key, f));
+            bonusCost_[slot] = truncated(scaled(e, key, f));
             ++k;
         } else {
             bonusCost_[slot] = kUnreachableCost;
@@ -135,10 +143,11 @@ void LevelRecord::readGradient(int g) {
 }
 
 void LevelRecord::applyChallenge() {
-    winScore_ += scoreChallengeDelta_ * challengeCount_;
+    const long long score = static_cast<long long>(winScore_) +
+                            static_cast<long long>(scoreChallengeDelta_) * static_cast<long long>(challengeCount_);
+    winScore_ = static_cast<int>(std::clamp<long long>(score, 0, INT_MAX));
     // A retry makes a timed level longer; an untimed level stays untimed.
     if (isTimed()) initTime_ += timeChallengeDelta_ * static_cast<float>(challengeCount_);
-    if (winScore_ < 0) winScore_ = 0;
 }
 
 void LevelRecord::startFresh(int n) {

@@ -17,6 +17,13 @@ constexpr int kGoalBonus = 7;
 // The cost that keeps a bonus out of reach in practice.
 constexpr int kUnreachableCost = 10000000;
 constexpr float kUntimed = -1.0f;
+// The random mode has no end, but its scaled counts stop growing where the 9 x 9 board stops
+// taking them: with more random walls than this most drawings split the board and are drawn
+// again; more food than this would leave no room to walk, nor for bonuses.
+constexpr int kMaxRandomWalls = 20;
+constexpr int kMaxRandomFoods = 30;
+// The highest random level a saved game may continue from.
+constexpr int kMaxRandomLevel = 1000000;
 
 class LevelRecord {
 public:

@@ -1,6 +1,10 @@
 // Saved progress kept as engine settings.
 #include "game/level/Progress.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
 #include "engine/Engine.h"
 #include "game/level/LevelRecord.h"
 
@@ -25,9 +29,33 @@ constexpr SettingDefault kDefaults[] = {
 
 void setDefaultSettings(Engine& engine) {
     for (const SettingDefault& d : kDefaults) engine.createVar(d.key, d.value, true);
+    holdSavedProgress(engine);
+}
+
+void holdSavedProgress(Engine& engine) {
+    auto hold = [&](const char* key, int low, int high) {
+        const int value = engine.getVarInt(key);
+        const int held = std::clamp(value, low, high);
+        if (held != value) engine.setVarInt(key, held);
+    };
+    // Settings that do not say how many maps there are leave the maps without a last one.
+    const int mapCount = engine.getVarInt("mapCount");
+    const int maps = mapCount > 0 ? mapCount : kMaxRandomLevel;
+    hold("gameMode", 0, 1);
+    hold("tutorialPlayed", 0, 1);
+    hold("maxLevel", 1, maps);
+    // The random mode has no last level; a map number past the last map names no level file.
+    hold("level", 1, engine.getVarInt("gameMode") == 0 ? maps : kMaxRandomLevel);
+    for (int i = 1; i <= 5; ++i) {
+        char key[32];
+        std::snprintf(key, sizeof key, "highScoreValue%d", i);
+        hold(key, 0, INT_MAX);
+    }
 }
 
 LevelResult resultOfGoal(Engine& engine, const LevelRecord& level) {
+    // The random mode has no end: only the last configured map wins the game.
+    if (level.isRandomMode()) return LevelResult::LevelWon;
     return level.getLevel() >= engine.getVarInt("mapCount") ? LevelResult::GameWon : LevelResult::LevelWon;
 }
 

@@ -8,10 +8,17 @@ class LevelRecord;
 // Scoreboard modes a level ends in.
 enum class LevelResult { TimeUp = 0, LevelWon = 1, GameWon = 2 };
 
-// Creates the saved settings with their defaults; a value already read from the user's file stays.
+// Creates the saved settings with their defaults; a value already read from the user's file stays,
+// held to its range (holdSavedProgress).
 void setDefaultSettings(Engine& engine);
 
-// The goal bonus was taken: game won on the last configured map ("mapCount"), else level won.
+// Holds saved progress read from the user's file to what the game can use: "level" to the maps
+// (1 .. "mapCount"; 1 .. kMaxRandomLevel in the random mode), "maxLevel" to the maps, "gameMode"
+// and "tutorialPlayed" to 0 or 1, high scores to 0 and above.
+void holdSavedProgress(Engine& engine);
+
+// The goal bonus was taken: game won on the last configured map ("mapCount"), else level won; a
+// level of the endless random mode is always only won.
 LevelResult resultOfGoal(Engine& engine, const LevelRecord& level);
 
 // A won map level raises "maxLevel"; random-mode and tutorial levels never change it.

@@ -216,6 +216,7 @@ public:
     Button* getMusicButton() const { return musicButton_; }
     Text* getScoreText() const { return scoreText_; }
     Text* getChainText() const { return chainText_; }
+    Sprite* getChainBar() const { return chainBar_; }
     Emitter* getStarEmitter() const { return starEmitter_; }
     Music* getFrantic() const { return frantic_; }
     const std::vector<Music*>& getSongs() const { return songs_; }

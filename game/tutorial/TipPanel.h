@@ -36,6 +36,7 @@ public:
 
     Shape* getRoot() const { return root_; }
     Button* getDoneButton() const { return doneButton_; }
+    Textbox* getBox() const { return box_; }
     Sprite* getTalker() const { return talker_; }
     const FixedString& getMessage(int n) const { return messages_[static_cast<size_t>(n)]; }
 

@@ -25,6 +25,7 @@ public:
 
     Shape* getRoot() const { return root_; }
     Button* getDoneButton() const { return doneButton_; }
+    Textbox* getBox() const { return box_; }
     const FixedString& getText() const { return text_; }
 
 private:

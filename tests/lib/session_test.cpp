@@ -2,10 +2,13 @@
 // presenting, focus loss, closing, the end of the session, and running without a library.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "lib/MenuSession.h"
 #include "engine/facade/EngineState.h"
 #include "api/OmbriskApi.h"
 #include "lib/om_apifunctions.h"
+#include "platform/StopSignals.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "tests/lib/SessionFixture.h"
@@ -137,6 +140,53 @@ TEST_F(SessionTest, ClosingTheWindowEndsTheVisitButNotTheGame) {
     ASSERT_TRUE(PeekMessage(&msg, nullptr, true));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
     EXPECT_EQ(msg.hwnd, nullptr);
+    OM_ShutDown();
+}
+
+// A stop signal during a visit ends the game: the library closes its session, and the game's own
+// procedure, back in place, gets the close that ends the run.
+TEST_F(SessionTest, AStopSignalEndsTheVisitAndTheGame) {
+    struct Case {
+        const char* name;
+        int signalAtDraw;  // 0: the signal came before the visit and waits for the pump
+        int draws;
+    };
+    const Case cases[] = {
+        {"before the visit", 0, 1},
+        {"at the first draw", 1, 1},
+        {"at the third draw", 3, 3},
+    };
+    installLibrary("fake_ombrisk");
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    static int signalAt = 0;
+    for (const Case& c : cases) {
+        control_.drawCount = 0;
+        control_.messageCount = 0;
+        // A visit the library would end by itself only much later.
+        control_.completeAfterDraws = 40;
+        signalAt = c.signalAtDraw;
+        control_.onDraw = [](FakeControl* fc) {
+            if (fc->drawCount == signalAt) std::raise(SIGTERM);
+        };
+        g_gameProcCalls = 0;
+        if (c.signalAtDraw == 0) std::raise(SIGTERM);
+        engine_->runCatalogueSession();
+        EXPECT_EQ(control_.drawCount, c.draws) << c.name;
+        bool libraryClosed = false;
+        for (int i = 0; i < control_.messageCount && i < 64; ++i) libraryClosed |= control_.messages[i] == WM_CLOSE;
+        EXPECT_TRUE(libraryClosed) << c.name << ": the library was told the window closes";
+        EXPECT_EQ(GetWindowProc(window_), &gameProc) << c.name;
+        EXPECT_EQ(g_gameProcCalls, 0) << c.name;
+        // The game's pump, next: its window gets the close, which ends the run (the engine's
+        // procedure stops its loop on it).
+        MSG msg;
+        ASSERT_TRUE(PeekMessage(&msg, window_, true)) << c.name;
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE)) << c.name;
+        EXPECT_EQ(msg.hwnd, window_) << c.name;
+        EXPECT_FALSE(platform::stopRequested()) << c.name;
+        FlushMessages(nullptr);
+    }
+    control_.onDraw = nullptr;
     OM_ShutDown();
 }
 

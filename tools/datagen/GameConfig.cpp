@@ -49,7 +49,7 @@ const char* const kTalkMessages[22] = {
     "Pizza Party! Take it and all the food turns into tasty pizza.",
     "Burger Blast! Take it and all the food turns into juicy burgers.",
     "Turkey Time! Take it and all the food turns into roast turkey.",
-    "Feeding Frenzy! Take it and your glorper eats all by itself, at double points.",
+    "Feeding Frenzy! Your glorper eats all by itself, and the feast is one giant bite.",
     "One minute left! Hurry up and fill your score meter.",
     "Halfway there! Your score meter is filling up nicely.",
     "A multiglorp! Eat five or more foods in one walk for a big bonus.",
@@ -209,12 +209,17 @@ LevelPlan mapPlan(int n) {
 
 LevelPlan tutorialPlan(int n) {
     LevelPlan p = mapPlan(1);
-    p.foodCount = 6;
-    p.winScore = 150 * n + 50;
+    // The chomper eats food that only the player's own bites replace. So that a player who keeps
+    // eating always wins, the food a tutorial level starts with pays its winning score even eaten
+    // one at a time at the lowest price (kFoods[0]), and there is plenty of it: the chomper, slower
+    // than the glorper, cannot clear the board first.
+    const int foods[kTutorialCount] = {15, 20, 24};
+    p.foodCount = foods[n - 1];
+    p.winScore = kFoods[0].points * p.foodCount;
     p.initTime = n == 1 ? -1.0 : 150.0;
-    p.chomperPoints = n == 3 ? 40 : 20;
+    p.chomperPoints = n == 3 ? 30 : 20;
     p.speedMin = 0.2;
-    p.speedMax = n == 3 ? 0.45 : 0.3;
+    p.speedMax = n == 3 ? 0.4 : 0.3;
     p.smart = n == 3 ? 1 : 0;
     p.maxFood = 1 + n / 2;
     for (int i = 0; i < 7; ++i) p.bonusCost[i] = -1;

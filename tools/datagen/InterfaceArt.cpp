@@ -101,9 +101,10 @@ Canvas menuPiece(Faces& f, int kind) {  // 0 top, 1 slice, 2 bottom
     const Paint body = vertical(0, rgb(120, 80, 200, 0.92f), static_cast<float>(h), rgb(100, 60, 180, 0.92f));
     const Rgba border = rgb(255, 210, 90);
     if (kind == 1) {
-        c.fill(roundRect(14, -2, w - 14, h + 2, 0), body);
-        c.fill(roundRect(10, -2, 16, h + 2, 0), border);
-        c.fill(roundRect(w - 16, -2, w - 10, h + 2, 0), border);
+        const float in = kMenuBorderInset, out = kMenuBorderInset + kMenuBorder;
+        c.fill(roundRect(in + 4, -2, w - in - 4, h + 2, 0), body);
+        c.fill(roundRect(in, -2, out, h + 2, 0), border);
+        c.fill(roundRect(w - out, -2, w - in, h + 2, 0), border);
     } else if (kind == 0) {
         c.fill(roundRect(10, 20, w - 10, h + 20, 16), border);
         c.fill(roundRect(16, 26, w - 16, h + 20, 12), body);
@@ -126,7 +127,7 @@ Canvas control(Faces& f, const std::string& text, bool slider, int state) {
         const Field groove = roundRect(kSliderMinX - 6, cy - 5, kSliderMaxX + 6, cy + 5, 5);
         outlined(c, groove, vertical(cy - 5, rgb(40, 20, 70), cy + 5, rgb(90, 60, 140)), 1.5f, rgb(255, 220, 120));
     } else {
-        const Field box = roundRect(170, cy - 14, 198, cy + 14, 6);
+        const Field box = roundRect(kCheckBoxX, cy - 14, kCheckBoxX + 28, cy + 14, 6);
         const Rgba fill = state == 2 ? rgb(255, 250, 220) : (state == 1 ? rgb(220, 210, 190) : rgb(250, 245, 235));
         outlined(c, box, solid(fill), 2, kInk);
     }
@@ -252,7 +253,8 @@ void authorInterface(DataSet& data, const std::string& fontFolder) {
     data.addSprite("score_marker", marker(false), SpritePlace{2, 0, -2});
 
     Canvas chain(640, 56);
-    chain.fill(roundRect(-20, 4, 660, 52, 20), vertical(4, rgb(255, 90, 150, 0.85f), 52, rgb(170, 40, 120, 0.85f)));
+    // Deep and nearly opaque: the banner's light text reads the same over any board and tile.
+    chain.fill(roundRect(-20, 4, 660, 52, 20), vertical(4, rgb(120, 30, 110, 0.97f), 52, rgb(70, 15, 80, 0.97f)));
     chain.fill(ring(roundRect(-20, 4, 660, 52, 20), 2.5f), rgb(255, 230, 120));
     data.addSprite("chain_bar", chain, SpritePlace{0, 200, -940, 1, 1, 1, 1, 0});
     Canvas plaque(200, 40);
@@ -271,7 +273,7 @@ void authorInterface(DataSet& data, const std::string& fontFolder) {
     data.addSprite("ui/slider_knob", knob());
     const char* states[] = {"_up", "_down", "_over"};
     for (int s = 0; s < 3; ++s) data.addSprite(std::string("ui/check_fullscreen") + states[s], control(f, "Full Screen", false, s));
-    data.addSprite("ui/check_mark", checkMark(), SpritePlace{169, 5, -1});
+    data.addSprite("ui/check_mark", checkMark(), SpritePlace{kCheckBoxX - 1, 5, -1});
 
     data.addSprite("ui/tipbox", tipbox());
     data.addSprite("ui/talkbox", talkbox());

@@ -12,6 +12,18 @@ struct ButtonLook {
     float x, y, depth;    // place in its parent (layouts may move it)
 };
 
+// The tutorial talker's box: the text (from kTipboxTextX, kTipboxTextY, wrapped at the box's width
+// less both side margins) stands above the "Got it!" button, which sits centred at the bottom.
+inline constexpr int kTipboxWidth = 480;
+inline constexpr int kTipboxHeight = 260;
+inline constexpr int kTipboxTextX = 24;
+inline constexpr int kTipboxTextY = 18;
+inline constexpr int kTipboxButtonWidth = 140;
+inline constexpr int kTipboxButtonHeight = 40;
+// The tip panel's speech bubble; its "OK" button sits at its bottom right.
+inline constexpr int kTalkboxWidth = 400;
+inline constexpr int kTalkboxHeight = 160;
+
 inline constexpr std::array<ButtonLook, 19> kButtons = {{
     {"tutorial", "Tutorial", 220, 40, 0, 0, -20},
     {"newgame", "New Game", 220, 40, 0, 0, -20},
@@ -26,7 +38,8 @@ inline constexpr std::array<ButtonLook, 19> kButtons = {{
     {"done", "Done", 160, 40, 80, 350, -20},
     {"resethelp", "Reset Help", 220, 40, 50, 290, -20},
     {"play", "Play!", 200, 52, 220, 352, -30},
-    {"tipbox_done", "Got it!", 140, 40, 140, 150, -1960},
+    {"tipbox_done", "Got it!", kTipboxButtonWidth, kTipboxButtonHeight, (kTipboxWidth - kTipboxButtonWidth) / 2.0f,
+     kTipboxHeight - kTipboxButtonHeight - 16.0f, -1960},
     {"talk_done", "OK", 100, 36, 285, 116, -10},
     {"scoreboard_continue", "Continue", 200, 44, 220, 396, -60},
     {"highscore_continue", "Continue", 200, 44, 220, 410, -90},
@@ -40,18 +53,21 @@ inline constexpr int kMenuTopHeight = 58;
 inline constexpr int kMenuSliceHeight = 46;
 inline constexpr int kMenuBottomHeight = 30;
 
-// Options controls: sliders and the check box share one look, a caption left of the control.
-inline constexpr int kControlWidth = 260;
+// Options controls: sliders and the check box share one look, a caption left of the control. They
+// stand inside the options panel's border stripes (kMenuBorder wide, kMenuBorderInset in), with
+// kPanelMargin free on each side; the knob at either end stays inside the control.
+inline constexpr int kMenuBorderInset = 10;
+inline constexpr int kMenuBorder = 6;
+inline constexpr int kPanelMargin = 10;
+inline constexpr int kControlWidth = kMenuWidth - 2 * (kMenuBorderInset + kMenuBorder + kPanelMargin);
 inline constexpr int kControlHeight = 40;
 inline constexpr int kKnobWidth = 22;
 inline constexpr int kKnobHeight = 30;
-inline constexpr int kSliderMinX = 118;
-inline constexpr int kSliderMaxX = 244;
-
-inline constexpr int kTipboxWidth = 420;
-inline constexpr int kTipboxHeight = 200;
-inline constexpr int kTalkboxWidth = 400;
-inline constexpr int kTalkboxHeight = 160;
+inline constexpr int kSliderMinX = 116;
+inline constexpr int kSliderMaxX = kControlWidth - kKnobWidth / 2 - 2;
+inline constexpr int kCheckBoxX = kControlWidth - 36;  // the check box's left edge, 28 wide
+// The game centres the panel on its 640-wide display and puts the controls' group at x 160.
+inline constexpr int kControlX = (640 - kMenuWidth) / 2 + kMenuBorderInset + kMenuBorder + kPanelMargin - 160;
 
 // Meters: a frame with a bar inside it and a badge on top.
 inline constexpr int kMeterWidth = 44;

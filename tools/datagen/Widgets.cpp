@@ -28,7 +28,7 @@ void authorWidgets(DataSet& data) {
         float y;
     } sliders[] = {{"sound_volume", 70}, {"music_volume", 122}, {"graphics_quality", 174}};
     for (const auto& s : sliders) {
-        std::string text = std::string(s.name) + "\n" + place(30, s.y, -20);
+        std::string text = std::string(s.name) + "\n" + place(kControlX, s.y, -20);
         text += std::string("ui/slider_") + s.name + "\nui/slider_knob\n";
         text += std::to_string(kControlWidth) + " " + std::to_string(kControlHeight) + "\n";
         text += std::to_string(kKnobWidth) + " " + std::to_string(kKnobHeight) + "\n";
@@ -37,15 +37,16 @@ void authorWidgets(DataSet& data) {
         data.addText(std::string("ui/") + s.name + ".aui", text);
     }
 
-    std::string check = "fullscreen\n" + place(30, 226, -20);
+    std::string check = "fullscreen\n" + place(kControlX, 226, -20);
     check += "ui/check_fullscreen_up\nui/check_fullscreen_down\nui/check_fullscreen_over\nui/check_mark\n";
     check += std::to_string(kControlWidth) + " " + std::to_string(kControlHeight) + "\n";
     data.addText("ui/fullscreen.aui", check);
 
     // The talker's box is centred by the game; the tip panel's sits right of the podium.
     std::string tip = "tipbox\n" + place(0, 0, -1950);
-    tip += "ui/tipbox\ncooper_glow\n" + std::to_string(kTipboxWidth - 44) + " " + std::to_string(kTipboxHeight) + "\n";
-    tip += "22 20\n";
+    tip += "ui/tipbox\ncooper_glow\n" + std::to_string(kTipboxWidth - 2 * kTipboxTextX) + " " +
+           std::to_string(kTipboxHeight) + "\n";
+    tip += std::to_string(kTipboxTextX) + " " + std::to_string(kTipboxTextY) + "\n";
     data.addText("ui/tipbox.aui", tip);
     std::string talk = "talkbox\n" + place(190, 236, -1950);
     talk += "ui/talkbox\ncooper_glow\n" + std::to_string(kTalkboxWidth - 60) + " " + std::to_string(kTalkboxHeight) +
@@ -98,7 +99,8 @@ void authorTexts(DataSet& data) {
         const char* text;  // one word: the game sets the real text
     };
     const TextFile texts[] = {
-        {"chain_text", -220, 206, -950, 0, 1.0f, 0.92f, 0.35f, "center", "MULTIGLORP!"},
+        // Centred in the banner's bar (chain_bar, 56 high at y 200).
+        {"chain_text", -220, 212, -950, 0, 1.0f, 0.9f, 0.25f, "center", "MULTIGLORP!"},
         {"score_text", 320, 16, -60, 1, 1, 1, 1, "center", "0"},
         {"scoreboard_level", 200, 18, -30, 1, 1.0f, 0.95f, 0.6f, "center", "Level"},
         {"scoreboard_text1", 356, 84, -30, 1, 1, 1, 1, "right", "0"},

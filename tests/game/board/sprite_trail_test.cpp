@@ -35,6 +35,20 @@ protected:
     SpriteTrail trail{engine};
 };
 
+TEST_F(SpriteTrailTest, ANewTrailShowsNoCopyOfAVisibleSourceBeforeItsFirstUpdate) {
+    engine.shapeSetVisible(source, 1.0f);
+    SpriteTrail fresh{engine};
+    fresh.create(source, 5);
+    for (int i = 0; i < fresh.getCount(); ++i) EXPECT_EQ(engine.shapeGetVisible(fresh.getCopy(i)), 0.0f) << i;
+    fresh.enable();
+    moveTo(30.0f, 40.0f);
+    fresh.update();
+    int shown = 0;
+    for (int i = 0; i < fresh.getCount(); ++i) shown += engine.shapeGetVisible(fresh.getCopy(i)) != 0.0f ? 1 : 0;
+    EXPECT_EQ(shown, 1) << "the update shows the copy it moved";
+    fresh.release();
+}
+
 TEST_F(SpriteTrailTest, CopiesTakeTheSourcesFrames) {
     ASSERT_EQ(trail.getCount(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(engine.framesOf(trail.getCopy(i)), "glorper_male") << i;

@@ -1,12 +1,14 @@
 // Tiles of a fixed map from its cell texts, and random walls that never split the board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "game/FakeEngine.h"
 #include "game/GameDoubles.h"
 #include "game/board/Board.h"
 #include "game/board/PathGrid.h"
+#include "game/board/RandomSource.h"
 #include "game/board/Tile.h"
 #include "game/board/TileBoard.h"
 #include "game/level/LevelEngine.h"
@@ -38,8 +40,19 @@ protected:
     TileBoard tiles;
 };
 
+// Counts the sprites loaded, so a rebuild that loads its tiles again shows.
+class LoadCountingEngine final : public FakeEngine {
+public:
+    int spriteLoads = 0;
+    Sprite* loadSprite(const FixedString& name) override {
+        ++spriteLoads;
+        return FakeEngine::loadSprite(name);
+    }
+};
+
 using MapTiles = TileBoardFixture<LevelEngine>;
 using RandomWalls = TileBoardFixture<FakeEngine>;
+using RandomWallLoads = TileBoardFixture<LoadCountingEngine>;
 
 TEST_F(MapTiles, CellTextsNameTiles) {
     struct Case {
@@ -91,6 +104,34 @@ TEST_F(RandomWalls, TooManyWallsEndAfterTheRebuildLimitWithAWholeBoard) {
     EXPECT_FALSE(board.hasUnreachableCell());
     EXPECT_FALSE(hasTileAt(7, 7));
     EXPECT_EQ(board.getTiles().size(), tiles.getTiles().size());
+}
+
+// At the random mode's wall limit a whole board comes within a few drawings; the board's picture
+// is loaded once, the other tiles copy it, and drawing again moves the tiles already made.
+TEST_F(RandomWallLoads, AtTheWallLimitAWholeBoardComesQuicklyAndRebuildsLoadNothing) {
+    constexpr int kSeeds = 60;
+    int total = 0;
+    int most = 0;
+    int rebuilt = 0;
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+        SeededRandom source(seed);
+        random.values.clear();
+        for (int i = 0; i < 200000; ++i) random.values.push_back(source.next());
+        engine.spriteLoads = 0;
+        const int drawings = tiles.placeRandomWalls(kMaxRandomWalls, "rock");
+        total += drawings;
+        most = std::max(most, drawings);
+        if (drawings > 1) ++rebuilt;
+        EXPECT_FALSE(board.hasUnreachableCell()) << "seed " << seed;
+        EXPECT_LE(static_cast<int>(tiles.getTiles().size()), kMaxRandomWalls) << "seed " << seed;
+        EXPECT_GE(static_cast<int>(tiles.getTiles().size()), kMaxRandomWalls - 2) << "seed " << seed;
+        EXPECT_EQ(board.getTiles().size(), tiles.getTiles().size()) << "seed " << seed;
+        EXPECT_EQ(engine.spriteLoads, 1) << "seed " << seed << ", " << drawings << " drawings";
+        for (const auto& tile : tiles.getTiles()) EXPECT_EQ(engine.framesOf(tile->getSprite()), "tiles/rock") << "seed " << seed;
+    }
+    EXPECT_GT(rebuilt, 0) << "some boards are drawn again";
+    EXPECT_LE(total, 5 * kSeeds) << "drawings per board on average";
+    EXPECT_LE(most, 40);
 }
 
 }  // namespace

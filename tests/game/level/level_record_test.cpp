@@ -2,6 +2,8 @@
 // engine's settings and config reading.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "game/GameDoubles.h"
 #include "game/level/LevelRecord.h"
 #include "game/level/LevelEngine.h"
@@ -203,6 +205,59 @@ TEST_F(LevelRecordTest, FractionsFollowScoreAndTime) {
     record.setTimeLeft(-0.5f);
     EXPECT_FLOAT_EQ(record.timeFraction(), 0.0f);
     EXPECT_EQ(record.timeBonusPoints(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The random mode's own scaling, as the game's settings give it.
+class RandomModeCountsTest : public LevelRecordTest {
+protected:
+    void SetUp() override {
+        LevelRecordTest::SetUp();
+        engine.setVar("wallBase", "4");
+        engine.setVar("wallDelta", "0.36");
+        engine.setVar("foodBase", "6");
+        engine.setVar("foodDelta", "0.1");
+    }
+};
+
+TEST_F(RandomModeCountsTest, WallsAndFoodStopGrowingWhereTheBoardStopsTakingThem) {
+    struct Case {
+        const char* name;
+        int level;
+        int walls, foods;
+    };
+    const Case cases[] = {
+        {"level 1", 1, 4, 6},
+        {"level 20", 20, 10, 7},
+        {"level 45: the last wall", 45, 19, 10},
+        {"level 100", 100, kMaxRandomWalls, 15},
+        {"level 1000", 1000, kMaxRandomWalls, kMaxRandomFoods},
+        {"level 3000", 3000, kMaxRandomWalls, kMaxRandomFoods},
+        {"the last random level", kMaxRandomLevel, kMaxRandomWalls, kMaxRandomFoods},
+    };
+    for (const Case& c : cases) {
+        LevelRecord record(engine, random);
+        record.generateRandomLevel(c.level);
+        EXPECT_EQ(record.getWallCount(), c.walls) << c.name;
+        EXPECT_EQ(record.getFoodCount(), c.foods) << c.name;
+        EXPECT_GT(record.getWinScore(), 0) << c.name;
+    }
+}
+
+TEST_F(RandomModeCountsTest, ValuesScaledPastTheIntRangeAreHeldToIt) {
+    engine.setVar("scoreBase", "1000");
+    engine.setVar("scoreDelta", "1e30");
+    engine.setVar("wallDelta", "-1e30");
+    LevelRecord record(engine, random);
+    record.generateRandomLevel(kMaxRandomLevel);
+    EXPECT_EQ(record.getWinScore(), INT_MAX);
+    EXPECT_EQ(record.getWallCount(), 0);
+    record.setChallengeCount(3);
+    record.generateRandomLevel(kMaxRandomLevel);
+    EXPECT_EQ(record.getWinScore(), INT_MAX - 3000);
 }
 
 }  // namespace

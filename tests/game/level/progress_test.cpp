@@ -1,6 +1,9 @@
 // Saved progress on the real engine's settings: defaults, level ends and closing the game.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "game/GameDoubles.h"
 #include "game/level/LevelEngine.h"
 #include "game/level/LevelRecord.h"
@@ -80,6 +83,49 @@ TEST_F(ProgressTest, TheGoalOnTheLastMapWinsTheGame) {
     EXPECT_EQ(resultOfGoal(engine, record), LevelResult::GameWon);
     record.loadLevelConfig(19, false);
     EXPECT_EQ(resultOfGoal(engine, record), LevelResult::LevelWon);
+}
+
+TEST_F(ProgressTest, TheRandomModeNeverWinsTheGameByTheMapCount) {
+    engine.setVar("mapCount", "20");
+    LevelRecord record(engine, random);
+    record.setRandomMode(true);
+    for (int level : {1, 19, 20, 21, 500}) {
+        record.generateRandomLevel(level);
+        EXPECT_EQ(resultOfGoal(engine, record), LevelResult::LevelWon) << "random level " << level;
+    }
+}
+
+TEST_F(ProgressTest, SavedValuesOutsideTheirRangeAreHeldToIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> saved;
+        std::vector<std::pair<const char*, int>> expected;
+    };
+    const Case cases[] = {
+        {"a level past the last map continues from the last map",
+         {{"level", "25"}, {"maxLevel", "25"}},
+         {{"level", 20}, {"maxLevel", 20}, {"gameMode", 0}}},
+        {"levels below the first", {{"level", "0"}, {"maxLevel", "-4"}}, {{"level", 1}, {"maxLevel", 1}}},
+        {"a random level past the map count stays", {{"level", "25"}, {"gameMode", "1"}},
+         {{"level", 25}, {"gameMode", 1}}},
+        {"a random level past the last one", {{"level", "2000000000"}, {"gameMode", "1"}},
+         {{"level", kMaxRandomLevel}}},
+        {"an unknown mode is the random mode", {{"gameMode", "7"}, {"level", "3"}}, {{"gameMode", 1}, {"level", 3}}},
+        {"a negative mode is the maps", {{"gameMode", "-1"}, {"level", "30"}}, {{"gameMode", 0}, {"level", 20}}},
+        {"flags and scores", {{"tutorialPlayed", "5"}, {"highScoreValue2", "-100"}, {"highScoreValue5", "123"}},
+         {{"tutorialPlayed", 1}, {"highScoreValue2", 0}, {"highScoreValue5", 123}}},
+        {"values in range are kept", {{"level", "20"}, {"maxLevel", "7"}, {"gameMode", "0"}},
+         {{"level", 20}, {"maxLevel", 7}}},
+    };
+    for (const Case& c : cases) {
+        LevelEngine fresh;
+        setEngine(&fresh);
+        fresh.setVar("mapCount", "20");
+        for (const auto& [key, value] : c.saved) fresh.createVar(key, value, true);
+        setDefaultSettings(fresh);
+        for (const auto& [key, value] : c.expected) EXPECT_EQ(fresh.getVarInt(key), value) << c.name << ": " << key;
+        setEngine(&engine);
+    }
 }
 
 TEST_F(ProgressTest, ClosingAndTimeUpRecordWhereToContinue) {

@@ -106,6 +106,18 @@ private:
     bool down_ = false;
 };
 
+// The files a rig's engine writes into the working folder ("user.cfg" with the settings and the
+// tips shown, "log.txt"), removed when made and again when it goes: a test that holds one starts as
+// a fresh installation and leaves nothing for the next test of the same process.
+class ScratchFiles {
+public:
+    ScratchFiles() { removeAll(); }
+    ~ScratchFiles() { removeAll(); }
+    ScratchFiles(const ScratchFiles&) = delete;
+    ScratchFiles& operator=(const ScratchFiles&) = delete;
+    static void removeAll();
+};
+
 // Closes a tip or the tutorial talker with its done button; answers whether one was up.
 bool dismissPanels(GameScreen& play);
 

@@ -68,6 +68,10 @@ PlayRig::PlayRig(uint32_t seed, bool tipsSeen, const char* backend) : random_(se
     e.resetTime();
 }
 
+void ScratchFiles::removeAll() {
+    for (const char* name : {"user.cfg", "log.txt"}) std::remove(name);
+}
+
 void PlayRig::shutdown() {
     if (down_) return;
     down_ = true;

@@ -15,6 +15,7 @@
 #include "game/play/PlayRig.h"
 
 using playtest::PlayRig;
+using playtest::ScratchFiles;
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
     void fresh(bool tipsSeen) {
         rig_.reset();
         // The last rig's settings file would carry its tips over.
-        std::remove("user.cfg");
+        ScratchFiles::removeAll();
         rig_ = std::make_unique<PlayRig>(1234, tipsSeen);
     }
 
@@ -63,6 +64,8 @@ protected:
         for (const auto& food : play.getFood()) food->hide();
     }
 
+    // Declared first, so it goes last: after the rig has written its settings.
+    playtest::ScratchFiles scratch_;
     std::unique_ptr<PlayRig> rig_;
 };
 
@@ -213,6 +216,36 @@ TEST_F(PlayRules, AFoodEatenGrowsTheBiteAndTheWalkEndScoresIt) {
     play.eatAt({8, 8}, player);
     play.onMessage(kMsgCreatureArrived, 0);
     EXPECT_EQ(play.getBite().getCount(), 1);
+}
+
+// The frenzy's hint tells what the frenzy pays: everything eaten meanwhile is one bite, scored at
+// the first walk end after it, at the plain rate.
+TEST_F(PlayRules, TheFeedingFrenzyHintSaysHowItsFeastIsPaid) {
+    const std::string hint = engine().getVarString(FixedString("talkMessage8")).toNarrow();
+    EXPECT_NE(hint.find("Feeding Frenzy"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("one giant bite"), std::string::npos) << hint;
+    EXPECT_EQ(hint.find("double"), std::string::npos) << "the feast is not paid twice: " << hint;
+
+    GameScreen& play = startPlaying();
+    hideAllFood(play);
+    Glorper& player = *play.getPlayer();
+    play.activateBonus(6, player);
+    ASSERT_TRUE(player.isAutoFeed());
+    const int before = play.getLevel().getLevelScore();
+    for (int i = 0; i < 3; ++i) {
+        foodOn(play, {i, 0}, i);
+        play.eatAt({i, 0}, player);
+        play.onMessage(kMsgCreatureArrived, 1);
+    }
+    EXPECT_EQ(play.getBite().getCount(), 3) << "the bite grows across the frenzy's walks";
+    EXPECT_EQ(play.getLevel().getLevelScore(), before);
+    const int points = play.getFood()[0]->getPoints();
+    // The frenzy runs out (as its bonus's expiry does), and the next walk end pays the bite.
+    player.setAutoFeed(false);
+    play.onMessage(kMsgCreatureArrived, 1);
+    const float factor = play.getLevel().getChainFactor();
+    const int plain = std::max(static_cast<int>(static_cast<float>(3 * points) * factor * 3.0f), 3 * points);
+    EXPECT_EQ(play.getLevel().getLevelScore(), before + plain);
 }
 
 TEST_F(PlayRules, TheChomperEatsFoodWithoutScoring) {

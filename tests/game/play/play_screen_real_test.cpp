@@ -3,6 +3,7 @@
 // read back by a second start of the engine.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "game/play/GameMessages.h"
@@ -17,6 +18,8 @@ protected:
     void SetUp() override {
         if (!playtest::linkGamePack()) GTEST_SKIP() << "the build made no game pack";
     }
+    // Each case starts as a fresh installation and leaves no settings behind.
+    playtest::ScratchFiles scratch_;
 };
 
 // The headless window paces presents on the hand-driven clock; a frame lasts 8 to 17 ms of engine
@@ -149,6 +152,27 @@ TEST_F(PlayScreenReal, TimeUpPopsTheFoodShowsGameOverAndSavesTheLevel) {
     }
     PlayRig again;
     EXPECT_EQ(again.engine().getVarInt(FixedString("level")), 3);
+}
+
+// A damaged save naming a level past the last map continues from the last map, a real level.
+TEST_F(PlayScreenReal, ASavedLevelPastTheLastMapContinuesFromTheLastMap) {
+    {
+        std::ofstream saved("user.cfg");
+        saved << "level=25\nmaxLevel=25\ngameMode=0\n";
+    }
+    PlayRig rig;
+    const int last = rig.engine().getVarInt(FixedString("mapCount"));
+    ASSERT_GT(last, 1);
+    EXPECT_EQ(rig.engine().getVarInt(FixedString("level")), last);
+    EXPECT_EQ(rig.engine().getVarInt(FixedString("maxLevel")), last);
+    rig.startFromMenu(MenuScreen::StartKind::Continue);
+    GameScreen& play = rig.play();
+    EXPECT_EQ(play.levelNumber(), last);
+    EXPECT_GT(play.getLevel().getWinScore(), 0);
+    EXPECT_FALSE(play.getTiles().empty()) << "the last map has walls";
+    int shown = 0;
+    for (const auto& food : play.getFood()) shown += food->isVisible() ? 1 : 0;
+    EXPECT_GT(shown, 0);
 }
 
 TEST_F(PlayScreenReal, TheTutorialTalkerHoldsPlayUntilItsButton) {

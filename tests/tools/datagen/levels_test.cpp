@@ -226,6 +226,25 @@ TEST(GeneratedLevels, TutorialsAreGentle) {
     }
 }
 
+// The chomper eats food that only the player's bites replace. What makes a tutorial level certain
+// for a player who keeps eating: the food it starts with pays its winning score even eaten one at
+// a time at the lowest price the level allows.
+TEST(GeneratedLevels, TutorialsStartWithFoodThatPaysTheirWinningScoreOneBiteAtATime) {
+    const auto points = foodPoints();
+    const Settings game = readSettings("game.cfg");
+    for (int n = 1; n <= getInt(game, "tutorialCount"); ++n) {
+        const Settings s = readSettings("configs/tutorial" + std::to_string(n) + ".cfg");
+        int cheapest = 0;
+        for (size_t kind = 0; kind < points.size(); ++kind)
+            if (getInt(s, "food" + std::to_string(kind)) != 0 && (cheapest == 0 || points[kind] < cheapest))
+                cheapest = points[kind];
+        ASSERT_GT(cheapest, 0) << "tutorial " << n;
+        EXPECT_GT(getInt(s, "winScore"), 0) << "tutorial " << n;
+        EXPECT_LE(getInt(s, "winScore"), cheapest * getInt(s, "foodCount"))
+            << "tutorial " << n << ": " << getInt(s, "foodCount") << " foods at " << cheapest << " points";
+    }
+}
+
 TEST(GeneratedLevels, RandomModeStaysWinnableToLevelFifty) {
     const auto points = foodPoints();
     const Settings game = readSettings("game.cfg");

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Starts the game of a run folder on a virtual X server of its own, waits until its window shows the
+# title or the menu, saves a picture of that window (the game alone, at its own size), stops the game
+# with SIGTERM and answers the game's exit status.
+#
+#   tools/scripts/screenshot.sh <run folder> <picture.png>
+#
+# PELMO_SHOT_DELAY sets the seconds between the picture showing and the shot (1 by default).
+set -uo pipefail
+[ $# -eq 2 ] || { echo "usage: $0 <run folder> <picture.png>"; exit 2; }
+DIST=$(cd "$1" && pwd) || exit 2
+SHOT=$(realpath -m "$2")
+WORK=$(dirname "$SHOT")
+mkdir -p "$WORK"
+
+. "$(dirname "$0")/xvfb.sh"
+skip_without_tools Xvfb xdotool import convert
+XVFB_WORK="$WORK"
+GAME=""
+trap 'kill_and_reap "$GAME"; stop_own_xvfb' EXIT
+start_own_xvfb 90 120 1024x768x24 || { echo "No virtual display could start."; exit 1; }
+DISP="$XVFB_DISPLAY"
+
+(cd "$DIST" && DISPLAY="$DISP" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" exec ./Pelmo) &
+GAME=$!
+# Loading takes longer on a busy machine: wait (up to a minute and a half) until the game's own
+# window shows a picture of many colours (the title or the menu), then a moment for its fade.
+PROBE="$WORK/probe.png"
+WIN=""
+for _ in $(seq 180); do
+  # The window is looked up first: import waits for a click when asked for a window it cannot find.
+  WIN=$(DISPLAY="$DISP" xdotool search --name "Pelmo Glorpers" 2>/dev/null | head -n 1 || true)
+  if [ -n "$WIN" ] && DISPLAY="$DISP" import -window "$WIN" "$PROBE" 2>/dev/null &&
+     [ "$(convert "$PROBE" -format '%k' info: 2>/dev/null || echo 0)" -gt 2000 ]; then
+    break
+  fi
+  kill -0 "$GAME" 2>/dev/null || break
+  sleep 0.5
+done
+rm -f "$PROBE"
+if [ -z "$WIN" ]; then
+  echo "The game's window never showed."
+  exit 1
+fi
+sleep "${PELMO_SHOT_DELAY:-1}"
+# The game's window alone: the virtual screen around it is larger and black.
+DISPLAY="$DISP" import -window "$WIN" "$SHOT"
+kill -TERM "$GAME" 2>/dev/null || true
+await_clean_exit "$GAME" 30
+status=$EXIT_STATUS
+GAME=""
+exit "$status"
