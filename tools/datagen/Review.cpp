@@ -42,6 +42,8 @@ Rendered renderSong(const std::vector<uint8_t>& song, const std::string& soundFo
     Rendered out;
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", 22050.0);
+    // The game's own synthesiser level, so the summary's song peaks are the ones a player hears.
+    fluid_settings_setnum(settings, "synth.gain", 0.9);
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     fluid_synth_t* synth = new_fluid_synth(settings);
     fluid_player_t* player = synth ? new_fluid_player(synth) : nullptr;
