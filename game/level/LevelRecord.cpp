@@ -2,6 +2,9 @@
 #include "game/level/LevelRecord.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/Engine.h"
@@ -39,6 +42,17 @@ std::array<float, 3> parseColour(FixedString text) {
     for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(std::clamp(rgb[i], 0, 255)) * (1.0f / 255.0f);
     return out;
 }
+
+// A figure the settings scale, as a whole number: settings are edited by hand, and a value past
+// the int range (or no number at all) must not make the level's arithmetic undefined.
+int heldInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+int heldInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 }  // namespace
 
@@ -90,20 +104,20 @@ void LevelRecord::loadLevelConfig(int n, bool tutorial) {
 
 void LevelRecord::generateRandomLevel(int n) {
     Engine& e = engine_;
-    const float f = static_cast<float>(n - 1);
-    wallCount_ = static_cast<int>(scaled(e, "wall", f));
-    foodCount_ = static_cast<int>(scaled(e, "food", f));
-    const int minFood = static_cast<int>(scaled(e, "minFood", f));
-    const int maxFood = static_cast<int>(scaled(e, "maxFood", f));
+    const float f = static_cast<float>(static_cast<int64_t>(n) - 1);
+    wallCount_ = heldInt(scaled(e, "wall", f));
+    foodCount_ = heldInt(scaled(e, "food", f));
+    const int minFood = heldInt(scaled(e, "minFood", f));
+    const int maxFood = heldInt(scaled(e, "maxFood", f));
     for (int i = 0; i < kMaxFoodKinds; ++i) foodAllowed_[i] = minFood <= i && i <= maxFood;
-    winScore_ = static_cast<int>(scaled(e, "score", f));
+    winScore_ = heldInt(scaled(e, "score", f));
     initTime_ = scaled(e, "time", f);
     chainFactor_ = std::max(scaled(e, "chainFactor", f), 0.0f);
-    chomperPoints_ = static_cast<int>(scaled(e, "chomperPoints", f));
+    chomperPoints_ = heldInt(scaled(e, "chomperPoints", f));
     chomperSpeedMin_ = scaled(e, "chomperSpeedMin", f);
     chomperSpeedMax_ = scaled(e, "chomperSpeedMax", f);
-    chainBonus_ = static_cast<int>(scaled(e, "chainBonus", f));
-    timeBonus_ = static_cast<int>(scaled(e, "timeBonus", f));
+    chainBonus_ = heldInt(scaled(e, "chainBonus", f));
+    timeBonus_ = heldInt(scaled(e, "timeBonus", f));
     foodTime_ = 20.0f;
     glorperCount_ = 4;
     int k = 0;
@@ -111,7 +125,7 @@ void LevelRecord::generateRandomLevel(int n) {
         if (random_.next() % 2 != 0) {
             char key[32];
             std::snprintf(key, sizeof key, "bonus%dCost", k);
-            bonusCost_[slot] = static_cast<int>(scaled(e, key, f));
+            bonusCost_[slot] = heldInt(scaled(e, key, f));
             ++k;
         } else {
             bonusCost_[slot] = kUnreachableCost;
@@ -135,7 +149,8 @@ void LevelRecord::readGradient(int g) {
 }
 
 void LevelRecord::applyChallenge() {
-    winScore_ += scoreChallengeDelta_ * challengeCount_;
+    winScore_ = heldInt(static_cast<int64_t>(winScore_) +
+                        static_cast<int64_t>(scoreChallengeDelta_) * static_cast<int64_t>(challengeCount_));
     // A retry makes a timed level longer; an untimed level stays untimed.
     if (isTimed()) initTime_ += timeChallengeDelta_ * static_cast<float>(challengeCount_);
     if (winScore_ < 0) winScore_ = 0;
@@ -160,5 +175,9 @@ float LevelRecord::timeFraction() const {
 
 int LevelRecord::timeBonusPoints() const {
     if (!isTimed() || timeLeft_ <= 0.0f) return 0;
-    return timeBonus_ * static_cast<int>(timeLeft_);
+    return heldInt(static_cast<double>(timeBonus_) * std::trunc(static_cast<double>(timeLeft_)));
+}
+
+int LevelRecord::chainBonusPoints(int foodsEaten) const {
+    return heldInt(static_cast<int64_t>(chainBonus_) * static_cast<int64_t>(foodsEaten));
 }
