@@ -24,7 +24,7 @@
 
 namespace {
 
-// One thread answering each connection with the current reply, then closing its side.
+// A server answering each connection with the current reply, then closing its side.
 class ReplyServer {
 public:
     bool Start() {
@@ -55,8 +55,12 @@ private:
         for (;;) {
             const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) continue;
-            Answer(fd);
-            ::close(fd);
+            // Each connection on its own thread: a client that opens the next connection (a
+            // redirect, a retry) before the last one is closed must not wait for it.
+            std::thread([this, fd] {
+                Answer(fd);
+                ::close(fd);
+            }).detach();
         }
     }
 
@@ -101,7 +105,7 @@ private:
         // The client closes once it has what it needs.
         char rest[256];
         pollfd p{fd, POLLIN, 0};
-        while (::poll(&p, 1, 200) > 0 && ::recv(fd, rest, sizeof rest, 0) > 0) {
+        while (::poll(&p, 1, 50) > 0 && ::recv(fd, rest, sizeof rest, 0) > 0) {
         }
     }
 
