@@ -63,10 +63,15 @@ bool isLoadableLibraryImage(std::string_view bytes, std::string* why) {
 }
 
 bool isLoadableLibraryFile(const std::string& path, std::string* why) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return fail(why, "cannot be opened");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return fail(why, "cannot be read");
+    // Read in one piece: a library is tens of megabytes, and a byte at a time it took seconds of
+    // start-up (during which a stop signal waited).
+    const std::streamoff size = in.tellg();
+    if (size < 0) return fail(why, "cannot be read");
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) return fail(why, "cannot be read");
     return isLoadableLibraryImage(bytes, why);
 }
 

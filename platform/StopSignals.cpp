@@ -7,18 +7,23 @@ namespace platform {
 namespace {
 
 volatile std::sig_atomic_t g_requested = 0;
+volatile std::sig_atomic_t g_signalled = 0;
 bool g_installed = false;
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 struct sigaction g_previous[3] {};
 
-void onStopSignal(int) { g_requested = 1; }
+void onStopSignal(int) {
+    g_requested = 1;
+    g_signalled = 1;
+}
 
 }  // namespace
 
 void catchStopSignals() {
     if (g_installed) return;
     g_requested = 0;
+    g_signalled = 0;
     struct sigaction sa {};
     sa.sa_handler = onStopSignal;
     sigemptyset(&sa.sa_mask);
@@ -33,6 +38,8 @@ void releaseStopSignals() {
 }
 
 bool stopRequested() { return g_requested != 0; }
+
+bool stopSignalled() { return g_signalled != 0; }
 
 bool takeStopRequest() {
     if (!g_requested) return false;

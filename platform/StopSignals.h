@@ -12,5 +12,8 @@ void releaseStopSignals();
 bool stopRequested();
 // Takes the waiting request (false when there is none).
 bool takeStopRequest();
+// True from the first stop signal on, also once its request has been taken: the run is ending,
+// and work whose result nobody will see (loading the rest of the data) can be left undone.
+bool stopSignalled();
 
 }  // namespace platform
