@@ -580,6 +580,9 @@ public:
     // (null: PELMO_BACKEND, else "sdl"). False when no backend could start.
     static bool startPlatform(const char* backend = nullptr);
     static void stopPlatform();
+    // True once a stop signal (SIGTERM, SIGINT, SIGHUP) has come: the run is ending, and start-up
+    // may leave the rest of its loading undone.
+    static bool stopSignalled();
     void startup();
     void shutdown();
     ScreenListener* getListener() const;

@@ -44,6 +44,9 @@ public:
     // Frames a second that the portable layer paces presentation to, as a page flip waiting for
     // the vertical retrace would; 0 when present() itself waits for the display.
     virtual int paceRate() const { return 60; }
+    // The part of the display a window may take (without panels and docks), in pixels; false
+    // when the backend has no display or cannot tell.
+    virtual bool usableDisplaySize(int* width, int* height) const { return false; }
     virtual bool setFullscreen(WindowState& state, bool fullscreen) = 0;
     virtual void setSystemCursorVisible(bool visible) = 0;
     virtual bool mousePosition(WindowState& state, int* x, int* y) = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/Backend.h"
+#include "platform/StopSignals.h"
 
 namespace platform {
 namespace {
@@ -24,7 +25,8 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {
     std::fflush(stderr);
     if (auto& h = platform::hook()) return h(t, c, type);
     platform::Backend* b = platform::currentBackend();
-    if (b && b->hasDisplay()) {
+    // A run asked to end does not wait for a click first: the box is only written.
+    if (b && b->hasDisplay() && !platform::stopSignalled()) {
         int answer = b->messageBox(t, c, type);
         if (answer >= 0) return answer;
     }

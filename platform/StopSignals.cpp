@@ -24,6 +24,7 @@ void onStopSignal(int) {
 void catchStopSignals() {
     if (g_installed) return;
     g_requested = 0;
+    g_count = 0;
     struct sigaction sa {};
     sa.sa_handler = onStopSignal;
     sigemptyset(&sa.sa_mask);
@@ -41,6 +42,8 @@ void releaseStopSignals() {
 bool stopRequested() { return g_requested != 0; }
 
 unsigned stopSignalCount() { return static_cast<unsigned>(g_count); }
+
+bool stopSignalled() { return g_count != 0; }
 
 bool takeStopRequest() {
     if (!g_requested) return false;

@@ -15,5 +15,8 @@ bool takeStopRequest();
 // How many stop signals have arrived since the process started; a loop of its own notes it on
 // entry to learn whether one came meanwhile, even after the pump took the request.
 unsigned stopSignalCount();
+// True from the first stop signal on, also once its request has been taken: the run is ending,
+// and work whose result nobody will see (loading the rest of the data) can be left undone.
+bool stopSignalled();
 
 }  // namespace platform

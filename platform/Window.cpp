@@ -75,6 +75,15 @@ void setBackend(std::unique_ptr<Backend> backend) {
 
 Backend* currentBackend() { return reg().backend.get(); }
 
+bool UsableDisplaySize(int* width, int* height) {
+    Backend* b = reg().backend.get();
+    int w = 0, h = 0;
+    if (!b || !b->hasDisplay() || !b->usableDisplaySize(&w, &h) || w <= 0 || h <= 0) return false;
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+}
+
 void notifyFocus(HWND hwnd) {
     Registry& r = reg();
     if (hwnd && !find(hwnd)) return;

@@ -72,3 +72,8 @@ int GetWindowFrame(HWND hwnd);
 bool MoveWindow(HWND hwnd, int x, int y);
 bool GetWindowPosition(HWND hwnd, POINT* position);
 bool IsWindowFullscreen(HWND hwnd);
+
+namespace platform {
+// The largest client area a window can show whole on the display; false without a display.
+bool UsableDisplaySize(int* width, int* height);
+}  // namespace platform

@@ -11,6 +11,7 @@
 #include "engine/facade/EngineObjects.h"
 #include "engine/scene/ResourceOps.h"
 #include "platform/Path.h"
+#include "platform/Window.h"
 
 namespace {
 
@@ -44,6 +45,21 @@ void holdSettingsInRange(ConfigStore& store) {
         reportProblem("Settings: %s=%s is outside %d to %d; %d is used.", r.key, store.getString(r.key), r.lowest,
                       r.highest, held);
         store.setInt(r.key, held);
+    }
+    // A window larger than the screen shows only part of the game, and a frame buffer of that size
+    // makes every frame (and the answer to a stop request) slow: the game's size is held to the
+    // part of the display a window can take.
+    int usableWidth = 0, usableHeight = 0;
+    if (!platform::UsableDisplaySize(&usableWidth, &usableHeight)) return;
+    const struct {
+        const char* key;
+        int usable;
+    } sides[] = {{"displayWidth", usableWidth}, {"displayHeight", usableHeight}};
+    for (const auto& side : sides) {
+        if (!store.has(side.key) || store.getInt(side.key) <= side.usable) continue;
+        reportProblem("Settings: %s=%s is larger than the display's usable %d x %d; %d is used.", side.key,
+                      store.getString(side.key), usableWidth, usableHeight, side.usable);
+        store.setInt(side.key, side.usable);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Module.h"
 #include "platform/Random.h"
+#include "platform/StopSignals.h"
 
 bool Engine::startPlatform(const char* backend) {
     // The data, the settings, the log and the library live beside the program, wherever the
@@ -19,3 +20,5 @@ bool Engine::startPlatform(const char* backend) {
 }
 
 void Engine::stopPlatform() { platform::stopBackend(); }
+
+bool Engine::stopSignalled() { return platform::stopSignalled(); }

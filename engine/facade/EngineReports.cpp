@@ -8,6 +8,7 @@
 #include "engine/base/Reports.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/StopSignals.h"
 #include "platform/Window.h"
 
 namespace {
@@ -79,6 +80,8 @@ void reportProblem(const char* fmt, ...) {
 }
 
 void showError(const char* fmt, ...) {
+    // Loads after a stop signal are cut short on purpose: their misses are no errors.
+    if (platform::stopSignalled()) return;
     char line[reports::kMaxLine + 2];
     va_list args;
     va_start(args, fmt);

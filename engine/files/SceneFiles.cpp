@@ -4,6 +4,7 @@
 #include "engine/files/FileState.h"
 #include "engine/files/ResFile.h"
 #include "platform/Path.h"
+#include "platform/StopSignals.h"
 
 bool readTypedResource(FileState* files, const char* shortName, ResourceKind kind, const char* name, std::vector<uint8_t>& out,
                        std::string& path) {
@@ -17,6 +18,9 @@ bool readTypedResource(FileState* files, const char* shortName, ResourceKind kin
     if (!base[0]) base = files && shortName && shortName[0] ? shortName : kEngineShortName;
     path = std::string(base) + rel;
     if (!files) return false;
+    // A run asked to end reads no more data: the loaders answer their empty objects at once, so a
+    // stop during loading is answered without loading the rest of the game first.
+    if (platform::stopSignalled()) return false;
     // Names come from data files and commands: one that climbs out of the data folder is refused.
     // Only the part below the folder is judged, so the folder's own name cannot be climbed back
     // over ("Pelmo/../x").

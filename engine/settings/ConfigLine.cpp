@@ -38,6 +38,10 @@ bool parseConfigLine(char* line, FixedString& key, FixedString& value, bool* key
 
     key.setNarrow(keyStart);
     key.removeChar(' ');
+    // A carriage return inside a key, or a key of blanks alone, cannot be written back (the store
+    // saves names without them): read so, the next run would find another setting.
+    key.removeChar('\r');
+    if (key.empty()) return false;
     if (valueStart) {
         while (*valueStart == ' ') ++valueStart;
         value.setNarrow(valueStart);

@@ -9,7 +9,8 @@
 // Splits one ".cfg" line (changed in place) the way the reader does: the first token before any
 // of '=', LF or tab is the key (blanks removed), the next token the value (leading blanks
 // skipped, carriage returns removed). A line ending in CR LF reads like one ending in LF.
-// False when the line holds no token. *keyOnly (when given) tells whether the key stood alone,
+// Carriage returns are removed from the key too. False when the line holds no token, or only
+// blanks before its first delimiter. *keyOnly (when given) tells whether the key stood alone,
 // with no delimiter after it.
 bool parseConfigLine(char* line, FixedString& key, FixedString& value, bool* keyOnly = nullptr);
 

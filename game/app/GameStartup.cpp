@@ -1,6 +1,7 @@
 // The game's life inside the engine: load the shared pieces, build the screens, run, save, tear down.
 #include "game/app/GameStartup.h"
 
+#include <functional>
 #include <new>
 
 #include "engine/Engine.h"
@@ -36,17 +37,32 @@ int runGame(Engine& engine, std::unique_ptr<PlayScreen> play) {
     std::unique_ptr<HighScoreScreen> highScores(new (std::nothrow) HighScoreScreen(engine, shared));
     shared.setScreens(play.get(), menu.get(), splash.get(), scoreboard.get(), highScores.get());
 
+    // A stop signal during loading ends the run before the rest is loaded (the engine no longer
+    // reads data then, but building the screens still takes the processor for seconds). Nothing
+    // was played, so the screens save nothing: the settings are written as they were read.
+    const struct {
+        float progress;  // shown once the step is done
+        std::function<void()> run;
+    } steps[] = {
+        {0.6f, [&] { if (play) play->load(); }},
+        {0.7f, [&] { if (menu) menu->build(); }},
+        {0.8f, [&] { if (splash) splash->build(); }},
+        {0.9f, [&] { if (scoreboard) scoreboard->build(); }},
+        {1.0f, [&] { if (highScores) highScores->build(); }},
+    };
     engine.setLoadProgress(0.3f);
-    if (play) play->load();
-    engine.setLoadProgress(0.6f);
-    if (menu) menu->build();
-    engine.setLoadProgress(0.7f);
-    if (splash) splash->build();
-    engine.setLoadProgress(0.8f);
-    if (scoreboard) scoreboard->build();
-    engine.setLoadProgress(0.9f);
-    if (highScores) highScores->build();
-    engine.setLoadProgress(1.0f);
+    bool loaded = !Engine::stopSignalled();
+    for (const auto& step : steps) {
+        if (!loaded) break;
+        step.run();
+        loaded = !Engine::stopSignalled();
+        if (loaded) engine.setLoadProgress(step.progress);
+    }
+    if (!loaded) {
+        engine.hideLoadWindow();
+        engine.setListener(nullptr);
+        return 1;
+    }
 
     if (splash) splash->show();
     engine.hideLoadWindow();

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/Engine.h"
@@ -31,13 +33,6 @@ float scaled(Engine& engine, const char* key, float f) {
     return engine.getVarFloat(FixedString(delta)) * f + engine.getVarFloat(FixedString(base));
 }
 
-// The truncated value, held to the int range (a far random level may scale past it).
-int truncated(float value) {
-    if (!(value > -2147483520.0f)) return value != value ? 0 : INT_MIN;
-    if (value >= 2147483520.0f) return INT_MAX;
-    return static_cast<int>(value);
-}
-
 // "r g b" with components 0..255; text that does not give three numbers leaves black, so a
 // damaged setting never paints with whatever the record held before.
 std::array<float, 3> parseColour(FixedString text) {
@@ -47,6 +42,17 @@ std::array<float, 3> parseColour(FixedString text) {
     for (int i = 0; i < 3; ++i) out[i] = static_cast<float>(std::clamp(rgb[i], 0, 255)) * (1.0f / 255.0f);
     return out;
 }
+
+// A figure the settings scale, as a whole number: settings are edited by hand, and a value past
+// the int range (or no number at all) must not make the level's arithmetic undefined.
+int heldInt(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(v);
+}
+
+int heldInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 }  // namespace
 
@@ -98,20 +104,20 @@ void LevelRecord::loadLevelConfig(int n, bool tutorial) {
 
 void LevelRecord::generateRandomLevel(int n) {
     Engine& e = engine_;
-    const float f = static_cast<float>(n - 1);
-    wallCount_ = std::clamp(truncated(scaled(e, "wall", f)), 0, kMaxRandomWalls);
-    foodCount_ = std::clamp(truncated(scaled(e, "food", f)), 0, kMaxRandomFoods);
-    const int minFood = truncated(scaled(e, "minFood", f));
-    const int maxFood = truncated(scaled(e, "maxFood", f));
+    const float f = static_cast<float>(static_cast<int64_t>(n) - 1);
+    wallCount_ = std::clamp(heldInt(scaled(e, "wall", f)), 0, kMaxRandomWalls);
+    foodCount_ = std::clamp(heldInt(scaled(e, "food", f)), 0, kMaxRandomFoods);
+    const int minFood = heldInt(scaled(e, "minFood", f));
+    const int maxFood = heldInt(scaled(e, "maxFood", f));
     for (int i = 0; i < kMaxFoodKinds; ++i) foodAllowed_[i] = minFood <= i && i <= maxFood;
-    winScore_ = truncated(scaled(e, "score", f));
+    winScore_ = heldInt(scaled(e, "score", f));
     initTime_ = scaled(e, "time", f);
     chainFactor_ = std::max(scaled(e, "chainFactor", f), 0.0f);
-    chomperPoints_ = truncated(scaled(e, "chomperPoints", f));
+    chomperPoints_ = heldInt(scaled(e, "chomperPoints", f));
     chomperSpeedMin_ = scaled(e, "chomperSpeedMin", f);
     chomperSpeedMax_ = scaled(e, "chomperSpeedMax", f);
-    chainBonus_ = truncated(scaled(e, "chainBonus", f));
-    timeBonus_ = truncated(scaled(e, "timeBonus", f));
+    chainBonus_ = heldInt(scaled(e, "chainBonus", f));
+    timeBonus_ = heldInt(scaled(e, "timeBonus", f));
     foodTime_ = 20.0f;
     glorperCount_ = 4;
     int k = 0;
@@ -119,7 +125,7 @@ void LevelRecord::generateRandomLevel(int n) {
         if (random_.next() % 2 != 0) {
             char key[32];
             std::snprintf(key, sizeof key, "bonus%dCost", k);
-            bonusCost_[slot] = truncated(scaled(e, key, f));
+            bonusCost_[slot] = heldInt(scaled(e, key, f));
             ++k;
         } else {
             bonusCost_[slot] = kUnreachableCost;
@@ -169,5 +175,9 @@ float LevelRecord::timeFraction() const {
 
 int LevelRecord::timeBonusPoints() const {
     if (!isTimed() || timeLeft_ <= 0.0f) return 0;
-    return timeBonus_ * static_cast<int>(timeLeft_);
+    return heldInt(static_cast<double>(timeBonus_) * std::trunc(static_cast<double>(timeLeft_)));
+}
+
+int LevelRecord::chainBonusPoints(int foodsEaten) const {
+    return heldInt(static_cast<int64_t>(chainBonus_) * static_cast<int64_t>(foodsEaten));
 }

@@ -82,7 +82,7 @@ public:
     float timeFraction() const;
     // Level-end payments; an untimed level has no seconds to pay for.
     int timeBonusPoints() const;
-    int chainBonusPoints(int foodsEaten) const { return chainBonus_ * foodsEaten; }
+    int chainBonusPoints(int foodsEaten) const;
 
 private:
     void readGradient(int g);

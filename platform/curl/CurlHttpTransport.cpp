@@ -390,8 +390,10 @@ private:
                 if (r->easy != msg->easy_handle) continue;
                 r->done = true;
                 r->result = msg->data.result;
-                // A transfer that ended before any response still completes its call.
-                r->headersDone = r->headersDone || r->result != CURLE_OK || r->status != 0;
+                // A transfer that ended completes its call, also one whose headers never ended
+                // (curl may take a reply cut inside its headers as whole): without a final
+                // response its status stays 0, which no caller takes for success.
+                r->headersDone = true;
             }
         }
     }

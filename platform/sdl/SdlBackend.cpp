@@ -163,6 +163,16 @@ public:
         return 60;
     }
 
+    // The first display's bounds without panels and docks.
+    bool usableDisplaySize(int* width, int* height) const override {
+        if (!display_) return false;
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return false;
+        *width = usable.w;
+        *height = usable.h;
+        return true;
+    }
+
     bool setFullscreen(WindowState& state, bool fullscreen) override {
         SdlWindow* w = sdl(state);
         if (!w) return false;

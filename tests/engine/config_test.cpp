@@ -48,6 +48,10 @@ TEST(ConfigTokenizer, LinesToKeyAndValue) {
         {"\n", false, "", ""},
         {"\r\n", false, "", ""},
         {"=\t=\n", false, "", ""},
+        // What the store cannot write back is not read either (found by fuzzing user.cfg).
+        {"na\rme=v", true, "name", "v"},
+        {"   =x", false, "", ""},
+        {" \r\n", false, "", ""},
     };
     for (const Case& c : cases) {
         char line[64];

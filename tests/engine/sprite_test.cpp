@@ -1,9 +1,12 @@
 // Sprites: loading, frames, copies that share or own their images, and drawing.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "engine/scene/Image.h"
 #include "engine/facade/EngineState.h"
 #include "engine/scene/Sprite.h"
+#include "platform/StopSignals.h"
 #include "scene_support.h"
 
 namespace {
@@ -47,6 +50,20 @@ TEST_F(Sprites, WithoutADescriptionTheImageOfTheSameNameIsTheOnlyFrame) {
     e.state().drawList_.reset();
     e.concatenate();
     e.drawDrawList();  // an empty frame draws nothing
+}
+
+// A run asked to end loads nothing more: a stop during loading is answered at once.
+TEST_F(Sprites, AfterAStopSignalNothingMoreIsRead) {
+    platform::catchStopSignals();
+    raise(SIGTERM);
+    Sprite* s = e.loadSprite("pair");
+    EXPECT_EQ(e.shapeGetPosX(s), 0.0f) << "the description was read";
+    ASSERT_EQ(e.spriteGetFrameCount(s), 1);
+    EXPECT_EQ(e.spriteGetWidth(s), 0.0f) << "the image was read";
+    platform::releaseStopSignals();
+    platform::catchStopSignals();
+    Sprite* again = e.loadSprite("pair");
+    EXPECT_EQ(e.spriteGetFrameCount(again), 2);
 }
 
 TEST_F(Sprites, ActiveFrameWrapsOnItsMagnitude) {

@@ -1,5 +1,6 @@
 // libFuzzer target for the catalogue records: any bytes are read as the body of one of the record
-// classes (the first byte picks which), and a read record renders and reads back to the same text.
+// classes (the first byte picks which), and a read record renders and reads back to the same text
+// (lists of a few thousand entries at most: longer ones are read but not rendered).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "storefront/frontend/CNameValuePair.h"
 #include "storefront/object/CObjectFileStream.h"
 #include "storefront/object/ObjectFatal.h"
+#include "tests/fuzz/FuzzGuards.h"
 
 namespace {
 
@@ -30,11 +32,13 @@ std::unique_ptr<CObject> MakeRecord(uint8_t kind) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     SetObjectFatalHook(&IgnoreFatal);
+    fuzzguard::AbortOnMessageBox();
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     CObjectFileStream stream;
     stream.Attach(bytes, CObjectFileStream::kRead, true);
     std::unique_ptr<CObject> record = MakeRecord(data[0]);
     if (!record->ReadFromStream(stream)) return 0;
+    if (fuzzguard::LargestListCount(bytes) > fuzzguard::kMaxRoundTripCount) return 0;
     std::string text;
     record->RenderText(text, 0);
     CObjectFileStream again;

@@ -1,6 +1,7 @@
 // libFuzzer target for form files: any bytes are read as a form (controls and actions of every
 // class, nested to any depth); a form that reads renders, reads back to an equal form, and has the
-// substitution pass and name search run over it.
+// substitution pass and name search run over it (lists of a few thousand entries at most: longer
+// ones are read but not rendered).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,22 +10,32 @@
 #include "storefront/forms/CFormControl.h"
 #include "storefront/object/CObjectFileStream.h"
 #include "storefront/object/ObjectFatal.h"
+#include "tests/fuzz/FuzzGuards.h"
 
 namespace {
 void IgnoreFatal(const char*, const char*) {}
 
-// An unknown name in a named-list field ends the process through the named list's own fatal stop,
-// which no hook intercepts (shipped data is trusted to name known entries): such inputs are skipped.
+// An unknown name in a named-list field ends the process through the named list's own fatal stop
+// (shipped data is trusted to name known entries), so such inputs are skipped. The reader takes the
+// property name without regard to case, also after a "Class::" scope, and the value exactly as it
+// stands after the '='; this check is stricter in every way: any line that holds "position method"
+// in any case and an '=' after it must give exactly a known name, with nothing around it.
 bool NamesOnlyKnownPositionMethods(const std::string& bytes) {
     static const char* const kKnown[] = {"Position Top Left", "Position Center", "Position Top Right",
                                          "Position Top Center"};
-    const std::string key = "Position Method=";
-    for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
-        size_t end = bytes.find_first_of("\r\n", at);
-        std::string value = bytes.substr(at + key.size(), end == std::string::npos ? std::string::npos
-                                                                                     : end - at - key.size());
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.erase(0, 1);
+    static const char kKey[] = "position method";
+    const size_t keyLength = sizeof kKey - 1;
+    for (size_t at = 0; at + keyLength <= bytes.size(); ++at) {
+        size_t k = 0;
+        while (k < keyLength && fuzzguard::Fold(bytes[at + k]) == kKey[k]) ++k;
+        if (k < keyLength) continue;
+        const size_t end = bytes.find_first_of(std::string("\r\n\0", 3), at);
+        const std::string rest = bytes.substr(at + keyLength, end == std::string::npos ? std::string::npos
+                                                                                         : end - at - keyLength);
+        const size_t eq = rest.find('=');
+        if (eq == std::string::npos) continue;
+        if (end != std::string::npos && bytes[end] == '\0') return false;
+        const std::string value = rest.substr(eq + 1);
         bool known = false;
         for (const char* name : kKnown) known = known || value == name;
         if (!known) return false;
@@ -35,6 +46,7 @@ bool NamesOnlyKnownPositionMethods(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetObjectFatalHook(&IgnoreFatal);
+    fuzzguard::AbortOnMessageBox();
     RegisterFormClasses();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     if (!NamesOnlyKnownPositionMethods(bytes)) return 0;
@@ -46,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t i = 0; i < form.GetControlCount(); ++i)
         if (CFormControl* control = form.GetControl(i)) control->ApplySubstitution("<%A%>", "<%A%><%A%>");
     (void)form.FindControl("Main");
+    if (fuzzguard::LargestListCount(bytes) > fuzzguard::kMaxRoundTripCount) return 0;
     std::string text;
     form.RenderText(text, 0);
     CObjectFileStream again;

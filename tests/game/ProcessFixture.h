@@ -29,14 +29,19 @@ Child start(const std::string& program, const std::string& cwd, const std::vecto
             const std::string& outputPrefix);
 
 // Waits up to `seconds` for the child to end; on time-out kills it (SIGKILL) and answers false.
-// `status` gets the raw wait status.
-bool waitForExit(Child& child, double seconds, int* status);
+// `status` gets the raw wait status, `cpuAtExit` (when given) the user plus system processor
+// seconds the child used in its whole life.
+bool waitForExit(Child& child, double seconds, int* status, double* cpuAtExit = nullptr);
 
 // Waits until the child has installed a handler for `signal` (it then ends in order on it).
 bool waitUntilCatching(const Child& child, int signal, double seconds);
 
 // User plus system processor seconds the child has used so far (-1 when it is gone).
 double cpuSeconds(const Child& child);
+// How often the child's main thread has waited so far (given the processor up of its own accord:
+// a sleep, a wait for an event or the display); -1 when it is gone. Load does not make a thread
+// wait, it only delays it: a count that does not grow means a loop that never waits.
+long mainThreadWaits(const Child& child);
 
 std::string readText(const std::string& path);
 // How often `needle` occurs in `text`.

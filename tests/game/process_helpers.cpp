@@ -1,8 +1,9 @@
 // The process-test helpers: run-folder copies, child processes started with posix_spawn and an
-// argument vector, exits waited for with a time limit, processor time read from /proc.
+// argument vector, exits waited for with a time limit, processor time and waits read from /proc.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,8 +58,16 @@ Child start(const std::string& program, const std::string& cwd, const std::vecto
     c.outPath = outputPrefix + ".out";
     c.errPath = outputPrefix + ".err";
     std::vector<std::string> env;
+    // A variable the caller sets replaces the inherited one (the first of two is the one read).
+    const auto setByCaller = [&extraEnv](const char* entry) {
+        const char* eq = std::strchr(entry, '=');
+        const size_t n = eq ? static_cast<size_t>(eq - entry) + 1 : std::strlen(entry);
+        for (const std::string& e : extraEnv)
+            if (e.compare(0, n, entry, n) == 0) return true;
+        return false;
+    };
     for (char** e = environ; *e; ++e)
-        if (!dropped(*e)) env.emplace_back(*e);
+        if (!dropped(*e) && !setByCaller(*e)) env.emplace_back(*e);
     // The game carries the leak checker's other options itself.
     env.push_back(std::string("LSAN_OPTIONS=suppressions=") + PELMO_SOURCE_DIR + "/tests/lsan.supp");
     for (const std::string& e : extraEnv) env.push_back(e);
@@ -92,14 +101,18 @@ Child start(const std::string& program, const std::string& cwd, const std::vecto
     return c;
 }
 
-bool waitForExit(Child& child, double seconds, int* status) {
+bool waitForExit(Child& child, double seconds, int* status, double* cpuAtExit) {
     if (child.pid <= 0) return false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int st = 0;
     while (std::chrono::steady_clock::now() < end) {
-        const pid_t r = waitpid(child.pid, &st, WNOHANG);
+        rusage usage{};
+        const pid_t r = wait4(child.pid, &st, WNOHANG, &usage);
         if (r == child.pid) {
             if (status) *status = st;
+            if (cpuAtExit)
+                *cpuAtExit = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
             child.pid = -1;
             return true;
         }
@@ -143,6 +156,15 @@ double cpuSeconds(const Child& child) {
         if (i == 15) stime = std::stoull(f);
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long mainThreadWaits(const Child& child) {
+    // The main thread is the task whose id is the process's.
+    std::ifstream in("/proc/" + std::to_string(child.pid) + "/task/" + std::to_string(child.pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    return -1;
 }
 
 std::string readText(const std::string& path) {

@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,17 +30,28 @@ constexpr double kStartSeconds = 60.0;
 
 std::string absolute(const std::string& p) { return fs::absolute(p).lexically_normal().string(); }
 
-// A loop that never waits takes a whole core; a sanitizer build drawing its idle frames on a busy
-// machine was seen at 0.31. The bound sits between the two.
-constexpr double kIdleShare = 0.60;
+// A loop that never waits gives the processor up of its own accord only by chance (a contended
+// lock now and then); a loop paced to the display waits once a frame, some 60 times a second. Load
+// delays a thread but never makes it wait, so a count of waits tells the two apart on any machine,
+// where the share of a core it used does not (a sanitizer build drawing idle frames on a busy
+// machine was seen above half a core). The bound is a few waits a second.
+constexpr long kIdleWaitsPerSecond = 8;
 
-// The share of one core the child used over the next `seconds` of wall time.
-double shareOver(const Child& c, double seconds) {
+struct Usage {
+    long waits = 0;
+    double share = 0.0;  // of one core, for the log
+};
+
+// The main thread's waits and the share of one core the child used over the next `seconds`.
+Usage usageOver(const Child& c, double seconds) {
+    const long waitsBefore = mainThreadWaits(c);
     const double before = cpuSeconds(c);
     const auto t0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double after = cpuSeconds(c);
-    return (after - before) / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Usage u;
+    u.waits = mainThreadWaits(c) - waitsBefore;
+    u.share = (cpuSeconds(c) - before) / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return u;
 }
 
 bool endedWell(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
@@ -216,21 +229,131 @@ TEST_F(PelmoProcess, AnIdleSceneLeavesTheProcessorAlone) {
         Child c = start(run_ + "/Pelmo", run_, *b.env, absolute("idle"));
         ASSERT_GT(c.pid, 0) << b.name;
         ASSERT_TRUE(waitUntilCatching(c, SIGTERM, kStartSeconds)) << b.name;
-        // Start-up (reading the pack, binding the library, loading the first scene) takes the
-        // processor whole, and for how long depends on the machine's load: it is over once a
-        // second passes below the bound. A loop that never waits never gets there.
+        // Start-up (reading the pack, binding the library, loading the first scene) keeps the
+        // processor busy for as long as the machine's load makes it: the scene is up once a second
+        // passes with the waits of a paced loop. A loop that never waits never gets there.
         const auto settleBy = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
-        double share = shareOver(c, 1.0);
-        while (share >= kIdleShare && std::chrono::steady_clock::now() < settleBy) share = shareOver(c, 1.0);
-        EXPECT_LT(share, kIdleShare) << b.name << ": start-up never settled";
-        share = shareOver(c, 3.0);
-        std::printf("%s: idle scene used %.1f%% of one core\n", b.name, share * 100.0);
-        EXPECT_LT(share, kIdleShare) << b.name;
+        Usage u = usageOver(c, 1.0);
+        while (u.waits < kIdleWaitsPerSecond && std::chrono::steady_clock::now() < settleBy) u = usageOver(c, 1.0);
+        EXPECT_GE(u.waits, kIdleWaitsPerSecond) << b.name << ": start-up never settled";
+        u = usageOver(c, 3.0);
+        std::printf("%s: idle scene waited %ld times in 3 s, using %.1f%% of one core\n", b.name, u.waits,
+                    u.share * 100.0);
+        EXPECT_GE(u.waits, 3 * kIdleWaitsPerSecond) << b.name << ": the loop does not wait between frames";
         kill(c.pid, SIGTERM);
         int status = 0;
         EXPECT_TRUE(waitForExit(c, kExitSeconds, &status)) << b.name;
         EXPECT_TRUE(endedWell(status)) << b.name << ": " << describe(status);
     }
+}
+
+
+// The game on a real display (a virtual X server that xvfb/display_check.sh starts and names in
+// PELMO_TEST_X_DISPLAY, 1024 x 768); skipped without one.
+class PelmoOnDisplay : public PelmoProcess {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("PELMO_TEST_X_DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no virtual display (run through xvfb/display_check.sh)";
+        PelmoProcess::SetUp();
+        // The X11 client libraries, unloaded at exit, leave blocks the leak checker can only
+        // show as "unknown module"; leaks are the business of the tests without a display.
+        env_ = {std::string("DISPLAY=") + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                "SDL_RENDER_DRIVER=software", "ASAN_OPTIONS=detect_leaks=0"};
+    }
+
+    void writeSettings(const char* text) {
+        std::FILE* f = std::fopen((run_ + "/user.cfg").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text, f);
+        std::fclose(f);
+    }
+
+    std::vector<std::string> env_;
+};
+
+// How long after a stop signal the game may go on working: it ends in order (the settings are
+// written) but does not first finish loading or draw frames nobody will see. Measured as processor
+// time, so that a busy machine, which only delays the game, cannot make it fail. A sanitizer build
+// does every allocation and library load several times slower (a library being bound when the
+// signal comes is bound to its end): its bound is five times as long.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kStopProcessorSeconds = 5.0;
+#else
+constexpr double kStopProcessorSeconds = 1.0;
+#endif
+
+// The size of the game's window as the X server has it ("640x480"), empty when there is none.
+std::string gameWindowSize(const std::string& display) {
+    const std::string command = "xwininfo -display " + display + " -root -tree 2>/dev/null";
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return "";
+    std::string size;
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) {
+        const std::string text(line);
+        if (text.find("\"Pelmo Glorpers") == std::string::npos) continue;
+        // ... "Pelmo Glorpers ": ("Pelmo" "Pelmo")  640x480+192+144  +192+144
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 1));
+        fields >> size;
+        size = size.substr(0, size.find('+'));
+    }
+    pclose(p);
+    return size;
+}
+
+TEST_F(PelmoOnDisplay, AWindowLargerThanTheDisplayIsHeldToTheDisplay) {
+    writeSettings("displayWidth=100000\ndisplayHeight=100000\n");
+    Child c = start(run_ + "/Pelmo", run_, env_, absolute("large"));
+    ASSERT_GT(c.pid, 0);
+    ASSERT_TRUE(waitUntilCatching(c, SIGTERM, kStartSeconds));
+    // The window shows once loading has begun.
+    std::string size;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
+    while ((size = gameWindowSize(std::getenv("PELMO_TEST_X_DISPLAY"))).empty() &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(size, "1024x768");
+    kill(c.pid, SIGTERM);
+    int status = 0;
+    EXPECT_TRUE(waitForExit(c, kExitSeconds, &status));
+    const std::string err = readText(absolute("large.err"));
+    EXPECT_TRUE(endedWell(status)) << describe(status) << "\n" << err;
+    EXPECT_EQ(countOf(err, "displayWidth=8192 is larger than the display's usable 1024 x 768; 1024 is used."), 1)
+        << err;
+    EXPECT_EQ(countOf(err, "displayHeight=8192 is larger than the display's usable 1024 x 768; 768 is used."), 1)
+        << err;
+}
+
+TEST_F(PelmoOnDisplay, AStopSignalIsAnsweredPromptlyInEveryState) {
+    const struct {
+        const char* name;
+        const char* settings;
+    } sizes[] = {{"the game's own size", ""}, {"a size held to the display", "displayWidth=100000\ndisplayHeight=100000\n"}};
+    // From the first moment the signal is caught (settings, library, window) through the loading
+    // panel to the running menu.
+    const double delays[] = {0.0, 0.2, 0.5, 1.0, 2.0, 4.0};
+    for (const auto& size : sizes)
+        for (double delay : delays) {
+            const std::string name = std::string(size.name) + ", signal after " + std::to_string(delay) + " s";
+            writeSettings(size.settings);
+            Child c = start(run_ + "/Pelmo", run_, env_, absolute("stop"));
+            ASSERT_GT(c.pid, 0) << name;
+            ASSERT_TRUE(waitUntilCatching(c, SIGTERM, kStartSeconds)) << name;
+            std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+            const double before = cpuSeconds(c);
+            kill(c.pid, SIGTERM);
+            int status = 0;
+            double atExit = 0.0;
+            EXPECT_TRUE(waitForExit(c, kExitSeconds, &status, &atExit)) << name << ": did not end";
+            const std::string err = readText(absolute("stop.err"));
+            EXPECT_TRUE(endedWell(status)) << name << ": " << describe(status) << "\n" << err;
+            EXPECT_LT(atExit - before, kStopProcessorSeconds) << name << ": worked on after the signal";
+            EXPECT_TRUE(fs::exists(run_ + "/user.cfg")) << name;
+            std::printf("%s: %.2f s of processor time after the signal\n", name.c_str(), atExit - before);
+        }
 }
 
 }  // namespace

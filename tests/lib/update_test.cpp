@@ -347,6 +347,9 @@ TEST_F(UpdateTest, TheKeyComesFromTheLibraryFoldersKeyFile) {
         {"upper case with blanks", " " + testPublicKeyHex() + " \r\n", true},
         {"too short", testPublicKeyHex().substr(0, 62), false},
         {"not hexadecimal", "zz" + testPublicKeyHex().substr(2), false},
+        // The library's own checks read up to 256 bytes of this file: both must take the same key.
+        {"after 120 blank lines", std::string(120, '\n') + testPublicKeyHex() + "\n", true},
+        {"longer than 256 bytes", std::string(200, '\n') + testPublicKeyHex() + "\n", false},
     };
     for (Case& c : cases) {
         std::filesystem::remove(lib_ + "UpdateKey.txt");

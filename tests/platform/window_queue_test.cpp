@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Backends.h"
+#include "platform/StopSignals.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -128,6 +129,21 @@ TEST_F(HeadlessWindow, TerminationSignalClosesEveryWindow) {
     ASSERT_TRUE(PeekMessage(&msg, hwnd_, true));
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE));
     EXPECT_FALSE(PeekMessage(&msg, hwnd_, true));
+}
+
+// Loading looks at this to leave the rest of the data unread once the run is ending; the request
+// itself is taken by the first look at the messages.
+TEST_F(HeadlessWindow, AStopSignalIsStillKnownAfterItsRequestWasTaken) {
+    EXPECT_FALSE(platform::stopSignalled());
+    raise(SIGTERM);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, hwnd_, true));
+    EXPECT_FALSE(platform::stopRequested());
+    EXPECT_TRUE(platform::stopSignalled());
+    // A new start of the platform begins a new run.
+    platform::releaseStopSignals();
+    platform::catchStopSignals();
+    EXPECT_FALSE(platform::stopSignalled());
 }
 
 }  // namespace

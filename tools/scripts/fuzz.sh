@@ -20,9 +20,12 @@ for t in "${targets[@]}"; do
   mkdir -p "$work"
   echo "== $t"
   mkdir -p "$top/build-fuzz/artifacts"
+  # A unit that runs longer than PELMO_FUZZ_TIMEOUT seconds (10 by default) is reported and saved
+  # like a crash: no reader of this system should take that long on an input of a few kilobytes.
   # The readers log every fault of their input; over millions of inputs that is hundreds of
   # megabytes (the JPEG reader's end-of-data warnings alone) and slows the run. The target's own
   # stderr is closed; libFuzzer's lines and the sanitizers' reports still come through.
-  "$top/build-fuzz/tests/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 -seed="${PELMO_FUZZ_SEED:-1}" \
+  "$top/build-fuzz/tests/fuzz/fuzz_$t" -max_total_time="$SECONDS_EACH" -rss_limit_mb=2048 \
+    -timeout="${PELMO_FUZZ_TIMEOUT:-10}" -seed="${PELMO_FUZZ_SEED:-1}" \
     -close_fd_mask=2 -artifact_prefix="$top/build-fuzz/artifacts/$t-" "$work" "$top/tests/fuzz/corpus/$t"
 done

@@ -48,7 +48,19 @@ void PutTextOnClipboard(const char* text, uint32_t n) {
 CClipboardTextHolder::~CClipboardTextHolder() { std::free(m_Text); }
 
 void FetchClipboardText(CClipboardTextHolder& holder) {
-    char* text = static_cast<char*>(GetClipboardBuffer("Text", nullptr));
+    // Another program (or another module of this one) may have put text without its terminating
+    // zero: the copy is always terminated, at the first zero or after the last byte.
+    uint32_t size = 0;
+    char* bytes = static_cast<char*>(GetClipboardBuffer("Text", &size));
+    char* text = nullptr;
+    if (bytes) {
+        text = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1));
+        if (text) {
+            std::memcpy(text, bytes, size);
+            text[size] = 0;
+        }
+        std::free(bytes);
+    }
     std::free(holder.m_Text);
     holder.m_Text = text;
 }

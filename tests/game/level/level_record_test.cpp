@@ -207,6 +207,46 @@ TEST_F(LevelRecordTest, FractionsFollowScoreAndTime) {
     EXPECT_EQ(record.timeBonusPoints(), 0);
 }
 
+// Settings and level files are edited by hand: figures past the int range are held at its ends
+// rather than overflowing (found by fuzzing the settings files).
+TEST_F(LevelRecordTest, FiguresPastTheIntRangeAreHeldAtItsEnds) {
+    engine.files["map4"] = {{"winScore", "2147483647"}, {"scoreChallengeDelta", "2147483647"},
+                            {"initTime", "1e30"},       {"timeBonus", "2147483647"},
+                            {"chainBonus", "2147483647"}};
+    LevelRecord record(engine, random);
+    record.setChallengeCount(200);
+    record.loadLevelConfig(4, false);
+    EXPECT_EQ(record.getWinScore(), INT_MAX);
+    EXPECT_EQ(record.timeBonusPoints(), INT_MAX);
+    EXPECT_EQ(record.chainBonusPoints(81), INT_MAX);
+    EXPECT_EQ(record.chainBonusPoints(-81), INT_MIN);
+
+    const struct {
+        const char* name;
+        const char* key;
+        const char* value;
+        int level;
+    } cases[] = {
+        {"walls past the range", "wallBase", "1e30", 1},
+        {"score below the range", "scoreBase", "-1e30", 1},
+        {"no number", "foodBase", "nan", 1},
+        {"the lowest saved level", "wallDelta", "1", INT_MIN},
+        {"the highest saved level", "scoreDelta", "1e30", INT_MAX},
+    };
+    for (const auto& c : cases) {
+        engine.setVar(c.key, c.value);
+        LevelRecord scaled(engine, random);
+        scaled.setChallengeCount(3);
+        scaled.generateRandomLevel(c.level);
+        EXPECT_EQ(scaled.getLevel(), c.level) << c.name;
+        EXPECT_GE(scaled.getWinScore(), 0) << c.name;
+        (void)scaled.timeBonusPoints();
+    }
+    engine.setVar("wallBase", "1e30");
+    LevelRecord walls(engine, random);
+    EXPECT_EQ(walls.getWallCount(), INT_MAX);
+}
+
 }  // namespace
 
 namespace {

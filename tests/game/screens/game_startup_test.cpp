@@ -1,11 +1,13 @@
 // Start-up and shut-down: the loading steps, the first screen, saving, and the settings round trip.
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "game/app/GameStartup.h"
 #include "game/level/Progress.h"
 #include "game/screens/ScreenFixture.h"
+#include "platform/StopSignals.h"
 
 namespace {
 std::unique_ptr<PlayScreen> recordingPlay(RecordingPlayScreen** out) {
@@ -33,6 +35,25 @@ TEST(GameStartup, LoadingAdvancesInNineStepsThenRunsAndSaves) {
     EXPECT_EQ(e.var("highScoreName5"), "Sunny Veldra");
     // No screen stays the listener after it was deleted.
     EXPECT_NE(e.getListener(), nullptr);
+}
+
+// A stop signal during loading ends the run there: the rest is not loaded, the loop does not run,
+// and nothing of the unbuilt screens overwrites the player's saved scores or progress.
+TEST(GameStartup, AStopSignalDuringLoadingEndsItWithoutRunningOrSaving) {
+    ScreenEngine e;
+    e.setVar("highScoreValue1", "123");
+    e.setVar("level", "7");
+    platform::catchStopSignals();
+    raise(SIGTERM);
+    RecordingPlayScreen* play = nullptr;
+    EXPECT_EQ(runGame(e, recordingPlay(&play)), 1);
+    platform::releaseStopSignals();
+    platform::catchStopSignals();
+    const std::vector<float> expected = {0.0f, 0.1f, 0.2f, 0.3f};
+    EXPECT_EQ(e.progress, expected);
+    EXPECT_TRUE(std::find(e.calls.begin(), e.calls.end(), "run") == e.calls.end());
+    EXPECT_EQ(e.var("highScoreValue1"), "123");
+    EXPECT_EQ(e.var("level"), "7");
 }
 
 TEST(GameStartup, SettingsRoundTripScoresAndProgress) {

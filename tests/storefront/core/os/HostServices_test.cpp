@@ -55,6 +55,27 @@ TEST_F(ClipboardBufferTest, TextWithAnEmbeddedNulStopsThere) {
     std::free(text);
 }
 
+// Text another program put without its terminating zero is fetched terminated, as the edit
+// boxes paste it (found by fuzzing the clipboard text).
+TEST_F(ClipboardBufferTest, TextWithoutItsZeroIsFetchedTerminated) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* fetched;
+    } cases[] = {
+        {"no zero", "no zero at the end", "no zero at the end"},
+        {"zero inside", std::string("ab\0cd", 5), "ab"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        platform::clipboardPut(CF_TEXT, c.bytes.data(), c.bytes.size());
+        CClipboardTextHolder holder;
+        FetchClipboardText(holder);
+        ASSERT_NE(holder.m_Text, nullptr) << c.name;
+        EXPECT_STREQ(holder.m_Text, c.fetched) << c.name;
+    }
+}
+
 TEST_F(ClipboardBufferTest, FormatNames) {
     SetClipboardBuffer("text", "hi", 3);  // any case of "Text" is the plain-text format
     std::vector<uint8_t> bytes;

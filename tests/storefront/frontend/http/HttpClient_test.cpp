@@ -105,6 +105,22 @@ TEST_F(HttpClientTest, DownloadsSucceedOnlyOnWholeSuccessfulAnswers) {
     }
 }
 
+// A reply whose headers never end (a zero byte inside a header line, then the connection closed)
+// is taken by curl as a whole transfer; the client must still see it end, and not as a success
+// (found by fuzzing the replies).
+TEST_F(HttpClientTest, AReplyWhoseHeadersNeverEndStillEndsTheTransfer) {
+    server_.AddRoute("/cut-in-headers", [](const HttpTestRequest&) {
+        return std::string("HTTP/1.1 200 OK\r\nCont\0HTTP/1.1 200 OK\re", 39);
+    });
+    CHttpClient client(platform::GetDefaultHttpTransport());
+    CFileBuf file;
+    ASSERT_TRUE(file.Open("cut.bin", kFileCreate | kFileWrite | kFileVerbatim));
+    client.DownloadToFile(server_.Url("/cut-in-headers").c_str(), &file, true, nullptr);
+    ASSERT_TRUE(RunToEnd(client)) << "the transfer never ended";
+    file.Close();
+    EXPECT_FALSE(client.Succeeded());
+}
+
 TEST_F(HttpClientTest, AFailureAfterARedirectIsRetriedOnceAtTheTargetIntoAFreshFile) {
     CHttpClient client(platform::GetDefaultHttpTransport());
     CFileBuf file;

@@ -1,0 +1,63 @@
+// Guards shared by the fuzz targets: a fatal stop turned into a crash libFuzzer reports, and the
+// largest list count a text object file asks for, so a target can keep its round trip small.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/MessageBox.h"
+
+namespace fuzzguard {
+
+// The readers' fatal stops show a message box and then end the process with _Exit(-1), which
+// libFuzzer cannot see: the run would end with status 255 and no reproducer. With this hook the
+// box aborts instead, so the input is reported and saved like any crash.
+inline void AbortOnMessageBox() {
+    static const bool set = [] {
+        platform::setMessageBoxHook([](const char* text, const char* caption, UINT) -> int {
+            std::printf("fuzz: a fatal message box was reached: %s: %.300s\n", caption ? caption : "",
+                        text ? text : "");
+            std::fflush(stdout);
+            std::abort();
+        });
+        return true;
+    }();
+    (void)set;
+}
+
+inline char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The largest value of any "... Count=" line, read as the array reader reads counts (decimal,
+// after blanks; negative counts are empty). A superset of what the reader takes as a count: any
+// key that ends in "count" is looked at, whatever its case.
+inline uint64_t LargestListCount(const std::string& bytes) {
+    static const char kKey[] = "count";
+    uint64_t largest = 0;
+    for (size_t at = 0; at + 5 <= bytes.size(); ++at) {
+        size_t k = 0;
+        while (k < 5 && Fold(bytes[at + k]) == kKey[k]) ++k;
+        if (k < 5) continue;
+        size_t p = at + 5;
+        while (p < bytes.size() && (bytes[p] == ' ' || bytes[p] == '\t')) ++p;
+        if (p >= bytes.size() || bytes[p] != '=') continue;
+        ++p;
+        while (p < bytes.size() && (bytes[p] == ' ' || bytes[p] == '\t')) ++p;
+        if (p < bytes.size() && (bytes[p] == '+' || bytes[p] == '-')) {
+            if (bytes[p] == '-') continue;
+            ++p;
+        }
+        uint64_t value = 0;
+        while (p < bytes.size() && bytes[p] >= '0' && bytes[p] <= '9' && value < (1ull << 40))
+            value = value * 10 + static_cast<uint64_t>(bytes[p++] - '0');
+        if (value > largest) largest = value;
+    }
+    return largest;
+}
+
+// A list of this many entries renders and reads back in well under a second; the readers cut a
+// count to 1,048,576 entries, whose round trip takes tens of seconds and teaches nothing new.
+constexpr uint64_t kMaxRoundTripCount = 4096;
+
+}  // namespace fuzzguard

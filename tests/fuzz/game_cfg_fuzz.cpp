@@ -1,0 +1,126 @@
+// The game's ".cfg" files on arbitrary bytes: the same bytes are read as the player's whole
+// "user.cfg" (through the engine's settings reading, with the held ranges, the saved progress,
+// the high-score table and the random levels its settings scale) and as a level file (the level
+// record and every figure the play screen derives from it). Settings saved and read again must
+// give the same names and values.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/facade/EngineServices.h"
+#include "engine/facade/EngineState.h"
+#include "engine/settings/ConfigStore.h"
+#include "game/board/RandomSource.h"
+#include "game/level/LevelRecord.h"
+#include "game/level/Progress.h"
+#include "platform/Backends.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+bool WriteFile(const char* path, const uint8_t* data, size_t size) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+Engine& SettingsEngine() {
+    static Engine* made = [] {
+        char folder[] = "/tmp/game_cfg_fuzz_XXXXXX";
+        if (!::mkdtemp(folder) || ::chdir(folder) != 0) std::abort();
+        std::filesystem::create_directories("Pelmo/configs");
+        platform::startBackend("headless");
+        platform::setMessageBoxHook([](const char*, const char*, UINT) { return IDOK; });
+        auto* e = new Engine();
+        setEngine(e);
+        e->state().files_.packs.mount("Pelmo");
+        return e;
+    }();
+    return *made;
+}
+
+// The round trip of the player's file: what save() writes, load() reads back unchanged.
+void CheckSavedSettingsReadBack() {
+    ConfigStore first;
+    first.setDefaultSave(true);
+    first.load("user.cfg");
+    if (!first.save("again.cfg")) return;
+    ConfigStore second;
+    second.setDefaultSave(true);
+    second.load("again.cfg");
+    if (second.count() != first.count()) __builtin_trap();
+    for (int i = 0; i < first.count(); ++i) {
+        FixedString a = first.entry(i)->name, b = second.entry(i)->name;
+        if (std::string(a.toNarrow()) != b.toNarrow()) __builtin_trap();
+        FixedString va = first.entry(i)->value, vb = second.entry(i)->value;
+        if (std::string(va.toNarrow()) != vb.toNarrow()) __builtin_trap();
+    }
+}
+
+void ReadAsUserSettings(Engine& e, uint8_t challenges) {
+    e.services().readSettingsFiles(e);
+    setDefaultSettings(e);
+    // The high-score table reads its rows so.
+    for (int i = 1; i <= 5; ++i) {
+        FixedString value, name;
+        value.format("highScoreValue%d", i);
+        name.format("highScoreName%d", i);
+        (void)e.getVarInt(value);
+        (void)e.getVarString(name);
+    }
+    // The random mode scales its levels from these settings.
+    SeededRandom random(challenges);
+    LevelRecord record(e, random);
+    record.setRandomMode(true);
+    record.setChallengeCount(challenges);
+    for (int level : {1, 2, e.getVarInt("level"), e.getVarInt("maxLevel")}) {
+        record.generateRandomLevel(level);
+        (void)record.timeBonusPoints();
+        (void)record.chainBonusPoints(64);
+    }
+    recordLevelWon(e, record);
+    recordTimeUp(e, record);
+    (void)resultOfGoal(e, record);
+    recordProgressOnExit(e, record);
+    e.settings().clear();
+}
+
+void ReadAsLevelFile(Engine& e, uint8_t challenges) {
+    SeededRandom random(challenges);
+    LevelRecord record(e, random);
+    record.setChallengeCount(challenges);
+    record.loadLevelConfig(1, (challenges & 1) != 0);
+    (void)record.scoreFraction(record.getWinScore() / 2);
+    (void)record.timeFraction();
+    (void)record.timeBonusPoints();
+    (void)record.chainBonusPoints(81);
+    for (int x = 0; x < 9; ++x)
+        for (int y = 0; y < 9; ++y) {
+            FixedString cell = record.getSpace(x, y);
+            (void)cell.toNarrow();
+        }
+    recordLevelWon(e, record);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    Engine& e = SettingsEngine();
+    // The first byte is the number of retries the level has had.
+    const uint8_t challenges = data[0];
+    if (!WriteFile("user.cfg", data + 1, size - 1) || !WriteFile("Pelmo/configs/map1.cfg", data + 1, size - 1) ||
+        !WriteFile("Pelmo/configs/tutorial1.cfg", data + 1, size - 1))
+        std::abort();
+    CheckSavedSettingsReadBack();
+    ReadAsUserSettings(e, challenges);
+    ReadAsLevelFile(e, challenges);
+    return 0;
+}
