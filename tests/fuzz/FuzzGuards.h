@@ -1,10 +1,14 @@
-// Guards shared by the fuzz targets: a fatal stop turned into a crash libFuzzer reports, and the
-// largest list count a text object file asks for, so a target can keep its round trip small.
+// Guards shared by the fuzz targets: a fatal stop turned into a crash libFuzzer reports, a scratch
+// folder removed at the end, and the largest list count a text object file asks for, so a target
+// can keep its round trip small.
 #pragma once
+
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/MessageBox.h"
@@ -25,6 +29,21 @@ inline void AbortOnMessageBox() {
         return true;
     }();
     (void)set;
+}
+
+// Makes a scratch folder "/tmp/<prefix>_XXXXXX", works in it, and removes it when the run ends
+// normally (a crashed run keeps it for a look). Answers its path.
+inline std::string EnterScratchFolder(const char* prefix) {
+    static std::string folder;
+    std::string pattern = std::string("/tmp/") + prefix + "_XXXXXX";
+    if (!::mkdtemp(pattern.data()) || ::chdir(pattern.c_str()) != 0) std::abort();
+    folder = pattern;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::current_path("/tmp", ec);
+        std::filesystem::remove_all(folder, ec);
+    });
+    return folder;
 }
 
 inline char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -11,14 +11,14 @@
 #include "engine/Engine.h"
 #include "engine/base/FixedString.h"
 #include "engine/console/ScriptReader.h"
+#include "tests/fuzz/FuzzGuards.h"
 
 namespace {
 
 Engine& engine() {
     static Engine* e = [] {
         // Scripts and saved histories land in a folder of the run's own.
-        char folder[] = "/tmp/command_fuzz_XXXXXX";
-        if (::mkdtemp(folder) && ::chdir(folder) != 0) std::abort();
+        (void)fuzzguard::EnterScratchFolder("command_fuzz");
         Engine::startPlatform("headless");
         auto* made = new Engine();
         setEngine(made);

@@ -21,6 +21,7 @@
 #include "game/level/Progress.h"
 #include "platform/Backends.h"
 #include "platform/MessageBox.h"
+#include "tests/fuzz/FuzzGuards.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ bool WriteFile(const char* path, const uint8_t* data, size_t size) {
 
 Engine& SettingsEngine() {
     static Engine* made = [] {
-        char folder[] = "/tmp/game_cfg_fuzz_XXXXXX";
-        if (!::mkdtemp(folder) || ::chdir(folder) != 0) std::abort();
+        (void)fuzzguard::EnterScratchFolder("game_cfg_fuzz");
         std::filesystem::create_directories("Pelmo/configs");
         platform::startBackend("headless");
         platform::setMessageBoxHook([](const char*, const char*, UINT) { return IDOK; });

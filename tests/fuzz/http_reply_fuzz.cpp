@@ -117,8 +117,7 @@ private:
 
 ReplyServer& Server() {
     static ReplyServer* server = [] {
-        char folder[] = "/tmp/http_reply_fuzz_XXXXXX";
-        if (!::mkdtemp(folder) || ::chdir(folder) != 0) std::abort();
+        (void)fuzzguard::EnterScratchFolder("http_reply_fuzz");
         auto* s = new ReplyServer();
         if (!s->Start()) std::abort();
         // Every address a reply redirects to is fetched through this server as a proxy, so no

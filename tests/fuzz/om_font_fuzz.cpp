@@ -35,8 +35,7 @@ bool WriteFile(const char* path, const uint8_t* data, size_t size) {
 
 void InScratchFolder() {
     static const bool done = [] {
-        char folder[] = "/tmp/om_font_fuzz_XXXXXX";
-        if (!::mkdtemp(folder) || ::chdir(folder) != 0) std::abort();
+        (void)fuzzguard::EnterScratchFolder("om_font_fuzz");
         std::filesystem::create_directories("Cache/fuzz");
         return true;
     }();

@@ -54,9 +54,8 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
 
 const std::string& ScratchFolder() {
     static const std::string folder = [] {
-        char scratch[] = "/tmp/om_settings_fuzz_XXXXXX";
-        if (!::mkdtemp(scratch) || ::chdir(scratch) != 0) std::abort();
-        DataRoot() = scratch;
+        const std::string scratch = fuzzguard::EnterScratchFolder("om_settings_fuzz");
+        DataRoot() = scratch.c_str();
         GetResourceListRegistry().RelocateAll();
         return std::string(scratch);
     }();

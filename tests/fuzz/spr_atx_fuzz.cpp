@@ -18,6 +18,7 @@
 #include "engine/text/TextNode.h"
 #include "platform/Backends.h"
 #include "platform/MessageBox.h"
+#include "tests/fuzz/FuzzGuards.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
 // the run's own, holding a few real images and a font so that names in the inputs can find them.
 Engine& SceneEngine() {
     static Engine* made = [] {
-        char folder[] = "/tmp/spr_atx_fuzz_XXXXXX";
-        if (!::mkdtemp(folder) || ::chdir(folder) != 0) std::abort();
+        (void)fuzzguard::EnterScratchFolder("spr_atx_fuzz");
         namespace fs = std::filesystem;
         for (const char* sub : {"Pelmo/sprites", "Pelmo/text", "Pelmo/images", "Pelmo/fonts"})
             fs::create_directories(sub);

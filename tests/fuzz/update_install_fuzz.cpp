@@ -40,8 +40,7 @@ const char* const kBases[3] = {"Kelvane", "Application", "Channel"};
 // The library folder: the current folder, emptied before every input.
 const std::string& LibraryFolder() {
     static const std::string folder = [] {
-        char scratch[] = "/tmp/update_install_fuzz_XXXXXX";
-        if (!::mkdtemp(scratch) || ::chdir(scratch) != 0) std::abort();
+        const std::string scratch = fuzzguard::EnterScratchFolder("update_install_fuzz");
         uint8_t key[32];
         updatebundle::PublicKey(updatebundle::TestSeed(), key);
         updatesig::SetPublicKeyForTesting(key);

@@ -24,8 +24,7 @@ const std::vector<uint8_t> kPayload = {'s', 'i', 'g', 'n', 'e', 'd', ' ', 'd', '
 
 void InScratchFolder() {
     static const bool done = [] {
-        char folder[] = "/tmp/update_key_fuzz_XXXXXX";
-        if (!::mkdtemp(folder) || ::chdir(folder) != 0) std::abort();
+        const std::string folder = fuzzguard::EnterScratchFolder("update_key_fuzz");
         ombinding::state().libraryFolder = std::string(folder) + "/";
         return true;
     }();
