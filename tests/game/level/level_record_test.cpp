@@ -244,7 +244,8 @@ TEST_F(LevelRecordTest, FiguresPastTheIntRangeAreHeldAtItsEnds) {
     }
     engine.setVar("wallBase", "1e30");
     LevelRecord walls(engine, random);
-    EXPECT_EQ(walls.getWallCount(), INT_MAX);
+    // Held first to the int range, then to what the board can take.
+    EXPECT_EQ(walls.getWallCount(), kMaxRandomWalls);
 }
 
 }  // namespace
