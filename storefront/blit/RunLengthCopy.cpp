@@ -449,18 +449,22 @@ std::unique_ptr<DecodedRuns16> DecodedRuns16::Build(const PixelView& source)
 
 namespace {
 
-// Copies and fills of one opaque run (2 to 126 bytes) with at most three ways through, chosen by its
-// length: a run of 32 bytes or more takes four 32-byte moves whose places are clamped into the run
-// (some may land on the same bytes), so a small sprite's rows of differing lengths mostly take one way
-// and the length's branch is seldom mispredicted. No byte outside the run is read or written.
+// Copies and fills of one opaque run (2 to 126 bytes) with few ways through, chosen by its length:
+// a run of more than 64 bytes takes four 32-byte moves whose places are clamped into the run (some may
+// land on the same bytes), one of 32 to 64 bytes two, so a small sprite's rows of differing lengths
+// mostly take the same way and the length's branches are seldom mispredicted. No byte outside the
+// run is read or written.
 OMBRISK_AVX2 inline void CopyRunAvx2(uint8_t* d, const uint8_t* s, size_t bytes)
 {
-    if (bytes >= 32) {
-        const size_t last = bytes - 32;
-        const size_t b = last < 32 ? last : 32, c = last < 64 ? last : 64;
-        const __m256i v0 = Load256(s), v1 = Load256(s + b), v2 = Load256(s + c), v3 = Load256(s + last);
+    if (bytes >= 32 && bytes <= 64) {
+        const __m256i head = Load256(s), tail = Load256(s + bytes - 32);
+        Store256(d, head);
+        Store256(d + bytes - 32, tail);
+    } else if (bytes > 64) {
+        const size_t last = bytes - 32, c = last < 64 ? last : 64;
+        const __m256i v0 = Load256(s), v1 = Load256(s + 32), v2 = Load256(s + c), v3 = Load256(s + last);
         Store256(d, v0);
-        Store256(d + b, v1);
+        Store256(d + 32, v1);
         Store256(d + c, v2);
         Store256(d + last, v3);
     } else if (bytes >= 16) {
