@@ -433,42 +433,168 @@ std::unique_ptr<DecodedRuns16> DecodedRuns16::Build(const PixelView& source)
         row.edgeRuns = static_cast<uint32_t>(alone.size());
         out->m_runs.insert(out->m_runs.end(), alone.begin(), alone.end());
     }
+    out->m_opaqueOnly = height <= 0x10000 && out->m_lanes.empty() && std::all_of(out->m_rows.begin(), out->m_rows.end(), [](const Row& r) {
+        return r.edgeRuns == 0;
+    });
+    if (out->m_opaqueOnly) {
+        out->m_runRows.reserve(out->m_runs.size());
+        for (uint32_t y = 0; y < height; ++y)
+            out->m_runRows.insert(out->m_runRows.end(), out->m_rows[y].opaqueRuns, static_cast<uint16_t>(y));
+    }
     // Kept for the frame's life: no room left over from growing.
     out->m_runs.shrink_to_fit();
     out->m_lanes.shrink_to_fit();
     return out;
 }
 
+namespace {
+
+// Copies and fills of one opaque run (2 to 126 bytes) with few ways through, chosen by its length:
+// a run of more than 64 bytes takes four 32-byte moves whose places are clamped into the run (some may
+// land on the same bytes), one of 32 to 64 bytes two, so a small sprite's rows of differing lengths
+// mostly take the same way and the length's branches are seldom mispredicted. No byte outside the
+// run is read or written.
+OMBRISK_AVX2 inline void CopyRunAvx2(uint8_t* d, const uint8_t* s, size_t bytes)
+{
+    if (bytes >= 32 && bytes <= 64) {
+        const __m256i head = Load256(s), tail = Load256(s + bytes - 32);
+        Store256(d, head);
+        Store256(d + bytes - 32, tail);
+    } else if (bytes > 64) {
+        const size_t last = bytes - 32, c = last < 64 ? last : 64;
+        const __m256i v0 = Load256(s), v1 = Load256(s + 32), v2 = Load256(s + c), v3 = Load256(s + last);
+        Store256(d, v0);
+        Store256(d + 32, v1);
+        Store256(d + c, v2);
+        Store256(d + last, v3);
+    } else if (bytes >= 16) {
+        const __m128i head = Load128(s), tail = Load128(s + bytes - 16);
+        Store128(d, head);
+        Store128(d + bytes - 16, tail);
+    } else {
+        CopySmall(d, s, bytes);
+    }
+}
+
+OMBRISK_AVX2 inline void FillRunAvx2(uint8_t* d, uint64_t four, size_t bytes)
+{
+    if (bytes >= 32) {
+        const __m256i v = _mm256_set1_epi64x(static_cast<long long>(four));
+        const size_t last = bytes - 32;
+        Store256(d, v);
+        Store256(d + (last < 32 ? last : 32), v);
+        Store256(d + (last < 64 ? last : 64), v);
+        Store256(d + last, v);
+    } else if (bytes >= 16) {
+        const __m128i v = _mm_set1_epi64x(static_cast<long long>(four));
+        Store128(d, v);
+        Store128(d + bytes - 16, v);
+    } else {
+        FillSmall(d, four, bytes);
+    }
+}
+
+// The same with 16-byte moves: four clamped moves up to 64 bytes, eight beyond.
+template <int Moves>
+inline void CopyClamped128(uint8_t* d, const uint8_t* s, size_t bytes)
+{
+    const size_t last = bytes - 16;
+    __m128i v[Moves];
+    for (int i = 0; i < Moves; ++i)
+        v[i] = Load128(s + (last < 16u * i ? last : 16u * i));
+    for (int i = 0; i < Moves; ++i)
+        Store128(d + (last < 16u * i ? last : 16u * i), v[i]);
+}
+
+inline void CopyRunSse2(uint8_t* d, const uint8_t* s, size_t bytes)
+{
+    if (bytes > 64)
+        CopyClamped128<8>(d, s, bytes);
+    else if (bytes >= 16)
+        CopyClamped128<4>(d, s, bytes);
+    else
+        CopySmall(d, s, bytes);
+}
+
+inline void FillRunSse2(uint8_t* d, uint64_t four, size_t bytes)
+{
+    if (bytes < 16) {
+        FillSmall(d, four, bytes);
+        return;
+    }
+    const __m128i v = _mm_set1_epi64x(static_cast<long long>(four));
+    const size_t last = bytes - 16;
+    const int moves = bytes > 64 ? 8 : 4;
+    for (int i = 0; i < moves; ++i)
+        Store128(d + (last < 16u * i ? last : 16u * i), v);
+}
+
+inline void OpaqueRunSse2(uint8_t* at, const uint8_t* opaque, const DecodedRuns16::Run& run)
+{
+    const size_t bytes = 2 * static_cast<size_t>(run.n);
+    if (run.literal)
+        CopyRunSse2(at, opaque + run.source, bytes);
+    else
+        FillRunSse2(at, static_cast<uint64_t>(run.source) * 0x0001000100010001ull, bytes);
+}
+
+OMBRISK_AVX2 inline void OpaqueRunAvx2(uint8_t* at, const uint8_t* opaque, const DecodedRuns16::Run& run)
+{
+    const size_t bytes = 2 * static_cast<size_t>(run.n);
+    if (run.literal)
+        CopyRunAvx2(at, opaque + run.source, bytes);
+    else
+        FillRunAvx2(at, static_cast<uint64_t>(run.source) * 0x0001000100010001ull, bytes);
+}
+
+} // namespace
+
 template <bool Avx2>
 __attribute__((always_inline)) inline void DecodedRuns16::Draw(const PixelView& source, const Rect& sr, const PixelView* d, const Rect& dr) const
 {
     using SpanParts::Weight;
-    uint8_t* pixels = d->GetPixels();
-    const uint32_t* destRows = d->GetRowOffsets();
-    const uint8_t* opaque = source.GetPixels();
-    const uint8_t* edge = source.GetRunBlock(3);
-    const uint8_t* cover = source.GetRunBlock(2);
-    for (int32_t y = 0; y < dr.y2 - dr.y1; ++y) {
-        const Row& r = m_rows[static_cast<uint32_t>(sr.y1 + y)];
-        uint8_t* row = pixels + (static_cast<size_t>(destRows[dr.y1 + y]) + static_cast<size_t>(dr.x1)) * 2;
-        const Run* run = m_runs.data() + r.firstRun;
-        for (const Run* end = run + r.opaqueRuns; run != end; ++run) {
-            uint8_t* at = row + 2 * static_cast<size_t>(run->x);
-            const size_t bytes = 2 * static_cast<size_t>(run->n);
-            if (run->literal) {
-                if constexpr (Avx2)
-                    CopyAvx2(at, opaque + run->source, bytes);
-                else
-                    CopySse2(at, opaque + run->source, bytes);
-            } else {
-                const uint64_t four = static_cast<uint64_t>(run->source) * 0x0001000100010001ull;
-                if constexpr (Avx2)
-                    FillAvx2(at, four, bytes);
-                else
-                    FillSse2(at, four, bytes);
-            }
+    // Everything the loops need is held in locals: the moves store through byte pointers, which
+    // could otherwise alias the tables and rectangles and have them read again on every run.
+    uint8_t* const pixels = d->GetPixels();
+    const uint32_t* const destRows = d->GetRowOffsets();
+    const uint8_t* const opaque = source.GetPixels();
+    const uint32_t rows = static_cast<uint32_t>(dr.y2 - dr.y1);
+    const uint32_t firstRow = static_cast<uint32_t>(sr.y1);
+    const size_t left = static_cast<size_t>(dr.x1);
+    const Row* const rowTable = m_rows.data() + firstRow;
+    const Run* const runs = m_runs.data();
+    auto opaqueRun = [opaque](uint8_t* at, const Run& run) {
+        if constexpr (Avx2)
+            OpaqueRunAvx2(at, opaque, run);
+        else
+            OpaqueRunSse2(at, opaque, run);
+    };
+    if (rows == 0)
+        return;
+    if (m_opaqueOnly) {
+        // No edge runs anywhere: the rows' runs lie one after another, each knowing its row, so one
+        // loop walks them with no per-row loop to enter and leave.
+        const Run* run = runs + rowTable[0].firstRun;
+        const Run* const end = runs + rowTable[rows - 1].firstRun + rowTable[rows - 1].opaqueRuns;
+        const uint32_t* const rowOffsets = destRows + dr.y1;
+        const uint16_t* rowOf = m_runRows.data() + (run - runs);
+        for (; run != end; ++run, ++rowOf) {
+            const uint32_t y = *rowOf - firstRow;
+            uint8_t* at = pixels + (static_cast<size_t>(rowOffsets[y]) + left + run->x) * 2;
+            opaqueRun(at, *run);
         }
-        const Lanes* lanes = m_lanes.data() + r.firstLanes;
+        return;
+    }
+    const uint8_t* const edge = source.GetRunBlock(3);
+    const uint8_t* const cover = source.GetRunBlock(2);
+    const Lanes* const lanesTable = m_lanes.data();
+    for (uint32_t y = 0; y < rows; ++y) {
+        const Row r = rowTable[y];
+        uint8_t* row = pixels + (static_cast<size_t>(destRows[dr.y1 + static_cast<int32_t>(y)]) + left) * 2;
+        const Run* run = runs + r.firstRun;
+        for (const Run* end = run + r.opaqueRuns; run != end; ++run)
+            opaqueRun(row + 2 * static_cast<size_t>(run->x), *run);
+        const Lanes* lanes = lanesTable + r.firstLanes;
         for (const Lanes* end = lanes + r.lanes; lanes != end; ++lanes)
             BlendLanes(*lanes, row);
         for (const Run* end = run + r.edgeRuns; run != end; ++run) {

@@ -75,6 +75,8 @@ private:
     std::vector<Run> m_runs;
     std::vector<Row> m_rows;
     std::vector<Lanes> m_lanes;
+    bool m_opaqueOnly = false;        // no edge runs: m_runs holds the opaque runs alone, row by row
+    std::vector<uint16_t> m_runRows;  // when opaque only: each run's source row
 };
 
 } // namespace RunLengthCopy

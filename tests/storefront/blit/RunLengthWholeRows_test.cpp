@@ -234,48 +234,66 @@ TEST(RunLengthWholeRows, DecodedRunsGiveTheTableBytes)
                 }
 }
 
-// Opaque runs of every length a code can hold (1 to 63 pixels), each on a row of its own after a hole
-// of 0 to 4 pixels, through both whole-row decoders and the decoded runs in each form: the moves
-// chosen by a run's length give the table decoder's bytes and touch nothing beside the run.
+// Opaque runs of every length a code can hold (1 to 63 pixels), literal or repeated, each on a row of
+// its own after a hole of 0 to 4 pixels, through both whole-row decoders and the decoded runs in each
+// form, whole or a band of rows from the middle: the moves chosen by a run's length give the table
+// decoder's bytes and touch nothing beside the run.
 TEST(RunLengthWholeRows, OpaqueRunsOfEveryLengthAreCopiedExactly)
 {
-    std::mt19937 rng(61);
-    const uint32_t width = 70, height = 63;
-    std::vector<std::vector<blittest::Cell>> cells(height, std::vector<blittest::Cell>(width));
-    for (uint32_t n = 1; n <= height; ++n)
-        for (uint32_t k = 0; k < n; ++k)
-            // Consecutive values differ, so every run is literal.
-            cells[n - 1][n % 5 + k] = {true, (static_cast<uint32_t>(rng()) & 0xFFFE) | (k & 1), 255};
-    Plane opaque(cells, 2), edge(std::vector<std::vector<blittest::Cell>>(height, std::vector<blittest::Cell>(width)), 2);
-    PixelView source = TwoPlaneView(opaque, edge, width, false);
-    PixelView unsized = source;
-    source.SetSize(width, height);
-    const auto decoded = RunLengthCopy::DecodedRuns16::Build(source);
-    ASSERT_NE(decoded, nullptr);
-    Surface reference(width + 5, height + 3, 2);
-    reference.Randomise(rng);
-    const Surface before = reference;
-    NormalRegistry registry;
-    const Rect sr{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
-    const Rect dr{3, 2, 3 + static_cast<int32_t>(width), 2 + static_cast<int32_t>(height)};
-    {
-        const PixelView dv = reference.View();
-        registry.Lookup(16, 4, 16, 0)(&unsized, &sr, &dv, &dr, &registry);
+    struct Case {
+        const char* name;
+        bool repeated;
+        int32_t firstRow, lastRow;  // the source rows drawn, lastRow excluded
+    };
+    const Case cases[] = {
+        {"literal runs, every row", false, 0, 63},
+        {"literal runs, rows 5 to 40", false, 5, 40},
+        {"repeated runs, every row", true, 0, 63},
+        {"repeated runs, rows 17 to 18", true, 17, 18},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 rng(61);
+        const uint32_t width = 70, height = 63;
+        std::vector<std::vector<blittest::Cell>> cells(height, std::vector<blittest::Cell>(width));
+        for (uint32_t n = 1; n <= height; ++n) {
+            const uint32_t value = static_cast<uint32_t>(rng()) & 0xFFFF;
+            for (uint32_t k = 0; k < n; ++k)
+                // Literal: consecutive values differ. Repeated: one value (runs of one and two stay literal).
+                cells[n - 1][n % 5 + k] = {true, c.repeated ? value : (static_cast<uint32_t>(rng()) & 0xFFFE) | (k & 1),
+                                           255};
+        }
+        Plane opaque(cells, 2),
+            edge(std::vector<std::vector<blittest::Cell>>(height, std::vector<blittest::Cell>(width)), 2);
+        PixelView source = TwoPlaneView(opaque, edge, width, false);
+        PixelView unsized = source;
+        source.SetSize(width, height);
+        const auto decoded = RunLengthCopy::DecodedRuns16::Build(source);
+        ASSERT_NE(decoded, nullptr) << c.name;
+        Surface reference(width + 5, height + 3, 2);
+        reference.Randomise(rng);
+        const Surface before = reference;
+        NormalRegistry registry;
+        const Rect sr{0, c.firstRow, static_cast<int32_t>(width), c.lastRow};
+        const Rect dr{3, 2, 3 + static_cast<int32_t>(width), 2 + c.lastRow - c.firstRow};
+        {
+            const PixelView dv = reference.View();
+            registry.Lookup(16, 4, 16, 0)(&unsized, &sr, &dv, &dr, &registry);
+        }
+        const RunLength::Plane main = RunLength::MainPlaneOf(&source);
+        RunLength::Plane none{};
+        ExpectEveryForm(before, reference, std::string("whole rows, ") + c.name, [&](BlitForm form, const PixelView& dv) {
+            if (form == BlitForm::Sse2)
+                RunLengthCopy::WholeRows16Sse2(main, nullptr, &none, sr, &dv, dr);
+            else
+                RunLengthCopy::WholeRows16Avx2(main, nullptr, &none, sr, &dv, dr);
+        });
+        ExpectEveryForm(before, reference, std::string("decoded runs, ") + c.name, [&](BlitForm form, const PixelView& dv) {
+            if (form == BlitForm::Sse2)
+                decoded->DrawSse2(source, sr, &dv, dr);
+            else
+                decoded->DrawAvx2(source, sr, &dv, dr);
+        });
     }
-    const RunLength::Plane main = RunLength::MainPlaneOf(&source);
-    RunLength::Plane none{};
-    ExpectEveryForm(before, reference, "whole rows", [&](BlitForm form, const PixelView& dv) {
-        if (form == BlitForm::Sse2)
-            RunLengthCopy::WholeRows16Sse2(main, nullptr, &none, sr, &dv, dr);
-        else
-            RunLengthCopy::WholeRows16Avx2(main, nullptr, &none, sr, &dv, dr);
-    });
-    ExpectEveryForm(before, reference, "decoded runs", [&](BlitForm form, const PixelView& dv) {
-        if (form == BlitForm::Sse2)
-            decoded->DrawSse2(source, sr, &dv, dr);
-        else
-            decoded->DrawAvx2(source, sr, &dv, dr);
-    });
 }
 
 // Only sized 16-bit two-plane frames are decoded.
