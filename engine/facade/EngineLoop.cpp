@@ -131,9 +131,18 @@ float Engine::interpolate(float a, float b) { return a + (b - a) * getStepFracti
 
 float Engine::scaleToFrame(float x) { return x * state_->frameDelta_ / stepLength(state_->framerate_); }
 
+// A long sleep (a script's "sleep 60") is taken in short slices so a stop signal still ends the run
+// within one; the length is held to what the millisecond timer counts, and NaN sleeps not at all.
 void Engine::sleep(float seconds) {
-    const float ms = seconds * 1000.0f;
-    if (ms > 0.0f) Sleep(static_cast<uint32_t>(ms));
+    const double ms = static_cast<double>(seconds) * 1000.0;
+    if (!(ms > 0.0)) return;
+    uint64_t left = ms >= 4294967295.0 ? 4294967295u : static_cast<uint64_t>(ms);
+    constexpr uint64_t kSliceMs = 50;
+    while (left > 0 && !stopSignalled()) {
+        const uint64_t step = left < kSliceMs ? left : kSliceMs;
+        Sleep(static_cast<uint32_t>(step));
+        left -= step;
+    }
 }
 
 void Engine::resetTime() {

@@ -2,6 +2,10 @@
 // message and the volumes written back at exit.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <csignal>
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +13,7 @@
 #include "engine_spine_helpers.h"
 #include "platform/Backends.h"
 #include "platform/MessageBox.h"
+#include "platform/StopSignals.h"
 #include "platform/Window.h"
 
 namespace {
@@ -90,6 +95,35 @@ TEST_F(StartupShutdown, ShutdownStoresTheVolumesInForceAtExit) {
     engine_.soundSetMasterVolume(0.25f);
     engine_.shutdown();
     EXPECT_NEAR(services_->savedSoundVolume, 0.25f, 1e-6f);
+}
+
+TEST_F(StartupShutdown, SleepSleepsItsLengthHeldToTheTimer) {
+    const struct {
+        const char* name;
+        float seconds;
+        uint64_t sleptMs;
+    } cases[] = {
+        {"a quarter second", 0.25f, 250},
+        {"a minute", 60.0f, 60000},
+        {"nothing", 0.0f, 0},
+        {"negative", -5.0f, 0},
+        {"not a number", std::nanf(""), 0},
+    };
+    for (const auto& c : cases) {
+        clock_.slept = 0;
+        engine_.sleep(c.seconds);
+        EXPECT_EQ(clock_.slept, c.sleptMs) << c.name;
+    }
+}
+
+// Each test case runs in a process of its own, so the signal stays with this case.
+TEST_F(StartupShutdown, AStopSignalCutsASleepShort) {
+    platform::catchStopSignals();
+    std::raise(SIGTERM);
+    clock_.slept = 0;
+    engine_.sleep(60.0f);
+    EXPECT_LE(clock_.slept, 50u);
+    platform::releaseStopSignals();
 }
 
 }  // namespace
