@@ -34,13 +34,14 @@ struct Stage {
     std::string folder;
     bool ready = false;
 
-    Stage() {
+    // `settings` is the player's user.cfg: by default a hand-made level 8 at 1024 x 768.
+    explicit Stage(const char* settings = "displayWidth=1024\ndisplayHeight=768\nquality=2\nlevel=8\ngameMode=0\n") {
         char scratch[] = "/tmp/pelmo_play_bench_XXXXXX";
         if (!mkdtemp(scratch) || chdir(scratch) != 0) return;
         folder = scratch;
         if (!playtest::linkGamePack()) return;
         if (std::FILE* f = std::fopen("user.cfg", "w")) {
-            std::fputs("displayWidth=1024\ndisplayHeight=768\nquality=2\nlevel=8\ngameMode=0\n", f);
+            std::fputs(settings, f);
             std::fclose(f);
         }
         // Every tip counts as seen, so none covers the board.
@@ -156,6 +157,29 @@ void BM_LevelCompleteFrame1024x768(benchmark::State& state) {
     runFrames(state, [](Stage& s) { s.keepFinale(); });
 }
 BENCHMARK(BM_LevelCompleteFrame1024x768)->Unit(benchmark::kMillisecond)->Iterations(kRuns);
+
+// Setting up one random-mode level, as a retry does: the random record, the walls and their tile
+// pictures, the foods and the path costs. Far levels scale their counts up to what the board takes,
+// so every level should set up in about the same time.
+void BM_RandomLevelSetUp(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    char settings[160];
+    std::snprintf(settings, sizeof settings,
+                  "displayWidth=1024\ndisplayHeight=768\nquality=2\nlevel=%d\ngameMode=1\n", level);
+    Stage s(settings);
+    if (!s.ready) {
+        state.SkipWithError("the game's pack is missing or the level did not start at 1024 x 768");
+        return;
+    }
+    GameScreen& play = s.rig->play();
+    for (auto _ : state) {
+        play.getLevel().setChallengeCount(0);
+        play.retryLevel();
+    }
+    state.counters["walls"] = play.getLevel().getWallCount();
+    state.counters["foods"] = play.getLevel().getFoodCount();
+}
+BENCHMARK(BM_RandomLevelSetUp)->Arg(1)->Arg(100)->Arg(3000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
