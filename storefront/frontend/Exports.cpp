@@ -27,11 +27,16 @@ OMBRISK_EXPORT int16_t omdll_EnterMenuSession(uint16_t MenuType, int32_t MenuWid
     CApiCallFrame frame("omdll_EnterMenuSession", CApiCallFrame::kSwitchFolder, &params);
     SetLastErrorText(nullptr);
     ReportAPIUsageError(MenuType == OM_MENU_TYPE_REFERRAL, "OM_EnterMenuSession: Invalid 'MenuType' parameter.");
-    ReportAPIUsageError(MenuWidthInPixels > 0, "OM_EnterMenuSession: Invalid 'MenuWidthInPixels' parameter.");
-    ReportAPIUsageError(MenuHeightInPixels > 0, "OM_EnterMenuSession: Invalid 'MenuHeightInPixels' parameter.");
+    // No screen is larger than this: a menu laid out for 100,000 pixels scales its fonts a hundredfold
+    // and takes minutes to build.
+    constexpr int32_t kMaxMenuSide = 8192;
+    const bool widthFits = MenuWidthInPixels > 0 && MenuWidthInPixels <= kMaxMenuSide;
+    const bool heightFits = MenuHeightInPixels > 0 && MenuHeightInPixels <= kMaxMenuSide;
+    ReportAPIUsageError(widthFits, "OM_EnterMenuSession: Invalid 'MenuWidthInPixels' parameter.");
+    ReportAPIUsageError(heightFits, "OM_EnterMenuSession: Invalid 'MenuHeightInPixels' parameter.");
     ReportNotInitialised("OM_EnterMenuSession");
-    // No menu can be laid out in an empty area: nothing is built and the game is told so.
-    if (MenuWidthInPixels <= 0 || MenuHeightInPixels <= 0) return OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL;
+    // No menu can be laid out in an empty or impossible area: nothing is built and the game is told so.
+    if (!widthFits || !heightFits) return OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL;
     // Without a successful omdll_Initialize the library's folder, packs and lists were never set
     // up, and building a menu over nothing would stop the game on its first missing resource.
     if (!GetKelvaneState().IsSetUp()) {

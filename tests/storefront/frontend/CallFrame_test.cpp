@@ -1,5 +1,7 @@
 // The call frame of the exports: trace lines, usage reports and the answers given after them.
 #include <gtest/gtest.h>
+
+#include <cstdint>
 #include <unistd.h>
 
 #include <functional>
@@ -205,6 +207,29 @@ TEST_F(CallFrameTest, AMenuSessionWithoutASuccessfulInitialiseIsRefused) {
         EXPECT_FALSE(GetKelvaneState().IsInMenu()) << c.name;
         EXPECT_EQ(omdll_IsTheMenuSessionComplete(), 1) << c.name;
         EXPECT_EQ(omdll_HandleWindowsMessage(nullptr, WM_LBUTTONDOWN, 0, 0), 0) << c.name;
+    }
+}
+
+TEST_F(CallFrameTest, AMenuAreaNoScreenHasIsRefused) {
+    const struct {
+        const char* name;
+        int32_t width, height;
+        std::string report;
+    } cases[] = {
+        {"far too wide", 100000, 600, "OM_EnterMenuSession: Invalid 'MenuWidthInPixels' parameter."},
+        {"far too tall", 800, 100000, "OM_EnterMenuSession: Invalid 'MenuHeightInPixels' parameter."},
+        {"one past the largest", 8193, 600, "OM_EnterMenuSession: Invalid 'MenuWidthInPixels' parameter."},
+        {"the widest int", INT32_MAX, 600, "OM_EnterMenuSession: Invalid 'MenuWidthInPixels' parameter."},
+    };
+    for (const auto& c : cases) {
+        // Set up as after a good start-up: only the size can refuse the call.
+        GetKelvaneState().SetSetUp(true);
+        int16_t code = -1;
+        const std::string out = CapturedOutput([&] { code = omdll_EnterMenuSession(1, c.width, c.height); });
+        GetKelvaneState().SetSetUp(false);
+        EXPECT_EQ(code, OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL) << c.name;
+        EXPECT_EQ(out, "Error In Ombrisk API Usage: " + c.report + "\n") << c.name;
+        EXPECT_FALSE(GetKelvaneState().IsSessionActive()) << c.name;
     }
 }
 
