@@ -12,6 +12,14 @@
 
 class Window;
 
+namespace {
+
+// A volume as its slider shows it: settings are edited by hand, and a knob set beyond its travel
+// (or to no number at all) is drawn outside the panel.
+float onTravel(float volume) { return volume >= 0.0f ? (volume <= 1.0f ? volume : 1.0f) : 0.0f; }
+
+}  // namespace
+
 void MenuScreen::buildOptions() {
     engine_.sceneSetRoot(menuGroup_);
     optionsPanel_ = engine_.createShape();
@@ -33,8 +41,8 @@ void MenuScreen::buildOptions() {
     soundVolume_ = engine_.loadSlider(FixedString("sound_volume"));
     musicVolume_ = engine_.loadSlider(FixedString("music_volume"));
     quality_ = engine_.loadSlider(FixedString("graphics_quality"));
-    engine_.sliderSetValue(soundVolume_, engine_.getVarFloat(FixedString("soundVolume")));
-    engine_.sliderSetValue(musicVolume_, engine_.getVarFloat(FixedString("musicVolume")));
+    engine_.sliderSetValue(soundVolume_, onTravel(engine_.getVarFloat(FixedString("soundVolume"))));
+    engine_.sliderSetValue(musicVolume_, onTravel(engine_.getVarFloat(FixedString("musicVolume"))));
     engine_.sliderSetValue(quality_, static_cast<float>(engine_.getVarInt(FixedString("quality"))) * 0.5f);
     fullscreen_ = engine_.loadCheckbox(FixedString("fullscreen"));
     resetHelp_ = engine_.loadButton(FixedString("resethelp"));

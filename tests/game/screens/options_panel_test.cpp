@@ -63,6 +63,24 @@ TEST_F(ScreensTest, VolumesStartFromTheSettingsAndFollowTheSliders) {
     EXPECT_EQ(engine.callsStartingWith("sound play"), std::vector<std::string>{"sound play button_up"});
 }
 
+TEST_F(ScreensTest, SavedVolumesOutsideTheTravelPutTheKnobsAtItsEnds) {
+    struct Case {
+        const char* name;
+        const char* saved;
+        float slider;
+    } cases[] = {{"below", "-7", 0.0f}, {"above", "1e39", 1.0f}, {"no number", "nan", 0.0f}, {"inside", "0.25", 0.25f}};
+    for (const Case& c : cases) {
+        ScreenEngine e;
+        GameShared s(e);
+        MenuScreen m(e, s);
+        e.setVar("soundVolume", c.saved);
+        e.setVar("musicVolume", c.saved);
+        m.build();
+        EXPECT_EQ(e.sliderValue(m.slider("sound_volume")), c.slider) << c.name;
+        EXPECT_EQ(e.sliderValue(m.slider("music_volume")), c.slider) << c.name;
+    }
+}
+
 TEST_F(ScreensTest, SlidersWithoutADeviceAreDisabled) {
     engine.soundAvailable = false;
     buildAll();
