@@ -24,14 +24,17 @@ DISP="$XVFB_DISPLAY"
 (cd "$DIST" && DISPLAY="$DISP" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" exec ./Pelmo) &
 GAME=$!
 # Loading takes longer on a busy machine: wait (up to a minute and a half) until the game's own
-# window shows a picture of many colours (the title or the menu), then a moment for its fade.
+# window shows a picture of many colours and little black (the title or the menu; the splash before
+# them is mostly black), then a moment for its fade.
 PROBE="$WORK/probe.png"
 WIN=""
 for _ in $(seq 180); do
   # The window is looked up first: import waits for a click when asked for a window it cannot find.
   WIN=$(DISPLAY="$DISP" xdotool search --name "Pelmo Glorpers" 2>/dev/null | head -n 1 || true)
   if [ -n "$WIN" ] && DISPLAY="$DISP" import -window "$WIN" "$PROBE" 2>/dev/null &&
-     [ "$(convert "$PROBE" -format '%k' info: 2>/dev/null || echo 0)" -gt 2000 ]; then
+     [ "$(convert "$PROBE" -format '%k' info: 2>/dev/null || echo 0)" -gt 2000 ] &&
+     [ "$(convert "$PROBE" -fill white +opaque black -format '%[fx:int(100*(1-mean))]' info: 2>/dev/null ||
+          echo 100)" -lt 20 ]; then
     break
   fi
   kill -0 "$GAME" 2>/dev/null || break
