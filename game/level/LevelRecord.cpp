@@ -149,9 +149,9 @@ void LevelRecord::readGradient(int g) {
 }
 
 void LevelRecord::applyChallenge() {
-    const long long score = static_cast<long long>(winScore_) +
-                            static_cast<long long>(scoreChallengeDelta_) * static_cast<long long>(challengeCount_);
-    winScore_ = static_cast<int>(std::clamp<long long>(score, 0, INT_MAX));
+    winScore_ = std::max(heldInt(static_cast<int64_t>(winScore_) +
+                                 static_cast<int64_t>(scoreChallengeDelta_) * static_cast<int64_t>(challengeCount_)),
+                         0);
     // A retry makes a timed level longer; an untimed level stays untimed.
     if (isTimed()) initTime_ += timeChallengeDelta_ * static_cast<float>(challengeCount_);
 }
