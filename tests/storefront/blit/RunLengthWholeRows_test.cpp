@@ -112,6 +112,18 @@ PixelView TwoPlaneView(Plane& opaque, Plane& edge, uint32_t width, bool edges)
     return source;
 }
 
+// The four-lane span tables' picture of a frame: the SIMD family's converter called directly on a view
+// of unknown size, so it walks the codes through those tables whatever the plain switch says. The
+// registry's own choice is no reference here: under the switch it is the plain family, whose edge
+// blends truncate where the four-lane ones round, by design.
+void DrawFourLaneTables(const PixelView& unsized, const Rect& sr, Surface& dest, const Rect& dr)
+{
+    ASSERT_EQ(unsized.GetWidth(), 0u);
+    NormalRegistry registry;
+    const PixelView dv = dest.View();
+    NormalRoutines::RunLength16To16Simd(&unsized, &sr, &dv, &dr, &registry);
+}
+
 // Draws into a copy of `before` in each instruction-set form the machine has; each must give `want`.
 void ExpectEveryForm(const Surface& before, const Surface& want, const std::string& name,
                      const std::function<void(BlitForm, const PixelView&)>& draw)
@@ -134,7 +146,7 @@ TEST(RunLengthWholeRows, WholeRowsGiveTheClippedDecodersBytes)
 }
 
 // Both instruction-set forms of the one-pass sprite decoder, called directly (the converter picks only
-// the widest the machine has), against the clipped table decoder on the same frame.
+// the widest the machine has), against the clipped four-lane table decoder on the same frame.
 TEST(RunLengthWholeRows, EveryFormOfTheSpriteDecoderGivesTheTableBytes)
 {
     std::mt19937 rng(77);
@@ -149,13 +161,9 @@ TEST(RunLengthWholeRows, EveryFormOfTheSpriteDecoderGivesTheTableBytes)
             Surface reference(width + 5, height + 3, 2);
             reference.Randomise(rng);
             const Surface before = reference;
-            NormalRegistry registry;
             const Rect sr{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
             const Rect dr{3, 2, 3 + static_cast<int32_t>(width), 2 + static_cast<int32_t>(height)};
-            {
-                const PixelView dv = reference.View();
-                registry.Lookup(16, 4, 16, 0)(&unsized, &sr, &dv, &dr, &registry);
-            }
+            DrawFourLaneTables(unsized, sr, reference, dr);
             RunLength::Plane main = RunLength::MainPlaneOf(&source), edgePlane, coverage;
             const bool hasEdges = RunLength::EdgePlanesOf(&source, edgePlane, coverage);
             ASSERT_EQ(hasEdges, edges);
@@ -191,7 +199,7 @@ std::vector<std::vector<blittest::Cell>> LongRunCells(std::mt19937& rng, uint32_
     return cells;
 }
 
-// The runs decoded once, drawn in each instruction-set form, against the table decoder on the same
+// The runs decoded once, drawn in each instruction-set form, against the four-lane table decoder on the same
 // frame (which walks the codes): widths around the four- and eight-pixel windows, short and long runs,
 // opaque and edge runs that overlap (unchecked frames may), and rows starting below the first.
 TEST(RunLengthWholeRows, DecodedRunsGiveTheTableBytes)
@@ -217,14 +225,10 @@ TEST(RunLengthWholeRows, DecodedRunsGiveTheTableBytes)
                     Surface reference(width + 5, height + 3, 2);
                     reference.Randomise(rng);
                     const Surface before = reference;
-                    NormalRegistry registry;
                     const int32_t w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
                     const Rect sr{0, firstRow, w, h};
                     const Rect dr{3, 2, 3 + w, 2 + h - firstRow};
-                    {
-                        const PixelView dv = reference.View();
-                        registry.Lookup(16, 4, 16, 0)(&unsized, &sr, &dv, &dr, &registry);
-                    }
+                    DrawFourLaneTables(unsized, sr, reference, dr);
                     ExpectEveryForm(before, reference, name, [&](BlitForm form, const PixelView& dv) {
                         if (form == BlitForm::Sse2)
                             decoded->DrawSse2(source, sr, &dv, dr);
