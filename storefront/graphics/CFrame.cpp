@@ -366,6 +366,10 @@ void CFrame::BlitConverted(const CFrameInterface* source, const Rect& sourceRect
     ConverterRoutine routine = registry->SelectFor(&from, &to);
     if (routine != nullptr)
         routine(&from, &sourceRect, &to, &destRect, registry);
+    // A converter into run-length codes (the texture recolour) rewrites them in place: runs decoded
+    // from the old codes would go on drawing the old colours.
+    if (IsRunLength())
+        ForgetDecodedRuns();
 }
 
 void CFrame::CopyFrame(const CFrameInterface& source)

@@ -14,6 +14,7 @@
 #include "storefront/blit/BlitTables.h"
 #include "storefront/blit/NormalRegistry.h"
 #include "storefront/blit/PixelFormat.h"
+#include "storefront/blit/TileRegistry.h"
 #include "storefront/graphics/CFrame.h"
 
 namespace {
@@ -202,6 +203,43 @@ TEST(NormalConverterForms, DecodedSpriteRunsDrawTheDecodersBytes)
     EXPECT_NE(sprite.GetDecodedRuns(), nullptr) << "back to 16 bits";
     sprite.FreePixels();
     EXPECT_EQ(sprite.GetDecodedRuns(), nullptr) << "planes freed";
+}
+
+// A sprite recoloured in place by a texture (its codes rewritten) after a draw that decoded its runs
+// draws the new colours: the runs decoded from the old codes are dropped, at full strength and blended.
+TEST(NormalConverterForms, ARecolouredSpriteDrawsItsNewColours)
+{
+    std::mt19937 rng(47);
+    const uint32_t size = 24;
+    const DiscPlanes d = MakeDisc(size, 3.0f, rng);
+    const RunLengthPlane planes[5] = {{d.opaque.data(), static_cast<uint32_t>(d.opaque.size()), d.opaqueRows.data()},
+                                      {},
+                                      {},
+                                      {d.coverage.data(), static_cast<uint32_t>(d.coverage.size()), d.coverageRows.data()},
+                                      {d.edge.data(), static_cast<uint32_t>(d.edge.size()), d.edgeRows.data()}};
+    for (float alpha : {1.0f, 0.5f}) {
+        const std::string name = "alpha " + std::to_string(alpha);
+        CFrame sprite, texture;
+        ASSERT_TRUE(sprite.SetRunLengthPlanes(size, size, 16, PixelFormat::kRunLengthWide, planes)) << name;
+        texture.Create(8, 8, 16);
+        Randomise(texture, rng);
+        NormalRegistry registry;
+        registry.SetAlpha(alpha);
+        CFrame first, after, walked;
+        for (CFrame* frame : {&first, &after, &walked}) {
+            frame->Create(size, size, 16);
+            frame->FillBytes(0x5A);
+        }
+        first.DrawFrame(&sprite, 0, 0, &registry);
+        ASSERT_TRUE(sprite.DrawFrame(&texture, 0, 0, &TileRegistry::Instance())) << name;
+        after.DrawFrame(&sprite, 0, 0, &registry);
+        // The recoloured codes walked through the sprite's plain view, which carries no decoded runs.
+        const Rect r{0, 0, static_cast<int32_t>(size), static_cast<int32_t>(size)};
+        const PixelView from = sprite.GetPixelView(), to = walked.GetPixelView();
+        registry.SelectFor(&from, &to)(&from, &r, &to, &r, &registry);
+        EXPECT_NE(Bytes(first), Bytes(walked)) << name << ": the recolour changed nothing";
+        EXPECT_EQ(Bytes(after), Bytes(walked)) << name;
+    }
 }
 
 } // namespace
