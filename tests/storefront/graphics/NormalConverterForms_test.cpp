@@ -149,9 +149,9 @@ DiscPlanes MakeDisc(uint32_t size, float rim, std::mt19937& rng)
     return d;
 }
 
-// A two-plane sprite frame decodes its runs on its first draw, and draws with them
-// the bytes of decoding its codes, whole, from a lower row or clipped at the destination's edges; a
-// change of planes or format drops them.
+// A two-plane sprite frame decodes its runs on its first draw, and draws with them (at full strength
+// or blended at the registry's alpha) the bytes of decoding its codes, whole, from a lower row or
+// clipped at the destination's edges; a change of planes or format drops them.
 TEST(NormalConverterForms, DecodedSpriteRunsDrawTheDecodersBytes)
 {
     std::mt19937 rng(31);
@@ -173,21 +173,25 @@ TEST(NormalConverterForms, DecodedSpriteRunsDrawTheDecodersBytes)
             const std::vector<uint8_t> before = Bytes(dest);
             // The same draw through the sprite's plain view (which carries no decoded runs) walks the codes.
             const int32_t w = static_cast<int32_t>(size), right = static_cast<int32_t>(size) + 9 - w;
-            for (auto [x, y] : {std::pair{2, 1}, std::pair{2, -2}, std::pair{right, 3}, std::pair{-3, 1}}) {
-                CFrame decoded, walked;
-                for (CFrame* frame : {&decoded, &walked}) {
-                    frame->Create(size + 9, size + 4, 16);
-                    std::copy(before.begin(), before.end(), frame->GetPixels());
+            for (float alpha : {1.0f, 0.5f, 0.3f, 0.9f})
+                for (auto [x, y] : {std::pair{2, 1}, std::pair{2, -2}, std::pair{right, 3}, std::pair{-3, 1}}) {
+                    const std::string at = name + " alpha " + std::to_string(alpha) + " at " + std::to_string(x) +
+                                           ", " + std::to_string(y);
+                    CFrame decoded, walked;
+                    for (CFrame* frame : {&decoded, &walked}) {
+                        frame->Create(size + 9, size + 4, 16);
+                        std::copy(before.begin(), before.end(), frame->GetPixels());
+                    }
+                    NormalRegistry registry;
+                    registry.SetAlpha(alpha);
+                    decoded.DrawFrame(&sprite, x, y, &registry);
+                    const Rect sr{std::max(0, -x), std::max(0, -y), w, w};
+                    const Rect dr{x + sr.x1, y + sr.y1, x + w, y + w};
+                    const PixelView from = sprite.GetPixelView(), to = walked.GetPixelView();
+                    registry.SelectFor(&from, &to)(&from, &sr, &to, &dr, &registry);
+                    EXPECT_EQ(Bytes(decoded), Bytes(walked)) << at;
+                    EXPECT_NE(Bytes(decoded), before) << at;
                 }
-                NormalRegistry registry;
-                decoded.DrawFrame(&sprite, x, y, &registry);
-                const Rect sr{std::max(0, -x), std::max(0, -y), w, w};
-                const Rect dr{x + sr.x1, y + sr.y1, x + w, y + w};
-                const PixelView from = sprite.GetPixelView(), to = walked.GetPixelView();
-                registry.SelectFor(&from, &to)(&from, &sr, &to, &dr, &registry);
-                EXPECT_EQ(Bytes(decoded), Bytes(walked)) << name << " at " << x << ", " << y;
-                EXPECT_NE(Bytes(decoded), before) << name << " at " << x << ", " << y;
-            }
         }
     const DiscPlanes d = MakeDisc(8, 2.0f, rng);
     const RunLengthPlane planes[5] = {{d.opaque.data(), static_cast<uint32_t>(d.opaque.size()), d.opaqueRows.data()},
