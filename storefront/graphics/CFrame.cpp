@@ -353,7 +353,9 @@ bool CFrame::Blit(const CFrameInterface* source, Rect& sourceRect, Rect& destRec
 
 PixelView CFrame::FrameView(bool withDecodedRuns) const
 {
-    PixelView view(m_pixels, m_rowOffsets, GetPitch(), m_format, GetPalette());
+    // Only 8-bit sources read a frame's palette (its colours); the lookup is skipped for other depths.
+    const CPalette* palette = PixelFormat::BitsPerPixel(m_format) == 8 ? GetPalette() : nullptr;
+    PixelView view(m_pixels, m_rowOffsets, GetPitch(), m_format, palette);
     view.SetSize(m_width, m_height);
     for (uint32_t k = 0; k < 4; ++k)
         view.SetRunBlock(k, m_planes[k], m_planeRows[k]);
