@@ -488,9 +488,9 @@ namespace {
 
 // Copies and fills of one opaque run (2 to 126 bytes; joined copy runs may be longer and loop) with few
 // ways through, chosen by its length: a run of 65 to 128 bytes takes four 32-byte moves whose places
-// are clamped into the run (some may land on the same bytes), one of 32 to 64 bytes two, so a small sprite's rows of differing lengths
-// mostly take the same way and the length's branches are seldom mispredicted. No byte outside the
-// run is read or written.
+// are clamped into the run (some may land on the same bytes), one of 32 to 64 bytes two, so a small
+// sprite's rows of differing lengths mostly take the same way and the length's branches are seldom
+// mispredicted. No byte outside the run is read or written.
 OMBRISK_AVX2 inline void CopyRunAvx2(uint8_t* d, const uint8_t* s, size_t bytes)
 {
     if (bytes >= 32 && bytes <= 64) {
