@@ -23,7 +23,9 @@ void WholeRows16Avx2(const RunLength::Plane& opaque, const RunLength::Plane* edg
 
 // A two-plane 16-bit frame's runs decoded once: where each run lands, how long it is, and where its values
 // and coverage lie in the planes (offsets, not pointers, so it is drawn with the same frame's view).
-// Drawing whole rows at full strength then walks no codes. Edge runs are kept as lane groups where they
+// Drawing whole rows, at full strength or blended at the registry's level, then walks no codes; the
+// lane groups and the joined copy runs keep copies of the values, so the frame drops this whenever its
+// codes change. Edge runs are kept as lane groups where they
 // fit: eight pixels' values, coverage and step (the four-lane step for a run's first 4 x (n / 4) pixels,
 // the plain blend for the rest, as the span families do), either one window of eight pixels of a run or
 // two windows of four holding two short runs, blended in one step. A window's pixels outside its runs
