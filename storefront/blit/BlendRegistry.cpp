@@ -31,7 +31,7 @@ BlendRegistry::BlendRegistry() : m_simd(BlitUsesSimd())
     FillBlendLevelTables(g_blendLevels);
     RegisterShared(*this, m_simd);
     Register(8, 2, 8, 0, &BlendRoutines::FiveLevel8);
-    Register(16, 4, 16, 0, m_simd ? &NormalRoutines::RunLength16To16Simd : &NormalRoutines::RunLength16To16);
+    Register(16, 4, 16, 0, NormalRoutines::RunLength16To16For(m_simd));
     Register(24, 4, 24, 0, &TransparentMaskRoutines::RunLength24To24);
 }
 

@@ -24,7 +24,7 @@ NormalRegistry::NormalRegistry() : m_simd(BlitUsesSimd())
     Register(32, 0, 32, 0, &Copy32To32);
     Register(8, 2, 8, 0, &RunLength8To8);
     Register(8, 2, 16, 0, &RunLength8To565);
-    Register(16, 4, 16, 0, m_simd ? &RunLength16To16Simd : &RunLength16To16);
+    Register(16, 4, 16, 0, RunLength16To16For(m_simd));
     Register(16, 4, 24, 0, &RunLength16To24);
     Register(16, 4, 32, 0, &RunLength16To32);
 }

@@ -37,7 +37,13 @@ void Copy32To32(const PixelView*, const Rect*, const PixelView*, const Rect*, Co
 void RunLength8To8(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
 void RunLength8To565(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
 void RunLength16To16(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+// The four-lane family in the instruction-set form chosen at the call (ChosenBlitForm), and in each form.
 void RunLength16To16Simd(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void RunLength16To16Sse2(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+void RunLength16To16Avx2(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
+// What a registry registers for 16/4 -> 16, chosen once when it is built: the plain family, or the
+// four-lane family in the form chosen now (so no draw asks the processor record again).
+ConverterRoutine RunLength16To16For(bool simd);
 void RunLength16To24(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
 void RunLength16To32(const PixelView*, const Rect*, const PixelView*, const Rect*, ConverterRegistry*);
 } // namespace NormalRoutines

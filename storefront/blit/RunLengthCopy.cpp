@@ -3,6 +3,8 @@
 // written. Edge runs: the four-lane blend steps in line.
 #include "storefront/blit/RunLengthCopy.h"
 
+#include "storefront/blit/BlitTables.h"
+#include "storefront/blit/Blend565Step16.h"
 #include "storefront/blit/PixelFormat.h"
 #include "storefront/blit/Span565Steps.h"
 
@@ -283,6 +285,8 @@ void FillLanes(const DecodedRuns16::Run& run, uint32_t wx, uint32_t count, uint3
             l.quad[lane] = 0xFFFF;
             l.anyQuad = 1;
         }
+        if (!run.literal)
+            l.repeated[lane] = 0xFFFF;
     }
 }
 
@@ -436,28 +440,70 @@ std::unique_ptr<DecodedRuns16> DecodedRuns16::Build(const PixelView& source)
     out->m_opaqueOnly = height <= 0x10000 && out->m_lanes.empty() && std::all_of(out->m_rows.begin(), out->m_rows.end(), [](const Row& r) {
         return r.edgeRuns == 0;
     });
-    if (out->m_opaqueOnly) {
-        out->m_runRows.reserve(out->m_runs.size());
-        for (uint32_t y = 0; y < height; ++y)
-            out->m_runRows.insert(out->m_runRows.end(), out->m_rows[y].opaqueRuns, static_cast<uint16_t>(y));
-    }
+    out->JoinCopies(source.GetPixels());
     // Kept for the frame's life: no room left over from growing.
     out->m_runs.shrink_to_fit();
     out->m_lanes.shrink_to_fit();
+    out->m_copies.shrink_to_fit();
+    out->m_copyValues.shrink_to_fit();
     return out;
+}
+
+void DecodedRuns16::JoinCopies(const uint8_t* plane)
+{
+    for (uint32_t y = 0; y < m_height; ++y) {
+        Row& row = m_rows[y];
+        row.firstCopy = static_cast<uint32_t>(m_copies.size());
+        const Run* run = m_runs.data() + row.firstRun;
+        for (const Run* end = run + row.opaqueRuns; run != end;) {
+            const Run* last = run + 1;
+            while (last != end && last->x == last[-1].x + last[-1].n)
+                ++last;
+            Run copy = *run;
+            if (last - run > 1 || run->literal) {
+                // Joined runs become one literal: repeat values spelled out beside the literal ones.
+                copy.literal = 1;
+                copy.source = static_cast<uint32_t>(m_copyValues.size());
+                copy.n = 0;
+                for (; run != last; ++run) {
+                    for (uint32_t k = 0; k < run->n; ++k) {
+                        const uint8_t* value = run->literal ? plane + run->source + 2 * k : nullptr;
+                        m_copyValues.push_back(value != nullptr ? value[0] : static_cast<uint8_t>(run->source));
+                        m_copyValues.push_back(value != nullptr ? value[1] : static_cast<uint8_t>(run->source >> 8));
+                    }
+                    copy.n = static_cast<uint16_t>(copy.n + run->n);
+                }
+            } else {
+                run = last;
+            }
+            m_copies.push_back(copy);
+            if (m_opaqueOnly)
+                m_copyRows.push_back(static_cast<uint16_t>(y));
+        }
+        row.copies = static_cast<uint32_t>(m_copies.size()) - row.firstCopy;
+    }
 }
 
 namespace {
 
-// Copies and fills of one opaque run (2 to 126 bytes) with few ways through, chosen by its length:
-// a run of more than 64 bytes takes four 32-byte moves whose places are clamped into the run (some may
-// land on the same bytes), one of 32 to 64 bytes two, so a small sprite's rows of differing lengths
-// mostly take the same way and the length's branches are seldom mispredicted. No byte outside the
-// run is read or written.
+// Copies and fills of one opaque run (2 to 126 bytes; joined copy runs may be longer and loop) with few
+// ways through, chosen by its length: a run of 65 to 128 bytes takes four 32-byte moves whose places
+// are clamped into the run (some may land on the same bytes), one of 32 to 64 bytes two, so a small
+// sprite's rows of differing lengths mostly take the same way and the length's branches are seldom
+// mispredicted. No byte outside the run is read or written.
 OMBRISK_AVX2 inline void CopyRunAvx2(uint8_t* d, const uint8_t* s, size_t bytes)
 {
     if (bytes >= 32 && bytes <= 64) {
         const __m256i head = Load256(s), tail = Load256(s + bytes - 32);
+        Store256(d, head);
+        Store256(d + bytes - 32, tail);
+    } else if (bytes > 128) {
+        // Joined runs: a loop of stores aligned to 32 bytes (an unaligned one splits a cache line every
+        // other time), the first and last moves unaligned and overlapping it.
+        const __m256i head = Load256(s), tail = Load256(s + bytes - 32);
+        const size_t skew = 32 - (reinterpret_cast<uintptr_t>(d) & 31);
+        for (size_t i = skew; i + 32 < bytes; i += 32)
+            _mm256_store_si256(reinterpret_cast<__m256i*>(d + i), Load256(s + i));
         Store256(d, head);
         Store256(d + bytes - 32, tail);
     } else if (bytes > 64) {
@@ -508,7 +554,11 @@ inline void CopyClamped128(uint8_t* d, const uint8_t* s, size_t bytes)
 
 inline void CopyRunSse2(uint8_t* d, const uint8_t* s, size_t bytes)
 {
-    if (bytes > 64)
+    if (bytes > 128) {
+        for (size_t i = 0; i + 16 < bytes; i += 16)
+            Store128(d + i, Load128(s + i));
+        Store128(d + bytes - 16, Load128(s + bytes - 16));
+    } else if (bytes > 64)
         CopyClamped128<8>(d, s, bytes);
     else if (bytes >= 16)
         CopyClamped128<4>(d, s, bytes);
@@ -557,27 +607,28 @@ __attribute__((always_inline)) inline void DecodedRuns16::Draw(const PixelView& 
     // could otherwise alias the tables and rectangles and have them read again on every run.
     uint8_t* const pixels = d->GetPixels();
     const uint32_t* const destRows = d->GetRowOffsets();
-    const uint8_t* const opaque = source.GetPixels();
     const uint32_t rows = static_cast<uint32_t>(dr.y2 - dr.y1);
     const uint32_t firstRow = static_cast<uint32_t>(sr.y1);
     const size_t left = static_cast<size_t>(dr.x1);
     const Row* const rowTable = m_rows.data() + firstRow;
     const Run* const runs = m_runs.data();
-    auto opaqueRun = [opaque](uint8_t* at, const Run& run) {
+    const Run* const copies = m_copies.data();
+    const uint8_t* const values = m_copyValues.data();
+    auto opaqueRun = [values](uint8_t* at, const Run& run) {
         if constexpr (Avx2)
-            OpaqueRunAvx2(at, opaque, run);
+            OpaqueRunAvx2(at, values, run);
         else
-            OpaqueRunSse2(at, opaque, run);
+            OpaqueRunSse2(at, values, run);
     };
     if (rows == 0)
         return;
     if (m_opaqueOnly) {
         // No edge runs anywhere: the rows' runs lie one after another, each knowing its row, so one
         // loop walks them with no per-row loop to enter and leave.
-        const Run* run = runs + rowTable[0].firstRun;
-        const Run* const end = runs + rowTable[rows - 1].firstRun + rowTable[rows - 1].opaqueRuns;
+        const Run* run = copies + rowTable[0].firstCopy;
+        const Run* const end = copies + rowTable[rows - 1].firstCopy + rowTable[rows - 1].copies;
         const uint32_t* const rowOffsets = destRows + dr.y1;
-        const uint16_t* rowOf = m_runRows.data() + (run - runs);
+        const uint16_t* rowOf = m_copyRows.data() + (run - copies);
         for (; run != end; ++run, ++rowOf) {
             const uint32_t y = *rowOf - firstRow;
             uint8_t* at = pixels + (static_cast<size_t>(rowOffsets[y]) + left + run->x) * 2;
@@ -591,9 +642,10 @@ __attribute__((always_inline)) inline void DecodedRuns16::Draw(const PixelView& 
     for (uint32_t y = 0; y < rows; ++y) {
         const Row r = rowTable[y];
         uint8_t* row = pixels + (static_cast<size_t>(destRows[dr.y1 + static_cast<int32_t>(y)]) + left) * 2;
-        const Run* run = runs + r.firstRun;
-        for (const Run* end = run + r.opaqueRuns; run != end; ++run)
-            opaqueRun(row + 2 * static_cast<size_t>(run->x), *run);
+        const Run* copy = copies + r.firstCopy;
+        for (const Run* end = copy + r.copies; copy != end; ++copy)
+            opaqueRun(row + 2 * static_cast<size_t>(copy->x), *copy);
+        const Run* run = runs + r.firstRun + r.opaqueRuns;
         const Lanes* lanes = lanesTable + r.firstLanes;
         for (const Lanes* end = lanes + r.lanes; lanes != end; ++lanes)
             BlendLanes(*lanes, row);
@@ -605,6 +657,142 @@ __attribute__((always_inline)) inline void DecodedRuns16::Draw(const PixelView& 
                 SpanParts::QuadRepeatCoverage<Weight::Coverage>(at, run->source, cover[run->coverage], run->n);
         }
     }
+}
+
+namespace {
+
+// Row L's entries (round(c x L / 255), the alpha row) computed in lanes: exact for 8-bit c and L.
+inline __m128i AlphaRowLanes(__m128i product)
+{
+    const __m128i t = _mm_add_epi16(product, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// One lane group of edge runs at the combined weight of level L: groups of a literal run take
+// (c x L) >> 8, groups of a repeat run and every run's tail take row L's entry for c.
+inline void BlendLanesAt(const DecodedRuns16::Lanes& lanes, uint8_t* row, __m128i level)
+{
+    uint8_t* first = row + 2 * static_cast<size_t>(lanes.x[0]);
+    uint8_t* second = row + 2 * static_cast<size_t>(lanes.x[1]);
+    __m128i d;
+    if (lanes.shape == DecodedRuns16::kEight)
+        d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+    else
+        d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first));
+    if (lanes.shape == DecodedRuns16::kTwoFours)
+        d = _mm_unpacklo_epi64(d, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
+    const __m128i s = LoadLanes(lanes.value);
+    const __m128i product = _mm_mullo_epi16(LoadLanes(lanes.weight), level);
+    const __m128i rowWeight = AlphaRowLanes(product);
+    __m128i out = Blend565PlainSse2(s, d, rowWeight);
+    if (lanes.anyQuad) {
+        const __m128i quadWeight = Select(LoadLanes(lanes.repeated), rowWeight, _mm_srli_epi16(product, 8));
+        out = Select(LoadLanes(lanes.quad), Blend565QuadSse2(s, d, quadWeight), out);
+    }
+    out = Select(LoadLanes(lanes.keep), d, out);
+    if (lanes.shape == DecodedRuns16::kEight) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(first), out);
+        return;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(first), out);
+    if (lanes.shape == DecodedRuns16::kTwoFours)
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(second), _mm_unpackhi_epi64(out, out));
+}
+
+// One opaque run blended at one weight: its whole groups of four by the four-lane step (sixteen lanes
+// at a time in the AVX2 form, then eight, then four), its last n mod 4 pixels plainly, in lanes.
+// `values` are the run's literal pixels, or null for a repeat run of `splat`'s value. This part takes
+// the run from pixel k on, once fewer than sixteen of its grouped pixels are left.
+__attribute__((always_inline)) inline void BlendOpaqueRunFrom(uint32_t k, uint8_t* d, const uint8_t* values,
+                                                              __m128i splat, uint32_t n, __m128i weight)
+{
+    using namespace SpanParts;
+    const uint32_t grouped = n & ~3u;
+    for (; k + 8 <= grouped; k += 8)
+        Store8(d + 2 * k, Blend565QuadSse2(values != nullptr ? Load8(values + 2 * k) : splat, Load8(d + 2 * k), weight));
+    if (k < grouped)
+        Store4(d + 2 * k, Blend565QuadSse2(values != nullptr ? Load4(values + 2 * k) : splat, Load4(d + 2 * k), weight));
+    const uint32_t t = n - grouped;
+    if (t != 0) {
+        uint8_t* at = d + 2 * grouped;
+        const __m128i s = values != nullptr ? LoadTail(values + 2 * grouped, t) : splat;
+        StoreTail(at, Blend565PlainSse2(s, LoadTail(at, t), weight), t);
+    }
+}
+
+inline void BlendOpaqueRunSse2(uint8_t* d, const uint8_t* values, uint32_t value, uint32_t n, __m128i weight)
+{
+    BlendOpaqueRunFrom(0, d, values, _mm_set1_epi16(static_cast<short>(value)), n, weight);
+}
+
+OMBRISK_AVX2 inline void BlendOpaqueRunAvx2(uint8_t* d, const uint8_t* values, uint32_t value, uint32_t n,
+                                            __m128i weight)
+{
+    const __m128i splat = _mm_set1_epi16(static_cast<short>(value));
+    const __m256i wide = _mm256_broadcastsi128_si256(weight);
+    const __m256i splatWide = _mm256_broadcastsi128_si256(splat);
+    const uint32_t grouped = n & ~3u;
+    uint32_t k = 0;
+    for (; k + 16 <= grouped; k += 16) {
+        const __m256i s = values != nullptr ? Load256(values + 2 * k) : splatWide;
+        Store256(d + 2 * k, Blend565Step16(s, Load256(d + 2 * k), wide));
+    }
+    BlendOpaqueRunFrom(k, d, values, splat, n, weight);
+}
+
+} // namespace
+
+template <bool Avx2>
+__attribute__((always_inline)) inline void DecodedRuns16::DrawBlend(const PixelView& source, const Rect& sr,
+                                                                    const PixelView* d, const Rect& dr,
+                                                                    uint32_t level) const
+{
+    using SpanParts::Weight;
+    uint8_t* const pixels = d->GetPixels();
+    const uint32_t* const destRows = d->GetRowOffsets();
+    const uint8_t* const opaque = source.GetPixels();
+    const uint8_t* const edge = source.GetRunBlock(3);
+    const uint8_t* const cover = source.GetRunBlock(2);
+    const uint32_t rows = static_cast<uint32_t>(dr.y2 - dr.y1);
+    const size_t left = static_cast<size_t>(dr.x1);
+    const Row* const rowTable = m_rows.data() + sr.y1;
+    const Run* const runs = m_runs.data();
+    const Lanes* const lanesTable = m_lanes.data();
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(level & 0xFF));
+    for (uint32_t y = 0; y < rows; ++y) {
+        const Row r = rowTable[y];
+        uint8_t* row = pixels + (static_cast<size_t>(destRows[dr.y1 + static_cast<int32_t>(y)]) + left) * 2;
+        const Run* run = runs + r.firstRun;
+        for (const Run* end = run + r.opaqueRuns; run != end; ++run)
+            if constexpr (Avx2)
+                BlendOpaqueRunAvx2(row + 2 * static_cast<size_t>(run->x),
+                                   run->literal ? opaque + run->source : nullptr, run->source, run->n, weight);
+            else
+                BlendOpaqueRunSse2(row + 2 * static_cast<size_t>(run->x),
+                                   run->literal ? opaque + run->source : nullptr, run->source, run->n, weight);
+        const Lanes* lanes = lanesTable + r.firstLanes;
+        for (const Lanes* end = lanes + r.lanes; lanes != end; ++lanes)
+            BlendLanesAt(*lanes, row, weight);
+        for (const Run* end = run + r.edgeRuns; run != end; ++run) {
+            uint8_t* at = row + 2 * static_cast<size_t>(run->x);
+            if (run->literal)
+                SpanParts::QuadLiteralCoverage<Weight::Combined>(at, edge + run->source, cover + run->coverage, run->n);
+            else
+                SpanParts::QuadRepeatCoverage<Weight::Combined>(at, run->source, cover[run->coverage], run->n);
+        }
+    }
+}
+
+void DecodedRuns16::DrawBlendSse2(const PixelView& source, const Rect& sr, const PixelView* d, const Rect& dr,
+                                  uint32_t level) const
+{
+    DrawBlend<false>(source, sr, d, dr, level);
+}
+
+OMBRISK_AVX2 void DecodedRuns16::DrawBlendAvx2(const PixelView& source, const Rect& sr, const PixelView* d,
+                                               const Rect& dr, uint32_t level) const
+{
+    DrawBlend<true>(source, sr, d, dr, level);
 }
 
 void DecodedRuns16::DrawSse2(const PixelView& source, const Rect& sr, const PixelView* d, const Rect& dr) const

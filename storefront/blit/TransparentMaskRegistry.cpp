@@ -22,7 +22,7 @@ TransparentMaskRegistry::TransparentMaskRegistry() : m_simd(BlitUsesSimd())
     Register(32, 0, 32, 0, &NormalRoutines::Copy32To32);
     Register(8, 2, 8, 0, &NormalRoutines::RunLength8To8);
     Register(8, 2, 16, 0, &NormalRoutines::RunLength8To565);
-    Register(16, 4, 16, 0, m_simd ? &NormalRoutines::RunLength16To16Simd : &NormalRoutines::RunLength16To16);
+    Register(16, 4, 16, 0, NormalRoutines::RunLength16To16For(m_simd));
     Register(16, 4, 32, 0, &NormalRoutines::RunLength16To32);
     Register(24, 4, 24, 0, &RunLength24To24);
     Register(24, 4, 32, 0, &RunLength24To32);

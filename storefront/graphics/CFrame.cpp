@@ -351,21 +351,33 @@ bool CFrame::Blit(const CFrameInterface* source, Rect& sourceRect, Rect& destRec
     return true;
 }
 
+PixelView CFrame::FrameView(bool withDecodedRuns) const
+{
+    // Only 8-bit sources read a frame's palette (its colours); the lookup is skipped for other depths.
+    const CPalette* palette = PixelFormat::BitsPerPixel(m_format) == 8 ? GetPalette() : nullptr;
+    PixelView view(m_pixels, m_rowOffsets, GetPitch(), m_format, palette);
+    view.SetSize(m_width, m_height);
+    for (uint32_t k = 0; k < 4; ++k)
+        view.SetRunBlock(k, m_planes[k], m_planeRows[k]);
+    if (withDecodedRuns && IsRunLength())
+        view.SetDecodedRuns(GetDecodedRuns());
+    return view;
+}
+
 void CFrame::BlitConverted(const CFrameInterface* source, const Rect& sourceRect, const Rect& destRect,
                            ConverterRegistry* registry)
 {
-    PixelView from = source->GetPixelView();
     // A frame's own decoded runs go with its view (only while the view shows that frame's codes).
-    if (source->IsKindOf(CFrame::GetStaticClassInfo())) {
-        const CFrame* frame = static_cast<const CFrame*>(source);
-        const RunLengthCopy::DecodedRuns16* runs = frame->GetDecodedRuns();
-        if (runs != nullptr && from.GetPixels() == frame->m_pixels)
-            from.SetDecodedRuns(runs);
-    }
-    const PixelView to = GetPixelView();
+    const bool frameSource = source->IsKindOf(CFrame::GetStaticClassInfo());
+    const PixelView from = frameSource ? static_cast<const CFrame*>(source)->FrameView(true) : source->GetPixelView();
+    const PixelView to = FrameView(false);
     ConverterRoutine routine = registry->SelectFor(&from, &to);
     if (routine != nullptr)
         routine(&from, &sourceRect, &to, &destRect, registry);
+    // A converter into run-length codes (the texture recolour) rewrites them in place: runs decoded
+    // from the old codes would go on drawing the old colours.
+    if (IsRunLength())
+        ForgetDecodedRuns();
 }
 
 void CFrame::CopyFrame(const CFrameInterface& source)

@@ -38,25 +38,25 @@ public:
     using CFrameInterface::FillRect;
     uint32_t GetBitsPerPixel() const override;
     uint32_t GetBytesPerPixel() const override;
-    uint8_t* GetPixels() const override { return m_pixels; }
-    uint8_t* GetPlane2() const override { return m_planes[0]; }
-    uint8_t* GetPlane3() const override { return m_planes[1]; }
-    uint8_t* GetPlane4() const override { return m_planes[2]; }
-    uint8_t* GetPlane5() const override { return m_planes[3]; }
+    uint8_t* GetPixels() const final { return m_pixels; }
+    uint8_t* GetPlane2() const final { return m_planes[0]; }
+    uint8_t* GetPlane3() const final { return m_planes[1]; }
+    uint8_t* GetPlane4() const final { return m_planes[2]; }
+    uint8_t* GetPlane5() const final { return m_planes[3]; }
     void GetRect(Rect& out) const override;
-    uint32_t GetFormat() const override { return m_format; }
-    uint32_t GetHeight() const override { return m_height; }
-    uint32_t GetPitch() const override { return m_rowOffsets != nullptr ? m_rowOffsets[1] : 0; }
+    uint32_t GetFormat() const final { return m_format; }
+    uint32_t GetHeight() const final { return m_height; }
+    uint32_t GetPitch() const final { return m_rowOffsets != nullptr ? m_rowOffsets[1] : 0; }
     uint32_t GetWidthShift() const override { return m_widthShift; }
     uint32_t GetHeightShift() const override { return m_heightShift; }
     int32_t GetX() const override { return m_x; }
     int32_t GetY() const override { return m_y; }
-    uint32_t GetWidth() const override { return m_width; }
-    const uint32_t* GetRowOffsets() const override { return m_rowOffsets; }
-    const uint32_t* GetPlane2Rows() const override { return m_planeRows[0]; }
-    const uint32_t* GetPlane3Rows() const override { return m_planeRows[1]; }
-    const uint32_t* GetPlane4Rows() const override { return m_planeRows[2]; }
-    const uint32_t* GetPlane5Rows() const override { return m_planeRows[3]; }
+    uint32_t GetWidth() const final { return m_width; }
+    const uint32_t* GetRowOffsets() const final { return m_rowOffsets; }
+    const uint32_t* GetPlane2Rows() const final { return m_planeRows[0]; }
+    const uint32_t* GetPlane3Rows() const final { return m_planeRows[1]; }
+    const uint32_t* GetPlane4Rows() const final { return m_planeRows[2]; }
+    const uint32_t* GetPlane5Rows() const final { return m_planeRows[3]; }
     void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, CColour& colour) override;
     // Through the blitters' line routine, clipped to the frame's own pixels; plain rows at 8, 16 and
     // 24 bits only (run-length and 32-bit frames draw nothing).
@@ -68,7 +68,7 @@ public:
     void ApplyTableToRect(const Rect& rect, const uint8_t* table) override;
     using CFrameInterface::ApplyTableToRect;
     // The palette of the holder in the frame's "Palette" dynamic value.
-    CPalette* GetPalette() const override;
+    CPalette* GetPalette() const final;
 
     // Runs the registry's routine for (source, this) on rectangles already clipped and local.
     virtual void BlitConverted(const CFrameInterface* source, const Rect& sourceRect, const Rect& destRect,
@@ -144,6 +144,9 @@ public:
 
 private:
     static void DeclareProperties(CClassInfo* info);
+    // GetPixelView's record read straight from the members (the getters it calls are final here), and
+    // the frame's decoded runs when asked: a draw builds two views, so they cost no virtual calls.
+    PixelView FrameView(bool withDecodedRuns) const;
     // Every change of planes or format drops the decoded runs.
     void ForgetDecodedRuns();
     bool IsRunLength() const;

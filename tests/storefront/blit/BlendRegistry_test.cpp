@@ -39,7 +39,7 @@ TEST(BlendRegistry, RegistersItsPairsInOrder)
         {"32 to 32", 32, 0, 32, 0, &NormalRoutines::Copy32To32, &NormalRoutines::Copy32To32},
         {"8 run-length", 8, 2, 8, 0, &FiveLevel8, &FiveLevel8Amplify},
         {"16 two-plane", 16, 4, 16, 0,
-         b.UsesSimd() ? &NormalRoutines::RunLength16To16Simd : &NormalRoutines::RunLength16To16,
+         NormalRoutines::RunLength16To16For(b.UsesSimd()),
          a.UsesSimd() ? &Amplify16Simd : &Amplify16},
         {"24 two-plane", 24, 4, 24, 0, &TransparentMaskRoutines::RunLength24To24,
          &TransparentMaskRoutines::RunLength24To24},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -112,6 +113,19 @@ PixelView TwoPlaneView(Plane& opaque, Plane& edge, uint32_t width, bool edges)
     return source;
 }
 
+// The four-lane span tables' picture of a frame: the SIMD family's converter called directly on a view
+// of unknown size, so it walks the codes through those tables whatever the plain switch says. The
+// registry's own choice is no reference here: under the switch it is the plain family, whose edge
+// blends truncate where the four-lane ones round, by design.
+void DrawFourLaneTables(const PixelView& unsized, const Rect& sr, Surface& dest, const Rect& dr, float alpha = 1.0f)
+{
+    ASSERT_EQ(unsized.GetWidth(), 0u);
+    NormalRegistry registry;
+    registry.SetAlpha(alpha);
+    const PixelView dv = dest.View();
+    NormalRoutines::RunLength16To16Simd(&unsized, &sr, &dv, &dr, &registry);
+}
+
 // Draws into a copy of `before` in each instruction-set form the machine has; each must give `want`.
 void ExpectEveryForm(const Surface& before, const Surface& want, const std::string& name,
                      const std::function<void(BlitForm, const PixelView&)>& draw)
@@ -134,7 +148,7 @@ TEST(RunLengthWholeRows, WholeRowsGiveTheClippedDecodersBytes)
 }
 
 // Both instruction-set forms of the one-pass sprite decoder, called directly (the converter picks only
-// the widest the machine has), against the clipped table decoder on the same frame.
+// the widest the machine has), against the clipped four-lane table decoder on the same frame.
 TEST(RunLengthWholeRows, EveryFormOfTheSpriteDecoderGivesTheTableBytes)
 {
     std::mt19937 rng(77);
@@ -149,13 +163,9 @@ TEST(RunLengthWholeRows, EveryFormOfTheSpriteDecoderGivesTheTableBytes)
             Surface reference(width + 5, height + 3, 2);
             reference.Randomise(rng);
             const Surface before = reference;
-            NormalRegistry registry;
             const Rect sr{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
             const Rect dr{3, 2, 3 + static_cast<int32_t>(width), 2 + static_cast<int32_t>(height)};
-            {
-                const PixelView dv = reference.View();
-                registry.Lookup(16, 4, 16, 0)(&unsized, &sr, &dv, &dr, &registry);
-            }
+            DrawFourLaneTables(unsized, sr, reference, dr);
             RunLength::Plane main = RunLength::MainPlaneOf(&source), edgePlane, coverage;
             const bool hasEdges = RunLength::EdgePlanesOf(&source, edgePlane, coverage);
             ASSERT_EQ(hasEdges, edges);
@@ -191,47 +201,55 @@ std::vector<std::vector<blittest::Cell>> LongRunCells(std::mt19937& rng, uint32_
     return cells;
 }
 
-// The runs decoded once, drawn in each instruction-set form, against the table decoder on the same
+// The runs decoded once, drawn in each instruction-set form, against the four-lane table decoder on the same
 // frame (which walks the codes): widths around the four- and eight-pixel windows, short and long runs,
-// opaque and edge runs that overlap (unchecked frames may), and rows starting below the first.
+// opaque and edge runs that overlap (unchecked frames may), and rows starting below the first; at full
+// strength (the decoded runs' own draw) and blended at the registry's alpha (through the converter of
+// each form, handed a view that carries the decoded runs).
 TEST(RunLengthWholeRows, DecodedRunsGiveTheTableBytes)
 {
     std::mt19937 rng(93);
-    for (uint32_t width : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 16u, 17u, 33u, 64u, 130u})
-        for (bool longRuns : {false, true})
-            for (bool edges : {false, true})
-                for (int32_t firstRow : {0, 2}) {
-                    const std::string name = "width " + std::to_string(width) + (longRuns ? " long runs" : " short runs") +
-                                             (edges ? " with edges" : "") + " from row " + std::to_string(firstRow);
-                    const uint32_t height = 7;
-                    auto cellsOf = [&] {
-                        return longRuns ? LongRunCells(rng, width, height)
-                                        : blittest::RandomCells(rng, width, height, 0xFFFF, true);
-                    };
-                    Plane opaque(cellsOf(), 2), edge(cellsOf(), 2);
-                    PixelView source = TwoPlaneView(opaque, edge, width, edges);
-                    PixelView unsized = source;
-                    source.SetSize(width, height);
-                    const auto decoded = RunLengthCopy::DecodedRuns16::Build(source);
-                    ASSERT_NE(decoded, nullptr) << name;
-                    Surface reference(width + 5, height + 3, 2);
-                    reference.Randomise(rng);
-                    const Surface before = reference;
-                    NormalRegistry registry;
-                    const int32_t w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
-                    const Rect sr{0, firstRow, w, h};
-                    const Rect dr{3, 2, 3 + w, 2 + h - firstRow};
-                    {
-                        const PixelView dv = reference.View();
-                        registry.Lookup(16, 4, 16, 0)(&unsized, &sr, &dv, &dr, &registry);
+    for (float alpha : {1.0f, 0.5f, 0.03f, 0.7f, 0.99f})
+        for (uint32_t width : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 16u, 17u, 33u, 64u, 130u})
+            for (bool longRuns : {false, true})
+                for (bool edges : {false, true})
+                    for (int32_t firstRow : {0, 2}) {
+                        const std::string name = "width " + std::to_string(width) + (longRuns ? " long runs" : " short runs") +
+                                                 (edges ? " with edges" : "") + " from row " + std::to_string(firstRow) +
+                                                 " alpha " + std::to_string(alpha);
+                        const uint32_t height = 7;
+                        auto cellsOf = [&] {
+                            return longRuns ? LongRunCells(rng, width, height)
+                                            : blittest::RandomCells(rng, width, height, 0xFFFF, true);
+                        };
+                        Plane opaque(cellsOf(), 2), edge(cellsOf(), 2);
+                        PixelView source = TwoPlaneView(opaque, edge, width, edges);
+                        PixelView unsized = source;
+                        source.SetSize(width, height);
+                        const auto decoded = RunLengthCopy::DecodedRuns16::Build(source);
+                        ASSERT_NE(decoded, nullptr) << name;
+                        Surface reference(width + 5, height + 3, 2);
+                        reference.Randomise(rng);
+                        const Surface before = reference;
+                        const int32_t w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
+                        const Rect sr{0, firstRow, w, h};
+                        const Rect dr{3, 2, 3 + w, 2 + h - firstRow};
+                        DrawFourLaneTables(unsized, sr, reference, dr, alpha);
+                        PixelView carrying = source;
+                        carrying.SetDecodedRuns(decoded.get());
+                        NormalRegistry registry;
+                        registry.SetAlpha(alpha);
+                        ExpectEveryForm(before, reference, name, [&](BlitForm form, const PixelView& dv) {
+                            if (alpha < 1.0f && form == BlitForm::Sse2)
+                                NormalRoutines::RunLength16To16Sse2(&carrying, &sr, &dv, &dr, &registry);
+                            else if (alpha < 1.0f)
+                                NormalRoutines::RunLength16To16Avx2(&carrying, &sr, &dv, &dr, &registry);
+                            else if (form == BlitForm::Sse2)
+                                decoded->DrawSse2(source, sr, &dv, dr);
+                            else
+                                decoded->DrawAvx2(source, sr, &dv, dr);
+                        });
                     }
-                    ExpectEveryForm(before, reference, name, [&](BlitForm form, const PixelView& dv) {
-                        if (form == BlitForm::Sse2)
-                            decoded->DrawSse2(source, sr, &dv, dr);
-                        else
-                            decoded->DrawAvx2(source, sr, &dv, dr);
-                    });
-                }
 }
 
 // Opaque runs of every length a code can hold (1 to 63 pixels), literal or repeated, each on a row of
@@ -294,6 +312,52 @@ TEST(RunLengthWholeRows, OpaqueRunsOfEveryLengthAreCopiedExactly)
                 decoded->DrawAvx2(source, sr, &dv, dr);
         });
     }
+}
+
+// Opaque runs that touch (a literal longer than a code holds, repeats beside literals) are joined into
+// one copy of up to a row: rows of 64 to 260 touching pixels, starting at columns 0 to 16 so the
+// destination's alignment changes from row to row, copied by each form's loop exactly (and, blended,
+// still grouped run by run).
+TEST(RunLengthWholeRows, JoinedOpaqueRunsAreCopiedExactly)
+{
+    std::mt19937 rng(71);
+    const uint32_t lengths[] = {64, 65, 100, 126, 127, 128, 129, 130, 190, 200, 255, 260};
+    const uint32_t width = 280, height = static_cast<uint32_t>(std::size(lengths)) * 2;
+    std::vector<std::vector<blittest::Cell>> cells(height, std::vector<blittest::Cell>(width));
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint32_t start = y % 17, length = lengths[y / 2];
+        for (uint32_t k = 0; k < length; ++k) {
+            // Odd rows: a stretch of one value every 50 pixels (repeat codes) between literal ones.
+            const bool repeated = y % 2 == 1 && (k / 50) % 2 == 1;
+            cells[y][start + k] = {true, repeated ? 0x1234u : static_cast<uint32_t>(rng() & 0xFFFF), 255};
+        }
+    }
+    Plane opaque(cells, 2), edge(std::vector<std::vector<blittest::Cell>>(height, std::vector<blittest::Cell>(width)), 2);
+    PixelView source = TwoPlaneView(opaque, edge, width, false);
+    PixelView unsized = source;
+    source.SetSize(width, height);
+    const auto decoded = RunLengthCopy::DecodedRuns16::Build(source);
+    ASSERT_NE(decoded, nullptr);
+    PixelView carrying = source;
+    carrying.SetDecodedRuns(decoded.get());
+    for (float alpha : {1.0f, 0.5f})
+        for (int32_t left : {0, 1, 3}) {
+            const std::string name = "alpha " + std::to_string(alpha) + " at column " + std::to_string(left);
+            Surface reference(width + 5, height + 1, 2);
+            reference.Randomise(rng);
+            const Surface before = reference;
+            const Rect sr{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
+            const Rect dr{left, 1, left + static_cast<int32_t>(width), 1 + static_cast<int32_t>(height)};
+            DrawFourLaneTables(unsized, sr, reference, dr, alpha);
+            NormalRegistry registry;
+            registry.SetAlpha(alpha);
+            ExpectEveryForm(before, reference, name, [&](BlitForm form, const PixelView& dv) {
+                if (form == BlitForm::Sse2)
+                    NormalRoutines::RunLength16To16Sse2(&carrying, &sr, &dv, &dr, &registry);
+                else
+                    NormalRoutines::RunLength16To16Avx2(&carrying, &sr, &dv, &dr, &registry);
+            });
+        }
 }
 
 // Only sized 16-bit two-plane frames are decoded.

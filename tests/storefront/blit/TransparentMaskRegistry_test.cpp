@@ -37,7 +37,7 @@ TEST(TransparentMaskRegistry, RegistersItsPairsInOrder)
         {32, 0, 32, 0, &NormalRoutines::Copy32To32},
         {8, 2, 8, 0, &NormalRoutines::RunLength8To8},
         {8, 2, 16, 0, &NormalRoutines::RunLength8To565},
-        {16, 4, 16, 0, r.UsesSimd() ? &NormalRoutines::RunLength16To16Simd : &NormalRoutines::RunLength16To16},
+        {16, 4, 16, 0, NormalRoutines::RunLength16To16For(r.UsesSimd())},
         {16, 4, 32, 0, &NormalRoutines::RunLength16To32},
         {24, 4, 24, 0, &RunLength24To24},
         {24, 4, 32, 0, &RunLength24To32},

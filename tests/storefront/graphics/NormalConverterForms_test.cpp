@@ -14,6 +14,7 @@
 #include "storefront/blit/BlitTables.h"
 #include "storefront/blit/NormalRegistry.h"
 #include "storefront/blit/PixelFormat.h"
+#include "storefront/blit/TileRegistry.h"
 #include "storefront/graphics/CFrame.h"
 
 namespace {
@@ -148,9 +149,9 @@ DiscPlanes MakeDisc(uint32_t size, float rim, std::mt19937& rng)
     return d;
 }
 
-// A two-plane sprite frame decodes its runs on its first draw, and draws with them
-// the bytes of decoding its codes, whole, from a lower row or clipped at the destination's edges; a
-// change of planes or format drops them.
+// A two-plane sprite frame decodes its runs on its first draw, and draws with them (at full strength
+// or blended at the registry's alpha) the bytes of decoding its codes, whole, from a lower row or
+// clipped at the destination's edges; a change of planes or format drops them.
 TEST(NormalConverterForms, DecodedSpriteRunsDrawTheDecodersBytes)
 {
     std::mt19937 rng(31);
@@ -172,21 +173,25 @@ TEST(NormalConverterForms, DecodedSpriteRunsDrawTheDecodersBytes)
             const std::vector<uint8_t> before = Bytes(dest);
             // The same draw through the sprite's plain view (which carries no decoded runs) walks the codes.
             const int32_t w = static_cast<int32_t>(size), right = static_cast<int32_t>(size) + 9 - w;
-            for (auto [x, y] : {std::pair{2, 1}, std::pair{2, -2}, std::pair{right, 3}, std::pair{-3, 1}}) {
-                CFrame decoded, walked;
-                for (CFrame* frame : {&decoded, &walked}) {
-                    frame->Create(size + 9, size + 4, 16);
-                    std::copy(before.begin(), before.end(), frame->GetPixels());
+            for (float alpha : {1.0f, 0.5f, 0.3f, 0.9f})
+                for (auto [x, y] : {std::pair{2, 1}, std::pair{2, -2}, std::pair{right, 3}, std::pair{-3, 1}}) {
+                    const std::string at = name + " alpha " + std::to_string(alpha) + " at " + std::to_string(x) +
+                                           ", " + std::to_string(y);
+                    CFrame decoded, walked;
+                    for (CFrame* frame : {&decoded, &walked}) {
+                        frame->Create(size + 9, size + 4, 16);
+                        std::copy(before.begin(), before.end(), frame->GetPixels());
+                    }
+                    NormalRegistry registry;
+                    registry.SetAlpha(alpha);
+                    decoded.DrawFrame(&sprite, x, y, &registry);
+                    const Rect sr{std::max(0, -x), std::max(0, -y), w, w};
+                    const Rect dr{x + sr.x1, y + sr.y1, x + w, y + w};
+                    const PixelView from = sprite.GetPixelView(), to = walked.GetPixelView();
+                    registry.SelectFor(&from, &to)(&from, &sr, &to, &dr, &registry);
+                    EXPECT_EQ(Bytes(decoded), Bytes(walked)) << at;
+                    EXPECT_NE(Bytes(decoded), before) << at;
                 }
-                NormalRegistry registry;
-                decoded.DrawFrame(&sprite, x, y, &registry);
-                const Rect sr{std::max(0, -x), std::max(0, -y), w, w};
-                const Rect dr{x + sr.x1, y + sr.y1, x + w, y + w};
-                const PixelView from = sprite.GetPixelView(), to = walked.GetPixelView();
-                registry.SelectFor(&from, &to)(&from, &sr, &to, &dr, &registry);
-                EXPECT_EQ(Bytes(decoded), Bytes(walked)) << name << " at " << x << ", " << y;
-                EXPECT_NE(Bytes(decoded), before) << name << " at " << x << ", " << y;
-            }
         }
     const DiscPlanes d = MakeDisc(8, 2.0f, rng);
     const RunLengthPlane planes[5] = {{d.opaque.data(), static_cast<uint32_t>(d.opaque.size()), d.opaqueRows.data()},
@@ -202,6 +207,43 @@ TEST(NormalConverterForms, DecodedSpriteRunsDrawTheDecodersBytes)
     EXPECT_NE(sprite.GetDecodedRuns(), nullptr) << "back to 16 bits";
     sprite.FreePixels();
     EXPECT_EQ(sprite.GetDecodedRuns(), nullptr) << "planes freed";
+}
+
+// A sprite recoloured in place by a texture (its codes rewritten) after a draw that decoded its runs
+// draws the new colours: the runs decoded from the old codes are dropped, at full strength and blended.
+TEST(NormalConverterForms, ARecolouredSpriteDrawsItsNewColours)
+{
+    std::mt19937 rng(47);
+    const uint32_t size = 24;
+    const DiscPlanes d = MakeDisc(size, 3.0f, rng);
+    const RunLengthPlane planes[5] = {{d.opaque.data(), static_cast<uint32_t>(d.opaque.size()), d.opaqueRows.data()},
+                                      {},
+                                      {},
+                                      {d.coverage.data(), static_cast<uint32_t>(d.coverage.size()), d.coverageRows.data()},
+                                      {d.edge.data(), static_cast<uint32_t>(d.edge.size()), d.edgeRows.data()}};
+    for (float alpha : {1.0f, 0.5f}) {
+        const std::string name = "alpha " + std::to_string(alpha);
+        CFrame sprite, texture;
+        ASSERT_TRUE(sprite.SetRunLengthPlanes(size, size, 16, PixelFormat::kRunLengthWide, planes)) << name;
+        texture.Create(8, 8, 16);
+        Randomise(texture, rng);
+        NormalRegistry registry;
+        registry.SetAlpha(alpha);
+        CFrame first, after, walked;
+        for (CFrame* frame : {&first, &after, &walked}) {
+            frame->Create(size, size, 16);
+            frame->FillBytes(0x5A);
+        }
+        first.DrawFrame(&sprite, 0, 0, &registry);
+        ASSERT_TRUE(sprite.DrawFrame(&texture, 0, 0, &TileRegistry::Instance())) << name;
+        after.DrawFrame(&sprite, 0, 0, &registry);
+        // The recoloured codes walked through the sprite's plain view, which carries no decoded runs.
+        const Rect r{0, 0, static_cast<int32_t>(size), static_cast<int32_t>(size)};
+        const PixelView from = sprite.GetPixelView(), to = walked.GetPixelView();
+        registry.SelectFor(&from, &to)(&from, &r, &to, &r, &registry);
+        EXPECT_NE(Bytes(first), Bytes(walked)) << name << ": the recolour changed nothing";
+        EXPECT_EQ(Bytes(after), Bytes(walked)) << name;
+    }
 }
 
 } // namespace
