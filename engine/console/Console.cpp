@@ -10,6 +10,7 @@
 #include "engine/base/Reports.h"
 #include "engine/console/ConsoleHost.h"
 #include "engine/files/LooseFolder.h"
+#include "engine/files/SceneFiles.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Font.h"
@@ -108,6 +109,8 @@ void Console::create() {
     e.textSetText(statsText_, "0");
 
     e.consolePrint(e.title());
+    // A font read cut short by a stop signal is no missing font.
+    if (resourceReadsCancelled()) return;
     if (fallback) debugPrint("Console: no usable font \"default_font\"; the built-in font stands in.");
     else if (!font) debugPrint("Console: no font could be made; the console shows no text.");
 }
