@@ -9,6 +9,7 @@
 #include "engine/base/Reports.h"
 #include "engine/files/ResourcePaths.h"
 #include "engine/base/TextScanner.h"
+#include "engine/files/SceneFiles.h"
 
 namespace {
 
@@ -54,7 +55,8 @@ void Anim::load(const char* name) {
     std::vector<uint8_t> bytes;
     std::string path;
     if (!readTyped(ResourceKind::Anim, name, bytes, path)) {
-        debugPrint("Unable to locate anim file %s.", path.c_str());
+        // A read cut short by a stop signal is no missing file.
+        if (!resourceReadsCancelled()) debugPrint("Unable to locate anim file %s.", path.c_str());
         return;
     }
     parse(bytes.data(), bytes.size(), name);

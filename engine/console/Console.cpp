@@ -1,6 +1,7 @@
 // The console panel, its output lines and input line, the history and the frame-rate display.
 #include "engine/console/Console.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "engine/base/Reports.h"
 #include "engine/console/ConsoleHost.h"
 #include "engine/files/LooseFolder.h"
+#include "engine/files/SceneFiles.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Font.h"
@@ -25,6 +27,17 @@ constexpr int kHistoryForward = ']';
 constexpr int kBlendNormal = 1;
 constexpr uint32_t kPanelPixel = 0xA0000000u;  // black at 160/255 opacity
 constexpr uint32_t kEdgePixel = 0xFFFFFFFFu;   // opaque white
+
+// Layout, in pixels. The lines and the prompt start kMargin in from the left; the prompt's line
+// ends kMargin above the panel's bottom edge (the white row), so it is drawn inside the panel.
+constexpr int kMargin = 10;
+constexpr float kFirstLineY = 15.0f;
+// The frame-rate figure stands in the top strip of the window, right-aligned kMargin in, above the
+// icons the game keeps in its upper corners. Its text ends in a line feed, which right-justified
+// text takes first: its one line is drawn a line below the node's y, so y is that much higher.
+constexpr int kStatsLineTop = 4;
+// The widest figure the lines keep clear of (a rate of up to 9999 frames a second).
+constexpr char16_t kWidestStats[] = u"0000.00 fps";
 
 // A history name becomes a file name in the scripts folder, so it must not name another folder.
 bool plainFileName(const char* name) {
@@ -61,8 +74,8 @@ void Console::create() {
         Text* t = e.createText();
         e.textSetFont(t, font);
         e.textSetJustify(t, Text::kLeft);
-        e.shapeSetPosX(t, 10.0f);
-        e.shapeSetPosY(t, static_cast<float>(i * lineHeight) + 15.0f);
+        e.shapeSetPosX(t, static_cast<float>(kMargin));
+        e.shapeSetPosY(t, static_cast<float>(i * lineHeight) + kFirstLineY);
         e.shapeSetDepth(t, -1.0f);
         e.shapeSetVisible(t, 1.0f);
         e.shapeSetBlendFunc(t, kBlendNormal);
@@ -84,8 +97,8 @@ void Console::create() {
 
     e.textSetFont(inputText_, font);
     e.textSetJustify(inputText_, Text::kLeft);
-    e.shapeSetPosX(inputText_, 10.0f);
-    e.shapeSetPosY(inputText_, static_cast<float>(h) - 10.0f);
+    e.shapeSetPosX(inputText_, static_cast<float>(kMargin));
+    e.shapeSetPosY(inputText_, static_cast<float>(h - kMargin - lineHeight));
     e.shapeSetDepth(inputText_, -1.0f);
     e.shapeSetVisible(inputText_, 1.0f);
     e.shapeSetVisible(background_, 1.0f);
@@ -98,22 +111,67 @@ void Console::create() {
     statsText_ = e.createText();
     e.textSetFont(statsText_, font);
     e.textSetJustify(statsText_, Text::kRight);
-    e.shapeSetPosX(statsText_, static_cast<float>(w - 10));
-    e.shapeSetPosY(statsText_, 15.0f);
+    e.shapeSetPosX(statsText_, static_cast<float>(w - kMargin));
+    e.shapeSetPosY(statsText_, static_cast<float>(kStatsLineTop - lineHeight));
     e.shapeSetDepth(statsText_, -10000.0f);
     e.shapeSetVisible(statsText_, 1.0f);
     e.shapeSetBlendFunc(statsText_, kBlendNormal);
     e.shapeSetColor(statsText_, 1.0f, 1.0f, 1.0f, 1.0f);
     e.shapeForceDraw(statsText_, true);
     e.textSetText(statsText_, "0");
+    // Output lines end short of the frame-rate figure, with a margin between; a long line goes on
+    // over the next ones.
+    const int statsWidth = font ? font->textWidth(kWidestStats) : 0;
+    lineWidth_ = w - kMargin - statsWidth - kMargin - kMargin;
 
     e.consolePrint(e.title());
+    // A font read cut short by a stop signal is no missing font.
+    if (resourceReadsCancelled()) return;
     if (fallback) debugPrint("Console: no usable font \"default_font\"; the built-in font stands in.");
     else if (!font) debugPrint("Console: no font could be made; the console shows no text.");
 }
 
 void Console::print(const FixedString& line) {
     if (!enabled_ || lines_.empty()) return;
+    const char16_t* text = line.wide();
+    const int length = line.length();
+    int start = 0;
+    do {
+        bool atBlank = false;
+        const int end = wrapEnd(text, start, length, atBlank);
+        char16_t piece[FixedString::kUnits];
+        std::copy(text + start, text + end, piece);
+        piece[end - start] = 0;
+        scrollIn(FixedString(piece));
+        // The blank a line was broken at starts no line.
+        start = atBlank ? end + 1 : end;
+    } while (start < length);
+}
+
+int Console::wrapEnd(const char16_t* text, int start, int length, bool& atBlank) const {
+    atBlank = false;
+    const Font* font = lines_.back()->font();
+    if (!font || lineWidth_ <= 0) return length;
+    int64_t width = 0;
+    int lastBlank = -1;
+    for (int i = start; i < length; ++i) {
+        // The line feed that ends a printed line takes no room.
+        if (text[i] == 10) continue;
+        width += font->advance(text[i]);
+        // Every line holds at least one character, however narrow the room.
+        if (width > lineWidth_ && i > start) {
+            if (lastBlank > start) {
+                atBlank = true;
+                return lastBlank;
+            }
+            return i;
+        }
+        if (text[i] == u' ') lastBlank = i;
+    }
+    return length;
+}
+
+void Console::scrollIn(const FixedString& line) {
     ConsoleHost& e = *host_;
     for (size_t i = 0; i + 1 < lines_.size(); ++i) e.textSetText(lines_[i], e.textGetText(lines_[i + 1]));
     e.textSetText(lines_.back(), line);

@@ -25,6 +25,9 @@ public:
     void disable();
     bool enabled() const { return enabled_; }
 
+    // Shows the line as the newest output line; one wider than the room left of the frame-rate
+    // figure is broken (at its last blank that fits, else at the last character that fits) and
+    // goes on over the next lines.
     void print(const FixedString& line);
     void show();
     void hide();
@@ -48,6 +51,10 @@ public:
 
 private:
     void enter();
+    // Where the output line that starts at `start` ends (exclusive); `atBlank` when it was broken
+    // at a blank, which then belongs to neither line.
+    int wrapEnd(const char16_t* text, int start, int length, bool& atBlank) const;
+    void scrollIn(const FixedString& line);
 
     std::unique_ptr<ConsoleHost> host_;
     bool enabled_;
@@ -59,4 +66,5 @@ private:
     FixedString input_;
     std::vector<FixedString> history_;
     int historyCursor_ = 0;
+    int lineWidth_ = 0;  // pixels an output line may take; 0 or less: no limit
 };

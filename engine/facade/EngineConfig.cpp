@@ -1,5 +1,6 @@
 // Engine facade: config store operations and the engine variables (the settings store); the
 // start-up and shutdown services that read the settings files and write "user.cfg".
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -35,7 +36,33 @@ constexpr SettingRange kSettingRanges[] = {
     {"scratchWidth", 0, 4096},   {"scratchHeight", 0, 4096},
 };
 
+// The master volumes run from silence (0) to full (1). A hand-edited file may say "nan", "inf" or
+// "-inf", which strtod reads as such: an infinity is held to the end it points past, and no number
+// at all to the setting's default, as a text that names no volume says nothing of how loud to be.
+struct VolumeSetting {
+    const char* key;
+    float fallback;
+};
+constexpr VolumeSetting kVolumeSettings[] = {{"soundVolume", 0.7f}, {"musicVolume", 0.3f}};
+
+void holdVolumesInRange(ConfigStore& store) {
+    for (const VolumeSetting& v : kVolumeSettings) {
+        if (!store.has(v.key)) continue;
+        const double value = store.getFloat(v.key);
+        if (value >= 0.0 && value <= 1.0) continue;
+        const float held = std::isnan(value) ? v.fallback : value < 0.0 ? 0.0f : 1.0f;
+        if (std::isnan(value))
+            reportProblem("Settings: %s=%s is not a number; %g is used.", v.key, store.getString(v.key),
+                          static_cast<double>(held));
+        else
+            reportProblem("Settings: %s=%s is outside 0 to 1; %g is used.", v.key, store.getString(v.key),
+                          static_cast<double>(held));
+        store.setFloat(v.key, held);
+    }
+}
+
 void holdSettingsInRange(ConfigStore& store) {
+    holdVolumesInRange(store);
     for (const SettingRange& r : kSettingRanges) {
         if (!store.has(r.key)) continue;
         const int v = store.getInt(r.key);
@@ -208,6 +235,9 @@ void EngineServices::readSettingsFiles(Engine& engine) {
 
 void EngineServices::writeUserSettings(Engine& engine) {
     ConfigStore& store = engine.settings();
+    // The music volume is stored as given (a console command may set any float): what is written
+    // is held as what is read, so the file never keeps a volume the next start must correct.
+    holdVolumesInRange(store);
     // The old file stays whole when the new one cannot be written (save replaces it only at the end).
     if (!store.save("user.cfg")) reportProblem("Settings: \"user.cfg\" could not be saved; the previous file is kept.");
     store.clear();

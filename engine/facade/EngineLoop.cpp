@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/facade/EngineState.h"
+#include "engine/raster/Raster.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 
@@ -105,7 +106,16 @@ void Engine::concatenate() { transformScene(); }
 void Engine::render() {
     if (state_->scratch_)
         std::memset(state_->scratch_, 0, static_cast<size_t>(state_->scratchWidth_) * static_cast<size_t>(state_->scratchHeight_) * 4);
-    if (state_->autoDraw_) drawDrawList();
+    if (state_->autoDraw_) {
+        // The scene is drawn afresh each frame: where no node draws, the frame shows the clear
+        // colour, never what an earlier screen left there (a window larger than the game's
+        // pictures has such places). Without auto-draw the frame is the game's own to keep.
+        if (state_->frameBuffer_)
+            fillPixels(state_->frameBuffer_,
+                       static_cast<size_t>(state_->displayWidth_) * static_cast<size_t>(state_->displayHeight_),
+                       state_->clearPixel_);
+        drawDrawList();
+    }
     state_->listener_->onSceneDrawn();
     drawCursor();
     present();

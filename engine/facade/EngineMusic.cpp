@@ -52,7 +52,7 @@ Music* Engine::loadMusic(const FixedString& name) {
         std::string key;
         if (readTypedResource(&state_->files_, shortName(), ResourceKind::Music, narrow, bytes, key))
             music->setData(std::move(bytes));
-        else
+        else if (!resourceReadsCancelled())  // a read cut short by a stop signal is no missing file
             debugPrint("Unable to open music %s", key.c_str());
     }
     music->setName(narrow);

@@ -37,7 +37,8 @@ Sound* Engine::loadSound(const FixedString& name) {
         std::string path;
         std::string why;
         if (!readTypedResource(&state_->files_, shortName(), ResourceKind::Sound, narrow, bytes, path)) {
-            debugPrint("Unable to open sound %s", path.c_str());
+            // A read cut short by a stop signal is no missing file.
+            if (!resourceReadsCancelled()) debugPrint("Unable to open sound %s", path.c_str());
         } else if (auto samples = readWav(bytes.data(), bytes.size(), nullptr, &why)) {
             sound->load(*state_->soundDevice_.mixer(), std::move(samples));
             sound->setVolume(1.0f, state_->soundVolume_);

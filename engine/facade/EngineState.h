@@ -66,6 +66,8 @@ struct EngineState {
     char windowClassName_[32] = {};
     // video: the 32-bit BGRA frame buffer, display width x height, pitch width x 4
     uint32_t* frameBuffer_ = nullptr;
+    // The colour of the last clearScreen (BGRA, opaque): what a drawn frame shows where no node is.
+    uint32_t clearPixel_ = 0xFF000000u;
     bool fullscreen_ = false;
     VideoDevice video_;
     VideoCapture capture_;

@@ -94,8 +94,9 @@ void Engine::startRecord(const FixedString& name) {
 void Engine::stopRecord() { state_->capture_.recording = false; }
 
 void Engine::clearScreen(float r, float g, float b) {
-    if (!state_->frameBuffer_) return;
     const uint32_t pixel = 0xFF000000u | (channel(r) << 16) | (channel(g) << 8) | channel(b);
+    state_->clearPixel_ = pixel;
+    if (!state_->frameBuffer_) return;
     fillPixels(state_->frameBuffer_, static_cast<size_t>(state_->displayWidth_) * static_cast<size_t>(state_->displayHeight_),
                pixel);
 }

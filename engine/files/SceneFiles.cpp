@@ -20,7 +20,7 @@ bool readTypedResource(FileState* files, const char* shortName, ResourceKind kin
     if (!files) return false;
     // A run asked to end reads no more data: the loaders answer their empty objects at once, so a
     // stop during loading is answered without loading the rest of the game first.
-    if (platform::stopSignalled()) return false;
+    if (resourceReadsCancelled()) return false;
     // Names come from data files and commands: one that climbs out of the data folder is refused.
     // Only the part below the folder is judged, so the folder's own name cannot be climbed back
     // over ("Pelmo/../x").
@@ -36,3 +36,5 @@ bool readTypedResource(FileState* files, const char* shortName, ResourceKind kin
     file->close();
     return true;
 }
+
+bool resourceReadsCancelled() { return platform::stopSignalled(); }

@@ -16,3 +16,7 @@ struct FileState;
 // folder is `shortName` (the engine's short name when that is empty or null).
 bool readTypedResource(FileState* files, const char* shortName, ResourceKind kind, const char* name, std::vector<uint8_t>& out,
                        std::string& path);
+
+// True once the run is ending (a stop signal came): reads are then cut short on purpose, so a read
+// that failed says nothing about the file and the loaders must not report it as missing.
+bool resourceReadsCancelled();

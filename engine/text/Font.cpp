@@ -12,6 +12,7 @@
 #include "engine/scene/ResourceOps.h"
 #include "engine/scene/Sprite.h"
 #include "engine/base/TextScanner.h"
+#include "engine/files/SceneFiles.h"
 
 Font::Font(SceneHost* host) : Resource(host) {}
 
@@ -124,7 +125,8 @@ void Font::load(const char* name) {
     std::vector<uint8_t> bytes;
     std::string path;
     if (!readTyped(ResourceKind::Font, name, bytes, path)) {
-        debugPrint("Unable to locate font file %s.", path.c_str());
+        // A read cut short by a stop signal is no missing file.
+        if (!resourceReadsCancelled()) debugPrint("Unable to locate font file %s.", path.c_str());
         return;
     }
     parse(bytes.data(), bytes.size(), name);

@@ -16,6 +16,7 @@
 #include "engine/scene/ResourceOps.h"
 #include "engine/scene/Sprite.h"
 #include "engine/base/TextScanner.h"
+#include "engine/files/SceneFiles.h"
 
 namespace {
 
@@ -198,7 +199,8 @@ void Text::load(const char* name) {
     std::vector<uint8_t> bytes;
     std::string path;
     if (!readTyped(ResourceKind::Text, name, bytes, path)) {
-        debugPrint("Unable to locate text file %s.", path.c_str());
+        // A read cut short by a stop signal is no missing file.
+        if (!resourceReadsCancelled()) debugPrint("Unable to locate text file %s.", path.c_str());
         setName(name);
         return;
     }

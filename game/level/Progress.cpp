@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/base/Reports.h"
 #include "game/level/LevelRecord.h"
 
 namespace {
@@ -33,10 +34,15 @@ void setDefaultSettings(Engine& engine) {
 }
 
 void holdSavedProgress(Engine& engine) {
+    // Said as the engine says its own held settings: a player who edited the file learns why the
+    // game did not start where the file said.
     auto hold = [&](const char* key, int low, int high) {
         const int value = engine.getVarInt(key);
         const int held = std::clamp(value, low, high);
-        if (held != value) engine.setVarInt(key, held);
+        if (held == value) return;
+        FixedString written = engine.getVarString(key);
+        reportProblem("Settings: %s=%s is outside %d to %d; %d is used.", key, written.toNarrow(), low, high, held);
+        engine.setVarInt(key, held);
     };
     // Settings that do not say how many maps there are leave the maps without a last one.
     const int mapCount = engine.getVarInt("mapCount");

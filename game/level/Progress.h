@@ -14,7 +14,8 @@ void setDefaultSettings(Engine& engine);
 
 // Holds saved progress read from the user's file to what the game can use: "level" to the maps
 // (1 .. "mapCount"; 1 .. kMaxRandomLevel in the random mode), "maxLevel" to the maps, "gameMode"
-// and "tutorialPlayed" to 0 or 1, high scores to 0 and above.
+// and "tutorialPlayed" to 0 or 1, high scores to 0 and above. Each value it changes is said on
+// standard error, as the engine says the settings it holds.
 void holdSavedProgress(Engine& engine);
 
 // The goal bonus was taken: game won on the last configured map ("mapCount"), else level won; a

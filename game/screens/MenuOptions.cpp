@@ -18,6 +18,10 @@ namespace {
 // (or to no number at all) is drawn outside the panel.
 float onTravel(float volume) { return volume >= 0.0f ? (volume <= 1.0f ? volume : 1.0f) : 0.0f; }
 
+// The controls' group stands this far left of the display's centre, as the panel behind it is
+// centred: x 160 on a 640-wide display, and with the panel on any other width.
+constexpr int kControlsLeftOfCentre = 160;
+
 }  // namespace
 
 void MenuScreen::buildOptions() {
@@ -37,7 +41,7 @@ void MenuScreen::buildOptions() {
 
     Shape* controls = engine_.createShape();
     engine_.sceneSetRoot(controls);
-    engine_.shapeSetPosX(controls, 160.0f);
+    engine_.shapeSetPosX(controls, static_cast<float>(engine_.getDisplayWidth() / 2 - kControlsLeftOfCentre));
     soundVolume_ = engine_.loadSlider(FixedString("sound_volume"));
     musicVolume_ = engine_.loadSlider(FixedString("music_volume"));
     quality_ = engine_.loadSlider(FixedString("graphics_quality"));

@@ -1,7 +1,10 @@
 // The config store: the ".cfg" tokenizer, typed reads and writes, save marks, the settings files
 // read at start-up and "user.cfg" written at shutdown.
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,19 @@
 #include "platform/Backends.h"
 
 namespace {
+
+// How many lines of `text` mention `part`.
+int countLines(const std::string& text, const std::string& part) {
+    int n = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (text.substr(start, end - start).find(part) != std::string::npos) ++n;
+        start = end + 1;
+    }
+    return n;
+}
 
 std::string narrow(const FixedString& s) {
     FixedString copy = s;
@@ -461,6 +477,94 @@ TEST_F(SettingsTest, SettingsFromFilesAreHeldToWorkableRanges) {
         EXPECT_EQ(!err.empty(), c.reported) << c.line << ": " << err;
         EXPECT_EQ(debug.lines().size(), c.reported ? 1u : 0u) << c.line;
         if (c.reported) EXPECT_NE(err.find(c.key), std::string::npos) << err;
+    }
+}
+
+// The volumes a hand-edited "user.cfg" gives, through a real start-up and shutdown: no number and
+// the infinities are held as values out of range are (to the default or the range's end), said on
+// standard error, and written back held.
+class VolumeSettingsTest : public ScratchFolderTest {
+protected:
+    void SetUp() override {
+        ScratchFolderTest::SetUp();
+        platform::startBackend("headless");
+    }
+    void TearDown() override {
+        platform::stopBackend();
+        ScratchFolderTest::TearDown();
+    }
+};
+
+TEST_F(VolumeSettingsTest, VolumesThatAreNoNumberOrInfiniteAreHeldAndWrittenBackHeld) {
+    struct Case {
+        const char* line;
+        const char* key;
+        float held;
+        const char* written;
+        bool reported;
+    } cases[] = {
+        {"musicVolume=nan", "musicVolume", 0.3f, "musicVolume=0.300000", true},
+        {"musicVolume=NAN", "musicVolume", 0.3f, "musicVolume=0.300000", true},
+        {"musicVolume=inf", "musicVolume", 1.0f, "musicVolume=1.000000", true},
+        {"musicVolume=-inf", "musicVolume", 0.0f, "musicVolume=0.000000", true},
+        {"musicVolume=infinity", "musicVolume", 1.0f, "musicVolume=1.000000", true},
+        {"musicVolume=2.5", "musicVolume", 1.0f, "musicVolume=1.000000", true},
+        {"musicVolume=-0.5", "musicVolume", 0.0f, "musicVolume=0.000000", true},
+        {"musicVolume=0.5", "musicVolume", 0.5f, "musicVolume=0.500000", false},
+        {"soundVolume=nan", "soundVolume", 0.7f, "soundVolume=0.700000", true},
+        {"soundVolume=-nan", "soundVolume", 0.7f, "soundVolume=0.700000", true},
+        {"soundVolume=inf", "soundVolume", 1.0f, "soundVolume=1.000000", true},
+        {"soundVolume=-inf", "soundVolume", 0.0f, "soundVolume=0.000000", true},
+        {"soundVolume=1.5", "soundVolume", 1.0f, "soundVolume=1.000000", true},
+        {"soundVolume=0.25", "soundVolume", 0.25f, "soundVolume=0.250000", false},
+    };
+    for (const Case& c : cases) {
+        writeFile("user.cfg", std::string(c.line) + "\n");
+        testing::internal::CaptureStderr();
+        {
+            Engine e;
+            setEngine(&e);
+            e.startup();
+            const float inForce =
+                std::strcmp(c.key, "soundVolume") == 0 ? e.soundGetMasterVolume() : e.musicGetMasterVolume();
+            EXPECT_FLOAT_EQ(inForce, c.held) << c.line;
+            EXPECT_FLOAT_EQ(e.getVarFloat(c.key), c.held) << c.line;
+            e.shutdown();
+            setEngine(nullptr);
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countLines(err, c.key), c.reported ? 1 : 0) << c.line << ": " << err;
+        const std::string written = readFile("user.cfg");
+        EXPECT_NE(written.find(std::string(c.written) + "\n"), std::string::npos) << c.line << ": " << written;
+    }
+}
+
+// A volume set by a console command is stored as given; the file still gets it held.
+TEST_F(VolumeSettingsTest, AVolumeSetAtRunTimeIsWrittenBackHeld) {
+    const struct {
+        const char* name;
+        float volume;
+        const char* written;
+    } cases[] = {
+        {"no number", std::nanf(""), "musicVolume=0.300000"},
+        {"infinite", std::numeric_limits<float>::infinity(), "musicVolume=1.000000"},
+        {"above full", 2.0f, "musicVolume=1.000000"},
+        {"in range", 0.75f, "musicVolume=0.750000"},
+    };
+    for (const auto& c : cases) {
+        std::remove("user.cfg");
+        testing::internal::CaptureStderr();
+        {
+            Engine e;
+            setEngine(&e);
+            e.startup();
+            e.musicSetMasterVolume(c.volume);
+            e.shutdown();
+            setEngine(nullptr);
+        }
+        testing::internal::GetCapturedStderr();
+        const std::string written = readFile("user.cfg");
+        EXPECT_NE(written.find(std::string(c.written) + "\n"), std::string::npos) << c.name << ": " << written;
     }
 }
 

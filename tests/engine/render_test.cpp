@@ -59,6 +59,50 @@ TEST_F(RenderSettings, QualityTakesEffectAtTheNextSelection) {
     EXPECT_EQ(px(1, 0), bgra(1, 1, 1, 1));
 }
 
+// Each rendered frame starts from the clear colour: a node that no longer draws leaves nothing
+// behind; without auto-draw the frame stays as the game left it.
+TEST_F(RenderSettings, WhereNoNodeDrawsAFrameShowsTheClearColour) {
+    const struct {
+        const char* name;
+        bool clearRed;   // clearScreen(1, 0, 0) before the frames
+        bool autoDraw;
+        uint32_t left;   // at the dot's place once it is hidden
+        uint32_t elsewhere;
+    } cases[] = {
+        {"black by default", false, true, bgra(0, 0, 0, 255), bgra(0, 0, 0, 255)},
+        {"the colour of the last clear", true, true, bgra(0, 0, 255, 255), bgra(0, 0, 255, 255)},
+        {"auto-draw off keeps the frame", false, false, bgra(0, 255, 0, 255), bgra(0, 0, 0, 255)},
+    };
+    for (const auto& c : cases) {
+        Sprite* dot = e.createSprite();
+        Image* image = e.createImage();
+        e.imageSetSize(image, 1, 1);
+        e.imageClear(image, 0, 1, 0, 1);  // green
+        e.spriteAddFrame(dot, image);
+        e.shapeSetBlendFunc(dot, kBlendCopy);
+        e.shapeSetPosX(dot, 3);
+        e.shapeSetPosY(dot, 2);
+        fill(bgra(7, 7, 7, 7));  // what an earlier screen left
+        if (c.clearRed) e.clearScreen(1.0f, 0.0f, 0.0f);
+        e.state().drawList_.reset();
+        e.concatenate();
+        e.render();
+        EXPECT_EQ(px(3, 2), bgra(0, 255, 0, 255)) << c.name;
+        e.setAutoDraw(c.autoDraw);
+        e.shapeSetVisible(dot, 0.0f);
+        e.state().drawList_.reset();
+        e.concatenate();
+        e.render();
+        EXPECT_EQ(px(3, 2), c.left) << c.name;
+        EXPECT_EQ(px(0, 0), c.elsewhere) << c.name;
+        EXPECT_EQ(px(7, 7), c.elsewhere) << c.name;
+        e.setAutoDraw(true);
+        e.clearScreen(0.0f, 0.0f, 0.0f);
+        e.releaseSprite(dot);
+        e.releaseImage(image);
+    }
+}
+
 TEST_F(RenderSettings, CompositeBakesANodeIntoTheSpritesFrame) {
     Sprite* target = e.createSprite();
     Image* canvas = e.createImage();

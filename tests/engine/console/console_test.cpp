@@ -1,5 +1,7 @@
 // The console: its lines at 640x480, printing, opening with the toggle characters, the input line
 // with backspace and history, and the frame-rate display.
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,6 +9,8 @@
 #include "console_support.h"
 #include "engine/base/Reports.h"
 #include "engine/console/Console.h"
+#include "engine/facade/EngineServices.h"
+#include "engine/facade/EngineState.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Font.h"
 #include "engine/text/TextNode.h"
@@ -131,6 +135,115 @@ TEST_F(ConsoleDisabledTest, NoNodesAndTogglesIgnored) {
     EXPECT_FALSE(e().isConsoleVisible());
     ASSERT_NE(e().console(), nullptr);
     EXPECT_EQ(e().console()->lineCount(), 0);
+}
+
+// The console's layout on the game's own data (its console font and its play screen's corner
+// icons), measured by what each node draws: nothing of it lands on anything else.
+class ConsoleLayoutTest : public EngineFixture {
+protected:
+    struct Box {
+        int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;  // inclusive; empty when right < 0
+        bool empty() const { return right < 0; }
+        bool meets(const Box& o) const {
+            return !empty() && !o.empty() && left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom;
+        }
+    };
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ready_ = copyGamePack();
+        if (!ready_) return;
+        startEngine(true, false);
+        // The recording services leave the routine table empty: these tests draw.
+        EngineServices().registerRasterRoutines(e());
+    }
+    Console& console() { return *e().console(); }
+    // Where the node draws on a black frame (every pixel it changes).
+    Box drawn(Shape* node) {
+        e().state().drawList_.reset();
+        e().concatenate();
+        e().clearScreen(0.0f, 0.0f, 0.0f);
+        node->draw();
+        const int w = e().getDisplayWidth(), h = e().getDisplayHeight();
+        const uint32_t* pixels = e().getFrameBuffer();
+        Box b;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] & 0xFFFFFFu) != 0) {
+                    b.left = std::min(b.left, x);
+                    b.right = std::max(b.right, x);
+                    b.top = std::min(b.top, y);
+                    b.bottom = std::max(b.bottom, y);
+                }
+        return b;
+    }
+    static std::string describe(const Box& b) {
+        return "(" + std::to_string(b.left) + "," + std::to_string(b.top) + ")-(" + std::to_string(b.right) + "," +
+               std::to_string(b.bottom) + ")";
+    }
+    void type(const std::string& keys) {
+        for (char c : keys) e().postWindowMessage(WM_CHAR, static_cast<unsigned char>(c), 0);
+    }
+    bool ready_ = false;
+};
+
+TEST_F(ConsoleLayoutTest, ThePromptIsDrawnInsideThePanelBelowTheLastLine) {
+    if (!ready_) GTEST_SKIP() << "the game's data is not built";
+    const int panelBottom = e().getDisplayHeight() / 2 - 1;  // the panel's white edge row
+    type("`");
+    type("gjpqy |_");  // letters that reach below the line and above it
+    e().drawStatsOverlay();
+    debugPrint("gjpqy |_ Agh");
+    const Box prompt = drawn(console().inputText());
+    const Box last = drawn(console().line(console().lineCount() - 1));
+    ASSERT_FALSE(prompt.empty());
+    ASSERT_FALSE(last.empty());
+    EXPECT_LT(prompt.bottom, panelBottom) << "prompt " << describe(prompt);
+    EXPECT_GT(prompt.top, last.bottom) << "prompt " << describe(prompt) << ", last line " << describe(last);
+}
+
+TEST_F(ConsoleLayoutTest, TheFrameRateStandsClearOfThePlayScreensCornerIcons) {
+    if (!ready_) GTEST_SKIP() << "the game's data is not built";
+    e().textSetText(console().statsText(), "9999.99 fps\n");
+    const Box stats = drawn(console().statsText());
+    ASSERT_FALSE(stats.empty());
+    EXPECT_GE(stats.top, 0);
+    EXPECT_LT(stats.right, e().getDisplayWidth());
+    // The play screen's icons along the top: the time meter, the score meter with its star, the
+    // score plaque. Each is placed by its own sprite file.
+    for (const char* name : {"time_base", "score_base", "score_bar"}) {
+        Sprite* icon = e().loadSprite(name);
+        const Box at = drawn(icon);
+        ASSERT_FALSE(at.empty()) << name;
+        EXPECT_FALSE(stats.meets(at)) << name << " " << describe(at) << ", frame rate " << describe(stats);
+        e().releaseSprite(icon);
+    }
+}
+
+TEST_F(ConsoleLayoutTest, LongLinesGoOnOverTheNextOnesShortOfTheFrameRate) {
+    if (!ready_) GTEST_SKIP() << "the game's data is not built";
+    e().textSetText(console().statsText(), "9999.99 fps\n");
+    const Box stats = drawn(console().statsText());
+    const std::string words = "every line printed here runs on and on across the whole width of the panel";
+    const std::string unbroken(150, 'W');
+    debugPrint("%s %s %s", words.c_str(), words.c_str(), words.c_str());
+    debugPrint("%s", unbroken.c_str());
+    std::string shown;
+    for (int i = 0; i < console().lineCount(); ++i) {
+        const Box line = drawn(console().line(i));
+        if (!line.empty()) EXPECT_LT(line.right, stats.left) << "line " << i << " " << describe(line) << ": " << text(console().line(i));
+        shown += text(console().line(i)) + "|";
+    }
+    // Nothing was lost: the words come back whole (the blanks broken at start no line) and the
+    // unbroken line comes back in pieces.
+    std::string joined;
+    for (int i = 0; i < console().lineCount(); ++i) joined += text(console().line(i)) + " ";
+    EXPECT_NE(joined.find(words.substr(0, 30)), std::string::npos) << shown;
+    std::string lettersW;
+    for (char c : joined)
+        if (c == 'W') lettersW += c;
+    EXPECT_EQ(lettersW.size(), unbroken.size()) << shown;
+    const std::string newest = text(console().line(console().lineCount() - 1));
+    EXPECT_EQ(newest.back(), '\n') << "the line feed stays with the last piece";
 }
 
 }  // namespace

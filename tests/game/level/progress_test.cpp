@@ -1,6 +1,11 @@
 // Saved progress on the real engine's settings: defaults, level ends and closing the game.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -8,6 +13,7 @@
 #include "game/level/LevelEngine.h"
 #include "game/level/LevelRecord.h"
 #include "game/level/Progress.h"
+#include "platform/Backends.h"
 
 namespace {
 
@@ -143,6 +149,87 @@ TEST_F(ProgressTest, ClosingAndTimeUpRecordWhereToContinue) {
     recordProgressOnExit(engine, record);
     EXPECT_EQ(engine.getVarInt("level"), 4);
     EXPECT_EQ(engine.getVarInt("gameMode"), 1);
+}
+
+// Each value held is said on standard error, in the engine's words for its own held settings;
+// values in range say nothing.
+TEST_F(ProgressTest, EachHeldValueIsSaidOnceOnStandardError) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> saved;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"a level past the last map", {{"level", "99"}}, {"Settings: level=99 is outside 1 to 20; 20 is used."}},
+        {"a level that is no number", {{"level", "abc"}}, {"Settings: level=abc is outside 1 to 20; 1 is used."}},
+        {"a random level past the last one",
+         {{"gameMode", "1"}, {"level", "2000000000"}},
+         {"Settings: level=2000000000 is outside 1 to " + std::to_string(kMaxRandomLevel) + "; " +
+          std::to_string(kMaxRandomLevel) + " is used."}},
+        {"flags and scores",
+         {{"maxLevel", "-4"}, {"tutorialPlayed", "5"}, {"highScoreValue2", "-100"}},
+         {"Settings: tutorialPlayed=5 is outside 0 to 1; 1 is used.",
+          "Settings: maxLevel=-4 is outside 1 to 20; 1 is used.",
+          "Settings: highScoreValue2=-100 is outside 0 to 2147483647; 0 is used."}},
+        {"values in range", {{"level", "20"}, {"maxLevel", "7"}, {"gameMode", "0"}}, {}},
+    };
+    for (const auto& c : cases) {
+        LevelEngine fresh;
+        setEngine(&fresh);
+        fresh.setVar("mapCount", "20");
+        for (const auto& [key, value] : c.saved) fresh.createVar(key, value, true);
+        testing::internal::CaptureStderr();
+        setDefaultSettings(fresh);
+        setDefaultSettings(fresh);  // held once: a second pass finds nothing to say
+        const std::string err = testing::internal::GetCapturedStderr();
+        std::string expected;
+        for (const std::string& line : c.said) expected += line + "\n";
+        EXPECT_EQ(err, expected) << c.name;
+        setEngine(&engine);
+    }
+}
+
+// The player's case: the real engine starts on the game's shipped data (its "mapCount") with a
+// "user.cfg" whose level is past the last map; the held level is said as the held window size is.
+TEST(ProgressOnShippedData, AHeldLevelIsSaidAsTheEnginesHeldSettingsAre) {
+    namespace fs = std::filesystem;
+    const fs::path pack = fs::path(PELMO_BINARY_DIR) / "dist" / "Pelmo0.apk";
+    ASSERT_TRUE(fs::exists(pack)) << "the build's game data is missing";
+    char pattern[] = "progress_data_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path previous = fs::current_path();
+    const fs::path folder = fs::absolute(pattern);
+    fs::current_path(folder);
+    fs::create_symlink(pack, "Pelmo0.apk");
+    std::FILE* f = std::fopen("user.cfg", "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("level=99\nframerate=5000\n", f);
+    std::fclose(f);
+
+    platform::startBackend("headless");
+    testing::internal::CaptureStderr();
+    int mapCount = 0;
+    int level = 0;
+    {
+        Engine e;
+        setEngine(&e);
+        e.startup();
+        setDefaultSettings(e);
+        mapCount = e.getVarInt("mapCount");
+        level = e.getVarInt("level");
+        e.shutdown();
+        setEngine(nullptr);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    platform::stopBackend();
+    fs::current_path(previous);
+    fs::remove_all(folder);
+
+    ASSERT_GT(mapCount, 0) << "the shipped settings name no map count";
+    EXPECT_EQ(level, mapCount);
+    EXPECT_NE(err.find("Settings: framerate=5000 is outside 0 to 1000; 1000 is used.\n"), std::string::npos) << err;
+    const std::string said = "Settings: level=99 is outside 1 to " + std::to_string(mapCount) + "; " +
+                             std::to_string(mapCount) + " is used.\n";
+    EXPECT_NE(err.find(said), std::string::npos) << err;
 }
 
 }  // namespace

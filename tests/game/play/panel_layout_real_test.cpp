@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Sprite.h"
@@ -95,6 +97,13 @@ protected:
     void SetUp() override {
         if (!playtest::linkGamePack()) GTEST_SKIP() << "the build made no game pack";
     }
+    // The player's "user.cfg" in the working folder (the rig's files go when the test ends).
+    static void writeDisplaySize(int width, int height) {
+        std::FILE* f = std::fopen("user.cfg", "w");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "displayWidth=%d\ndisplayHeight=%d\n", width, height);
+        std::fclose(f);
+    }
     playtest::ScratchFiles scratch_;
 };
 
@@ -161,8 +170,9 @@ bool innerEdges(Engine& e, Sprite* slice, float& left, float& right) {
     return l >= 0 && r < w;
 }
 
-TEST_F(PanelLayout, TheOptionsControlsStandInsideThePanelsBorderWithAMargin) {
-    PlayRig rig;
+// Each of the options' controls stands inside the options panel's border, with a margin, and a
+// slider's knob stays on its control at either end.
+void expectControlsInsideTheBorder(PlayRig& rig, const std::string& label) {
     Engine& e = rig.engine();
     MenuScreen& menu = rig.menu();
     Shape* panel = menu.optionsPanel();
@@ -207,8 +217,8 @@ TEST_F(PanelLayout, TheOptionsControlsStandInsideThePanelsBorderWithAMargin) {
         ASSERT_NE(c.window, nullptr) << c.name;
         const float x = groupX + e.shapeGetPosX(c.window);
         const float w = static_cast<float>(e.windowGetWidth(c.window));
-        EXPECT_GE(x, left + kMargin) << c.name << " starts at " << x << ", the border ends at " << left;
-        EXPECT_LE(x + w, right - kMargin) << c.name << " ends at " << x + w << ", the border starts at " << right;
+        EXPECT_GE(x, left + kMargin) << label << " " << c.name << " starts at " << x << ", the border ends at " << left;
+        EXPECT_LE(x + w, right - kMargin) << label << " " << c.name << " ends at " << x + w << ", the border starts at " << right;
     }
     // A slider's knob at either end of its track stays on the control.
     for (const char* name : {"sound_volume", "music_volume", "graphics_quality"}) {
@@ -219,11 +229,55 @@ TEST_F(PanelLayout, TheOptionsControlsStandInsideThePanelsBorderWithAMargin) {
             Sprite* knob = e.sliderGetSprite2(slider);
             const float knobLeft = e.shapeGetPosX(knob);
             const float knobRight = knobLeft + static_cast<float>(e.imageGetWidth(e.spriteGetFrame(knob, 0)));
-            EXPECT_GE(knobLeft, 0.0f) << name << " at " << value;
-            EXPECT_LE(knobRight, static_cast<float>(e.windowGetWidth(slider))) << name << " at " << value;
+            EXPECT_GE(knobLeft, 0.0f) << label << " " << name << " at " << value;
+            EXPECT_LE(knobRight, static_cast<float>(e.windowGetWidth(slider))) << label << " " << name << " at " << value;
         }
     }
     e.releaseSprite(template_);
+}
+
+TEST_F(PanelLayout, TheOptionsControlsStandInsideThePanelsBorderWithAMargin) {
+    PlayRig rig;
+    expectControlsInsideTheBorder(rig, "640 x 480");
+}
+
+// The panel is centred on any display width; its controls go with it.
+TEST_F(PanelLayout, OnALargerDisplayTheOptionsControlsStayInsideTheCentredPanel) {
+    for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1024, 768}}) {
+        writeDisplaySize(width, height);
+        PlayRig rig;
+        ASSERT_EQ(rig.engine().getDisplayWidth(), width);
+        expectControlsInsideTheBorder(rig, std::to_string(width) + " x " + std::to_string(height));
+    }
+}
+
+// A window larger than the game's 640 x 480 pictures: what no node of the screen covers shows the
+// clear colour (black), not what the screen before left there. The menu's panel, centred on an
+// 800 x 600 display, reaches below the pictures; the play screen after it does not.
+TEST_F(PanelLayout, OnALargerDisplayNothingOfTheMenuStaysBehindThePlayScreen) {
+    writeDisplaySize(800, 600);
+    PlayRig rig(1234, true);
+    Engine& e = rig.engine();
+    ASSERT_EQ(e.getDisplayHeight(), 600);
+    rig.menu().show();
+    rig.runUntil([] { return false; }, 2 * kSecond);  // past its fade-in
+    // The menu's bottom edge, below the 480 rows of the pictures.
+    const uint32_t* frame = e.getFrameBuffer();
+    auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * 800 + static_cast<size_t>(x)] & 0xFFFFFFu; };
+    int menuRows = 0;
+    for (int y = 480; y < 600; ++y)
+        if (at(400, y) != 0) ++menuRows;
+    ASSERT_GT(menuRows, 0) << "the menu's panel no longer reaches below the pictures: this check finds nothing";
+    rig.startFromMenu(MenuScreen::StartKind::NewGame);
+    rig.runUntil([] { return false; }, 5);
+    int left = 0;
+    for (int y = 480; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (at(x, y) != 0) ++left;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 640; x < 800; ++x)
+            if (at(x, y) != 0) ++left;
+    EXPECT_EQ(left, 0) << "pixels outside the play screen's pictures that are not the clear colour";
 }
 
 // Relative luminance of a colour of 0..1 channels, as contrast ratios define it.
