@@ -109,13 +109,15 @@ void Engine::render() {
     if (state_->autoDraw_) {
         // The scene is drawn afresh each frame: where no node draws, the frame shows the clear
         // colour, never what an earlier screen left there (a window larger than the game's
-        // pictures has such places). Without auto-draw the frame is the game's own to keep.
-        if (state_->frameBuffer_)
+        // pictures has such places). Without auto-draw the frame is the game's own to keep, and
+        // a frame the loop cleared or drew into itself is neither filled twice nor wiped.
+        if (state_->frameBuffer_ && !state_->framePreparedSinceRender_)
             fillPixels(state_->frameBuffer_,
                        static_cast<size_t>(state_->displayWidth_) * static_cast<size_t>(state_->displayHeight_),
                        state_->clearPixel_);
         drawDrawList();
     }
+    state_->framePreparedSinceRender_ = false;
     state_->listener_->onSceneDrawn();
     drawCursor();
     present();

@@ -68,6 +68,9 @@ struct EngineState {
     uint32_t* frameBuffer_ = nullptr;
     // The colour of the last clearScreen (BGRA, opaque): what a drawn frame shows where no node is.
     uint32_t clearPixel_ = 0xFF000000u;
+    // Whether the loop cleared or drew into the frame itself since the last rendered frame
+    // (clearScreen, setScreenPixel): render then leaves the frame as the loop made it.
+    bool framePreparedSinceRender_ = false;
     bool fullscreen_ = false;
     VideoDevice video_;
     VideoCapture capture_;

@@ -97,6 +97,7 @@ void Engine::clearScreen(float r, float g, float b) {
     const uint32_t pixel = 0xFF000000u | (channel(r) << 16) | (channel(g) << 8) | channel(b);
     state_->clearPixel_ = pixel;
     if (!state_->frameBuffer_) return;
+    state_->framePreparedSinceRender_ = true;
     fillPixels(state_->frameBuffer_, static_cast<size_t>(state_->displayWidth_) * static_cast<size_t>(state_->displayHeight_),
                pixel);
 }
@@ -108,6 +109,7 @@ int Engine::getDisplayHeight() { return state_->displayHeight_; }
 void Engine::setScreenPixel(int x, int y, float r, float g, float b) {
     if (!state_->frameBuffer_ || x < 0 || y < 0 || x >= state_->displayWidth_ || y >= state_->displayHeight_) return;
     uint32_t& p = state_->frameBuffer_[static_cast<size_t>(y) * static_cast<size_t>(state_->displayWidth_) + static_cast<size_t>(x)];
+    state_->framePreparedSinceRender_ = true;
     p = (p & 0xFF000000u) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
 

@@ -82,7 +82,10 @@ TEST_F(RenderSettings, WhereNoNodeDrawsAFrameShowsTheClearColour) {
         e.shapeSetBlendFunc(dot, kBlendCopy);
         e.shapeSetPosX(dot, 3);
         e.shapeSetPosY(dot, 2);
-        fill(bgra(7, 7, 7, 7));  // what an earlier screen left
+        e.state().drawList_.reset();
+        e.concatenate();
+        e.render();  // the last frame of an earlier screen: nothing of the loop's own is pending
+        fill(bgra(7, 7, 7, 7));  // what that screen left
         if (c.clearRed) e.clearScreen(1.0f, 0.0f, 0.0f);
         e.state().drawList_.reset();
         e.concatenate();
@@ -101,6 +104,38 @@ TEST_F(RenderSettings, WhereNoNodeDrawsAFrameShowsTheClearColour) {
         e.releaseSprite(dot);
         e.releaseImage(image);
     }
+}
+
+// What the loop put into the frame itself between two frames (a clear of its own, a pixel set on
+// the screen) is what render draws the scene over: it is neither wiped nor filled a second time.
+TEST_F(RenderSettings, AFrameTheLoopPreparedIsDrawnOverAsItStands) {
+    const struct {
+        const char* name;
+        bool clearBlue;  // clearScreen(0, 0, 1) before the frame
+        bool setPixel;   // setScreenPixel(5, 5) white before the frame
+        uint32_t at55;
+        uint32_t elsewhere;
+    } cases[] = {
+        {"nothing: the clear colour", false, false, bgra(0, 0, 0, 255), bgra(0, 0, 0, 255)},
+        {"a clear of its own", true, false, bgra(255, 0, 0, 255), bgra(255, 0, 0, 255)},
+        {"a pixel set on the screen", false, true, bgra(255, 255, 255, 7), bgra(7, 7, 7, 7)},
+        {"a clear, then a pixel", true, true, bgra(255, 255, 255, 255), bgra(255, 0, 0, 255)},
+    };
+    for (const auto& c : cases) {
+        e.clearScreen(0.0f, 0.0f, 0.0f);
+        e.state().drawList_.reset();
+        e.concatenate();
+        e.render();  // a frame drawn: nothing of the loop's own is pending
+        fill(bgra(7, 7, 7, 7));
+        if (c.clearBlue) e.clearScreen(0.0f, 0.0f, 1.0f);
+        if (c.setPixel) e.setScreenPixel(5, 5, 1.0f, 1.0f, 1.0f);
+        e.state().drawList_.reset();
+        e.concatenate();
+        e.render();
+        EXPECT_EQ(px(5, 5), c.at55) << c.name;
+        EXPECT_EQ(px(0, 0), c.elsewhere) << c.name;
+    }
+    e.clearScreen(0.0f, 0.0f, 0.0f);
 }
 
 TEST_F(RenderSettings, CompositeBakesANodeIntoTheSpritesFrame) {
