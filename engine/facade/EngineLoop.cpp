@@ -103,8 +103,10 @@ void Engine::update() {
 void Engine::concatenate() { transformScene(); }
 
 void Engine::render() {
-    if (state_->scratch_)
+    if (state_->scratch_ && state_->scratchWritten_) {
         std::memset(state_->scratch_, 0, static_cast<size_t>(state_->scratchWidth_) * static_cast<size_t>(state_->scratchHeight_) * 4);
+        state_->scratchWritten_ = false;
+    }
     if (state_->autoDraw_) drawDrawList();
     state_->listener_->onSceneDrawn();
     drawCursor();
