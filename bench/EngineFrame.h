@@ -19,6 +19,7 @@
 #include "engine/scene/Image.h"
 #include "engine/scene/Sprite.h"
 #include "platform/Backends.h"
+#include "platform/audio/AudioBackend.h"
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -41,6 +42,9 @@ public:
         }
         setenv("PELMO_AUDIO", "headless", 1);
         platform::startBackend("headless");
+        // No instrument bank: its megabytes of samples would load on a thread while the first
+        // frames are timed, once for every run of every size. The frame never plays a song.
+        platform::setMidiSynthFactory(nullptr);
         platform::setClockSource(&clock_);
         engine_ = std::make_unique<Engine>();
         setEngine(engine_.get());
@@ -56,6 +60,9 @@ public:
             e.shapeSetPosY(s, static_cast<float>(p.y));
         }
         ready_ = e.getDisplayWidth() == width && e.getDisplayHeight() == height;
+        // One frame before any timing, as every peer draws one before its check: the buffers'
+        // pages are touched here, not in the first timed frame.
+        if (ready_) draw();
     }
 
     ~EngineFrame() {

@@ -608,7 +608,7 @@ void PrintRateRow(const Collector& c, const char* label, const char* ours, const
 void PrintTable(const Collector& c)
 {
     std::printf("\nmegapixels per second, 1024 x 768, one core; %s form of the engine blends%s\n",
-                rasterForm() == RasterForm::Avx2 ? "AVX2" : rasterForm() == RasterForm::Sse2 ? "SSE2" : "plain",
+                rasterForm() == RasterForm::Avx512 ? "AVX-512" : rasterForm() == RasterForm::Avx2 ? "AVX2" : rasterForm() == RasterForm::Sse2 ? "SSE2" : "plain",
                 BlitUsesSimd() ? ", SIMD blit routines" : ", plain blit routines");
     std::printf("| %-58s | %7s | %7s | %7s | %5s |\n", "routine", "ours", "pixman", "SDL2", "ratio");
     std::printf("|%s|---------|---------|---------|-------|\n", std::string(60, '-').c_str());

@@ -141,6 +141,7 @@ void Engine::startup() {
     if (state_->scratchWidth_ > 0 && state_->scratchHeight_ > 0)
         state_->scratch_ = static_cast<uint32_t*>(
             std::calloc(static_cast<size_t>(state_->scratchWidth_) * static_cast<size_t>(state_->scratchHeight_), 4));
+    state_->scratchWritten_ = false;
 
     for (int i = 0; i < 256; ++i) {
         uint8_t grey = i >= 240 ? kSpecularGreys[i - 240] : 0;

@@ -104,8 +104,10 @@ void Engine::update() {
 void Engine::concatenate() { transformScene(); }
 
 void Engine::render() {
-    if (state_->scratch_)
+    if (state_->scratch_ && state_->scratchWritten_) {
         std::memset(state_->scratch_, 0, static_cast<size_t>(state_->scratchWidth_) * static_cast<size_t>(state_->scratchHeight_) * 4);
+        state_->scratchWritten_ = false;
+    }
     if (state_->autoDraw_) {
         // The scene is drawn afresh each frame: where no node draws, the frame shows the clear
         // colour, never what an earlier screen left there (a window larger than the game's

@@ -62,6 +62,10 @@ struct EngineState {
     int scratchWidth_ = 0;
     int scratchHeight_ = 0;
     uint32_t* scratch_ = nullptr;
+    // Something drew into the scratch buffer since it was last zeroed. It is allocated zeroed and
+    // nothing draws into it yet, so render's clear (a megabyte at the default size, every frame)
+    // is skipped while it holds only zeros; whatever draws into it must set this.
+    bool scratchWritten_ = false;
     uint8_t specularRamp_[256][4] = {};
     char windowClassName_[32] = {};
     // video: the 32-bit BGRA frame buffer, display width x height, pitch width x 4

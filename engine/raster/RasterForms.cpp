@@ -12,9 +12,11 @@ namespace {
 std::atomic<int> g_forcedPlain{-1};  // -1: not yet read from the environment
 
 RasterForm detectedForm() {
-    // AVX2 needs the processor's support and the system's saving of the wide registers; the
-    // compiler's check covers both.
-    static const RasterForm form = __builtin_cpu_supports("avx2") ? RasterForm::Avx2 : RasterForm::Sse2;
+    // The wide forms need the processor's support and the system's saving of the wide registers;
+    // the compiler's check covers both. The 512-bit form uses the foundation and the byte-word ops.
+    static const RasterForm form = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+                                       ? RasterForm::Avx512
+                                       : __builtin_cpu_supports("avx2") ? RasterForm::Avx2 : RasterForm::Sse2;
     return form;
 }
 
@@ -33,7 +35,7 @@ bool forcedPlain() {
 
 RasterForm rasterForm() { return forcedPlain() ? RasterForm::Plain : detectedForm(); }
 
-bool rasterFormAvailable(RasterForm form) { return form != RasterForm::Avx2 || detectedForm() == RasterForm::Avx2; }
+bool rasterFormAvailable(RasterForm form) { return static_cast<int>(form) <= static_cast<int>(detectedForm()); }
 
 void forcePlainRasterRoutines(bool force) { g_forcedPlain.store(force ? 1 : 0, std::memory_order_relaxed); }
 
@@ -41,17 +43,22 @@ bool plainRasterRoutinesForced() { return forcedPlain(); }
 
 namespace raster {
 
+// A form the processor lacks falls back to the widest narrower one it runs.
 RasterRoutine normalIn(RasterForm form) {
+    if (!rasterFormAvailable(form)) form = detectedForm();
     switch (form) {
-    case RasterForm::Avx2: return rasterFormAvailable(form) ? normalAvx2 : normalSse2;
+    case RasterForm::Avx512: return normalAvx512;
+    case RasterForm::Avx2: return normalAvx2;
     case RasterForm::Sse2: return normalSse2;
     default: return normalPlain;
     }
 }
 
 RasterRoutine addIn(RasterForm form) {
+    if (!rasterFormAvailable(form)) form = detectedForm();
     switch (form) {
-    case RasterForm::Avx2: return rasterFormAvailable(form) ? addAvx2 : addSse2;
+    case RasterForm::Avx512: return addAvx512;
+    case RasterForm::Avx2: return addAvx2;
     case RasterForm::Sse2: return addSse2;
     default: return addPlain;
     }

@@ -4,11 +4,12 @@
 
 #include "engine/scene/SceneState.h"
 
-enum class RasterForm : int { Plain = 0, Sse2 = 1, Avx2 = 2 };
+enum class RasterForm : int { Plain = 0, Sse2 = 1, Avx2 = 2, Avx512 = 3 };
 
 // The form the blends use now: the best the processor runs (checked once), or Plain when forced.
 RasterForm rasterForm();
-// Whether this processor runs the form (Plain and SSE2 always on x86-64).
+// Whether this processor runs the form (Plain and SSE2 always on x86-64; each wider form needs the
+// narrower ones too).
 bool rasterFormAvailable(RasterForm form);
 // Forces the plain routines from now on (or lifts that). PELMO_PLAIN_ROUTINES=1 in the environment
 // sets it for a whole run, read on the first choice.
@@ -20,9 +21,11 @@ namespace raster {
 void normalPlain(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int);
 void normalSse2(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int);
 void normalAvx2(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int);
+void normalAvx512(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int);
 void addPlain(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int);
 void addSse2(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int);
 void addAvx2(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int);
+void addAvx512(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, int);
 
 RasterRoutine normalIn(RasterForm form);
 RasterRoutine addIn(RasterForm form);

@@ -21,11 +21,18 @@ void HeadlessBackend::destroyWindow(HWND hwnd, WindowState& state) {
 }
 
 bool HeadlessBackend::present(WindowState& state, const uint32_t* pixels, int width, int height, int pitchBytes) {
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
     lastFrame.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&lastFrame[static_cast<size_t>(y) * static_cast<size_t>(width)],
-                    reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<size_t>(pitchBytes),
-                    static_cast<size_t>(width) * 4);
+    // Rows without padding between them go over in one copy: a whole frame is megabytes, and one
+    // long copy lets the library stream it rather than start again at every row.
+    if (static_cast<size_t>(pitchBytes) == rowBytes) {
+        std::memcpy(lastFrame.data(), pixels, rowBytes * static_cast<size_t>(height));
+    } else {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(&lastFrame[static_cast<size_t>(y) * static_cast<size_t>(width)],
+                        reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<size_t>(pitchBytes),
+                        rowBytes);
+    }
     lastWidth = width;
     lastHeight = height;
     ++presents;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sdl/RowScan.h"
+
 namespace platform {
 
 void FrameChanges::add(int y, int left, int right) {
@@ -39,15 +41,17 @@ const std::vector<ChangedRect>& FrameChanges::update(const uint32_t* pixels, int
         whole_ = false;
         return rects_;
     }
+    // The scan from the left also answers whether the row changed at all.
+    const RowScan& scan = rowScan();
+    const size_t n = static_cast<size_t>(width);
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(bytes + static_cast<size_t>(y) * pitchBytes);
         uint32_t* kept = &shown_[static_cast<size_t>(y) * width];
-        if (std::memcmp(row, kept, rowBytes) == 0) continue;
-        int left = 0, right = width - 1;
-        while (row[left] == kept[left]) ++left;
-        while (row[right] == kept[right]) --right;
-        std::memcpy(kept + left, row + left, static_cast<size_t>(right - left + 1) * 4);
-        add(y, left, right);
+        const size_t left = scan.equalPrefix(row, kept, n);
+        if (left == n) continue;
+        const size_t right = n - 1 - scan.equalSuffix(row + left, kept + left, n - left);
+        std::memcpy(kept + left, row + left, (right - left + 1) * 4);
+        add(y, static_cast<int>(left), static_cast<int>(right));
     }
     return rects_;
 }

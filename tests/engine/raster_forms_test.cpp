@@ -1,6 +1,6 @@
 // Every instruction-set form of the normal and additive blends gives the plain form's bytes: random
-// pictures with random alpha and global colours, widths 1 to 40, odd pitches, guard pixels around the
-// destination that must survive, and the switch that forces the plain form.
+// pictures with random alpha and global colours, widths 1 to 40, odd pitches and start offsets, guard
+// pixels around the destination that must survive, and the switch that forces the plain form.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -20,7 +20,7 @@ struct FormCase {
     RasterForm form;
 };
 
-const FormCase kForms[] = {{"sse2", RasterForm::Sse2}, {"avx2", RasterForm::Avx2}};
+const FormCase kForms[] = {{"sse2", RasterForm::Sse2}, {"avx2", RasterForm::Avx2}, {"avx512", RasterForm::Avx512}};
 
 struct Blend {
     const char* name;
@@ -83,6 +83,48 @@ TEST(RasterForms, EveryFormGivesThePlainBytes) {
                     }
                 }
         }
+}
+
+// Widths 1 to 17 (a whole 16-pixel group and one more, and every masked tail) with the source and
+// the destination starting at every pixel of a 64-byte line, odd offsets included; the pixels
+// around the rectangle, before, after and between its rows, must keep their bytes.
+TEST(RasterForms, EveryFormAtEveryOffsetGivesThePlainBytes) {
+    std::mt19937 rng(4321);
+    for (const Blend& blend : kBlends)
+        for (const FormCase& f : kForms) {
+            if (!rasterFormAvailable(f.form)) continue;
+            for (int w = 1; w <= 17; ++w)
+                for (int offset = 0; offset < 16; ++offset) {
+                    const int h = 3;
+                    const int sp = w + 3, dp = w + 5;
+                    const int srcOffset = 15 - offset;
+                    std::vector<uint32_t> src(static_cast<size_t>(sp) * h + static_cast<size_t>(srcOffset));
+                    for (uint32_t& p : src) p = randomPixel(rng);
+                    std::vector<uint32_t> dst(static_cast<size_t>(dp) * h + static_cast<size_t>(offset) + kGuard);
+                    for (uint32_t& p : dst) p = rng();
+                    const RasterContext ctx = randomContext(rng);
+                    std::vector<uint32_t> want = dst, got = dst;
+                    blend.in(RasterForm::Plain)(ctx, src.data() + srcOffset, want.data() + offset, w, h, sp, dp);
+                    blend.in(f.form)(ctx, src.data() + srcOffset, got.data() + offset, w, h, sp, dp);
+                    const std::string where = std::string(blend.name) + " " + f.name + " width " + std::to_string(w) +
+                                              " offset " + std::to_string(offset);
+                    for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(want[i], got[i]) << where << " at " << i;
+                }
+        }
+}
+
+// A form the processor lacks is never handed out: asking for it gives a routine that runs here.
+TEST(RasterForms, AnUnavailableFormFallsBackToOneThatRuns) {
+    const RasterForm forms[] = {RasterForm::Plain, RasterForm::Sse2, RasterForm::Avx2, RasterForm::Avx512};
+    const RasterRoutine wide[] = {raster::normalAvx2, raster::normalAvx512};
+    for (const RasterForm form : forms) {
+        const RasterRoutine r = raster::normalIn(form);
+        if (!rasterFormAvailable(RasterForm::Avx512)) EXPECT_NE(r, wide[1]) << static_cast<int>(form);
+        if (!rasterFormAvailable(RasterForm::Avx2)) EXPECT_NE(r, wide[0]) << static_cast<int>(form);
+    }
+    // Each wider form needs every narrower one.
+    for (int i = 1; i < 4; ++i)
+        if (rasterFormAvailable(forms[i])) EXPECT_TRUE(rasterFormAvailable(forms[i - 1])) << i;
 }
 
 TEST(RasterForms, WholeFrameMatchesThePlainForm) {

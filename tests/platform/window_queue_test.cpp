@@ -111,6 +111,28 @@ TEST_F(HeadlessWindow, PresentKeepsTheLastFrame) {
     EXPECT_EQ(hb->lastFrame, pixels);
 }
 
+// Rows handed with padding after them keep only their pixels; rows without go over whole.
+TEST_F(HeadlessWindow, PresentTakesOnlyEachRowsPixels) {
+    struct Case {
+        const char* name;
+        int width, height, pitchPixels;
+    };
+    const Case cases[] = {{"no padding", 5, 3, 5}, {"one pixel of padding", 5, 3, 6}, {"odd width, wide pitch", 7, 4, 16},
+                          {"one pixel", 1, 1, 1}};
+    for (const Case& c : cases) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(c.pitchPixels) * c.height, 0xDEADBEEFu);
+        std::vector<uint32_t> want;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const uint32_t p = 0xFF000000u | static_cast<uint32_t>(y << 8 | x);
+                pixels[static_cast<size_t>(y) * c.pitchPixels + x] = p;
+                want.push_back(p);
+            }
+        ASSERT_TRUE(PresentFrame(hwnd_, pixels.data(), c.width, c.height, c.pitchPixels * 4)) << c.name;
+        EXPECT_EQ(platform::headlessBackend()->lastFrame, want) << c.name;
+    }
+}
+
 TEST_F(HeadlessWindow, MessagesForAGoneWindowAreRefused) {
     HWND gone = hwnd_;
     DestroyWindow(hwnd_);
