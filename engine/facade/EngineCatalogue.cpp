@@ -1,5 +1,6 @@
 // Engine facade: the storefront catalogue, run as a menu session inside the game window.
 #include "engine/Engine.h"
+#include "engine/facade/EngineServices.h"
 #include "engine/facade/EngineState.h"
 
 #include "api/OmbriskApi.h"
@@ -29,6 +30,9 @@ private:
 }  // namespace
 
 void Engine::runCatalogueSession() {
+    // The catalogue belongs to the storefront library, whose fatal paths end the process without
+    // returning here: the player's settings are written first, as the exit would write them.
+    (void)services().saveUserSettings(*this);
     EngineMenuHost host(*this);
     runMenuSession(host, OM_MENU_TYPE_REFERRAL, state_->fullscreen_);
 }

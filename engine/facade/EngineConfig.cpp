@@ -233,13 +233,28 @@ void EngineServices::readSettingsFiles(Engine& engine) {
     holdSettingsInRange(store);
 }
 
-void EngineServices::writeUserSettings(Engine& engine) {
+bool EngineServices::saveUserSettings(Engine& engine) {
     ConfigStore& store = engine.settings();
+    // The volumes live in the mixer while the game runs; the file takes them as they stand.
+    engine.setVarFloat("soundVolume", engine.soundGetMasterVolume());
+    engine.setVarFloat("musicVolume", engine.musicGetMasterVolume());
     // The music volume is stored as given (a console command may set any float): what is written
     // is held as what is read, so the file never keeps a volume the next start must correct.
     holdVolumesInRange(store);
+    // A stop signal cut the reading short: the store holds only part of the player's file, and
+    // nothing was played, so the file on disk is the whole truth and stays as it is.
+    if (store.wasCutShort()) {
+        debugPrint("Settings: reading was cut short by a stop signal; \"user.cfg\" is left as it was.");
+        return false;
+    }
     // The old file stays whole when the new one cannot be written (save replaces it only at the end).
-    if (!store.save("user.cfg")) reportProblem("Settings: \"user.cfg\" could not be saved; the previous file is kept.");
-    store.clear();
+    if (store.save("user.cfg")) return true;
+    reportProblem("Settings: \"user.cfg\" could not be saved; the previous file is kept.");
+    return false;
+}
+
+void EngineServices::writeUserSettings(Engine& engine) {
+    (void)saveUserSettings(engine);
+    engine.settings().clear();
     engine.state().files_.settings.reset();
 }

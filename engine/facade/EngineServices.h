@@ -17,6 +17,10 @@ struct EngineServices {
     virtual void unmountPacks(Engine& engine);
     // Reads "%s/brask.cfg", "%s/game.cfg" and "user.cfg" into the settings store.
     virtual void readSettingsFiles(Engine& engine);
+    // Writes "user.cfg" from the store (the master volumes taken in), which stays as it is; false
+    // when nothing was written.
+    virtual bool saveUserSettings(Engine& engine);
+    // Saves "user.cfg" as above, then empties the store (shutdown).
     virtual void writeUserSettings(Engine& engine);
     virtual HWND createWindow(Engine& engine, int windowFrame);
     virtual void destroyWindow(Engine& engine, HWND hwnd);

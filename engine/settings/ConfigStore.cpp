@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/files/ResFile.h"
+#include "engine/files/SceneFiles.h"
 #include "platform/Path.h"
 
 namespace {
@@ -45,8 +46,10 @@ ConfigStore::ConfigStore(SceneHost* host) : Resource(host) {}
 ConfigStore::~ConfigStore() { clear(); }
 
 void ConfigStore::clear() {
-    for (int32_t i = 0; i < entries_.count(); ++i) delete entries_.get<ConfigEntry>(i);
+    for (ConfigEntry* e : entries_) delete e;
     entries_.clear();
+    entries_.shrink_to_fit();
+    cutShort_ = false;
     index_.clear();
 }
 
@@ -57,7 +60,8 @@ ConfigEntry* ConfigStore::lookup(const char* key) {
 }
 
 void ConfigStore::append(ConfigEntry* entry) {
-    entries_.append(entry);
+    if (entries_.size() == entries_.capacity()) ++storageMoves_;
+    entries_.push_back(entry);
     index_.emplace(folded(entry->name.toNarrow()), entry);
 }
 
@@ -83,10 +87,17 @@ void ConfigStore::load(const char* path) {
     if (!file) return;
     // Lines longer than the buffer continue as the next line, as the reader always did.
     char line[1024];
+    // Looking at the stop flag costs little, but not nothing: every so many lines is enough.
+    constexpr unsigned kLinesPerStopCheck = 4096;
+    unsigned lines = 0;
     FixedString key;
     FixedString value;
     bool first = true;
     while (file->readLine(line, sizeof line)) {
+        if (++lines % kLinesPerStopCheck == 0 && resourceReadsCancelled()) {
+            cutShort_ = true;
+            break;
+        }
         char* text = line;
         if (first && std::strncmp(text, kUtf8Mark, 3) == 0) text += 3;
         first = false;
@@ -115,8 +126,8 @@ bool ConfigStore::save(const char* path) {
     std::FILE* f = std::fopen(temp.c_str(), "w");
     if (!f) return false;
     bool ok = true;
-    for (int32_t i = 0; ok && i < entries_.count(); ++i) {
-        ConfigEntry* e = entries_.get<ConfigEntry>(i);
+    for (size_t i = 0; ok && i < entries_.size(); ++i) {
+        ConfigEntry* e = entries_[i];
         if (!e->save) continue;
         const std::string name = sanitized(e->name.toNarrow());
         const std::string value = sanitized(e->value.toNarrow());

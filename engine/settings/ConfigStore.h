@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/settings/ConfigLine.h"
 #include "engine/base/FixedString.h"
-#include "engine/base/PtrArray.h"
 #include "engine/scene/Resource.h"
 
 struct ConfigEntry {
@@ -25,7 +25,8 @@ public:
     int getType() override { return kTypeConfigStore; }
 
     // Reads a ".cfg" file through the resource lookup (folders, then packs); a file that does not
-    // open changes nothing, not even the file name.
+    // open changes nothing, not even the file name. A stop signal cuts a long file short: the lines
+    // read so far are kept and wasCutShort() tells, so that the partial store is not saved over it.
     void load(const char* path);
     // Writes every entry with its save mark as "name=value\n", through a temporary file that
     // replaces the target only when every write succeeded. False when nothing was written.
@@ -54,15 +55,23 @@ public:
     const FixedString& getFileName() const { return fileName_; }
     void setFileName(const FixedString& fileName) { fileName_ = fileName; }
 
-    int count() const { return entries_.count(); }
-    ConfigEntry* entry(int i) const { return entries_.get<ConfigEntry>(i); }
+    int count() const { return static_cast<int>(entries_.size()); }
+    ConfigEntry* entry(int i) const { return entries_[static_cast<size_t>(i)]; }
+    // True when a load() since the last clear() stopped before the end of its file (a stop signal came).
+    bool wasCutShort() const { return cutShort_; }
+    // How often the entry list moved to larger storage: logarithmic in the count, so a file of
+    // many lines reads in linear time.
+    int storageMoves() const { return storageMoves_; }
 
 private:
     ConfigEntry* lookup(const char* key);
     void append(ConfigEntry* entry);
 
 
-    PtrArray entries_{16};
+    // In file order; grows geometrically (a fixed step made long files read in quadratic time).
+    std::vector<ConfigEntry*> entries_;
+    int storageMoves_ = 0;
+    bool cutShort_ = false;
     uint8_t defaultSave_ = 0;
     FixedString fileName_;
     // Entries by their name folded to lower case, so a file of many lines reads in linear time.

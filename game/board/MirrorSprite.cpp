@@ -1,9 +1,11 @@
-// Mirroring a sprite's first frame pixel by pixel through the engine's image operations.
+// Mirroring a sprite's first frame row by row.
 #include "game/board/MirrorSprite.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/Engine.h"
+#include "engine/scene/Image.h"
 
 void mirrorSprite(Engine& engine, Sprite* source, Sprite* target) {
     engine.spriteCopy(source, target, true);
@@ -12,14 +14,22 @@ void mirrorSprite(Engine& engine, Sprite* source, Sprite* target) {
     if (!from || !to) return;
     const bool lockedFrom = engine.imageLock(from);
     const bool lockedTo = engine.imageLock(to);
+    // Whole rows at a time: a damaged pack can hand over a picture of millions of pixels, and a
+    // call per pixel kept start-up busy for seconds. The rows are 32-bit, as pixel reads make them.
+    from->convertTo32();
+    to->convertTo32();
     const int width = std::min(engine.imageGetWidth(from), engine.imageGetWidth(to));
     const int height = std::min(engine.imageGetHeight(from), engine.imageGetHeight(to));
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            engine.imageSetPixel(to, width - 1 - x, y, engine.imageGetPixelR(from, x, y),
-                                 engine.imageGetPixelG(from, x, y), engine.imageGetPixelB(from, x, y),
-                                 engine.imageGetPixelA(from, x, y));
-        }
+    std::vector<uint32_t> row(static_cast<size_t>(std::max(width, 0)));
+    for (int y = 0; y < height && width > 0; ++y) {
+        // A run asked to end shows nothing more: the rest of the picture is left as copied.
+        if (Engine::stopSignalled()) break;
+        const uint32_t* in = from->pixelAt(0, y);
+        uint32_t* out = to->pixelAt(0, y);
+        // A row is whole when its last pixel is there too (pixels lie in rows, one after another).
+        if (!in || !out || !from->pixelAt(width - 1, y) || !to->pixelAt(width - 1, y)) continue;
+        std::copy(in, in + width, row.begin());
+        std::reverse_copy(row.begin(), row.end(), out);
     }
     if (lockedTo) engine.imageUnlock(to);
     if (lockedFrom) engine.imageUnlock(from);

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/Engine.h"
+#include "engine/base/Reports.h"
 #include "game/board/RandomSource.h"
 
 namespace {
@@ -54,6 +55,27 @@ int heldInt(double v) {
 
 int heldInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
+// Start cells lie on the 9 x 9 board.
+constexpr int kLastColumn = 8;
+// A chain factor multiplies every bite; past this the scores only reach the int range's end.
+constexpr float kMaxChainFactor = 100.0f;
+
+void holdIntTo(const char* level, const char* key, int& value, int lowest, int highest) {
+    const int held = std::clamp(value, lowest, highest);
+    if (held == value) return;
+    reportProblem("Level %s: %s=%d is outside %d to %d; %d is used.", level, key, value, lowest, highest, held);
+    value = held;
+}
+
+// Not a number gives `fallback`; an infinity or a figure past the ends is held at the end it passes.
+void holdFloatTo(const char* level, const char* key, float& value, float lowest, float highest, float fallback) {
+    const float held = std::isnan(value) ? fallback : std::clamp(value, lowest, highest);
+    if (held == value) return;
+    reportProblem("Level %s: %s=%g is outside %g to %g; %g is used.", level, key, static_cast<double>(value),
+                  static_cast<double>(lowest), static_cast<double>(highest), static_cast<double>(held));
+    value = held;
+}
+
 }  // namespace
 
 LevelRecord::LevelRecord(Engine& engine, RandomSource& random) : engine_(engine), random_(random) {
@@ -94,6 +116,7 @@ void LevelRecord::loadLevelConfig(int n, bool tutorial) {
     timeChallengeDelta_ = e.configGetFloat(config, "timeChallengeDelta");
     scoreChallengeDelta_ = e.configGetInt(config, "scoreChallengeDelta");
     readGradient(g);
+    holdFileFigures(keyOf(tutorial ? "tutorial%d" : "map%d", n).toNarrow());
     // Missing or zero time means untimed, not a level lost before it starts.
     if (initTime_ <= 0.0f) initTime_ = kUntimed;
     applyChallenge();
@@ -141,6 +164,29 @@ void LevelRecord::generateRandomLevel(int n) {
     startFresh(n);
     chomperSmart_ = n >= 5 ? 1 : 0;
     for (FixedString& text : space_) text = FixedString("null");
+}
+
+void LevelRecord::holdFileFigures(const char* level) {
+    holdIntTo(level, "glorperStartX", glorperStartX_, 0, kLastColumn);
+    holdIntTo(level, "glorperStartY", glorperStartY_, 0, kLastColumn);
+    holdIntTo(level, "chomperStartX", chomperStartX_, 0, kLastColumn);
+    holdIntTo(level, "chomperStartY", chomperStartY_, 0, kLastColumn);
+    holdIntTo(level, "foodCount", foodCount_, 0, kBoardCells);
+    // Zero asks no score (the level is won at the first bite); below that means nothing more.
+    holdIntTo(level, "winScore", winScore_, 0, INT_MAX);
+    holdIntTo(level, "chomperPoints", chomperPoints_, 0, INT_MAX);
+    // A time that is no number, or never ends, is no clock: the level is untimed, as with no time.
+    if (!std::isfinite(initTime_)) {
+        reportProblem("Level %s: initTime=%g is not a finite time; the level is untimed.", level,
+                      static_cast<double>(initTime_));
+        initTime_ = kUntimed;
+    }
+    const float kLongest = 1.0e6f;  // seconds: longer than any sitting
+    if (std::isnan(foodTime_) || foodTime_ > kLongest) holdFloatTo(level, "foodTime", foodTime_, 0.0f, kLongest, 20.0f);
+    holdFloatTo(level, "chainFactor", chainFactor_, 0.0f, kMaxChainFactor, 1.0f);
+    holdFloatTo(level, "chomperSpeedMin", chomperSpeedMin_, 0.0f, kLongest, 0.0f);
+    holdFloatTo(level, "chomperSpeedMax", chomperSpeedMax_, 0.0f, kLongest, 0.0f);
+    holdFloatTo(level, "timeChallengeDelta", timeChallengeDelta_, -kLongest, kLongest, 0.0f);
 }
 
 void LevelRecord::readGradient(int g) {

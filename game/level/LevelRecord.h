@@ -86,6 +86,9 @@ public:
 
 private:
     void readGradient(int g);
+    // Level files are edited by hand: figures the board or the clock cannot work with are held
+    // to their ranges, each said on standard error.
+    void holdFileFigures(const char* level);
     void applyChallenge();
     void startFresh(int n);
 

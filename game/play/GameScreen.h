@@ -113,6 +113,7 @@ public:
     void clearUsedTips() override { tips_.clearUsed(); }
     Sound* popSound() override { return sounds_[kSndFoodPop]; }
     void saveProgress() override;
+    void recordProgress() override;
 
     // --- listener ---
     void onFrame() override { animate(); }

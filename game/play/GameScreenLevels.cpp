@@ -228,8 +228,15 @@ void GameScreen::endWaterWalls() {
 // --- songs ---
 
 void GameScreen::loadSongs() {
+    // The count is a hand-editable setting: the songs are those it counts up to the first one
+    // that has no name (a song without a name cannot be found), so a wild count ends at the names
+    // that exist. A stop signal leaves the rest unloaded.
     const int n = engine_.getVarInt(FixedString("songCount"));
-    for (int i = 0; i < n; ++i) songs_.push_back(engine_.loadMusic(engine_.getVarString(keyOf("song%d", i))));
+    for (int i = 0; i < n && !Engine::stopSignalled(); ++i) {
+        const FixedString name = engine_.getVarString(keyOf("song%d", i));
+        if (name.empty()) break;
+        songs_.push_back(engine_.loadMusic(name));
+    }
     frantic_ = engine_.loadMusic(FixedString("frantic"));
 }
 

@@ -207,11 +207,15 @@ void GameScreen::winGame() {
     levelRunning_ = false;
 }
 
-void GameScreen::saveProgress() {
+void GameScreen::recordProgress() {
     tips_.saveUsed();
     // A run in which no level was set up has nothing new to say about the player's progress: the
     // saved level and mode stay as they were read.
     if (levelSetUp_) recordProgressOnExit(engine_, level_);
+}
+
+void GameScreen::saveProgress() {
+    recordProgress();
     releaseLevelObjects();
 }
 

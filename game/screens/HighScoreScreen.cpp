@@ -102,12 +102,25 @@ void HighScoreScreen::build() {
 
     for (int i = 0; i < kRows; ++i) {
         records_[i].value = engine_.getVarInt(key("highScoreValue", i));
-        FixedString name = engine_.getVarString(key("highScoreName", i));
-        records_[i].name = name;  // FixedString holds at most 512 characters
+        records_[i].name = heldName(engine_.getVarString(key("highScoreName", i)));
     }
     sortRecords();
     buttonUp_ = engine_.loadSound(FixedString("button_up"));
     buttonDown_ = engine_.loadSound(FixedString("button_down"));
+}
+
+FixedString HighScoreScreen::heldName(const FixedString& read) {
+    FixedString held;
+    char16_t* out = held.wideBuffer();
+    int n = 0;
+    for (const char16_t* c = read.wide(); *c; ++c) {
+        if (!isNameCharacter(*c)) continue;
+        // The entry's own rule: a character is taken while the name is short and narrow enough.
+        if (n >= kMaxNameLength || engine_.fontGetTextWidth(font_, held) >= kMaxNamePixels) break;
+        out[n++] = *c;
+        out[n] = 0;
+    }
+    return held;
 }
 
 void HighScoreScreen::sortRecords() {

@@ -53,6 +53,9 @@ public:
     void onAnimFinished(Resource* node, Anim* anim, int param) override;
 
 private:
+    // A name read from the settings, held to what the name entry lets a player type: its
+    // characters, its length and its width on the table, so it never runs over its score.
+    FixedString heldName(const FixedString& read);
     void finishEntry();
     void sortRecords();
 

@@ -190,9 +190,15 @@ void MenuScreen::onButtonUp(Button* button) {
     } else if (button == resetHelp_) {
         resetHelp();
     } else if (button == distributor_) {
+        recordSettingsBeforeCatalogue();
         engine_.runCatalogueSession();
         layout();
     }
+}
+
+void MenuScreen::recordSettingsBeforeCatalogue() {
+    if (HighScoreScreen* scores = shared_.highScores()) scores->save();
+    if (PlayScreen* play = shared_.play()) play->recordProgress();
 }
 
 void MenuScreen::onChar(int code) {

@@ -55,6 +55,9 @@ private:
     enum class Next { None, Play, HighScores };
     void buildOptions();
     void openOptions();
+    // What the game writes into the settings at exit, written now: the engine saves the settings
+    // before the storefront's catalogue, whose fatal paths end the process without returning.
+    void recordSettingsBeforeCatalogue();
     void closeOptions();
     void resetHelp();
     void leaveForPlay(StartKind kind);

@@ -39,4 +39,7 @@ public:
     virtual Sound* popSound() = 0;
     // Writes the saved mode and level to the settings.
     virtual void saveProgress() = 0;
+    // Writes the same settings as saveProgress but keeps the level in play (the settings are
+    // saved while the game goes on, before the storefront's catalogue).
+    virtual void recordProgress() {}
 };

@@ -1,6 +1,7 @@
 // The config store: the ".cfg" tokenizer, typed reads and writes, save marks, the settings files
 // read at start-up and "user.cfg" written at shutdown.
 #include <climits>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "anim_support.h"
 #include "files_test_support.h"
 #include "platform/Backends.h"
+#include "platform/StopSignals.h"
 
 namespace {
 
@@ -430,6 +432,45 @@ TEST_F(ConfigFileTest, ManyLinesAllRead) {
     EXPECT_FALSE(store.has("key1"));
     store.create("key1", "x", false);
     EXPECT_STREQ(store.getString("KEY1"), "x");
+}
+
+// A fixed growth step copied the whole list at every step: 100,000 lines took seconds.
+TEST_F(ConfigFileTest, ALongFileGrowsTheListGeometricallyAndSavesInFileOrder) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    writeFile("long.cfg", text);
+    ConfigStore store;
+    store.setDefaultSave(true);
+    store.load("long.cfg");
+    ASSERT_EQ(store.count(), 100000);
+    EXPECT_FALSE(store.wasCutShort());
+    EXPECT_LE(store.storageMoves(), 40) << "the entry list moved at every few lines";
+    ASSERT_TRUE(store.save("long.cfg"));
+    EXPECT_EQ(readFile("long.cfg"), text);
+}
+
+// A stop signal during a long read ends it early; the partial store then leaves user.cfg alone.
+TEST_F(SettingsTest, AStopSignalCutsALongUserFileShortAndKeepsTheFileWhole) {
+    stop();
+    std::string text;
+    for (int i = 0; i < 50000; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    writeFile("user.cfg", text);
+    platform::catchStopSignals();
+    raise(SIGTERM);
+    start();
+    const ConfigStore& store = engine_->settings();
+    const bool cut = store.wasCutShort();
+    const int read = store.count();
+    stop();
+    platform::releaseStopSignals();
+    platform::catchStopSignals();
+    platform::releaseStopSignals();
+    EXPECT_TRUE(cut);
+    EXPECT_LT(read, 10000);
+    EXPECT_EQ(readFile("user.cfg"), text) << "the partial store was saved over the player's file";
+    start();
+    EXPECT_FALSE(engine_->settings().wasCutShort());
+    EXPECT_EQ(engine_->getVarInt("k49999"), 49999);
 }
 
 TEST_F(SettingsTest, AFailedSaveIsReportedAndTheOldFileKept) {

@@ -32,11 +32,11 @@ std::string fmt(const char* pattern, int a) {
 }
 
 const char* const kTutorialTexts[kTutorialCount] = {
-    "Welcome to Pelmo Glorpers! Click a square and your glorper walks there. Eat the food on the way: "
-    "every food eaten in one walk adds to your bite. Fill the score meter on the right, then grab the gold star.",
+    "Welcome to Pelmo Glorpers! Click a square and your glorper walks there, eating the food on the way. "
+    "Fill the score meter on the right, then grab the gold star. Mind the Chomper: it steals points!",
     "Longer walks through more food make bigger bites, and bigger bites are worth much more. Blocks stand in "
     "your way, so plan a path around them. Watch the clock on the left!",
-    "Here comes the Chomper! It chases your glorper and steals points when it catches you. Keep moving, grab "
+    "The Chomper is getting smarter and faster! It hunts your glorper down and bites harder. Keep moving, grab "
     "bonuses when they pop up, and leave the Chomper hungry.",
 };
 

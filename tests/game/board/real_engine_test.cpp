@@ -2,12 +2,15 @@
 // laid with the engine's own nodes.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "engine/Engine.h"
 #include "engine/scene/Sprite.h"
 #include "game/GameDoubles.h"
 #include "game/board/BoardProjection.h"
 #include "game/board/MirrorSprite.h"
 #include "game/board/PathArrows.h"
+#include "platform/StopSignals.h"
 
 namespace {
 
@@ -45,6 +48,53 @@ TEST_F(RealEngineBoard, MirrorTurnsTheFirstFrameLeftForRight) {
     EXPECT_NEAR(engine.imageGetPixelR(image, 0, 0), 0.0f, 1e-6f);
     EXPECT_NEAR(engine.imageGetPixelR(image, 2, 0), 0.5f, 0.01f);
     engine.imageUnlock(mirrored);
+    engine.releaseSprite(target);
+    engine.releaseSprite(source);
+    engine.releaseImage(image);
+}
+
+// A damaged pack can make the mirrored picture huge: a stop signal leaves the rest of it unmirrored,
+// so start-up ends at once instead of finishing the picture first.
+TEST_F(RealEngineBoard, AStopSignalLeavesTheMirrorUndone) {
+    Sprite* source = engine.createSprite();
+    Image* image = engine.createImage();
+    engine.imageSetSize(image, 4, 3);
+    engine.spriteAddFrame(source, image);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) engine.imageSetPixel(image, x, y, x / 4.0f, y / 4.0f, 0.5f, 1.0f);
+    platform::catchStopSignals();
+    std::raise(SIGTERM);
+    Sprite* target = engine.createSprite();
+    mirrorSprite(engine, source, target);
+    platform::releaseStopSignals();
+    platform::catchStopSignals();
+    platform::releaseStopSignals();
+    Image* copied = engine.spriteGetFrame(target, 0);
+    ASSERT_NE(copied, nullptr);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_FLOAT_EQ(engine.imageGetPixelR(copied, x, y), engine.imageGetPixelR(image, x, y)) << x << "," << y;
+    engine.releaseSprite(target);
+    engine.releaseSprite(source);
+    engine.releaseImage(image);
+}
+
+// Rows of a wide picture turn whole, pixel for pixel (the mirror works on rows).
+TEST_F(RealEngineBoard, MirrorTurnsWideRowsExactly) {
+    Sprite* source = engine.createSprite();
+    Image* image = engine.createImage();
+    const int w = 37;
+    engine.imageSetSize(image, w, 2);
+    engine.spriteAddFrame(source, image);
+    uint32_t* px = reinterpret_cast<uint32_t*>(engine.imageGetPixels(image));
+    ASSERT_NE(px, nullptr);
+    for (int i = 0; i < 2 * w; ++i) px[i] = 0x01020304u * static_cast<uint32_t>(i + 1);
+    Sprite* target = engine.createSprite();
+    mirrorSprite(engine, source, target);
+    const uint32_t* out = reinterpret_cast<const uint32_t*>(engine.imageGetPixels(engine.spriteGetFrame(target, 0)));
+    ASSERT_NE(out, nullptr);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < w; ++x) EXPECT_EQ(out[y * w + (w - 1 - x)], px[y * w + x]) << x << "," << y;
     engine.releaseSprite(target);
     engine.releaseSprite(source);
     engine.releaseImage(image);

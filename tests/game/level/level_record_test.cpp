@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <string>
 
 #include "game/GameDoubles.h"
 #include "game/level/LevelRecord.h"
@@ -180,6 +182,53 @@ TEST_F(LevelRecordTest, MissingKeysGiveASafeLevel) {
         EXPECT_FLOAT_EQ(record.scoreFraction(0), c.scoreFraction) << c.name;
         EXPECT_FLOAT_EQ(record.timeFraction(), c.timeFraction) << c.name;
         EXPECT_EQ(record.timeBonusPoints(), c.timeBonusPoints) << c.name;
+    }
+}
+
+// A hand-edited level file with figures the board and the clock cannot work with: each is held
+// to its range and said on standard error, and the level stays winnable.
+TEST_F(LevelRecordTest, LevelFileFiguresAreHeldToTheirRanges) {
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* value;
+        const char* said;  // part of the standard error line
+    };
+    const Case cases[] = {
+        {"glorper left of the board", "glorperStartX", "-5", "glorperStartX=-5 is outside 0 to 8; 0 is used"},
+        {"glorper below the board", "glorperStartY", "9", "glorperStartY=9 is outside 0 to 8; 8 is used"},
+        {"chomper right of the board", "chomperStartX", "99", "chomperStartX=99 is outside 0 to 8; 8 is used"},
+        {"chomper above the board", "chomperStartY", "-1", "chomperStartY=-1 is outside 0 to 8; 0 is used"},
+        {"negative winning score", "winScore", "-1", "winScore=-1 is outside"},
+        {"time that is no number", "initTime", "nan", "initTime=nan is not a finite time"},
+        {"time without end", "initTime", "inf", "initTime=inf is not a finite time"},
+        {"chain factor past the float range", "chainFactor", "1e300", "chainFactor=inf is outside 0 to 100"},
+        {"chain factor no number", "chainFactor", "nan", "chainFactor=nan is outside"},
+        {"food time no number", "foodTime", "nan", "foodTime=nan is outside"},
+        {"more food than cells", "foodCount", "2147483647", "foodCount=2147483647 is outside 0 to 81"},
+        {"chomper speed no number", "chomperSpeedMax", "nan", "chomperSpeedMax=nan is outside"},
+    };
+    for (const Case& c : cases) {
+        engine.files["tutorial1"] = {{"winScore", "100"}, {"initTime", "60"}, {"chainFactor", "1"},
+                                     {"glorperStartX", "4"}, {"glorperStartY", "4"}, {"foodCount", "6"}};
+        engine.files["tutorial1"][c.key] = c.value;
+        LevelRecord record(engine, random);
+        testing::internal::CaptureStderr();
+        record.loadLevelConfig(1, true);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(std::string("Level tutorial1: ") + c.said), std::string::npos) << c.name << ": " << err;
+        for (int v : {record.getGlorperStartX(), record.getGlorperStartY(), record.getChomperStartX(),
+                      record.getChomperStartY()}) {
+            EXPECT_GE(v, 0) << c.name;
+            EXPECT_LE(v, 8) << c.name;
+        }
+        EXPECT_GE(record.getWinScore(), 0) << c.name;
+        EXPECT_TRUE(std::isfinite(record.getInitTime())) << c.name;
+        EXPECT_TRUE(std::isfinite(record.getChainFactor())) << c.name;
+        EXPECT_TRUE(std::isfinite(record.getFoodTime())) << c.name;
+        EXPECT_GT(record.getFoodTime(), 0.0f) << c.name;
+        EXPECT_LE(record.getFoodCount(), 81) << c.name;
+        EXPECT_FALSE(std::isnan(record.timeFraction())) << c.name;
     }
 }
 

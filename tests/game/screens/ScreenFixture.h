@@ -46,6 +46,7 @@ public:
     void clearUsedTips() override { calls.push_back("clearUsedTips"); }
     Sound* popSound() override { return nullptr; }
     void saveProgress() override { calls.push_back("saveProgress"); }
+    void recordProgress() override { calls.push_back("recordProgress"); }
 };
 
 class ScreensTest : public ::testing::Test {

@@ -55,6 +55,39 @@ TEST_F(ScreensTest, StoredScoresAreSortedWhenRead) {
     EXPECT_STREQ(top.toNarrow(), "P5");
 }
 
+// Names come from a hand-editable file: each is held to what the name entry lets a player type,
+// so none runs over its score or off the window, and no control character reaches the table.
+TEST_F(ScreensTest, StoredNamesAreHeldToWhatTheEntryTakes) {
+    const struct {
+        const char* name;
+        std::string stored;
+        std::string shown;
+    } cases[] = {
+        {"short name kept", "Ada", "Ada"},
+        {"longer than the entry takes", std::string(300, 'W'), std::string(HighScoreScreen::kMaxNameLength, 'W')},
+        {"escape sequence loses its control byte", "\x1b[31mRed", "[31mRed"},
+        {"tab and equals sign dropped", "a\tb=c", "abc"},
+    };
+    for (const auto& c : cases) {
+        engine.setVar("highScoreName1", c.stored);
+        engine.setVar("highScoreValue1", "2147483647");
+        highScores.build();
+        FixedString shown = highScores.record(0).name;
+        EXPECT_EQ(std::string(shown.toNarrow()), c.shown) << c.name;
+        EXPECT_LT(engine.fontGetTextWidth(nullptr, shown), 290 + engine.glyphWidth) << c.name;
+    }
+}
+
+// The width limit holds too: with wide glyphs a name stops where typing would have stopped.
+TEST_F(ScreensTest, StoredNamesStopAtTheTablesWidth) {
+    engine.glyphWidth = 50;
+    engine.setVar("highScoreName1", "ABCDEFGHIJ");
+    engine.setVar("highScoreValue1", "100");
+    highScores.build();
+    FixedString shown = highScores.record(0).name;
+    EXPECT_STREQ(shown.toNarrow(), "ABCDEF") << "typing stops once the name is 290 pixels wide or more";
+}
+
 TEST_F(ScreensTest, ShowWritesSeparatorsAndTheFirstTickPlainDigits) {
     setDefaultSettings(engine);
     buildAll();

@@ -162,6 +162,21 @@ TEST_F(ScreensTest, QuitStopsTheEngineAndTheCatalogueRelaysOut) {
     EXPECT_EQ(engine.callsStartingWith("stop").size(), 1u);
 }
 
+// The storefront's fatal paths end the process inside the catalogue: what the game would write
+// into the settings at exit is written before it is entered (the engine then saves the file).
+TEST_F(ScreensTest, TheProgressAndScoresAreRecordedBeforeTheCatalogue) {
+    buildAll();
+    menu.show();
+    highScores.insertScore(999999);
+    engine.setVar("highScoreValue1", "0");
+    engine.calls.clear();
+    play.calls.clear();
+    menu.onButtonUp(menu.button("distributor"));
+    EXPECT_EQ(engine.callsStartingWith("catalogue").size(), 1u);
+    EXPECT_EQ(play.calls, (std::vector<std::string>{"recordProgress"})) << "the level in play was let go";
+    EXPECT_EQ(engine.var("highScoreValue1"), "999999") << "the table was not written";
+}
+
 TEST_F(ScreensTest, TheFadeInReturnsInputAndMusicLoops) {
     buildAll();
     menu.show();

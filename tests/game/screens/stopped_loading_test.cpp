@@ -10,6 +10,7 @@
 #include "engine/base/Reports.h"
 #include "game/app/GameShared.h"
 #include "game/app/GameStartup.h"
+#include "game/play/GameScreen.h"
 #include "game/screens/HighScoreScreen.h"
 #include "game/screens/MenuScreen.h"
 #include "game/screens/PlayScreen.h"
@@ -92,6 +93,28 @@ TEST(GameLoadingOnShippedData, AStopInsideALoadingStepReportsNoMissingFile) {
     EXPECT_EQ(SinkLines::misses(), "");
     platform::releaseStopSignals();
     platform::catchStopSignals();
+}
+
+// A hand-edited song count far past the songs the settings name: the songs are the named ones,
+// and no line is printed for a song that has no name.
+TEST(GameLoadingOnShippedData, AWildSongCountEndsAtTheNamedSongs) {
+    DataEngine data;
+    ASSERT_TRUE(data.ready()) << "the build's run folder with the game's data is missing";
+    Engine& e = data.engine();
+    const int shipped = e.getVarInt(FixedString("songCount"));
+    ASSERT_GT(shipped, 0);
+    e.setVarInt(FixedString("songCount"), 20000);
+    SinkLines sink;
+    GameShared shared(e);
+    shared.setBackground(e.loadSprite(FixedString("background")));
+    shared.setFades(e.loadAnim(FixedString("fadein")), e.loadAnim(FixedString("fadeout")));
+    std::unique_ptr<PlayScreen> play = makePlayScreen(e, shared);
+    auto* game = dynamic_cast<GameScreen*>(play.get());
+    ASSERT_NE(game, nullptr);
+    play->load();
+    e.setListener(nullptr);
+    EXPECT_EQ(static_cast<int>(game->getSongs().size()), shipped);
+    EXPECT_EQ(SinkLines::misses(), "");
 }
 
 }  // namespace

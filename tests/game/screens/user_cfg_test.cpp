@@ -3,13 +3,16 @@
 // add keys to the file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "engine/facade/EngineServices.h"
 #include "game/app/GameShared.h"
 #include "game/level/Progress.h"
 #include "game/screens/HighScoreScreen.h"
@@ -47,6 +50,11 @@ std::vector<std::string> fileLines(const char* path) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+std::string readAll(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -95,4 +103,26 @@ TEST(UserSettingsFile, ScoresAndProgressSurviveARestart) {
     EXPECT_STREQ(first.toNarrow(), "Tessaly Works");
     EXPECT_EQ(table.record(0).value, 300000);
     EXPECT_EQ(table.record(4).value, 150000);
+}
+
+// Before the storefront's catalogue the game writes "user.cfg" as it would at exit (the volumes
+// set in Options included), so a fatal end inside the catalogue loses nothing; a normal exit then
+// writes the very same file.
+TEST(UserSettingsFile, SavedBeforeTheCatalogueAsAtExit) {
+    std::remove("user.cfg");
+    std::string early;
+    {
+        EngineRun run;
+        Engine& e = run.engine();
+        setDefaultSettings(e);
+        e.setVarInt("level", 2);
+        e.musicSetMasterVolume(0.25f);
+        ASSERT_TRUE(e.services().saveUserSettings(e));
+        early = readAll("user.cfg");
+        EXPECT_NE(early.find("musicVolume=0.250000\n"), std::string::npos) << early;
+        EXPECT_NE(early.find("level=2\n"), std::string::npos) << early;
+        EXPECT_EQ(e.getVarInt("level"), 2) << "the settings were let go";
+    }
+    EXPECT_EQ(readAll("user.cfg"), early) << "the exit wrote something else";
+    std::remove("user.cfg");
 }

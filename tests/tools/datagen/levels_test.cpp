@@ -271,3 +271,23 @@ TEST(GeneratedLevels, RandomModeStaysWinnableToLevelFifty) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game puts the chomper on the board of every level, the tutorial's too; the tutorial's words
+// must say so from its first level, and no later level may bring it in as new.
+TEST(TutorialTexts, TheChomperIsToldOfFromTheFirstTutorialLevel) {
+    const gendata::Settings game = gendata::readSettings("game.cfg");
+    const int tutorials = gendata::getInt(game, "tutorialCount");
+    ASSERT_GT(tutorials, 0);
+    for (int n = 1; n <= tutorials; ++n) {
+        const gendata::Settings level = gendata::readSettings("configs/tutorial" + std::to_string(n) + ".cfg");
+        EXPECT_GT(gendata::getFloat(level, "chomperSpeedMax"), 0.0) << "tutorial " << n << ": the chomper walks";
+        const std::string text = gendata::get(game, "tutorial" + std::to_string(n));
+        ASSERT_FALSE(text.empty()) << "tutorial " << n;
+        if (n == 1) EXPECT_NE(text.find("Chomper"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Here comes the Chomper"), std::string::npos) << "tutorial " << n << ": " << text;
+    }
+}
+
+}  // namespace
