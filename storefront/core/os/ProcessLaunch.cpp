@@ -132,7 +132,7 @@ bool OpenUrlInBrowser(const char* address) {
     int error = 0;
     if (!Spawn(request, &pid, &error)) {
         // The player clicked and saw nothing happen; this at least says why.
-        std::fprintf(stderr, "browser: the page %s could not be opened: xdg-open %s\n", address,
+        std::fprintf(stderr, "browser: the page %s could not be opened (xdg-open: %s)\n", address,
                      error ? std::strerror(error) : "did not start");
         return false;
     }
