@@ -49,6 +49,9 @@ void menuSessionLoop(MenuHost& host) {
     const unsigned signalsBefore = platform::stopSignalCount();
     const bool stopWaiting = platform::stopRequested();
     bool stopSignalled = false;
+    uint32_t* drawnBuffer = nullptr;
+    int drawnWidth = 0;
+    int drawnHeight = 0;
     for (;;) {
         // One message of this window per pass; messages without a window (the quit message among
         // them) stay in the queue, as the engine's own pump leaves them too.
@@ -63,9 +66,24 @@ void menuSessionLoop(MenuHost& host) {
             g_focusLost = false;
         }
         // The host's frame buffer holds 32-bit pixels in every display mode, display width to a
-        // row, so the menu is always drawn as 32-bit whatever depth the display has.
-        OM_DrawNextFrameIntoBuffer(host.frameBuffer(), host.width() * 4, OM_BUFFER_MODE_32BIT,
-                                   OM_DRAW_TYPE_FULL);
+        // row, so the menu is always drawn as 32-bit whatever depth the display has. Only the
+        // first frame into a buffer is drawn whole; later ones copy what changed, since nothing
+        // but the library writes into the buffer during a session. A mode switch replaces the
+        // buffer, which is then drawn whole again.
+        uint32_t* buffer = host.frameBuffer();
+        const int width = host.width();
+        const int height = host.height();
+        // A staged update is installed by this draw: the library that then draws is a fresh one.
+        const bool whole = buffer != drawnBuffer || width != drawnWidth || height != drawnHeight ||
+                           ombinding::isUpdatePending() || !ombinding::isBound();
+        OM_DrawNextFrameIntoBuffer(buffer, width * 4, OM_BUFFER_MODE_32BIT,
+                                   whole ? OM_DRAW_TYPE_FULL : OM_DRAW_TYPE_MINIMAL);
+        // The library counts on its callers to ask what changed (the engine finds the changed rows
+        // itself when it presents, so the count is not needed beyond that).
+        (void)OM_GetNumberOfRectsToUpdate();
+        drawnBuffer = buffer;
+        drawnWidth = width;
+        drawnHeight = height;
         host.present();
         Sleep(1);
         if (stopWaiting || platform::stopSignalCount() != signalsBefore) {

@@ -189,6 +189,12 @@ void OM_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int32_t pitch, uint16_
     }
 }
 
+int32_t OM_GetNumberOfRectsToUpdate() {
+    CheckOMInitialized();
+    if (broken()) return 0;
+    return entry<PFN_omdll_GetNumberOfRectsToUpdate>(kGetNumberOfRectsToUpdate)();
+}
+
 bool OM_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     CheckOMInitialized();
     const BindingState& s = state();

@@ -22,6 +22,8 @@ void OM_ShutDown();
 int16_t OM_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels, int32_t MenuHeightInPixels);
 bool OM_IsTheMenuSessionComplete();
 void OM_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int32_t pitch, uint16_t BufferMode, uint16_t DrawType);
+// The number of rectangles the last draw changed (0 without a bound library).
+int32_t OM_GetNumberOfRectsToUpdate();
 bool OM_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void OM_SetPalette(const uint8_t* pPaletteData);
 int32_t OM_GetValueAsInt(const char* Name, int32_t DefaultValue);

@@ -171,6 +171,8 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
     s.SetFirstSharedUpdateAttemptDone(
         setupvalues::ReadGameDword(ApplicationID, "DoneFirstSharedUpdateAttempt", &found) == 1 && found);
     if (!TestFolderIsWritable()) return Fail(s, kNotWritableText, OM_ERROR_CODE_DESTINATION_NOT_WRITABLE);
+    // A process killed during a download had no chance to delete its partial file.
+    if (!IsWebDownloadRunning()) RemoveStaleDownloads("Update");
     // A second omdll_Initialize without omdll_ShutDown would mount every pack again, and the store
     // would keep pairs of the lists about to be read afresh.
     CNameValueStore::Instance().Clear();

@@ -9,6 +9,7 @@
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CObject.h"
 #include "storefront/object/CObjectFileStream.h"
+#include "storefront/object/ObjectFatal.h"
 
 namespace {
 
@@ -297,6 +298,7 @@ void CArrayProperty::ReadArrayBlock(CObject* object, CObjectFileStream& file) co
         const CRefString name(p, static_cast<uint32_t>(eq - p));
         const CRefString value(eq + 1);
         if (name.CompareNoCase("Item Count") == 0 || name.CompareNoCase("Array Count") == 0) {
+            if (!CountFitsFile(value.ToInt(), file, GetName().c_str())) return;
             SetCount(object, FileCount(value.ToInt()));
             continue;
         }

@@ -8,6 +8,7 @@
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CObject.h"
 #include "storefront/object/CObjectFileStream.h"
+#include "storefront/object/ObjectFatal.h"
 
 namespace {
 
@@ -211,6 +212,7 @@ void CObjectArrayProperty::ReadEntry(CObject* object, const CRefString&, const C
         const char* eq = std::strchr(p, '=');
         if (StartsWithNoCase(p, "Array Count=") || StartsWithNoCase(p, "Item Count=")) {
             const int32_t value = CRefString(eq + 1).ToInt();
+            if (!CountFitsFile(value, *file, GetName().c_str())) return;
             uint32_t n = value <= 0 ? 0u : static_cast<uint32_t>(value);
             if (n > kMaxFileCount) n = kMaxFileCount;
             if (!m_NameList && (n != GetCount(object) || n != GetCapacity(object))) Renew(object, n);

@@ -6,6 +6,7 @@
 
 #include "storefront/core/memory/CNamedList.h"
 #include "storefront/core/os/OsMessageBox.h"
+#include "storefront/object/CObjectFileStream.h"
 
 namespace {
 
@@ -26,6 +27,18 @@ void FatalObjectError(const char* caption, const char* text) {
     ShowMessageBox(caption, text);
     std::fflush(nullptr);
     std::exit(-1);
+}
+
+bool CountFitsFile(int32_t count, const CObjectFileStream& file, const char* what) {
+    constexpr uint32_t kLeastElementBytes = 2;
+    if (count <= 0 || static_cast<uint32_t>(count) <= file.BytesLeft() / kLeastElementBytes) return true;
+    CRefString text;
+    text.Format("The array \"%s\" announces %d elements; the %u bytes left of its file cannot hold them. Last "
+                "file opened = \"%s\"",
+                what ? what : "", static_cast<int>(count), static_cast<unsigned>(file.BytesLeft()),
+                GetCurrentObjectFile().c_str());
+    FatalObjectError("Invalid array count", text.c_str());
+    return false;
 }
 
 const CRefString& GetCurrentObjectFile() { return CurrentFile(); }

@@ -1,7 +1,11 @@
 // The object model's fatal data errors and the process-wide name of the object file being read.
 #pragma once
 
+#include <cstdint>
+
 #include "storefront/core/text/CRefString.h"
+
+class CObjectFileStream;
 
 // Shows the message box and ends the process with exit code -1; data errors in shipped files are
 // not recoverable. Only when a hook is set (the fuzzing harness sets one) does it hand the texts to
@@ -9,6 +13,13 @@
 void FatalObjectError(const char* caption, const char* text);
 using ObjectFatalHook = void (*)(const char* caption, const char* text);
 void SetObjectFatalHook(ObjectFatalHook hook);
+
+// An array's announced element count against the text left after it: every element takes a line
+// of at least one character and its line end, so a count above half the bytes left cannot be
+// true, whatever the elements are. Such a count is damaged data and fatal, as a wrong class name
+// is; taken as it stands it would make (or walk) up to millions of empty elements and the reader
+// would seem to hang. True when the count can be true. `what` names the array in the message.
+bool CountFitsFile(int32_t count, const CObjectFileStream& file, const char* what);
 
 // The file whose text the object reader is working through; every fatal parse message quotes it.
 // Starts as "Program.EXE".

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "api/OmbriskApi.h"
+#include "lib/MenuSession.h"
 #include "lib/om_apifunctions.h"
 #include "tests/lib/BindingFixture.h"
 
@@ -63,5 +64,47 @@ TEST_F(BindingTest, TheBuiltLibraryBindsAgainAfterAShutDownAndForwardsValues) {
         OM_ShutDown();
         EXPECT_FALSE(ombinding::isBound()) << "life " << life;
     }
+    EXPECT_TRUE(boxes_.empty());
+}
+
+namespace {
+
+// A game window of its own for the session loop: a 64 x 48 buffer, closed by the player after a
+// few frames.
+class ClosingHost final : public MenuHost {
+public:
+    HWND window() override { return nullptr; }
+    uint32_t* frameBuffer() override { return buffer_; }
+    int width() override { return 64; }
+    int height() override { return 48; }
+    void present() override {
+        if (++presents_ == 4) OM_HandleWindowsMessage(nullptr, WM_CLOSE, 0, 0);
+    }
+    void setFullscreen(bool) override {}
+    void showCursor() override {}
+    int presents() const { return presents_; }
+
+private:
+    uint32_t buffer_[64 * 48] = {};
+    int presents_ = 0;
+};
+
+}  // namespace
+
+// The library warns at shut-down about a caller that never used its update rectangles; the
+// game's own visit must not be such a caller.
+TEST_F(BindingTest, AVisitOfTheGamesOwnLoopLeavesNoUsageWarningAtShutDown) {
+    const std::string built = std::string(PELMO_BINARY_DIR) + "/dist/Ombrisk/Ombrisk.dll";
+    if (!std::filesystem::exists(built)) GTEST_SKIP() << "the storefront library has not been built";
+    ASSERT_TRUE(writeAll(lib_ + "Ombrisk.dll", readAll(built)));
+    putMenuData(lib_);
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE) << (ombinding::lastError() ? ombinding::lastError() : "");
+    ClosingHost host;
+    runMenuSession(host, OM_MENU_TYPE_REFERRAL, false);
+    EXPECT_EQ(host.presents(), 4);
+    ::testing::internal::CaptureStderr();
+    OM_ShutDown();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("Error In Ombrisk API Usage"), std::string::npos) << err;
     EXPECT_TRUE(boxes_.empty());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
 
 #include "lib/MenuSession.h"
 #include "engine/facade/EngineState.h"
@@ -40,13 +41,21 @@ TEST_F(SessionTest, EveryFrameIsDrawnIntoTheEngineBufferAndPresented) {
         EXPECT_EQ(control_.draws[i].buffer, engine_->state().frameBuffer_);
         EXPECT_EQ(control_.draws[i].pitch, kWidth * 4);
         EXPECT_EQ(control_.draws[i].mode, OM_BUFFER_MODE_32BIT);
-        EXPECT_EQ(control_.draws[i].drawType, OM_DRAW_TYPE_FULL);
+        // The buffer is drawn whole once, then only what changed, as the library asks of callers.
+        EXPECT_EQ(control_.draws[i].drawType, i == 0 ? OM_DRAW_TYPE_FULL : OM_DRAW_TYPE_MINIMAL);
         EXPECT_EQ(control_.draws[i].updateFailed, 0);
         EXPECT_EQ(control_.draws[i].showFailurePage, 0);
     }
     platform::HeadlessBackend* headless = platform::headlessBackend();
     ASSERT_NE(headless, nullptr);
     EXPECT_EQ(headless->presents, 3);
+    // Each draw is followed by the question of what it changed.
+    const std::string calls = control_.calls;
+    size_t asked = 0;
+    for (size_t at = calls.find("GetNumberOfRectsToUpdate"); at != std::string::npos;
+         at = calls.find("GetNumberOfRectsToUpdate", at + 1))
+        ++asked;
+    EXPECT_EQ(asked, 3u) << calls;
     ASSERT_EQ(headless->lastFrame.size(), static_cast<size_t>(kWidth * kHeight));
     EXPECT_EQ(headless->lastFrame[0], control_.pixel);
     EXPECT_EQ(GetWindowProc(window_), &gameProc);

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/Path.h"
 #include "storefront/core/os/OsMessageBox.h"
@@ -26,7 +28,9 @@ std::vector<pid_t>& BrowserChildren() {
     return children;
 }
 
-bool Spawn(const SpawnRequest& request, int32_t* processId) {
+// False when the program could not be started; the reason (an errno value) goes to `error`.
+bool Spawn(const SpawnRequest& request, int32_t* processId, int* error = nullptr) {
+    if (error) *error = 0;
     if (auto& hook = Hook()) return hook(request, processId);
     if (request.argv.empty()) return false;
     std::vector<char*> argv;
@@ -40,9 +44,21 @@ bool Spawn(const SpawnRequest& request, int32_t* processId) {
     const int rc = request.searchPath ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
                                       : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
+    if (rc != 0) {
+        if (error) *error = rc;
+        return false;
+    }
     if (processId) *processId = static_cast<int32_t>(pid);
     return true;
+}
+
+// The address as it may be shown: bytes outside printable ASCII become '?'.
+std::string Printable(const char* address) {
+    if (!address) return "(none)";
+    std::string shown(address);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    return shown;
 }
 
 void ReapBrowserChildren() {
@@ -103,13 +119,23 @@ bool IsSafeBrowserUrl(const char* address) {
 
 bool OpenUrlInBrowser(const char* address) {
     ActivateDesktop();
-    if (!IsSafeBrowserUrl(address)) return false;
+    if (!IsSafeBrowserUrl(address)) {
+        std::fprintf(stderr, "browser: the page %s was not opened: only plain http and https addresses are\n",
+                     Printable(address).c_str());
+        return false;
+    }
     ReapBrowserChildren();
     SpawnRequest request;
     request.argv = {"xdg-open", address};
     request.searchPath = true;
     int32_t pid = 0;
-    if (!Spawn(request, &pid)) return false;
+    int error = 0;
+    if (!Spawn(request, &pid, &error)) {
+        // The player clicked and saw nothing happen; this at least says why.
+        std::fprintf(stderr, "browser: the page %s could not be opened (xdg-open: %s)\n", address,
+                     error ? std::strerror(error) : "did not start");
+        return false;
+    }
     if (pid > 0 && !Hook()) BrowserChildren().push_back(static_cast<pid_t>(pid));
     return true;
 }

@@ -1,10 +1,13 @@
 // The download worker's frame step and its start.
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,19 @@ void Replace(CJButtonCallback*& slot, CJButtonCallback* callback) {
 
 void Run(CJButtonCallback* callback, CJWindow* window) {
     if (callback) callback->Invoke(window);
+}
+
+// The file the path names from the current folder, as a path that holds from any folder.
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(platform::resolvePath(path), ec);
+    return ec ? platform::resolvePath(path) : whole.lexically_normal().string();
+}
+
+bool IsPartFile(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    const size_t n = std::strlen(kPartSuffix);
+    return name.size() > n && strcasecmp(name.c_str() + name.size() - n, kPartSuffix) == 0;
 }
 
 void Forget(CDownloadWorkerWindow* worker) {
@@ -64,9 +80,9 @@ void CDownloadWorkerWindow::CancelTransfer() {
 bool CDownloadWorkerWindow::CloseFile(bool keep) {
     m_File.Close();
     if (m_PartPath.empty()) return false;
-    const std::string part = platform::resolvePath(m_PartPath);
+    const std::string part = m_PartPath;
     m_PartPath.clear();
-    if (keep && std::rename(part.c_str(), platform::resolvePath(m_Destination).c_str()) == 0) return true;
+    if (keep && std::rename(part.c_str(), m_Destination.c_str()) == 0) return true;
     ::unlink(part.c_str());
     return false;
 }
@@ -97,10 +113,12 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
     const std::string destination = platform::toSlashes(path);
     const std::string part = destination + kPartSuffix;
     if (!m_File.Open(part.c_str(), kFileCreate | kFileWrite | kFileMakeFolders | kFileVerbatim)) return false;
-    m_Destination = destination;
-    m_PartPath = part;
+    // Both names are fixed now, whole: the transfer may end (a closing window, a stop signal) while
+    // the current folder is the game's rather than the library's.
+    m_Destination = AbsolutePath(destination);
+    m_PartPath = AbsolutePath(part);
     // An earlier answer at the destination must not pass for this transfer's if it fails.
-    ::unlink(platform::resolvePath(destination).c_str());
+    ::unlink(m_Destination.c_str());
     m_Reported = 0;
     RunningWorkers().push_back(this);
     client->DownloadToFile(url, &m_File, true, nullptr);
@@ -142,4 +160,21 @@ bool IsWebDownloadRunning() { return !RunningWorkers().empty(); }
 void CancelWebDownloads() {
     const std::vector<CDownloadWorkerWindow*> workers = RunningWorkers();
     for (CDownloadWorkerWindow* worker : workers) worker->CancelTransfer();
+}
+
+void RemoveStaleDownloads(const char* folder) {
+    std::error_code ec;
+    const std::filesystem::path root = platform::resolvePath(folder ? folder : "");
+    // A folder put in place as a link leads out of the library's own files.
+    if (std::filesystem::is_symlink(root, ec) || !std::filesystem::is_directory(root, ec)) return;
+    std::vector<std::filesystem::path> stale;
+    for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        // Regular files only, never through a link: symlink_status does not follow one.
+        if (std::filesystem::is_regular_file(it->symlink_status(ec)) && IsPartFile(it->path()))
+            stale.push_back(it->path());
+    }
+    for (const std::filesystem::path& path : stale) {
+        if (::unlink(path.c_str()) == 0)
+            std::fprintf(stderr, "download: removed %s, left by a transfer that never ended\n", path.c_str());
+    }
 }

@@ -66,3 +66,6 @@ private:
 bool IsWebDownloadRunning();
 // Cancels every running download (the library is shutting down).
 void CancelWebDownloads();
+// Deletes the partial files (".part") under the folder that transfers of an earlier run left when
+// that process was killed before it could; none of this run's transfers may be running.
+void RemoveStaleDownloads(const char* folder);

@@ -66,6 +66,10 @@ private:
     bool FinalAnswerIsComplete(platform::HttpHandle request) const;
     bool ReadResponseToFile(platform::HttpHandle request, CFileBuf* file);
     bool WriteToFile(CFileBuf* file, const uint8_t* bytes, uint32_t n);
+    // False when the answer announces, or has now brought, more than kMaxTransferBytes.
+    bool WithinTransferLimit(uint32_t more) const;
+    // Ends the transfer as failed, with no retry, and says why once.
+    void FailTooLong();
     bool Running() const { return m_ReadRecord != 0; }
 
     platform::HttpTransport* m_Transport;
@@ -93,8 +97,9 @@ private:
     uint32_t m_Async = 0;
     int32_t m_ContentLength = -1;
     uint32_t m_BytesReceived = 0;
-    // A short write to the file fails the transfer; a failed transfer after a redirect is tried
-    // again at the redirect's target once, never again from that retry.
+    // A short write to the file, or an answer past kMaxTransferBytes, fails the transfer; any other
+    // failed transfer after a redirect is tried again at the redirect's target once, never again
+    // from that retry.
     uint8_t m_WriteFailed = 0;
     uint8_t m_MayRestart = 0;
     CHttpStatusQueue m_Queue;  // under the HTTP mutex

@@ -2,6 +2,8 @@
 // a POST, the reads into the file, and the end of a transfer with its checks and its one retry.
 #include <strings.h>
 
+#include <cstdio>
+
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/frontend/http/CHttpClient.h"
 #include "storefront/frontend/http/HttpClientShared.h"
@@ -132,6 +134,10 @@ void CHttpClient::RunStates() {
                 break;
             case kRead: {
                 uint32_t got = 0;
+                if (!WithinTransferLimit(0)) {
+                    FailTooLong();
+                    return;
+                }
                 if (!m_Transport->Read(m_Request, m_ReadBuffer, 1024, &got)) {
                     if (m_Transport->GetLastError() == platform::kHttpErrorIoPending) {
                         m_CompletionArrived = 0;
@@ -143,6 +149,10 @@ void CHttpClient::RunStates() {
                 }
                 if (got == 0) {
                     EndTransfer();
+                    return;
+                }
+                if (!WithinTransferLimit(got)) {
+                    FailTooLong();
                     return;
                 }
                 m_BytesReceived += got;
@@ -165,6 +175,23 @@ void CHttpClient::RunStates() {
 
 bool CHttpClient::WriteToFile(CFileBuf* file, const uint8_t* bytes, uint32_t n) {
     return file && file->Write(bytes, n) == n;
+}
+
+bool CHttpClient::WithinTransferLimit(uint32_t more) const {
+    if (static_cast<uint64_t>(m_BytesReceived) + more > kMaxTransferBytes) return false;
+    const int64_t announced = m_Request ? m_Transport->GetContentLength(m_Request) : -1;
+    return announced <= static_cast<int64_t>(kMaxTransferBytes);
+}
+
+void CHttpClient::FailTooLong() {
+    std::fprintf(stderr, "http: the answer from %s is longer than %u bytes; the transfer is stopped\n",
+                 m_Url.Length() != 0 ? m_Url.c_str() : m_PostHost.c_str(),
+                 kMaxTransferBytes);
+    // Asking again, at a redirect's target or anywhere, would only bring the same flood.
+    m_WriteFailed = 1;
+    m_MayRestart = 0;
+    m_Success = 0;
+    EndTransfer();
 }
 
 // A success is a 2xx answer whose announced length all arrived.

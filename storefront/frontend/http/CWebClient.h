@@ -8,6 +8,12 @@
 
 class CFileBuf;
 
+// The longest answer any transfer takes, in bytes. The largest thing the library downloads is an
+// update bundle, which may unpack to at most 128 MiB; the extra mebibyte is room for its pack
+// directory, headers and signature. A longer answer, announced or streamed, fails the transfer as
+// soon as it passes this, so a lying or hostile server cannot fill the disk.
+constexpr uint32_t kMaxTransferBytes = (128u << 20) + (1u << 20);
+
 // What a secure request learned about its server; no caller in this library asks for it.
 class CHttpSecurityInfo {
 public:

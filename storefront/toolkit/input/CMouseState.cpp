@@ -50,12 +50,36 @@ bool CMouseState::TakeWarp(int32_t& x, int32_t& y)
     return true;
 }
 
+void CMouseState::SetButtons(uint32_t buttons)
+{
+    const uint32_t changed = buttons ^ m_buttons;
+    for (int32_t button = 0; button < kTrackedButtons; ++button) {
+        // Past the cap a further pair of changes would only repeat a click already counted; the
+        // cap keeps the count's parity, so the last state still follows from it.
+        if ((changed >> button) & 1u)
+            m_changes[button] = m_changes[button] < kMaxChanges ? m_changes[button] + 1 : kMaxChanges - 1;
+    }
+    m_buttons = buttons;
+}
+
+uint32_t CMouseState::TakeButtonChanges(int32_t button)
+{
+    if (button < 0 || button >= kTrackedButtons)
+        return 0;
+    const uint32_t n = m_changes[button];
+    m_changes[button] = 0;
+    return n;
+}
+
 bool CMouseState::ConsumeDoubleClick(uint32_t bit)
 {
     if (!(m_doubleClicks & bit))
         return false;
     m_doubleClicks &= ~bit;
     m_buttons &= ~bit;
+    for (int32_t button = 0; button < kTrackedButtons; ++button)
+        if (bit == (1u << button))
+            m_changes[button] = 0;
     return true;
 }
 

@@ -24,7 +24,9 @@ public:
         m_x = x;
         m_y = y;
     }
-    void SetButtons(uint32_t buttons) { m_buttons = buttons; }
+    // Every change is also counted per button, so that a press and its release that both come
+    // between two polls still reach the windows as a click.
+    void SetButtons(uint32_t buttons);
     void SetDoubleClicks(uint32_t bits) { m_doubleClicks = bits; }
     uint32_t GetDoubleClicks() const { return m_doubleClicks; }
     void AddWheel(float amount) { m_wheel += amount; }
@@ -42,7 +44,14 @@ public:
     // takes such a move as no movement of the user's.
     bool TakeWarp(int32_t& x, int32_t& y);
     uint32_t GetButtons() const { return m_buttons; }
+    // The double click stands for the presses and releases of its button since the last poll.
     bool ConsumeDoubleClick(uint32_t bit);
+    // How many times the button changed state since the last call (0 to kMaxChanges), and forgets
+    // them; the changes alternate, so the count and the state before them give their order.
+    uint32_t TakeButtonChanges(int32_t button);
+    static constexpr int32_t kTrackedButtons = 5;
+    // Two whole clicks between two polls are kept; more changes than that stand for no more.
+    static constexpr uint8_t kMaxChanges = 4;
     int32_t TakeWheelDelta();
 
     CSequence* SetCursorImage(CSequence* image, bool loop, bool reverse);
@@ -89,6 +98,7 @@ private:
     int32_t m_y = 0;
     uint32_t m_buttons = 0;
     uint32_t m_doubleClicks = 0;
+    uint8_t m_changes[kTrackedButtons] = {};
     float m_wheel = 0.0f;
     uint8_t m_loop = 1;
     uint8_t m_finished = 0;

@@ -65,9 +65,13 @@ void CScreenWindow::SetTargetFrame(CFrameInterface* frame)
 void CScreenWindow::Update(float elapsed)
 {
     const uint32_t now = ToolkitNow();
-    if (!m_inputEnabled)
-        return;
     CMouseState& mouse = CMouseState::Instance();
+    if (!m_inputEnabled) {
+        // Clicks made while input is off are not played once it is back on.
+        for (int32_t button = 0; button < kButtonCount; ++button)
+            mouse.TakeButtonChanges(button);
+        return;
+    }
     // A move the toolkit made itself (a capture cancelled, a size held at its minimum) is where
     // the mouse already is as far as the windows know.
     JPoint warp;
@@ -116,15 +120,22 @@ void CScreenWindow::PollButtons(uint32_t now, uint32_t buttons)
     for (int32_t button = 0; button < kButtonCount; ++button) {
         const uint32_t bit = 1u << button;
         const bool down = (buttons & bit) != 0;
-        const bool wasDown = (g_previousButtons & bit) != 0;
+        bool wasDown = (g_previousButtons & bit) != 0;
         ButtonRecord& record = m_buttons[button];
+        // Changes that came and went between two polls (a quick click) are played in their
+        // order first; the state they lead to is then taken as below.
+        uint32_t changes = mouse.TakeButtonChanges(button);
+        if (changes > 0 && ((changes & 1u) != 0) == (down != wasDown))
+            --changes;
+        for (; changes > 0; --changes) {
+            if (wasDown)
+                ReleaseButton(button, now, position);
+            else
+                PressButton(button, now, position);
+            wasDown = !wasDown;
+        }
         if (down && !wasDown) {
-            m_lastInputTime = now;
-            SetFocusVisible(false);
-            m_currentButton = static_cast<uint32_t>(button);
-            record = ButtonRecord{};
-            OnMouseDown(button, position);
-            RefreshCursor();
+            PressButton(button, now, position);
         } else if (down && wasDown) {
             if (record.window && TimeReached(now, record.nextRepeat)) {
                 m_currentButton = static_cast<uint32_t>(button);
@@ -134,13 +145,28 @@ void CScreenWindow::PollButtons(uint32_t now, uint32_t buttons)
                 record.repeated = 1;
             }
         } else if (!down && wasDown) {
-            m_currentButton = static_cast<uint32_t>(button);
-            m_lastInputTime = now;
-            OnMouseUp(button, position);
-            RefreshCursor();
-            record.window = nullptr;
+            ReleaseButton(button, now, position);
         }
     }
+}
+
+void CScreenWindow::PressButton(int32_t button, uint32_t now, const JPoint& position)
+{
+    m_lastInputTime = now;
+    SetFocusVisible(false);
+    m_currentButton = static_cast<uint32_t>(button);
+    m_buttons[button] = ButtonRecord{};
+    OnMouseDown(button, position);
+    RefreshCursor();
+}
+
+void CScreenWindow::ReleaseButton(int32_t button, uint32_t now, const JPoint& position)
+{
+    m_currentButton = static_cast<uint32_t>(button);
+    m_lastInputTime = now;
+    OnMouseUp(button, position);
+    RefreshCursor();
+    m_buttons[button].window = nullptr;
 }
 
 void CScreenWindow::RefreshCursor()

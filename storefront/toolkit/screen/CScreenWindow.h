@@ -64,6 +64,8 @@ private:
 
     void RefreshCursor();
     void PollButtons(uint32_t now, uint32_t buttons);
+    void PressButton(int32_t button, uint32_t now, const JPoint& position);
+    void ReleaseButton(int32_t button, uint32_t now, const JPoint& position);
     void DrawTooltip();
 
     WindowDrawFrame m_drawing;

@@ -2,6 +2,7 @@
 #include "storefront/toolkit/window/CJWindow.h"
 
 #include <cctype>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -263,15 +264,30 @@ void CJWindow::SetTextFloat(float x)
     SetText(CRefString(buffer));
 }
 
-void CJWindow::SetRect(const Rect& rect)
+namespace {
+
+int32_t HeldCoordinate(int64_t v)
 {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, -CJWindow::kCoordinateLimit, CJWindow::kCoordinateLimit));
+}
+
+Rect HeldRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2)
+{
+    return Rect{HeldCoordinate(x1), HeldCoordinate(y1), HeldCoordinate(x2), HeldCoordinate(y2)};
+}
+
+}  // namespace
+
+void CJWindow::SetRect(const Rect& given)
+{
+    const Rect rect = HeldRect(given.x1, given.y1, given.x2, given.y2);
     m_rect = rect;
     m_contentWidth = m_scroll && m_scroll->contentWidth ? m_scroll->contentWidth : rect.Width();
     m_contentHeight = m_scroll && m_scroll->contentHeight ? m_scroll->contentHeight : rect.Height();
     if (m_parent) {
-        const int32_t ox = m_parent->m_screenRect.x1 - m_parent->GetScrollX();
-        const int32_t oy = m_parent->m_screenRect.y1 - m_parent->GetScrollY();
-        m_screenRect = Rect{rect.x1 + ox, rect.y1 + oy, rect.x2 + ox, rect.y2 + oy};
+        const int64_t ox = static_cast<int64_t>(m_parent->m_screenRect.x1) - m_parent->GetScrollX();
+        const int64_t oy = static_cast<int64_t>(m_parent->m_screenRect.y1) - m_parent->GetScrollY();
+        m_screenRect = HeldRect(rect.x1 + ox, rect.y1 + oy, rect.x2 + ox, rect.y2 + oy);
         m_visibleScreenRect = m_screenRect;
         if (!ClipRect(m_parent->m_visibleScreenRect, m_visibleScreenRect))
             m_visibleScreenRect = Rect{};
@@ -289,10 +305,14 @@ void CJWindow::SetRect(const Rect& rect)
 
 void CJWindow::SetSize(int32_t width, int32_t height)
 {
-    SetRect(Rect{m_rect.x1, m_rect.y1, m_rect.x1 + width, m_rect.y1 + height});
+    SetRect(HeldRect(m_rect.x1, m_rect.y1, static_cast<int64_t>(m_rect.x1) + width,
+                     static_cast<int64_t>(m_rect.y1) + height));
 }
 
-void CJWindow::MoveTo(int32_t x, int32_t y) { SetRect(Rect{x, y, x + m_rect.Width(), y + m_rect.Height()}); }
+void CJWindow::MoveTo(int32_t x, int32_t y)
+{
+    SetRect(HeldRect(x, y, static_cast<int64_t>(x) + m_rect.Width(), static_cast<int64_t>(y) + m_rect.Height()));
+}
 
 void CJWindow::RefreshVisibleChildren()
 {

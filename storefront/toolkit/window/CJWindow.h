@@ -1,6 +1,7 @@
 // The base of every on-screen element: a node of a window tree drawn in software into frames.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "storefront/core/text/CRefString.h"
@@ -30,6 +31,11 @@ struct WindowScroll {
 
 class CJWindow {
 public:
+    // Rectangles, scroll offsets and content sizes are held within this many pixels of the origin
+    // (far past any screen), so that the sums of nested windows' places never overflow, whatever
+    // a form's data says.
+    static constexpr int32_t kCoordinateLimit = 1 << 24;
+
     CJWindow(CJWindow* themeSource, const char* name);
     CJWindow(CJWindow* themeSource, const CRefString& name);
     CJWindow(const CJWindow&) = delete;
@@ -185,7 +191,13 @@ public:
     void SetScrollPosition(int32_t x, int32_t y);
     void SetScrollX(int32_t x) { SetScrollPosition(x, GetScrollY()); }
     void SetScrollY(int32_t y) { SetScrollPosition(GetScrollX(), y); }
-    void ScrollBy(int32_t dx, int32_t dy) { SetScrollPosition(GetScrollX() + dx, GetScrollY() + dy); }
+    void ScrollBy(int32_t dx, int32_t dy)
+    {
+        SetScrollPosition(static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(GetScrollX()) + dx,
+                                                                   -kCoordinateLimit, kCoordinateLimit)),
+                          static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(GetScrollY()) + dy,
+                                                                   -kCoordinateLimit, kCoordinateLimit)));
+    }
     int32_t GetScrollX() const { return m_scroll ? m_scroll->x : 0; }
     int32_t GetScrollY() const { return m_scroll ? m_scroll->y : 0; }
     void SetScrolling(bool on);

@@ -1,4 +1,6 @@
 // A window's scrolling state and the scroll bars it keeps for content larger than itself.
+#include <algorithm>
+
 #include "storefront/toolkit/controls/CJScrollBar.h"
 #include "storefront/toolkit/window/CJWindow.h"
 
@@ -21,8 +23,8 @@ void CJWindow::DropScrollIfIdle()
 void CJWindow::SetContentSize(int32_t w, int32_t h)
 {
     WindowScroll& s = Scroll();
-    s.contentWidth = w;
-    s.contentHeight = h;
+    s.contentWidth = std::clamp(w, -kCoordinateLimit, kCoordinateLimit);
+    s.contentHeight = std::clamp(h, -kCoordinateLimit, kCoordinateLimit);
     DropScrollIfIdle();
     SetRect(m_rect);
 }
@@ -32,8 +34,8 @@ void CJWindow::SetScrollPosition(int32_t x, int32_t y)
     if (x == GetScrollX() && y == GetScrollY())
         return;
     WindowScroll& s = Scroll();
-    s.x = x;
-    s.y = y;
+    s.x = std::clamp(x, -kCoordinateLimit, kCoordinateLimit);
+    s.y = std::clamp(y, -kCoordinateLimit, kCoordinateLimit);
     DropScrollIfIdle();
     SetRect(m_rect);
 }

@@ -192,7 +192,7 @@ TEST_F(FormsTest, DamagedFormFilesFailSoftly) {
         {"truncated.guiform.txt", false, false},        {"unknown-class.guiform.txt", true, true},
         {"abstract-class.guiform.txt", true, true},     {"action-as-control.guiform.txt", true, true},
         {"other-root.guiform.txt", false, false},       {"not-a-form.guiform.txt", false, false},
-        {"huge-count.guiform.txt", true, false},        {"unbalanced.guiform.txt", false, false},
+        {"huge-count.guiform.txt", true, true},         {"unbalanced.guiform.txt", false, false},
         {"lf-only.guiform.txt", true, false},           {"empty.guiform.txt", false, false},
         {"blank-lines.guiform.txt", false, false},
     };

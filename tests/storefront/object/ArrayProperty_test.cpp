@@ -10,6 +10,7 @@
 #include "storefront/object/CIntProperty.h"
 #include "storefront/object/CObjectFileStream.h"
 #include "storefront/object/CStringProperty.h"
+#include "storefront/object/ObjectFatal.h"
 
 namespace {
 
@@ -188,10 +189,29 @@ TEST(ArrayProperty, ReadsTextForms) {
     }
 }
 
-TEST(ArrayProperty, HugeCountFromAFileIsBounded) {
+namespace {
+
+std::string g_fatalCaption;
+void CatchFatal(const char* caption, const char*) { g_fatalCaption = caption ? caption : ""; }
+
+}  // namespace
+
+// A count the rest of the file can hold is still cut to the bound; one it cannot hold is damaged
+// data and fatal (it made a library form with 99999999 hang for minutes).
+TEST(ArrayProperty, HugeCountFromAFileIsBoundedOrFatal) {
+    CTestLists held;
+    const std::string room(2 * (CArrayProperty::kMaxFileCount + 10), ' ');
+    ASSERT_TRUE(ReadText(held, "CTestLists\n{\nApplicationID List=Array\n{\nItem Count=" +
+                                   std::to_string(CArrayProperty::kMaxFileCount + 5) + "\n}\n}\n" + room));
+    EXPECT_EQ(held.m_IdCount, CArrayProperty::kMaxFileCount);
+
+    g_fatalCaption.clear();
+    SetObjectFatalHook(&CatchFatal);
     CTestLists t;
-    ASSERT_TRUE(ReadText(t, "CTestLists\n{\nApplicationID List=Array\n{\nItem Count=2000000000\n}\n}\n"));
-    EXPECT_EQ(t.m_IdCount, CArrayProperty::kMaxFileCount);
+    (void)ReadText(t, "CTestLists\n{\nApplicationID List=Array\n{\nItem Count=2000000000\n}\n}\n");
+    SetObjectFatalHook(nullptr);
+    EXPECT_EQ(g_fatalCaption, "Invalid array count");
+    EXPECT_EQ(t.m_IdCount, 0u);
 }
 
 TEST(ArrayProperty, EmptyArrayIsWrittenOnlyWhenAlwaysSaved) {

@@ -9,6 +9,7 @@
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CObjectArrayProperty.h"
 #include "storefront/object/CObjectFileStream.h"
+#include "storefront/object/ObjectFatal.h"
 
 namespace {
 
@@ -94,12 +95,15 @@ TEST(ObjectArrayProperty, ReadsCountsAndLooseItems) {
         {"count of 3 with two items", "\t\tArray Count=3\r\n\t\tArray Item=CTestLeft\r\n\t\t{\r\n\t\t\tB=8\r\n\t\t}\r\n"
                                        "\t\tArray Item=CTestLeft\r\n\t\t{\r\n\t\t\tB=9\r\n\t\t}\r\n", {8, 9, 2}},
         {"items without a count append", "\t\tArray Item=CTestLeft\r\n\t\t{\r\n\t\t\tB=4\r\n\t\t}\r\n", {4}},
-        {"huge count is cut", "\t\tArray Count=99999999\r\n", std::vector<int32_t>(CObjectArrayProperty::kMaxFileCount, 2)},
+        {"a count the file can hold but past the bound is cut", "\t\tArray Count=99999\r\n",
+         std::vector<int32_t>(CObjectArrayProperty::kMaxFileCount, 2)},
         {"negative count", "\t\tArray Count=-4\r\n", {}},
     };
+    // Room after the array for every count above: lines the reader passes over.
+    const std::string padding = "\tPadding=" + std::string(200000, 'p') + "\r\n";
     for (const Case& c : cases) {
         auto choices = ReadChoices(std::string("CTestChoices\r\n{\r\n\tChoice List=Array\r\n\t{\r\n") + c.body +
-                                   "\t}\r\n\tCount=6\r\n}\r\n");
+                                   "\t}\r\n\tCount=6\r\n" + padding + "}\r\n");
         ASSERT_NE(choices, nullptr) << c.name;
         EXPECT_EQ(BValues(*choices), c.values) << c.name;
         EXPECT_EQ(choices->m_Count, 6) << c.name;
@@ -124,5 +128,41 @@ TEST(ObjectArrayProperty, BinaryForm) {
         CObjectFileStream part;
         part.Attach(bytes.substr(0, cut), CObjectFileStream::kRead, true);
         EXPECT_FALSE(damaged.ReadBinary(part)) << "cut at " << cut;
+    }
+}
+
+namespace {
+
+std::string g_fatalCaption;
+void CatchFatal(const char* caption, const char*) { g_fatalCaption = caption ? caption : ""; }
+
+}  // namespace
+
+// A count no file of this length could hold is damaged data: fatal at once, as a wrong class name
+// is, rather than tens of thousands of empty elements that take minutes to lay out.
+TEST(ObjectArrayProperty, ACountTheFileCannotHoldIsFatal) {
+    const struct {
+        const char* name;
+        const char* count;
+        bool fatal;
+    } cases[] = {
+        {"99999999", "99999999", true},
+        {"one past what the bytes left can hold", "17", true},
+        {"as many as the bytes left can hold", "16", false},
+        {"largest int", "2147483647", true},
+    };
+    for (const auto& c : cases) {
+        g_fatalCaption.clear();
+        SetObjectFatalHook(&CatchFatal);
+        // 32 bytes follow the count line (17 of the array's end and the object's, 15 blanks), so at
+        // most 16 one-character lines fit.
+        auto choices = ReadChoices(std::string("CTestChoices\r\n{\r\n\tChoice List=Array\r\n\t{\r\n\t\tArray Count=") +
+                                   c.count + "\r\n\t}\r\n\tCount=6\r\n}\r\n" + std::string(15, ' '));
+        SetObjectFatalHook(nullptr);
+        EXPECT_EQ(g_fatalCaption, c.fatal ? "Invalid array count" : "") << c.name;
+        if (!c.fatal) {
+            ASSERT_NE(choices, nullptr) << c.name;
+            EXPECT_EQ(choices->m_ItemCount, 16u) << c.name;
+        }
     }
 }

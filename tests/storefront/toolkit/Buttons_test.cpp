@@ -62,6 +62,58 @@ TEST_F(ButtonsTest, PressMoveOffReleaseDoesNotClick)
     EXPECT_FALSE(b->TakeClicked());
 }
 
+// The front end writes the mouse record as the messages come and the screen polls it once a frame,
+// so a quick click's press and release can both land between two polls.
+TEST_F(ButtonsTest, APressAndReleaseBetweenTwoPollsIsStillAClick)
+{
+    MakeScreen();
+    CJButton* b = AddButton("Go", Rect{10, 10, 50, 30});
+    int clicks = 0;
+    b->SetClickCallback(new CountingCallback(&clicks));
+    MoveMouse(20, 20);
+    Tick();
+    const struct {
+        const char* name;
+        int clicks;  // press-release pairs between two polls
+        bool heldAfter;
+        int expected;
+    } cases[] = {
+        {"one quick click", 1, false, 1},
+        {"two quick clicks", 2, false, 2},
+        {"a click, then a press still held", 1, true, 1},
+        {"nothing", 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        clicks = 0;
+        for (int i = 0; i < c.clicks; ++i) {
+            PressButton(0);
+            ReleaseButton(0);
+        }
+        if (c.heldAfter)
+            PressButton(0);
+        Tick();
+        EXPECT_EQ(clicks, c.expected) << c.name;
+        EXPECT_EQ(b->IsPressed(), c.heldAfter) << c.name;
+        if (c.heldAfter) {
+            ReleaseButton(0);
+            Tick();
+            EXPECT_EQ(clicks, c.expected + 1) << c.name << ": the held press clicks on its release";
+        }
+    }
+    // A release and a new press between two polls of a button held down: a click, and it is held again.
+    clicks = 0;
+    PressButton(0);
+    Tick();
+    ReleaseButton(0);
+    PressButton(0);
+    Tick();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(b->IsPressed());
+    ReleaseButton(0);
+    Tick();
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(ButtonsTest, AnAutoRepeatButtonClicksOnRepeatsNotOnRelease)
 {
     MakeScreen();

@@ -1,6 +1,8 @@
 // The child list, activation by rotation, destruction order, visibility, text shortcuts and themes.
 #include "ToolkitFixture.h"
 
+#include <cstdint>
+
 #include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/toolkit/theme/CJWindowClassicTheme.h"
 #include "storefront/toolkit/window/WindowLook.h"
@@ -193,4 +195,35 @@ TEST_F(WindowTreeTest, ChildRectanglesFollowTheParentAndItsScroll)
     parent->MoveTo(0, 0);
     EXPECT_EQ(child->GetScreenRect(), (Rect{5, -5, 80, 5}));
     EXPECT_EQ(child->GetVisibleScreenRect(), (Rect{5, 0, 50, 5}));
+}
+
+// Rectangles from a form's data may be anything; nested windows add their places together, which
+// must not overflow (the sanitizer build stops on a signed overflow), and the window is then drawn
+// and polled like any other.
+TEST_F(WindowTreeTest, ExtremeRectanglesAndScrollsAreHeldWithoutOverflow)
+{
+    const int32_t lo = INT32_MIN;
+    const int32_t hi = INT32_MAX;
+    const Rect cases[] = {
+        Rect{lo, hi, lo, hi}, Rect{lo, lo, hi, hi}, Rect{hi, hi, lo, lo}, Rect{0, 0, hi, hi}, Rect{lo, lo, 0, 0},
+    };
+    for (const Rect& r : cases) {
+        MakeScreen();
+        RecordingWindow* outer = AddRecorder(screen.get(), "outer", r);
+        RecordingWindow* inner = AddRecorder(outer, "inner", r);
+        RecordingWindow* innermost = AddRecorder(inner, "innermost", Rect{hi, hi, hi, hi});
+        outer->SetScrollPosition(lo, hi);
+        inner->ScrollBy(hi, lo);
+        inner->ScrollBy(hi, lo);
+        inner->SetContentSize(hi, lo);
+        innermost->SetSize(hi, hi);
+        innermost->MoveTo(hi, lo);
+        const Rect held = outer->GetRect();
+        EXPECT_GE(held.x1, -CJWindow::kCoordinateLimit);
+        EXPECT_LE(held.x2, CJWindow::kCoordinateLimit);
+        MoveMouse(10, 10);
+        Tick();
+        screen->Draw(*surface);
+        screen.reset();
+    }
 }

@@ -1,6 +1,8 @@
 // Paths, folders, attributes, times, the settings file, processes and the browser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -263,6 +265,37 @@ TEST_F(SpawnCapture, BrowserGetsOnlyPlainWebAddresses) {
         const std::vector<std::string> expected = {"xdg-open", c.url};
         EXPECT_EQ(requests[0].argv, expected) << c.name;  // the address is one argument, never shell text
         EXPECT_TRUE(requests[0].searchPath) << c.name;
+    }
+}
+
+// Without a launcher the click would do nothing at all; the failure is said once, with the address.
+TEST_F(SpawnCapture, AFailedOpenIsSaidOnceNamingTheAddress) {
+    const struct {
+        const char* name;
+        const char* url;
+        bool starts;
+        const char* said;  // null: nothing said
+    } cases[] = {
+        {"opened", "http://example.com/ok", true, nullptr},
+        {"no launcher", "http://example.com/try", false, "http://example.com/try could not be opened"},
+        {"refused address", "file:///etc/passwd", true, "file:///etc/passwd was not opened"},
+        {"control byte shown as ?", "http://x/\x1b[31m", true, "http://x/?[31m was not opened"},
+    };
+    for (const auto& c : cases) {
+        SetSpawnHook([&](const SpawnRequest&, int32_t* pid) {
+            *pid = 4242;
+            return c.starts;
+        });
+        ::testing::internal::CaptureStderr();
+        OpenUrlInBrowser(c.url);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (!c.said) {
+            EXPECT_EQ(err, "") << c.name;
+            continue;
+        }
+        EXPECT_NE(err.find(c.said), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(err.find(c.said), err.rfind(c.said)) << c.name << ": said more than once";
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name;
     }
 }
 

@@ -207,6 +207,24 @@ TEST_F(WebDownload, LeavingThePageMidTransferLeavesNothing) {
              window = nullptr;
          }},
         {"the downloads are cancelled", [] { CancelWebDownloads(); }},
+        // The session ends on the game's close message, which leaves the game's folder current.
+        {"the window goes while another folder is current", [this] {
+             std::filesystem::create_directories("Elsewhere/Update");
+             const std::filesystem::path here = std::filesystem::current_path();
+             std::filesystem::current_path("Elsewhere");
+             screen.reset();
+             window = nullptr;
+             std::filesystem::current_path(here);
+             std::filesystem::remove_all("Elsewhere");
+         }},
+        {"the downloads are cancelled while another folder is current", [] {
+             std::filesystem::create_directories("Elsewhere/Update");
+             const std::filesystem::path here = std::filesystem::current_path();
+             std::filesystem::current_path("Elsewhere");
+             CancelWebDownloads();
+             std::filesystem::current_path(here);
+             std::filesystem::remove_all("Elsewhere");
+         }},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all("Update");
@@ -224,6 +242,29 @@ TEST_F(WebDownload, LeavingThePageMidTransferLeavesNothing) {
         screen.reset();
         window = nullptr;
     }
+}
+
+// A process killed mid-transfer leaves its partial file; the next start deletes every one under
+// the staging folder and nothing else, never through a link.
+TEST_F(WebDownload, PartialFilesLeftByAKilledProcessAreRemovedAtTheNextStart) {
+    std::filesystem::remove_all("Update");
+    std::filesystem::remove_all("Outside");
+    WriteBytes("Update/Update.red.part", std::vector<uint8_t>(20, 'x'));
+    WriteBytes("Update/Deeper/Other.bin.PART", std::vector<uint8_t>(3, 'y'));
+    WriteBytes("Update/Update.red", std::vector<uint8_t>(5, 'k'));
+    WriteBytes("Update/part", std::vector<uint8_t>(5, 'k'));
+    WriteBytes("Outside/Far.part", std::vector<uint8_t>(5, 'o'));
+    std::filesystem::create_symlink(std::filesystem::absolute("Outside"), "Update/Linked");
+    std::filesystem::create_symlink(std::filesystem::absolute("Outside/Far.part"), "Update/Link.part");
+    RemoveStaleDownloads("update");
+    EXPECT_FALSE(std::filesystem::exists("Update/Update.red.part"));
+    EXPECT_FALSE(std::filesystem::exists("Update/Deeper/Other.bin.PART"));
+    EXPECT_TRUE(std::filesystem::exists("Update/Update.red"));
+    EXPECT_TRUE(std::filesystem::exists("Update/part"));
+    EXPECT_TRUE(std::filesystem::exists("Outside/Far.part"));
+    EXPECT_TRUE(std::filesystem::is_symlink("Update/Link.part")) << "a link is not a partial file of ours";
+    std::filesystem::remove_all("Update");
+    std::filesystem::remove_all("Outside");
 }
 
 // The whole road over HTTP: the signed bundle served by a local server, downloaded by the form,
