@@ -17,7 +17,8 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/tests/lsan.supp}"
 # The readers of outside data under libFuzzer for a few seconds each (clang only). The seed corpora
 # already ran in CTest above.
 if command -v clang++ >/dev/null && ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-  tools/scripts/fuzz.sh "${PELMO_FUZZ_SECONDS:-5}" >build-fuzz.log 2>&1 || { tail -n 40 build-fuzz.log; exit 1; }
+  PELMO_FUZZ_JOBS="${PELMO_FUZZ_JOBS:-$JOBS}" tools/scripts/fuzz.sh "${PELMO_FUZZ_SECONDS:-5}" >build-fuzz.log 2>&1 \
+    || { tail -n 40 build-fuzz.log; exit 1; }
   grep -E '^== |^Done' build-fuzz.log
 else
   echo "clang with libFuzzer not found: fuzz targets ran only on their seed corpora."
