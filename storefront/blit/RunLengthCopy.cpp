@@ -372,31 +372,41 @@ inline __m128i Select(__m128i mask, __m128i yes, __m128i no)
     return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
-// One lane group: its windows read, blended lane by lane at each lane's step, written back whole.
-// Windows of one group never overlap, and every pixel outside the runs goes back as read.
-inline void BlendLanes(const DecodedRuns16::Lanes& lanes, uint8_t* row)
+// A lane group's windows as eight lanes: one window of eight pixels, one of four, or two of four.
+inline __m128i ReadWindows(const DecodedRuns16::Lanes& lanes, const uint8_t* row)
+{
+    const uint8_t* first = row + 2 * static_cast<size_t>(lanes.x[0]);
+    if (lanes.shape == DecodedRuns16::kEight) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+    const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first));
+    if (lanes.shape != DecodedRuns16::kTwoFours) return d;
+    const uint8_t* second = row + 2 * static_cast<size_t>(lanes.x[1]);
+    return _mm_unpacklo_epi64(d, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
+}
+
+// The eight lanes written back into the windows they were read from.
+inline void WriteWindows(const DecodedRuns16::Lanes& lanes, uint8_t* row, __m128i out)
 {
     uint8_t* first = row + 2 * static_cast<size_t>(lanes.x[0]);
-    uint8_t* second = row + 2 * static_cast<size_t>(lanes.x[1]);
-    __m128i d;
-    if (lanes.shape == DecodedRuns16::kEight)
-        d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
-    else
-        d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first));
-    if (lanes.shape == DecodedRuns16::kTwoFours)
-        d = _mm_unpacklo_epi64(d, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
-    const __m128i s = LoadLanes(lanes.value), w = LoadLanes(lanes.weight);
-    __m128i out = Blend565PlainSse2(s, d, w);
-    if (lanes.anyQuad)
-        out = Select(LoadLanes(lanes.quad), Blend565QuadSse2(s, d, w), out);
-    out = Select(LoadLanes(lanes.keep), d, out);
     if (lanes.shape == DecodedRuns16::kEight) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(first), out);
         return;
     }
     _mm_storel_epi64(reinterpret_cast<__m128i*>(first), out);
     if (lanes.shape == DecodedRuns16::kTwoFours)
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(second), _mm_unpackhi_epi64(out, out));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(row + 2 * static_cast<size_t>(lanes.x[1])), _mm_unpackhi_epi64(out, out));
+}
+
+// One lane group: its windows read, blended lane by lane at each lane's step, written back whole.
+// Windows of one group never overlap, and every pixel outside the runs goes back as read.
+inline void BlendLanes(const DecodedRuns16::Lanes& lanes, uint8_t* row)
+{
+    const __m128i d = ReadWindows(lanes, row);
+    const __m128i s = LoadLanes(lanes.value), w = LoadLanes(lanes.weight);
+    __m128i out = Blend565PlainSse2(s, d, w);
+    if (lanes.anyQuad)
+        out = Select(LoadLanes(lanes.quad), Blend565QuadSse2(s, d, w), out);
+    out = Select(LoadLanes(lanes.keep), d, out);
+    WriteWindows(lanes, row, out);
 }
 
 } // namespace
@@ -672,15 +682,7 @@ inline __m128i AlphaRowLanes(__m128i product)
 // (c x L) >> 8, groups of a repeat run and every run's tail take row L's entry for c.
 inline void BlendLanesAt(const DecodedRuns16::Lanes& lanes, uint8_t* row, __m128i level)
 {
-    uint8_t* first = row + 2 * static_cast<size_t>(lanes.x[0]);
-    uint8_t* second = row + 2 * static_cast<size_t>(lanes.x[1]);
-    __m128i d;
-    if (lanes.shape == DecodedRuns16::kEight)
-        d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
-    else
-        d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(first));
-    if (lanes.shape == DecodedRuns16::kTwoFours)
-        d = _mm_unpacklo_epi64(d, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
+    const __m128i d = ReadWindows(lanes, row);
     const __m128i s = LoadLanes(lanes.value);
     const __m128i product = _mm_mullo_epi16(LoadLanes(lanes.weight), level);
     const __m128i rowWeight = AlphaRowLanes(product);
@@ -690,13 +692,7 @@ inline void BlendLanesAt(const DecodedRuns16::Lanes& lanes, uint8_t* row, __m128
         out = Select(LoadLanes(lanes.quad), Blend565QuadSse2(s, d, quadWeight), out);
     }
     out = Select(LoadLanes(lanes.keep), d, out);
-    if (lanes.shape == DecodedRuns16::kEight) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(first), out);
-        return;
-    }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(first), out);
-    if (lanes.shape == DecodedRuns16::kTwoFours)
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(second), _mm_unpackhi_epi64(out, out));
+    WriteWindows(lanes, row, out);
 }
 
 // One opaque run blended at one weight: its whole groups of four by the four-lane step (sixteen lanes

@@ -1,7 +1,9 @@
 // The download worker's frame step and its start.
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,12 +81,21 @@ void CDownloadWorkerWindow::CancelTransfer() {
 
 bool CDownloadWorkerWindow::CloseFile(bool keep) {
     m_File.Close();
-    if (m_PartPath.empty()) return false;
-    const std::string part = m_PartPath;
-    m_PartPath.clear();
-    if (keep && std::rename(part.c_str(), m_Destination.c_str()) == 0) return true;
-    ::unlink(part.c_str());
-    return false;
+    bool kept = false;
+    if (!m_PartPath.empty()) {
+        const std::string part = m_PartPath;
+        m_PartPath.clear();
+        kept = keep && std::rename(part.c_str(), m_Destination.c_str()) == 0;
+        if (!kept) ::unlink(part.c_str());
+    }
+    // Released only once the part file is gone or in its place, so no clean-up can take it first.
+    ReleasePartLock();
+    return kept;
+}
+
+void CDownloadWorkerWindow::ReleasePartLock() {
+    if (m_PartLock >= 0) ::close(m_PartLock);
+    m_PartLock = -1;
 }
 
 CWebClient* CDownloadWorkerWindow::Client() { return g_testClient ? g_testClient : CHttpClient::Instance(); }
@@ -117,6 +128,9 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
     // the current folder is the game's rather than the library's.
     m_Destination = AbsolutePath(destination);
     m_PartPath = AbsolutePath(part);
+    ReleasePartLock();
+    m_PartLock = ::open(m_PartPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (m_PartLock >= 0) ::flock(m_PartLock, LOCK_EX | LOCK_NB);
     // An earlier answer at the destination must not pass for this transfer's if it fails.
     ::unlink(m_Destination.c_str());
     m_Reported = 0;
@@ -174,7 +188,12 @@ void RemoveStaleDownloads(const char* folder) {
             stale.push_back(it->path());
     }
     for (const std::filesystem::path& path : stale) {
-        if (::unlink(path.c_str()) == 0)
+        // A transfer still running (another game in the same folder) holds its file's lock.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        const bool unowned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (unowned && ::unlink(path.c_str()) == 0)
             std::fprintf(stderr, "download: removed %s, left by a transfer that never ended\n", path.c_str());
+        ::close(fd);
     }
 }

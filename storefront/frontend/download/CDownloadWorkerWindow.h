@@ -49,6 +49,7 @@ private:
     // Closes the temporary file; with keep, puts it in the destination's place (false when that
     // fails), else deletes it.
     bool CloseFile(bool keep);
+    void ReleasePartLock();
 
     CJButtonCallback* m_SuccessCallback = nullptr;
     CJButtonCallback* m_FailureCallback = nullptr;
@@ -57,6 +58,9 @@ private:
     CFileBuf m_File;
     std::string m_Destination;
     std::string m_PartPath;
+    // An advisory lock on the part file for as long as the transfer owns it, so that another
+    // process's start-up clean-up tells a live transfer from one a killed process left.
+    int m_PartLock = -1;
     uint8_t m_Reported = 1;
     CRefString m_StatusText;
     float m_LastPercent = 0.0f;

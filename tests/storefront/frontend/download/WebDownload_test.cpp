@@ -1,5 +1,9 @@
 // Web downloads: a form's download control fetches from a local server into "Update/", reports
 // progress and status frame by frame, and ends with exactly one of its success or failure actions.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -265,6 +269,22 @@ TEST_F(WebDownload, PartialFilesLeftByAKilledProcessAreRemovedAtTheNextStart) {
     EXPECT_TRUE(std::filesystem::is_symlink("Update/Link.part")) << "a link is not a partial file of ours";
     std::filesystem::remove_all("Update");
     std::filesystem::remove_all("Outside");
+}
+
+// A partial file whose transfer still runs (another game in the same folder holds its lock) is
+// left to that transfer; once the holder is gone, the next clean-up removes it.
+TEST_F(WebDownload, APartialFileAnotherTransferStillHoldsIsLeftAlone) {
+    std::filesystem::remove_all("Update");
+    WriteBytes("Update/Update.red.part", std::vector<uint8_t>(20, 'x'));
+    const int holder = ::open("Update/Update.red.part", O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    RemoveStaleDownloads("Update");
+    EXPECT_TRUE(std::filesystem::exists("Update/Update.red.part"));
+    ::close(holder);
+    RemoveStaleDownloads("Update");
+    EXPECT_FALSE(std::filesystem::exists("Update/Update.red.part"));
+    std::filesystem::remove_all("Update");
 }
 
 // The whole road over HTTP: the signed bundle served by a local server, downloaded by the form,
