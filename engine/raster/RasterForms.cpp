@@ -2,10 +2,9 @@
 #include "engine/raster/RasterForms.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
 
 #include "engine/raster/Raster.h"
+#include "platform/PlainRoutines.h"
 
 namespace {
 
@@ -23,8 +22,7 @@ RasterForm detectedForm() {
 bool forcedPlain() {
     int v = g_forcedPlain.load(std::memory_order_relaxed);
     if (v < 0) {
-        const char* env = std::getenv("PELMO_PLAIN_ROUTINES");
-        v = env && std::strcmp(env, "1") == 0 ? 1 : 0;
+        v = platform::plainRoutinesAsked() ? 1 : 0;
         int expected = -1;
         if (!g_forcedPlain.compare_exchange_strong(expected, v)) v = expected;
     }

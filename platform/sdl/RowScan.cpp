@@ -3,11 +3,10 @@
 // so the scans from both ends cross most of each changed row: a pixel at a time they cost several
 // times a whole-frame compare.
 #include "platform/sdl/RowScan.h"
+#include "platform/PlainRoutines.h"
 
 #include <immintrin.h>
 
-#include <cstdlib>
-#include <cstring>
 
 #define PELMO_AVX2 __attribute__((target("avx2")))
 
@@ -120,10 +119,7 @@ RowScan rowScanIn(RowScanForm form) {
 }
 
 const RowScan& rowScan() {
-    static const RowScan chosen = [] {
-        const char* plain = std::getenv("PELMO_PLAIN_ROUTINES");
-        return rowScanIn(plain && std::strcmp(plain, "1") == 0 ? RowScanForm::Plain : detectedForm());
-    }();
+    static const RowScan chosen = rowScanIn(plainRoutinesAsked() ? RowScanForm::Plain : detectedForm());
     return chosen;
 }
 
