@@ -40,13 +40,14 @@ function(pelmo_add_test_dir name)
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PELMO_HEADLESS=1")
 endfunction()
 
-# pelmo_add_fuzzer(<name> LIBS <libs...> [SOURCES <files...>]) : a fuzz target from
+# pelmo_add_fuzzer(<name> [QUIET] LIBS <libs...> [SOURCES <files...>]) : a fuzz target from
 # tests/fuzz/<name>_fuzz.cpp, which defines LLVMFuzzerTestOneInput, and any shared support sources.
 # With PELMO_FUZZ (clang) it is a libFuzzer program; otherwise it is linked with a replay driver and
 # CTest feeds it every file of tests/fuzz/corpus/<name>/, so the seeds stay crash-free (and
-# sanitizer-clean) in every ordinary test run.
+# sanitizer-clean) in every ordinary test run. QUIET: the replay also fails when the target writes
+# anything to the standard output (a long fuzzing run would print it millions of times).
 function(pelmo_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "QUIET" "" "LIBS;SOURCES" ${ARGN})
   set(src ${CMAKE_CURRENT_SOURCE_DIR}/${name}_fuzz.cpp)
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   if(PELMO_FUZZ)
@@ -60,7 +61,12 @@ function(pelmo_add_fuzzer name)
     endif()
     add_executable(fuzz_${name} ${src} ${ARG_SOURCES})
     target_link_libraries(fuzz_${name} PRIVATE fuzz_replay_driver)
-    add_test(NAME fuzz_replay.${name} COMMAND fuzz_${name} ${corpus})
+    if(ARG_QUIET)
+      add_test(NAME fuzz_replay.${name} COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:fuzz_${name}>
+        -DCORPUS=${corpus} -P ${CMAKE_SOURCE_DIR}/tests/fuzz/ExpectQuiet.cmake)
+    else()
+      add_test(NAME fuzz_replay.${name} COMMAND fuzz_${name} ${corpus})
+    endif()
   endif()
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
   target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR})

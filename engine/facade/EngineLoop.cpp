@@ -7,6 +7,7 @@
 #include "engine/facade/EngineState.h"
 #include "engine/raster/Raster.h"
 #include "platform/Clock.h"
+#include "platform/StartupMarks.h"
 #include "platform/Window.h"
 
 namespace {
@@ -123,6 +124,7 @@ void Engine::render() {
     state_->listener_->onSceneDrawn();
     drawCursor();
     present();
+    platform::startupMark('F');
 }
 
 void Engine::setAutoDraw(bool autoDraw) { state_->autoDraw_ = autoDraw; }

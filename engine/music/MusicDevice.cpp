@@ -81,6 +81,11 @@ bool MusicDevice::playOnSynth(Music& music, std::string* why) {
     retireWorker();
     if (!synth_ || !synth_->play(music.data().data(), music.data().size(), why)) {
         music.setSynthRefused(true);
+        // A synthesiser that could not start at all is let go: later songs go to the worker at once.
+        if (synth_ && synth_->startFailed()) {
+            if (mixer_) mixer_->setStream(nullptr);
+            synth_.reset();
+        }
         current_.store(nullptr);
         return false;
     }

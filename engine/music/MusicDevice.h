@@ -43,7 +43,7 @@ public:
 
     // Starts the song's bytes on the synthesiser, where it becomes current. False when the
     // synthesiser refuses the song (its reason in `why`): the song is then marked refused, and
-    // nothing is current or playing.
+    // nothing is current or playing. A synthesiser found unable to start is dropped then.
     bool playOnSynth(Music& music, std::string* why);
     // Stops any earlier worker, then starts one for the song: after `seconds` (never when
     // negative) it posts the end of the song to `window`, then waits for the stop.

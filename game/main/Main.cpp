@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
 #include "lib/om_apifunctions.h"
+#include "platform/StartupMarks.h"
 
 int gameMain();
 
@@ -29,6 +30,7 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 #endif
 
 int main() {
+    platform::startupMark('M');
     if (!Engine::startPlatform()) {
         std::fprintf(stderr, "Pelmo: no video backend could start\n");
         return 255;

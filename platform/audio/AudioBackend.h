@@ -36,6 +36,10 @@ public:
     virtual void stop() = 0;
     // True once for each song that has played its last event; called on the main thread.
     virtual bool takeEndNotice() = 0;
+    // True once the synthesiser has found it cannot run at all (its library, its synthesiser or
+    // its instrument bank did not load); it then refuses every song. A synthesiser may start in
+    // the background, so this is known for sure only after a play().
+    virtual bool startFailed() const = 0;
 };
 
 // Makes a synthesiser for the given output rate, or null when none can start (no synthesiser

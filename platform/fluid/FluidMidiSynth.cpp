@@ -1,8 +1,9 @@
 // General MIDI songs through FluidSynth with Debian's TimGM6mb instrument bank, rendered by the
 // mixer's audio thread; the player is driven by the rendered samples, so the song's clock is the
-// audio clock. The bank (megabytes of samples) loads on a thread of its own while the game starts;
-// the first song waits for it, and the mixer hears silence from the synth until then.
-#include <fluidsynth.h>
+// audio clock. FluidSynth itself (bound at run time) and the bank (megabytes of samples) load on a
+// thread of their own while the game starts; the first song waits for them, and the mixer hears
+// silence from the synth until then.
+#include "platform/fluid/FluidMidiSynth.h"
 
 #include <atomic>
 #include <cstdio>
@@ -43,67 +44,54 @@ void logError(int, const char* message, void*) {
 }
 
 // FluidSynth settings at `sampleRate` and `gain` whose player keeps time by rendered samples.
-fluid_settings_t* newSettings(uint32_t sampleRate, double gain) {
-    fluid_settings_t* settings = new_fluid_settings();
+fluid_settings_t* newSettings(const FluidApi& fl, uint32_t sampleRate, double gain) {
+    fluid_settings_t* settings = fl.newSettings();
     if (!settings) return nullptr;
-    fluid_settings_setnum(settings, "synth.sample-rate", static_cast<double>(sampleRate));
-    fluid_settings_setnum(settings, "synth.gain", gain);
-    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fl.settingsSetNum(settings, "synth.sample-rate", static_cast<double>(sampleRate));
+    fl.settingsSetNum(settings, "synth.gain", gain);
+    fl.settingsSetStr(settings, "player.timing-source", "sample");
     return settings;
+}
+
+// A SoundFont is a RIFF file of form "sfbk". Checked without FluidSynth, so that a missing or
+// foreign bank is refused at once, before the library is even loaded.
+bool looksLikeSoundFont(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    unsigned char header[12] = {};
+    const bool read = std::fread(header, 1, sizeof header, f) == sizeof header;
+    std::fclose(f);
+    return read && std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "sfbk", 4) == 0;
 }
 
 class FluidMidiSynth : public MidiSynth {
 public:
+    FluidMidiSynth(uint32_t sampleRate, FluidApiSource source) : sampleRate_(sampleRate), source_(source) {}
+
     ~FluidMidiSynth() override {
         if (loader_.joinable()) loader_.join();
-        if (player_) delete_fluid_player(player_);
-        if (synth_) delete_fluid_synth(synth_);
-        if (settings_) delete_fluid_settings(settings_);
-        if (probeSynth_) delete_fluid_synth(probeSynth_);
-        if (probeSettings_) delete_fluid_settings(probeSettings_);
+        if (!fl_) return;
+        if (player_) fl_->deletePlayer(player_);
+        if (synth_) fl_->deleteSynth(synth_);
+        if (settings_) fl_->deleteSettings(settings_);
+        if (probeSynth_) fl_->deleteSynth(probeSynth_);
+        if (probeSettings_) fl_->deleteSettings(probeSettings_);
     }
 
-    bool start(uint32_t sampleRate) {
-        // FluidSynth's own chatter stays out of the game's output; errors still print.
-        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-        fluid_set_log_function(FLUID_ERR, logError, nullptr);
-        settings_ = newSettings(sampleRate, kGain);
-        if (!settings_) return false;
-        synth_ = new_fluid_synth(settings_);
-        if (!synth_) return false;
-        // A missing or foreign file is refused at once, as before; only reading the samples waits.
-        if (!fluid_is_soundfont(kSoundFont)) {
-            std::fprintf(stderr, "audio: instrument bank %s did not load\n", kSoundFont);
-            return false;
-        }
-        // The load check's own synthesiser: no instruments, a few voices, never heard.
-        probeSettings_ = newSettings(sampleRate, 0.0);
-        if (!probeSettings_) return false;
-        fluid_settings_setint(probeSettings_, "synth.polyphony", 16);
-        fluid_settings_setint(probeSettings_, "synth.reverb.active", 0);
-        fluid_settings_setint(probeSettings_, "synth.chorus.active", 0);
-        probeSynth_ = new_fluid_synth(probeSettings_);
-        if (!probeSynth_) return false;
+    void start() {
         left_.resize(kChunk);
         right_.resize(kChunk);
-        loader_ = std::thread([this] {
-            bankLoaded_ = fluid_synth_sfload(synth_, kSoundFont, 1) != FLUID_FAILED;
-            if (!bankLoaded_) std::fprintf(stderr, "audio: instrument bank %s did not load\n", kSoundFont);
-            loaderDone_ = true;
-        });
-        return true;
+        loader_ = std::thread([this] { load(); });
     }
 
     bool play(const uint8_t* data, size_t size, std::string* why) override {
-        std::string reason;
-        const bool loads = loadsCleanly(data, size, reason);
         if (loader_.joinable()) loader_.join();
-        if (loads && !bankLoaded_) {
-            if (why) *why = "the instrument bank did not load";
+        if (!ready_) {
+            if (why) *why = failure_;
             return false;
         }
+        std::string reason;
+        const bool loads = loadsCleanly(data, size, reason);
         std::lock_guard<std::mutex> lock(mutex_);
         dropPlayer();
         endNotice_ = false;
@@ -112,9 +100,9 @@ public:
             if (why) *why = reason;
             return false;
         }
-        player_ = new_fluid_player(synth_);
+        player_ = fl_->newPlayer(synth_);
         // The player keeps its own copy of the bytes.
-        if (!player_ || fluid_player_add_mem(player_, data, size) != FLUID_OK || fluid_player_play(player_) != FLUID_OK) {
+        if (!player_ || fl_->playerAddMem(player_, data, size) != FLUID_OK || fl_->playerPlay(player_) != FLUID_OK) {
             dropPlayer();
             if (why) *why = "the player did not start";
             return false;
@@ -125,6 +113,7 @@ public:
 
     void stop() override {
         if (loader_.joinable()) loader_.join();
+        if (!ready_) return;
         std::lock_guard<std::mutex> lock(mutex_);
         dropPlayer();
         endNotice_ = false;
@@ -133,13 +122,15 @@ public:
 
     bool takeEndNotice() override { return endNotice_.exchange(false); }
 
+    bool startFailed() const override { return loaderDone_ && !ready_; }
+
     void render(float* stereo, int frames) override {
-        // Nothing plays before the bank is in: the synth adds silence.
-        if (!loaderDone_) return;
+        // Nothing plays before the library and the bank are in: the synth adds silence.
+        if (!ready_) return;
         std::lock_guard<std::mutex> lock(mutex_);
         for (int done = 0; done < frames;) {
             const int n = frames - done < kChunk ? frames - done : kChunk;
-            fluid_synth_write_float(synth_, n, left_.data(), 0, 1, right_.data(), 0, 1);
+            fl_->synthWriteFloat(synth_, n, left_.data(), 0, 1, right_.data(), 0, 1);
             float* out = stereo + static_cast<size_t>(done) * 2;
             for (int i = 0; i < n; ++i) {
                 out[i * 2] += left_[i];
@@ -154,6 +145,42 @@ public:
     }
 
 private:
+    // On the loader thread: the library, both synthesisers, then the bank. A step that fails
+    // leaves the synthesiser refusing every song, its reason said once.
+    void load() {
+        std::string why;
+        const FluidApi* fl = source_(&why);
+        if (!fl) return fail("FluidSynth (" + std::string(kFluidLibrary) + ") could not be loaded: " + why);
+        fl_ = fl;
+        // FluidSynth's own chatter stays out of the game's output; errors still print.
+        fl_->setLogFunction(FLUID_WARN, nullptr, nullptr);
+        fl_->setLogFunction(FLUID_INFO, nullptr, nullptr);
+        fl_->setLogFunction(FLUID_DBG, nullptr, nullptr);
+        fl_->setLogFunction(FLUID_ERR, logError, nullptr);
+        settings_ = newSettings(*fl_, sampleRate_, kGain);
+        synth_ = settings_ ? fl_->newSynth(settings_) : nullptr;
+        if (!synth_) return fail("FluidSynth made no synthesiser");
+        // The load check's own synthesiser: no instruments, a few voices, never heard.
+        probeSettings_ = newSettings(*fl_, sampleRate_, 0.0);
+        if (probeSettings_) {
+            fl_->settingsSetInt(probeSettings_, "synth.polyphony", 16);
+            fl_->settingsSetInt(probeSettings_, "synth.reverb.active", 0);
+            fl_->settingsSetInt(probeSettings_, "synth.chorus.active", 0);
+            probeSynth_ = fl_->newSynth(probeSettings_);
+        }
+        if (!probeSynth_) return fail("FluidSynth made no synthesiser for the songs' load check");
+        if (fl_->synthSfload(synth_, kSoundFont, 1) == FLUID_FAILED)
+            return fail("the instrument bank " + std::string(kSoundFont) + " did not load");
+        ready_ = true;
+        loaderDone_ = true;
+    }
+
+    void fail(const std::string& why) {
+        failure_ = "the synthesiser did not start: " + why;
+        std::fprintf(stderr, "audio: no music: %s\n", why.c_str());
+        loaderDone_ = true;
+    }
+
     // FluidSynth reads a song's file only when its player first renders, and a file it cannot
     // read (time-code timing, fewer tracks than announced, damaged events) simply ends there, at
     // once and without a word. The check plays the file on the silent synthesiser for one block
@@ -163,21 +190,21 @@ private:
             why = "not a Standard MIDI File";
             return false;
         }
-        fluid_synth_system_reset(probeSynth_);
-        fluid_player_t* probe = new_fluid_player(probeSynth_);
+        fl_->synthSystemReset(probeSynth_);
+        fluid_player_t* probe = fl_->newPlayer(probeSynth_);
         if (!probe) {
             why = "no player";
             return false;
         }
         collectedErrors = &why;
-        bool ok = fluid_player_add_mem(probe, data, size) == FLUID_OK && fluid_player_play(probe) == FLUID_OK;
+        bool ok = fl_->playerAddMem(probe, data, size) == FLUID_OK && fl_->playerPlay(probe) == FLUID_OK;
         if (ok) {
-            fluid_synth_write_float(probeSynth_, kScratchFrames, scratchLeft_, 0, 1, scratchRight_, 0, 1);
-            ok = fluid_player_get_status(probe) == FLUID_PLAYER_PLAYING;
+            fl_->synthWriteFloat(probeSynth_, kScratchFrames, scratchLeft_, 0, 1, scratchRight_, 0, 1);
+            ok = fl_->playerGetStatus(probe) == FLUID_PLAYER_PLAYING;
         }
         collectedErrors = nullptr;
-        fluid_player_stop(probe);
-        delete_fluid_player(probe);
+        fl_->playerStop(probe);
+        fl_->deletePlayer(probe);
         if (!ok && why.empty()) why = "the song ended as it started";
         return ok;
     }
@@ -186,26 +213,31 @@ private:
     // of the last song outlasts it. A reset alone lets the voices ring out into the freshly
     // emptied reverb; the silenced voices leave only after a rendered block, which is dropped.
     void silence() {
-        fluid_synth_all_sounds_off(synth_, -1);
-        fluid_synth_write_float(synth_, kScratchFrames, scratchLeft_, 0, 1, scratchRight_, 0, 1);
-        fluid_synth_system_reset(synth_);
+        fl_->synthAllSoundsOff(synth_, -1);
+        fl_->synthWriteFloat(synth_, kScratchFrames, scratchLeft_, 0, 1, scratchRight_, 0, 1);
+        fl_->synthSystemReset(synth_);
     }
 
     // The player keeps counting ticks after the last event; that tick is the song's end.
     bool reachedEnd() {
-        if (fluid_player_get_status(player_) == FLUID_PLAYER_DONE) return true;
-        const int total = fluid_player_get_total_ticks(player_);
-        return total > 0 && fluid_player_get_current_tick(player_) >= total;
+        if (fl_->playerGetStatus(player_) == FLUID_PLAYER_DONE) return true;
+        const int total = fl_->playerGetTotalTicks(player_);
+        return total > 0 && fl_->playerGetCurrentTick(player_) >= total;
     }
 
     void dropPlayer() {
         active_ = false;
         if (!player_) return;
-        fluid_player_stop(player_);
-        delete_fluid_player(player_);
+        fl_->playerStop(player_);
+        fl_->deletePlayer(player_);
         player_ = nullptr;
     }
 
+    const uint32_t sampleRate_;
+    const FluidApiSource source_;
+    // Written by the loader thread; read by others only after loaderDone_ or the loader's join.
+    const FluidApi* fl_ = nullptr;
+    std::string failure_;
     fluid_settings_t* settings_ = nullptr;
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
@@ -221,15 +253,22 @@ private:
     std::vector<float> right_;
     std::thread loader_;
     std::atomic<bool> loaderDone_{false};
-    std::atomic<bool> bankLoaded_{false};
+    // Everything loaded: songs can play.
+    std::atomic<bool> ready_{false};
 };
 
 }  // namespace
 
-std::unique_ptr<MidiSynth> createFluidSynth(uint32_t sampleRate) {
-    auto synth = std::make_unique<FluidMidiSynth>();
-    if (!synth->start(sampleRate)) return nullptr;
+std::unique_ptr<MidiSynth> createFluidSynthFrom(uint32_t sampleRate, FluidApiSource source) {
+    if (!looksLikeSoundFont(kSoundFont)) {
+        std::fprintf(stderr, "audio: instrument bank %s did not load\n", kSoundFont);
+        return nullptr;
+    }
+    auto synth = std::make_unique<FluidMidiSynth>(sampleRate, source);
+    synth->start();
     return synth;
 }
+
+std::unique_ptr<MidiSynth> createFluidSynth(uint32_t sampleRate) { return createFluidSynthFrom(sampleRate, &fluidApi); }
 
 }  // namespace platform

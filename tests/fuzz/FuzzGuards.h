@@ -1,8 +1,9 @@
-// Guards shared by the fuzz targets: a fatal stop turned into a crash libFuzzer reports, a scratch
-// folder removed at the end, and the largest list count a text object file asks for, so a target
-// can keep its round trip small.
+// Guards shared by the fuzz targets: a fatal stop turned into a crash libFuzzer reports, the
+// readers' debug lines kept off the standard output, a scratch folder removed at the end, and the
+// largest list count a text object file asks for, so a target can keep its round trip small.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,15 +16,40 @@
 
 namespace fuzzguard {
 
+// Where the guards' own lines go: the standard output as the run found it, even after
+// QuietStandardOutput.
+inline std::FILE*& GuardOutput() {
+    static std::FILE* out = stdout;
+    return out;
+}
+
+// The engine's readers print a debug line for every fault of their input, to the standard output:
+// over a long run tens of megabytes that slow it and bury what matters. They go to /dev/null from
+// the first input on. Crashes are unaffected: the sanitizers and libFuzzer report on the standard
+// error, and the guards' own lines keep the real standard output.
+inline void QuietStandardOutput() {
+    static const bool quiet = [] {
+        std::fflush(stdout);
+        const int kept = ::dup(STDOUT_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (kept >= 0 && null >= 0 && ::dup2(null, STDOUT_FILENO) >= 0) {
+            if (std::FILE* out = ::fdopen(kept, "w")) GuardOutput() = out;
+        }
+        if (null >= 0) ::close(null);
+        return true;
+    }();
+    (void)quiet;
+}
+
 // The readers' fatal stops show a message box and then end the process with _Exit(-1), which
 // libFuzzer cannot see: the run would end with status 255 and no reproducer. With this hook the
 // box aborts instead, so the input is reported and saved like any crash.
 inline void AbortOnMessageBox() {
     static const bool set = [] {
         platform::setMessageBoxHook([](const char* text, const char* caption, UINT) -> int {
-            std::printf("fuzz: a fatal message box was reached: %s: %.300s\n", caption ? caption : "",
-                        text ? text : "");
-            std::fflush(stdout);
+            std::fprintf(GuardOutput(), "fuzz: a fatal message box was reached: %s: %.300s\n",
+                         caption ? caption : "", text ? text : "");
+            std::fflush(GuardOutput());
             std::abort();
         });
         return true;

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     // The empty input is always worth one call; like libFuzzer, never with a null pointer.
     static const uint8_t none = 0;
     LLVMFuzzerTestOneInput(&none, 0);
-    std::printf("replayed %d inputs\n", count);
+    // On the standard error: the standard output is the target's, and some targets must keep it empty.
+    std::fprintf(stderr, "replayed %d inputs\n", count);
     return 0;
 }

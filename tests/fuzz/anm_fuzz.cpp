@@ -6,8 +6,10 @@
 
 #include "engine/anim/Anim.h"
 #include "engine/scene/Shape.h"
+#include "tests/fuzz/FuzzGuards.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzguard::QuietStandardOutput();
     Anim anim(nullptr);
     anim.parse(data, size, "fuzz");
     for (int i = 0; i < anim.trackCount(); ++i) {

@@ -18,6 +18,7 @@ namespace {
 Engine& engine() {
     static Engine* e = [] {
         // Scripts and saved histories land in a folder of the run's own.
+        fuzzguard::QuietStandardOutput();
         (void)fuzzguard::EnterScratchFolder("command_fuzz");
         Engine::startPlatform("headless");
         auto* made = new Engine();

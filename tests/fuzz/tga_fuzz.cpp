@@ -3,8 +3,10 @@
 #include <cstdint>
 
 #include "engine/scene/Image.h"
+#include "tests/fuzz/FuzzGuards.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzguard::QuietStandardOutput();
     TgaImage image;
     if (readTga(data, size, "fuzz", image) && image.block) {
         // What was read must be consistent with the size it announced.

@@ -1,6 +1,6 @@
 // Songs: volume levels, the synthesiser's rendered output, its level and its end notice polled on
 // the main thread, looping, shuffle, the fallback worker (its posted end, join on stop, one at a
-// time), songs the synthesiser cannot load, and cleared songs.
+// time), songs the synthesiser cannot load, a synthesiser that cannot start, and cleared songs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "engine/music/MusicDevice.h"
 #include "engine/sound/audio_engine_support.h"
 #include "platform/Window.h"
+#include "platform/audio/AudioBackend.h"
 
 namespace {
 
@@ -257,6 +258,42 @@ TEST_F(MusicEngine, SongsTheSynthesiserCannotLoadAreSaidOnceAndTimedByTheEngineC
     Music* good = song("good", 1);
     e.musicPlay(good);
     EXPECT_EQ(linesContaining(lines, "good"), 0u);
+}
+
+// A synthesiser that found, in the background, that it cannot start: it refuses every song.
+class UnstartableSynth : public platform::MidiSynth {
+public:
+    bool play(const uint8_t*, size_t, std::string* why) override {
+        if (why) *why = "the synthesiser did not start: no library";
+        return false;
+    }
+    void stop() override {}
+    bool takeEndNotice() override { return false; }
+    bool startFailed() const override { return true; }
+    void render(float*, int) override {}
+};
+
+std::unique_ptr<platform::MidiSynth> makeUnstartableSynth(uint32_t) { return std::make_unique<UnstartableSynth>(); }
+
+TEST_F(MusicEngine, ASynthesiserThatCannotStartIsDroppedAndEverySongIsTimedWithoutSound) {
+    platform::setMidiSynthFactory(&makeUnstartableSynth);
+    openDevices();
+    ASSERT_TRUE(e.state().musicDevice_.hasSynth());
+    std::vector<std::string> lines;
+    collected = &lines;
+    reports::setDebugSink(collectLine);
+    Music* first = song("first", 1);
+    Music* second = song("second", 1);
+    for (Music* m : {first, second}) {
+        e.musicPlay(m);
+        EXPECT_EQ(e.musicGetCurrent(), m) << m->getName();
+        EXPECT_TRUE(waitForEndMessage()) << m->getName();
+        e.musicStop();
+        // The first refusal lets the synthesiser go; the mixer no longer pulls it.
+        EXPECT_FALSE(e.state().musicDevice_.hasSynth()) << m->getName();
+    }
+    // Said once, for the song that found the synthesiser unable to start.
+    EXPECT_EQ(linesContaining(lines, "did not start"), 1u);
 }
 
 TEST_F(MusicEngine, WithoutTheInstrumentBankALoopingSongStartsAgainAfterItsEnd) {

@@ -1,0 +1,153 @@
+// The whole game process from its start to its first frame, headless, as a player's launch meets
+// it: the dynamic loader, the engine's start-up and the first frame. Each run starts a fresh Pelmo
+// from a scratch copy of a run folder, reads the marks it writes down a pipe ('M' as its entry
+// starts, 'F' once the first frame is shown), then stops it. PELMO_STARTUP_RUN_FOLDERS (folders
+// split by ':') times other builds' run folders side by side with this one, e.g. an older build.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Fd number the marks arrive on in the child.
+constexpr int kMarkFd = 3;
+constexpr int kTimeoutMs = 30000;
+
+// A scratch copy of a run folder: the program copied (it works in its own real folder), the rest
+// linked; settings files are left out, so every run starts as a first launch does.
+struct ScratchRun {
+    std::string folder;
+    std::string program;
+
+    explicit ScratchRun(const fs::path& dist) {
+        char pattern[] = "/tmp/pelmo_process_startup_XXXXXX";
+        std::error_code ec;
+        if (!fs::exists(dist / "Pelmo", ec) || !mkdtemp(pattern)) return;
+        folder = pattern;
+        for (const fs::directory_entry& e : fs::directory_iterator(dist, ec)) {
+            const std::string name = e.path().filename().string();
+            const std::string ext = e.path().extension().string();
+            if (ext == ".cfg" || ext == ".INI" || ext == ".ini") continue;
+            if (name == "Pelmo")
+                fs::copy_file(e.path(), fs::path(folder) / name, ec);
+            else
+                fs::create_symlink(fs::absolute(e.path()), fs::path(folder) / name, ec);
+        }
+        fs::create_directory(fs::path(folder) / "home", ec);
+        program = folder + "/Pelmo";
+    }
+    ~ScratchRun() {
+        std::error_code ec;
+        if (!folder.empty()) fs::remove_all(folder, ec);
+    }
+};
+
+struct Marks {
+    double entry = -1;  // ms from the spawn to 'M'
+    double frame = -1;  // ms from the spawn to 'F'
+};
+
+// One launch: spawn, read the marks, stop the game with SIGTERM and reap it.
+bool launchOnce(const ScratchRun& run, Marks& marks) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], kMarkFd);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> env = {"PELMO_BACKEND=headless", "PELMO_AUDIO=headless",
+                                    "PELMO_STARTUP_MARKS_FD=" + std::to_string(kMarkFd),
+                                    "HOME=" + run.folder + "/home", "XDG_CONFIG_HOME=" + run.folder + "/home",
+                                    "XDG_DATA_HOME=" + run.folder + "/home"};
+    if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
+    std::vector<char*> envp;
+    for (std::string& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string program = run.program;
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = -1;
+    const Clock::time_point start = Clock::now();
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    bool ok = spawned == 0;
+    while (ok && marks.frame < 0) {
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        if (poll(&p, 1, kTimeoutMs) != 1 || read(fds[0], &c, 1) != 1) {
+            ok = false;
+            break;
+        }
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (c == 'M') marks.entry = ms;
+        if (c == 'F') marks.frame = ms;
+    }
+    close(fds[0]);
+    if (spawned == 0) {
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    return ok && marks.entry >= 0;
+}
+
+void BM_ProcessToFirstFrame(benchmark::State& state, std::string dist) {
+    ScratchRun run(dist);
+    if (run.program.empty()) {
+        state.SkipWithError(("no run folder with Pelmo at " + dist).c_str());
+        return;
+    }
+    double entry = 0, frame = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        Marks marks;
+        if (!launchOnce(run, marks)) {
+            state.SkipWithError("the game gave no first-frame mark");
+            return;
+        }
+        state.SetIterationTime(marks.frame / 1000.0);
+        entry += marks.entry;
+        frame += marks.frame;
+        ++runs;
+    }
+    // The loader (and static initialisers) before the entry; the engine, screens and first frame after.
+    state.counters["loader_ms"] = entry / runs;
+    state.counters["entry_to_frame_ms"] = (frame - entry) / runs;
+}
+
+const bool registered = [] {
+    std::vector<std::string> folders = {std::string(PELMO_BINARY_DIR) + "/dist"};
+    if (const char* more = std::getenv("PELMO_STARTUP_RUN_FOLDERS")) {
+        std::string list = more;
+        for (size_t at = 0; at <= list.size();) {
+            size_t end = list.find(':', at);
+            if (end == std::string::npos) end = list.size();
+            if (end > at) folders.push_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    for (const std::string& f : folders)
+        benchmark::RegisterBenchmark(("ProcessToFirstFrame/" + f).c_str(), BM_ProcessToFirstFrame, f)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
+    return true;
+}();
+
+}  // namespace
+BENCHMARK_MAIN();

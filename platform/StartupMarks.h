@@ -1,0 +1,11 @@
+// Marks by which a launcher times the game's start-up from outside: one byte down a pipe it names.
+#pragma once
+
+namespace platform {
+
+// Writes `mark` to the file descriptor named in PELMO_STARTUP_MARKS_FD, when that is set: 'M' as
+// the entry starts (the loader is done), 'F' once the first frame is presented. After 'F' the
+// descriptor is closed and later marks cost a load and a branch.
+void startupMark(char mark);
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+// FluidSynth bound at run time: the installed library binds, a missing one is refused with its
+// reason, and a synthesiser that cannot start in full (no library, no synthesiser, no load-check
+// synthesiser) refuses every song, says why once, and reports that it failed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/audio/audio_fixtures.h"
+#include "platform/fluid/FluidApi.h"
+#include "platform/fluid/FluidMidiSynth.h"
+
+namespace {
+
+constexpr const char* kBank = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// A copy of the real table whose synthesiser maker fails from its `g_failFrom`-th call on
+// (1-based; 0 never fails).
+platform::FluidApi g_patched;
+int g_failFrom = 0;
+int g_synthsMade = 0;
+
+fluid_synth_t* countedNewSynth(fluid_settings_t* settings) {
+    ++g_synthsMade;
+    if (g_failFrom > 0 && g_synthsMade >= g_failFrom) return nullptr;
+    return platform::fluidApi(nullptr)->newSynth(settings);
+}
+
+const platform::FluidApi* patchedApi(std::string* why) {
+    const platform::FluidApi* real = platform::fluidApi(why);
+    if (!real) return nullptr;
+    g_patched = *real;
+    g_patched.newSynth = countedNewSynth;
+    return &g_patched;
+}
+
+const platform::FluidApi* missingApi(std::string* why) {
+    static platform::FluidApi api;
+    return platform::bindFluidApi("libfluidsynth-not-installed.so.3", api, why) ? &api : nullptr;
+}
+
+TEST(FluidBinding, BindsEveryFunctionFromTheInstalledLibrary) {
+    std::string why;
+    const platform::FluidApi* api = platform::fluidApi(&why);
+    ASSERT_NE(api, nullptr) << why;
+    const auto* slots = reinterpret_cast<void* const*>(api);
+    for (size_t i = 0; i < sizeof(platform::FluidApi) / sizeof(void*); ++i) EXPECT_NE(slots[i], nullptr) << "slot " << i;
+}
+
+TEST(FluidBinding, AMissingLibraryIsRefusedWithTheLoadersReason) {
+    platform::FluidApi api{};
+    std::string why;
+    EXPECT_FALSE(platform::bindFluidApi("libfluidsynth-not-installed.so.3", api, &why));
+    EXPECT_NE(why.find("libfluidsynth-not-installed.so.3"), std::string::npos) << why;
+    EXPECT_EQ(api.newSynth, nullptr);
+}
+
+TEST(FluidSynthStart, ASynthesiserThatCannotStartRefusesEverySongAndSaysWhy) {
+    if (!std::filesystem::exists(kBank)) GTEST_SKIP() << "the TimGM6mb instrument bank is needed";
+    const std::string tune = fixtures::midiSong({{0, 60, 480}, {0, 62, 480}});
+    struct Case {
+        const char* name;
+        platform::FluidApiSource source;
+        int failFrom;
+        bool plays;
+        const char* reason;  // in the refusal and the line on stderr
+    };
+    const Case cases[] = {
+        {"everything starts", &patchedApi, 0, true, ""},
+        {"no library", &missingApi, 0, false, "libfluidsynth-not-installed.so.3"},
+        {"no synthesiser", &patchedApi, 1, false, "no synthesiser"},
+        {"no load-check synthesiser", &patchedApi, 2, false, "load check"},
+    };
+    for (const Case& c : cases) {
+        g_failFrom = c.failFrom;
+        g_synthsMade = 0;
+        testing::internal::CaptureStderr();
+        std::unique_ptr<platform::MidiSynth> synth = platform::createFluidSynthFrom(22050, c.source);
+        ASSERT_NE(synth, nullptr) << c.name;
+        for (int play = 0; play < 2; ++play) {
+            std::string why;
+            EXPECT_EQ(synth->play(reinterpret_cast<const uint8_t*>(tune.data()), tune.size(), &why), c.plays)
+                << c.name << " play " << play << ": " << why;
+            EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+        }
+        EXPECT_EQ(synth->startFailed(), !c.plays) << c.name;
+        synth->stop();
+        synth.reset();
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.plays) {
+            EXPECT_EQ(err.find("audio:"), std::string::npos) << c.name << ": " << err;
+        } else {
+            EXPECT_NE(err.find(std::string("audio: no music: ")), std::string::npos) << c.name << ": " << err;
+            EXPECT_NE(err.find(c.reason), std::string::npos) << c.name << ": " << err;
+        }
+    }
+    g_failFrom = 0;
+}
+
+}  // namespace
