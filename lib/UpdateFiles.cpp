@@ -47,8 +47,15 @@ bool FileOps::list(const std::string& folder, std::vector<Entry>& out) {
 
 bool FileOps::readFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Without waiting, and only a regular file: a named pipe in its place would hold the caller
+    // until someone writes to it.
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
     uint8_t buf[65536];
     bool ok = true;
     for (;;) {

@@ -1,6 +1,7 @@
 // Staging file operations on the real disk, each path resolved without regard to case.
 #include "storefront/frontend/update/StagingFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,11 +24,21 @@ bool FileExists(const std::string& path) {
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
-    std::FILE* f = std::fopen(platform::resolvePath(path).c_str(), "rb");
-    if (!f) return false;
+    // Opened without waiting and looked at before any read: a named pipe in place of a file would
+    // otherwise hold the frame until someone writes to it. Only a regular file is read.
+    const int fd = ::open(platform::resolvePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
     struct stat st {};
-    bool ok = ::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-              static_cast<uint64_t>(st.st_size) <= kMaxFileBytes;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = st.st_size >= 0 && static_cast<uint64_t>(st.st_size) <= kMaxFileBytes;
     if (ok) {
         out.resize(static_cast<size_t>(st.st_size));
         ok = std::fread(out.data(), 1, out.size(), f) == out.size();
