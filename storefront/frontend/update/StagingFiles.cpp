@@ -24,11 +24,13 @@ bool FileExists(const std::string& path) {
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
-    // Opened without waiting and looked at before any read: a named pipe in place of a file would
-    // otherwise hold the frame until someone writes to it. Only a regular file is read.
-    const int fd = ::open(platform::resolvePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    // Only a regular file is read, looked at before it is opened and opened without waiting: a
+    // named pipe in its place would otherwise hold the frame until someone writes to it.
+    const std::string real = platform::resolvePath(path);
     struct stat st {};
+    if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
