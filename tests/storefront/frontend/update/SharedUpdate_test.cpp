@@ -9,6 +9,7 @@
 #include "UpdateRig.h"
 #include "storefront/frontend/update/SharedUpdate.h"
 #include "storefront/frontend/update/UpdateSignature.h"
+#include "storefront/object/ObjectFatal.h"
 #include "tools/updatebundle/BundleWriter.h"
 
 namespace {
@@ -81,11 +82,14 @@ TEST_F(SharedUpdate, ADamagedVersionRecordInASignedPackIsTakenForNone) {
         const Bytes pack = Pack({Entry("Resources/Channel.version.txt", c.record)});
         WriteBytes(std::string(kChannel) + "/Channel.dat", pack);
         WriteBytes(std::string(kChannel) + "/Channel.dat.sig", Sign(TestSeed(), pack));
+        // As in the game: no hook catches the reader's fatal errors, which end the process.
+        const ObjectFatalHook fixtureHook = SetObjectFatalHook(nullptr);
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(ReadSharedVersion(std::string(kChannel) + "/Channel.dat", "Resources/Channel.version.txt"), 0)
             << c.name;
         EXPECT_FALSE(PerformSharedSystemUpdate(Places(3, 2))) << c.name;
         const std::string said = ::testing::internal::GetCapturedStderr();
+        SetObjectFatalHook(fixtureHook);
         EXPECT_NE(said.find("is taken for no version"), std::string::npos) << c.name << ": " << said;
         EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{}) << c.name;
     }
