@@ -17,7 +17,11 @@ ObjectFatalHook s_fatalHook = nullptr;
 
 }  // namespace
 
-void SetObjectFatalHook(ObjectFatalHook hook) { s_fatalHook = hook; }
+ObjectFatalHook SetObjectFatalHook(ObjectFatalHook hook) {
+    const ObjectFatalHook previous = s_fatalHook;
+    s_fatalHook = hook;
+    return previous;
+}
 
 void FatalObjectError(const char* caption, const char* text) {
     if (s_fatalHook) {

@@ -12,7 +12,9 @@ class CObjectFileStream;
 // the hook and return, and the caller then fails the read.
 void FatalObjectError(const char* caption, const char* text);
 using ObjectFatalHook = void (*)(const char* caption, const char* text);
-void SetObjectFatalHook(ObjectFatalHook hook);
+// Answers the hook it replaces, so that a reader of outside data can catch the errors for one read
+// and put the previous hook back.
+ObjectFatalHook SetObjectFatalHook(ObjectFatalHook hook);
 
 // An array's announced element count against the text left after it: every element takes a line
 // of at least one character and its line end, so a count above half the bytes left cannot be

@@ -16,6 +16,7 @@
 #include "platform/Window.h"
 #include "tests/lib/BindingFixture.h"
 #include "tests/lib/SessionFixture.h"
+#include "tests/FifoOpenWatch.h"
 
 namespace {
 
@@ -221,6 +222,20 @@ TEST_F(UpdateTest, UnsignedOrTamperedUpdatesAreRefused) {
         expectNoLeftovers();
         OM_ShutDown();
     }
+}
+
+// A named pipe where a signature should be counts as a missing signature: it is never opened, so
+// the install does not wait for a writer that never comes.
+TEST_F(UpdateTest, ANamedPipeAsASignatureCountsAsNoneAndIsNeverOpened) {
+    prepare();
+    fs::remove(lib_ + "Update/Ombrisk.dll.sig");
+    FifoOpenWatch pipe(lib_ + "Update/Ombrisk.dll.sig");
+    ASSERT_TRUE(pipe.Made());
+    runUpdate();
+    EXPECT_FALSE(pipe.StopAndAskOpened());
+    EXPECT_TRUE(oldSet());
+    EXPECT_EQ(control_.draws[1].updateFailed, 1);
+    OM_ShutDown();
 }
 
 TEST_F(UpdateTest, ALinkedDataFolderIsRemovedWithoutReachingItsTarget) {

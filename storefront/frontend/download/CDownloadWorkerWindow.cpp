@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "platform/Path.h"
+#include "storefront/core/files/CStream.h"
+#include "storefront/core/files/DiskPaths.h"
 #include "storefront/frontend/http/CHttpClient.h"
 #include "storefront/toolkit/controls/CJButton.h"
 
@@ -53,6 +56,44 @@ bool IsPartFile(const std::filesystem::path& path) {
     return name.size() > n && strcasecmp(name.c_str() + name.size() - n, kPartSuffix) == 0;
 }
 
+// A disk stream over a part file the worker opened and locked itself, so the bytes go to exactly
+// the file it holds and never through a name that could have been swapped since.
+class CPartFileStream : public CFileStream {
+public:
+    explicit CPartFileStream(std::FILE* file) {
+        m_file = file;
+        m_ownsHandle = true;
+    }
+};
+
+// No folder on the way to the file may be a link: a transfer writes only into the library's own
+// folders. Folders not there yet are made afterwards.
+bool FoldersAreOwn(const std::string& file) {
+    for (size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1)) {
+        struct stat st {};
+        if (::lstat(file.substr(0, slash).c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return false;
+    }
+    return true;
+}
+
+// The part file, created if need be, for this transfer alone: never through a link, only a
+// regular file (a pipe would block the frame), only when no other transfer (another game in the
+// folder) holds it, and still the file at its name once held. Emptied only once it is ours.
+int OpenPartFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    struct stat held {};
+    struct stat named {};
+    const bool ours = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                      ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+                      named.st_ino == held.st_ino && ::ftruncate(fd, 0) == 0;
+    if (!ours) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 void Forget(CDownloadWorkerWindow* worker) {
     auto& workers = RunningWorkers();
     workers.erase(std::remove(workers.begin(), workers.end(), worker), workers.end());
@@ -68,7 +109,9 @@ CDownloadWorkerWindow::~CDownloadWorkerWindow() {
 }
 
 void CDownloadWorkerWindow::CancelTransfer() {
-    const bool running = !m_Reported;
+    // A refused start never reached the client, whose transfer may be someone else's.
+    const bool running = !m_Reported && !m_Refused;
+    m_Refused = 0;
     if (running)
         if (CWebClient* client = Client()) client->Cancel();
     m_Reported = 1;
@@ -122,15 +165,34 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
     m_LastPercent = 0.0f;
     if (!path || !*path) return false;
     const std::string destination = platform::toSlashes(path);
-    const std::string part = destination + kPartSuffix;
-    if (!m_File.Open(part.c_str(), kFileCreate | kFileWrite | kFileMakeFolders | kFileVerbatim)) return false;
+    const size_t folderEnd = destination.find_last_of('/');
+    const std::string folder = folderEnd == std::string::npos ? std::string() : destination.substr(0, folderEnd);
     // Both names are fixed now, whole: the transfer may end (a closing window, a stop signal) while
     // the current folder is the game's rather than the library's.
+    const bool foldersOwn = FoldersAreOwn(platform::resolvePath(destination)) &&
+                            (folder.empty() || CreateDirectoryPath(folder.c_str()));
     m_Destination = AbsolutePath(destination);
-    m_PartPath = AbsolutePath(part);
+    const std::string part = AbsolutePath(destination + kPartSuffix);
     ReleasePartLock();
-    m_PartLock = ::open(m_PartPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (m_PartLock >= 0) ::flock(m_PartLock, LOCK_EX | LOCK_NB);
+    const int fd = foldersOwn ? OpenPartFile(part) : -1;
+    std::FILE* file = nullptr;
+    if (fd >= 0) {
+        // A second handle on the same open file keeps the lock until the part file is gone or in place.
+        m_PartLock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        file = m_PartLock >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (!file) ::close(fd);
+    }
+    if (!file || !m_File.Attach(new CPartFileStream(file), kFileCreate | kFileWrite | kFileVerbatim)) {
+        // Nothing is written and nothing is deleted: the file may be another transfer's. The end is
+        // reported at the next frame, so the page moves on to its failure text.
+        ReleasePartLock();
+        std::fprintf(stderr, "download: '%s' is held by another transfer or is not a plain file; nothing is fetched\n",
+                     part.c_str());
+        m_Reported = 0;
+        m_Refused = 1;
+        return true;
+    }
+    m_PartPath = part;
     // An earlier answer at the destination must not pass for this transfer's if it fails.
     ::unlink(m_Destination.c_str());
     m_Reported = 0;
@@ -151,7 +213,11 @@ void CDownloadWorkerWindow::Finish() {
 
 void CDownloadWorkerWindow::Update(float elapsed) {
     CWebClient* client = Client();
-    if (!m_Reported && client && !client->Poll()) {
+    if (m_Refused) {
+        m_Refused = 0;
+        m_Reported = 1;
+        Run(m_FailureCallback, this);
+    } else if (!m_Reported && client && !client->Poll()) {
         float percent = 0.0f;
         const int32_t length = client->GetContentLength();
         // A length the server did not send, or one already passed, gives no fraction to show.
@@ -182,11 +248,17 @@ void RemoveStaleDownloads(const char* folder) {
     // A folder put in place as a link leads out of the library's own files.
     if (std::filesystem::is_symlink(root, ec) || !std::filesystem::is_directory(root, ec)) return;
     std::vector<std::filesystem::path> stale;
+    std::vector<std::filesystem::path> links;
     for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        // Regular files only, never through a link: symlink_status does not follow one.
-        if (std::filesystem::is_regular_file(it->symlink_status(ec)) && IsPartFile(it->path()))
-            stale.push_back(it->path());
+        // Never through a link: symlink_status does not follow one. A link with a partial file's
+        // name was planted (transfers write regular files only) and goes itself; its target stays.
+        const std::filesystem::file_status status = it->symlink_status(ec);
+        if (!IsPartFile(it->path())) continue;
+        if (std::filesystem::is_regular_file(status)) stale.push_back(it->path());
+        if (std::filesystem::is_symlink(status)) links.push_back(it->path());
     }
+    for (const std::filesystem::path& link : links)
+        if (::unlink(link.c_str()) == 0) std::fprintf(stderr, "download: removed the link %s\n", link.c_str());
     for (const std::filesystem::path& path : stale) {
         // A transfer still running (another game in the same folder) holds its file's lock.
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);

@@ -29,10 +29,11 @@ public:
     // Drops every callback (their owner is going away before this window).
     void DetachCallbacks();
 
-    // False when the file cannot be opened or the client is busy with another transfer. The answer
-    // is written beside the path under a temporary name and takes the path's place only once the
-    // transfer succeeded; a file already at the path is dropped at the start, so a transfer that
-    // fails or is cancelled leaves nothing at either name.
+    // False when the client is busy with another transfer. The answer is written beside the path
+    // under a temporary name and takes the path's place only once the transfer succeeded; a file
+    // already at the path is dropped at the start, so a transfer that fails or is cancelled leaves
+    // nothing at either name. A temporary file that another transfer holds, or that is a link or no
+    // plain file, is left as it is: nothing is fetched and the next frame reports a failure.
     bool Start(const char* url, const char* path);
     const CRefString& GetStatusText() const { return m_StatusText; }
     float GetLastPercent() const { return m_LastPercent; }
@@ -62,6 +63,8 @@ private:
     // process's start-up clean-up tells a live transfer from one a killed process left.
     int m_PartLock = -1;
     uint8_t m_Reported = 1;
+    // The start could not take its part file; the failure is reported at the next frame.
+    uint8_t m_Refused = 0;
     CRefString m_StatusText;
     float m_LastPercent = 0.0f;
 };
@@ -71,5 +74,6 @@ bool IsWebDownloadRunning();
 // Cancels every running download (the library is shutting down).
 void CancelWebDownloads();
 // Deletes the partial files (".part") under the folder that transfers of an earlier run left when
-// that process was killed before it could; none of this run's transfers may be running.
+// that process was killed before it could, and links planted under such names (the link itself,
+// never what it points at); none of this run's transfers may be running.
 void RemoveStaleDownloads(const char* folder);

@@ -59,7 +59,35 @@ bool SignStagedFiles(const std::vector<RebuiltEntry>& bundle) {
     return true;
 }
 
-bool StageVerifiedBundle(const std::vector<RebuiltEntry>& bundle, uint64_t& unpacked) {
+// The rebuilt packs against the installed ones, by the version rule of the shared update: a bundle
+// is worth installing only when some pack is newer and none would go back to an older version
+// (whoever answers for the update address could otherwise replay any bundle ever signed).
+bool BringsNewerVersions() {
+    const SharedUpdatePlaces installed = CurrentSharedUpdatePlaces();
+    const struct {
+        const char* base;
+        int32_t version;
+    } packs[] = {{"Kelvane", installed.ownServiceVersion},
+                 {"Application", installed.ownApplicationVersion},
+                 {"Channel", installed.ownChannelVersion}};
+    bool newer = false;
+    for (const auto& p : packs) {
+        const std::string staged = std::string("Update/") + p.base + ".dat";
+        if (!staging::FileExists(staged)) continue;
+        const int32_t offered = ReadSharedVersion(staged, VersionEntryOf(p.base).c_str());
+        if (IsNewerVersion(p.version, offered)) {
+            std::fprintf(stderr, "update: the downloaded '%s' is version %d, older than the installed %d\n", p.base,
+                         static_cast<int>(offered), static_cast<int>(p.version));
+            return false;
+        }
+        newer = newer || IsNewerVersion(offered, p.version);
+    }
+    return newer;
+}
+
+enum class Staged { kYes, kNo, kNothingNew };
+
+Staged StageVerifiedBundle(const std::vector<RebuiltEntry>& bundle, uint64_t& unpacked) {
     uint32_t extracted = 0;
     for (const UpdatePatchName& p : kUpdatePatches) {
         const RebuiltEntry* patch = FindEntry(bundle, p.entry);
@@ -69,15 +97,18 @@ bool StageVerifiedBundle(const std::vector<RebuiltEntry>& bundle, uint64_t& unpa
         if (!downloadedpack::Check(patch->data, unpacked, why)) {
             std::fprintf(stderr, "update: the patch '%s' of the downloaded update is refused: %s\n", p.entry,
                          why.c_str());
-            return false;
+            return Staged::kNo;
         }
-        if (!staging::WriteFile(std::string("Update/") + p.base + ".red", patch->data)) return false;
+        if (!staging::WriteFile(std::string("Update/") + p.base + ".red", patch->data)) return Staged::kNo;
         ++extracted;
     }
-    if (extracted == 0) return false;
+    if (extracted == 0) return Staged::kNo;
     staging::DeleteFile(kBundlePath);
-    return UnpackRedFile("Kelvane", true) && UnpackRedFile("Channel", false) &&
-           UnpackRedFile("Application", false) && SignStagedFiles(bundle) && BackupCurrentFiles();
+    if (!UnpackRedFile("Kelvane", true) || !UnpackRedFile("Channel", false) || !UnpackRedFile("Application", false) ||
+        !SignStagedFiles(bundle))
+        return Staged::kNo;
+    if (!BringsNewerVersions()) return Staged::kNothingNew;
+    return BackupCurrentFiles() ? Staged::kYes : Staged::kNo;
 }
 
 }  // namespace
@@ -116,7 +147,9 @@ bool StageUpdateBundle(bool* nothingToDo) {
         staging::DeleteFile(kBundlePath);
         return false;
     }
-    if (StageVerifiedBundle(bundle, unpacked)) return true;
+    const Staged staged = StageVerifiedBundle(bundle, unpacked);
+    if (staged == Staged::kYes) return true;
+    if (staged == Staged::kNothingNew && nothingToDo) *nothingToDo = true;
     staging::ClearFolder("Update");
     return false;
 }

@@ -19,5 +19,6 @@ struct UpdatePatchName {
 extern const UpdatePatchName kUpdatePatches[3];
 
 // The staging of a bundle, apart from the form action: true when files were staged (the current
-// files then sit in "Backup/"); *nothingToDo is set when the bundle holds no patch.
+// files then sit in "Backup/"); *nothingToDo is set when the bundle holds no patch, or when its
+// packs are no newer than the installed ones (nothing of it is staged then).
 bool StageUpdateBundle(bool* nothingToDo);

@@ -14,14 +14,13 @@
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/CActiveIds.h"
 #include "storefront/object/CObjectFileStream.h"
+#include "storefront/object/ObjectFatal.h"
 
 namespace {
 
 constexpr const char* kLibrary = "Ombrisk.dll";
 constexpr const char* kService = "Kelvane.dat";
 constexpr const char* kChannel = "Channel.dat";
-constexpr const char* kServiceVersionEntry = "Resources/Kelvane.version.txt";
-constexpr const char* kChannelVersionEntry = "Resources/Channel.version.txt";
 
 std::string Sig(const std::string& path) { return path + updatesig::kSignatureSuffix; }
 
@@ -42,6 +41,15 @@ bool Signed(const std::string& path) {
     if (staging::FileExists(path))
         std::fprintf(stderr, "update: '%s' carries no valid signature; it is not used\n", path.c_str());
     return false;
+}
+
+// Set while a shared pack's version record is read: the record comes from another game's folder,
+// so what would stop the program over shipped data only makes the record count as none.
+bool g_versionRecordRefused = false;
+
+void RefuseVersionRecord(const char*, const char* text) {
+    g_versionRecordRefused = true;
+    std::fprintf(stderr, "update: a shared version record is damaged: %s\n", text);
 }
 
 // Step 3: the shared library and service pack staged as a pair, or neither.
@@ -76,6 +84,10 @@ void PushOwnService(const std::string& serviceFolder) {
 
 }  // namespace
 
+bool IsNewerVersion(int32_t offered, int32_t installed) { return installed < offered; }
+
+std::string VersionEntryOf(const char* base) { return std::string("Resources/") + base + ".version.txt"; }
+
 int32_t ReadSharedVersion(const std::string& packPath, const char* entryName) {
     // The pack is read only once its signature holds: a damaged shared pack must not reach the
     // fatal paths that the library's own packs may take.
@@ -106,7 +118,15 @@ int32_t ReadSharedVersion(const std::string& packPath, const char* entryName) {
     if (text.empty()) return 0;
     CObjectFileStream stream;
     CAssetVersionInfo version;
-    if (!stream.Attach(text, CObjectFileStream::kRead, true) || !version.ReadFromStream(stream)) return 0;
+    if (!stream.Attach(text, CObjectFileStream::kRead, true)) return 0;
+    g_versionRecordRefused = false;
+    const ObjectFatalHook previous = SetObjectFatalHook(&RefuseVersionRecord);
+    const bool read = version.ReadFromStream(stream);
+    SetObjectFatalHook(previous);
+    if (!read || g_versionRecordRefused) {
+        std::fprintf(stderr, "update: '%s' is taken for no version\n", packPath.c_str());
+        return 0;
+    }
     return version.GetVersionNumber();
 }
 
@@ -116,6 +136,7 @@ SharedUpdatePlaces CurrentSharedUpdatePlaces() {
     places.channelFolder = GetChannelFolder(static_cast<uint32_t>(GetKelvaneState().GetChannelID())).c_str();
     places.ownServiceVersion = static_cast<int32_t>(CActiveIds::Instance().GetKelvaneId());
     places.ownChannelVersion = static_cast<int32_t>(CActiveIds::Instance().GetChannelId());
+    places.ownApplicationVersion = static_cast<int32_t>(CActiveIds::Instance().GetApplicationId());
     return places;
 }
 
@@ -124,22 +145,23 @@ bool PerformSharedSystemUpdate() { return PerformSharedSystemUpdate(CurrentShare
 bool PerformSharedSystemUpdate(const SharedUpdatePlaces& places) {
     staging::ClearFolder("Update");
     bool serviceStaged = false;
-    const int32_t sharedService = ReadSharedVersion(In(places.serviceFolder, kService), kServiceVersionEntry);
-    if (places.ownServiceVersion < sharedService) {
+    const int32_t sharedService =
+        ReadSharedVersion(In(places.serviceFolder, kService), VersionEntryOf("Kelvane").c_str());
+    if (IsNewerVersion(sharedService, places.ownServiceVersion)) {
         if (!StageSharedService(places.serviceFolder)) return false;
         serviceStaged = true;
-    } else if (sharedService < places.ownServiceVersion) {
+    } else if (IsNewerVersion(places.ownServiceVersion, sharedService)) {
         PushOwnService(places.serviceFolder);
     }
     const std::string sharedChannelPack = In(places.channelFolder, kChannel);
-    const int32_t sharedChannel = ReadSharedVersion(sharedChannelPack, kChannelVersionEntry);
+    const int32_t sharedChannel = ReadSharedVersion(sharedChannelPack, VersionEntryOf("Channel").c_str());
     bool channelStaged = false;
-    if (places.ownChannelVersion < sharedChannel) {
+    if (IsNewerVersion(sharedChannel, places.ownChannelVersion)) {
         const std::string staged = std::string("Update/") + kChannel;
         DeleteSigned(staged);
         channelStaged = updatesig::CopySignedFile(sharedChannelPack, staged);
         if (!channelStaged) DeleteSigned(staged);
-    } else if (sharedChannel < places.ownChannelVersion && updatesig::VerifyFile(kChannel)) {
+    } else if (IsNewerVersion(places.ownChannelVersion, sharedChannel) && updatesig::VerifyFile(kChannel)) {
         if (!updatesig::CopySignedFile(kChannel, sharedChannelPack)) DeleteSigned(sharedChannelPack);
     }
     if (!channelStaged && !serviceStaged) return false;

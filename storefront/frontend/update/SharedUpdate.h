@@ -12,11 +12,18 @@ struct SharedUpdatePlaces {
     std::string channelFolder;  // holds "Channel.dat"
     int32_t ownServiceVersion = 0;
     int32_t ownChannelVersion = 0;
+    int32_t ownApplicationVersion = 0;  // compared only for downloaded bundles; never shared
 };
 
 // The places of the running library: the shared folders from the settings and the versions of the
-// current "Kelvane" and "Channel" records.
+// current "Kelvane", "Channel" and "Application" records.
 SharedUpdatePlaces CurrentSharedUpdatePlaces();
+
+// The one version rule of every update path: a copy is taken only when its version is larger than
+// the installed one.
+bool IsNewerVersion(int32_t offered, int32_t installed);
+// The entry of a pack that holds its version record, by the pack's base name ("Kelvane").
+std::string VersionEntryOf(const char* base);
 
 // True when an update was staged (and the current files backed up).
 bool PerformSharedSystemUpdate(const SharedUpdatePlaces& places);

@@ -1,6 +1,7 @@
 // Staging file operations on the real disk, each path resolved without regard to case.
 #include "storefront/frontend/update/StagingFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,11 +24,23 @@ bool FileExists(const std::string& path) {
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
-    std::FILE* f = std::fopen(platform::resolvePath(path).c_str(), "rb");
-    if (!f) return false;
+    // Only a regular file is read, looked at before it is opened and opened without waiting: a
+    // named pipe in its place would otherwise hold the frame until someone writes to it.
+    const std::string real = platform::resolvePath(path);
     struct stat st {};
-    bool ok = ::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
-              static_cast<uint64_t>(st.st_size) <= kMaxFileBytes;
+    if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = st.st_size >= 0 && static_cast<uint64_t>(st.st_size) <= kMaxFileBytes;
     if (ok) {
         out.resize(static_cast<size_t>(st.st_size));
         ok = std::fread(out.data(), 1, out.size(), f) == out.size();

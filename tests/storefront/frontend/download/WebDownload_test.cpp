@@ -265,8 +265,9 @@ TEST_F(WebDownload, PartialFilesLeftByAKilledProcessAreRemovedAtTheNextStart) {
     EXPECT_FALSE(std::filesystem::exists("Update/Deeper/Other.bin.PART"));
     EXPECT_TRUE(std::filesystem::exists("Update/Update.red"));
     EXPECT_TRUE(std::filesystem::exists("Update/part"));
-    EXPECT_TRUE(std::filesystem::exists("Outside/Far.part"));
-    EXPECT_TRUE(std::filesystem::is_symlink("Update/Link.part")) << "a link is not a partial file of ours";
+    EXPECT_TRUE(std::filesystem::exists("Outside/Far.part")) << "a link's target stays";
+    EXPECT_FALSE(std::filesystem::is_symlink("Update/Link.part")) << "a planted link goes itself";
+    EXPECT_TRUE(std::filesystem::is_symlink("Update/Linked")) << "a link to a folder is not a partial file";
     std::filesystem::remove_all("Update");
     std::filesystem::remove_all("Outside");
 }
@@ -285,6 +286,65 @@ TEST_F(WebDownload, APartialFileAnotherTransferStillHoldsIsLeftAlone) {
     RemoveStaleDownloads("Update");
     EXPECT_FALSE(std::filesystem::exists("Update/Update.red.part"));
     std::filesystem::remove_all("Update");
+}
+
+// Two games in one folder check for updates at once: the second cannot take the first one's
+// partial file, writes nothing to it, fetches nothing and ends on its failure action.
+TEST_F(WebDownload, ATransferWhosePartialFileAnotherTransferHoldsWritesNothingAndFails) {
+    UseScriptedClient();
+    client.body = "the second game's bytes";
+    std::filesystem::remove_all("Update");
+    const std::vector<uint8_t> first(40, 'f');
+    WriteBytes("Update/Update.red.part", first);
+    const int holder = ::open("Update/Update.red.part", O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    CFormWebDownloadURLControl* control = ShowForm("http://example.invalid/u");
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->Start()) << "the start is made and ends as a failure";
+    Tick();
+    EXPECT_EQ(client.starts, 0);
+    EXPECT_FALSE(control->GetWidget()->IsTransferring());
+    EXPECT_EQ(Count("failed"), 1);
+    EXPECT_EQ(ReadBytes("Update/Update.red.part"), first) << "the first game's download is untouched";
+    Tick();
+    EXPECT_EQ(Count("failed"), 1) << "the end is reported once";
+    ::close(holder);
+    std::filesystem::remove_all("Update");
+}
+
+// A link planted where the partial file goes is never written through, whatever the reply; the
+// transfer ends on its failure action and the link's target keeps its bytes.
+TEST_F(WebDownload, ALinkPlantedAsThePartialFileIsNeverWrittenThrough) {
+    UseScriptedClient();
+    client.body = "bytes from the update address";
+    const std::vector<uint8_t> precious(30, 'p');
+    const struct {
+        const char* name;
+        bool succeeded;
+    } cases[] = {{"a good reply", true}, {"a failing reply", false}};
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("Update");
+        std::filesystem::remove_all("Outside");
+        WriteBytes("Outside/Target.bin", precious);
+        std::filesystem::create_directories("Update");
+        std::filesystem::create_symlink(std::filesystem::absolute("Outside/Target.bin"), "Update/Update.red.part");
+        CCountingTestAction::Counts().clear();
+        CFormWebDownloadURLControl* control = ShowForm("http://example.invalid/u");
+        ASSERT_NE(control, nullptr) << c.name;
+        control->Start();
+        client.running = false;
+        client.succeeded = c.succeeded;
+        Tick();
+        Tick();
+        EXPECT_EQ(ReadBytes("Outside/Target.bin"), precious) << c.name;
+        EXPECT_EQ(Count("failed"), 1) << c.name;
+        EXPECT_FALSE(std::filesystem::exists("Update/Update.red")) << c.name;
+        screen.reset();
+        window = nullptr;
+    }
+    std::filesystem::remove_all("Update");
+    std::filesystem::remove_all("Outside");
 }
 
 // The whole road over HTTP: the signed bundle served by a local server, downloaded by the form,

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "FifoOpenWatch.h"
 #include "UpdateRig.h"
 #include "storefront/frontend/update/SharedUpdate.h"
 #include "storefront/frontend/update/UpdateSignature.h"
+#include "storefront/object/ObjectFatal.h"
 #include "tools/updatebundle/BundleWriter.h"
 
 namespace {
@@ -62,6 +64,48 @@ TEST_F(SharedUpdate, SharedVersionsComeOnlyFromSignedPacks) {
                  {"missing", "nowhere/Kelvane.dat", 0},  {"signed but compressed", "e/Kelvane.dat", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(ReadSharedVersion(c.pack, "Resources/Kelvane.version.txt"), c.version) << c.name;
+}
+
+// A signed shared pack whose version record the object reader would stop the program over is
+// taken for no version, said on stderr, and the update goes on.
+TEST_F(SharedUpdate, ADamagedVersionRecordInASignedPackIsTakenForNone) {
+    const struct {
+        const char* name;
+        std::string record;
+    } cases[] = {
+        {"an unexpected brace", "CAssetVersionInfo\r\n{\r\n\t{\r\n\tVersion Number=9\r\n}\r\n"},
+        {"a brace after the number", "CAssetVersionInfo\r\n{\r\n\tVersion Number=9\r\n{\r\n}\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("Shared");
+        std::filesystem::remove_all("Update");
+        const Bytes pack = Pack({Entry("Resources/Channel.version.txt", c.record)});
+        WriteBytes(std::string(kChannel) + "/Channel.dat", pack);
+        WriteBytes(std::string(kChannel) + "/Channel.dat.sig", Sign(TestSeed(), pack));
+        // As in the game: no hook catches the reader's fatal errors, which end the process.
+        const ObjectFatalHook fixtureHook = SetObjectFatalHook(nullptr);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ReadSharedVersion(std::string(kChannel) + "/Channel.dat", "Resources/Channel.version.txt"), 0)
+            << c.name;
+        EXPECT_FALSE(PerformSharedSystemUpdate(Places(3, 2))) << c.name;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        SetObjectFatalHook(fixtureHook);
+        EXPECT_NE(said.find("is taken for no version"), std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{}) << c.name;
+    }
+}
+
+// A named pipe where a shared pack's signature should be is a missing signature, never opened:
+// the shared update would otherwise wait on the main thread for a writer.
+TEST_F(SharedUpdate, ANamedPipeAsASharedSignatureCountsAsNone) {
+    PutService(kService, 5);
+    std::filesystem::remove("Shared/Kelvane/Kelvane.dat.sig");
+    FifoOpenWatch pipe("Shared/Kelvane/Kelvane.dat.sig");
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_FALSE(PerformSharedSystemUpdate(Places(3, 0)));
+    EXPECT_FALSE(updatesig::VerifyFile("Shared/Kelvane/Kelvane.dat"));
+    EXPECT_FALSE(pipe.StopAndAskOpened());
+    EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{});
 }
 
 TEST_F(SharedUpdate, ANewerOwnServiceIsHandedOnAndNothingStaged) {

@@ -11,7 +11,10 @@
 #include <filesystem>
 
 #include "UpdateRig.h"
+#include "storefront/core/memory/CNamedList.h"
 #include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/catalogue/CatalogueRecords.h"
+#include "storefront/object/CActiveIds.h"
 #include "storefront/core/pack/ZipFormat.h"
 #include "storefront/frontend/update/CFormActionProcessUpdateFile.h"
 #include "storefront/frontend/update/DownloadedPack.h"
@@ -22,6 +25,88 @@
 namespace {
 
 using UpdateBundle = UpdateTest;
+
+// The installed version records, as the running library holds them, for as long as it lives.
+class InstalledVersions : public CNamedList {
+public:
+    InstalledVersions(int32_t service, int32_t channel) {
+        Add("Kelvane", service);
+        Add("Channel", channel);
+        CActiveIds::SetVersionList(this);
+    }
+    ~InstalledVersions() override {
+        CActiveIds::SetVersionList(nullptr);
+        for (CAssetVersionInfo* record : m_records) delete record;
+    }
+    const char* GetItemName(uint32_t i) const override { return m_names[i].c_str(); }
+    void GetItemNameString(CRefString& out, uint32_t i) const override { out = m_names[i].c_str(); }
+    int32_t FindIndexByName(const CRefString& name, int32_t hint) const override {
+        return FindIndexByName(name.c_str(), hint);
+    }
+    int32_t FindIndexByName(const char* name, int32_t) const override {
+        for (size_t i = 0; i < m_names.size(); ++i)
+            if (m_names[i] == name) return static_cast<int32_t>(i);
+        return -1;
+    }
+    bool HasObjects() const override { return true; }
+    CObject* GetObject(uint32_t i) override { return m_records[i]; }
+    uint32_t GetCount() const override { return static_cast<uint32_t>(m_names.size()); }
+
+private:
+    void Add(const char* name, int32_t version) {
+        CObjectFileStream stream;
+        auto* record = new CAssetVersionInfo;
+        if (stream.Attach(updatebundle::VersionText(version, name), CObjectFileStream::kRead, true))
+            (void)record->ReadFromStream(stream);
+        m_names.emplace_back(name);
+        m_records.push_back(record);
+    }
+    std::vector<std::string> m_names;
+    std::vector<CAssetVersionInfo*> m_records;
+};
+
+// The good bundle rebuilds the service pack at version 4 and the channel pack at version 3. It is
+// installed only when that is newer than what is installed and puts nothing back to an older
+// version; otherwise nothing is staged and the page says there is no update.
+TEST_F(UpdateBundle, OnlyABundleNewerThanTheInstalledPacksIsStaged) {
+    const std::string text =
+        "CFormActionProcessUpdateFile\r\n{\r\n\tNo Update Required Action=CCountingTestAction\r\n\t{\r\n"
+        "\t\tLabel=no update\r\n\t}\r\n}\r\n";
+    CObjectFileStream stream;
+    ASSERT_TRUE(stream.Attach(text, CObjectFileStream::kRead, true));
+    CFormActionProcessUpdateFile process;
+    ASSERT_TRUE(process.ReadFromStream(stream));
+    const struct {
+        const char* name;
+        int32_t service;
+        int32_t channel;
+        bool staged;
+    } cases[] = {
+        {"both newer", 3, 2, true},
+        {"the channel alone newer", 4, 2, true},
+        {"the same versions", 4, 3, false},
+        {"an older bundle replayed", 5, 4, false},
+        {"newer service, older channel", 3, 4, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("Update");
+        std::filesystem::remove_all("Backup");
+        PutLibrary();
+        PutBundle("Update.red");
+        InstalledVersions installed(c.service, c.channel);
+        CCountingTestAction::Counts().clear();
+        GetKelvaneState().SetUpdateRequired(false);
+        EXPECT_TRUE(process.Execute()) << c.name;
+        EXPECT_EQ(GetKelvaneState().IsUpdateRequired(), c.staged) << c.name;
+        EXPECT_EQ(CCountingTestAction::Counts()["no update"], c.staged ? 0 : 1) << c.name;
+        if (!c.staged) {
+            EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{}) << c.name;
+            EXPECT_EQ(FilesIn("Backup"), std::vector<std::string>{}) << c.name;
+        }
+        for (const char* name : {"Kelvane.dat", "Channel.dat"})
+            EXPECT_TRUE(SameBytes(name, Data(std::string("library/") + name))) << c.name << ": " << name;
+    }
+}
 
 TEST_F(UpdateBundle, OnlyAWhollySignedBundleIsStaged) {
     const struct {
