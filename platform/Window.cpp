@@ -52,11 +52,26 @@ Inbox& inbox() {
     return box;
 }
 
+// A mouse move joins a move of the same window still waiting at the end of the queue: a pump
+// that takes one message a frame would otherwise fall further behind a fast mouse with every
+// frame, and a click would wait behind seconds of stale positions. Only the newest position
+// and button state matter; a move never passes another message, so clicks keep their place.
+void enqueue(Registry& r, const MSG& m) {
+    if (m.message == WM_MOUSEMOVE && !r.queue.empty()) {
+        MSG& last = r.queue.back();
+        if (last.message == WM_MOUSEMOVE && last.hwnd == m.hwnd) {
+            last = m;
+            return;
+        }
+    }
+    r.queue.push_back(m);
+}
+
 void takeInbox(Registry& r) {
     Inbox& box = inbox();
     std::lock_guard<std::mutex> lock(box.mutex);
     for (const MSG& m : box.messages)
-        if (!m.hwnd || find(m.hwnd)) r.queue.push_back(m);
+        if (!m.hwnd || find(m.hwnd)) enqueue(r, m);
     box.messages.clear();
 }
 
@@ -188,7 +203,7 @@ LRESULT DispatchMessage(const MSG* msg) {
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd && !find(hwnd)) return false;
-    reg().queue.push_back(MSG{hwnd, message, wParam, lParam});
+    enqueue(reg(), MSG{hwnd, message, wParam, lParam});
     return true;
 }
 

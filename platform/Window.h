@@ -35,6 +35,8 @@ bool PeekMessage(MSG* out, HWND hwnd, bool remove);
 // arrives as WM_CHAR from the backend itself.
 bool TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
+// A WM_MOUSEMOVE posted right behind a waiting move of the same window replaces it (the newest
+// position stands for both), as the system merges pending mouse moves.
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The one post that a thread other than the main thread may make; the message joins the queue at
 // the main thread's next peek (dropped if its window is gone by then).

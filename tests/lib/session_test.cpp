@@ -1,5 +1,6 @@
 // The catalogue session in the game window, headless: message offering, frame drawing and
-// presenting, focus loss, closing, the end of the session, and running without a library.
+// presenting, a click behind a fast mouse, focus loss, closing, the end of the session, and
+// running without a library.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -130,6 +131,51 @@ TEST_F(SessionTest, FocusLossLeavesFullScreenAndTheEndRestoresIt) {
     ASSERT_EQ(control_.drawCount, 2);
     EXPECT_FALSE(g_fullscreenAtDraw[0]);
     EXPECT_TRUE(IsWindowFullscreen(window_));
+    OM_ShutDown();
+}
+
+// The session takes one message a pass; a mouse reports faster than that (a USB mouse at 125 Hz
+// gives two moves a frame). The moves merge, so a click behind them is handled within two passes
+// and the library sees the newest position before it.
+TEST_F(SessionTest, AClickBehindAFastMouseIsHandledWithinTwoPasses) {
+    struct Case {
+        const char* name;
+        int movesPerPass;
+    };
+    const Case cases[] = {{"125 Hz mouse", 2}, {"1000 Hz mouse", 16}};
+    constexpr int kMovingPasses = 20;
+    static HWND window;
+    static int movesPerPass;
+    static int handledAt;
+    installLibrary("fake_ombrisk");
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    window = window_;
+    for (const Case& c : cases) {
+        control_.drawCount = 0;
+        control_.messageCount = 0;
+        control_.completeAfterDraws = kMovingPasses + 10;
+        movesPerPass = c.movesPerPass;
+        handledAt = -1;
+        control_.onDraw = [](FakeControl* fc) {
+            const int seen = fc->messageCount < 64 ? fc->messageCount : 64;
+            for (int i = 0; i < seen && handledAt < 0; ++i)
+                if (fc->messages[i] == WM_LBUTTONDOWN) handledAt = fc->drawCount;
+            if (fc->drawCount > kMovingPasses) return;
+            for (int i = 0; i < movesPerPass; ++i)
+                PostMessage(window, WM_MOUSEMOVE, 0, MAKELPARAM(i % kWidth, fc->drawCount % kHeight));
+            if (fc->drawCount == kMovingPasses) PostMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+        };
+        engine_->runCatalogueSession();
+        ASSERT_GT(handledAt, 0) << c.name << ": the click never reached the library";
+        EXPECT_LE(handledAt - kMovingPasses, 2) << c.name;
+        int click = 0;
+        while (control_.messages[click] != WM_LBUTTONDOWN) ++click;
+        ASSERT_GT(click, 0) << c.name;
+        EXPECT_EQ(control_.messages[click - 1], static_cast<UINT>(WM_MOUSEMOVE)) << c.name;
+        EXPECT_EQ(control_.messageLParams[click - 1], MAKELPARAM((c.movesPerPass - 1) % kWidth, kMovingPasses % kHeight))
+            << c.name;
+    }
+    control_.onDraw = nullptr;
     OM_ShutDown();
 }
 
