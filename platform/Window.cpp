@@ -105,8 +105,14 @@ void notifyFocus(HWND hwnd) {
     if (r.focus == hwnd) return;
     HWND old = r.focus;
     r.focus = hwnd;
+    notifyWindowChanged(old);
+    notifyWindowChanged(hwnd);
     if (old) PostMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (hwnd) PostMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+}
+
+void notifyWindowChanged(HWND hwnd) {
+    if (PlatformWindow* w = find(hwnd)) ++w->state.changes;
 }
 
 void notifyMouseLeft(HWND hwnd) {
@@ -247,6 +253,7 @@ bool ShowWindow(HWND hwnd, bool show) {
     if (!w) return false;
     bool was = w->state.visible;
     w->state.visible = show;
+    ++w->state.changes;
     if (reg().backend) reg().backend->showWindow(w->state, show);
     return was;
 }
@@ -280,6 +287,7 @@ bool SetClientSize(HWND hwnd, int width, int height) {
     if (!w || width <= 0 || height <= 0) return false;
     w->state.width = width;
     w->state.height = height;
+    ++w->state.changes;
     if (reg().backend) reg().backend->resize(w->state);
     return true;
 }
@@ -355,7 +363,13 @@ bool SetWindowFullscreen(HWND hwnd, bool fullscreen) {
     if (!w) return false;
     if (reg().backend && !reg().backend->setFullscreen(w->state, fullscreen)) return false;
     w->state.fullscreen = fullscreen;
+    ++w->state.changes;
     return true;
+}
+
+uint32_t GetWindowChangeCount(HWND hwnd) {
+    PlatformWindow* w = find(hwnd);
+    return w ? w->state.changes : 0;
 }
 
 bool IsWindowFullscreen(HWND hwnd) {

@@ -74,6 +74,10 @@ int GetWindowFrame(HWND hwnd);
 bool MoveWindow(HWND hwnd, int x, int y);
 bool GetWindowPosition(HWND hwnd, POINT* position);
 bool IsWindowFullscreen(HWND hwnd);
+// Grows with every full-screen switch, resize, show, focus change and exposure of the window, so a
+// caller that draws only what changed knows when the next picture must be drawn whole. It tells
+// changes apart by value only; it may wrap.
+uint32_t GetWindowChangeCount(HWND hwnd);
 
 namespace platform {
 // The largest client area a window can show whole on the display; false without a display.
