@@ -616,6 +616,10 @@ public:
     // Video device: releases the current one and creates the windowed or full-screen one.
     void createVideoDevice(bool fullscreen);
     uint32_t* getFrameBuffer();
+    // Changes with every new video device and every switch, resize, focus change or exposure of
+    // the game window: after a change, what the display shows may be gone, so a caller that draws
+    // only what changed must draw the next frame whole. Compared by value only.
+    uint32_t getDisplayChangeCount();
     int getBitsPerPixel();
     // The system cursor's display count pushed to visible or hidden.
     void showSystemCursor();

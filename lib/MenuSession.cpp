@@ -49,7 +49,8 @@ void menuSessionLoop(MenuHost& host) {
     const unsigned signalsBefore = platform::stopSignalCount();
     const bool stopWaiting = platform::stopRequested();
     bool stopSignalled = false;
-    uint32_t* drawnBuffer = nullptr;
+    bool drawnOnce = false;
+    uint32_t drawnChanges = 0;
     int drawnWidth = 0;
     int drawnHeight = 0;
     for (;;) {
@@ -67,21 +68,24 @@ void menuSessionLoop(MenuHost& host) {
         }
         // The host's frame buffer holds 32-bit pixels in every display mode, display width to a
         // row, so the menu is always drawn as 32-bit whatever depth the display has. Only the
-        // first frame into a buffer is drawn whole; later ones copy what changed, since nothing
-        // but the library writes into the buffer during a session. A mode switch replaces the
-        // buffer, which is then drawn whole again.
+        // first frame is drawn whole; later ones copy what changed, since nothing but the library
+        // writes into the buffer during a session. A mode switch, resize, focus change or
+        // exposure may leave the buffer or the display without the menu, so the host's change
+        // count (never the buffer's address, which a new buffer may share) asks for a whole one.
         uint32_t* buffer = host.frameBuffer();
         const int width = host.width();
         const int height = host.height();
+        const uint32_t changes = host.displayChanges();
         // A staged update is installed by this draw: the library that then draws is a fresh one.
-        const bool whole = buffer != drawnBuffer || width != drawnWidth || height != drawnHeight ||
+        const bool whole = !drawnOnce || changes != drawnChanges || width != drawnWidth || height != drawnHeight ||
                            ombinding::isUpdatePending() || !ombinding::isBound();
         OM_DrawNextFrameIntoBuffer(buffer, width * 4, OM_BUFFER_MODE_32BIT,
                                    whole ? OM_DRAW_TYPE_FULL : OM_DRAW_TYPE_MINIMAL);
         // The library counts on its callers to ask what changed (the engine finds the changed rows
         // itself when it presents, so the count is not needed beyond that).
         (void)OM_GetNumberOfRectsToUpdate();
-        drawnBuffer = buffer;
+        drawnOnce = true;
+        drawnChanges = changes;
         drawnWidth = width;
         drawnHeight = height;
         host.present();

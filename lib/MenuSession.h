@@ -8,7 +8,7 @@
 
 // What a session needs of the game window. The engine hands one in, so the binding never reaches
 // the engine itself; the frame buffer and size are asked for every frame because a display mode
-// switch replaces them.
+// switch replaces them, and the change count tells when a frame must be drawn whole.
 class MenuHost {
 public:
     virtual ~MenuHost() = default;
@@ -17,6 +17,9 @@ public:
     virtual uint32_t* frameBuffer() = 0;
     virtual int width() = 0;
     virtual int height() = 0;
+    // Changes whenever what the display shows may be gone or replaced: a mode switch (even one
+    // that hands back a buffer at the same address), a resize, a focus change, an exposure.
+    virtual uint32_t displayChanges() = 0;
     virtual void present() = 0;
     virtual void setFullscreen(bool fullscreen) = 0;
     // Shows the game's cursor and the system cursor over the library's menu.

@@ -20,6 +20,8 @@ struct WindowState {
     bool visible = false;
     bool fullscreen = false;
     bool trackLeave = false;
+    // Bumped whenever what the display shows of the window may be gone or no longer fit it.
+    uint32_t changes = 0;
     // Outer position on the desktop; -1 while the system chooses it.
     int x = -1;
     int y = -1;
@@ -72,5 +74,7 @@ Backend* currentBackend();
 void notifyFocus(HWND hwnd);
 // Called by backends when the mouse left a window that asked for a leave report.
 void notifyMouseLeft(HWND hwnd);
+// Called by backends when the display lost the window's picture (exposure) or its size changed.
+void notifyWindowChanged(HWND hwnd);
 
 }  // namespace platform

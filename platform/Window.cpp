@@ -52,11 +52,26 @@ Inbox& inbox() {
     return box;
 }
 
+// A mouse move joins a move of the same window still waiting at the end of the queue: a pump
+// that takes one message a frame would otherwise fall further behind a fast mouse with every
+// frame, and a click would wait behind seconds of stale positions. Only the newest position
+// and button state matter; a move never passes another message, so clicks keep their place.
+void enqueue(Registry& r, const MSG& m) {
+    if (m.message == WM_MOUSEMOVE && !r.queue.empty()) {
+        MSG& last = r.queue.back();
+        if (last.message == WM_MOUSEMOVE && last.hwnd == m.hwnd) {
+            last = m;
+            return;
+        }
+    }
+    r.queue.push_back(m);
+}
+
 void takeInbox(Registry& r) {
     Inbox& box = inbox();
     std::lock_guard<std::mutex> lock(box.mutex);
     for (const MSG& m : box.messages)
-        if (!m.hwnd || find(m.hwnd)) r.queue.push_back(m);
+        if (!m.hwnd || find(m.hwnd)) enqueue(r, m);
     box.messages.clear();
 }
 
@@ -90,8 +105,14 @@ void notifyFocus(HWND hwnd) {
     if (r.focus == hwnd) return;
     HWND old = r.focus;
     r.focus = hwnd;
+    notifyWindowChanged(old);
+    notifyWindowChanged(hwnd);
     if (old) PostMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (hwnd) PostMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+}
+
+void notifyWindowChanged(HWND hwnd) {
+    if (PlatformWindow* w = find(hwnd)) ++w->state.changes;
 }
 
 void notifyMouseLeft(HWND hwnd) {
@@ -188,7 +209,7 @@ LRESULT DispatchMessage(const MSG* msg) {
 
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd && !find(hwnd)) return false;
-    reg().queue.push_back(MSG{hwnd, message, wParam, lParam});
+    enqueue(reg(), MSG{hwnd, message, wParam, lParam});
     return true;
 }
 
@@ -232,6 +253,7 @@ bool ShowWindow(HWND hwnd, bool show) {
     if (!w) return false;
     bool was = w->state.visible;
     w->state.visible = show;
+    ++w->state.changes;
     if (reg().backend) reg().backend->showWindow(w->state, show);
     return was;
 }
@@ -265,6 +287,7 @@ bool SetClientSize(HWND hwnd, int width, int height) {
     if (!w || width <= 0 || height <= 0) return false;
     w->state.width = width;
     w->state.height = height;
+    ++w->state.changes;
     if (reg().backend) reg().backend->resize(w->state);
     return true;
 }
@@ -340,7 +363,13 @@ bool SetWindowFullscreen(HWND hwnd, bool fullscreen) {
     if (!w) return false;
     if (reg().backend && !reg().backend->setFullscreen(w->state, fullscreen)) return false;
     w->state.fullscreen = fullscreen;
+    ++w->state.changes;
     return true;
+}
+
+uint32_t GetWindowChangeCount(HWND hwnd) {
+    PlatformWindow* w = find(hwnd);
+    return w ? w->state.changes : 0;
 }
 
 bool IsWindowFullscreen(HWND hwnd) {

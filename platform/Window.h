@@ -35,6 +35,8 @@ bool PeekMessage(MSG* out, HWND hwnd, bool remove);
 // arrives as WM_CHAR from the backend itself.
 bool TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
+// A WM_MOUSEMOVE posted right behind a waiting move of the same window replaces it (the newest
+// position stands for both), as the system merges pending mouse moves.
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The one post that a thread other than the main thread may make; the message joins the queue at
 // the main thread's next peek (dropped if its window is gone by then).
@@ -72,6 +74,10 @@ int GetWindowFrame(HWND hwnd);
 bool MoveWindow(HWND hwnd, int x, int y);
 bool GetWindowPosition(HWND hwnd, POINT* position);
 bool IsWindowFullscreen(HWND hwnd);
+// Grows with every full-screen switch, resize, show, focus change and exposure of the window, so a
+// caller that draws only what changed knows when the next picture must be drawn whole. It tells
+// changes apart by value only; it may wrap.
+uint32_t GetWindowChangeCount(HWND hwnd);
 
 namespace platform {
 // The largest client area a window can show whole on the display; false without a display.

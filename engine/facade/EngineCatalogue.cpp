@@ -14,6 +14,7 @@ public:
     explicit EngineMenuHost(Engine& engine) : engine_(engine) {}
     HWND window() override { return engine_.getWindowHandle(); }
     uint32_t* frameBuffer() override { return engine_.getFrameBuffer(); }
+    uint32_t displayChanges() override { return engine_.getDisplayChangeCount(); }
     int width() override { return engine_.getDisplayWidth(); }
     int height() override { return engine_.getDisplayHeight(); }
     void present() override { engine_.present(); }

@@ -76,6 +76,8 @@ struct EngineState {
     // (clearScreen, setScreenPixel): render then leaves the frame as the loop made it.
     bool framePreparedSinceRender_ = false;
     bool fullscreen_ = false;
+    // Video devices made so far: a new device may hand back a buffer at the old address.
+    uint32_t videoDevices_ = 0;
     VideoDevice video_;
     VideoCapture capture_;
     // input and cursor

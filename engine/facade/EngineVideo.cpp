@@ -44,6 +44,7 @@ void Engine::createVideoDevice(bool fullscreen) {
     // Without the full-screen device the windowed one serves every request.
     state_->video_.create(state_->window_, state_->displayWidth_, state_->displayHeight_, fullscreen && state_->directXAvailable_);
     state_->frameBuffer_ = state_->video_.pixels();
+    ++state_->videoDevices_;
     // The screen saver stays off while a full-screen window is up: the platform's display layer
     // already holds it off, so nothing more is asked of the desktop here.
     state_->fullscreen_ = fullscreen;
@@ -101,6 +102,8 @@ void Engine::clearScreen(float r, float g, float b) {
     fillPixels(state_->frameBuffer_, static_cast<size_t>(state_->displayWidth_) * static_cast<size_t>(state_->displayHeight_),
                pixel);
 }
+
+uint32_t Engine::getDisplayChangeCount() { return state_->videoDevices_ + GetWindowChangeCount(state_->window_); }
 
 int Engine::getDisplayWidth() { return state_->displayWidth_; }
 

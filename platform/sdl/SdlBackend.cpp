@@ -290,10 +290,14 @@ private:
             case SDL_WINDOWEVENT_EXPOSED:
                 // The display lost what it showed: the next present sends the whole frame.
                 w->presentation.changes.invalidate();
+                notifyWindowChanged(w->hwnd);
                 PostMessage(w->hwnd, WM_PAINT, 0, 0);
                 break;
             case SDL_WINDOWEVENT_SHOWN:
-            case SDL_WINDOWEVENT_SIZE_CHANGED: w->presentation.changes.invalidate(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                w->presentation.changes.invalidate();
+                notifyWindowChanged(w->hwnd);
+                break;
             default: break;
             }
             break;

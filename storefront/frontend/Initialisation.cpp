@@ -173,6 +173,19 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
     if (!TestFolderIsWritable()) return Fail(s, kNotWritableText, OM_ERROR_CODE_DESTINATION_NOT_WRITABLE);
     // A process killed during a download had no chance to delete its partial file.
     if (!IsWebDownloadRunning()) RemoveStaleDownloads("Update");
+    // Reading the lists afresh frees the frames and fonts a session's windows draw with. A session
+    // still running is a caller's mistake: it ends first, as a shut-down ends it, and the game's
+    // loop sees it complete at its next check. The menu's windows, the transfers they drive and
+    // the toolkit's pointers into the lists go before the lists do; the next session builds them
+    // again.
+    if (s.WasSessionEntered()) {
+        ReportAPIUsageError(!s.IsSessionActive(),
+                            "OM_Initialize: Called during a menu session. The session was ended first.");
+        if (s.IsSessionActive()) s.EndMenuSession();
+        SetMenuMouseSeen(false);
+        CancelWebDownloads();
+        ReleaseMenuSession();
+    }
     // A second omdll_Initialize without omdll_ShutDown would mount every pack again, and the store
     // would keep pairs of the lists about to be read afresh.
     CNameValueStore::Instance().Clear();

@@ -66,15 +66,16 @@ TEST_F(CatalogueVisitTest, TheCatalogueIsShownInTheGameWindowAndItsReturnButtonE
         useDisplaySize(c.width, c.height);
         platform::HeadlessBackend* headless = platform::headlessBackend();
         ASSERT_NE(headless, nullptr);
-        // A look first: two frames, then the window's close ends the visit before a third is drawn,
-        // so the last picture presented is the catalogue's.
+        // A look first: the two pending moves merge into one, so two frames, then the window's
+        // close ends the visit before a third is drawn; the last picture presented is the
+        // catalogue's.
         int presentsBefore = headless->presents;
         PostMessage(window_, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
         PostMessage(window_, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
         PostMessage(window_, WM_CLOSE, 0, 0);
         engine_->runCatalogueSession();
         FlushMessages(nullptr);
-        EXPECT_EQ(headless->presents - presentsBefore, 3) << c.name;
+        EXPECT_EQ(headless->presents - presentsBefore, 2) << c.name;
         ASSERT_EQ(headless->lastFrame.size(), static_cast<size_t>(c.width) * c.height) << c.name;
         // The page's texts were drawn in the window: light strokes with smoothed edges in the title
         // line; the deep blue background picture in the empty right half of the page.

@@ -77,6 +77,7 @@ public:
     uint32_t* frameBuffer() override { return buffer_; }
     int width() override { return 64; }
     int height() override { return 48; }
+    uint32_t displayChanges() override { return 0; }
     void present() override {
         if (++presents_ == 4) OM_HandleWindowsMessage(nullptr, WM_CLOSE, 0, 0);
     }

@@ -1,14 +1,17 @@
 // The catalogue session in the game window, headless: message offering, frame drawing and
-// presenting, focus loss, closing, the end of the session, and running without a library.
+// presenting, whole frames after display changes, a click behind a fast mouse, focus loss,
+// closing, the end of the session, and running without a library.
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "lib/MenuSession.h"
 #include "engine/facade/EngineState.h"
 #include "api/OmbriskApi.h"
 #include "lib/om_apifunctions.h"
+#include "platform/Backend.h"
 #include "platform/StopSignals.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -130,6 +133,119 @@ TEST_F(SessionTest, FocusLossLeavesFullScreenAndTheEndRestoresIt) {
     ASSERT_EQ(control_.drawCount, 2);
     EXPECT_FALSE(g_fullscreenAtDraw[0]);
     EXPECT_TRUE(IsWindowFullscreen(window_));
+    OM_ShutDown();
+}
+
+namespace {
+
+// The game window as the engine answers for it, except that one buffer outlives every mode switch,
+// as an allocator that hands a freed block straight back gives: its address never tells a switch.
+class SameBufferHost final : public MenuHost {
+public:
+    explicit SameBufferHost(Engine& engine) : engine_(engine), buffer_(static_cast<size_t>(64 * 64)) {}
+    HWND window() override { return engine_.getWindowHandle(); }
+    uint32_t* frameBuffer() override { return buffer_.data(); }
+    int width() override { return engine_.getDisplayWidth(); }
+    int height() override { return engine_.getDisplayHeight(); }
+    uint32_t displayChanges() override { return engine_.getDisplayChangeCount(); }
+    void present() override { engine_.present(); }
+    void setFullscreen(bool fullscreen) override { engine_.setFullscreen(fullscreen); }
+    void showCursor() override {}
+
+private:
+    Engine& engine_;
+    std::vector<uint32_t> buffer_;
+};
+
+void (*g_changeAtSecondDraw)() = nullptr;
+
+}  // namespace
+
+// What the display showed of the menu may be gone after any of these, in the middle of a visit,
+// so the next frame is drawn whole; the frames around it copy only what changed.
+TEST_F(SessionTest, AFrameAfterASwitchResizeFocusChangeOrExposureIsDrawnWhole) {
+    struct Case {
+        const char* name;
+        bool fullscreenBefore;
+        bool focusedBefore;
+        void (*change)();
+    };
+    static HWND window;
+    static Engine* engine;
+    const Case cases[] = {
+        {"full-screen switch", true, false, [] { engine->setFullscreen(false); }},
+        {"focus lost", true, true, [] { platform::notifyFocus(nullptr); }},
+        {"focus given", false, false, [] { platform::notifyFocus(window); }},
+        {"window resized", false, false, [] { SetClientSize(window, kWidth + 2, kHeight + 1); }},
+        {"window exposed", false, false, [] { platform::notifyWindowChanged(window); }},
+    };
+    installLibrary("fake_ombrisk");
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    window = window_;
+    engine = engine_.get();
+    for (const Case& c : cases) {
+        engine_->setFullscreen(c.fullscreenBefore);
+        platform::notifyFocus(c.focusedBefore ? window_ : nullptr);
+        SetClientSize(window_, kWidth, kHeight);
+        FlushMessages(nullptr);
+        control_.drawCount = 0;
+        control_.completeAfterDraws = 4;
+        g_changeAtSecondDraw = c.change;
+        control_.onDraw = [](FakeControl* fc) {
+            if (fc->drawCount == 2) g_changeAtSecondDraw();
+        };
+        SameBufferHost host(*engine_);
+        runMenuSession(host, OM_MENU_TYPE_REFERRAL, false);
+        ASSERT_EQ(control_.drawCount, 4) << c.name;
+        const uint16_t expected[] = {OM_DRAW_TYPE_FULL, OM_DRAW_TYPE_MINIMAL, OM_DRAW_TYPE_FULL, OM_DRAW_TYPE_MINIMAL};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(control_.draws[i].drawType, expected[i]) << c.name << ", draw " << i + 1;
+    }
+    control_.onDraw = nullptr;
+    OM_ShutDown();
+}
+
+// The session takes one message a pass; a mouse reports faster than that (a USB mouse at 125 Hz
+// gives two moves a frame). The moves merge, so a click behind them is handled within two passes
+// and the library sees the newest position before it.
+TEST_F(SessionTest, AClickBehindAFastMouseIsHandledWithinTwoPasses) {
+    struct Case {
+        const char* name;
+        int movesPerPass;
+    };
+    const Case cases[] = {{"125 Hz mouse", 2}, {"1000 Hz mouse", 16}};
+    constexpr int kMovingPasses = 20;
+    static HWND window;
+    static int movesPerPass;
+    static int handledAt;
+    installLibrary("fake_ombrisk");
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    window = window_;
+    for (const Case& c : cases) {
+        control_.drawCount = 0;
+        control_.messageCount = 0;
+        control_.completeAfterDraws = kMovingPasses + 10;
+        movesPerPass = c.movesPerPass;
+        handledAt = -1;
+        control_.onDraw = [](FakeControl* fc) {
+            const int seen = fc->messageCount < 64 ? fc->messageCount : 64;
+            for (int i = 0; i < seen && handledAt < 0; ++i)
+                if (fc->messages[i] == WM_LBUTTONDOWN) handledAt = fc->drawCount;
+            if (fc->drawCount > kMovingPasses) return;
+            for (int i = 0; i < movesPerPass; ++i)
+                PostMessage(window, WM_MOUSEMOVE, 0, MAKELPARAM(i % kWidth, fc->drawCount % kHeight));
+            if (fc->drawCount == kMovingPasses) PostMessage(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+        };
+        engine_->runCatalogueSession();
+        ASSERT_GT(handledAt, 0) << c.name << ": the click never reached the library";
+        EXPECT_LE(handledAt - kMovingPasses, 2) << c.name;
+        int click = 0;
+        while (control_.messages[click] != WM_LBUTTONDOWN) ++click;
+        ASSERT_GT(click, 0) << c.name;
+        EXPECT_EQ(control_.messages[click - 1], static_cast<UINT>(WM_MOUSEMOVE)) << c.name;
+        EXPECT_EQ(control_.messageLParams[click - 1], MAKELPARAM((c.movesPerPass - 1) % kWidth, kMovingPasses % kHeight))
+            << c.name;
+    }
+    control_.onDraw = nullptr;
     OM_ShutDown();
 }
 

@@ -1,4 +1,4 @@
-// Windows on the headless backend: the queue's order, direct sends, swapping the procedure,
+// Windows on the headless backend: the queue's order, merged mouse moves, direct sends, swapping the procedure,
 // control-key characters and presenting a frame.
 #include <gtest/gtest.h>
 
@@ -67,6 +67,51 @@ TEST_F(HeadlessWindow, PostedMessagesArriveInOrderAndSendIsImmediate) {
     ASSERT_EQ(g_seen.size(), 3u);
     EXPECT_EQ(g_seen[1].message, static_cast<UINT>(WM_MOUSEMOVE));
     EXPECT_EQ(g_seen[2].message, static_cast<UINT>(WM_LBUTTONDOWN));
+}
+
+// Pending mouse moves merge into the newest, as the system the program was written for does, so
+// a pump that takes one message a frame never falls behind a fast mouse; nothing else merges and
+// nothing changes its place.
+TEST_F(HeadlessWindow, PendingMouseMovesMergeIntoTheNewest) {
+    platform::WindowDesc desc;
+    HWND other = CreateGameWindow(desc);
+    ASSERT_NE(other, nullptr);
+    struct Post {
+        bool other;  // to the second window
+        UINT message;
+        int x;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Post> posts;
+        std::vector<Post> expected;
+    };
+    const Case cases[] = {
+        {"a burst of moves", {{false, WM_MOUSEMOVE, 1}, {false, WM_MOUSEMOVE, 2}, {false, WM_MOUSEMOVE, 3}},
+         {{false, WM_MOUSEMOVE, 3}}},
+        {"moves, a click, moves",
+         {{false, WM_MOUSEMOVE, 1}, {false, WM_MOUSEMOVE, 2}, {false, WM_LBUTTONDOWN, 2}, {false, WM_MOUSEMOVE, 4},
+          {false, WM_MOUSEMOVE, 5}},
+         {{false, WM_MOUSEMOVE, 2}, {false, WM_LBUTTONDOWN, 2}, {false, WM_MOUSEMOVE, 5}}},
+        {"clicks never merge", {{false, WM_LBUTTONDOWN, 1}, {false, WM_LBUTTONDOWN, 2}},
+         {{false, WM_LBUTTONDOWN, 1}, {false, WM_LBUTTONDOWN, 2}}},
+        {"another window's move between",
+         {{false, WM_MOUSEMOVE, 1}, {true, WM_MOUSEMOVE, 2}, {false, WM_MOUSEMOVE, 3}},
+         {{false, WM_MOUSEMOVE, 1}, {true, WM_MOUSEMOVE, 2}, {false, WM_MOUSEMOVE, 3}}},
+    };
+    for (const Case& c : cases) {
+        for (const Post& p : c.posts) PostMessage(p.other ? other : hwnd_, p.message, 0, MAKELPARAM(p.x, 0));
+        std::vector<MSG> got;
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, true)) got.push_back(msg);
+        ASSERT_EQ(got.size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].hwnd, c.expected[i].other ? other : hwnd_) << c.name << " #" << i;
+            EXPECT_EQ(got[i].message, c.expected[i].message) << c.name << " #" << i;
+            EXPECT_EQ(got[i].lParam, MAKELPARAM(c.expected[i].x, 0)) << c.name << " #" << i;
+        }
+    }
+    DestroyWindow(other);
 }
 
 TEST_F(HeadlessWindow, SwappedProcedureTakesOverAndRestores) {

@@ -1,6 +1,7 @@
 // The catalogue session of the built library, as the game runs it: entered at the game's size,
 // drawn frame after frame into a buffer of the game's layout, clicked through the game's messages
 // and ended by the page's return button.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -214,6 +215,32 @@ TEST_F(MenuSessionHarness, AShutDownInTheMiddleOfASessionEndsIt) {
         // Started again, the library has no session until the game enters one.
         if (life == 0) ASSERT_EQ(Initialize(OM_LIB_VERSION), OM_ERROR_CODE_NONE) << LastError();
     }
+}
+
+// A start-up in the middle of a session reads the lists afresh, which frees what the session's
+// windows draw with: the session ends first, the caller is told of the mistake, and the frames and
+// messages that follow touch nothing freed. A new session draws the catalogue again.
+TEST_F(MenuSessionHarness, AStartUpInTheMiddleOfASessionEndsItFirst) {
+    GameBuffer b(640, 480);
+    ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE);
+    Draw(b);
+    ASSERT_EQ(message_(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10)), 1);
+    Draw(b, OM_DRAW_TYPE_MINIMAL);
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(Initialize(OM_LIB_VERSION), OM_ERROR_CODE_NONE) << LastError();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Error In Ombrisk API Usage: OM_Initialize: Called during a menu session."), std::string::npos)
+        << err;
+    EXPECT_EQ(complete_(), 1);
+    Draw(b);
+    Draw(b, OM_DRAW_TYPE_MINIMAL);
+    EXPECT_EQ(message_(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20)), 0);
+    ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE);
+    std::fill(b.pixels.begin(), b.pixels.end(), 0u);
+    Draw(b);
+    Draw(b, OM_DRAW_TYPE_MINIMAL);
+    EXPECT_EQ(complete_(), 0);
+    EXPECT_GT(CountBackground(b, 0, 0, b.width, b.height), static_cast<size_t>(b.width * b.height / 4));
 }
 
 TEST_F(MenuSessionHarness, MinimalFramesReportOnlyWhatChanged) {
