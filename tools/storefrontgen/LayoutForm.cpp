@@ -157,8 +157,7 @@ Text FrontPage()
                 {Heading("More Games for <%ApplicationName%> Players"),
                  Static("Page Subtitle", 96, 58, "Hand-picked games you can try for free", 0, "Main_Small_Font"),
                  Static("Featured Label", 48, kColumnHeadingY, "Featured Game", 0, "Main_Title_Font"),
-                 // 4:3 like the games' pictures, ending above the featured name.
-                 ImageButton("FeaturedApplicationImageButton", 48, columnTop, "!None", 288, 216),
+                 ImageButton("FeaturedApplicationImageButton", 48, columnTop, "!None", 300, 225),
                  Static("Featured Name", 48, 374, "<%FeaturedApplicationName%>", 0, "Main_Title_Font"),
                  Static("Featured Description", 48, 408, "<%FeaturedApplicationDescriptionShort%>", 320),
                  FilledButton("FeaturedApplicationMoreInfoButton", 48, 480, "&More Info...&", 150),
