@@ -782,23 +782,27 @@ __attribute__((always_inline)) inline void DecodedRuns16::DrawBlend(const PixelV
 void DecodedRuns16::DrawBlendSse2(const PixelView& source, const Rect& sr, const PixelView* d, const Rect& dr,
                                   uint32_t level) const
 {
+    ++m_draws;
     DrawBlend<false>(source, sr, d, dr, level);
 }
 
 OMBRISK_AVX2 void DecodedRuns16::DrawBlendAvx2(const PixelView& source, const Rect& sr, const PixelView* d,
                                                const Rect& dr, uint32_t level) const
 {
+    ++m_draws;
     DrawBlend<true>(source, sr, d, dr, level);
 }
 
 void DecodedRuns16::DrawSse2(const PixelView& source, const Rect& sr, const PixelView* d, const Rect& dr) const
 {
+    ++m_draws;
     Draw<false>(source, sr, d, dr);
 }
 
 OMBRISK_AVX2 void DecodedRuns16::DrawAvx2(const PixelView& source, const Rect& sr, const PixelView* d,
                                           const Rect& dr) const
 {
+    ++m_draws;
     Draw<true>(source, sr, d, dr);
 }
 

@@ -37,6 +37,9 @@ public:
 
     uint32_t Width() const { return m_width; }
     uint32_t Height() const { return m_height; }
+    // How many draws took these runs: the same pixels come from the codes, so only this tells the
+    // quick path apart from the walk.
+    uint64_t DrawCount() const { return m_draws; }
 
     // The source rows sr.y1 .. of the frame this was built from into d at dr (whole rows:
     // RunLength::TakesWholeRows), the bytes of WholeRows16Sse2 / WholeRows16Avx2.
@@ -97,6 +100,7 @@ private:
     std::vector<Run> m_copies;
     std::vector<uint8_t> m_copyValues;
     std::vector<uint16_t> m_copyRows;  // when opaque only: each copy run's source row
+    mutable uint64_t m_draws = 0;
 };
 
 } // namespace RunLengthCopy

@@ -97,12 +97,38 @@ Text Page(const Text& name, const PageLook& look, std::initializer_list<Text> ch
                    look.fullScreen ? "Position Top Left" : "Position Center");
 }
 
+const char* const kMainFont = "Kelvane Main 1024";
+const char* const kSmallFont = "Kelvane Small 1024";
+const char* const kTitleFont = "Kelvane Title 1024";
+
+// Design pixels between the footer's buttons and the page's bottom edge, at the size where the
+// buttons stand tallest for the page (fonts do not shrink in step with the page).
+constexpr int kFooterMargin = 8;
+
+int FooterY()
+{
+    // Buttons space their labels by the skin's fifths of the font's height (the largest at any scale).
+    const int fifths = LargestAtAnyScale(kMainFont, ButtonSpacingFifths);
+    return 768 - kFooterMargin - DesignPixels(kMainFont, [&](CFont* f, float) { return ButtonHeight(f, fifths); });
+}
+
 // The header's title and the footer's way back into the game, shared by the full-screen pages.
 Text Heading(const Text& text) { return Static("Page Title", 96, 26, text, 0, "Main_Title_Font"); }
 Text ReturnButton()
 {
-    return Button("Return To Game Button", 976, 726, "&Back to <%ApplicationName%>&", ReturnToGame(), 220,
+    return Button("Return To Game Button", 976, FooterY(), "&Back to <%ApplicationName%>&", ReturnToGame(), 220,
                   "Position Top Right");
+}
+
+// Where the front page's columns start below their headings, clear of the heading's glyphs.
+constexpr int kColumnHeadingY = 104;
+int ColumnTop()
+{
+    const int heading = DesignPixels(kTitleFont, [](CFont* f, float) {
+        return std::max({LabelHeight(f, "Featured Game", 0), LabelHeight(f, "Top 10 Games", 0),
+                         LabelHeight(f, "More to Explore", 0)});
+    });
+    return std::max(134, kColumnHeadingY + heading + 6);
 }
 
 // Web links the form builds itself (the catalogue builds the per-game ones at run time).
@@ -117,9 +143,11 @@ Text FrontPage()
     look.enter = Action("CFormActionDoFrontPageCustomization");
     look.escape = ReturnToGame();
     Text top[10], other[5];
+    const int columnTop = ColumnTop();
     for (int i = 0; i < 10; ++i)
-        top[i] = FilledButton("TopGame" + Num(i + 1) + "Button", 424, 134 + 38 * i, Num(i + 1) + ". &Game&", 250);
-    const int otherX[5] = {712, 856, 712, 856, 784}, otherY[5] = {134, 134, 244, 244, 354};
+        top[i] = FilledButton("TopGame" + Num(i + 1) + "Button", 424, columnTop + 38 * i, Num(i + 1) + ". &Game&", 250);
+    const int otherX[5] = {712, 856, 712, 856, 784};
+    const int otherY[5] = {columnTop, columnTop, columnTop + 110, columnTop + 110, columnTop + 220};
     for (int i = 0; i < 5; ++i)
         // "!None" gives the button its size at creation; the catalogue's picture is then fitted to it.
         // Image names are not substituted, so a token there would name no frame and leave the button
@@ -128,20 +156,20 @@ Text FrontPage()
     return Page("Front Page", look,
                 {Heading("More Games for <%ApplicationName%> Players"),
                  Static("Page Subtitle", 96, 58, "Hand-picked games you can try for free", 0, "Main_Small_Font"),
-                 Static("Featured Label", 48, 104, "Featured Game", 0, "Main_Title_Font"),
-                 ImageButton("FeaturedApplicationImageButton", 48, 138, "!None", 300, 225),
+                 Static("Featured Label", 48, kColumnHeadingY, "Featured Game", 0, "Main_Title_Font"),
+                 ImageButton("FeaturedApplicationImageButton", 48, columnTop, "!None", 300, 225),
                  Static("Featured Name", 48, 374, "<%FeaturedApplicationName%>", 0, "Main_Title_Font"),
                  Static("Featured Description", 48, 408, "<%FeaturedApplicationDescriptionShort%>", 320),
                  FilledButton("FeaturedApplicationMoreInfoButton", 48, 480, "&More Info...&", 150),
                  Button("Featured Download Button", 210, 480, "&Try it Now - Free!&", Browser(kFeaturedDownload), 150),
                  Button("Featured Web Page Button", 48, 522, "&Visit the Web Page&", Browser(kFeaturedSite), 312),
-                 Static("Top Label", 424, 104, "Top 10 Games", 0, "Main_Title_Font"),
+                 Static("Top Label", 424, kColumnHeadingY, "Top 10 Games", 0, "Main_Title_Font"),
                  top[0], top[1], top[2], top[3], top[4], top[5], top[6], top[7], top[8], top[9],
-                 Static("Other Label", 712, 104, "More to Explore", 0, "Main_Title_Font"),
+                 Static("Other Label", 712, kColumnHeadingY, "More to Explore", 0, "Main_Title_Font"),
                  other[0], other[1], other[2], other[3], other[4],
-                 Button("Browse Button", 48, 726, "&Browse All Games&", SwitchPage("Game List"), 200),
-                 Button("Update Button", 264, 726, "&Check for Updates&", SwitchPage("Download Update"), 200),
-                 Button("Service Site Button", 480, 726, "&About Kelvane&", Browser(kServiceSite), 160),
+                 Button("Browse Button", 48, FooterY(), "&Browse All Games&", SwitchPage("Game List"), 200),
+                 Button("Update Button", 264, FooterY(), "&Check for Updates&", SwitchPage("Download Update"), 200),
+                 Button("Service Site Button", 480, FooterY(), "&About Kelvane&", Browser(kServiceSite), 160),
                  ReturnButton()});
 }
 
@@ -157,7 +185,7 @@ Text GameListPage()
                                "Control Width=720\nNumber Of Rows=5\nHeight Of Each Row=104\n");
     return Page("Game List", look,
                 {Heading("All Games"), Static("Page Subtitle", 96, 58, "Pick a kind of game on the left", 0, "Main_Small_Font"),
-                 filters, games, Button("Front Page Button", 48, 726, "&Front Page&", SwitchPage("Front Page"), 200),
+                 filters, games, Button("Front Page Button", 48, FooterY(), "&Front Page&", SwitchPage("Front Page"), 200),
                  ReturnButton()});
 }
 
@@ -175,10 +203,6 @@ constexpr int kTitleY = 112;
 constexpr int kLabelGap = 12;
 constexpr int kBlockGap = 12;
 constexpr int kRowGap = 4;
-
-const char* const kMainFont = "Kelvane Main 1024";
-const char* const kSmallFont = "Kelvane Small 1024";
-const char* const kTitleFont = "Kelvane Title 1024";
 
 // The tallest a wrapped static text of any of the given texts gets, in design pixels.
 int TallestLabel(const char* font, int wrapWidth, const char* Game::*field)
@@ -239,8 +263,8 @@ Text GameInfoPage()
                  Static("Requirements", kColumnX, c.requirementsY, "", kColumnWidth, "Main_Small_Font"),
                  FilledButton("GameInfoDownloadButton", kColumnX, c.buttonsY, "&Try it Now - Free!&", 220),
                  FilledButton("GameInfoWebPageButton", kColumnX + 236, c.buttonsY, "&Visit the Web Page&", 220),
-                 Button("Back Button", 48, 726, "&Back&", Back(), 140),
-                 Button("Front Page Button", 204, 726, "&Front Page&", SwitchPage("Front Page"), 200),
+                 Button("Back Button", 48, FooterY(), "&Back&", Back(), 140),
+                 Button("Front Page Button", 204, FooterY(), "&Front Page&", SwitchPage("Front Page"), 200),
                  ReturnButton()});
 }
 
@@ -302,7 +326,7 @@ Text DownloadPage()
                  Static("Download Status", 512, 330, "Connecting...", 640, "", "Position Top Center"),
                  Control("CFormProgressBarControl", "Download Progress", 512, 380, "Width=480\nHeight=24\n", {}, "",
                          "Position Top Center"),
-                 Button("Front Page Button", 48, 726, "&Front Page&", SwitchPage("Front Page"), 200),
+                 Button("Front Page Button", 48, FooterY(), "&Front Page&", SwitchPage("Front Page"), 200),
                  ReturnButton()});
 }
 

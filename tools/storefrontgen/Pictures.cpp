@@ -63,12 +63,15 @@ Canvas ReferralBackground()
     return c;
 }
 
+// The list draws a mark 3 design pixels above its entry's top and 17 left of the entry: the picture
+// is as tall as an entry's button, its disc centred on the button's label and clear of its left edge.
 Canvas RadioMark(bool pressed)
 {
-    Canvas c(16, 16);
-    c.fill(circle(8, 8, 7), shaded(rgb(232, 236, 242), 8, 8, 7, 7));
-    c.fill(ring(circle(8, 8, 7), 1.2f), rgb(40, 56, 80));
-    if (pressed) c.fill(circle(8, 8, 3.6f), shaded(rgb(214, 150, 40), 8, 8, 3.6f, 3.6f));
+    constexpr float cx = 6.5f, cy = 20.5f, r = 6.0f;
+    Canvas c(13, 40);
+    c.fill(circle(cx, cy, r), shaded(rgb(232, 236, 242), cx, cy, r, r));
+    c.fill(ring(circle(cx, cy, r), 1.2f), rgb(40, 56, 80));
+    if (pressed) c.fill(circle(cx, cy, 3.0f), shaded(rgb(214, 150, 40), cx, cy, 3.0f, 3.0f));
     return c;
 }
 

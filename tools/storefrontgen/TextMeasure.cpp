@@ -83,6 +83,11 @@ int LabelHeight(CFont* font, const std::string& text, int wrapWidth)
     return std::max(window, lastTop + InkBottom(font));
 }
 
+int ButtonHeight(CFont* font, int fifths)
+{
+    return FontLineHeight(font) + 2 * (std::max(FontHeight(font) / 5, 1) * fifths) + 2;
+}
+
 int ButtonSpacingFifths(CFont* font)
 {
     // A button is its line height plus the spacing on both sides and two pixels high, its label

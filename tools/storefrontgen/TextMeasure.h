@@ -29,5 +29,7 @@ int LabelHeight(CFont* font, const std::string& text, int wrapWidth);
 // The spacing in fifths of the font's height that keeps a button's glyphs, with a margin, off its
 // top and bottom edges (each edge's border takes two pixels).
 int ButtonSpacingFifths(CFont* font);
+// A one-line button's height with its spacing given in fifths of the font's height.
+int ButtonHeight(CFont* font, int fifths);
 
 }  // namespace sfgen

@@ -81,7 +81,8 @@ void CReferralRadioList::DrawMarks(CFrameInterface& target) {
         if (!mark) continue;
         target.DrawFrame(mark, ScaleCoordinate(m_Scale, kMarkLeft),
                          m_SpaceAbove + static_cast<int32_t>(i) * m_EntryHeight - ScaleCoordinate(m_Scale, kMarkRaise),
-                         FindBlitType("Normal"));
+                         // A rescaled mark is flattened onto black: the mask leaves that black out.
+                         FindBlitType("Transparent Mask"));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "storefront/toolkit/ToolkitGraphics.h"
+#include "storefront/toolkit/controls/CJScrollBar.h"
 #include "storefront/toolkit/input/KeyStateTable.h"
 #include "storefront/toolkit/window/WindowLook.h"
 
@@ -122,8 +123,13 @@ bool CJListBox::OnDoubleClick(int32_t button, const JPoint& point, bool& pressTo
 
 bool CJListBox::OnMouseWheel(int32_t delta, const JPoint& point)
 {
-    if (CJWindow::OnMouseWheel(delta, point))
-        return true;
+    // The list's own scroll bar is left out: hit or holding the focus, it would step twelve of its
+    // arrow steps instead of the list's one row, so a notch's reach would hang on where the last
+    // click went. The bar follows the list's scroll anyway (ClampTarget).
+    for (CJWindow* child = GetFirstChild(); child; child = child->GetNextSibling())
+        if (child != static_cast<CJWindow*>(m_scrollBar) && child->IsVisible() && child->IsEnabled() &&
+            (child->HitTest(point) || child->HasFocus()) && child->OnMouseWheel(delta, point))
+            return true;
     if (m_visibleRows > 1) {
         m_targetScroll -= GetRowHeight() * delta;
         ClampTarget();

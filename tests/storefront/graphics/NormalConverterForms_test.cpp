@@ -14,6 +14,7 @@
 #include "storefront/blit/BlitTables.h"
 #include "storefront/blit/NormalRegistry.h"
 #include "storefront/blit/PixelFormat.h"
+#include "storefront/blit/RunLengthCopy.h"
 #include "storefront/blit/TileRegistry.h"
 #include "storefront/graphics/CFrame.h"
 
@@ -207,6 +208,51 @@ TEST(NormalConverterForms, DecodedSpriteRunsDrawTheDecodersBytes)
     EXPECT_NE(sprite.GetDecodedRuns(), nullptr) << "back to 16 bits";
     sprite.FreePixels();
     EXPECT_EQ(sprite.GetDecodedRuns(), nullptr) << "planes freed";
+}
+
+// A sprite's draws of whole rows take its decoded runs (the walk of its codes gives the same bytes, so
+// only the runs' own count tells the paths apart); a draw cut at the left edge or with the plain
+// routines forced walks the codes.
+TEST(NormalConverterForms, WholeRowDrawsOfASpriteTakeItsDecodedRuns)
+{
+    std::mt19937 rng(53);
+    const uint32_t size = 16;
+    const DiscPlanes d = MakeDisc(size, 2.0f, rng);
+    const RunLengthPlane planes[5] = {{d.opaque.data(), static_cast<uint32_t>(d.opaque.size()), d.opaqueRows.data()},
+                                      {},
+                                      {},
+                                      {d.coverage.data(), static_cast<uint32_t>(d.coverage.size()), d.coverageRows.data()},
+                                      {d.edge.data(), static_cast<uint32_t>(d.edge.size()), d.edgeRows.data()}};
+    CFrame sprite;
+    ASSERT_TRUE(sprite.SetRunLengthPlanes(size, size, 16, PixelFormat::kRunLengthWide, planes));
+    const RunLengthCopy::DecodedRuns16* runs = sprite.GetDecodedRuns();
+    ASSERT_NE(runs, nullptr);
+    struct Case {
+        const char* name;
+        float alpha;
+        int32_t x, y;
+        bool plain;
+        uint64_t draws;  // draws the runs gain
+    };
+    const Case cases[] = {
+        {"whole, full strength", 1.0f, 2, 1, false, 1},
+        {"whole, blended", 0.5f, 2, 1, false, 1},
+        {"from a lower row", 1.0f, 2, -3, false, 1},
+        {"cut at the left edge", 1.0f, -3, 1, false, 0},
+        {"plain routines forced", 1.0f, 2, 1, true, 0},
+    };
+    for (const Case& c : cases) {
+        CFrame dest;
+        dest.Create(size + 6, size + 4, 16);
+        const uint64_t before = runs->DrawCount();
+        ForcePlainBlitRoutines(c.plain);
+        NormalRegistry registry;
+        registry.SetAlpha(c.alpha);
+        dest.DrawFrame(&sprite, c.x, c.y, &registry);
+        ForcePlainBlitRoutines(false);
+        ASSERT_EQ(sprite.GetDecodedRuns(), runs) << c.name << ": the runs were decoded again";
+        EXPECT_EQ(runs->DrawCount() - before, c.draws) << c.name;
+    }
 }
 
 // A sprite recoloured in place by a texture (its codes rewritten) after a draw that decoded its runs

@@ -2,6 +2,10 @@
 // column text, the type-ahead highlight and the caret of an editable combo field, probed by pixel.
 #include "ToolkitFixture.h"
 
+#include <cstring>
+#include <vector>
+
+#include "storefront/blit/PixelFormat.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/toolkit/controls/CJComboBox.h"
 #include "storefront/toolkit/controls/CJHeader.h"
@@ -125,6 +129,47 @@ TEST_F(ListBoxDrawingTest, FolderAndFileIconsComeFromTheIconLibrary)
         EXPECT_EQ(surface->GetPixel(x + 8, mid), kText) << c.name << ": the text follows the icon column";
         screen.reset();
     }
+}
+
+// A row that cannot be chosen draws its icon at half strength, like its text.
+TEST_F(ListBoxDrawingTest, UnselectableRowsFadeTheirIcons)
+{
+    // The library's icons are two-plane run-length frames (only those take a blit type's strength):
+    // an opaque plane of eight blue pixels a row, and no edge plane.
+    std::vector<uint8_t> codes(4, 0);
+    std::vector<uint32_t> rows;
+    for (int y = 0; y < 8; ++y) {
+        rows.push_back(static_cast<uint32_t>(codes.size()));
+        codes.push_back(0x40 | 8);
+        for (int x = 0; x < 8; ++x)
+            codes.insert(codes.end(), {0x1F, 0x00});
+    }
+    const uint32_t bytes = static_cast<uint32_t>(codes.size());
+    std::memcpy(codes.data(), &bytes, 4);
+    const RunLengthPlane planes[5] = {{codes.data(), bytes, rows.data()}};
+    CFrame file;
+    ASSERT_TRUE(file.SetRunLengthPlanes(8, 8, 16, PixelFormat::kRunLengthWide, planes));
+    graphics.libraryFrames.push_back({"File Icon", &file});
+    const uint32_t blue = Ink(0, 0, 255);
+    // Rows: 0 A, 1 X1, 2 X2 (unselectable), both files at depth 1.
+    TableTreeSource source({{-1, "A"}, {0, "X1"}, {0, "X2", false}});
+    auto iconPixel = [&](int32_t row, bool icons) {
+        SetDisplayBitDepth(16);
+        MakeScreen();
+        auto* list = new CJListBox(screen.get(), &source, nullptr, 50, 0);
+        list->SetNoFileIcons(!icons);
+        list->Expand(0);
+        list->SetRect(Rect{20, 10, 220, 220});
+        screen->AddChild(list, 0, nullptr, 0, 0, kPlaceNoGrow);
+        screen->DrawScreen();
+        const uint32_t pixel = surface->GetPixel(24 + 12 + 4, RowTop(row) + 10);
+        screen.reset();
+        return pixel;
+    };
+    EXPECT_EQ(iconPixel(1, true), blue) << "a selectable row's icon";
+    const uint32_t faded = iconPixel(2, true);
+    EXPECT_NE(faded, blue) << "an unselectable row's icon at full strength";
+    EXPECT_NE(faded, iconPixel(2, false)) << "an unselectable row's icon not drawn at all";
 }
 
 TEST_F(ListBoxDrawingTest, AnEmphasisedColumnDrawsHeavier)

@@ -82,6 +82,21 @@ TEST_F(ListBoxTest, SortingByTextAndByNumericColumn)
     EXPECT_EQ(Texts(byNumber), "c\t100,d\t12.5,b\t10,  A\t9");
 }
 
+TEST_F(ListBoxTest, ATextColumnSortsPastLeadingBlanks)
+{
+    MakeScreen();
+    TableTreeSource source({{-1, "  b\t1", true}, {-1, "c\t2", true}, {-1, " a\t3", true}, {-1, "\tdd\t4", true}});
+    auto* header = new CJHeader(screen.get());
+    header->AddColumn(40, nullptr, 0, 1, 0, CRefString("Name"));
+    header->AddColumn(40, nullptr, 0, 0, 0, CRefString("Count"));
+    screen->AddChild(header, 0, nullptr, 0, 0, kPlaceNoGrow);
+    CJListBox list(screen.get(), static_cast<CItemTreeSource*>(nullptr), nullptr, 50, 1);
+    list.SetHeader(header);
+    ASSERT_EQ(header->GetSortColumn(), 0u);
+    list.SetItemSource(&source, nullptr, false);
+    EXPECT_EQ(Texts(list), "\tdd\t4, a\t3,  b\t1,c\t2") << "an empty name first, then by the name's letters";
+}
+
 TEST_F(ListBoxTest, MovementKeysSkipUnselectableRows)
 {
     MakeScreen();
@@ -131,6 +146,30 @@ TEST_F(ListBoxTest, TypeAheadJoinsKeysWithinTwoSeconds)
     EXPECT_STREQ(list.GetTypeAhead().c_str(), "c") << "a pause starts a new search";
     EXPECT_EQ(list.GetCurrentRow(), 3);
     EXPECT_FALSE(list.OnKeyDown(200)) << "not a typed character";
+}
+
+// A key that the list used (a match at a row's start, inside a row, or in a named list's own name)
+// is answered as handled, so no window behind takes it as well.
+TEST_F(ListBoxTest, TypeAheadMatchesAnywhereInARowAreHandled)
+{
+    struct Case {
+        const char* name;
+        const char* typed;
+        int32_t row;
+    };
+    const Case cases[] = {{"at a row's start", "c", 2}, {"inside a row", "r", 2}, {"inside, later row", "nan", 1}};
+    for (const Case& c : cases) {
+        MakeScreen();
+        TableTreeSource source({{-1, "apple", true}, {-1, "banana", true}, {-1, "cherry", true}});
+        auto* list = new CJListBox(screen.get(), &source, nullptr, 50, 0);
+        screen->AddChild(list, 0, nullptr, 0, 0, kPlaceNoGrow);
+        screen->ActivateChild(list);
+        // Through the screen, which offers a key nobody handled as a shortcut to every window.
+        for (const char* k = c.typed; *k; ++k)
+            EXPECT_TRUE(screen->OnKeyDown(static_cast<uint32_t>(*k))) << c.name << ": " << *k;
+        EXPECT_EQ(list->GetCurrentRow(), c.row) << c.name;
+        screen.reset();
+    }
 }
 
 TEST_F(ListBoxTest, TheRowUnderTheMouseInsideAnOffsetFrame)
@@ -233,13 +272,13 @@ TEST_F(ListBoxTest, TheScrollBarFollowsEveryScroll)
         {"Home", [&] { TypeKey(kKeyHome); }, 0},
         {"type-ahead", [&] { for (char c : std::string("150")) TypeKey(static_cast<uint8_t>(c)); }, 151 * 21 - 105},
         {"Down", [&] { TypeKey(kKeyDown); }, 152 * 21 - 105},
-        // The focused list's bar takes the wheel: twelve steps of a row up from where the list is.
+        // A notch moves the list one row from where it is, whether or not the list was clicked first.
         {"a wheel notch over the focused list",
          [&] {
              MoveMouse(rows.x1 + 10, rows.y1 + 30);
              CMouseState::Instance().AddWheel(1.0f);
          },
-         152 * 21 - 105 - 12 * 21},
+         152 * 21 - 105 - 21},
         {"a notch back down", [&] { CMouseState::Instance().AddWheel(-1.0f); }, 152 * 21 - 105},
     };
     for (const Step& step : steps) {
@@ -248,5 +287,51 @@ TEST_F(ListBoxTest, TheScrollBarFollowsEveryScroll)
         EXPECT_EQ(list->GetTargetScroll(), step.target) << step.name;
         ASSERT_NE(list->GetScrollBar(), nullptr) << step.name;
         EXPECT_EQ(list->GetScrollBar()->GetPosition(), static_cast<float>(list->GetTargetScroll())) << step.name;
+    }
+}
+
+// One notch moves the list one row wherever the focus is: on the list's bar (as the list gets it
+// when activated), on the list after a click on a row, or with the pointer over the bar itself.
+TEST_F(ListBoxTest, AWheelNotchMovesOneRowBeforeAndAfterAClick)
+{
+    MakeScreen();
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i)
+        names.push_back("item " + std::to_string(i));
+    std::vector<TableTreeSource::Node> nodes;
+    for (const std::string& name : names)
+        nodes.push_back({-1, name.c_str()});
+    TableTreeSource source(nodes);
+    auto* list = new CJListBox(screen.get(), &source, nullptr, 50, 0);
+    list->SetVisibleRows(5);
+    screen->AddChild(list, 0, nullptr, 0, 0, kPlaceNoGrow);
+    screen->ActivateChild(list);
+    ASSERT_NE(list->GetScrollBar(), nullptr);
+    const Rect rows = list->GetRect();
+    const Rect bar = list->GetScrollBar()->GetScreenRect();
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        int32_t moved;  // pixels the notch moved the target
+    };
+    const Step steps[] = {
+        {"before any click", [&] { MoveMouse(rows.x1 + 10, rows.y1 + 30); }, 21},
+        {"after a click on a row",
+         [&] {
+             PressButton(0);
+             Tick();
+             ReleaseButton(0);
+             Tick();
+         },
+         21},
+        {"over the bar", [&] { MoveMouse(bar.x1 + 2, bar.y1 + 30); }, 21},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        Tick();
+        const int32_t before = list->GetTargetScroll();
+        CMouseState::Instance().AddWheel(-1.0f);
+        Tick();
+        EXPECT_EQ(list->GetTargetScroll() - before, step.moved) << step.name;
     }
 }

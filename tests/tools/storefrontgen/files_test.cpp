@@ -147,8 +147,8 @@ TEST(GeneratedLibraryFiles, TheFramesHaveTheirDesignSizes)
         uint32_t width, height;
     } cases[] = {
         {"Referral_Background", 1024, 768}, {"Window Texture", 64, 64},        {"Inactive Window Texture", 64, 64},
-        {"Window Title Tile", 32, 32},      {"Inactive Window Title Tile", 32, 32}, {"Main_Radio_Normal", 16, 16},
-        {"Main_Radio_Pressed", 16, 16},     {"1001L", 200, 150},
+        {"Window Title Tile", 32, 32},      {"Inactive Window Title Tile", 32, 32}, {"Main_Radio_Normal", 13, 40},
+        {"Main_Radio_Pressed", 13, 40},     {"1001L", 200, 150},
     };
     for (const auto& c : cases) {
         CFrame frame;

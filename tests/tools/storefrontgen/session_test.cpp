@@ -18,6 +18,8 @@
 #include "storefront/forms/CFormWindow.h"
 #include "storefront/forms/controls/CFormButtonControl.h"
 #include "storefront/forms/controls/CFormFrameControl.h"
+#include "storefront/forms/controls/CFormImageButtonControl.h"
+#include "storefront/toolkit/controls/CJImageButton.h"
 #include "storefront/forms/controls/CFormStaticControl.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/MenuFrameDraw.h"
@@ -338,6 +340,61 @@ TEST_F(GeneratedLibrarySession, TheFeaturedGamesTextStandsClearOfItsButtonsAtEve
         EXPECT_LE(text->GetWidget()->GetScreenRect().y2, buttons.y1) << where;
         EXPECT_LE(buttons.y2, web->GetWidget()->GetScreenRect().y1) << where;
         for (CFormButtonControl* b : {more, web}) ExpectLabelClearOfBorders(frame, size.w, b->GetWidget(), where);
+        GetKelvaneState().EndMenuSession();
+        TickMenuDesktop(kMenuClosingTick);
+    }
+}
+
+// At every menu size: the footer's buttons stand clear of the page's bottom edge, the front page's
+// column headings clear of what stands under them, and each kind's radio mark beside its entry's
+// label (level with it, a gap before the button) on the game list.
+TEST_F(GeneratedLibrarySession, HeadingsFootersAndRadioMarksKeepTheirDistanceAtEveryMenuSize)
+{
+    const struct {
+        int32_t w, h;
+    } sizes[] = {{1024, 768}, {800, 600}, {640, 480}};
+    for (const auto& size : sizes) {
+        const std::string where = "at " + std::to_string(size.w);
+        BuildMenuSession(OM_MENU_TYPE_REFERRAL, size.w, size.h);
+        CFormWindow* window = GetFormWindow();
+        ASSERT_NE(window, nullptr);
+        DrawFrame(size.w, size.h);
+        auto widget = [&](const char* name) -> CJWindow* {
+            const CRefString n(name);
+            if (auto* b = window->FindControlAs<CFormButtonControl>(n)) return b->GetWidget();
+            if (auto* t = window->FindControlAs<CFormStaticControl>(n)) return t->GetWidget();
+            if (auto* i = window->FindControlAs<CFormImageButtonControl>(n)) return i->GetWidget();
+            return nullptr;
+        };
+        for (const char* name : {"Browse Button", "Update Button", "Service Site Button", "Return To Game Button"}) {
+            ASSERT_NE(widget(name), nullptr) << name;
+            EXPECT_GE(size.h - widget(name)->GetScreenRect().y2, 4) << name << " " << where;
+        }
+        for (auto [heading, first] : {std::pair{"Top Label", "TopGame1Button"}, std::pair{"Other Label", "OtherGame1ImageButton"},
+                                      std::pair{"Featured Label", "FeaturedApplicationImageButton"}}) {
+            ASSERT_TRUE(widget(heading) && widget(first)) << heading;
+            EXPECT_LT(widget(heading)->GetScreenRect().y2, widget(first)->GetScreenRect().y1) << heading << " " << where;
+        }
+        EXPECT_LT(widget("FeaturedApplicationImageButton")->GetScreenRect().y2, widget("Featured Name")->GetScreenRect().y1)
+            << where;
+        window->SwitchToPage(CRefString("Game List"));
+        FillReferralLists(0);
+        const std::vector<uint32_t> frame = DrawFrame(size.w, size.h);
+        auto* filters = window->FindControlAs<CFormReferralFilterListControl>(CRefString("Filter List"));
+        ASSERT_TRUE(filters && filters->GetWidget());
+        const CReferralRadioList* radio = filters->GetWidget();
+        ASSERT_GT(radio->GetEntryCount(), 1u);
+        for (uint32_t i = 0; i < radio->GetEntryCount(); ++i) {
+            const Rect& entry = radio->GetEntry(i)->GetScreenRect();
+            const int32_t middle = (entry.y1 + entry.y2) / 2;
+            // The mark's dark ring on the label's line, left of the button's outline (the pixel before
+            // its rectangle) with a pixel of the page between.
+            int32_t rightmost = -1;
+            for (int32_t x = radio->GetScreenRect().x1; x < entry.x1 - 1; ++x)
+                if (Grey(frame, size.w, x, middle) < 100) rightmost = x;
+            EXPECT_GE(rightmost, 0) << "entry " << i << " " << where << ": no mark level with the label";
+            EXPECT_LT(rightmost, entry.x1 - 2) << "entry " << i << " " << where;
+        }
         GetKelvaneState().EndMenuSession();
         TickMenuDesktop(kMenuClosingTick);
     }
