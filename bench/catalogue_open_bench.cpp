@@ -123,17 +123,26 @@ bool VisitOnce(const fs::path& data, PhaseTimer& timer, std::vector<uint32_t>& b
 
 // Argument 0: a fresh installation (the shipped data set); 1: a game started again, whose library
 // folder holds what one visit compiled.
-const fs::path& Source(int64_t warm) {
-    static const fs::path cold = PELMO_LIBRARY_DATA;
-    static const fs::path used = [] {
-        const fs::path folder = ScratchFolder("used");
+// The used folder is made by the first visit that asks for it and goes when the program ends.
+struct UsedFolder {
+    fs::path folder = ScratchFolder("used");
+    explicit UsedFolder(const fs::path& cold) {
         PhaseTimer timer;
         std::vector<uint32_t> buffer(static_cast<size_t>(kWidth) * kHeight, 0);
         Timings t;
         (void)VisitOnce(cold, timer, buffer, t, &folder);
-        return folder;
-    }();
-    return warm != 0 ? used : cold;
+    }
+    ~UsedFolder() {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+};
+
+const fs::path& Source(int64_t warm) {
+    static const fs::path cold = PELMO_LIBRARY_DATA;
+    if (warm == 0) return cold;
+    static const UsedFolder used(cold);
+    return used.folder;
 }
 
 void Report(benchmark::State& state, const PhaseTimer& timer, int64_t runs, int first, int last) {
