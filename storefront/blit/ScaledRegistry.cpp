@@ -232,27 +232,30 @@ void FrameRescaler::Rescale(const PixelView& dest, const PixelView& source)
         BuildRowContributions(sh, dh, yscale);
     const Quantise& q = Tables();
     ColumnSums sums;
-    // Across: the source unpacked column by column (source rows are packed 16-bit words, each at its
-    // row offset), so that a source column is one line; into the intermediate image of destination
-    // width x source height, quantised to 5-6-5.
+    // Across, a source row at a time (source rows are packed 16-bit words, each at its row offset),
+    // into the intermediate image of destination width x source height, quantised to 5-6-5. The row
+    // is unpacked once and stays in the cache while its taps are read.
     std::vector<uint16_t> words(sw > dw ? sw : dw);
     ChannelPlanes planes;
-    planes.Resize(static_cast<size_t>(sw) * sh);
+    planes.Resize(sw);
     for (uint32_t y = 0; y < sh; ++y) {
         std::memcpy(words.data(), source.GetPixels() + static_cast<size_t>(source.GetRowOffsets()[y]) * 2, sw * 2u);
         for (uint32_t x = 0; x < sw; ++x)
-            planes.Put(static_cast<size_t>(x) * sh + y, words[x]);
-    }
-    for (uint32_t x = 0; x < dw; ++x) {
-        sums.Reset(sh);
-        for (const Contribution& c : m_columns[x]) {
-            const size_t at = static_cast<size_t>(c.index) * sh;
-            sums.Add(&planes.red[at], &planes.green[at], &planes.blue[at], static_cast<double>(c.weight));
+            planes.Put(x, words[x]);
+        uint16_t* out = m_buffer.data() + static_cast<size_t>(y) * dw;
+        for (uint32_t x = 0; x < dw; ++x) {
+            double r = 0.0, g = 0.0, b = 0.0;
+            for (const Contribution& c : m_columns[x]) {
+                const size_t i = static_cast<size_t>(c.index);
+                r += planes.red[i] * static_cast<double>(c.weight);
+                g += planes.green[i] * static_cast<double>(c.weight);
+                b += planes.blue[i] * static_cast<double>(c.weight);
+            }
+            out[x] = Pack(q, r, g, b);
         }
-        for (uint32_t y = 0; y < sh; ++y)
-            m_buffer[static_cast<size_t>(y) * dw + x] = Pack(q, sums.red[y], sums.green[y], sums.blue[y]);
     }
-    // Down: the intermediate image unpacked row by row, a row being one line.
+    // Down, a destination row at a time: the intermediate image unpacked once, its rows being the
+    // lines (a walk down each column instead misses the cache at every step on large pictures).
     planes.Resize(static_cast<size_t>(dw) * sh);
     for (size_t i = 0, n = static_cast<size_t>(dw) * sh; i < n; ++i)
         planes.Put(i, m_buffer[i]);
