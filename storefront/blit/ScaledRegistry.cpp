@@ -54,8 +54,6 @@ inline uint32_t SlotOf(double sum)
     return at >= 511.0 ? 511u : static_cast<uint32_t>(at);
 }
 
-inline uint16_t Load565(const uint16_t* p) { return *p; }
-
 void BuildList(std::vector<std::vector<Contribution>>& list, uint32_t n, uint32_t m, float s)
 {
     list.assign(m, {});
@@ -83,22 +81,50 @@ void BuildList(std::vector<std::vector<Contribution>>& list, uint32_t n, uint32_
     }
 }
 
-// Filters count pixels read at in[index x stride] into out[k x outStride] by one contribution list.
-void FilterLine(const std::vector<std::vector<Contribution>>& list, const uint16_t* in, size_t stride, uint16_t* out,
-                size_t outStride)
-{
-    const Quantise& q = Tables();
-    for (size_t k = 0; k < list.size(); ++k) {
-        double r = 0.0, g = 0.0, b = 0.0;
-        for (const Contribution& c : list[k]) {
-            const uint32_t p = Load565(in + static_cast<size_t>(c.index) * stride);
-            r += kFiveToEight[(p >> 11) & 31] * static_cast<double>(c.weight);
-            g += kSixToEight[(p >> 5) & 63] * static_cast<double>(c.weight);
-            b += kFiveToEight[p & 31] * static_cast<double>(c.weight);
-        }
-        out[k * outStride] = static_cast<uint16_t>(q.red[SlotOf(r)] + q.green[SlotOf(g)] + q.blue[SlotOf(b)]);
+// 5-6-5 pixels as three planes of 8-bit channel values, so each pixel is unpacked once rather than
+// once per filter tap.
+struct ChannelPlanes {
+    std::vector<uint8_t> red, green, blue;
+    void Resize(size_t count)
+    {
+        red.resize(count);
+        green.resize(count);
+        blue.resize(count);
     }
+    void Put(size_t at, uint32_t p)
+    {
+        red[at] = static_cast<uint8_t>(kFiveToEight[(p >> 11) & 31]);
+        green[at] = static_cast<uint8_t>(kSixToEight[(p >> 5) & 63]);
+        blue[at] = static_cast<uint8_t>(kFiveToEight[p & 31]);
+    }
+};
+
+inline uint16_t Pack(const Quantise& q, double r, double g, double b)
+{
+    return static_cast<uint16_t>(q.red[SlotOf(r)] + q.green[SlotOf(g)] + q.blue[SlotOf(b)]);
 }
+
+// One filter pass over many lines at once: each tap of a contribution list adds a whole line of
+// channel values, weighted, to the sums of every line. Each sum takes its taps in the list's order,
+// so every output equals a walk along its own line, while the reads stay sequential.
+struct ColumnSums {
+    std::vector<double> red, green, blue;
+    void Reset(size_t count)
+    {
+        red.assign(count, 0.0);
+        green.assign(count, 0.0);
+        blue.assign(count, 0.0);
+    }
+    void Add(const uint8_t* r, const uint8_t* g, const uint8_t* b, double weight)
+    {
+        const size_t n = red.size();
+        for (size_t x = 0; x < n; ++x) {
+            red[x] += r[x] * weight;
+            green[x] += g[x] * weight;
+            blue[x] += b[x] * weight;
+        }
+    }
+};
 
 // A packed 16-bit (or 8-bit) image behind a view, for the routine's temporaries.
 struct Temporary {
@@ -202,19 +228,46 @@ void FrameRescaler::Rescale(const PixelView& dest, const PixelView& source)
     const float yscale = static_cast<float>(dh) / static_cast<float>(sh);
     if (m_columnScale != xscale || m_columnCount != dw || m_columnSourceSize != sw)
         BuildColumnContributions(sw, dw, xscale);
-    // Source rows are packed 16-bit words; each starts at its row offset.
-    std::vector<uint16_t> line(sw);
-    for (uint32_t y = 0; y < sh; ++y) {
-        std::memcpy(line.data(), source.GetPixels() + static_cast<size_t>(source.GetRowOffsets()[y]) * 2, sw * 2u);
-        FilterLine(m_columns, line.data(), 1, m_buffer.data() + static_cast<size_t>(y) * dw, 1);
-    }
     if (m_rowScale != yscale || m_rowCount != dh || m_rowSourceSize != sh)
         BuildRowContributions(sh, dh, yscale);
-    std::vector<uint16_t> column(dh);
-    for (uint32_t x = 0; x < dw; ++x) {
-        FilterLine(m_rows, m_buffer.data() + x, dw, column.data(), 1);
-        for (uint32_t y = 0; y < dh; ++y)
-            std::memcpy(dest.GetPixels() + (static_cast<size_t>(dest.GetRowOffsets()[y]) + x) * 2, &column[y], 2);
+    const Quantise& q = Tables();
+    ColumnSums sums;
+    // Across, a source row at a time (source rows are packed 16-bit words, each at its row offset),
+    // into the intermediate image of destination width x source height, quantised to 5-6-5. The row
+    // is unpacked once and stays in the cache while its taps are read.
+    std::vector<uint16_t> words(sw > dw ? sw : dw);
+    ChannelPlanes planes;
+    planes.Resize(sw);
+    for (uint32_t y = 0; y < sh; ++y) {
+        std::memcpy(words.data(), source.GetPixels() + static_cast<size_t>(source.GetRowOffsets()[y]) * 2, sw * 2u);
+        for (uint32_t x = 0; x < sw; ++x)
+            planes.Put(x, words[x]);
+        uint16_t* out = m_buffer.data() + static_cast<size_t>(y) * dw;
+        for (uint32_t x = 0; x < dw; ++x) {
+            double r = 0.0, g = 0.0, b = 0.0;
+            for (const Contribution& c : m_columns[x]) {
+                const size_t i = static_cast<size_t>(c.index);
+                r += planes.red[i] * static_cast<double>(c.weight);
+                g += planes.green[i] * static_cast<double>(c.weight);
+                b += planes.blue[i] * static_cast<double>(c.weight);
+            }
+            out[x] = Pack(q, r, g, b);
+        }
+    }
+    // Down, a destination row at a time: the intermediate image unpacked once, its rows being the
+    // lines (a walk down each column instead misses the cache at every step on large pictures).
+    planes.Resize(static_cast<size_t>(dw) * sh);
+    for (size_t i = 0, n = static_cast<size_t>(dw) * sh; i < n; ++i)
+        planes.Put(i, m_buffer[i]);
+    for (uint32_t y = 0; y < dh; ++y) {
+        sums.Reset(dw);
+        for (const Contribution& c : m_rows[y]) {
+            const size_t at = static_cast<size_t>(c.index) * dw;
+            sums.Add(&planes.red[at], &planes.green[at], &planes.blue[at], static_cast<double>(c.weight));
+        }
+        for (uint32_t x = 0; x < dw; ++x)
+            words[x] = Pack(q, sums.red[x], sums.green[x], sums.blue[x]);
+        std::memcpy(dest.GetPixels() + static_cast<size_t>(dest.GetRowOffsets()[y]) * 2, words.data(), dw * 2u);
     }
 }
 

@@ -65,7 +65,7 @@ void SetMenuCursorShapes() {
     CJWindow::SetCursorShapeFrame(23, FindMenuSequence("MouseFinger"));
 }
 
-void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
+void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
     CKelvaneState& s = GetKelvaneState();
     MenuSurface& menu = MenuSurface::Instance();
     s.SetInMenu(true);
@@ -94,12 +94,29 @@ void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
     mouse.SetCursorVisible(true);
     // Also when the toolkit thought it hidden already: the last session may have ended unseen.
     mouse.RefreshSystemCursor();
+}
+
+void LoadMenuFonts() {
+    const float scale = GetKelvaneState().GetScale();
+    CFontLibrary& fonts = GetFontLibrary();
+    for (uint32_t i = 0; i < fonts.GetCount(); ++i)
+        if (CFont* font = fonts.GetFontByIndex(i)) font->SetScale(scale);
+}
+
+void OpenMenuSessionWindow(uint16_t MenuType) {
+    CKelvaneState& s = GetKelvaneState();
     // The carrier only lends its theme to the session window.
     CJThemeWindow* carrier = new CJThemeWindow(kSessionTheme);
     CMenuSessionWindow* window = new CMenuSessionWindow(carrier, MenuType, s.GetScale());
-    menu.GetDesktop()->AddChild(window, kPlaceAtTopLeft, nullptr, 0, 0, 0);
+    MenuSurface::Instance().GetDesktop()->AddChild(window, kPlaceAtTopLeft, nullptr, 0, 0, 0);
     delete carrier;
     s.SetSessionActive(true);
+}
+
+void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
+    PrepareMenuSession(MenuType, width, height);
+    LoadMenuFonts();
+    OpenMenuSessionWindow(MenuType);
 }
 
 void ReleaseMenuSession() {

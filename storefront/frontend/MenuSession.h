@@ -20,8 +20,16 @@ CSequence* FindMenuSequence(const char* name);
 // The toolkit's cursor shapes 0 (pointer), 1 (text) and 23 (finger) from the sequence library.
 void SetMenuCursorShapes();
 
-// The work of omdll_EnterMenuSession after its usage checks, for an area of at least one pixel.
+// The work of omdll_EnterMenuSession after its usage checks, for an area of at least one pixel:
+// the three steps below in order.
 void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height);
+// The session's state, the first set-up when pending, the surface and desktop for the area (kept
+// from the last session of the same size) and the toolkit's cursor.
+void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height);
+// Every font of the font library, loaded and scaled to the session's scale.
+void LoadMenuFonts();
+// The session window with the catalogue's layout form on the desktop; the session is active then.
+void OpenMenuSessionWindow(uint16_t MenuType);
 
 // Frees the surface and the desktop with its windows, and drops the toolkit's pointers into the
 // resource libraries, before the libraries release their items at omdll_ShutDown.

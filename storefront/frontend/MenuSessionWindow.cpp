@@ -1,5 +1,5 @@
-// The menu session's form window: scaled fonts, the cursor shapes, the substitution table and the
-// catalogue's layout form.
+// The menu session's form window: the scroll bars' scale, the cursor shapes, the substitution
+// table and the catalogue's layout form.
 #include "storefront/frontend/MenuSessionWindow.h"
 
 #include "storefront/forms/CFormSession.h"
@@ -8,7 +8,6 @@
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/VersionText.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
-#include "storefront/graphics/Library/CFontLibrary.h"
 #include "storefront/object/CActiveIds.h"
 #include "storefront/toolkit/controls/CJScrollBar.h"
 #include "storefront/toolkit/screen/CScreenWindow.h"
@@ -93,9 +92,6 @@ CMenuSessionWindow::CMenuSessionWindow(CJWindow* themeSource, uint16_t MenuType,
     : CFormWindow(themeSource, DesktopWidth(), DesktopHeight(), scale) {
     (void)MenuType;
     SetSession(&g_FormSession);
-    CFontLibrary& fonts = GetFontLibrary();
-    for (uint32_t i = 0; i < fonts.GetCount(); ++i)
-        if (CFont* font = fonts.GetFontByIndex(i)) font->SetScale(scale);
     SetScrollBarScale(scale * 1.5f);
     SetMenuCursorShapes();
     AddSessionSubstitutions(*this);

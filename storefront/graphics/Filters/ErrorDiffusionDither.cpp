@@ -30,9 +30,12 @@ void ErrorDiffusionDither::AddError(float& red, float& green, float& blue)
             *c[i] = 1.0f;
         m_adjusted[i] = *c[i];
     }
-    m_position = (m_position + 1) % m_ringLength;
+    // Counters wrap by comparison: a division per pixel was most of the dither's time.
+    if (++m_position == m_ringLength)
+        m_position = 0;
     m_pixelColumn = m_column;
-    m_column = (m_column + 1) % m_width;
+    if (++m_column == m_width)
+        m_column = 0;
     m_retried = false;
 }
 
@@ -50,16 +53,21 @@ bool ErrorDiffusionDither::DistributeError(float& red, float& green, float& blue
             return true;
         }
     }
-    uint32_t w = m_width, n = m_ringLength;
+    // The ring is one longer than a row, so the pixels below-left, below and below-right of this
+    // one sit three, two and one places behind the next pixel's slot.
+    const uint32_t n = m_ringLength, p = m_position;
+    auto back = [n, p](uint32_t k) { return p >= k ? p - k : p + n - k; };
+    const bool left = m_pixelColumn != 0, right = m_pixelColumn + 1 != m_width;
+    const uint32_t belowLeft = left ? back(3) : 0, below = back(2), belowRight = back(1);
     for (int i = 0; i < 3; ++i) {
         float e = *c[i] - m_adjusted[i];
-        std::vector<float>& ring = m_rings[i];
-        ring[m_position] += e * (7.0f / 16.0f);
-        if (m_pixelColumn != 0)
-            ring[(m_position + w - 2 + n) % n] += e * (3.0f / 16.0f);
-        ring[(m_position + w - 1) % n] += e * (5.0f / 16.0f);
-        if (m_pixelColumn + 1 != w)
-            ring[(m_position + w) % n] += e * (1.0f / 16.0f);
+        float* ring = m_rings[i].data();
+        ring[p] += e * (7.0f / 16.0f);
+        if (left)
+            ring[belowLeft] += e * (3.0f / 16.0f);
+        ring[below] += e * (5.0f / 16.0f);
+        if (right)
+            ring[belowRight] += e * (1.0f / 16.0f);
     }
     return false;
 }

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
+#include "storefront/blit/BlitTables.h"
 #include "storefront/blit/Rect.h"
 #include "storefront/blit/ScaledRegistry.h"
 #include "tests/storefront/blit/BlitSurfaces_helpers.h"
@@ -187,3 +189,54 @@ TEST(ScaledRegistry, EightBitRoutineHandsItsPictureToTheDither)
 }
 
 } // namespace
+
+// The separable filter written the plain way: each output pixel sums its row list's taps, in order,
+// over values of the across pass, which sums its column list's taps, in order, and quantises.
+uint32_t QuantiseChannel(double sum, float top)
+{
+    const double at = sum + 128.5;
+    const int32_t v = !(at > 0.0) ? -128 : (at >= 511.0 ? 383 : static_cast<int32_t>(at) - 128);
+    float x = static_cast<float>(v) * (top / 255.0f) + 0.5f;
+    x = x < 0.0f ? 0.0f : (x > top ? top : x);
+    return static_cast<uint32_t>(x);
+}
+
+uint32_t PlainTaps(const std::vector<Contribution>& list, const std::function<uint32_t(int32_t)>& at)
+{
+    double r = 0.0, g = 0.0, b = 0.0;
+    for (const Contribution& c : list) {
+        const uint32_t p = at(c.index);
+        r += kFiveToEight[(p >> 11) & 31] * static_cast<double>(c.weight);
+        g += kSixToEight[(p >> 5) & 63] * static_cast<double>(c.weight);
+        b += kFiveToEight[p & 31] * static_cast<double>(c.weight);
+    }
+    return (QuantiseChannel(r, 31.0f) << 11) | (QuantiseChannel(g, 63.0f) << 5) | QuantiseChannel(b, 31.0f);
+}
+
+TEST(ScaledRegistry, RescaleEqualsThePlainSeparableFilterPixelForPixel)
+{
+    struct Case {
+        const char* name;
+        uint32_t sw, sh, dw, dh;
+    };
+    const Case cases[] = {{"menu background 0.625x", 64, 48, 40, 30}, {"2x", 9, 7, 18, 14},
+                          {"stretch one way, shrink the other", 5, 17, 13, 6}, {"one column", 1, 9, 3, 4},
+                          {"1:1", 11, 8, 11, 8}};
+    std::mt19937 rng(1234);
+    for (const Case& c : cases) {
+        Surface source(c.sw, c.sh, 2), dest(c.dw, c.dh, 2);
+        source.Randomise(rng);
+        FrameRescaler r;
+        r.Rescale(dest.View(), source.View());
+        std::vector<uint32_t> across(static_cast<size_t>(c.dw) * c.sh);
+        for (uint32_t y = 0; y < c.sh; ++y)
+            for (uint32_t x = 0; x < c.dw; ++x)
+                across[static_cast<size_t>(y) * c.dw + x] =
+                    PlainTaps(r.GetColumn(x), [&](int32_t i) { return source.Get(static_cast<uint32_t>(i), y); });
+        for (uint32_t y = 0; y < c.dh; ++y)
+            for (uint32_t x = 0; x < c.dw; ++x)
+                ASSERT_EQ(dest.Get(x, y), PlainTaps(r.GetRow(y), [&](int32_t i) {
+                              return across[static_cast<size_t>(i) * c.dw + x];
+                          })) << c.name << " at " << x << "," << y;
+    }
+}

@@ -116,3 +116,66 @@ TEST(ErrorDiffusionDither, LevelsOfFlatGreyAverageToTheGrey)
     }
     EXPECT_NEAR(sum / 64, 0.5, 0.02);
 }
+
+// Floyd-Steinberg over a ring one longer than a row, written with plain index arithmetic: the levels
+// the ditherer picks for a picture, pixel for pixel, at widths where the edge shares overlap.
+TEST(ErrorDiffusionDither, LevelsMatchThePlainRingAtEveryWidth)
+{
+    struct Case {
+        const char* name;
+        uint32_t width;
+        float threshold;
+    };
+    const Case cases[] = {{"one column", 1, 100.8f},  {"two columns", 2, 100.8f}, {"three columns", 3, 100.8f},
+                          {"a row of 7", 7, 100.8f},  {"retry guard on", 5, 0.05f}};
+    for (const Case& c : cases) {
+        const uint32_t n = c.width + 1, pixels = c.width * 6;
+        std::vector<float> ring[3];
+        for (auto& r : ring) r.assign(n, 0.0f);
+        uint32_t position = 0, column = 0;
+        ErrorDiffusionDither dither(c.width, c.threshold, nullptr, nullptr);
+        uint32_t seed = 12345;
+        for (uint32_t i = 0; i < pixels; ++i) {
+            float in[3];
+            for (float& v : in) {
+                seed = seed * 1103515245u + 12345u;
+                v = static_cast<float>((seed >> 16) & 255) / 255.0f;
+            }
+            uint32_t r5 = 0, g6 = 0, b5 = 0;
+            dither.PickLevels565(in[0], in[1], in[2], r5, g6, b5);
+            float adjusted[3];
+            for (int k = 0; k < 3; ++k) {
+                adjusted[k] = in[k] - ring[k][position];
+                ring[k][position] = 0.0f;
+                adjusted[k] = adjusted[k] < 0.0f ? 0.0f : (adjusted[k] > 1.0f ? 1.0f : adjusted[k]);
+            }
+            position = (position + 1) % n;
+            const uint32_t pixelColumn = column;
+            column = (column + 1) % c.width;
+            const float tops[3] = {31.0f, 63.0f, 31.0f};
+            uint32_t levels[3];
+            float chosen[3], distance = 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                levels[k] = static_cast<uint32_t>(adjusted[k] * tops[k]);
+                chosen[k] = levels[k] / tops[k];
+                distance += (in[k] - chosen[k]) * (in[k] - chosen[k]);
+            }
+            if (distance > c.threshold * c.threshold)
+                for (int k = 0; k < 3; ++k) {
+                    adjusted[k] = in[k];
+                    levels[k] = static_cast<uint32_t>(in[k] * tops[k]);
+                    chosen[k] = levels[k] / tops[k];
+                }
+            ASSERT_EQ(r5, levels[0]) << c.name << " pixel " << i;
+            ASSERT_EQ(g6, levels[1]) << c.name << " pixel " << i;
+            ASSERT_EQ(b5, levels[2]) << c.name << " pixel " << i;
+            for (int k = 0; k < 3; ++k) {
+                const float e = chosen[k] - adjusted[k];
+                ring[k][position] += e * (7.0f / 16.0f);
+                if (pixelColumn != 0) ring[k][(position + c.width - 2 + n) % n] += e * (3.0f / 16.0f);
+                ring[k][(position + c.width - 1) % n] += e * (5.0f / 16.0f);
+                if (pixelColumn + 1 != c.width) ring[k][(position + c.width) % n] += e * (1.0f / 16.0f);
+            }
+        }
+    }
+}
