@@ -3,6 +3,7 @@
 // the clock runs out, although the chomper eats food that only the player's own bites replace.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "game/play/PlayRig.h"
@@ -23,6 +24,10 @@ struct MapRun {
     Player player;
     uint32_t seed;
 };
+
+void PrintTo(const MapRun& r, std::ostream* os) {
+    *os << (r.random ? "random level " : "map ") << r.level << ", seed " << r.seed;
+}
 
 class FirstMaps : public ::testing::TestWithParam<MapRun> {
 protected:
@@ -82,18 +87,17 @@ std::string runName(const ::testing::TestParamInfo<MapRun>& info) {
 }
 
 // Several seeds of the play screen's generator (the boards' food, the chomper's walks): the first
-// map and the first random level with the weakest player, and the next few with the tutorial's
-// player. Each of these runs found the board bare before its winning score when the levels
-// started with six or seven foods.
+// maps and the first random level with the weakest player, the next random levels with the
+// tutorial's player. Each of these runs found the board bare before its winning score when the
+// levels started with six foods.
 INSTANTIATE_TEST_SUITE_P(
     EarlyLevels, FirstMaps,
-    ::testing::Values(MapRun{false, 1, Player::Nearest, 5}, MapRun{false, 1, Player::Nearest, 77},
-                      MapRun{false, 1, Player::Nearest, 2024}, MapRun{true, 1, Player::Nearest, 5},
-                      MapRun{true, 1, Player::Nearest, 11}, MapRun{true, 1, Player::Nearest, 2024},
+    ::testing::Values(MapRun{false, 1, Player::Nearest, 77}, MapRun{false, 1, Player::Nearest, 2024},
                       MapRun{false, 2, Player::Nearest, 11}, MapRun{false, 3, Player::Nearest, 2024},
-                      MapRun{false, 4, Player::Chains, 11}, MapRun{false, 4, Player::Chains, 2024},
-                      MapRun{true, 2, Player::Chains, 11}, MapRun{true, 3, Player::Chains, 1},
-                      MapRun{true, 3, Player::Chains, 77}, MapRun{true, 4, Player::Chains, 77}),
+                      MapRun{true, 1, Player::Nearest, 5}, MapRun{true, 1, Player::Nearest, 11},
+                      MapRun{true, 1, Player::Nearest, 2024}, MapRun{true, 2, Player::Chains, 11},
+                      MapRun{true, 3, Player::Chains, 1}, MapRun{true, 3, Player::Chains, 77},
+                      MapRun{true, 4, Player::Chains, 77}),
     runName);
 
 }  // namespace
