@@ -1,5 +1,6 @@
 // The game settings file and the level files: progression, tables, texts and board layouts.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -174,10 +175,24 @@ std::string levelText(const LevelPlan& p) {
     return c.text();
 }
 
+// Bites a modest player makes: walks through this many foods at a time.
+constexpr int kModestBite = 3;
+
+// The chomper eats food that only the player's own bites replace, so a board can run empty. The
+// food a map starts with therefore pays its winning score on its own, eaten in modest bites of the
+// average allowed kind at the map's chain factor (a bite of c foods worth P points scores
+// P x c x chainFactor).
+int foodToWin(int winScore, int minFood, int maxFood, double chainFactor) {
+    double sum = 0;
+    int kinds = 0;
+    for (int i = minFood; i <= maxFood; ++i, ++kinds) sum += kFoods[static_cast<size_t>(i)].points;
+    const double perFood = sum / kinds * kModestBite * chainFactor;
+    return static_cast<int>(std::ceil(winScore / perFood));
+}
+
 LevelPlan mapPlan(int n) {
     const int k = n - 1;  // 0 .. 19
     LevelPlan p{};
-    p.foodCount = 6 + k / 3;
     p.winScore = 500 + 250 * k;
     p.initTime = 90.0 + 1.5 * k;
     p.chomperPoints = 50 + 15 * k;
@@ -193,6 +208,7 @@ LevelPlan mapPlan(int n) {
     p.chainBonus = 5 + k;
     p.minFood = k / 5;
     p.maxFood = std::min(2 + k / 2, 10);
+    p.foodCount = foodToWin(p.winScore, p.minFood, p.maxFood, p.chainFactor);
     // Bonuses come in one by one over the first maps; water walls need blocks to matter.
     const int costs[7] = {60, 150, 100, 250, 300, 350, 400};
     const int firstMap[7] = {1, 3, 2, 4, 6, 8, 10};
@@ -234,13 +250,14 @@ LevelPlan tutorialPlan(int n) {
 }
 
 void addRandomMode(CfgText& c) {
-    // Level n of the random mode takes Base + (n - 1) x Delta of each value.
+    // Level n of the random mode takes Base + (n - 1) x Delta of each value. As on the maps, the
+    // food a level starts with pays its winning score in modest bites (checked to level fifty).
     struct BaseDelta {
         const char* key;
         double base, delta;
     };
     const BaseDelta values[] = {
-        {"wall", 4, 0.36},          {"food", 6, 0.1},          {"minFood", 0, 0.1},
+        {"wall", 4, 0.36},          {"food", 28, 0.2},          {"minFood", 0, 0.1},
         {"maxFood", 2, 0.25},       {"score", 800, 120},       {"time", 90, 1.0},
         {"chainFactor", 1.0, 0.02}, {"chomperPoints", 60, 10}, {"chomperSpeedMin", 0.3, 0.009},
         {"chomperSpeedMax", 0.5, 0.009}, {"chainBonus", 5, 1},  {"timeBonus", 5, 0.5},

@@ -125,6 +125,11 @@ bool dismissPanels(GameScreen& play);
 // the nearest food it can reach. Answers whether it clicked.
 bool clickTowardFood(GameScreen& play);
 
+// A weaker scripted player, one who never plans a chain: when its glorper stands idle, it clicks
+// the goal bonus if it shows, else the nearest food it can reach, wherever the chomper is. Answers
+// whether it clicked.
+bool clickNearestFood(GameScreen& play);
+
 // Writes the headless backend's last frame as a binary PPM picture.
 bool saveLastFrame(const std::string& path);
 

@@ -197,6 +197,22 @@ bool clickTowardFood(GameScreen& play) {
     return true;
 }
 
+bool clickNearestFood(GameScreen& play) {
+    Glorper* player = play.getPlayer();
+    if (play.isPaused() || player->isWalking() || player->isWarping() || player->isRoutePending()) return false;
+    const Cell from = player->getCell();
+    Cell target = from;
+    BonusItem* goal = play.getBonus(kGoalBonus);
+    if (goal && goal->isVisible()) {
+        target = goal->getCell();
+    } else if (!play.getBoard().nearestFood(from, target)) {
+        return false;
+    }
+    const ScreenPoint p = cellScreenPoint(target);
+    play.onLeftButtonDown(static_cast<int>(p.x), static_cast<int>(p.y));
+    return true;
+}
+
 bool saveLastFrame(const std::string& path) {
     platform::HeadlessBackend* backend = platform::headlessBackend();
     if (!backend || backend->lastFrame.empty()) return false;

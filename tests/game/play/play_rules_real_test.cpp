@@ -232,14 +232,15 @@ TEST_F(PlayRules, TheFeedingFrenzyHintSaysHowItsFeastIsPaid) {
     play.activateBonus(6, player);
     ASSERT_TRUE(player.isAutoFeed());
     const int before = play.getLevel().getLevelScore();
+    int points = 0;
     for (int i = 0; i < 3; ++i) {
-        foodOn(play, {i, 0}, i);
+        // Read before the bite: an eaten item comes back at once as new food of another kind.
+        points = foodOn(play, {i, 0}, i).getPoints();
         play.eatAt({i, 0}, player);
         play.onMessage(kMsgCreatureArrived, 1);
     }
     EXPECT_EQ(play.getBite().getCount(), 3) << "the bite grows across the frenzy's walks";
     EXPECT_EQ(play.getLevel().getLevelScore(), before);
-    const int points = play.getFood()[0]->getPoints();
     // The frenzy runs out (as its bonus's expiry does), and the next walk end pays the bite.
     player.setAutoFeed(false);
     play.onMessage(kMsgCreatureArrived, 1);

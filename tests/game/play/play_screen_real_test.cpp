@@ -48,7 +48,7 @@ TEST_F(PlayScreenReal, NewGameStartsTheFirstMapPausedUntilTheFadeEnds) {
     EXPECT_TRUE(play.isPaused()) << "play waits for the fade-in";
     EXPECT_EQ(play.getLevel().getWinScore(), 500);
     EXPECT_FLOAT_EQ(play.getLevel().getTimeLeft(), 90.0f);
-    // Map 1 has no tiles; its six foods lie on free cells, none under a creature.
+    // Map 1 has no tiles; its foods lie on free cells, none under a creature.
     EXPECT_TRUE(play.getTiles().empty());
     int shown = 0;
     for (const auto& food : play.getFood()) {
@@ -56,7 +56,8 @@ TEST_F(PlayScreenReal, NewGameStartsTheFirstMapPausedUntilTheFadeEnds) {
         ++shown;
         EXPECT_FALSE(food->getCell() == play.getPlayer()->getCell());
     }
-    EXPECT_EQ(shown, 6);
+    EXPECT_EQ(shown, play.getLevel().getFoodCount());
+    EXPECT_GE(shown, 12);
     EXPECT_TRUE(play.getPlayer()->getCell() == (Cell{4, 4}));
     EXPECT_TRUE(play.getChomper()->getCell() == (Cell{0, 0}));
 

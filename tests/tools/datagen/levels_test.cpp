@@ -245,6 +245,24 @@ TEST(GeneratedLevels, TutorialsStartWithFoodThatPaysTheirWinningScoreOneBiteAtAT
     }
 }
 
+// The chomper eats food that only the player's bites replace, so a board with little food runs
+// bare before a modest player reaches the winning score. What makes a map or a random level
+// fair: the food it starts with pays its winning score on its own, eaten in bites of three of the
+// average allowed kind at the level's chain factor.
+TEST(GeneratedLevels, LevelsStartWithFoodThatPaysTheirWinningScoreInModestBites) {
+    const auto points = foodPoints();
+    const Settings game = readSettings("game.cfg");
+    auto check = [](const Demand& d, const std::string& what) {
+        ASSERT_GT(d.meanPoints * d.chainFactor, 0.0) << what;
+        const double paid = d.foodCount * d.meanPoints * 3 * d.chainFactor;
+        EXPECT_GE(paid, d.winScore) << what << ": " << d.foodCount << " foods";
+        EXPECT_LE(d.foodCount + d.walls + 2, 81) << what << ": the food must fit on the board";
+    };
+    for (int n = 1; n <= getInt(game, "mapCount"); ++n)
+        check(fromFile(readSettings("configs/map" + std::to_string(n) + ".cfg"), points), "map " + std::to_string(n));
+    for (int n = 1; n <= 50; ++n) check(randomLevel(game, n, points), "random level " + std::to_string(n));
+}
+
 TEST(GeneratedLevels, RandomModeStaysWinnableToLevelFifty) {
     const auto points = foodPoints();
     const Settings game = readSettings("game.cfg");
