@@ -4,6 +4,7 @@
 // whole, laid out as the form has it. Frames drawn go to storefront-review/ in the build folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -41,7 +42,10 @@ const MenuSize kSizes[] = {{1024, 768}, {800, 600}, {640, 480}};
 
 class ApplicationNameSession : public ::testing::Test {
 protected:
-    void TearDown() override
+    void TearDown() override { Stop(); }
+
+    // Ends the library's session and leaves its folder (again harmlessly).
+    void Stop()
     {
         ReleaseMenuSession();
         CKelvaneState& s = GetKelvaneState();
@@ -177,6 +181,7 @@ TEST_P(LongApplicationName, IsCutToTheRoomOfEveryTextThatShowsIt)
         ASSERT_TRUE(title && subtitle) << at;
         const std::string shown = title->GetTextString().c_str();
         EXPECT_EQ(shown.find('\n'), std::string::npos) << at << ": " << shown;
+        EXPECT_EQ(title->GetHeight(), FontLineHeight(title->GetFont()) + 2 * title->GetControlSpacing() + 2) << at;
         EXPECT_EQ(shown.rfind("More Games for ", 0), 0u) << at << ": " << shown;
         EXPECT_NE(shown.find("... Players"), std::string::npos) << at << ": " << shown;
         ExpectInside(title->GetScreenRect(), screen, "title, " + at);
@@ -223,26 +228,32 @@ INSTANTIATE_TEST_SUITE_P(SpacedAndUnbroken, LongApplicationName, ::testing::Valu
 
 TEST_F(ApplicationNameSession, AShortNameShowsWholeWhereTheFormPutsIt)
 {
-    Start("Pelmo");
-    for (const MenuSize& size : kSizes) {
-        const std::string at = "at " + std::to_string(size.w);
-        BuildMenuSession(OM_MENU_TYPE_REFERRAL, size.w, size.h);
-        CFormWindow* window = GetFormWindow();
-        ASSERT_NE(window, nullptr);
-        SaveForReview(DrawFrame(size), size, "Front Page, short name");
-        CJStaticText* title = Text(window, "Front Page", "Page Title");
-        CJButton* back = Button(window, "Front Page", "Return To Game Button");
-        ASSERT_TRUE(title && back) << at;
-        EXPECT_STREQ(title->GetTextString().c_str(), "More Games for Pelmo Players") << at;
-        EXPECT_STREQ(back->GetTextString().c_str(), "Back to Pelmo") << at;
-        // The title keeps its natural width at its design place; the button its design width (its
-        // label needs less) at its right-anchored place.
-        const int32_t s = title->GetControlSpacing();
-        EXPECT_EQ(title->GetWidth(), FontTextWidth(title->GetFont(), title->GetTextString()) + 2 * s) << at;
-        EXPECT_EQ(title->GetScreenRect().x1, 96 * size.w / 1024) << at;
-        EXPECT_EQ(back->GetWidth(), static_cast<int32_t>(220.0 * size.w / 1024)) << at;
-        EXPECT_EQ(back->GetScreenRect().x2, 976 * size.w / 1024) << at;
-        EndSession();
+    // The game's own name, and a shorter one.
+    for (const std::string name : {"Pelmo Glorpers", "Pelmo"}) {
+        Start(name);
+        for (const MenuSize& size : kSizes) {
+            const std::string at = name + " at " + std::to_string(size.w);
+            BuildMenuSession(OM_MENU_TYPE_REFERRAL, size.w, size.h);
+            CFormWindow* window = GetFormWindow();
+            ASSERT_NE(window, nullptr);
+            SaveForReview(DrawFrame(size), size, "Front Page, " + name);
+            CJStaticText* title = Text(window, "Front Page", "Page Title");
+            CJButton* back = Button(window, "Front Page", "Return To Game Button");
+            ASSERT_TRUE(title && back) << at;
+            EXPECT_EQ(std::string(title->GetTextString().c_str()), "More Games for " + name + " Players") << at;
+            EXPECT_EQ(std::string(back->GetTextString().c_str()), "Back to " + name) << at;
+            // The title keeps its natural width at its design place; the button its design width, or
+            // its label's where that needs more, at its right-anchored place.
+            const int32_t s = title->GetControlSpacing();
+            EXPECT_EQ(title->GetWidth(), FontTextWidth(title->GetFont(), title->GetTextString()) + 2 * s) << at;
+            EXPECT_EQ(title->GetScreenRect().x1, 96 * size.w / 1024) << at;
+            const int32_t label =
+                FontMeasureTextWidth(back->GetFont(), back->GetTextString()) + 2 * back->GetControlSpacing() + 2;
+            EXPECT_EQ(back->GetWidth(), std::max(label, static_cast<int32_t>(220.0 * size.w / 1024))) << at;
+            EXPECT_EQ(back->GetScreenRect().x2, 976 * size.w / 1024) << at;
+            EndSession();
+        }
+        Stop();
     }
 }
 
