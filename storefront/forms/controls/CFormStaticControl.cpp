@@ -46,11 +46,11 @@ int32_t CFormStaticControl::LinesAt(const CRefString& text, int32_t width) {
 
 CRefString CFormStaticControl::FittedText(int32_t& wrapWidth) {
     if (!m_Substituted.HasValueAmongWords() || !m_Substituted.Matches(m_CurrentText)) return UnescapeControlText(m_CurrentText);
-    // The designer laid the text out with its tokens in place: that is the room its values get.
     // The label's box adds its spacing and frame on both sides of the lines.
     const int32_t margins = 2 * m_Widget->GetControlSpacing() + 2;
     const int32_t edge = RoomInParent(m_Widget, GetPositionMethod(), Scaled(GetX()));
     if (edge != INT32_MAX) wrapWidth = std::min(wrapWidth, std::max(edge - margins, 1));
+    // The designer laid the text out with its tokens in place: those lines are the room its values get.
     const int32_t room = LinesAt(UnescapeControlText(m_Substituted.GetFormText()), wrapWidth);
     const int32_t width = wrapWidth;
     return UnescapeControlText(
