@@ -112,8 +112,9 @@ int FooterY()
     return 768 - kFooterMargin - DesignPixels(kMainFont, [&](CFont* f, float) { return ButtonHeight(f, fifths); });
 }
 
-// The header's title and the footer's way back into the game, shared by the full-screen pages.
-Text Heading(const Text& text) { return Static("Page Title", 96, 26, text, 0, "Main_Title_Font"); }
+// The header's title and the footer's way back into the game, shared by the full-screen pages. The
+// title keeps the page's side margin on its right too: a game's name cut to fit ends there.
+Text Heading(const Text& text) { return Static("Page Title", 96, 26, text, 1024 - 2 * 96, "Main_Title_Font"); }
 Text ReturnButton()
 {
     return Button("Return To Game Button", 976, FooterY(), "&Back to <%ApplicationName%>&", ReturnToGame(), 220,

@@ -1,6 +1,8 @@
 // The button control: a centred label sized to its text, never narrower than its design width.
 #include "storefront/forms/controls/CFormButtonControl.h"
 
+#include <algorithm>
+
 #include "storefront/forms/FormProperties.h"
 #include "storefront/forms/actions/CFormAction.h"
 #include "storefront/toolkit/controls/CJButton.h"
@@ -46,9 +48,24 @@ CJWindow* CFormButtonControl::Create(CJWindow* themeSource, CJWindow* parent, in
     return m_Widget;
 }
 
+int32_t CFormButtonControl::WidthFor(const CRefString& text) {
+    m_Widget->SetText(text);
+    m_Widget->SizeToText();
+    return m_Widget->GetWidth();
+}
+
+CRefString CFormButtonControl::FittedText() {
+    if (!m_Substituted.HasValueAmongWords() || !m_Substituted.Matches(m_ButtonText)) return m_ButtonText;
+    // The room is what the designer gave the button: its "Width", or more where the text with its
+    // tokens in place already needs more; never past the parent's edge.
+    int32_t room = std::max(m_Width > 0 ? Scaled(m_Width) : 0, WidthFor(m_Substituted.GetFormText()));
+    room = std::min(room, RoomInParent(m_Widget, GetPositionMethod(), Scaled(GetX())));
+    return m_Substituted.Fit([&](const CRefString& text) { return WidthFor(text) <= room; });
+}
+
 void CFormButtonControl::UpdateWidget() {
     if (!m_Widget) return;
-    m_Widget->SetText(m_ButtonText);
+    m_Widget->SetText(FittedText());
     m_Widget->SizeToText();
     if (m_Width > 0) {
         const int32_t width = Scaled(m_Width);
@@ -75,6 +92,7 @@ void CFormButtonControl::DestroyWidget() {
 }
 
 void CFormButtonControl::ApplySubstitution(const CRefString& token, const CRefString& value) {
+    m_Substituted.Apply(m_ButtonText, token, value);
     m_ButtonText.ReplaceAll(token, value);
     for (CFormAction* action : {m_CurrentAction, m_CurrentHoverAction, m_CurrentHoverOffAction})
         if (action) action->ApplySubstitution(token, value);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "storefront/forms/CFormControl.h"
+#include "storefront/forms/SubstitutedText.h"
 
 class CJButton;
 
@@ -28,6 +29,10 @@ public:
 
 private:
     void ResetCurrentActions();
+    // The button's width for a text (the widget takes the text and sizes itself to it).
+    int32_t WidthFor(const CRefString& text);
+    // The text to show: a substituted value that would widen the button past its room is cut to fit.
+    CRefString FittedText();
 
     CJButton* m_Widget = nullptr;
     CRefString m_ButtonText;
@@ -39,4 +44,5 @@ private:
     CFormAction* m_CurrentAction = nullptr;
     CFormAction* m_CurrentHoverAction = nullptr;
     CFormAction* m_CurrentHoverOffAction = nullptr;
+    SubstitutedText m_Substituted;
 };

@@ -1,6 +1,9 @@
 // The static text control: unescaped text, natural width up to the wrap width, then wrapped.
 #include "storefront/forms/controls/CFormStaticControl.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "storefront/forms/FormProperties.h"
 #include "storefront/graphics/Font/CFont.h"
 #include "storefront/toolkit/ToolkitGraphics.h"
@@ -33,10 +36,31 @@ CJWindow* CFormStaticControl::Create(CJWindow* themeSource, CJWindow* parent, in
     return m_Widget;
 }
 
+int32_t CFormStaticControl::LinesAt(const CRefString& text, int32_t width) {
+    m_Widget->SetWidth(0);
+    m_Widget->SetText(text);
+    const CRefString shown = m_Widget->GetWidth() > width ? GetToolkitGraphics().WrapText(m_Widget->GetFont(), text, width)
+                                                          : text;
+    return static_cast<int32_t>(shown.CountLines());
+}
+
+CRefString CFormStaticControl::FittedText(int32_t& wrapWidth) {
+    if (!m_Substituted.HasValueAmongWords() || !m_Substituted.Matches(m_CurrentText)) return UnescapeControlText(m_CurrentText);
+    // The label's box adds its spacing and frame on both sides of the lines.
+    const int32_t margins = 2 * m_Widget->GetControlSpacing() + 2;
+    const int32_t edge = RoomInParent(m_Widget, GetPositionMethod(), Scaled(GetX()));
+    if (edge != INT32_MAX) wrapWidth = std::min(wrapWidth, std::max(edge - margins, 1));
+    // The designer laid the text out with its tokens in place: those lines are the room its values get.
+    const int32_t room = LinesAt(UnescapeControlText(m_Substituted.GetFormText()), wrapWidth);
+    const int32_t width = wrapWidth;
+    return UnescapeControlText(
+        m_Substituted.Fit([&](const CRefString& text) { return LinesAt(UnescapeControlText(text), width) <= room; }));
+}
+
 void CFormStaticControl::UpdateWidget() {
     if (!m_Widget) return;
-    const int32_t wrapWidth = Scaled(m_WrapWidth);
-    const CRefString text = UnescapeControlText(m_CurrentText);
+    int32_t wrapWidth = Scaled(m_WrapWidth);
+    const CRefString text = FittedText(wrapWidth);
     m_Widget->SetWidth(0);
     m_Widget->SetText(text);
     if (m_Widget->GetWidth() > wrapWidth) {
@@ -64,6 +88,7 @@ void CFormStaticControl::DestroyWidget() {
 }
 
 void CFormStaticControl::ApplySubstitution(const CRefString& token, const CRefString& value) {
+    m_Substituted.Apply(m_Text, token, value);
     m_CurrentText.ReplaceAll(token, value);
     m_Text.ReplaceAll(token, value);
     CFormControl::ApplySubstitution(token, value);
