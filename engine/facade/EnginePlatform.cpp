@@ -8,9 +8,12 @@
 #include "platform/Clock.h"
 #include "platform/Module.h"
 #include "platform/Random.h"
+#include "platform/StartupMarks.h"
 #include "platform/StopSignals.h"
 
 bool Engine::startPlatform(const char* backend) {
+    // The program's entry comes here first: the loader's work is done.
+    platform::startupMark('M');
     // The data, the settings, the log and the library live beside the program, wherever the
     // shell was and whatever link started it.
     if (!platform::enterExecutableFolder())

@@ -5,7 +5,6 @@
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
 #include "lib/om_apifunctions.h"
-#include "platform/StartupMarks.h"
 
 int gameMain();
 
@@ -30,7 +29,6 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 #endif
 
 int main() {
-    platform::startupMark('M');
     if (!Engine::startPlatform()) {
         std::fprintf(stderr, "Pelmo: no video backend could start\n");
         return 255;
