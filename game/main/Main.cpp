@@ -33,6 +33,11 @@ int main() {
         std::fprintf(stderr, "Pelmo: no video backend could start\n");
         return 255;
     }
+    // Without its data the game would open a black window that never ends.
+    if (!Engine::checkGameData()) {
+        Engine::stopPlatform();
+        return 255;
+    }
     static Engine engine;
     setEngine(&engine);
     // The game runs whether or not the storefront library could be bound, but says why not.
