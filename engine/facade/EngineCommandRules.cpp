@@ -11,8 +11,16 @@
 
 Outcome nameNode(CommandCall& call, Resource* node, int k) {
     if (!node) return Outcome::Error;
+    node->markMadeByCommand();
     commandEngine(call).nodeSetName(node, FixedString(call.item(k)));
     return Outcome::Done;
+}
+
+bool releasable(CommandCall& call) {
+    Resource* node = call.resource(0);
+    if (!node || node->madeByCommand()) return true;
+    debugPrint("%s: %s belongs to the game and is not released.", call.word(), node->getName());
+    return false;
 }
 
 FixedString linesOf(const FixedString& text) {
