@@ -580,10 +580,6 @@ public:
     // (null: PELMO_BACKEND, else "sdl"). False when no backend could start.
     static bool startPlatform(const char* backend = nullptr);
     static void stopPlatform();
-    // Whether the game's data is there: a data folder named after the game, or its first pack
-    // "<name>0.apk" whole. If not, one error box names the pack and what is wrong with it, and
-    // the answer is false: the game cannot run.
-    static bool checkGameData();
     // True once a stop signal (SIGTERM, SIGINT, SIGHUP) has come: the run is ending, and start-up
     // may leave the rest of its loading undone.
     static bool stopSignalled();
@@ -597,9 +593,6 @@ public:
     // Number of fixed steps that an accumulator of `accumulated` seconds runs at `framerate`,
     // and what is left over (the loop's own rule, exposed for the game and for tests).
     static int fixedStepsFor(float accumulated, uint32_t framerate, float* left);
-    // Fixed steps a second above this make one update outrun the clock; settings and commands
-    // are held to 0 (no steps) to this.
-    static constexpr int kHighestFramerate = 1000;
 
     // The engine's product names.
     static constexpr const char* kShortName = kEngineShortName;

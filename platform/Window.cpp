@@ -1,5 +1,6 @@
 // Portable window records and the message queue; the backend only feeds and shows them.
 #include "platform/Window.h"
+#include "platform/Display.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -76,6 +76,4 @@ bool IsWindowFullscreen(HWND hwnd);
 namespace platform {
 // The largest client area a window can show whole on the display; false without a display.
 bool UsableDisplaySize(int* width, int* height);
-// The whole display, which a full-screen window covers; false without a display.
-bool DisplaySize(int* width, int* height);
 }  // namespace platform

@@ -18,7 +18,7 @@ constexpr Outcome kDone = Outcome::Done;
 Engine& E(C& c) { return commandEngine(c); }
 FixedString item(C& c, int k) { return FixedString(c.item(k)); }
 
-// A command frees only what commands made (see Resource::madeByCommand).
+// A command frees only what commands made (see CommandInterpreter::madeByCommand).
 template <class T>
 Outcome releaseNode(C& c, void (Engine::*release)(T*)) {
     if (!releasable(c)) return Outcome::Quiet;

@@ -7,11 +7,13 @@
 #include "engine/settings/ConfigStore.h"
 #include "engine/Engine.h"
 #include "engine/facade/EngineState.h"
+#include "engine/facade/FramerateLimit.h"
 #include "engine/base/Reports.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/facade/EngineObjects.h"
 #include "engine/scene/ResourceOps.h"
 #include "platform/Path.h"
+#include "platform/Display.h"
 #include "platform/Window.h"
 
 namespace {
@@ -32,7 +34,7 @@ struct SettingRange {
     int highest;
 };
 constexpr SettingRange kSettingRanges[] = {
-    {"displayWidth", 64, 8192},  {"displayHeight", 48, 8192}, {"framerate", 0, Engine::kHighestFramerate},
+    {"displayWidth", 64, 8192},  {"displayHeight", 48, 8192}, {"framerate", 0, kHighestFramerate},
     {"scratchWidth", 0, 4096},   {"scratchHeight", 0, 4096},
 };
 

@@ -2,6 +2,7 @@
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
 #include "engine/scene/Image.h"
+#include "engine/scene/ImageLimits.h"
 #include "engine/raster/Raster.h"
 
 namespace {
@@ -87,9 +88,13 @@ void Engine::imageSetHeight(Image* image, int height) {
 }
 
 void Engine::imageSetSize(Image* image, int width, int height) {
-    if (image && !image->setSize(width, height))
+    if (!image) return;
+    if (width > kMaxImageSide || height > kMaxImageSide) {
         debugPrint("imageSetSize: %d x %d is larger than an image may be (%d a side); the image is kept as it was.",
-                      width, height, Image::kMaxSide);
+                   width, height, kMaxImageSide);
+        return;
+    }
+    image->setSize(width, height);
 }
 
 void Engine::imageSoftenAlpha(Image* image) {

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
 #include "engine/facade/EngineState.h"
+#include "engine/facade/FramerateLimit.h"
 #include "engine/raster/Raster.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"

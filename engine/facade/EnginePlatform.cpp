@@ -2,14 +2,7 @@
 // game reaches the machine only through the engine.
 #include "engine/Engine.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <string>
-
-#include "engine/files/ResFile.h"
-#include "platform/MessageBox.h"
-#include "platform/Path.h"
 
 #include "platform/Backends.h"
 #include "platform/Clock.h"
@@ -27,17 +20,5 @@ bool Engine::startPlatform(const char* backend) {
 }
 
 void Engine::stopPlatform() { platform::stopBackend(); }
-
-bool Engine::checkGameData() {
-    struct stat st {};
-    // A loose data folder (a developer's layout) holds the game without any pack.
-    if (stat(platform::resolvePath(kShortName).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-    const std::string pack = std::string(kShortName) + "0.apk";
-    std::string why;
-    if (PackSet::check(pack, why)) return true;
-    const std::string text = "The game's data pack \"" + pack + "\" " + why + ". The game cannot run; please install it again.";
-    MessageBoxA(nullptr, text.c_str(), "Error", MB_OK | MB_ICONERROR);
-    return false;
-}
 
 bool Engine::stopSignalled() { return platform::stopSignalled(); }

@@ -1,5 +1,6 @@
 // Image: lazy loading, sharing, pixel conversion, soften and rotated copies.
 #include "engine/scene/Image.h"
+#include "engine/scene/ImageLimits.h"
 
 #include <cmath>
 #include <cstdio>
@@ -75,16 +76,15 @@ uint32_t* Image::pixelAt(int x, int y) {
     return i < block_->pixels.size() ? &block_->pixels[i] : nullptr;
 }
 
-bool Image::setSize(int width, int height) {
-    if (width > kMaxSide || height > kMaxSide) return false;
-    width = width < 0 ? 0 : width;
-    height = height < 0 ? 0 : height;
+void Image::setSize(int width, int height) {
+    // The facade refuses larger sizes with a line; this bound keeps every other caller inside it.
+    width = width < 0 ? 0 : (width > kMaxImageSide ? kMaxImageSide : width);
+    height = height < 0 ? 0 : (height > kMaxImageSide ? kMaxImageSide : height);
     auto block = std::make_shared<PixelBlock>();
     block->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     adopt(std::move(block), width, height, 32);
     owns_ = true;
     loaded_ = true;
-    return true;
 }
 
 void Image::convertTo32() {
@@ -126,10 +126,10 @@ void Image::rotatedCopyFrom(Image& source, float degrees) {
     const int w = source.width_;
     const int h = source.height_;
     int d = static_cast<int>(std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h));
-    if (d > kMaxSide) d = kMaxSide;  // the largest side an image can have; the corners are cut
+    if (d > kMaxImageSide) d = kMaxImageSide;  // the largest side an image can have; the corners are cut
     // Keep a reference: the source's pixels stay alive while we read them.
     const std::shared_ptr<PixelBlock> src = source.block_;
-    (void)setSize(d, d);
+    setSize(d, d);
     const float a = degrees * 0.017453292f;
     const float c = std::cos(a);
     const float s = std::sin(a);

@@ -33,11 +33,8 @@ public:
     void setFileName(const char* name);
     const char* fileName() const { return fileName_; }
 
-    // The largest side a sized image may have: 16384 x 16384 is already a gigabyte of pixels.
-    static constexpr int kMaxSide = 16384;
-    // Fresh, uninitialised 32-bit pixels of the new size. A side below 0 is taken as 0; false, and
-    // the image left as it was, for a side above kMaxSide.
-    bool setSize(int width, int height);
+    // Fresh, uninitialised 32-bit pixels of the new size.
+    void setSize(int width, int height);
     // 8-bit images become 32-bit, the transparent green turning into 0.
     void convertTo32();
     void copyFrom(Image& source, bool deep);

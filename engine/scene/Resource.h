@@ -68,11 +68,6 @@ public:
 
     SceneHost* host() const { return host_; }
 
-    // Made by a console or script command. Only such objects may be released by a command: the
-    // game keeps plain pointers to everything it made and would read freed memory through them.
-    void markMadeByCommand() { madeByCommand_ = true; }
-    bool madeByCommand() const { return madeByCommand_; }
-
 protected:
     // The typed resource file of `name` through the host's files; false without a host or file.
     bool readTyped(ResourceKind kind, const char* name, std::vector<uint8_t>& out, std::string& path);
@@ -82,7 +77,6 @@ protected:
 private:
     char name_[kNameBytes] = {};
     std::vector<PlugRecord> plugs_;
-    bool madeByCommand_ = false;
 };
 
 // Narrow name comparison ignoring letter case (ASCII letters only).

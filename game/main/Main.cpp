@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
+#include "engine/files/GameData.h"
 #include "lib/om_apifunctions.h"
 
 int gameMain();
@@ -34,7 +35,7 @@ int main() {
         return 255;
     }
     // Without its data the game would open a black window that never ends.
-    if (!Engine::checkGameData()) {
+    if (!checkGameData(Engine::kShortName)) {
         Engine::stopPlatform();
         return 255;
     }

@@ -123,10 +123,8 @@ TEST_F(EmitterTest, CountsNoMachineCanHoldAreRefusedWithALine) {
     e.emitterEmit(em, 2147483647);
     EXPECT_TRUE(debug.contains("more than an emitter holds"));
     EXPECT_TRUE(em->particles().empty());
-    // Up to the bound the emitter fills, then stops adding.
-    EXPECT_TRUE(em->emit(Emitter::kMaxParticles, 0.0));
-    EXPECT_TRUE(em->emit(5, 0.0));
-    EXPECT_EQ(em->particles().size(), static_cast<size_t>(Emitter::kMaxParticles));
+    EXPECT_FALSE(em->emit(Emitter::kMaxParticles + 1, 0.0));
+    EXPECT_TRUE(em->particles().empty());
 }
 
 struct FadeCase {
