@@ -1,18 +1,38 @@
 // The start-up check for the game's data folder or first pack, said in one error box when missing.
 #include "engine/files/GameData.h"
 
+#include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <string>
 
 #include "engine/files/ResFile.h"
 #include "platform/MessageBox.h"
-#include "platform/Path.h"
+
+namespace {
+
+// The program itself may carry the data folder's name in another case ("Pelmo" beside "pelmo/").
+bool hasDataFolder(const char* shortName) {
+    DIR* dir = opendir(".");
+    if (!dir) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(dir)) {
+        struct stat st {};
+        if (strcasecmp(entry->d_name, shortName) == 0 && stat(entry->d_name, &st) == 0 && S_ISDIR(st.st_mode)) {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+}  // namespace
 
 bool checkGameData(const char* shortName) {
-    struct stat st {};
     // A loose data folder (a developer's layout) holds the game without any pack.
-    if (stat(platform::resolvePath(shortName).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    if (hasDataFolder(shortName)) return true;
     const std::string pack = std::string(shortName) + "0.apk";
     std::string why;
     if (PackSet::check(pack, why)) return true;
