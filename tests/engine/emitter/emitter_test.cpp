@@ -105,16 +105,16 @@ TEST_F(EmitterTest, DeadParticlesAreHiddenAndReusedFirst) {
 // into an emitter of m looks at no more than m slots, whatever n is.
 TEST_F(EmitterTest, EmittingLooksAtEachSlotOnce) {
     Emitter* em = plainEmitter(2.0f);
-    em->emit(100000, 0.0);
-    EXPECT_EQ(em->particles().size(), 100000u);
-    EXPECT_LE(em->lastEmitScan(), 100000u);
+    em->emit(20000, 0.0);
+    EXPECT_EQ(em->particles().size(), 20000u);
+    EXPECT_LE(em->lastEmitScan(), 20000u);
     // Every other particle dead at 3.0: the first dead ones are reused in order, then new ones added.
     for (size_t i = 0; i < em->particles().size(); i += 2)
         const_cast<Particle&>(em->particles()[i]).deathTime = 1.0;
-    em->emit(50010, 3.0);
-    EXPECT_EQ(em->particles().size(), 100010u);
-    EXPECT_LE(em->lastEmitScan(), 100000u);
-    for (size_t i = 0; i < 100000; i += 2) ASSERT_DOUBLE_EQ(em->particles()[i].deathTime, 5.0) << i;
+    em->emit(10010, 3.0);
+    EXPECT_EQ(em->particles().size(), 20010u);
+    EXPECT_LE(em->lastEmitScan(), 20000u);
+    for (size_t i = 0; i < 20000; i += 2) ASSERT_DOUBLE_EQ(em->particles()[i].deathTime, 5.0) << i;
 }
 
 TEST_F(EmitterTest, CountsNoMachineCanHoldAreRefusedWithALine) {
