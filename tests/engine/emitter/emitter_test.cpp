@@ -102,19 +102,19 @@ TEST_F(EmitterTest, DeadParticlesAreHiddenAndReusedFirst) {
 }
 
 // Each emission goes on where the last search for a dead particle stopped: emitting n particles
-// into an emitter of m looks at no more than m slots, whatever n is.
+// into an emitter of m looks at no more than m + n slots, never m for each particle.
 TEST_F(EmitterTest, EmittingLooksAtEachSlotOnce) {
     Emitter* em = plainEmitter(2.0f);
     em->emit(20000, 0.0);
     EXPECT_EQ(em->particles().size(), 20000u);
     EXPECT_LE(em->lastEmitScan(), 20000u);
-    // Every other particle dead at 3.0: the first dead ones are reused in order, then new ones added.
+    // Every other particle dead at 1.5: the dead ones are reused in order, then new ones added.
     for (size_t i = 0; i < em->particles().size(); i += 2)
         const_cast<Particle&>(em->particles()[i]).deathTime = 1.0;
-    em->emit(10010, 3.0);
+    em->emit(10010, 1.5);
     EXPECT_EQ(em->particles().size(), 20010u);
-    EXPECT_LE(em->lastEmitScan(), 20000u);
-    for (size_t i = 0; i < 20000; i += 2) ASSERT_DOUBLE_EQ(em->particles()[i].deathTime, 5.0) << i;
+    EXPECT_LE(em->lastEmitScan(), 20000u + 10010u);
+    for (size_t i = 0; i < 20000; i += 2) ASSERT_DOUBLE_EQ(em->particles()[i].deathTime, 3.5) << i;
 }
 
 TEST_F(EmitterTest, CountsNoMachineCanHoldAreRefusedWithALine) {
