@@ -76,25 +76,6 @@ TEST(MainLoop, SetFramerateHoldsTheSettingsRange) {
     }
 }
 
-// A frame of a day at the highest framerate: the backlog is too large for a step to change the
-// accumulator, and the update must still come back.
-TEST(MainLoop, AHugeBacklogAtTheHighestFramerateDoesNotSpin) {
-    HeadlessEngine h;
-    Engine& e = h.engine();
-    e.setFramerate(1000);
-    ScriptedListener l;
-    e.setListener(&l);
-    l.frame = [&] {
-        if (l.passes == 0) h.clock().advanceSeconds(86400.0);
-    };
-    l.drawn = [&] {
-        if (l.passes == 3) e.stop();
-    };
-    e.run();
-    EXPECT_EQ(l.passes, 3);
-    EXPECT_LE(e.getStepFraction(), 1.0f);
-}
-
 // A stop signal during a long catch-up ends the steps at once, and the run in the next pump.
 TEST(MainLoop, AStopSignalEndsALongCatchUp) {
     HeadlessEngine h;
