@@ -8,6 +8,7 @@
 
 #include "engine/base/Reports.h"
 #include "game/app/GameShared.h"
+#include "game/app/GameStartup.h"
 #include "game/play/GameScreen.h"
 #include "game/screens/MenuScreen.h"
 #include "game/screens/PlayScreen.h"
