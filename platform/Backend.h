@@ -49,6 +49,8 @@ public:
     // The part of the display a window may take (without panels and docks), in pixels; false
     // when the backend has no display or cannot tell.
     virtual bool usableDisplaySize(int* width, int* height) const { return false; }
+    // The whole display, panels included (what a full-screen window covers); false as above.
+    virtual bool displaySize(int* width, int* height) const { return false; }
     virtual bool setFullscreen(WindowState& state, bool fullscreen) = 0;
     virtual void setSystemCursorVisible(bool visible) = 0;
     virtual bool mousePosition(WindowState& state, int* x, int* y) = 0;

@@ -1,5 +1,6 @@
 // Portable window records and the message queue; the backend only feeds and shows them.
 #include "platform/Window.h"
+#include "platform/Display.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -90,10 +91,20 @@ void setBackend(std::unique_ptr<Backend> backend) {
 
 Backend* currentBackend() { return reg().backend.get(); }
 
+// Backends without a display answer false themselves.
 bool UsableDisplaySize(int* width, int* height) {
     Backend* b = reg().backend.get();
     int w = 0, h = 0;
-    if (!b || !b->hasDisplay() || !b->usableDisplaySize(&w, &h) || w <= 0 || h <= 0) return false;
+    if (!b || !b->usableDisplaySize(&w, &h) || w <= 0 || h <= 0) return false;
+    if (width) *width = w;
+    if (height) *height = h;
+    return true;
+}
+
+bool DisplaySize(int* width, int* height) {
+    Backend* b = reg().backend.get();
+    int w = 0, h = 0;
+    if (!b || !b->displaySize(&w, &h) || w <= 0 || h <= 0) return false;
     if (width) *width = w;
     if (height) *height = h;
     return true;

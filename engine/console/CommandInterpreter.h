@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/FixedString.h"
@@ -30,6 +31,13 @@ public:
     void addAlias(const FixedString& name, int id);
     int aliasCount() const { return static_cast<int>(aliases_.size()); }
 
+    // The objects commands made. A release command frees only these: the game keeps plain
+    // pointers to everything it made and would read freed memory through them.
+    void noteMadeByCommand(const void* node) { madeByCommand_.insert(node); }
+    bool madeByCommand(const void* node) const { return madeByCommand_.count(node) != 0; }
+    // Called as any object is freed, so a later object at the same address is not taken for it.
+    void forgetNode(const void* node) { madeByCommand_.erase(node); }
+
 private:
     struct Alias {
         std::string name;
@@ -50,4 +58,5 @@ private:
     // Set when the depth limit is hit: every script still running stops, so a script that runs
     // itself twice cannot multiply its runs before the limit unwinds.
     bool unwinding_ = false;
+    std::unordered_set<const void*> madeByCommand_;
 };

@@ -111,19 +111,28 @@ void Emitter::setRate(float rate, double now) {
     nextEmission_ = now + rate;
 }
 
-void Emitter::emit(int count, double now) {
+bool Emitter::emit(int count, double now) {
     // Without a texture there is nothing to copy into a particle.
-    if (!active_ || !texture_) return;
-    for (int i = 0; i < count; ++i) emitOne(now);
+    if (!active_ || !texture_) return true;
+    if (count > kMaxParticles) return false;
+    size_t from = 0;
+    lastEmitScan_ = 0;
+    for (int i = 0; i < count; ++i)
+        if (!emitOne(now, from)) break;
+    return true;
 }
 
-void Emitter::emitOne(double now) {
+// Slots before `from` were found alive at `now` in this emission and only slots at or after it
+// change, so each search goes on where the last one stopped: emitting n particles looks at each
+// slot once, not n times.
+bool Emitter::emitOne(double now, size_t& from) {
     Particle* slot = nullptr;
-    for (Particle& p : particles_)
-        if (p.deathTime <= now) {
-            slot = &p;
+    for (; from < particles_.size(); ++from, ++lastEmitScan_)
+        if (particles_[from].deathTime <= now) {
+            slot = &particles_[from];
             break;
         }
+    if (!slot && particles_.size() >= static_cast<size_t>(kMaxParticles)) return false;
     Particle fresh;
     for (int i = 0; i < 3; ++i) fresh.velocity[i] = direction_[i] + rnd(dirVariance_[i]);
     fresh.lifetime = lifetime_ + rnd(lifetimeVariance_);
@@ -150,6 +159,7 @@ void Emitter::emitOne(double now) {
         *slot = fresh;
     else
         particles_.push_back(fresh);
+    return true;
 }
 
 void Emitter::step() { stepAt(host_ ? host_->time() : 0.0); }
@@ -175,12 +185,13 @@ void Emitter::stepAt(double now) {
     }
     if (rate_ > 0.0f) {
         int emitted = 0;
+        size_t from = 0;
         while (nextEmission_ < now) {
             if (emitted == kMaxEmissionsPerStep) {
                 nextEmission_ = now + rate_;
                 break;
             }
-            if (active_) emit(1, now);
+            if (active_ && texture_) (void)emitOne(now, from);
             nextEmission_ += rate_;
             ++emitted;
         }

@@ -26,6 +26,9 @@ public:
     // A rate far below the step length would otherwise emit without end in one step (or never
     // leave the loop once the added rate no longer changes the next emission time).
     static constexpr int kMaxEmissionsPerStep = 256;
+    // Particles one emitter holds at most; each has a sprite of its own, so a few million would
+    // take gigabytes and minutes to step.
+    static constexpr int kMaxParticles = 1 << 20;
 
     explicit Emitter(SceneHost* host);
     ~Emitter() override;
@@ -46,7 +49,9 @@ public:
 
     void setRate(float rate, double now);
     float rate() const { return rate_; }
-    void emit(int count, double now);
+    // False (nothing emitted) for a count above kMaxParticles; the emitter stops adding
+    // particles once it holds that many.
+    bool emit(int count, double now);
     void stepAt(double now);
     void drawAt(double now);
 
@@ -64,9 +69,12 @@ public:
     float spread() const { return spread_; }
     double nextEmission() const { return nextEmission_; }
     const std::vector<Particle>& particles() const { return particles_; }
+    // Slots the last emit looked at while searching for dead particles.
+    size_t lastEmitScan() const { return lastEmitScan_; }
 
 private:
-    void emitOne(double now);
+    // False when there is no free slot and no room for another particle.
+    bool emitOne(double now, size_t& from);
 
     Sprite* texture_ = nullptr;
     Sprite* loadedTexture_ = nullptr;
@@ -83,4 +91,5 @@ private:
     float spread_ = 0.0f;
     bool active_ = true;
     double nextEmission_ = 0.0;
+    size_t lastEmitScan_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "engine/Engine.h"
+#include "engine/console/CommandInterpreter.h"
 #include "engine/base/Reports.h"
 #include "engine/facade/EngineCommands.h"
 #include "engine/raster/Raster.h"
@@ -11,8 +12,16 @@
 
 Outcome nameNode(CommandCall& call, Resource* node, int k) {
     if (!node) return Outcome::Error;
+    commandEngine(call).commands().noteMadeByCommand(node);
     commandEngine(call).nodeSetName(node, FixedString(call.item(k)));
     return Outcome::Done;
+}
+
+bool releasable(CommandCall& call) {
+    Resource* node = call.resource(0);
+    if (!node || commandEngine(call).commands().madeByCommand(node)) return true;
+    debugPrint("%s: %s belongs to the game and is not released.", call.word(), node->getName());
+    return false;
 }
 
 FixedString linesOf(const FixedString& text) {

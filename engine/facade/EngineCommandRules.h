@@ -9,6 +9,8 @@ class Resource;
 // Gives the node made by a create or load command the name in item k. A load that answers no
 // node is reported as an error rather than named.
 Outcome nameNode(CommandCall& call, Resource* node, int k);
+// Whether a release command may free its node: only what commands made; says why not.
+bool releasable(CommandCall& call);
 template <class T>
 Outcome named(CommandCall& call, T* node, int k) {
     // Every engine object derives from Resource alone (see CommandCall::node).

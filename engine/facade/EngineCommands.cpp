@@ -18,6 +18,14 @@ constexpr Outcome kDone = Outcome::Done;
 Engine& E(C& c) { return commandEngine(c); }
 FixedString item(C& c, int k) { return FixedString(c.item(k)); }
 
+// A command frees only what commands made (see CommandInterpreter::madeByCommand).
+template <class T>
+Outcome releaseNode(C& c, void (Engine::*release)(T*)) {
+    if (!releasable(c)) return Outcome::Quiet;
+    (E(c).*release)(c.node<T>(0));
+    return kDone;
+}
+
 // The table's order is the order of comparison; names are unique ignoring case.
 const CommandSpec kCommands[] = {
     // --- without arguments ---
@@ -85,23 +93,23 @@ const CommandSpec kCommands[] = {
     {"loadTextButton", "wn", [](C& c) { return named(c, E(c).loadTextButton(item(c, 0)), 1); }},
 
     // --- release (node) ---
-    {"releaseShape", "H", [](C& c) { E(c).releaseShape(c.node<Shape>(0)); return kDone; }},
-    {"releaseSprite", "P", [](C& c) { E(c).releaseSprite(c.node<Sprite>(0)); return kDone; }},
-    {"releaseFont", "O", [](C& c) { E(c).releaseFont(c.node<Font>(0)); return kDone; }},
-    {"releaseAnim", "M", [](C& c) { E(c).releaseAnim(c.node<Anim>(0)); return kDone; }},
-    {"releaseButton", "B", [](C& c) { E(c).releaseButton(c.node<Button>(0)); return kDone; }},
-    {"releaseRadio", "R", [](C& c) { E(c).releaseRadio(c.node<Radio>(0)); return kDone; }},
-    {"releaseCheckbox", "Q", [](C& c) { E(c).releaseCheckbox(c.node<Checkbox>(0)); return kDone; }},
-    {"releaseSlider", "L", [](C& c) { E(c).releaseSlider(c.node<Slider>(0)); return kDone; }},
-    {"releaseTextbox", "X", [](C& c) { E(c).releaseTextbox(c.node<Textbox>(0)); return kDone; }},
-    {"releaseText", "T", [](C& c) { E(c).releaseText(c.node<Text>(0)); return kDone; }},
-    {"releaseEmitter", "E", [](C& c) { E(c).releaseEmitter(c.node<Emitter>(0)); return kDone; }},
-    {"releaseImage", "I", [](C& c) { E(c).releaseImage(c.node<Image>(0)); return kDone; }},
-    {"releaseSound", "S", [](C& c) { E(c).releaseSound(c.node<Sound>(0)); return kDone; }},
-    {"releaseMusic", "U", [](C& c) { E(c).releaseMusic(c.node<Music>(0)); return kDone; }},
-    {"releaseConfig", "C", [](C& c) { E(c).releaseConfig(c.node<ConfigStore>(0)); return kDone; }},
-    {"releaseTextButton", "W", [](C& c) { E(c).releaseTextButton(c.node<Window>(0)); return kDone; }},
-    {"releaseInstance", "K", [](C& c) { E(c).releaseInstance(c.node<Instance>(0)); return kDone; }},
+    {"releaseShape", "H", [](C& c) { return releaseNode(c, &Engine::releaseShape); }},
+    {"releaseSprite", "P", [](C& c) { return releaseNode(c, &Engine::releaseSprite); }},
+    {"releaseFont", "O", [](C& c) { return releaseNode(c, &Engine::releaseFont); }},
+    {"releaseAnim", "M", [](C& c) { return releaseNode(c, &Engine::releaseAnim); }},
+    {"releaseButton", "B", [](C& c) { return releaseNode(c, &Engine::releaseButton); }},
+    {"releaseRadio", "R", [](C& c) { return releaseNode(c, &Engine::releaseRadio); }},
+    {"releaseCheckbox", "Q", [](C& c) { return releaseNode(c, &Engine::releaseCheckbox); }},
+    {"releaseSlider", "L", [](C& c) { return releaseNode(c, &Engine::releaseSlider); }},
+    {"releaseTextbox", "X", [](C& c) { return releaseNode(c, &Engine::releaseTextbox); }},
+    {"releaseText", "T", [](C& c) { return releaseNode(c, &Engine::releaseText); }},
+    {"releaseEmitter", "E", [](C& c) { return releaseNode(c, &Engine::releaseEmitter); }},
+    {"releaseImage", "I", [](C& c) { return releaseNode(c, &Engine::releaseImage); }},
+    {"releaseSound", "S", [](C& c) { return releaseNode(c, &Engine::releaseSound); }},
+    {"releaseMusic", "U", [](C& c) { return releaseNode(c, &Engine::releaseMusic); }},
+    {"releaseConfig", "C", [](C& c) { return releaseNode(c, &Engine::releaseConfig); }},
+    {"releaseTextButton", "W", [](C& c) { return releaseNode(c, &Engine::releaseTextButton); }},
+    {"releaseInstance", "K", [](C& c) { return releaseNode(c, &Engine::releaseInstance); }},
 
     // --- one node ---
     {"sceneSetRoot", "H", [](C& c) { E(c).sceneSetRoot(c.node<Shape>(0)); return kDone; }},

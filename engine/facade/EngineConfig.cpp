@@ -7,11 +7,13 @@
 #include "engine/settings/ConfigStore.h"
 #include "engine/Engine.h"
 #include "engine/facade/EngineState.h"
+#include "engine/facade/FramerateLimit.h"
 #include "engine/base/Reports.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/facade/EngineObjects.h"
 #include "engine/scene/ResourceOps.h"
 #include "platform/Path.h"
+#include "platform/Display.h"
 #include "platform/Window.h"
 
 namespace {
@@ -32,7 +34,7 @@ struct SettingRange {
     int highest;
 };
 constexpr SettingRange kSettingRanges[] = {
-    {"displayWidth", 64, 8192},  {"displayHeight", 48, 8192}, {"framerate", 0, 1000},
+    {"displayWidth", 64, 8192},  {"displayHeight", 48, 8192}, {"framerate", 0, kHighestFramerate},
     {"scratchWidth", 0, 4096},   {"scratchHeight", 0, 4096},
 };
 
@@ -75,18 +77,23 @@ void holdSettingsInRange(ConfigStore& store) {
     }
     // A window larger than the screen shows only part of the game, and a frame buffer of that size
     // makes every frame (and the answer to a stop request) slow: the game's size is held to the
-    // part of the display a window can take.
-    int usableWidth = 0, usableHeight = 0;
-    if (!platform::UsableDisplaySize(&usableWidth, &usableHeight)) return;
+    // part of the display a window can take, or in full screen, where the game covers the panels
+    // too, to the whole display.
+    const bool fullscreen = store.has("fullscreen") && store.getBool("fullscreen");
+    int boundWidth = 0, boundHeight = 0;
+    if (fullscreen ? !platform::DisplaySize(&boundWidth, &boundHeight)
+                   : !platform::UsableDisplaySize(&boundWidth, &boundHeight))
+        return;
     const struct {
         const char* key;
-        int usable;
-    } sides[] = {{"displayWidth", usableWidth}, {"displayHeight", usableHeight}};
+        int bound;
+    } sides[] = {{"displayWidth", boundWidth}, {"displayHeight", boundHeight}};
     for (const auto& side : sides) {
-        if (!store.has(side.key) || store.getInt(side.key) <= side.usable) continue;
-        reportProblem("Settings: %s=%s is larger than the display's usable %d x %d; %d is used.", side.key,
-                      store.getString(side.key), usableWidth, usableHeight, side.usable);
-        store.setInt(side.key, side.usable);
+        if (!store.has(side.key) || store.getInt(side.key) <= side.bound) continue;
+        reportProblem("Settings: %s=%s is larger than the display's %s %d x %d; %d is used.", side.key,
+                      store.getString(side.key), fullscreen ? "whole" : "usable", boundWidth, boundHeight,
+                      side.bound);
+        store.setInt(side.key, side.bound);
     }
 }
 

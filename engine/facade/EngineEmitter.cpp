@@ -1,5 +1,6 @@
 // Engine facade: emitter operations, forwarded to the emitter with the engine's time.
 #include "engine/Engine.h"
+#include "engine/base/Reports.h"
 #include "engine/emitter/Emitter.h"
 
 void Engine::emitterSetRate(Emitter* emitter, float rate) {
@@ -15,7 +16,9 @@ void Engine::emitterSetActive(Emitter* emitter, bool active) {
 bool Engine::emitterIsActive(Emitter* emitter) { return emitter && emitter->active(); }
 
 void Engine::emitterEmit(Emitter* emitter, int count) {
-    if (emitter) emitter->emit(count, time());
+    if (emitter && !emitter->emit(count, time()))
+        debugPrint("emitterEmit: %d particles are more than an emitter holds (%d); none are emitted.", count,
+                      Emitter::kMaxParticles);
 }
 
 void Engine::emitterSetTexture(Emitter* emitter, Sprite* texture) {

@@ -1,6 +1,8 @@
 // Engine facade: image operations. Coordinates outside the image are ignored (reads answer 0).
 #include "engine/Engine.h"
+#include "engine/base/Reports.h"
 #include "engine/scene/Image.h"
+#include "engine/scene/ImageLimits.h"
 #include "engine/raster/Raster.h"
 
 namespace {
@@ -78,15 +80,21 @@ int Engine::imageGetHeight(Image* image) { return image && image->ensureLoaded()
 int Engine::imageGetBitDepth(Image* image) { return image && image->ensureLoaded() ? image->bitDepth() : 0; }
 
 void Engine::imageSetWidth(Image* image, int width) {
-    if (image) image->setSize(width, image->height());
+    if (image) imageSetSize(image, width, image->height());
 }
 
 void Engine::imageSetHeight(Image* image, int height) {
-    if (image) image->setSize(image->width(), height);
+    if (image) imageSetSize(image, image->width(), height);
 }
 
 void Engine::imageSetSize(Image* image, int width, int height) {
-    if (image) image->setSize(width, height);
+    if (!image) return;
+    if (width > kMaxImageSide || height > kMaxImageSide) {
+        debugPrint("imageSetSize: %d x %d is larger than an image may be (%d a side); the image is kept as it was.",
+                   width, height, kMaxImageSide);
+        return;
+    }
+    image->setSize(width, height);
 }
 
 void Engine::imageSoftenAlpha(Image* image) {

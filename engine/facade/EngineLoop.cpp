@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/base/Reports.h"
 #include "engine/facade/EngineState.h"
+#include "engine/facade/FramerateLimit.h"
 #include "engine/raster/Raster.h"
 #include "platform/Clock.h"
 #include "platform/StartupMarks.h"
@@ -19,17 +21,27 @@ float stepLength(uint32_t framerate) {
     return 1.0f / static_cast<float>(framerate);
 }
 
+// Takes one fixed step from the accumulator; false when none is due. Where the step is below the
+// accumulator's float resolution (a backlog of hours at a high framerate) subtracting it changes
+// nothing and the step would be due for ever: that backlog can never be run, so it is given up
+// and only the part of one step is kept.
+bool takeStep(float& accumulated, float step) {
+    if (!std::isfinite(step) || !(step > 0.0f) || !(accumulated > step)) return false;
+    const float left = accumulated - step;
+    if (!(left < accumulated)) {
+        accumulated = std::fmod(accumulated, step);
+        return false;
+    }
+    accumulated = left;
+    return true;
+}
+
 }  // namespace
 
 int Engine::fixedStepsFor(float accumulated, uint32_t framerate, float* left) {
     const float step = stepLength(framerate);
     int n = 0;
-    if (std::isfinite(step) && step > 0.0f) {
-        while (accumulated > step) {
-            accumulated -= step;
-            ++n;
-        }
-    }
+    while (takeStep(accumulated, step)) ++n;
     if (left) *left = accumulated;
     return n;
 }
@@ -87,12 +99,11 @@ void Engine::update() {
     state_->drawList_.reset();
     if (!state_->paused_) {
         advanceAnimations();
-        if (std::isfinite(step)) {
-            while (state_->stepAccumulator_ > step) {
-                state_->stepAccumulator_ -= step;
-                stepNodes();
-                state_->listener_->onTick();
-            }
+        // A long catch-up gives way to a stop signal, which the next message pump turns into a
+        // close; the steps not run are left in the accumulator.
+        while (!stopSignalled() && takeStep(state_->stepAccumulator_, step)) {
+            stepNodes();
+            state_->listener_->onTick();
         }
         deliverDueRecords(time());
         reportAnimEvents();
@@ -130,7 +141,13 @@ void Engine::render() {
 void Engine::setAutoDraw(bool autoDraw) { state_->autoDraw_ = autoDraw; }
 bool Engine::isRunning() { return state_->running_; }
 bool Engine::isPaused() { return state_->paused_; }
-void Engine::setFramerate(int framerate) { state_->framerate_ = static_cast<uint32_t>(framerate); }
+// Held to the range "user.cfg" is held to: a shorter step makes one update run for minutes.
+void Engine::setFramerate(int framerate) {
+    const int held = framerate < 0 ? 0 : framerate > kHighestFramerate ? kHighestFramerate : framerate;
+    if (held != framerate)
+        debugPrint("setFramerate: %d is outside 0 to %d; %d is used.", framerate, kHighestFramerate, held);
+    state_->framerate_ = static_cast<uint32_t>(held);
+}
 int Engine::getFramerate() { return static_cast<int>(state_->framerate_); }
 
 double Engine::time() { return state_->engineTime_; }

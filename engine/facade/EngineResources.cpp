@@ -1,6 +1,7 @@
 // Engine facade: creating, loading, releasing and finding the engine's objects, and the scene
 // roots. Types whose classes are not built yet keep neutral answers.
 #include "engine/Engine.h"
+#include "engine/console/CommandInterpreter.h"
 #include "engine/facade/EngineState.h"
 #include "engine/emitter/Emitter.h"
 #include "engine/facade/EngineServices.h"
@@ -60,6 +61,7 @@ void forget(Engine& e, Resource* node) {
 void release(Engine& e, Resource* node) {
     if (!node || !e.state().allNodes_.contains(node)) return;
     forget(e, node);
+    e.commands().forgetNode(node);
     node->clear();
     delete node;
 }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -150,6 +152,27 @@ bool PackSet::mountOne(const std::string& fileName) {
     pack->stream = f;
     packs_.push_back(std::move(pack));
     return true;
+}
+
+bool PackSet::check(const std::string& fileName, std::string& why) {
+    std::FILE* f = std::fopen(platform::resolvePath(fileName).c_str(), "rb");
+    if (!f) {
+        why = errno == ENOENT ? "is missing" : std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    uint64_t size = 0;
+    std::vector<pack::Entry> entries;
+    std::string reason;
+    bool ok = true;
+    if (!isRegularFile(f, &size)) {
+        why = "is not a file";
+        ok = false;
+    } else if (!pack::readDirectory(f, size, entries, reason)) {
+        why = "is damaged: " + reason;
+        ok = false;
+    }
+    std::fclose(f);
+    return ok;
 }
 
 void PackSet::unmountAll() {

@@ -82,6 +82,9 @@ public:
     void mount(const char* shortName);
     // Closes every pack, then every resource file still open.
     void unmountAll();
+    // Whether `fileName` is a pack that mounts; false with what is wrong with it in `why`
+    // ("is missing", "is not a file", "is damaged: <reason>").
+    static bool check(const std::string& fileName, std::string& why);
 
     // Folder + name, then folder + 0..31 + name, then the packs' entries (key folder + name,
     // compared without case). Answers a new open file on the open list, or null.

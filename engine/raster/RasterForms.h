@@ -6,6 +6,16 @@
 
 enum class RasterForm : int { Plain = 0, Sse2 = 1, Avx2 = 2, Avx512 = 3 };
 
+// The processor features the choice of form depends on.
+struct CpuFeatures {
+    bool avx2 = false;
+    bool avx512f = false;   // the 512-bit foundation
+    bool avx512bw = false;  // the 512-bit byte and word operations the blends use
+};
+
+// The widest form a processor with `features` runs in full (SSE2 is always there on x86-64).
+RasterForm rasterFormFor(const CpuFeatures& features);
+
 // The form the blends use now: the best the processor runs (checked once), or Plain when forced.
 RasterForm rasterForm();
 // Whether this processor runs the form (Plain and SSE2 always on x86-64; each wider form needs the
@@ -29,4 +39,11 @@ void addAvx512(const RasterContext&, const uint32_t*, uint32_t*, int, int, int, 
 
 RasterRoutine normalIn(RasterForm form);
 RasterRoutine addIn(RasterForm form);
+
+// The blends a processor with `features` gets.
+struct Routines {
+    RasterRoutine normal;
+    RasterRoutine add;
+};
+Routines routinesFor(const CpuFeatures& features);
 }  // namespace raster

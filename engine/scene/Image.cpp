@@ -1,5 +1,6 @@
 // Image: lazy loading, sharing, pixel conversion, soften and rotated copies.
 #include "engine/scene/Image.h"
+#include "engine/scene/ImageLimits.h"
 
 #include <cmath>
 #include <cstdio>
@@ -76,8 +77,9 @@ uint32_t* Image::pixelAt(int x, int y) {
 }
 
 void Image::setSize(int width, int height) {
-    width = width < 0 ? 0 : (width > 0xFFFF ? 0xFFFF : width);
-    height = height < 0 ? 0 : (height > 0xFFFF ? 0xFFFF : height);
+    // The facade refuses larger sizes with a line; this bound keeps every other caller inside it.
+    width = width < 0 ? 0 : (width > kMaxImageSide ? kMaxImageSide : width);
+    height = height < 0 ? 0 : (height > kMaxImageSide ? kMaxImageSide : height);
     auto block = std::make_shared<PixelBlock>();
     block->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     adopt(std::move(block), width, height, 32);
@@ -124,7 +126,7 @@ void Image::rotatedCopyFrom(Image& source, float degrees) {
     const int w = source.width_;
     const int h = source.height_;
     int d = static_cast<int>(std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h));
-    if (d > 0xFFFF) d = 0xFFFF;  // the largest side an image can have
+    if (d > kMaxImageSide) d = kMaxImageSide;  // the largest side an image can have; the corners are cut
     // Keep a reference: the source's pixels stay alive while we read them.
     const std::shared_ptr<PixelBlock> src = source.block_;
     setSize(d, d);

@@ -4,6 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
+#include "engine/files/GameData.h"
 #include "lib/om_apifunctions.h"
 
 int gameMain();
@@ -31,6 +32,11 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 int main() {
     if (!Engine::startPlatform()) {
         std::fprintf(stderr, "Pelmo: no video backend could start\n");
+        return 255;
+    }
+    // Without its data the game would open a black window that never ends.
+    if (!checkGameData(Engine::kShortName)) {
+        Engine::stopPlatform();
         return 255;
     }
     static Engine engine;

@@ -185,6 +185,7 @@ void GameScreen::resetLevel() {
     for (auto& bonus : bonuses_)
         if (bonus) bonus->hide();
     levelComplete_ = false;
+    levelEnding_ = false;
 }
 
 void GameScreen::placeCreature(Creature& creature) {
@@ -321,6 +322,10 @@ void GameScreen::onLeftButtonDown(int x, int y) {
 }
 
 void GameScreen::leaveForMenu() {
+    // Once the level is over its end runs on messages to this screen (the food pops, the exit
+    // effect, the fade to the scoreboard). The menu would take them as the listener and drop
+    // them: no end would ever come, and with the level over the menu offers no way back.
+    if (levelEnding_) return;
     engine_.soundStop(sounds_[kSndChomperLoop]);
     if (shared_.menu()) shared_.menu()->show();
 }

@@ -191,6 +191,7 @@ public:
     // --- read by tests, the benchmark and the other screens ---
     bool isPaused() const { return paused_; }
     bool isLevelComplete() const { return levelComplete_; }
+    bool isLevelEnding() const { return levelEnding_; }
     Glorper* getPlayer() const { return player_; }
     Chomper* getChomper() const { return chomper_.get(); }
     Creature* opponentOf(const Creature& creature) const;
@@ -299,6 +300,8 @@ private:
     bool paused_ = false;
     bool tutorialLevel_ = false;
     bool levelComplete_ = false;
+    // From the clock running out or the goal taken until the next level is set up.
+    bool levelEnding_ = false;
     bool clickTaken_ = false;
     // A level was set up during this run (the saved progress is only rewritten then).
     bool levelSetUp_ = false;

@@ -228,13 +228,15 @@ void GameScreen::endWaterWalls() {
 // --- songs ---
 
 void GameScreen::loadSongs() {
-    // The count is a hand-editable setting: the songs are those it counts up to the first one
-    // that has no name (a song without a name cannot be found), so a wild count ends at the names
-    // that exist. A stop signal leaves the rest unloaded.
-    const int n = engine_.getVarInt(FixedString("songCount"));
+    // The count is a hand-editable setting: a number without a name (a gap left by an edit) is
+    // passed over and the songs named after it still load. A wild count is held to what any
+    // settings file could name, and a stop signal leaves the rest unloaded.
+    constexpr int kMostSongs = 4096;
+    const int count = engine_.getVarInt(FixedString("songCount"));
+    const int n = count > kMostSongs ? kMostSongs : count;
     for (int i = 0; i < n && !Engine::stopSignalled(); ++i) {
         const FixedString name = engine_.getVarString(keyOf("song%d", i));
-        if (name.empty()) break;
+        if (name.empty()) continue;
         songs_.push_back(engine_.loadMusic(name));
     }
     frantic_ = engine_.loadMusic(FixedString("frantic"));

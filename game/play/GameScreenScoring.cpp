@@ -159,6 +159,7 @@ void GameScreen::endLevel() {
 // --- level end and progress ---
 
 void GameScreen::timeUp() {
+    levelEnding_ = true;
     if (engine_.nodeIsAnimated(root_)) {
         levelRunning_ = false;
         return;
@@ -178,6 +179,7 @@ void GameScreen::takeGoal(Creature& taker) {
     effects_.sparkleAt(&taker);
     bonuses_[kGoalBonus]->startEffect();
     levelComplete_ = true;
+    levelEnding_ = true;
     if (resultOfGoal(engine_, level_) == LevelResult::GameWon) winGame();
     else winLevel();
 }

@@ -27,6 +27,13 @@ public:
     void warpMouse(WindowState& state, int x, int y) override;
     void raise(WindowState& state) override {}
     int messageBox(const char* text, const char* caption, UINT type) override { return -1; }
+    // No display unless a test gives one its sizes.
+    bool usableDisplaySize(int* width, int* height) const override {
+        return answerSize(usableWidth, usableHeight, width, height);
+    }
+    bool displaySize(int* width, int* height) const override {
+        return answerSize(displayWidth, displayHeight, width, height);
+    }
 
     // What tests look at and set.
     std::vector<uint32_t> lastFrame;
@@ -36,8 +43,19 @@ public:
     int mouseX = 0;
     int mouseY = 0;
     bool cursorVisible = true;
+    int displayWidth = 0;
+    int displayHeight = 0;
+    int usableWidth = 0;
+    int usableHeight = 0;
 
 private:
+    static bool answerSize(int w, int h, int* width, int* height) {
+        if (w <= 0 || h <= 0) return false;
+        *width = w;
+        *height = h;
+        return true;
+    }
+
     std::vector<HWND> windows_;
 };
 

@@ -173,6 +173,15 @@ public:
         return true;
     }
 
+    bool displaySize(int* width, int* height) const override {
+        if (!display_) return false;
+        SDL_Rect whole{};
+        if (SDL_GetDisplayBounds(0, &whole) != 0 || whole.w <= 0 || whole.h <= 0) return false;
+        *width = whole.w;
+        *height = whole.h;
+        return true;
+    }
+
     bool setFullscreen(WindowState& state, bool fullscreen) override {
         SdlWindow* w = sdl(state);
         if (!w) return false;

@@ -17,6 +17,7 @@
 #include "anim_support.h"
 #include "files_test_support.h"
 #include "platform/Backends.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "platform/StopSignals.h"
 
 namespace {
@@ -519,6 +520,37 @@ TEST_F(SettingsTest, SettingsFromFilesAreHeldToWorkableRanges) {
         EXPECT_EQ(debug.lines().size(), c.reported ? 1u : 0u) << c.line;
         if (c.reported) EXPECT_NE(err.find(c.key), std::string::npos) << err;
     }
+}
+
+// The game's size is held to the part of the display a window can take, and in full screen, where
+// the game covers the panels, to the whole display.
+TEST_F(SettingsTest, TheDisplaySizeIsHeldToTheUsableAreaOrInFullScreenToTheDisplay) {
+    struct Case {
+        const char* settings;
+        int width, height;
+        bool reported;
+    } cases[] = {
+        {"fullscreen=1\ndisplayWidth=1024\ndisplayHeight=768\n", 1024, 768, false},
+        {"fullscreen=0\ndisplayWidth=1024\ndisplayHeight=768\n", 1024, 738, true},
+        {"fullscreen=1\ndisplayWidth=4000\ndisplayHeight=4000\n", 1024, 768, true},
+        {"fullscreen=0\ndisplayWidth=800\ndisplayHeight=600\n", 800, 600, false},
+    };
+    platform::HeadlessBackend* backend = platform::headlessBackend();
+    ASSERT_NE(backend, nullptr);
+    for (const Case& c : cases) {
+        stop();
+        backend->displayWidth = 1024;
+        backend->displayHeight = 768;
+        backend->usableWidth = 1024;
+        backend->usableHeight = 738;  // a 30-pixel panel
+        writeFile("user.cfg", c.settings);
+        DebugLines debug;
+        start();
+        EXPECT_EQ(engine_->getVarInt("displayWidth"), c.width) << c.settings;
+        EXPECT_EQ(engine_->getVarInt("displayHeight"), c.height) << c.settings;
+        EXPECT_EQ(!debug.lines().empty(), c.reported) << c.settings;
+    }
+    backend->displayWidth = backend->displayHeight = backend->usableWidth = backend->usableHeight = 0;
 }
 
 // The volumes a hand-edited "user.cfg" gives, through a real start-up and shutdown: no number and

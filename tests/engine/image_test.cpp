@@ -1,7 +1,10 @@
 // Image pixels: access, conversion, sharing, copies, soften and rotation.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/scene/Image.h"
+#include "anim_support.h"
 #include "scene_support.h"
 
 namespace {
@@ -29,6 +32,43 @@ TEST_F(ImageOps, PixelsAreWrittenAsTruncatedBytesAndReadBackScaled) {
     }
     e.imageClear(img, 0, 0, 1, 1);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(p[i], bgra(255, 0, 0, 255)) << i;
+}
+
+TEST_F(ImageOps, SizesNoMachineCanHoldAreRefusedWithALine) {
+    const struct {
+        const char* name;
+        int width, height;
+        bool refused;
+    } cases[] = {
+        {"a console's 65535 a side", 65535, 65535, true},
+        {"one side too wide", 16385, 1, true},
+        {"one side too tall", 1, 20000, true},
+        {"the largest side", 16384, 1, false},
+        {"a negative side is empty", -4, 3, false},
+    };
+    for (const auto& c : cases) {
+        Image* img = e.createImage();
+        e.imageSetSize(img, 2, 3);
+        DebugLines debug;
+        e.imageSetSize(img, c.width, c.height);
+        EXPECT_EQ(debug.contains("larger than an image may be"), c.refused) << c.name;
+        if (c.refused) {
+            EXPECT_EQ(e.imageGetWidth(img), 2) << c.name;
+            EXPECT_EQ(e.imageGetHeight(img), 3) << c.name;
+        } else {
+            EXPECT_EQ(e.imageGetWidth(img), c.width < 0 ? 0 : c.width) << c.name;
+        }
+        e.releaseImage(img);
+    }
+    // The single-side setters are held alike.
+    Image* img = e.createImage();
+    e.imageSetSize(img, 2, 3);
+    DebugLines debug;
+    e.imageSetWidth(img, 65535);
+    e.imageSetHeight(img, 65535);
+    EXPECT_EQ(debug.lines().size(), 2u);
+    EXPECT_EQ(e.imageGetWidth(img), 2);
+    EXPECT_EQ(e.imageGetHeight(img), 3);
 }
 
 TEST_F(ImageOps, ImagesOfOneFileSharePixelsAndOutliveEachOther) {

@@ -4,8 +4,10 @@
 
 #include <csignal>
 #include <functional>
+#include <string>
 
 #include "engine/Engine.h"
+#include "anim_support.h"
 #include "engine_spine_helpers.h"
 #include "platform/Window.h"
 
@@ -46,13 +48,54 @@ TEST(FixedSteps, StrictlyGreaterThanTheStep) {
         {5.0f, 0, 0},    // framerate 0: infinite step
         {5.0f, static_cast<uint32_t>(-1), 0},  // below 0 must not run billions of steps
         {0.45f, 10, 4},
+        // A backlog below whose float resolution a step vanishes: none can run, none is due.
+        {1.0e6f, 1000, 0},
+        {3.0e4f, 1000000, 0},
     };
     for (const Case& c : cases) {
         float left = -1.0f;
         EXPECT_EQ(Engine::fixedStepsFor(c.accumulated, c.framerate, &left), c.steps)
             << c.accumulated << " at " << c.framerate;
         EXPECT_GE(left, 0.0f);
+        if (c.framerate > 0 && static_cast<int32_t>(c.framerate) > 0)
+            EXPECT_LE(left, 1.0f / static_cast<float>(c.framerate)) << c.accumulated << " at " << c.framerate;
     }
+}
+
+TEST(MainLoop, SetFramerateHoldsTheSettingsRange) {
+    const struct {
+        int given;
+        int held;
+    } cases[] = {{2147483647, 1000}, {1001, 1000}, {1000, 1000}, {60, 60}, {0, 0}, {-1, 0}, {-2147483647 - 1, 0}};
+    for (const auto& c : cases) {
+        HeadlessEngine h;
+        DebugLines debug;
+        h.engine().setFramerate(c.given);
+        EXPECT_EQ(h.engine().getFramerate(), c.held) << c.given;
+        EXPECT_EQ(debug.contains("outside 0 to 1000"), c.given != c.held) << c.given;
+    }
+}
+
+// A stop signal during a long catch-up ends the steps at once, and the run in the next pump.
+TEST(MainLoop, AStopSignalEndsALongCatchUp) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    e.setFramerate(1000);
+    ScriptedListener l;
+    e.setListener(&l);
+    l.frame = [&] {
+        if (l.passes == 0) h.clock().advanceSeconds(1000.0);
+    };
+    l.tick = [&] {
+        if (l.ticks == 10) raise(SIGTERM);
+    };
+    l.drawn = [&] {
+        if (l.passes > 10) e.stop();  // a safety net: the signal must end the run first
+    };
+    e.run();
+    EXPECT_EQ(l.ticks, 10);
+    EXPECT_EQ(l.quits, 1);
+    EXPECT_LE(l.passes, 2);
 }
 
 TEST(MainLoop, OnlyTheDrawingPhaseAdvancesTheClock) {

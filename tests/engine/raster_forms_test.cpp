@@ -54,6 +54,31 @@ std::vector<uint32_t> run(RasterRoutine r, const RasterContext& ctx, const std::
     return dst;
 }
 
+// Which blends each processor gets, through the feature set rather than the real processor.
+TEST(RasterForms, EachFeatureSetGetsTheWidestFamilyItRunsInFull) {
+    using namespace raster;
+    const struct {
+        const char* name;
+        CpuFeatures features;  // avx2, avx512f, avx512bw
+        RasterForm form;
+        RasterRoutine normal, add;
+    } cases[] = {
+        {"sse2 only", {false, false, false}, RasterForm::Sse2, normalSse2, addSse2},
+        {"avx2", {true, false, false}, RasterForm::Avx2, normalAvx2, addAvx2},
+        {"avx2 and the 512-bit foundation without byte-word ops", {true, true, false}, RasterForm::Avx2, normalAvx2,
+         addAvx2},
+        {"avx2 and byte-word ops without the foundation", {true, false, true}, RasterForm::Avx2, normalAvx2, addAvx2},
+        {"full 512-bit set", {true, true, true}, RasterForm::Avx512, normalAvx512, addAvx512},
+        {"512-bit foundation alone", {false, true, false}, RasterForm::Sse2, normalSse2, addSse2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rasterFormFor(c.features), c.form) << c.name;
+        const Routines r = routinesFor(c.features);
+        EXPECT_EQ(r.normal, c.normal) << c.name;
+        EXPECT_EQ(r.add, c.add) << c.name;
+    }
+}
+
 TEST(RasterForms, EveryFormGivesThePlainBytes) {
     std::mt19937 rng(1234);
     for (const Blend& blend : kBlends)

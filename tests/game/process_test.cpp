@@ -176,6 +176,42 @@ TEST_F(PelmoProcess, WithoutADisplayItSaysSoAndFails) {
     EXPECT_FALSE(fs::exists(run_ + "/user.cfg"));
 }
 
+// The shipped layout with its one data pack gone or damaged: one error box that names the pack and
+// its fault, and a failed exit instead of a black window that runs on.
+TEST_F(PelmoProcess, AMissingOrDamagedDataPackIsNamedAndTheGameFails) {
+    const std::string pack = run_ + "/Pelmo0.apk";
+    const std::string whole = readText(pack);
+    ASSERT_GT(whole.size(), 1000u);
+    const struct {
+        const char* name;
+        std::string bytes;  // written over the pack; empty: the pack is removed
+        const char* fault;
+    } cases[] = {
+        {"missing", "", "is missing"},
+        {"truncated", whole.substr(0, whole.size() / 2), "is damaged"},
+        {"cut to its first bytes", whole.substr(0, 10), "is damaged"},
+        {"a zip archive", std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + std::string(200, 'z'), "is damaged"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(pack);
+        if (!c.bytes.empty()) {
+            std::FILE* f = std::fopen(pack.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+            std::fclose(f);
+        }
+        Child child = start(run_ + "/Pelmo", run_, kHeadless, absolute("pack"));
+        ASSERT_GT(child.pid, 0) << c.name;
+        int status = 0;
+        ASSERT_TRUE(waitForExit(child, kExitSeconds, &status)) << c.name << ": ran on without its data";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << c.name << ": " << describe(status);
+        const std::string err = readText(child.errPath);
+        EXPECT_EQ(countOf(err, "[Error] The game's data pack \"Pelmo0.apk\" " + std::string(c.fault)), 1)
+            << c.name << "\n" << err;
+        EXPECT_FALSE(fs::exists(run_ + "/user.cfg")) << c.name;
+    }
+}
+
 TEST_F(PelmoProcess, ADamagedOrUnusableLibraryIsReportedOnceAndTheGameRuns) {
     const std::string library = run_ + "/Ombrisk/Ombrisk.dll";
     const std::string good = absolute("good.dll");
@@ -321,9 +357,9 @@ TEST_F(PelmoOnDisplay, AWindowLargerThanTheDisplayIsHeldToTheDisplay) {
     EXPECT_TRUE(waitForExit(c, kExitSeconds, &status));
     const std::string err = readText(absolute("large.err"));
     EXPECT_TRUE(endedWell(status)) << describe(status) << "\n" << err;
-    EXPECT_EQ(countOf(err, "displayWidth=8192 is larger than the display's usable 1024 x 768; 1024 is used."), 1)
+    EXPECT_EQ(countOf(err, "displayWidth=8192 is larger than the display's whole 1024 x 768; 1024 is used."), 1)
         << err;
-    EXPECT_EQ(countOf(err, "displayHeight=8192 is larger than the display's usable 1024 x 768; 768 is used."), 1)
+    EXPECT_EQ(countOf(err, "displayHeight=8192 is larger than the display's whole 1024 x 768; 768 is used."), 1)
         << err;
 }
 

@@ -13,6 +13,7 @@
 #include "console_support.h"
 #include "engine/facade/EngineCommands.h"
 #include "engine/scene/Image.h"
+#include "engine/scene/Sprite.h"
 #include "engine/settings/ConfigStore.h"
 #include "engine/text/TextNode.h"
 
@@ -114,6 +115,25 @@ TEST_F(CommandTest, ReleaseAndNodeKinds) {
     EXPECT_EQ(e().findNode("a"), nullptr);
     EXPECT_NE(e().findNode("b"), nullptr);
     EXPECT_EQ(e().findNode("s"), nullptr);
+}
+
+// The game keeps plain pointers to the nodes it made: a command may free only what commands made.
+TEST_F(CommandTest, ReleasesOfTheGamesOwnNodesAreRefused) {
+    Shape* root = e().createShape();
+    e().nodeSetName(root, "menu_root");
+    Sprite* picture = e().createSprite();
+    e().nodeSetName(picture, "background");
+    printed();
+    for (const char* line : {"releaseShape menu_root", "releaseSprite background", "releaseShape background"}) {
+        EXPECT_FALSE(run(line)) << line;
+        const std::vector<std::string> out = printed();
+        ASSERT_EQ(out.size(), 1u) << line;
+        EXPECT_NE(out[0].find("belongs to the game and is not released"), std::string::npos) << out[0];
+    }
+    EXPECT_EQ(e().findNode("menu_root"), root);
+    EXPECT_EQ(e().findNode("background"), picture);
+    e().releaseShape(root);
+    e().releaseSprite(picture);
 }
 
 TEST_F(CommandTest, OneNodeAndNumbers) {

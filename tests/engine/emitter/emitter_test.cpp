@@ -10,6 +10,7 @@
 #include "engine/facade/EngineState.h"
 #include "engine/emitter/EmitterFile.h"
 #include "engine/scene/Sprite.h"
+#include "engine/anim_support.h"
 #include "engine/scene_support.h"
 
 namespace {
@@ -98,6 +99,32 @@ TEST_F(EmitterTest, DeadParticlesAreHiddenAndReusedFirst) {
     EXPECT_EQ(em->particles()[0].sprite, first);
     EXPECT_EQ(first->visible_, 1.0f);
     EXPECT_DOUBLE_EQ(em->particles()[0].deathTime, 4.0);
+}
+
+// Each emission goes on where the last search for a dead particle stopped: emitting n particles
+// into an emitter of m looks at no more than m + n slots, never m for each particle.
+TEST_F(EmitterTest, EmittingLooksAtEachSlotOnce) {
+    Emitter* em = plainEmitter(2.0f);
+    em->emit(20000, 0.0);
+    EXPECT_EQ(em->particles().size(), 20000u);
+    EXPECT_LE(em->lastEmitScan(), 20000u);
+    // Every other particle dead at 1.5: the dead ones are reused in order, then new ones added.
+    for (size_t i = 0; i < em->particles().size(); i += 2)
+        const_cast<Particle&>(em->particles()[i]).deathTime = 1.0;
+    em->emit(10010, 1.5);
+    EXPECT_EQ(em->particles().size(), 20010u);
+    EXPECT_LE(em->lastEmitScan(), 20000u + 10010u);
+    for (size_t i = 0; i < 20000; i += 2) ASSERT_DOUBLE_EQ(em->particles()[i].deathTime, 3.5) << i;
+}
+
+TEST_F(EmitterTest, CountsNoMachineCanHoldAreRefusedWithALine) {
+    Emitter* em = plainEmitter(2.0f);
+    DebugLines debug;
+    e.emitterEmit(em, 2147483647);
+    EXPECT_TRUE(debug.contains("more than an emitter holds"));
+    EXPECT_TRUE(em->particles().empty());
+    EXPECT_FALSE(em->emit(Emitter::kMaxParticles + 1, 0.0));
+    EXPECT_TRUE(em->particles().empty());
 }
 
 struct FadeCase {

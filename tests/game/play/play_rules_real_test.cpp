@@ -384,6 +384,26 @@ TEST_F(PlayRules, MessagesReachTheirOperations) {
     EXPECT_TRUE(rig_->runUntil([&] { return engine().getListener() == &rig_->scoreboard(); }, 2 * kSecond));
 }
 
+// The board's menu button pressed as the clock runs out, while the food pops: the level is over and
+// its end comes by messages to the play screen, so the button waits and GAME OVER still comes.
+TEST_F(PlayRules, TheMenuButtonAsTheClockRunsOutLeavesTheLevelsEndToCome) {
+    GameScreen& play = startPlaying();
+    ASSERT_TRUE(play.getLevel().isTimed());
+    play.getLevel().setTimeLeft(0.01f);
+    play.updateRules();
+    ASSERT_FALSE(play.isLevelRunning());
+    ASSERT_TRUE(engine().isScheduled(kMsgEndLevel));
+    rig_->runUntil([] { return false; }, kSecond / 4);
+    for (int press = 0; press < 2; ++press) {
+        play.onButtonUp(play.getMenuButton());
+        play.onChar(27);
+        EXPECT_EQ(engine().getListener(), &play) << "press " << press;
+        rig_->runUntil([] { return false; }, 2);
+    }
+    EXPECT_TRUE(rig_->runUntil([&] { return engine().getListener() == &rig_->scoreboard(); }, 10 * kSecond))
+        << "the pops, the fade-out and the scoreboard follow";
+}
+
 TEST_F(PlayRules, TheLevelEndWaitsForAnOpenTip) {
     fresh(false);
     GameScreen& play = startPlaying();

@@ -117,4 +117,27 @@ TEST(GameLoadingOnShippedData, AWildSongCountEndsAtTheNamedSongs) {
     EXPECT_EQ(SinkLines::misses(), "");
 }
 
+// A hand-edited file that names songs after a gap: the gap is passed over, every named song loads.
+TEST(GameLoadingOnShippedData, SongsNamedAfterAGapStillLoad) {
+    DataEngine data;
+    ASSERT_TRUE(data.ready()) << "the build's run folder with the game's data is missing";
+    Engine& e = data.engine();
+    const int shipped = e.getVarInt(FixedString("songCount"));
+    ASSERT_GE(shipped, 3);
+    // The first song's name moves past the end of the shipped ones, leaving two gaps.
+    const FixedString first = e.getVarString(FixedString("song0"));
+    e.setVarString(FixedString("song0"), FixedString(""));
+    e.createVar(FixedString(("song" + std::to_string(shipped + 1)).c_str()), first, true);
+    e.setVarInt(FixedString("songCount"), shipped + 2);
+    SinkLines sink;
+    GameShared shared(e);
+    std::unique_ptr<PlayScreen> play = makePlayScreen(e, shared);
+    auto* game = dynamic_cast<GameScreen*>(play.get());
+    ASSERT_NE(game, nullptr);
+    play->load();
+    e.setListener(nullptr);
+    EXPECT_EQ(static_cast<int>(game->getSongs().size()), shipped);
+    EXPECT_EQ(SinkLines::misses(), "");
+}
+
 }  // namespace
