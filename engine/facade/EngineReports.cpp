@@ -17,7 +17,7 @@ reports::DebugSink g_debugSink = nullptr;
 
 // The engine keeps no allocation count; the statistics line has always shown all bits set.
 constexpr unsigned kAllocationCount = 4294967295u;
-// Presents of the loading panel a second from pumps alone.
+// Presents of the loading panel a second, at most.
 constexpr int64_t kLoadPanelRate = 60;
 
 void toConsole(const char* line) {
@@ -35,6 +35,22 @@ void toDebugger(const char* line) {
 void toStdout(const char* line) {
     std::fputs(line, stdout);
     std::fflush(stdout);
+}
+
+void repaintLoadPanel(EngineState& state) {
+    // Every present waits out the rest of its display frame. Repaints come with every resource
+    // loaded and every step of text or progress, far more often than a display shows frames:
+    // presenting each one held loading to one step a frame (six seconds for the game's first
+    // level, a third of a second of start-up). The panel is presented when it is first shown and
+    // then only once a frame's time has passed since its last present ended, so no present waits;
+    // the panel itself is redrawn at every step, and the next present shows the latest.
+    platform::ClockSource& clock = platform::clock();
+    const int64_t frame = clock.frequency() / kLoadPanelRate;
+    int64_t& last = state.loadPanelPresentedAt_;
+    const bool due = last == EngineState::kLoadPanelNotPresented || clock.counter() - last >= frame;
+    state.loadWindow_.paint(state.frameBuffer_, due);
+    if (!due) return;
+    last = clock.counter();
 }
 
 }  // namespace
@@ -100,7 +116,8 @@ void Engine::showLoadWindow() {
     state_->loadWindow_.windowWasVisible = IsWindowVisible(state_->window_);
     if (!state_->loadWindow_.windowWasVisible) ShowWindow(state_->window_, true);
     state_->loadWindow_.setShown(true);
-    state_->loadWindow_.paint(state_->frameBuffer_);
+    state_->loadPanelPresentedAt_ = EngineState::kLoadPanelNotPresented;
+    repaintLoadPanel(*state_);
 }
 
 void Engine::hideLoadWindow() {
@@ -114,12 +131,12 @@ void Engine::hideLoadWindow() {
 
 void Engine::setLoadText(const FixedString& text) {
     state_->loadWindow_.setText(text);
-    state_->loadWindow_.paint(state_->frameBuffer_);
+    repaintLoadPanel(*state_);
 }
 
 void Engine::setLoadProgress(float progress) {
     state_->loadWindow_.setProgress(progress);
-    state_->loadWindow_.paint(state_->frameBuffer_);
+    repaintLoadPanel(*state_);
 }
 
 void Engine::pumpLoadWindow() {
@@ -127,15 +144,7 @@ void Engine::pumpLoadWindow() {
     // the game window's messages wait for the main loop.
     MSG msg;
     PeekMessage(&msg, state_->window_, false);
-    // A pump comes with every resource loaded, far more often than a display shows frames, and each
-    // present waits out the rest of its frame: presenting on every pump held loading to one
-    // resource a frame (six seconds for the game's first level). The panel is presented again
-    // only when a frame's time has passed since the last pump's present ended.
-    platform::ClockSource& clock = platform::clock();
-    const int64_t frame = clock.frequency() / kLoadPanelRate;
-    if (state_->loadPanelPumpedAt_ != 0 && clock.counter() - state_->loadPanelPumpedAt_ < frame) return;
-    state_->loadWindow_.paint(state_->frameBuffer_);
-    state_->loadPanelPumpedAt_ = clock.counter();
+    repaintLoadPanel(*state_);
 }
 
 void EngineServices::createLoadWindow(Engine& engine) {

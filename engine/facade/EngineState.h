@@ -87,8 +87,9 @@ struct EngineState {
     Schedule schedule_;
     // loading window
     LoadWindow loadWindow_;
-    // Clock counter when a pump last finished presenting the panel (0: not yet).
-    int64_t loadPanelPumpedAt_ = 0;
+    // Clock counter when the panel was last presented (kLoadPanelNotPresented: not since shown).
+    static constexpr int64_t kLoadPanelNotPresented = INT64_MIN;
+    int64_t loadPanelPresentedAt_ = kLoadPanelNotPresented;
     // scene: object lists, rasteriser routines and render settings
     SceneState scene_;
     // resource files, packs, typed resource paths and the settings store

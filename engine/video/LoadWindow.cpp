@@ -56,9 +56,9 @@ void LoadWindow::drawPanel() {
     tinyfont::drawText(panel_, kWidth, kHeight, kTextX - half, kTextY, caption_, kTextColour);
 }
 
-void LoadWindow::paint(const uint32_t* frame) {
+void LoadWindow::paint(const uint32_t* frame, bool present) {
     drawPanel();
-    if (!shown_ || !window_ || displayWidth_ <= 0 || displayHeight_ <= 0) return;
+    if (!present || !shown_ || !window_ || displayWidth_ <= 0 || displayHeight_ <= 0) return;
     const size_t n = static_cast<size_t>(displayWidth_) * static_cast<size_t>(displayHeight_);
     screen_.resize(n);
     if (frame)

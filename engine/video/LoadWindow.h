@@ -29,9 +29,9 @@ public:
     void setProgress(float progress) { progress_ = progress; }
     float progress() const { return progress_; }
 
-    // Redraws the panel and, while shown, presents it over `frame` (the game's picture, or null
-    // for black) without changing the frame itself.
-    void paint(const uint32_t* frame);
+    // Redraws the panel and, while shown and asked to, presents it over `frame` (the game's
+    // picture, or null for black) without changing the frame itself.
+    void paint(const uint32_t* frame, bool present = true);
 
     // The panel as last painted (kWidth x kHeight pixels) and its line of text.
     const uint32_t* panel() const { return panel_; }

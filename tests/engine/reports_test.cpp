@@ -178,6 +178,7 @@ TEST_F(LoadPanel, ShownOverTheCentreOfTheGameWindowAndGoneWhenHidden) {
     EXPECT_EQ(e().getFrameBuffer()[y0 * kW + x0], 0xFFFFFFFFu) << "the frame buffer itself is left alone";
 
     const int before = platform::headlessBackend()->presents;
+    h.clock().advanceSeconds(1.0 / 60.0);
     e().pumpLoadWindow();
     EXPECT_EQ(platform::headlessBackend()->presents, before + 1);
     e().present();  // a repaint of the game window keeps the panel on top
@@ -192,21 +193,46 @@ TEST_F(LoadPanel, ShownOverTheCentreOfTheGameWindowAndGoneWhenHidden) {
     EXPECT_EQ(screenAt(x0, y0), 0xFFFFFFFFu);
 }
 
-TEST_F(LoadPanel, PumpsPresentThePanelAtMostOnceAFrame) {
+TEST_F(LoadPanel, RepaintsPresentThePanelAtMostOnceAFrameAndNeverWait) {
+    const auto presents = [] { return platform::headlessBackend()->presents; };
+    const int x0 = kW / 2 - LoadWindow::kWidth / 2;
+    const int y0 = kH / 2 - LoadWindow::kHeight / 2;
+    const int barEnd = x0 + LoadWindow::kWidth * 3 / 4;  // a top-row pixel the bar reaches at 90%
+    e().setLoadProgress(0.0f);
+    const int before = presents();
     e().showLoadWindow();
-    const int shown = platform::headlessBackend()->presents;
-    // Resources loaded within one frame: the first pump presents, the rest only look at messages.
-    for (int i = 0; i < 20; ++i) e().pumpLoadWindow();
-    EXPECT_EQ(platform::headlessBackend()->presents, shown + 1);
+    EXPECT_EQ(presents(), before + 1) << "the panel is presented as soon as it is shown";
+    EXPECT_EQ(screenAt(barEnd, y0), LoadWindow::kGrey);
+
+    // Resources, texts and steps of progress within one frame: drawn, not presented, no waiting.
+    const int64_t start = h.clock().counter();
+    for (int i = 0; i < 20; ++i) {
+        e().pumpLoadWindow();
+        e().setLoadText("Loading game...");
+        e().setLoadProgress(0.9f);
+    }
+    EXPECT_EQ(presents(), before + 1);
+    EXPECT_EQ(h.clock().counter(), start) << "a repaint within the frame waited";
+    EXPECT_STREQ(panel().caption(), "Loading game...90%") << "the panel itself follows every step";
     h.clock().advanceSeconds(1.0 / 120.0);
     e().pumpLoadWindow();
-    EXPECT_EQ(platform::headlessBackend()->presents, shown + 1) << "half a frame later";
+    EXPECT_EQ(presents(), before + 1) << "half a frame later";
+
+    // A frame after the last present, the next repaint, whichever it is, presents the latest panel.
     h.clock().advanceSeconds(1.0 / 120.0);
-    e().setLoadProgress(0.5f);  // a new progress is shown at once, whatever the pumps did
-    EXPECT_EQ(platform::headlessBackend()->presents, shown + 2);
+    e().setLoadText("Loading level...");
+    EXPECT_EQ(presents(), before + 2);
+    EXPECT_EQ(screenAt(barEnd, y0), LoadWindow::kDarkBlue);
+    h.clock().advanceSeconds(1.0 / 60.0);
     e().pumpLoadWindow();
-    EXPECT_EQ(platform::headlessBackend()->presents, shown + 3) << "a whole frame after the last pump";
-    EXPECT_EQ(screenAt(kW / 2 - LoadWindow::kWidth / 2, kH / 2), LoadWindow::kDarkBlue);
+    EXPECT_EQ(presents(), before + 3) << "a pump a whole frame after the last present";
+
+    // Shown again at once after a hide, however recent the last present was.
+    e().hideLoadWindow();
+    const int hidden = presents();
+    e().showLoadWindow();
+    EXPECT_EQ(presents(), hidden + 1);
+    EXPECT_EQ(screenAt(x0, y0), LoadWindow::kDarkBlue);
 }
 
 TEST_F(LoadPanel, PumpLeavesTheGameWindowsMessagesQueued) {
