@@ -6,6 +6,8 @@
 # Usage: catalogue_timing.sh <run folder with Pelmo and its data> [rounds] [WxH]
 #   PELMO_TIMING_CPUS: cores the game is pinned to (taskset), e.g. "6,7".
 #   PELMO_TIMING_DISPLAYS: the virtual display numbers to try, "FIRST LAST" (default "380 399").
+#   PELMO_TIMING_USED=1: rounds after the first start the game again in the same run folder, whose
+#   library folder then holds what the earlier visits compiled (a game started again).
 # Run in a scratch working folder. Exits 0 on success, 77 (skipped) when a tool or the display is
 # missing, 1 on a failed step.
 set -u
@@ -43,27 +45,26 @@ wait_mark() {
   fail "no mark $1"
 }
 
-# phases AFTER: every mark from the wall time AFTER on, in milliseconds after it.
+# phases AFTER: the marks from the wall time AFTER on, in milliseconds after it, up to the second
+# frame presented after the click reached the game (the catalogue animates, so earlier frames are
+# left out).
 phases() {
-  awk -v after="$1" '$1 == "pelmo-mark" && $2 >= after { printf "  %8.1f ms  %s %s\n", ($2 - after) * 1000, $3, $4 }' game.log
+  awk -v after="$1" '$1 == "pelmo-mark" && $2 >= after && n < 2 {
+    if ($3 == "dispatch-button-up") up = 1
+    if (($3 == "drawn" || $3 == "presented") && !up) next
+    printf "  %8.1f ms  %s %s\n", ($2 - after) * 1000, $3, $4
+    if ($3 == "presented") n++
+  }' game.log
 }
 
-# settle AFTER: waits until no frame has been presented for a second, so the next click meets an
-# idle catalogue.
-settle() {
-  local last=0 count=-1 n
-  while :; do
-    sleep 0.5
-    n=$(grep -c "^pelmo-mark .* presented " game.log)
-    [ "$n" = "$count" ] && [ "$last" -ge 1 ] && return 0
-    [ "$n" = "$count" ] && last=$((last + 1)) || last=0
-    count=$n
-  done
-}
+# settle: the catalogue animates, so frames keep coming; the next click waits a fixed while.
+settle() { sleep "${PELMO_TIMING_SETTLE:-1.5}"; }
 
 for round in $(seq "$ROUNDS"); do
-  rm -rf run
-  cp -r "$RUN_FOLDER" run || fail "cannot copy the run folder"
+  if [ "$round" -eq 1 ] || [ -z "${PELMO_TIMING_USED:-}" ]; then
+    rm -rf run
+    cp -r "$RUN_FOLDER" run || fail "cannot copy the run folder"
+  fi
   rm -f run/user.cfg run/log.txt
   printf 'displayWidth=%s\ndisplayHeight=%s\nfullscreen=0\n' "$WIDTH" "$HEIGHT" >run/user.cfg
   pin=()
@@ -96,5 +97,6 @@ for round in $(seq "$ROUNDS"); do
   phases "$browsed"
   import -window "$WINDOW" "shots/round$round-list.png" 2>/dev/null
   stop_game
+  cp game.log "game-round$round.log"
 done
 exit 0
