@@ -64,9 +64,10 @@ for round in $(seq "$ROUNDS"); do
   if [ "$round" -eq 1 ] || [ -z "${PELMO_TIMING_USED:-}" ]; then
     rm -rf run
     cp -r "$RUN_FOLDER" run || fail "cannot copy the run folder"
+    rm -f run/user.cfg
+    printf 'displayWidth=%s\ndisplayHeight=%s\nfullscreen=0\n' "$WIDTH" "$HEIGHT" >run/user.cfg
   fi
-  rm -f run/user.cfg run/log.txt
-  printf 'displayWidth=%s\ndisplayHeight=%s\nfullscreen=0\n' "$WIDTH" "$HEIGHT" >run/user.cfg
+  rm -f run/log.txt
   pin=()
   [ -n "${PELMO_TIMING_CPUS:-}" ] && pin=(taskset -c "$PELMO_TIMING_CPUS")
   (cd run && SDL_AUDIODRIVER=dummy PELMO_TRACE_MARKS=1 exec "${pin[@]}" ./Pelmo) >game.log 2>&1 &
