@@ -5,6 +5,7 @@
 #include "lib/om_apifunctions.h"
 #include "platform/Clock.h"
 #include "platform/StopSignals.h"
+#include "platform/TraceMarks.h"
 #include "platform/Window.h"
 
 namespace {
@@ -32,6 +33,7 @@ void runMenuSession(MenuHost& host, uint16_t MenuType, bool restoreFullscreen) {
     int height = host.height();
     host.showCursor();
     OM_EnterMenuSession(MenuType, width, height);
+    platform::traceMark("session-entered");
     announceMousePosition(host.window());
     menuSessionLoop(host);
     // Also after a focus loss switched full-screen off, the mode of before the session comes back.
@@ -83,12 +85,14 @@ void menuSessionLoop(MenuHost& host) {
                                    whole ? OM_DRAW_TYPE_FULL : OM_DRAW_TYPE_MINIMAL);
         // The library counts on its callers to ask what changed (the engine finds the changed rows
         // itself when it presents, so the count is not needed beyond that).
-        (void)OM_GetNumberOfRectsToUpdate();
+        const int32_t rects = OM_GetNumberOfRectsToUpdate();
         drawnOnce = true;
         drawnChanges = changes;
         drawnWidth = width;
         drawnHeight = height;
+        if (rects > 0 || whole) platform::traceMark("drawn", rects);
         host.present();
+        if (rects > 0 || whole) platform::traceMark("presented", rects);
         Sleep(1);
         if (stopWaiting || platform::stopSignalCount() != signalsBefore) {
             stopSignalled = true;

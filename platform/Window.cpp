@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Pointer.h"
 #include "platform/StopSignals.h"
+#include "platform/TraceMarks.h"
 
 struct PlatformWindow {
     platform::WindowState state;
@@ -58,6 +59,8 @@ Inbox& inbox() {
 // frame, and a click would wait behind seconds of stale positions. Only the newest position
 // and button state matter; a move never passes another message, so clicks keep their place.
 void enqueue(Registry& r, const MSG& m) {
+    if (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP)
+        platform::traceMark(m.message == WM_LBUTTONDOWN ? "queued-button-down" : "queued-button-up");
     if (m.message == WM_MOUSEMOVE && !r.queue.empty()) {
         MSG& last = r.queue.back();
         if (last.message == WM_MOUSEMOVE && last.hwnd == m.hwnd) {
@@ -215,6 +218,8 @@ bool TranslateMessage(const MSG* msg) {
 
 LRESULT DispatchMessage(const MSG* msg) {
     if (!msg) return 0;
+    if (msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONUP)
+        platform::traceMark(msg->message == WM_LBUTTONDOWN ? "dispatch-button-down" : "dispatch-button-up");
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

@@ -5,6 +5,7 @@
 
 #include "api/OmbriskApi.h"
 #include "lib/MenuSession.h"
+#include "platform/TraceMarks.h"
 
 namespace {
 
@@ -31,9 +32,11 @@ private:
 }  // namespace
 
 void Engine::runCatalogueSession() {
+    platform::traceMark("catalogue-start");
     // The catalogue belongs to the storefront library, whose fatal paths end the process without
     // returning here: the player's settings are written first, as the exit would write them.
     (void)services().saveUserSettings(*this);
+    platform::traceMark("settings-saved");
     EngineMenuHost host(*this);
     runMenuSession(host, OM_MENU_TYPE_REFERRAL, state_->fullscreen_);
 }

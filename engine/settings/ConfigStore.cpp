@@ -39,6 +39,19 @@ const ConfigEntry& missingEntry() {
     return empty;
 }
 
+// Whether the file at path holds exactly `text` (a file that cannot be read does not).
+bool fileHolds(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::string held;
+    char chunk[4096];
+    size_t got = 0;
+    while (held.size() <= text.size() && (got = std::fread(chunk, 1, sizeof chunk, f)) > 0) held.append(chunk, got);
+    const bool same = !std::ferror(f) && held == text;
+    std::fclose(f);
+    return same;
+}
+
 }  // namespace
 
 ConfigStore::ConfigStore(SceneHost* host) : Resource(host) {}
@@ -120,19 +133,23 @@ void ConfigStore::load(const char* path) {
 
 bool ConfigStore::save(const char* path) {
     if (!path || !*path) return false;
-    // The player's progress lives in this file: a crash mid-write must leave the old one whole.
+    std::string text;
+    for (ConfigEntry* e : entries_) {
+        if (!e->save) continue;
+        text += sanitized(e->name.toNarrow());
+        text += '=';
+        text += sanitized(e->value.toNarrow());
+        text += '\n';
+    }
     const std::string target = platform::resolvePath(path);
+    // The file is saved before every catalogue visit and at exit; when it already holds these
+    // very bytes, rewriting it would only wait for the disk.
+    if (fileHolds(target, text)) return true;
+    // The player's progress lives in this file: a crash mid-write must leave the old one whole.
     const std::string temp = target + ".tmp";
     std::FILE* f = std::fopen(temp.c_str(), "w");
     if (!f) return false;
-    bool ok = true;
-    for (size_t i = 0; ok && i < entries_.size(); ++i) {
-        ConfigEntry* e = entries_[i];
-        if (!e->save) continue;
-        const std::string name = sanitized(e->name.toNarrow());
-        const std::string value = sanitized(e->value.toNarrow());
-        ok = std::fprintf(f, "%s=%s\n", name.c_str(), value.c_str()) >= 0;
-    }
+    bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = ok && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
     ok = (std::fclose(f) == 0) && ok;
     ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;

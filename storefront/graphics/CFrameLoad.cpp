@@ -13,6 +13,7 @@
 #include "storefront/graphics/GraphicsFatal.h"
 #include "storefront/graphics/ImageFormats/SafeFileWrite.h"
 #include "storefront/graphics/ImageFormats/TgaCodec.h"
+#include "storefront/graphics/Proxy/CScaledProxyFrame.h"
 #include "storefront/graphics/ResourcePaths.h"
 #include "storefront/object/CClassInfo.h"
 
@@ -113,6 +114,8 @@ bool CFrame::LoadByName(const char* folder, const char* name, LoadFilterChain* f
 {
     RemovePalette();
     FreePixels();
+    // The frame's scaled copies in memory and on disk belonged to what it held before.
+    ForgetScaledFrame(this);
     uint32_t depth = filterChain != nullptr ? static_cast<uint32_t>(filterChain->GetTargetDepth()) : GetDisplayBitDepth();
     CRefString compiled = CompiledFramePath(folder, name, inCache, depth);
     CRefString sheet = FrameSheetPath(folder, name);
@@ -124,8 +127,10 @@ bool CFrame::LoadByName(const char* folder, const char* name, LoadFilterChain* f
             bool read = ReadFrameFile(file);
             file.Close();
             // A damaged compiled file is only a stale cache: it is rebuilt below.
-            if (read)
+            if (read) {
+                RememberFrameSource(this, compiled.c_str(), sheetTime, openFlags);
                 return true;
+            }
             FreePixels();
         }
     }
@@ -155,6 +160,8 @@ bool CFrame::LoadByName(const char* folder, const char* name, LoadFilterChain* f
     if (!compiled.IsEmpty() &&
         WriteFileSafely(compiled.c_str(), openFlags | kFileMakeFolders, [this](CFileBuf& out) { return WriteFrameFile(out); }))
         (void)VfsSetFileTime(compiled.c_str(), sheetTime, openFlags, kFileTimeWrite);
+    if (!compiled.IsEmpty())
+        RememberFrameSource(this, compiled.c_str(), sheetTime, openFlags);
     return true;
 }
 

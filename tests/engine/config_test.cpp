@@ -1,5 +1,7 @@
 // The config store: the ".cfg" tokenizer, typed reads and writes, save marks, the settings files
 // read at start-up and "user.cfg" written at shutdown.
+#include <sys/stat.h>
+
 #include <climits>
 #include <csignal>
 #include <cmath>
@@ -213,6 +215,42 @@ TEST_F(ConfigFileTest, SaveWritesOnlyMarkedEntriesInOrder) {
     ASSERT_TRUE(store.save("out.cfg"));
     EXPECT_EQ(readFile("out.cfg"), "a=1\nc=3\nd=xyzw\n");
     EXPECT_FALSE(std::filesystem::exists("out.cfg.tmp"));
+}
+
+// Saving what the file already holds leaves it alone (the same file, not a rewritten copy); any
+// difference, or no file, takes the whole write.
+TEST_F(ConfigFileTest, SaveRewritesOnlyWhatDiffers) {
+    auto inode = [](const char* path) {
+        struct stat st {};
+        return ::stat(path, &st) == 0 ? static_cast<long long>(st.st_ino) : -1LL;
+    };
+    struct Case {
+        const char* name;
+        const char* before;  // the file's bytes before the second save; null: no file
+        bool changeValue;
+        bool rewritten;
+    } cases[] = {
+        {"same bytes", "a=1\nc=3\n", false, false},
+        {"a value changed since", "a=1\nc=3\n", true, true},
+        {"edited outside the game", "a=1\nc=4\n", false, true},
+        {"a longer file", "a=1\nc=3\nextra=1\n", false, true},
+        {"a shorter file", "a=1\n", false, true},
+        {"no file", nullptr, false, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove("same.cfg");
+        ConfigStore store;
+        store.create("a", "1", true);
+        store.create("b", "2", false);
+        store.create("c", "3", true);
+        if (c.before) writeFile("same.cfg", c.before);
+        const long long before = inode("same.cfg");
+        if (c.changeValue) store.setInt("c", 5);
+        ASSERT_TRUE(store.save("same.cfg")) << c.name;
+        EXPECT_EQ(readFile("same.cfg"), c.changeValue ? "a=1\nc=5\n" : "a=1\nc=3\n") << c.name;
+        EXPECT_EQ(inode("same.cfg") != before, c.rewritten) << c.name;
+        EXPECT_FALSE(std::filesystem::exists("same.cfg.tmp")) << c.name;
+    }
 }
 
 TEST_F(ConfigFileTest, FailedSaveLeavesTheOldFileWhole) {

@@ -9,6 +9,7 @@
 #include "storefront/graphics/CFrame.h"
 #include "storefront/blit/CPalette.h"
 #include "storefront/graphics/Filters/ColourQuantiser.h"
+#include "storefront/graphics/Filters/Dither565.h"
 #include "storefront/graphics/Filters/FilterKinds.h"
 #include "storefront/graphics/Filters/LoadFilter.h"
 
@@ -162,19 +163,19 @@ bool DepthFilter::ConvertPlain(CFrame& frame, uint32_t target)
     bool fromTrueColour = bits == 24 || bits == 32;
     if (target == 16 && fromTrueColour) {
         uint32_t step = bits / 8;
-        ErrorDiffusionDither dither(w, 0.5f, nullptr, nullptr);
-        for (size_t i = 0; i < n; ++i) {
-            const uint8_t* in = p + i * step;
-            uint32_t v;
-            if (m_dither) {
-                uint32_t r5, g6, b5;
-                dither.PickLevels565(in[2] / 255.0f, in[1] / 255.0f, in[0] / 255.0f, r5, g6, b5);
-                v = r5 << 11 | g6 << 5 | b5;
-            } else {
-                v = PackRgb565(in[2], in[1], in[0]);
+        if (m_dither) {
+            // Each pixel is read before its two bytes are written, at or before where it stood.
+            if (!DitherBlockTo565(p, step, n, w, 0.5f, [p](size_t i, uint32_t r5, uint32_t g6, uint32_t b5) {
+                    const uint16_t packed = static_cast<uint16_t>(r5 << 11 | g6 << 5 | b5);
+                    std::memcpy(p + i * 2, &packed, 2);
+                }))
+                return false;
+        } else {
+            for (size_t i = 0; i < n; ++i) {
+                const uint8_t* in = p + i * step;
+                const uint16_t packed = static_cast<uint16_t>(PackRgb565(in[2], in[1], in[0]));
+                std::memcpy(p + i * 2, &packed, 2);
             }
-            uint16_t packed = static_cast<uint16_t>(v);
-            std::memcpy(p + i * 2, &packed, 2);
         }
         frame.SetBitsPerPixel(16);
         return true;

@@ -129,3 +129,25 @@ bool EncodeRunLengthPlane(const uint8_t* pixels, uint32_t width, uint32_t height
     out.rows = rows;
     return true;
 }
+
+bool CopyCodedPlane(const CodedPlane& from, uint32_t height, CodedPlane& out)
+{
+    out = CodedPlane{};
+    if (from.bytes == nullptr || from.rows == nullptr)
+        return false;
+    uint32_t total = 0;
+    std::memcpy(&total, from.bytes, 4);
+    const size_t rowBytes = static_cast<size_t>(std::max<uint32_t>(height, 2)) * 4;
+    auto* bytes = static_cast<uint8_t*>(std::malloc(total));
+    auto* rows = static_cast<uint32_t*>(std::malloc(rowBytes));
+    if (bytes == nullptr || rows == nullptr) {
+        std::free(bytes);
+        std::free(rows);
+        return false;
+    }
+    std::memcpy(bytes, from.bytes, total);
+    std::memcpy(rows, from.rows, rowBytes);
+    out.bytes = bytes;
+    out.rows = rows;
+    return true;
+}

@@ -15,3 +15,7 @@ struct CodedPlane {
 // are alpha 0 at 4 bytes and value 0 otherwise. False when memory runs out (nothing allocated).
 bool EncodeRunLengthPlane(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t valueBytes, RunKey key,
                           CodedPlane& out);
+
+// A copy of a coded plane of `height` rows with memory of its own, for a frame that holds the same
+// plane twice. False when memory runs out (nothing allocated).
+bool CopyCodedPlane(const CodedPlane& from, uint32_t height, CodedPlane& out);

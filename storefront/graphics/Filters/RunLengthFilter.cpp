@@ -10,6 +10,7 @@
 #include "storefront/graphics/CFrame.h"
 #include "storefront/blit/CPalette.h"
 #include "storefront/graphics/Filters/ColourQuantiser.h"
+#include "storefront/graphics/Filters/Dither565.h"
 #include "storefront/graphics/Filters/FilterKinds.h"
 #include "storefront/graphics/Filters/LoadFilter.h"
 #include "storefront/graphics/Filters/RunLengthEncoder.h"
@@ -59,18 +60,15 @@ void DitherToPalette(uint8_t* pixels, uint32_t width, uint32_t height)
 
 // The chosen levels are written back as level x 8 (green x 4), which the later 5-6-5 packing maps
 // back onto the same levels; scaling to 0..255 first would round some of them one step up.
-void DitherTo565(uint8_t* pixels, uint32_t width, uint32_t height, float threshold)
+bool DitherTo565(uint8_t* pixels, uint32_t width, uint32_t height, float threshold)
 {
-    ErrorDiffusionDither dither(width, threshold, nullptr, nullptr);
-    size_t n = static_cast<size_t>(width) * height;
-    for (size_t i = 0; i < n; ++i) {
-        uint8_t* p = pixels + i * 4;
-        uint32_t r5, g6, b5;
-        dither.PickLevels565(p[2] / 255.0f, p[1] / 255.0f, p[0] / 255.0f, r5, g6, b5);
-        p[0] = static_cast<uint8_t>(b5 << 3);
-        p[1] = static_cast<uint8_t>(g6 << 2);
-        p[2] = static_cast<uint8_t>(r5 << 3);
-    }
+    return DitherBlockTo565(pixels, 4, static_cast<size_t>(width) * height, width, threshold,
+                            [pixels](size_t i, uint32_t r5, uint32_t g6, uint32_t b5) {
+                                uint8_t* p = pixels + i * 4;
+                                p[0] = static_cast<uint8_t>(b5 << 3);
+                                p[1] = static_cast<uint8_t>(g6 << 2);
+                                p[2] = static_cast<uint8_t>(r5 << 3);
+                            });
 }
 
 // Hands the coded planes to the frame with the run-length flag, or frees them all when encoding failed.
@@ -163,15 +161,16 @@ bool RunLengthFilter::EncodeSplit(CFrame& frame, int32_t target)
     bool dither = IsDitheredLater();
     if (target == 8 && dither)
         DitherToPalette(opaque.bytes.get(), w, h);
-    else if (target == 16 && dither)
-        DitherTo565(opaque.bytes.get(), w, h, 100.8f);
+    else if (target == 16 && dither && !DitherTo565(opaque.bytes.get(), w, h, 100.8f))
+        return false;
     RunKey opaqueKey = target == 8 ? RunKey::PaletteIndex : (target == 16 ? RunKey::Rgb565 : RunKey::Exact);
     RunKey translucentKey = target == 8 ? RunKey::PaletteIndex : (target == 16 ? RunKey::Rgb565Alpha : RunKey::Exact);
     CodedPlane planes[5];
     bool ok = EncodeRunLengthPlane(opaque.bytes.get(), w, h, 4, opaqueKey, planes[0]);
     if (ok && anyTranslucent)
+        // Both translucent planes hold the same runs: coded once, the second is a copy.
         ok = EncodeRunLengthPlane(translucent.bytes.get(), w, h, 4, translucentKey, planes[4]) &&
-             EncodeRunLengthPlane(translucent.bytes.get(), w, h, 4, translucentKey, planes[3]);
+             CopyCodedPlane(planes[4], h, planes[3]);
     return Install(frame, planes, ok, PixelFormat::kRunLengthWide);
 }
 

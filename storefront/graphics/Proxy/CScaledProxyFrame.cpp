@@ -2,11 +2,18 @@
 #include "storefront/graphics/Proxy/CScaledProxyFrame.h"
 
 #include <cmath>
+#include <string>
 #include <unordered_map>
 
 #include "storefront/blit/NormalRegistry.h"
+#include "storefront/blit/PixelFormat.h"
 #include "storefront/blit/ScaledRegistry.h"
+#include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/files/CFileList.h"
+#include "storefront/core/files/FileTimes.h"
 #include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/ImageFormats/SafeFileWrite.h"
+#include "storefront/graphics/ResourcePaths.h"
 
 OM_IMPLEMENT_ABSTRACT_CLASS(CScaledFrameHolder, CObject, 1.0f, nullptr)
 OM_IMPLEMENT_CLASS(CScaledProxyFrame, CProxyFrame, 0.0f, nullptr)
@@ -21,23 +28,95 @@ bool s_holdersGone = false;
 // Source -> its holder. Kept beside the frames rather than in a dynamic value of theirs, which would
 // be written into a frame's object file whenever it is saved with a copy cached. The table deletes
 // the copies it still holds when the library goes.
+// Where a source's compiled file lies, and the sheet time its scaled copies on disk must carry.
+struct SourceFile {
+    std::string compiled;
+    uint64_t sheetTime = 0;
+    uint32_t openFlags = 0;
+};
+
 struct HolderTable {
     HolderMap map;
+    std::unordered_map<const CFrameInterface*, SourceFile> sources;
     ~HolderTable()
     {
         for (auto& entry : map)
             delete entry.second;
         map.clear();
+        sources.clear();
         s_holdersGone = true;
     }
 };
 
-HolderMap* Holders()
+HolderTable* Table()
 {
     if (s_holdersGone)
         return nullptr;
     static HolderTable table;
-    return &table.map;
+    return &table;
+}
+
+HolderMap* Holders()
+{
+    HolderTable* table = Table();
+    return table != nullptr ? &table->map : nullptr;
+}
+
+void DropHolder(const CFrameInterface* source)
+{
+    HolderMap* holders = Holders();
+    if (holders == nullptr || holders->empty())
+        return;
+    auto found = holders->find(source);
+    if (found == holders->end())
+        return;
+    CScaledFrameHolder* holder = found->second;
+    holders->erase(found);
+    delete holder;
+}
+
+const SourceFile* FindSourceFile(const CFrameInterface* source)
+{
+    HolderTable* table = Table();
+    if (table == nullptr)
+        return nullptr;
+    auto found = table->sources.find(source);
+    return found != table->sources.end() ? &found->second : nullptr;
+}
+
+std::string ScaledCopyPath(const SourceFile& file, uint32_t width, uint32_t height)
+{
+    return file.compiled + "." + std::to_string(width) + "x" + std::to_string(height);
+}
+
+// The copy saved by an earlier scaling, when it still belongs to the sheet and has the size and
+// depth asked for; null otherwise (the caller scales afresh).
+CFrame* ReadScaledCopy(const SourceFile& file, uint32_t width, uint32_t height)
+{
+    const std::string path = ScaledCopyPath(file, width, height);
+    if (!SameFileTime(VfsGetFileTime(path.c_str(), file.openFlags, kFileTimeWrite), file.sheetTime))
+        return nullptr;
+    CFileBuf in;
+    if (!in.Open(path.c_str(), file.openFlags | kFileRead))
+        return nullptr;
+    auto* copy = new CFrame;
+    const bool read = copy->ReadFrameFile(in);
+    in.Close();
+    if (read && copy->GetWidth() == width && copy->GetHeight() == height &&
+        copy->GetBitsPerPixel() == GetDisplayBitDepth() &&
+        (copy->GetFormat() & (PixelFormat::kRunLength8 | PixelFormat::kRunLengthWide)) == 0)
+        return copy;
+    delete copy;
+    return nullptr;
+}
+
+void SaveScaledCopy(const SourceFile& file, const CFrame& copy)
+{
+    const std::string path = ScaledCopyPath(file, copy.GetWidth(), copy.GetHeight());
+    // Nothing is left unless the whole file was written; a failed save only costs the next visit a scaling.
+    if (WriteFileSafely(path.c_str(), file.openFlags | kFileMakeFolders,
+                        [&copy](CFileBuf& out) { return copy.WriteFrameFile(out); }))
+        (void)VfsSetFileTime(path.c_str(), file.sheetTime, file.openFlags, kFileTimeWrite);
 }
 
 }  // namespace
@@ -88,10 +167,16 @@ CFrame* GetScaledFrame(const CFrameInterface* source, uint32_t width, uint32_t h
         if (copy != nullptr && copy->GetWidth() == width && copy->GetHeight() == height)
             return copy;
     }
-    CFrame* copy = ScaleFrame(source, width, height);
-    if (copy == nullptr)
-        return nullptr;
-    ForgetScaledFrame(source);
+    const SourceFile* file = FindSourceFile(source);
+    CFrame* copy = file != nullptr ? ReadScaledCopy(*file, width, height) : nullptr;
+    if (copy == nullptr) {
+        copy = ScaleFrame(source, width, height);
+        if (copy == nullptr)
+            return nullptr;
+        if (file != nullptr)
+            SaveScaledCopy(*file, *copy);
+    }
+    DropHolder(source);
     auto* holder = new CScaledFrameHolder(copy);
     (*holders)[source] = holder;
     return copy;
@@ -99,15 +184,23 @@ CFrame* GetScaledFrame(const CFrameInterface* source, uint32_t width, uint32_t h
 
 void ForgetScaledFrame(const CFrameInterface* source)
 {
-    HolderMap* holders = Holders();
-    if (holders == nullptr || holders->empty())
+    DropHolder(source);
+    HolderTable* table = Table();
+    if (table != nullptr && !table->sources.empty())
+        table->sources.erase(source);
+}
+
+void RememberFrameSource(const CFrameInterface* frame, const char* compiledPath, uint64_t sheetTime, uint32_t openFlags)
+{
+    HolderTable* table = Table();
+    if (table == nullptr || frame == nullptr)
         return;
-    auto found = holders->find(source);
-    if (found == holders->end())
+    // Without a sheet time there is nothing to tie a saved copy to.
+    if (compiledPath == nullptr || *compiledPath == 0 || sheetTime == 0) {
+        table->sources.erase(frame);
         return;
-    CScaledFrameHolder* holder = found->second;
-    holders->erase(found);
-    delete holder;
+    }
+    table->sources[frame] = SourceFile{compiledPath, sheetTime, openFlags};
 }
 
 Rect CScaledProxyFrame::ScaleRect(const Rect& rect, float sx, float sy)

@@ -75,5 +75,11 @@ CFrame* GetScaledFrame(const CFrameInterface* source, uint32_t width, uint32_t h
 // A new frame at the display depth holding the source resampled to (width, height); null for an
 // empty size or when memory runs out.
 CFrame* ScaleFrame(const CFrameInterface* source, uint32_t width, uint32_t height);
-// Drops the scaled copy held for a source (frames call it as they are destroyed).
+// Drops the scaled copy held for a source and what is known of its file (frames call it as they
+// are destroyed).
 void ForgetScaledFrame(const CFrameInterface* source);
+// A frame loaded from a named sheet, whose compiled file is `compiledPath`: its scaled copies are
+// kept beside that file (the path with ".<width>x<height>" added) under the same rule, the sheet's
+// time, so a game started again reads the copy instead of scaling again, and a changed sheet or
+// another size scales afresh. Frames not told so are scaled in memory only.
+void RememberFrameSource(const CFrameInterface* frame, const char* compiledPath, uint64_t sheetTime, uint32_t openFlags);

@@ -196,3 +196,27 @@ TEST(DepthFilter, DitheredFlatColourKeepsItsExactLevels)
     }
     EXPECT_GT(counts[1], counts[0]) << "most pixels keep the red level 16";
 }
+
+// Planes 4 and 5 of a split-coded frame carry the same translucent runs, each in memory of its own
+// (the frame frees both).
+TEST(RunLengthFilter, SplitTranslucentPlanesAreEqualCopies)
+{
+    DisplayDepth depth(16);
+    std::vector<uint32_t> pixels = {Pixel(9, 99, 199, 128), Pixel(9, 99, 199, 128), Pixel(1, 2, 3, 255),
+                                    Pixel(0, 0, 0, 0),      Pixel(40, 50, 60, 200), Pixel(41, 50, 60, 20),
+                                    Pixel(40, 50, 60, 200), Pixel(5, 5, 5, 255),    Pixel(0, 0, 0, 0)};
+    // The coding alone: a later depth conversion rewrites the two planes each its own way.
+    LoadFilterChain chain;
+    ASSERT_TRUE(chain.Add(8));
+    CFrame frame;
+    Fill32(frame, 3, 3, pixels);
+    ASSERT_TRUE(chain.Apply(frame));
+    ASSERT_NE(frame.GetPlane4(), nullptr);
+    ASSERT_NE(frame.GetPlane5(), nullptr);
+    EXPECT_NE(frame.GetPlane4(), frame.GetPlane5());
+    EXPECT_NE(frame.GetPlane4Rows(), frame.GetPlane5Rows());
+    const uint32_t size = frame.GetPlaneSize(4);
+    ASSERT_EQ(size, frame.GetPlaneSize(5));
+    EXPECT_EQ(std::memcmp(frame.GetPlane4(), frame.GetPlane5(), size), 0);
+    EXPECT_EQ(std::memcmp(frame.GetPlane4Rows(), frame.GetPlane5Rows(), 3 * 4), 0);
+}
