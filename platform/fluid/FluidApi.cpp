@@ -51,6 +51,8 @@ bool bindFluidApi(const char* library, FluidApi& api, std::string* why) {
         dlclose(handle);
         return false;
     }
+    // Found among FluidSynth's own dependencies, when it has the OpenMP runtime.
+    bound.setParallelThreads = reinterpret_cast<void (*)(int)>(dlsym(handle, "omp_set_num_threads"));
     api = bound;
     return true;
 }

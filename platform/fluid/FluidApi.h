@@ -30,6 +30,9 @@ struct FluidApi {
     decltype(&::fluid_player_get_status) playerGetStatus;
     decltype(&::fluid_player_get_total_ticks) playerGetTotalTicks;
     decltype(&::fluid_player_get_current_tick) playerGetCurrentTick;
+    // Optional: the OpenMP runtime's thread count for the calling thread, where FluidSynth was
+    // built with OpenMP (null otherwise).
+    void (*setParallelThreads)(int) = nullptr;
 };
 
 // The soname of the FluidSynth major version whose functions the table was written against.

@@ -152,6 +152,10 @@ private:
         const FluidApi* fl = source_(&why);
         if (!fl) return fail("FluidSynth (" + std::string(kFluidLibrary) + ") could not be loaded: " + why);
         fl_ = fl;
+        // FluidSynth prepares the bank's samples in OpenMP parallel loops, whose worker threads
+        // spin while they wait: on a machine of two cores they took a core from the game's
+        // start-up. The bank loads on this thread alone, beside the game, as nothing waits for it.
+        if (fl_->setParallelThreads) fl_->setParallelThreads(1);
         // FluidSynth's own chatter stays out of the game's output; errors still print.
         fl_->setLogFunction(FLUID_WARN, nullptr, nullptr);
         fl_->setLogFunction(FLUID_INFO, nullptr, nullptr);
