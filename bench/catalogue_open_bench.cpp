@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/PhaseTimer.h"
 #include "api/OmbriskApi.h"
 #include "storefront/forms/CFormWindow.h"
 #include "storefront/forms/controls/CFormFrameControl.h"
@@ -33,21 +34,7 @@ constexpr int32_t kHeight = 480;
 constexpr const char* kPhases[] = {"setup", "fonts", "forms", "first_draw", "switch", "switch_draw"};
 constexpr int kPhaseCount = static_cast<int>(sizeof kPhases / sizeof kPhases[0]);
 
-class PhaseTimer {
-public:
-    void next(int phase) {
-        const Clock::time_point now = Clock::now();
-        if (current_ >= 0) totals_[current_] += std::chrono::duration<double, std::milli>(now - started_).count();
-        current_ = phase;
-        started_ = now;
-    }
-    double total(int phase) const { return totals_[phase]; }
-
-private:
-    double totals_[kPhaseCount] = {};
-    int current_ = -1;
-    Clock::time_point started_;
-};
+using PhaseTimer = ::PhaseTimer<kPhaseCount>;
 
 // The data a visit starts from: the generated set as shipped, or a copy of it that one visit has
 // already filled with the compiled frames the library keeps under "Cache" (a game started again).
@@ -149,8 +136,9 @@ void Report(benchmark::State& state, const PhaseTimer& timer, int64_t runs, int 
     for (int i = first; i <= last; ++i) state.counters[std::string(kPhases[i]) + "_ms"] = timer.total(i) / runs;
 }
 
-// The click on "More Games" to the first frame of the catalogue in the game's buffer.
-void BM_CatalogueFirstPage(benchmark::State& state) {
+// Visits the catalogue once per iteration, timing the part `timed` picks and reporting the phases
+// from `first` to `last`.
+void RunVisits(benchmark::State& state, double Timings::*timed, int first, int last) {
     const fs::path& data = Source(state.range(0));
     std::vector<uint32_t> buffer(static_cast<size_t>(kWidth) * kHeight, 0);
     PhaseTimer timer;
@@ -161,30 +149,18 @@ void BM_CatalogueFirstPage(benchmark::State& state) {
             state.SkipWithError("the catalogue did not reach its game list");
             return;
         }
-        state.SetIterationTime(t.open);
+        state.SetIterationTime(t.*timed);
         ++runs;
     }
-    Report(state, timer, runs, 0, 3);
+    Report(state, timer, runs, first, last);
 }
+
+// The click on "More Games" to the first frame of the catalogue in the game's buffer.
+void BM_CatalogueFirstPage(benchmark::State& state) { RunVisits(state, &Timings::open, 0, 3); }
 BENCHMARK(BM_CatalogueFirstPage)->ArgName("used")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The click on "Browse All Games" (the first visit to the game list) to the frame that shows it.
-void BM_CataloguePageChange(benchmark::State& state) {
-    const fs::path& data = Source(state.range(0));
-    std::vector<uint32_t> buffer(static_cast<size_t>(kWidth) * kHeight, 0);
-    PhaseTimer timer;
-    int64_t runs = 0;
-    for (auto _ : state) {
-        Timings t;
-        if (!VisitOnce(data, timer, buffer, t)) {
-            state.SkipWithError("the catalogue did not reach its game list");
-            return;
-        }
-        state.SetIterationTime(t.change);
-        ++runs;
-    }
-    Report(state, timer, runs, 4, 5);
-}
+void BM_CataloguePageChange(benchmark::State& state) { RunVisits(state, &Timings::change, 4, 5); }
 BENCHMARK(BM_CataloguePageChange)
     ->ArgName("used")
     ->Arg(0)

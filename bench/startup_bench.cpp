@@ -14,6 +14,7 @@
 #include <new>
 #include <string>
 
+#include "bench/PhaseTimer.h"
 #include "engine/Engine.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameShared.h"
@@ -60,21 +61,7 @@ struct RunFolder {
     }
 };
 
-class PhaseTimer {
-public:
-    void next(int phase) {
-        const Clock::time_point now = Clock::now();
-        if (current_ >= 0) totals_[current_] += std::chrono::duration<double, std::milli>(now - started_).count();
-        current_ = phase;
-        started_ = now;
-    }
-    double total(int phase) const { return totals_[phase]; }
-
-private:
-    double totals_[kPhaseCount] = {};
-    int current_ = -1;
-    Clock::time_point started_;
-};
+using PhaseTimer = ::PhaseTimer<kPhaseCount>;
 
 // One start-up as the game's entry and runGame do it, up to the first frame presented; then the
 // game's shut-down, outside the timed part.
