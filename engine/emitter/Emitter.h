@@ -26,9 +26,9 @@ public:
     // A rate far below the step length would otherwise emit without end in one step (or never
     // leave the loop once the added rate no longer changes the next emission time).
     static constexpr int kMaxEmissionsPerStep = 256;
-    // Particles one emitter holds at most; each has a sprite of its own, so a few million would
-    // take gigabytes and minutes to step.
-    static constexpr int kMaxParticles = 1 << 20;
+    // Particles one emitter holds at most. Each is a sprite of its own, stepped and drawn every
+    // frame: a million held the game for half a minute a frame; the game's own bursts are tens.
+    static constexpr int kMaxParticles = 1 << 13;
 
     explicit Emitter(SceneHost* host);
     ~Emitter() override;

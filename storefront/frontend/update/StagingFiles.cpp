@@ -2,6 +2,7 @@
 #include "storefront/frontend/update/StagingFiles.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +73,20 @@ bool DeleteFile(const std::string& path) {
     return errno == ENOENT;
 }
 
+namespace {
+
+// A transfer that is still running (another game in the same folder) holds a lock on its partial
+// file for as long as it writes; emptying the folder under it would lose that game's download.
+bool HeldByATransfer(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+}  // namespace
+
 void ClearFolder(const std::string& folder) {
     std::error_code ec;
     const std::filesystem::path real = platform::resolvePath(folder);
@@ -79,7 +94,8 @@ void ClearFolder(const std::string& folder) {
     for (std::filesystem::directory_iterator it(real, ec), end; !ec && it != end; it.increment(ec)) {
         const auto status = it->symlink_status(ec);
         if (ec) break;
-        if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))
+        if (std::filesystem::is_symlink(status) ||
+            (std::filesystem::is_regular_file(status) && !HeldByATransfer(it->path())))
             ::unlink(it->path().c_str());
     }
 }

@@ -25,7 +25,8 @@ bool CopyFile(const std::string& source, const std::string& target);
 // True when nothing is left at the path (also when nothing was there).
 bool DeleteFile(const std::string& path);
 // Deletes the plain files (and symlinks, never their targets) directly in the folder on disk;
-// subfolders stay. Files of mounted packs are never touched.
+// subfolders stay, and so does a file a running transfer holds locked. Files of mounted packs are
+// never touched.
 void ClearFolder(const std::string& folder);
 
 }  // namespace staging

@@ -105,16 +105,16 @@ TEST_F(EmitterTest, DeadParticlesAreHiddenAndReusedFirst) {
 // into an emitter of m looks at no more than m + n slots, never m for each particle.
 TEST_F(EmitterTest, EmittingLooksAtEachSlotOnce) {
     Emitter* em = plainEmitter(2.0f);
-    em->emit(20000, 0.0);
-    EXPECT_EQ(em->particles().size(), 20000u);
-    EXPECT_LE(em->lastEmitScan(), 20000u);
+    em->emit(6000, 0.0);
+    EXPECT_EQ(em->particles().size(), 6000u);
+    EXPECT_LE(em->lastEmitScan(), 6000u);
     // Every other particle dead at 1.5: the dead ones are reused in order, then new ones added.
     for (size_t i = 0; i < em->particles().size(); i += 2)
         const_cast<Particle&>(em->particles()[i]).deathTime = 1.0;
-    em->emit(10010, 1.5);
-    EXPECT_EQ(em->particles().size(), 20010u);
-    EXPECT_LE(em->lastEmitScan(), 20000u + 10010u);
-    for (size_t i = 0; i < 20000; i += 2) ASSERT_DOUBLE_EQ(em->particles()[i].deathTime, 3.5) << i;
+    em->emit(3010, 1.5);
+    EXPECT_EQ(em->particles().size(), 6010u);
+    EXPECT_LE(em->lastEmitScan(), 6000u + 3010u);
+    for (size_t i = 0; i < 6000; i += 2) ASSERT_DOUBLE_EQ(em->particles()[i].deathTime, 3.5) << i;
 }
 
 TEST_F(EmitterTest, CountsNoMachineCanHoldAreRefusedWithALine) {
@@ -125,6 +125,10 @@ TEST_F(EmitterTest, CountsNoMachineCanHoldAreRefusedWithALine) {
     EXPECT_TRUE(em->particles().empty());
     EXPECT_FALSE(em->emit(Emitter::kMaxParticles + 1, 0.0));
     EXPECT_TRUE(em->particles().empty());
+    // A full emitter takes no more: what it holds is what every frame steps and draws.
+    EXPECT_TRUE(em->emit(Emitter::kMaxParticles, 0.0));
+    em->emit(1, 0.0);
+    EXPECT_EQ(em->particles().size(), static_cast<size_t>(Emitter::kMaxParticles));
 }
 
 struct FadeCase {

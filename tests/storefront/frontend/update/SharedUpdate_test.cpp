@@ -1,5 +1,9 @@
 // The shared update between the library folder and the shared folders: newer signed shared copies
 // are staged, newer signed own copies are handed on, and nothing unsigned moves either way.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -105,6 +109,22 @@ TEST_F(SharedUpdate, ANamedPipeAsASharedSignatureCountsAsNone) {
     EXPECT_FALSE(PerformSharedSystemUpdate(Places(3, 0)));
     EXPECT_FALSE(updatesig::VerifyFile("Shared/Kelvane/Kelvane.dat"));
     EXPECT_FALSE(pipe.StopAndAskOpened());
+    EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{});
+}
+
+// Another game in the same folder is downloading an update when this one opens its catalogue: the
+// shared update empties the staging folder but leaves the file that transfer holds; once it lets
+// go, the next clean-up takes it.
+TEST_F(SharedUpdate, ThePartialFileOfAnotherGamesRunningTransferIsLeftInPlace) {
+    WriteBytes("Update/Update.red.part", Bytes(20, 'x'));
+    WriteBytes("Update/Ombrisk.dll", Bytes(4, 'o'));
+    const int holder = ::open("Update/Update.red.part", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(PerformSharedSystemUpdate(Places(3, 0)));
+    EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{"Update.red.part"});
+    ::close(holder);
+    EXPECT_FALSE(PerformSharedSystemUpdate(Places(3, 0)));
     EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{});
 }
 
