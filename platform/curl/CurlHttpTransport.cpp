@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/HttpTransport.h"
+#include "platform/curl/CurlApi.h"
 
 namespace platform {
 
@@ -21,6 +22,10 @@ struct HttpObject {
 };
 
 namespace {
+
+// libcurl's functions, bound when the first transport is asked for; every caller comes after.
+CurlApi g_curl{};
+const CurlApi& Curl() { return g_curl; }
 
 // The body is held back from the server once this much waits unread.
 constexpr size_t kPauseAbove = 1u << 20;
@@ -111,18 +116,18 @@ bool HeaderIs(const std::string& line, const char* name, std::string* value) {
 // The redirect target made absolute against the address that answered it.
 std::string ResolveAgainst(CURL* easy, const std::string& target) {
     char* base = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &base);
-    CURLU* u = curl_url();
+    Curl().easyGetinfo(easy, CURLINFO_EFFECTIVE_URL, &base);
+    CURLU* u = Curl().url();
     std::string out = target;
-    if (u && base && curl_url_set(u, CURLUPART_URL, base, 0) == CURLUE_OK &&
-        curl_url_set(u, CURLUPART_URL, target.c_str(), 0) == CURLUE_OK) {
+    if (u && base && Curl().urlSet(u, CURLUPART_URL, base, 0) == CURLUE_OK &&
+        Curl().urlSet(u, CURLUPART_URL, target.c_str(), 0) == CURLUE_OK) {
         char* full = nullptr;
-        if (curl_url_get(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full) {
+        if (Curl().urlGet(u, CURLUPART_URL, &full, 0) == CURLUE_OK && full) {
             out = full;
-            curl_free(full);
+            Curl().free(full);
         }
     }
-    if (u) curl_url_cleanup(u);
+    if (u) Curl().urlCleanup(u);
     return out;
 }
 
@@ -179,7 +184,7 @@ class CurlHttpTransport : public HttpTransport {
 public:
     HttpHandle OpenSession(const char* agent, bool async) override {
         auto* s = new Session();
-        s->multi = curl_multi_init();
+        s->multi = Curl().multiInit();
         if (!s->multi) {
             delete s;
             Fail(kHttpErrorFailed);
@@ -234,18 +239,18 @@ public:
         url += p;
         Request* r = NewRequest(c->session, url.c_str(), context);
         if (!r) return FailHandle(kHttpErrorFailed);
-        if (verb && std::strcmp(verb, "POST") == 0) curl_easy_setopt(r->easy, CURLOPT_POST, 1L);
+        if (verb && std::strcmp(verb, "POST") == 0) Curl().easySetopt(r->easy, CURLOPT_POST, 1L);
         return r;
     }
 
     bool SendRequest(HttpHandle request, const char* headers, const void* body, uint32_t length) override {
         Request* r = AsRequest(request);
         if (!r || r->added) return Fail(kHttpErrorInvalidHandle);
-        if (headers && *headers) r->headers = curl_slist_append(r->headers, headers);
-        if (r->headers) curl_easy_setopt(r->easy, CURLOPT_HTTPHEADER, r->headers);
+        if (headers && *headers) r->headers = Curl().slistAppend(r->headers, headers);
+        if (r->headers) Curl().easySetopt(r->easy, CURLOPT_HTTPHEADER, r->headers);
         if (body && length > 0) r->body.assign(static_cast<const char*>(body), length);
-        curl_easy_setopt(r->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body.size()));
-        curl_easy_setopt(r->easy, CURLOPT_POSTFIELDS, r->body.c_str());
+        Curl().easySetopt(r->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r->body.size()));
+        Curl().easySetopt(r->easy, CURLOPT_POSTFIELDS, r->body.c_str());
         if (!Start(r)) {
             // Start has already set the error (pending for an asynchronous session).
             return false;
@@ -265,7 +270,7 @@ public:
             *got = static_cast<uint32_t>(n);
             if (r->paused && r->Unread() < kResumeBelow) {
                 r->paused = false;
-                curl_easy_pause(r->easy, CURLPAUSE_CONT);
+                Curl().easyPause(r->easy, CURLPAUSE_CONT);
             }
             return true;
         }
@@ -286,7 +291,7 @@ public:
             case HttpObject::kSession: {
                 auto* s = static_cast<Session*>(handle);
                 while (!s->requests.empty()) CloseRequest(s->requests.back());
-                curl_multi_cleanup(s->multi);
+                Curl().multiCleanup(s->multi);
                 delete s;
                 return true;
             }
@@ -328,28 +333,28 @@ private:
     }
 
     static Request* NewRequest(Session* s, const char* url, void* context) {
-        CURL* easy = curl_easy_init();
+        CURL* easy = Curl().easyInit();
         if (!easy) return nullptr;
         auto* r = new Request();
         r->session = s;
         r->context = context;
         r->easy = easy;
         r->url = url;
-        curl_easy_setopt(easy, CURLOPT_URL, r->url.c_str());
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, s->agent.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
+        Curl().easySetopt(easy, CURLOPT_URL, r->url.c_str());
+        Curl().easySetopt(easy, CURLOPT_USERAGENT, s->agent.c_str());
+        Curl().easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        Curl().easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        Curl().easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        Curl().easySetopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+        Curl().easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+        Curl().easySetopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
         // A server that stops sending ends the transfer rather than holding it open for ever.
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, r);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, r);
+        Curl().easySetopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        Curl().easySetopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
+        Curl().easySetopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+        Curl().easySetopt(easy, CURLOPT_HEADERDATA, r);
+        Curl().easySetopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
+        Curl().easySetopt(easy, CURLOPT_WRITEDATA, r);
         s->requests.push_back(r);
         return r;
     }
@@ -357,7 +362,7 @@ private:
     // Adds the transfer; a blocking session then waits for the response's headers.
     HttpHandle Start(Request* r) {
         Session* s = r->session;
-        if (curl_multi_add_handle(s->multi, r->easy) != CURLM_OK) {
+        if (Curl().multiAddHandle(s->multi, r->easy) != CURLM_OK) {
             CloseRequest(r);
             return FailHandle(kHttpErrorFailed);
         }
@@ -376,15 +381,15 @@ private:
         while (!ready(r)) {
             Perform(r->session);
             if (ready(r)) break;
-            curl_multi_poll(r->session->multi, nullptr, 0, 100, nullptr);
+            Curl().multiPoll(r->session->multi, nullptr, 0, 100, nullptr);
         }
     }
 
     static void Perform(Session* s) {
         int running = 0;
-        curl_multi_perform(s->multi, &running);
+        Curl().multiPerform(s->multi, &running);
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(s->multi, &left)) {
+        while (CURLMsg* msg = Curl().multiInfoRead(s->multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             for (Request* r : s->requests) {
                 if (r->easy != msg->easy_handle) continue;
@@ -428,9 +433,9 @@ private:
 
     static void CloseRequest(Request* r) {
         Session* s = r->session;
-        if (r->added) curl_multi_remove_handle(s->multi, r->easy);
-        curl_easy_cleanup(r->easy);
-        curl_slist_free_all(r->headers);
+        if (r->added) Curl().multiRemoveHandle(s->multi, r->easy);
+        Curl().easyCleanup(r->easy);
+        Curl().slistFreeAll(r->headers);
         for (size_t i = 0; i < s->requests.size(); ++i) {
             if (s->requests[i] == r) {
                 s->requests.erase(s->requests.begin() + static_cast<long>(i));
@@ -444,7 +449,14 @@ private:
 }  // namespace
 
 HttpTransport* GetDefaultHttpTransport() {
-    static const bool started = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    static const bool started = [] {
+        std::string why;
+        if (!bindCurlApi(kCurlLibrary, g_curl, &why)) {
+            std::fprintf(stderr, "http: %s could not be loaded: %s; nothing can be fetched\n", kCurlLibrary, why.c_str());
+            return false;
+        }
+        return g_curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    }();
     // Never destroyed: the client's own teardown at unload may still close handles through it.
     alignas(CurlHttpTransport) static unsigned char storage[sizeof(CurlHttpTransport)];
     static CurlHttpTransport* transport = new (storage) CurlHttpTransport();

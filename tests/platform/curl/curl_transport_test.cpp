@@ -1,11 +1,14 @@
-// The libcurl transport's answers about a transfer that never got an answer: no status, no length.
+// The libcurl transport: its functions bound from the installed library at run time, and its answers
+// about a transfer that never got an answer (no status, no length).
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/HttpTransport.h"
+#include "platform/curl/CurlApi.h"
 
 namespace {
 
@@ -62,6 +65,22 @@ TEST(CurlTransport, ATransferThatFailsBeforeAnyAnswerHasNoStatus) {
         transport->Close(request);
         transport->Close(session);
     }
+}
+
+TEST(CurlBinding, BindsEveryFunctionFromTheInstalledLibrary) {
+    platform::CurlApi api{};
+    std::string why;
+    ASSERT_TRUE(platform::bindCurlApi(platform::kCurlLibrary, api, &why)) << why;
+    const auto* slots = reinterpret_cast<void* const*>(&api);
+    for (size_t i = 0; i < sizeof(platform::CurlApi) / sizeof(void*); ++i) EXPECT_NE(slots[i], nullptr) << "slot " << i;
+}
+
+TEST(CurlBinding, AMissingLibraryIsRefusedWithTheLoadersReason) {
+    platform::CurlApi api{};
+    std::string why;
+    EXPECT_FALSE(platform::bindCurlApi("libcurl-not-installed.so.4", api, &why));
+    EXPECT_NE(why.find("libcurl-not-installed.so.4"), std::string::npos) << why;
+    EXPECT_EQ(api.easyInit, nullptr);
 }
 
 }  // namespace
