@@ -1,0 +1,24 @@
+// Binding a system library's functions by name at run time: a table of function pointers filled
+// from one dlopen, so the program maps the library, and all it pulls in, only when it needs it.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Opens an installed library by its soname, lazily and privately; null with the loader's reason
+// in `why`. A library once bound stays loaded: these are not made to be unloaded.
+void* openSystemLibrary(const char* library, std::string* why);
+void closeSystemLibrary(void* library);
+void* systemLibrarySymbol(void* library, const char* name);
+
+// Fills `slot` with the function `name`, or answers false with the reason in `why`.
+template <typename Fn>
+bool bindSymbol(void* library, const char* name, Fn& slot, std::string* why) {
+    slot = reinterpret_cast<Fn>(systemLibrarySymbol(library, name));
+    if (slot) return true;
+    if (why) *why = std::string("no function ") + name;
+    return false;
+}
+
+}  // namespace platform
