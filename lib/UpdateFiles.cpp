@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/Path.h"
+
 namespace ombinding {
 
 namespace {
@@ -47,16 +49,9 @@ bool FileOps::list(const std::string& folder, std::vector<Entry>& out) {
 
 bool FileOps::readFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
-    // Only a regular file, looked at before it is opened and opened without waiting: a named pipe
-    // in its place would hold the caller until someone writes to it.
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    // Only a regular file: a named pipe in its place would hold the caller until someone writes.
+    int fd = platform::openRegularFile(path, false);
     if (fd < 0) return false;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return false;
-    }
     uint8_t buf[65536];
     bool ok = true;
     for (;;) {

@@ -1,7 +1,10 @@
 // Every path is resolved without regard to case before it reaches the file system.
 #include "storefront/core/files/DiskPaths.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -45,6 +48,15 @@ bool IsPathWritable(const char* path) {
     KeepFolderPart(&folder);
     if (folder.IsEmpty()) return true;  // the current folder
     return StatPath(folder.c_str(), &st) && S_ISDIR(st.st_mode);
+}
+
+bool DeleteFileUnlessLocked(const char* path) {
+    if (!path) return false;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return ::unlink(path) == 0;
+    const bool deleted = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path) == 0;
+    ::close(fd);
+    return deleted;
 }
 
 bool CreateDirectoryPath(const char* path) {

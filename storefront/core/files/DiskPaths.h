@@ -9,6 +9,11 @@ bool PathExists(const char* path);
 bool IsPathWritable(const char* path);
 // Creates the folder and every missing folder above it; true when the folder is there.
 bool CreateDirectoryPath(const char* path);
+// Deletes the file (taken verbatim, never through a link) unless another open file holds its
+// lock (flock), as a transfer still writing it does. The lock is taken for the deletion itself, so
+// nobody takes the file between the look and the delete. A file that cannot be opened to look is
+// deleted as before. True when it was deleted.
+bool DeleteFileUnlessLocked(const char* path);
 // Read-only means that nobody may write the file (no write permission bits).
 bool IsReadOnly(const char* path);
 void SetReadOnly(const char* path, bool on);

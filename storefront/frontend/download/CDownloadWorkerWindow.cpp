@@ -261,11 +261,7 @@ void RemoveStaleDownloads(const char* folder) {
         if (::unlink(link.c_str()) == 0) std::fprintf(stderr, "download: removed the link %s\n", link.c_str());
     for (const std::filesystem::path& path : stale) {
         // A transfer still running (another game in the same folder) holds its file's lock.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) continue;
-        const bool unowned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (unowned && ::unlink(path.c_str()) == 0)
+        if (DeleteFileUnlessLocked(path.c_str()))
             std::fprintf(stderr, "download: removed %s, left by a transfer that never ended\n", path.c_str());
-        ::close(fd);
     }
 }

@@ -1,8 +1,6 @@
 // Staging file operations on the real disk, each path resolved without regard to case.
 #include "storefront/frontend/update/StagingFiles.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,14 +23,11 @@ bool FileExists(const std::string& path) {
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
-    // Only a regular file is read, looked at before it is opened and opened without waiting: a
-    // named pipe in its place would otherwise hold the frame until someone writes to it.
-    const std::string real = platform::resolvePath(path);
-    struct stat st {};
-    if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    const int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Only a regular file: a named pipe in its place would hold the frame until someone writes.
+    const int fd = platform::openRegularFile(platform::resolvePath(path), true);
     if (fd < 0) return false;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return false;
     }
@@ -73,20 +68,6 @@ bool DeleteFile(const std::string& path) {
     return errno == ENOENT;
 }
 
-namespace {
-
-// A transfer that is still running (another game in the same folder) holds a lock on its partial
-// file for as long as it writes; emptying the folder under it would lose that game's download.
-bool HeldByATransfer(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return false;
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
-
-}  // namespace
-
 void ClearFolder(const std::string& folder) {
     std::error_code ec;
     const std::filesystem::path real = platform::resolvePath(folder);
@@ -94,9 +75,11 @@ void ClearFolder(const std::string& folder) {
     for (std::filesystem::directory_iterator it(real, ec), end; !ec && it != end; it.increment(ec)) {
         const auto status = it->symlink_status(ec);
         if (ec) break;
-        if (std::filesystem::is_symlink(status) ||
-            (std::filesystem::is_regular_file(status) && !HeldByATransfer(it->path())))
+        // A partial file that a running transfer (another game in the folder) still writes stays.
+        if (std::filesystem::is_symlink(status))
             ::unlink(it->path().c_str());
+        else if (std::filesystem::is_regular_file(status))
+            DeleteFileUnlessLocked(it->path().c_str());
     }
 }
 
