@@ -94,24 +94,23 @@ void setBackend(std::unique_ptr<Backend> backend) {
 
 Backend* currentBackend() { return reg().backend.get(); }
 
-// Backends without a display answer false themselves.
-bool UsableDisplaySize(int* width, int* height) {
+namespace {
+
+// A size the backend tells, whole or not at all. Backends without a display answer false themselves.
+bool askBackendSize(bool (Backend::*ask)(int*, int*) const, int* width, int* height) {
     Backend* b = reg().backend.get();
     int w = 0, h = 0;
-    if (!b || !b->usableDisplaySize(&w, &h) || w <= 0 || h <= 0) return false;
+    if (!b || !(b->*ask)(&w, &h) || w <= 0 || h <= 0) return false;
     if (width) *width = w;
     if (height) *height = h;
     return true;
 }
 
-bool DisplaySize(int* width, int* height) {
-    Backend* b = reg().backend.get();
-    int w = 0, h = 0;
-    if (!b || !b->displaySize(&w, &h) || w <= 0 || h <= 0) return false;
-    if (width) *width = w;
-    if (height) *height = h;
-    return true;
-}
+}  // namespace
+
+bool UsableDisplaySize(int* width, int* height) { return askBackendSize(&Backend::usableDisplaySize, width, height); }
+
+bool DisplaySize(int* width, int* height) { return askBackendSize(&Backend::displaySize, width, height); }
 
 void notifyFocus(HWND hwnd) {
     Registry& r = reg();
