@@ -39,10 +39,16 @@ const ConfigEntry& missingEntry() {
     return empty;
 }
 
-// Whether the file at path holds exactly `text` (a file that cannot be read does not).
+// Whether the file at path holds exactly `text` (a file that cannot be read does not). Only a
+// regular file is looked at: a named pipe in its place would hold the exit until someone writes.
 bool fileHolds(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    const int fd = platform::openRegularFile(path, true);
+    if (fd < 0) return false;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
     std::string held;
     char chunk[4096];
     size_t got = 0;

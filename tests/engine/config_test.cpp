@@ -21,6 +21,7 @@
 #include "platform/Backends.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/StopSignals.h"
+#include "tests/FifoOpenWatch.h"
 
 namespace {
 
@@ -251,6 +252,18 @@ TEST_F(ConfigFileTest, SaveRewritesOnlyWhatDiffers) {
         EXPECT_EQ(inode("same.cfg") != before, c.rewritten) << c.name;
         EXPECT_FALSE(std::filesystem::exists("same.cfg.tmp")) << c.name;
     }
+}
+
+// A named pipe where the settings file should be is never opened to compare with: the exit would
+// wait on it for a writer. (The temporary cannot be made here, so the pipe stays in place to watch.)
+TEST_F(ConfigFileTest, ANamedPipeInTheFilesPlaceIsNeverOpened) {
+    FifoOpenWatch pipe("pipe.cfg");
+    ASSERT_TRUE(pipe.Made());
+    std::filesystem::create_directory("pipe.cfg.tmp");
+    ConfigStore store;
+    store.create("a", "1", true);
+    EXPECT_FALSE(store.save("pipe.cfg"));
+    EXPECT_FALSE(pipe.StopAndAskOpened());
 }
 
 TEST_F(ConfigFileTest, FailedSaveLeavesTheOldFileWhole) {
