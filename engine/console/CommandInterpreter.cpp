@@ -4,6 +4,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -170,9 +172,11 @@ bool CommandInterpreter::parse(const CommandSpec& spec, CommandCall& call) {
         int used = 0;
         bool read = false;
         if (c == 'i' || c == 'b') {
-            int v = 0;
-            read = std::sscanf(p, "%d%n", &v, &used) == 1;
-            call.setInteger(count, v);
+            // Read wide and held to the int range: a number typed too large for an int must not
+            // wrap into another one (99999999999999 was taken for 276447231).
+            long long v = 0;
+            read = std::sscanf(p, "%lld%n", &v, &used) == 1;
+            call.setInteger(count, static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX)));
         } else if (c == 'f') {
             float v = 0.0f;
             read = std::sscanf(p, "%f%n", &v, &used) == 1;

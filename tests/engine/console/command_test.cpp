@@ -68,6 +68,16 @@ TEST_F(CommandTest, Numbers) {
         {"four of four", {}, "setGradientEnd 1 0.5 0 1", true, {}},
     });
     EXPECT_EQ(e().getFramerate(), 30);
+    // Numbers beyond an int are held to its range, never wrapped into a small one.
+    const struct {
+        const char* line;
+        int framerate;
+    } wide[] = {{"setFramerate 4294967297", 1000}, {"setFramerate 99999999999999", 1000},
+                {"setFramerate -4294967295", 0}, {"setFramerate 45", 45}};
+    for (const auto& c : wide) {
+        EXPECT_TRUE(run(c.line)) << c.line;
+        EXPECT_EQ(e().getFramerate(), c.framerate) << c.line;
+    }
 }
 
 TEST_F(CommandTest, CreateAndNames) {
