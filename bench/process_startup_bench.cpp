@@ -1,7 +1,7 @@
 // The whole game process from its start to its first frame, headless, as a player's launch meets
 // it: the dynamic loader, the engine's start-up and the first frame. Each run starts a fresh Pelmo
 // from a scratch copy of a run folder, reads the marks it writes down a pipe ('M' as its entry
-// starts, 'F' once the first frame is shown), then stops it. PELMO_STARTUP_RUN_FOLDERS (folders
+// starts, a letter as each start-up phase ends, 'F' once the first frame is shown), then stops it. PELMO_STARTUP_RUN_FOLDERS (folders
 // split by ':') times other builds' run folders side by side with this one, e.g. an older build.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -57,9 +57,19 @@ struct ScratchRun {
     }
 };
 
+// The phases in the order the game's entry takes them, each named by the mark that ends it.
+constexpr struct {
+    char mark;
+    const char* name;
+} kPhases[] = {{'M', "loader_ms"},     {'D', "data_check_ms"},  {'L', "library_ms"}, {'E', "engine_ms"},
+               {'S', "shared_ms"},     {'P', "play_ms"},        {'U', "menu_ms"},    {'W', "splash_ms"},
+               {'B', "scoreboard_ms"}, {'H', "highscores_ms"}, {'F', "first_frame_ms"}};
+constexpr int kPhaseCount = static_cast<int>(sizeof kPhases / sizeof kPhases[0]);
+
 struct Marks {
-    double entry = -1;  // ms from the spawn to 'M'
-    double frame = -1;  // ms from the spawn to 'F'
+    double entry = -1;            // ms from the spawn to 'M'
+    double frame = -1;            // ms from the spawn to 'F'
+    double at[kPhaseCount] = {};  // ms from the spawn to each phase's mark (0: not seen)
 };
 
 // One launch: spawn, read the marks, stop the game with SIGTERM and reap it.
@@ -96,6 +106,8 @@ bool launchOnce(const ScratchRun& run, Marks& marks) {
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (c == 'M') marks.entry = ms;
         if (c == 'F') marks.frame = ms;
+        for (int i = 0; i < kPhaseCount; ++i)
+            if (kPhases[i].mark == c) marks.at[i] = ms;
     }
     close(fds[0]);
     if (spawned == 0) {
@@ -113,6 +125,7 @@ void BM_ProcessToFirstFrame(benchmark::State& state, std::string dist) {
         return;
     }
     double entry = 0, frame = 0;
+    double phase[kPhaseCount] = {};
     int64_t runs = 0;
     for (auto _ : state) {
         Marks marks;
@@ -123,11 +136,18 @@ void BM_ProcessToFirstFrame(benchmark::State& state, std::string dist) {
         state.SetIterationTime(marks.frame / 1000.0);
         entry += marks.entry;
         frame += marks.frame;
+        // A phase runs from the last mark seen before its own (an older build marks fewer).
+        double last = 0;
+        for (int i = 0; i < kPhaseCount; ++i) {
+            if (marks.at[i] <= 0) continue;
+            phase[i] += marks.at[i] - last;
+            last = marks.at[i];
+        }
         ++runs;
     }
     // The loader (and static initialisers) before the entry; the engine, screens and first frame after.
-    state.counters["loader_ms"] = entry / runs;
     state.counters["entry_to_frame_ms"] = (frame - entry) / runs;
+    for (int i = 0; i < kPhaseCount; ++i) state.counters[kPhases[i].name] = phase[i] / runs;
 }
 
 const bool registered = [] {

@@ -583,6 +583,9 @@ public:
     // True once a stop signal (SIGTERM, SIGINT, SIGHUP) has come: the run is ending, and start-up
     // may leave the rest of its loading undone.
     static bool stopSignalled();
+    // Marks the end of a start-up phase for a launcher timing the start from outside (one byte
+    // down the pipe PELMO_STARTUP_MARKS_FD names; nothing without it).
+    static void startupPhase(char mark);
     void startup();
     void shutdown();
     ScreenListener* getListener() const;

@@ -4,8 +4,9 @@
 namespace platform {
 
 // Writes `mark` to the file descriptor named in PELMO_STARTUP_MARKS_FD, when that is set: 'M' as
-// the entry starts (the loader is done), 'F' once the first frame is presented. After 'F' the
-// descriptor is closed and later marks cost a load and a branch.
+// the entry starts (the loader is done), a letter of its own as each start-up phase ends, 'F' once
+// the first frame is presented. After 'F' the descriptor is closed and later marks cost a load and
+// a branch.
 void startupMark(char mark);
 
 }  // namespace platform

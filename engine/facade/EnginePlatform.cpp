@@ -6,6 +6,7 @@
 
 #include "platform/Backends.h"
 #include "platform/Clock.h"
+#include "platform/HeapTuning.h"
 #include "platform/Module.h"
 #include "platform/Random.h"
 #include "platform/StartupMarks.h"
@@ -14,6 +15,7 @@
 bool Engine::startPlatform(const char* backend) {
     // The program's entry comes here first: the loader's work is done.
     platform::startupMark('M');
+    platform::prepareHeapForLoading();
     // The data, the settings, the log and the library live beside the program, wherever the
     // shell was and whatever link started it.
     if (!platform::enterExecutableFolder())
@@ -25,3 +27,5 @@ bool Engine::startPlatform(const char* backend) {
 void Engine::stopPlatform() { platform::stopBackend(); }
 
 bool Engine::stopSignalled() { return platform::stopSignalled(); }
+
+void Engine::startupPhase(char mark) { platform::startupMark(mark); }

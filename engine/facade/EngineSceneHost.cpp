@@ -12,7 +12,7 @@ class EngineSceneHost final : public SceneHost {
 public:
     explicit EngineSceneHost(Engine& engine) : engine_(engine) {}
 
-    PtrArray& allNodes() override { return engine_.state().allNodes_; }
+    NodeRegistry& allNodes() override { return engine_.state().allNodes_; }
     SceneState& scene() override { return engine_.state().scene_; }
     PtrArray& drawList() override { return engine_.state().drawList_; }
     std::vector<AnimEvent>& animEvents() override { return engine_.state().animEvents_; }

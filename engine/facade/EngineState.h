@@ -13,6 +13,7 @@
 #include "engine/listener/ScreenListener.h"
 #include "engine/files/FileState.h"
 #include "engine/music/MusicDevice.h"
+#include "engine/scene/NodeRegistry.h"
 #include "engine/scene/SceneState.h"
 #include "engine/sound/SoundDevice.h"
 #include "engine/video/LoadWindow.h"
@@ -37,7 +38,7 @@ struct EngineState {
     float stepAccumulator_ = 0.0f;
     PtrArray drawList_{16};
     PtrArray forcedDrawList_{16};
-    PtrArray allNodes_{16};
+    NodeRegistry allNodes_;
     HWND window_ = nullptr;
     FixedString shortNameText_;
     char shortNameNarrow_[64] = {};

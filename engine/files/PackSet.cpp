@@ -1,13 +1,17 @@
 // Mounting ".apk" packs and the one resource lookup: base folder, numbered folders, then packs.
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/files/FileState.h"
@@ -17,10 +21,13 @@
 
 namespace {
 
-// A packed entry's stream: reads and seeks stay inside [offset, offset + length) of the pack file,
-// so the runtime's line and formatted readers stop at the entry's end, not the pack's.
+// A packed entry's stream: reads stay inside [offset, offset + length) of the pack file, so the
+// runtime's line and formatted readers stop at the entry's end, not the pack's. Every entry reads
+// the mounted pack through its one open descriptor at positions of its own, so several entries
+// read independently without opening the pack again; the descriptor lives while any entry or the
+// mount holds it.
 struct EntryWindow {
-    std::FILE* raw;
+    std::shared_ptr<PackSet::PackHandle> pack;
     uint64_t offset;
     uint64_t length;
     uint64_t pos;
@@ -31,10 +38,13 @@ ssize_t windowRead(void* cookie, char* buffer, size_t size) {
     if (w->pos >= w->length) return 0;
     const uint64_t left = w->length - w->pos;
     const size_t want = size < left ? size : static_cast<size_t>(left);
-    if (fseeko(w->raw, static_cast<off_t>(w->offset + w->pos), SEEK_SET) != 0) return -1;
-    const size_t got = std::fread(buffer, 1, want, w->raw);
-    w->pos += got;
-    return static_cast<ssize_t>(got);
+    ssize_t got;
+    do {
+        got = ::pread(w->pack->fd(), buffer, want, static_cast<off_t>(w->offset + w->pos));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return -1;
+    w->pos += static_cast<uint64_t>(got);
+    return got;
 }
 
 int windowSeek(void* cookie, off64_t* where, int whence) {
@@ -49,10 +59,8 @@ int windowSeek(void* cookie, off64_t* where, int whence) {
 }
 
 int windowClose(void* cookie) {
-    auto* w = static_cast<EntryWindow*>(cookie);
-    const int rc = std::fclose(w->raw);
-    delete w;
-    return rc;
+    delete static_cast<EntryWindow*>(cookie);
+    return 0;
 }
 
 bool isRegularFile(std::FILE* f, uint64_t* size) {
@@ -73,43 +81,94 @@ bool staysInFolder(const char* name) {
 namespace {
 PackSet* g_current = nullptr;
 
+std::string lowered(std::string t) {
+    for (char& c : t) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return t;
+}
+
+// A folder's listing may be kept only once its last change is this far behind the listing: file
+// times move in coarse clock steps, so a change in the same step as the listing would not show.
+constexpr int64_t kSettledNanoseconds = 50'000'000;
+
+int64_t nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+}  // namespace
+
 // Which loose roots exist beside the base folder: the folder and its numbered twins all sit in
-// one parent folder, so one listing of it spares each lookup a case-blind search per candidate
-// (33 folder listings for every resource read). A root missing under every case cannot hold the
-// file, so skipping it answers as trying it would.
-class LooseRoots {
+// one parent folder, so one listing of it spares each lookup a case-blind search per candidate.
+// A root missing under every case cannot hold the file, nor can a root that is a plain file hold
+// a path below it (the run folder holds the program "Pelmo" beside the packs), so skipping it
+// answers as trying it would. The listing is kept while the parent folder is unchanged, so a
+// lookup costs one status call, not a listing.
+class PackSet::LooseRoots {
 public:
-    explicit LooseRoots(const std::string& folder) {
+    void refresh(const std::string& folder) {
         const size_t slash = folder.rfind('/');
-        parentLength_ = slash == std::string::npos ? 0 : slash + 1;
-        const std::string parent = parentLength_ == 0 ? "." : platform::resolvePath(folder.substr(0, parentLength_));
+        const size_t parentLength = slash == std::string::npos ? 0 : slash + 1;
+        const std::string parent = parentLength == 0 ? "." : platform::resolvePath(folder.substr(0, parentLength));
+        struct stat st {};
+        const bool known = ::stat(parent.c_str(), &st) == 0;
+        if (kept_ && known && parent == parent_ && parentLength == parentLength_ && st.st_dev == dev_ &&
+            st.st_ino == ino_ && nanoseconds(st.st_mtim) == changed_)
+            return;
+        parent_ = parent;
+        parentLength_ = parentLength;
+        names_.clear();
+        listed_ = kept_ = false;
         DIR* d = ::opendir(parent.c_str());
         if (!d) return;
-        while (dirent* e = ::readdir(d)) names_.push_back(lowered(e->d_name));
+        while (dirent* e = ::readdir(d)) {
+            // A link may point at a folder later without its parent changing: it counts as one.
+            bool folderLike = e->d_type == DT_DIR || e->d_type == DT_LNK;
+            if (e->d_type == DT_UNKNOWN) {
+                struct stat entry {};
+                folderLike = ::fstatat(dirfd(d), e->d_name, &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+                             S_ISDIR(entry.st_mode) || S_ISLNK(entry.st_mode);
+            }
+            bool& slot = names_[lowered(e->d_name)];
+            slot = slot || folderLike;
+        }
         ::closedir(d);
         listed_ = true;
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        if (known && nanoseconds(now) - nanoseconds(st.st_mtim) >= kSettledNanoseconds) {
+            kept_ = true;
+            dev_ = st.st_dev;
+            ino_ = st.st_ino;
+            changed_ = nanoseconds(st.st_mtim);
+        }
     }
 
-    // False only when the path's root (its component in the parent folder) exists under no case.
+    // False only when the path's root (its component in the parent folder) exists under no case,
+    // or the path goes on below a root that is no folder under any case.
     bool mayHold(const std::string& path) const {
         if (!listed_ || path.size() <= parentLength_) return true;
         const size_t end = path.find_first_of("/\\", parentLength_);
         const std::string root = lowered(path.substr(parentLength_, end == std::string::npos ? std::string::npos : end - parentLength_));
         if (root.empty() || root == "." || root == "..") return true;
-        return std::find(names_.begin(), names_.end(), root) != names_.end();
+        const auto it = names_.find(root);
+        if (it == names_.end()) return false;
+        return end == std::string::npos || it->second;
     }
+
+    // Forgets the listing, so the next lookup lists the folder again.
+    void forget() { listed_ = kept_ = false; }
 
 private:
-    static std::string lowered(std::string t) {
-        for (char& c : t) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        return t;
-    }
-
+    std::string parent_;
     size_t parentLength_ = 0;
     bool listed_ = false;
-    std::vector<std::string> names_;
+    bool kept_ = false;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    int64_t changed_ = 0;
+    std::unordered_map<std::string, bool> names_;  // lowered name -> a folder (or link) under some case
 };
-}  // namespace
+
+PackSet::PackHandle::~PackHandle() {
+    if (file_) std::fclose(file_);
+}
 
 PackSet& PackSet::current() {
     if (g_current) return *g_current;
@@ -119,13 +178,14 @@ PackSet& PackSet::current() {
 
 void PackSet::setCurrent(PackSet* set) { g_current = set; }
 
+PackSet::PackSet() = default;
 PackSet::~PackSet() { unmountAll(); }
 
 void PackSet::mount(const char* shortName) {
     // A second mount replaces the packs rather than listing each one twice.
-    for (auto& p : packs_)
-        if (p->stream) std::fclose(p->stream);
     packs_.clear();
+    index_.clear();
+    if (roots_) roots_->forget();
     base_ = shortName ? shortName : "";
     for (unsigned n = 0; n < kMaxPacks; ++n) {
         char fileName[300];
@@ -149,7 +209,9 @@ bool PackSet::mountOne(const std::string& fileName) {
     for (const std::string& name : dropped)
         debugPrint("Pack %s: entry %.200s refused: its name leaves its folder", fileName.c_str(), name.c_str());
     pack->fileName = fileName;
-    pack->stream = f;
+    pack->handle = std::make_shared<PackHandle>(f);
+    // The first pack (and within it the first entry) to hold a name answers for it.
+    for (const pack::Entry& e : pack->entries) index_.emplace(lowered(e.name), IndexSlot{pack.get(), &e});
     packs_.push_back(std::move(pack));
     return true;
 }
@@ -176,9 +238,8 @@ bool PackSet::check(const std::string& fileName, std::string& why) {
 }
 
 void PackSet::unmountAll() {
-    for (auto& p : packs_)
-        if (p->stream) std::fclose(p->stream);
     packs_.clear();
+    index_.clear();
     // close() removes each file from the list, so take them from the back.
     while (!open_.empty()) open_.back()->close();
 }
@@ -205,17 +266,13 @@ ResFile* PackSet::openLoose(const std::string& path, const char* name, const cha
 }
 
 ResFile* PackSet::openEntry(const Pack& pack, const pack::Entry& entry) {
-    // Every opened entry gets its own stream, so several entries of one pack read independently.
-    std::FILE* raw = std::fopen(platform::resolvePath(pack.fileName).c_str(), "rb");
-    if (!raw) return nullptr;
-    auto* window = new EntryWindow{raw, entry.offset, entry.length, 0};
+    auto* window = new EntryWindow{pack.handle, entry.offset, entry.length, 0};
     cookie_io_functions_t io{};
     io.read = windowRead;
     io.seek = windowSeek;
     io.close = windowClose;
     std::FILE* stream = fopencookie(window, "r", io);
     if (!stream) {
-        std::fclose(raw);
         delete window;
         return nullptr;
     }
@@ -233,13 +290,10 @@ ResFile* PackSet::openEntry(const Pack& pack, const pack::Entry& entry) {
 }
 
 const pack::Entry* PackSet::findEntry(const std::string& key, const Pack** owner) const {
-    for (const auto& p : packs_)
-        for (const pack::Entry& e : p->entries)
-            if (strcasecmp(e.name.c_str(), key.c_str()) == 0) {
-                *owner = p.get();
-                return &e;
-            }
-    return nullptr;
+    const auto it = index_.find(lowered(key));
+    if (it == index_.end()) return nullptr;
+    *owner = it->second.pack;
+    return it->second.entry;
 }
 
 ResFile* PackSet::lookup(const char* folder, const char* name, const char* mode) {
@@ -249,7 +303,9 @@ ResFile* PackSet::lookup(const char* folder, const char* name, const char* mode)
         return nullptr;
     }
     const std::string key = std::string(folder) + name;
-    const LooseRoots roots{std::string(folder)};
+    if (!roots_) roots_ = std::make_unique<LooseRoots>();
+    roots_->refresh(folder);
+    const LooseRoots& roots = *roots_;
     if (roots.mayHold(key))
         if (ResFile* f = openLoose(key, name, mode)) return f;
     for (int i = 0; i < kMaxFolders; ++i) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/files/PackFile.h"
@@ -64,10 +65,24 @@ private:
 
 class PackSet {
 public:
+    // A mounted pack's open file, shared by the mount and every entry read from it: entries read
+    // at their own positions through its descriptor, and it closes when the last of them lets go.
+    class PackHandle {
+    public:
+        explicit PackHandle(std::FILE* file) : file_(file) {}
+        ~PackHandle();
+        PackHandle(const PackHandle&) = delete;
+        PackHandle& operator=(const PackHandle&) = delete;
+        int fd() const { return fileno(file_); }
+
+    private:
+        std::FILE* file_;
+    };
+
     static constexpr int kMaxPacks = 32;    // pack numbers 0 to 31, every one tried
     static constexpr int kMaxFolders = 32;  // numbered folders 0 to 31
 
-    PackSet() = default;
+    PackSet();
     PackSet(const PackSet&) = delete;
     PackSet& operator=(const PackSet&) = delete;
     ~PackSet();
@@ -105,9 +120,14 @@ private:
     friend class ResFile;
     struct Pack {
         std::string fileName;
-        std::FILE* stream = nullptr;  // kept open while mounted
+        std::shared_ptr<PackHandle> handle;  // kept open while mounted
         std::vector<pack::Entry> entries;
     };
+    struct IndexSlot {
+        const Pack* pack;
+        const pack::Entry* entry;
+    };
+    class LooseRoots;
 
     bool mountOne(const std::string& fileName);
     ResFile* openLoose(const std::string& path, const char* name, const char* mode);
@@ -117,5 +137,8 @@ private:
 
     std::string base_;
     std::vector<std::unique_ptr<Pack>> packs_;
+    // Every mounted entry by its name without case, so a lookup is one probe.
+    std::unordered_map<std::string, IndexSlot> index_;
+    std::unique_ptr<LooseRoots> roots_;
     std::vector<ResFile*> open_;
 };

@@ -10,6 +10,7 @@
 #include "engine/base/Reports.h"
 #include "engine/files/FileState.h"
 #include "engine/files/SceneFiles.h"
+#include "engine/scene/NodeRegistry.h"
 #include "engine/scene/SceneHost.h"
 #include "engine/scene/SceneState.h"
 
@@ -29,47 +30,21 @@ void candidateName(const char* base, unsigned counter, char (&out)[Resource::kNa
     std::snprintf(out, sizeof out, "%.*s%s", Resource::kNameBytes - 1 - d, base, digits);
 }
 
-// Adds to `used` every counter whose candidate `name` spells (a name near full length can spell
-// more than one). The base's length is `baseLength` (below kNameBytes).
-void addCountersOf(const char* base, size_t baseLength, const char* name, std::vector<uint32_t>& used) {
-    // Every candidate of a non-empty base starts with the base's first letter.
-    if (baseLength > 0 && lowerAscii(name[0]) != lowerAscii(base[0])) return;
-    const size_t length = std::strlen(name);
-    if (length == baseLength && namesEqual(base, name)) used.push_back(0);
-    size_t digitsStart = length;
-    while (digitsStart > 0 && name[digitsStart - 1] >= '0' && name[digitsStart - 1] <= '9') --digitsStart;
-    // The counter is written without leading zeros, and it is at least 1.
-    for (size_t start = digitsStart; start < length; ++start) {
-        const size_t d = length - start;
-        if (name[start] == '0' || d > 10) continue;
-        const size_t kept = std::min(baseLength, static_cast<size_t>(Resource::kNameBytes - 1) - d);
-        if (start != kept) continue;
-        uint64_t value = 0;
-        for (size_t i = start; i < length; ++i) value = value * 10 + static_cast<uint64_t>(name[i] - '0');
-        if (value > UINT32_MAX) continue;
-        bool prefixEqual = true;
-        for (size_t i = 0; i < kept && prefixEqual; ++i) prefixEqual = lowerAscii(base[i]) == lowerAscii(name[i]);
-        if (prefixEqual) used.push_back(static_cast<uint32_t>(value));
-    }
-}
-
-// The first counter (0 for the base itself, then 1, 2, ...) whose candidate no object holds: one
-// walk over the objects gathers the counters their names already use, so a name shared by many
+// The first counter (0 for the base itself, then 1, 2, ...) whose candidate no object holds. The
+// names are counted by the host's list, so each try is one lookup, and the search starts where
+// the last one for this base ended while no name has been let go since: a name shared by many
 // objects costs no more than any other.
 unsigned firstFreeCounter(SceneHost* host, const char* base) {
     if (!host) return 0;
-    const PtrArray& nodes = host->allNodes();
-    const size_t baseLength = std::strlen(base);
-    std::vector<uint32_t> used;
-    for (int32_t i = 0; i < nodes.count(); ++i) addCountersOf(base, baseLength, nodes.get<Resource>(i)->getName(), used);
-    std::sort(used.begin(), used.end());
-    uint32_t counter = 0;
-    for (const uint32_t u : used) {
-        if (u > counter) break;
+    NodeRegistry& nodes = host->allNodes();
+    char candidate[Resource::kNameBytes];
+    uint32_t counter = nodes.searchStart(base);
+    for (;; ++counter) {
+        candidateName(base, counter, candidate);
         // Every counter taken: the last one stands, as counting on would wrap to the base.
-        if (u == counter && counter == UINT32_MAX) break;
-        if (u == counter) ++counter;
+        if (!nodes.holdsName(candidate) || counter == UINT32_MAX) break;
     }
+    nodes.noteFirstFree(base, counter);
     return counter;
 }
 
@@ -94,6 +69,8 @@ void Resource::setName(const char* name) {
     if (namesEqual(base, name_)) return;
     char candidate[kNameBytes];
     candidateName(base, firstFreeCounter(host_, base), candidate);
+    // A listed object's own former name counted as taken above, as the others' do.
+    if (host_ && host_->allNodes().contains(this)) host_->allNodes().renamed(name_, candidate);
     std::memcpy(name_, candidate, sizeof name_);
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/anim/Anim.h"
 #include "engine/base/PtrArray.h"
+#include "engine/scene/NodeRegistry.h"
 #include "engine/scene/SceneHost.h"
 #include "engine/text/Font.h"
 #include "engine/scene/Instance.h"

@@ -8,6 +8,7 @@
 #include "engine/raster/RasterTarget.h"
 
 class FixedString;
+class NodeRegistry;
 class PtrArray;
 class Resource;
 class ScreenListener;
@@ -20,7 +21,7 @@ public:
     virtual ~SceneHost() = default;
 
     // Every object the host made: unique names and the links a release must break.
-    virtual PtrArray& allNodes() = 0;
+    virtual NodeRegistry& allNodes() = 0;
     virtual SceneState& scene() = 0;
     // Filled by the transform walk, drawn in depth order.
     virtual PtrArray& drawList() = 0;

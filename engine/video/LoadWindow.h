@@ -21,7 +21,11 @@ public:
     void create(HWND window, int displayWidth, int displayHeight);
     void destroy();
 
-    void setShown(bool shown) { shown_ = shown; }
+    // Showing the panel takes the picture behind it afresh at its next present.
+    void setShown(bool shown) {
+        shown_ = shown;
+        if (shown) forgetBackground();
+    }
     // Whether the game window was visible before the panel needed it shown.
     bool windowWasVisible = false;
     bool isShown() const { return shown_; }
@@ -30,7 +34,10 @@ public:
     float progress() const { return progress_; }
 
     // Redraws the panel and, while shown and asked to, presents it over `frame` (the game's
-    // picture, or null for black) without changing the frame itself.
+    // picture, or null for black) without changing the frame itself. The picture behind the panel
+    // is taken at the first present after the panel is shown (or the frame or display changes),
+    // as a panel window over the game's window would cover it: nothing draws the game's frame
+    // while it loads, and later presents copy the panel alone.
     void paint(const uint32_t* frame, bool present = true);
 
     // The panel as last painted (kWidth x kHeight pixels) and its line of text.
@@ -41,6 +48,10 @@ public:
 
 private:
     void drawPanel();
+    void forgetBackground() {
+        background_ = nullptr;
+        backgroundBlack_ = false;
+    }
 
     HWND window_ = nullptr;
     int displayWidth_ = 0;
@@ -53,4 +64,7 @@ private:
     uint32_t panel_[kWidth * kHeight] = {};
     char caption_[FixedString::kUnits + 16] = {};
     std::vector<uint32_t> screen_;
+    // The frame the picture in screen_ was taken from; null: none taken since the panel was shown.
+    const uint32_t* background_ = nullptr;
+    bool backgroundBlack_ = false;
 };

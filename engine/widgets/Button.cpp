@@ -1,6 +1,7 @@
 // Button: looks that follow the mouse, press and release reports, and the script run on a click.
 #include "engine/widgets/Button.h"
 
+#include "engine/scene/NodeRegistry.h"
 #include "engine/scene/SceneHost.h"
 #include "engine/listener/ScreenListener.h"
 #include "engine/scene/Sprite.h"

@@ -29,6 +29,7 @@ int runGame(Engine& engine, std::unique_ptr<PlayScreen> play) {
     shared.setFades(engine.loadAnim(FixedString("fadein")), engine.loadAnim(FixedString("fadeout")));
     engine.setLoadProgress(0.2f);
     setDefaultSettings(engine);
+    Engine::startupPhase('S');
 
     if (!play) play = makePlayScreen(engine, shared);
     std::unique_ptr<MenuScreen> menu(new (std::nothrow) MenuScreen(engine, shared));
@@ -42,19 +43,21 @@ int runGame(Engine& engine, std::unique_ptr<PlayScreen> play) {
     // was played, so the screens save nothing: the settings are written as they were read.
     const struct {
         float progress;  // shown once the step is done
+        char mark;       // the start-up phase it ends
         std::function<void()> run;
     } steps[] = {
-        {0.6f, [&] { if (play) play->load(); }},
-        {0.7f, [&] { if (menu) menu->build(); }},
-        {0.8f, [&] { if (splash) splash->build(); }},
-        {0.9f, [&] { if (scoreboard) scoreboard->build(); }},
-        {1.0f, [&] { if (highScores) highScores->build(); }},
+        {0.6f, 'P', [&] { if (play) play->load(); }},
+        {0.7f, 'U', [&] { if (menu) menu->build(); }},
+        {0.8f, 'W', [&] { if (splash) splash->build(); }},
+        {0.9f, 'B', [&] { if (scoreboard) scoreboard->build(); }},
+        {1.0f, 'H', [&] { if (highScores) highScores->build(); }},
     };
     engine.setLoadProgress(0.3f);
     bool loaded = !Engine::stopSignalled();
     for (const auto& step : steps) {
         if (!loaded) break;
         step.run();
+        Engine::startupPhase(step.mark);
         loaded = !Engine::stopSignalled();
         if (loaded) engine.setLoadProgress(step.progress);
     }

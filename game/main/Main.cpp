@@ -39,6 +39,7 @@ int main() {
         Engine::stopPlatform();
         return 255;
     }
+    Engine::startupPhase('D');
     static Engine engine;
     setEngine(&engine);
     // The game runs whether or not the storefront library could be bound, but says why not.
@@ -48,7 +49,9 @@ int main() {
         reportProblem("Pelmo: running without the storefront library: %s%s%s%s", why ? why : "it refused to start",
                       *detail ? " (" : "", detail, *detail ? ")" : "");
     }
+    Engine::startupPhase('L');
     engine.startup();
+    Engine::startupPhase('E');
     if (!engine.getWindowHandle()) {
         reportProblem("Pelmo: the game window (%d x %d) could not be made; the game cannot run.",
                       engine.getDisplayWidth(), engine.getDisplayHeight());

@@ -48,9 +48,9 @@ void SplashScreen::build() {
 
     backdropImage_ = engine_.createImage();
     engine_.imageSetSize(backdropImage_, kBackdropWidth, kBackdropHeight);
+    // Clear to transparent black in one pass: a call per pixel cost a tenth of the start-up.
     if (engine_.imageLock(backdropImage_)) {
-        for (int x = 0; x < kBackdropWidth; ++x)
-            for (int y = 0; y < kBackdropHeight; ++y) engine_.imageSetPixel(backdropImage_, x, y, 0, 0, 0, 0);
+        engine_.imageClear(backdropImage_, 0.0f, 0.0f, 0.0f, 0.0f);
         engine_.imageUnlock(backdropImage_);
     }
     backdrop_ = engine_.createSprite();

@@ -235,6 +235,25 @@ TEST_F(LoadPanel, RepaintsPresentThePanelAtMostOnceAFrameAndNeverWait) {
     EXPECT_EQ(screenAt(x0, y0), LoadWindow::kDarkBlue);
 }
 
+// Later presents copy the panel alone over the picture taken when it was shown; showing it again
+// takes the game's picture afresh.
+TEST_F(LoadPanel, ThePictureBehindThePanelIsTakenAgainEachTimeItIsShown) {
+    const int x0 = kW / 2 - LoadWindow::kWidth / 2;
+    e().clearScreen(1, 0, 0);
+    e().showLoadWindow();
+    EXPECT_EQ(screenAt(0, 0), 0xFFFF0000u);
+    h.clock().advanceSeconds(1.0 / 60.0);
+    e().setLoadProgress(1.0f);
+    EXPECT_EQ(screenAt(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(screenAt(x0 + LoadWindow::kWidth - 1, kH / 2), LoadWindow::kDarkBlue) << "the latest panel";
+
+    e().hideLoadWindow();
+    e().clearScreen(0, 0, 1);
+    e().showLoadWindow();
+    EXPECT_EQ(screenAt(0, 0), 0xFF0000FFu) << "the picture of the second showing";
+    EXPECT_EQ(screenAt(kW - 1, kH - 1), 0xFF0000FFu);
+}
+
 TEST_F(LoadPanel, PumpLeavesTheGameWindowsMessagesQueued) {
     HWND w = e().getWindowHandle();
     PostMessage(w, WM_KEYDOWN, 'A', makeKeyLParam(1, 0x1E, false, false));

@@ -1,6 +1,10 @@
 // The resource lookup (base folder, numbered folders, packs), resource file windows, path
 // resolution, and the facade's existence checks and plain file operations.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -71,6 +75,76 @@ TEST_F(ResFileTest, LookupPrecedence) {
         }
         std::filesystem::current_path(folder_);
     }
+}
+
+// The listing of the run folder that spares each lookup a search is kept while the folder does
+// not change: a loose folder made, renamed or removed afterwards is still seen at the next lookup,
+// and a file named like the folder (the program beside its packs) holds nothing below it.
+TEST_F(ResFileTest, LooseFoldersMadeOrRemovedAfterALookupAreSeenByTheNext) {
+    writeFile("Pelmo", "the program");
+    makePack("Pelmo0.apk", {{"Pelmo/sprites/a.spr", "pack"}});
+    const auto settle = [] {
+        // Dated an hour back, so the listing is one that may be kept.
+        const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, ".", old, 0), 0);
+    };
+    settle();
+    PackSet packs;
+    packs.mount("Pelmo");
+    const auto read = [&] {
+        ResFile* f = packs.open("/sprites/a.spr", "rb");
+        if (!f) return std::string("none");
+        std::string text = readAll(f);
+        f->close();
+        return text;
+    };
+    EXPECT_EQ(read(), "pack");
+    EXPECT_EQ(read(), "pack");
+    writeFile("PELMO4/sprites/a.spr", "numbered");
+    EXPECT_EQ(read(), "numbered");
+    std::filesystem::rename("PELMO4", "pelmo_old");
+    settle();
+    EXPECT_EQ(read(), "pack");
+    std::filesystem::rename("pelmo_old", "peLMO2");
+    EXPECT_EQ(read(), "numbered");
+    settle();
+    std::filesystem::remove_all("peLMO2");
+    EXPECT_EQ(read(), "pack");
+    // A link counts as the folder it may point at, whenever that comes to be: its target appears
+    // without a change to the run folder itself.
+    std::filesystem::create_directory("store");
+    std::filesystem::create_directory_symlink("store/target", "pelmo1");
+    settle();
+    EXPECT_EQ(read(), "pack");
+    writeFile("store/target/sprites/a.spr", "linked");
+    EXPECT_EQ(read(), "linked");
+}
+
+// Entries read the mounted pack through one shared descriptor at positions of their own: a pack
+// mounted afresh (or a pack file replaced on disk) leaves an entry already open reading the file
+// it was opened from.
+TEST_F(ResFileTest, AnOpenEntryReadsThePackItCameFromWhateverHappensToTheMount) {
+    makePack("Pelmo0.apk", {{"Pelmo/a.txt", "first pack, entry a"}, {"Pelmo/b.txt", "first pack, entry b"}});
+    PackSet packs;
+    packs.mount("Pelmo");
+    ResFile* a = packs.open("/a.txt", "r");
+    ResFile* b = packs.open("/b.txt", "r");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    char head[6] = {};
+    ASSERT_EQ(a->read(head, 1, 5), 5u);
+    std::filesystem::remove("Pelmo0.apk");
+    makePack("Pelmo0.apk", {{"Pelmo/a.txt", "second"}});
+    packs.mount("Pelmo");
+    EXPECT_EQ(std::string(head) + readAll(a), "first pack, entry a");
+    EXPECT_EQ(readAll(b), "first pack, entry b");
+    a->close();
+    b->close();
+    ResFile* again = packs.open("/a.txt", "r");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(readAll(again), "second");
+    again->close();
+    EXPECT_EQ(packs.open("/b.txt", "r"), nullptr);
 }
 
 TEST_F(ResFileTest, PlainLookupUsesTheNameAsGiven) {

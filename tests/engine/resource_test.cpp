@@ -139,6 +139,27 @@ TEST_F(ResourceNames, ThousandsSharingANameGetCountersInTurn) {
     EXPECT_STREQ(e.createShape()->getName(), "shape3000");
 }
 
+// The search for a free counter goes on from where the last one for the name ended; a name let
+// go, by a rename or a release, must still be the next one given.
+TEST_F(ResourceNames, ANameLetGoByARenameOrAReleaseIsGivenAgain) {
+    std::vector<Shape*> shapes;
+    for (int i = 0; i < 6; ++i) shapes.push_back(e.createShape());
+    e.nodeSetName(shapes[2], "other");
+    EXPECT_STREQ(e.createShape()->getName(), "shape2");
+    EXPECT_STREQ(e.createShape()->getName(), "shape6");
+    e.releaseShape(shapes[4]);
+    e.releaseShape(shapes[1]);
+    EXPECT_STREQ(e.createShape()->getName(), "shape1");
+    EXPECT_STREQ(e.createShape()->getName(), "shape4");
+    EXPECT_STREQ(e.createShape()->getName(), "shape7");
+    // A rename lets its old name go and takes its new one, which the next search then passes.
+    e.nodeSetName(shapes[0], "thing");
+    e.nodeSetName(shapes[3], "shape8");
+    EXPECT_STREQ(e.createShape()->getName(), "shape");
+    EXPECT_STREQ(e.createShape()->getName(), "shape3");
+    EXPECT_STREQ(e.createShape()->getName(), "shape9");
+}
+
 TEST_F(ResourceNames, LookupsIgnoreCaseAndSkipTheStartupRoot) {
     Shape* a = e.createShape();
     e.nodeSetName(a, "Ball");
