@@ -16,6 +16,20 @@
 #include <emmintrin.h>
 #endif
 
+// The same divisions as the per-pixel path, made once a block.
+struct Dither565Levels {
+    float unit[256], level31[32], level63[64];
+    Dither565Levels()
+    {
+        for (uint32_t k = 0; k < 256; ++k)
+            unit[k] = k / 255.0f;
+        for (uint32_t k = 0; k < 32; ++k)
+            level31[k] = k / 31.0f;
+        for (uint32_t k = 0; k < 64; ++k)
+            level63[k] = k / 63.0f;
+    }
+};
+
 #if defined(__SSE2__)
 // The three channels side by side in one vector (red, green, blue, an unused lane kept at zero):
 // every channel goes through the same float operations, in the same order, as when taken one at a
@@ -32,13 +46,10 @@ bool DitherBlockTo565(const uint8_t* pixels, size_t step, size_t count, uint32_t
     if (rings == nullptr)
         return false;
     float* const ring = rings.get();
-    float unit[256], level31[32], level63[64];
-    for (uint32_t k = 0; k < 256; ++k)
-        unit[k] = k / 255.0f;
-    for (uint32_t k = 0; k < 32; ++k)
-        level31[k] = k / 31.0f;
-    for (uint32_t k = 0; k < 64; ++k)
-        level63[k] = k / 63.0f;
+    const Dither565Levels levels565;
+    const float* const unit = levels565.unit;
+    const float* const level31 = levels565.level31;
+    const float* const level63 = levels565.level63;
     const float thresholdSquared = threshold * threshold;
     const bool guarded = !(thresholdSquared >= 3.0f);
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
@@ -112,14 +123,10 @@ bool DitherBlockTo565(const uint8_t* pixels, size_t step, size_t count, uint32_t
     if (rings == nullptr)
         return false;
     float* ring[3] = {rings.get(), rings.get() + n, rings.get() + 2 * static_cast<size_t>(n)};
-    // The same divisions as the per-pixel path, made once.
-    float unit[256], level31[32], level63[64];
-    for (uint32_t k = 0; k < 256; ++k)
-        unit[k] = k / 255.0f;
-    for (uint32_t k = 0; k < 32; ++k)
-        level31[k] = k / 31.0f;
-    for (uint32_t k = 0; k < 64; ++k)
-        level63[k] = k / 63.0f;
+    const Dither565Levels levels565;
+    const float* const unit = levels565.unit;
+    const float* const level31 = levels565.level31;
+    const float* const level63 = levels565.level63;
     const float thresholdSquared = threshold * threshold;
     uint32_t position = 0, column = 0;
     for (size_t i = 0; i < count; ++i) {
