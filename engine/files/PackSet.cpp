@@ -88,6 +88,8 @@ std::string lowered(std::string t) {
 
 // A folder's listing may be kept only once its last change is this far behind the listing: file
 // times move in coarse clock steps, so a change in the same step as the listing would not show.
+// The change time is the one compared: any change of the folder's entries or of its times moves
+// it, and nobody can set it back (the modification time, which unpackers and copies restore, can).
 constexpr int64_t kSettledNanoseconds = 50'000'000;
 
 int64_t nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
@@ -109,7 +111,7 @@ public:
         struct stat st {};
         const bool known = ::stat(parent.c_str(), &st) == 0;
         if (kept_ && known && parent == parent_ && parentLength == parentLength_ && st.st_dev == dev_ &&
-            st.st_ino == ino_ && nanoseconds(st.st_mtim) == changed_)
+            st.st_ino == ino_ && nanoseconds(st.st_ctim) == changed_)
             return;
         parent_ = parent;
         parentLength_ = parentLength;
@@ -132,11 +134,11 @@ public:
         listed_ = true;
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
-        if (known && nanoseconds(now) - nanoseconds(st.st_mtim) >= kSettledNanoseconds) {
+        if (known && nanoseconds(now) - nanoseconds(st.st_ctim) >= kSettledNanoseconds) {
             kept_ = true;
             dev_ = st.st_dev;
             ino_ = st.st_ino;
-            changed_ = nanoseconds(st.st_mtim);
+            changed_ = nanoseconds(st.st_ctim);
         }
     }
 

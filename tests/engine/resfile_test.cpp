@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -83,11 +85,8 @@ TEST_F(ResFileTest, LookupPrecedence) {
 TEST_F(ResFileTest, LooseFoldersMadeOrRemovedAfterALookupAreSeenByTheNext) {
     writeFile("Pelmo", "the program");
     makePack("Pelmo0.apk", {{"Pelmo/sprites/a.spr", "pack"}});
-    const auto settle = [] {
-        // Dated an hour back, so the listing is one that may be kept.
-        const timespec old[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, ".", old, 0), 0);
-    };
+    // The folder's last change made long enough ago that a listing of it may be kept.
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(80)); };
     settle();
     PackSet packs;
     packs.mount("Pelmo");
@@ -109,6 +108,19 @@ TEST_F(ResFileTest, LooseFoldersMadeOrRemovedAfterALookupAreSeenByTheNext) {
     EXPECT_EQ(read(), "numbered");
     settle();
     std::filesystem::remove_all("peLMO2");
+    EXPECT_EQ(read(), "pack");
+    // Unpackers and copies set a folder's modification time back: a folder made that way is seen too.
+    settle();
+    EXPECT_EQ(read(), "pack");
+    struct stat before {};
+    ASSERT_EQ(::stat(".", &before), 0);
+    writeFile("pelmo/sprites/a.spr", "restored");
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, ".", times, 0), 0);
+    EXPECT_EQ(read(), "restored");
+    settle();
+    std::filesystem::remove_all("pelmo");
+    ASSERT_EQ(::utimensat(AT_FDCWD, ".", times, 0), 0);
     EXPECT_EQ(read(), "pack");
     // A link counts as the folder it may point at, whenever that comes to be: its target appears
     // without a change to the run folder itself.
