@@ -29,6 +29,14 @@ struct Registry {
     int cursorCount = 0;
     // The clock's counter when the next frame may be shown (0 before the first).
     int64_t nextPresent = 0;
+
+    // Reached only as the process ends with a backend still set: a library called exit() (Xlib
+    // does when the display connection is lost). Tearing the windows down would talk to that
+    // display again, and Xlib waits for it for ever; the system takes back all the backend holds.
+    ~Registry() { abandoned = backend.release(); }
+    // Kept where the leak checker finds it: let go of on purpose, not lost (volatile, so that the
+    // store is not dropped as one nothing reads).
+    static inline platform::Backend* volatile abandoned = nullptr;
 };
 
 Registry& reg() {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/Backends.h"
@@ -214,3 +216,25 @@ TEST_F(HeadlessWindow, AStopSignalIsStillKnownAfterItsRequestWasTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+// A backend whose tear-down ends the process with its own code, so a test can tell it ran.
+class TearDownMarked : public platform::HeadlessBackend {
+public:
+    ~TearDownMarked() override { std::_Exit(4); }
+};
+
+}  // namespace
+
+// A process that ends without stopping its backend (a library calling exit(), as Xlib does when the
+// display connection is lost) leaves the backend as it is: tearing its windows down would talk to a
+// display that may be gone, and hold the process for ever.
+TEST(WindowBackendAtExit, ABackendStillSetWhenTheProcessEndsIsNotTornDown) {
+    EXPECT_EXIT(
+        {
+            platform::setBackend(std::make_unique<TearDownMarked>());
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "");
+}
