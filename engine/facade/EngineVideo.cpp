@@ -45,6 +45,8 @@ void Engine::createVideoDevice(bool fullscreen) {
     state_->video_.create(state_->window_, state_->displayWidth_, state_->displayHeight_, fullscreen && state_->directXAvailable_);
     state_->frameBuffer_ = state_->video_.pixels();
     ++state_->videoDevices_;
+    // A new device's buffer, wherever it lies, is a new picture behind the loading panel.
+    state_->loadWindow_.frameChanged();
     // The screen saver stays off while a full-screen window is up: the platform's display layer
     // already holds it off, so nothing more is asked of the desktop here.
     state_->fullscreen_ = fullscreen;
@@ -74,9 +76,12 @@ void Engine::setFullscreen(bool fullscreen) {
 }
 
 void Engine::present() {
-    // The loading panel stands on top of the game's picture for as long as it is shown.
-    if (state_->loadWindow_.isShown())
+    // The loading panel stands on top of the game's picture for as long as it is shown; the
+    // picture presented is the game's latest.
+    if (state_->loadWindow_.isShown()) {
+        state_->loadWindow_.frameChanged();
         state_->loadWindow_.paint(state_->frameBuffer_);
+    }
     else
         state_->video_.present(state_->stretch_);
 }

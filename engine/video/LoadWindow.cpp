@@ -25,7 +25,7 @@ float held(float v, float lo, float hi) {
 
 void LoadWindow::create(HWND window, int displayWidth, int displayHeight) {
     window_ = window;
-    forgetBackground();
+    frameChanged();
     displayWidth_ = displayWidth;
     displayHeight_ = displayHeight;
     x_ = displayWidth / 2 - kWidth / 2;
@@ -39,7 +39,7 @@ void LoadWindow::create(HWND window, int displayWidth, int displayHeight) {
 void LoadWindow::destroy() {
     window_ = nullptr;
     shown_ = false;
-    forgetBackground();
+    frameChanged();
     screen_.clear();
     screen_.shrink_to_fit();
 }
@@ -62,15 +62,13 @@ void LoadWindow::paint(const uint32_t* frame, bool present) {
     drawPanel();
     if (!present || !shown_ || !window_ || displayWidth_ <= 0 || displayHeight_ <= 0) return;
     const size_t n = static_cast<size_t>(displayWidth_) * static_cast<size_t>(displayHeight_);
-    const bool taken = screen_.size() == n && (frame ? background_ == frame : backgroundBlack_);
-    if (!taken) {
+    if (!backgroundTaken_ || screen_.size() != n) {
         screen_.resize(n);
         if (frame)
             std::memcpy(screen_.data(), frame, n * 4);
         else
             std::memset(screen_.data(), 0, n * 4);
-        background_ = frame;
-        backgroundBlack_ = !frame;
+        backgroundTaken_ = true;
     }
     for (int y = 0; y < kHeight; ++y) {
         const int sy = y_ + y;

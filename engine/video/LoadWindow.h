@@ -24,8 +24,10 @@ public:
     // Showing the panel takes the picture behind it afresh at its next present.
     void setShown(bool shown) {
         shown_ = shown;
-        if (shown) forgetBackground();
+        if (shown) frameChanged();
     }
+    // The game's frame was drawn, or handed over anew: the next present takes it again.
+    void frameChanged() { backgroundTaken_ = false; }
     // Whether the game window was visible before the panel needed it shown.
     bool windowWasVisible = false;
     bool isShown() const { return shown_; }
@@ -35,9 +37,9 @@ public:
 
     // Redraws the panel and, while shown and asked to, presents it over `frame` (the game's
     // picture, or null for black) without changing the frame itself. The picture behind the panel
-    // is taken at the first present after the panel is shown (or the frame or display changes),
-    // as a panel window over the game's window would cover it: nothing draws the game's frame
-    // while it loads, and later presents copy the panel alone.
+    // is taken at the first present after the panel is shown or the frame changed, as a panel
+    // window over the game's window would cover it: the steps of loading draw only the panel, and
+    // their presents copy the panel alone.
     void paint(const uint32_t* frame, bool present = true);
 
     // The panel as last painted (kWidth x kHeight pixels) and its line of text.
@@ -48,10 +50,6 @@ public:
 
 private:
     void drawPanel();
-    void forgetBackground() {
-        background_ = nullptr;
-        backgroundBlack_ = false;
-    }
 
     HWND window_ = nullptr;
     int displayWidth_ = 0;
@@ -64,7 +62,6 @@ private:
     uint32_t panel_[kWidth * kHeight] = {};
     char caption_[FixedString::kUnits + 16] = {};
     std::vector<uint32_t> screen_;
-    // The frame the picture in screen_ was taken from; null: none taken since the panel was shown.
-    const uint32_t* background_ = nullptr;
-    bool backgroundBlack_ = false;
+    // Whether screen_ holds the game's picture as it stands.
+    bool backgroundTaken_ = false;
 };

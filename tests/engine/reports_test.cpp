@@ -252,6 +252,18 @@ TEST_F(LoadPanel, ThePictureBehindThePanelIsTakenAgainEachTimeItIsShown) {
     e().showLoadWindow();
     EXPECT_EQ(screenAt(0, 0), 0xFF0000FFu) << "the picture of the second showing";
     EXPECT_EQ(screenAt(kW - 1, kH - 1), 0xFF0000FFu);
+
+    // The game presenting a frame it drew while the panel is up shows that frame under the panel.
+    e().clearScreen(0, 1, 0);
+    e().present();
+    EXPECT_EQ(screenAt(0, 0), 0xFF00FF00u) << "the frame the game presented";
+    // A new device (a switch of mode) hands over a buffer, perhaps at the same address: its picture
+    // is taken at the next present of the panel, whatever the address.
+    e().createVideoDevice(false);
+    e().clearScreen(1, 1, 0);
+    h.clock().advanceSeconds(1.0 / 60.0);
+    e().pumpLoadWindow();
+    EXPECT_EQ(screenAt(0, 0), 0xFFFFFF00u) << "the new device's picture";
 }
 
 TEST_F(LoadPanel, PumpLeavesTheGameWindowsMessagesQueued) {
