@@ -10,6 +10,8 @@
 #include <system_error>
 #include <unordered_map>
 
+#include "engine/base/AsciiCase.h"
+
 namespace pack {
 namespace {
 
@@ -127,10 +129,7 @@ bool writePack(const std::string& packPath, const std::vector<Source>& sources, 
             why = "entry name not storable: " + s.name;
             return false;
         }
-        std::string key = s.name;
-        for (char& c : key)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        const auto [it, fresh] = seen.emplace(key, &s.name);
+        const auto [it, fresh] = seen.emplace(loweredAscii(s.name), &s.name);
         if (!fresh) {
             why = "\"" + *it->second + "\" and \"" + s.name +
                   "\" differ only in case; lookups ignore case, so one would hide the other";

@@ -1,11 +1,9 @@
 // Mounting ".apk" packs and the one resource lookup: base folder, numbered folders, then packs.
 #include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
@@ -14,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/AsciiCase.h"
 #include "engine/files/FileState.h"
 #include "engine/base/Reports.h"
 #include "engine/files/ResFile.h"
@@ -81,11 +80,6 @@ bool staysInFolder(const char* name) {
 namespace {
 PackSet* g_current = nullptr;
 
-std::string lowered(std::string t) {
-    for (char& c : t) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return t;
-}
-
 // A folder's listing may be kept only once its last change is this far behind the listing: file
 // times move in coarse clock steps, so a change in the same step as the listing would not show.
 // The change time is the one compared: any change of the folder's entries or of its times moves
@@ -127,7 +121,7 @@ public:
                 folderLike = ::fstatat(dirfd(d), e->d_name, &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
                              S_ISDIR(entry.st_mode) || S_ISLNK(entry.st_mode);
             }
-            bool& slot = names_[lowered(e->d_name)];
+            bool& slot = names_[loweredAscii(e->d_name)];
             slot = slot || folderLike;
         }
         ::closedir(d);
@@ -147,7 +141,7 @@ public:
     bool mayHold(const std::string& path) const {
         if (!listed_ || path.size() <= parentLength_) return true;
         const size_t end = path.find_first_of("/\\", parentLength_);
-        const std::string root = lowered(path.substr(parentLength_, end == std::string::npos ? std::string::npos : end - parentLength_));
+        const std::string root = loweredAscii(path.substr(parentLength_, end == std::string::npos ? std::string::npos : end - parentLength_));
         if (root.empty() || root == "." || root == "..") return true;
         const auto it = names_.find(root);
         if (it == names_.end()) return false;
@@ -213,7 +207,7 @@ bool PackSet::mountOne(const std::string& fileName) {
     pack->fileName = fileName;
     pack->handle = std::make_shared<PackHandle>(f);
     // The first pack (and within it the first entry) to hold a name answers for it.
-    for (const pack::Entry& e : pack->entries) index_.emplace(lowered(e.name), IndexSlot{pack.get(), &e});
+    for (const pack::Entry& e : pack->entries) index_.emplace(loweredAscii(e.name), IndexSlot{pack.get(), &e});
     packs_.push_back(std::move(pack));
     return true;
 }
@@ -292,7 +286,7 @@ ResFile* PackSet::openEntry(const Pack& pack, const pack::Entry& entry) {
 }
 
 const pack::Entry* PackSet::findEntry(const std::string& key, const Pack** owner) const {
-    const auto it = index_.find(lowered(key));
+    const auto it = index_.find(loweredAscii(key));
     if (it == index_.end()) return nullptr;
     *owner = it->second.pack;
     return it->second.entry;

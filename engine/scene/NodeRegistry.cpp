@@ -1,13 +1,10 @@
 // The node list and its name counts, kept in step on every change of either.
 #include "engine/scene/NodeRegistry.h"
 
+#include "engine/base/AsciiCase.h"
 #include "engine/scene/Resource.h"
 
-std::string NodeRegistry::key(const char* name) {
-    std::string k(name ? name : "");
-    for (char& c : k) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return k;
-}
+std::string NodeRegistry::key(const char* name) { return loweredAscii(name ? name : ""); }
 
 void NodeRegistry::addName(const char* name) { ++names_[key(name)]; }
 

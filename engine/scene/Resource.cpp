@@ -1,12 +1,12 @@
 // Resource base: unique names and plugs.
 #include "engine/scene/Resource.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "engine/base/AsciiCase.h"
 #include "engine/base/Reports.h"
 #include "engine/files/FileState.h"
 #include "engine/files/SceneFiles.h"
@@ -15,8 +15,6 @@
 #include "engine/scene/SceneState.h"
 
 namespace {
-
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The stored name the counter `counter` gives (0 gives the base itself): the counter's digits
 // follow the requested name, which gives up its last characters when the two would not fit.

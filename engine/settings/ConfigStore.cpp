@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/AsciiCase.h"
 #include "engine/files/ResFile.h"
 #include "engine/files/SceneFiles.h"
 #include "platform/Path.h"
@@ -24,12 +25,7 @@ std::string sanitized(const char* text) {
 }
 
 // Names compare without regard to ASCII case, as strcasecmp in the C locale does.
-std::string folded(const char* key) {
-    std::string out(key);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+std::string folded(const char* key) { return loweredAscii(key); }
 
 // Editors on other systems may start a UTF-8 file with a byte-order mark; it is no part of the key.
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
