@@ -21,4 +21,19 @@ bool bindSymbol(void* library, const char* name, Fn& slot, std::string* why) {
     return false;
 }
 
+// Opens `library` and fills a fresh table through `fill(handle, table)`; only a table filled
+// whole replaces `api`, and a library that falls short is closed again.
+template <typename Table, typename Fill>
+bool bindSystemLibrary(const char* library, Table& api, std::string* why, Fill fill) {
+    void* handle = openSystemLibrary(library, why);
+    if (!handle) return false;
+    Table bound{};
+    if (!fill(handle, bound)) {
+        closeSystemLibrary(handle);
+        return false;
+    }
+    api = bound;
+    return true;
+}
+
 }  // namespace platform

@@ -6,35 +6,28 @@
 namespace platform {
 
 bool bindCurlApi(const char* library, CurlApi& api, std::string* why) {
-    void* handle = openSystemLibrary(library, why);
-    if (!handle) return false;
-    CurlApi bound{};
-    const bool ok = bindSymbol(handle, "curl_global_init", bound.globalInit, why) &&
-                    bindSymbol(handle, "curl_easy_init", bound.easyInit, why) &&
-                    bindSymbol(handle, "curl_easy_setopt", bound.easySetopt, why) &&
-                    bindSymbol(handle, "curl_easy_getinfo", bound.easyGetinfo, why) &&
-                    bindSymbol(handle, "curl_easy_pause", bound.easyPause, why) &&
-                    bindSymbol(handle, "curl_easy_cleanup", bound.easyCleanup, why) &&
-                    bindSymbol(handle, "curl_multi_init", bound.multiInit, why) &&
-                    bindSymbol(handle, "curl_multi_add_handle", bound.multiAddHandle, why) &&
-                    bindSymbol(handle, "curl_multi_remove_handle", bound.multiRemoveHandle, why) &&
-                    bindSymbol(handle, "curl_multi_perform", bound.multiPerform, why) &&
-                    bindSymbol(handle, "curl_multi_poll", bound.multiPoll, why) &&
-                    bindSymbol(handle, "curl_multi_info_read", bound.multiInfoRead, why) &&
-                    bindSymbol(handle, "curl_multi_cleanup", bound.multiCleanup, why) &&
-                    bindSymbol(handle, "curl_slist_append", bound.slistAppend, why) &&
-                    bindSymbol(handle, "curl_slist_free_all", bound.slistFreeAll, why) &&
-                    bindSymbol(handle, "curl_url", bound.url, why) &&
-                    bindSymbol(handle, "curl_url_set", bound.urlSet, why) &&
-                    bindSymbol(handle, "curl_url_get", bound.urlGet, why) &&
-                    bindSymbol(handle, "curl_url_cleanup", bound.urlCleanup, why) &&
-                    bindSymbol(handle, "curl_free", bound.free, why);
-    if (!ok) {
-        closeSystemLibrary(handle);
-        return false;
-    }
-    api = bound;
-    return true;
+    return bindSystemLibrary(library, api, why, [why](void* handle, CurlApi& bound) {
+        return bindSymbol(handle, "curl_global_init", bound.globalInit, why) &&
+               bindSymbol(handle, "curl_easy_init", bound.easyInit, why) &&
+               bindSymbol(handle, "curl_easy_setopt", bound.easySetopt, why) &&
+               bindSymbol(handle, "curl_easy_getinfo", bound.easyGetinfo, why) &&
+               bindSymbol(handle, "curl_easy_pause", bound.easyPause, why) &&
+               bindSymbol(handle, "curl_easy_cleanup", bound.easyCleanup, why) &&
+               bindSymbol(handle, "curl_multi_init", bound.multiInit, why) &&
+               bindSymbol(handle, "curl_multi_add_handle", bound.multiAddHandle, why) &&
+               bindSymbol(handle, "curl_multi_remove_handle", bound.multiRemoveHandle, why) &&
+               bindSymbol(handle, "curl_multi_perform", bound.multiPerform, why) &&
+               bindSymbol(handle, "curl_multi_poll", bound.multiPoll, why) &&
+               bindSymbol(handle, "curl_multi_info_read", bound.multiInfoRead, why) &&
+               bindSymbol(handle, "curl_multi_cleanup", bound.multiCleanup, why) &&
+               bindSymbol(handle, "curl_slist_append", bound.slistAppend, why) &&
+               bindSymbol(handle, "curl_slist_free_all", bound.slistFreeAll, why) &&
+               bindSymbol(handle, "curl_url", bound.url, why) &&
+               bindSymbol(handle, "curl_url_set", bound.urlSet, why) &&
+               bindSymbol(handle, "curl_url_get", bound.urlGet, why) &&
+               bindSymbol(handle, "curl_url_cleanup", bound.urlCleanup, why) &&
+               bindSymbol(handle, "curl_free", bound.free, why);
+    });
 }
 
 }  // namespace platform
