@@ -1,6 +1,9 @@
 // The error diffusion towards 5-6-5 levels over a whole block of pixels, in one tight loop.
 #pragma once
 
+// SSE2 is part of every x86-64 processor, the only kind this builds for.
+#include <emmintrin.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,26 +15,7 @@
 // blue, green, red bytes `step` apart (3 or 4); `sink(i, r5, g6, b5)` receives pixel i's levels
 // after the pixel has been read, so it may overwrite the pixel in place. False when memory runs
 // out (nothing was given to the sink).
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-// The same divisions as the per-pixel path, made once a block.
-struct Dither565Levels {
-    float unit[256], level31[32], level63[64];
-    Dither565Levels()
-    {
-        for (uint32_t k = 0; k < 256; ++k)
-            unit[k] = k / 255.0f;
-        for (uint32_t k = 0; k < 32; ++k)
-            level31[k] = k / 31.0f;
-        for (uint32_t k = 0; k < 64; ++k)
-            level63[k] = k / 63.0f;
-    }
-};
-
-#if defined(__SSE2__)
-// The three channels side by side in one vector (red, green, blue, an unused lane kept at zero):
+// It takes the three channels side by side in one vector (red, green, blue, a lane kept at zero):
 // every channel goes through the same float operations, in the same order, as when taken one at a
 // time, so the levels are the same to the bit; the ring slots hold the three carried errors
 // together. The retry guard's distance is summed lane by lane in channel order as before, and is
@@ -46,10 +30,14 @@ bool DitherBlockTo565(const uint8_t* pixels, size_t step, size_t count, uint32_t
     if (rings == nullptr)
         return false;
     float* const ring = rings.get();
-    const Dither565Levels levels565;
-    const float* const unit = levels565.unit;
-    const float* const level31 = levels565.level31;
-    const float* const level63 = levels565.level63;
+    // The same divisions as the per-pixel path, made once a block.
+    float unit[256], level31[32], level63[64];
+    for (uint32_t k = 0; k < 256; ++k)
+        unit[k] = k / 255.0f;
+    for (uint32_t k = 0; k < 32; ++k)
+        level31[k] = k / 31.0f;
+    for (uint32_t k = 0; k < 64; ++k)
+        level63[k] = k / 63.0f;
     const float thresholdSquared = threshold * threshold;
     const bool guarded = !(thresholdSquared >= 3.0f);
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
@@ -113,77 +101,3 @@ bool DitherBlockTo565(const uint8_t* pixels, size_t step, size_t count, uint32_t
     }
     return true;
 }
-#else
-template <class Sink>
-bool DitherBlockTo565(const uint8_t* pixels, size_t step, size_t count, uint32_t width, float threshold, Sink sink)
-{
-    const uint32_t w = width == 0 ? 1 : width;
-    const uint32_t n = w + 1;
-    std::unique_ptr<float[]> rings(new (std::nothrow) float[static_cast<size_t>(n) * 3]());
-    if (rings == nullptr)
-        return false;
-    float* ring[3] = {rings.get(), rings.get() + n, rings.get() + 2 * static_cast<size_t>(n)};
-    const Dither565Levels levels565;
-    const float* const unit = levels565.unit;
-    const float* const level31 = levels565.level31;
-    const float* const level63 = levels565.level63;
-    const float thresholdSquared = threshold * threshold;
-    uint32_t position = 0, column = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* in = pixels + i * step;
-        // Red, green, blue.
-        const float incoming[3] = {unit[in[2]], unit[in[1]], unit[in[0]]};
-        float adjusted[3];
-        for (int c = 0; c < 3; ++c) {
-            float v = incoming[c] - ring[c][position];
-            ring[c][position] = 0.0f;
-            if (v < 0.0f)
-                v = 0.0f;
-            else if (v > 1.0f)
-                v = 1.0f;
-            adjusted[c] = v;
-        }
-        if (++position == n)
-            position = 0;
-        const uint32_t pixelColumn = column;
-        if (++column == w)
-            column = 0;
-        uint32_t r5 = static_cast<uint32_t>(adjusted[0] * 31.0f);
-        uint32_t g6 = static_cast<uint32_t>(adjusted[1] * 63.0f);
-        uint32_t b5 = static_cast<uint32_t>(adjusted[2] * 31.0f);
-        float chosen[3] = {level31[r5], level63[g6], level31[b5]};
-        float distance = 0.0f;
-        for (int c = 0; c < 3; ++c)
-            distance += (incoming[c] - chosen[c]) * (incoming[c] - chosen[c]);
-        if (distance > thresholdSquared) {
-            // Too far from the pixel's own colour: its own colour is quantised, carrying nothing in.
-            for (int c = 0; c < 3; ++c)
-                adjusted[c] = incoming[c];
-            r5 = static_cast<uint32_t>(adjusted[0] * 31.0f);
-            g6 = static_cast<uint32_t>(adjusted[1] * 63.0f);
-            b5 = static_cast<uint32_t>(adjusted[2] * 31.0f);
-            chosen[0] = level31[r5];
-            chosen[1] = level63[g6];
-            chosen[2] = level31[b5];
-        }
-        // The ring is one longer than a row: below-left, below and below-right of this pixel sit
-        // three, two and one places behind the next pixel's slot.
-        const uint32_t p = position;
-        auto back = [n, p](uint32_t k) { return p >= k ? p - k : p + n - k; };
-        const bool left = pixelColumn != 0, right = pixelColumn + 1 != w;
-        const uint32_t belowLeft = left ? back(3) : 0, below = back(2), belowRight = back(1);
-        for (int c = 0; c < 3; ++c) {
-            const float e = chosen[c] - adjusted[c];
-            float* r = ring[c];
-            r[p] += e * (7.0f / 16.0f);
-            if (left)
-                r[belowLeft] += e * (3.0f / 16.0f);
-            r[below] += e * (5.0f / 16.0f);
-            if (right)
-                r[belowRight] += e * (1.0f / 16.0f);
-        }
-        sink(i, r5, g6, b5);
-    }
-    return true;
-}
-#endif
