@@ -25,9 +25,6 @@ using HolderMap = std::unordered_map<const CFrameInterface*, CScaledFrameHolder*
 // Set once the table is gone, so that frames destroyed later (static ones) find nothing to drop.
 bool s_holdersGone = false;
 
-// Source -> its holder. Kept beside the frames rather than in a dynamic value of theirs, which would
-// be written into a frame's object file whenever it is saved with a copy cached. The table deletes
-// the copies it still holds when the library goes.
 // Where a source's compiled file lies, and the sheet time its scaled copies on disk must carry.
 struct SourceFile {
     std::string compiled;
@@ -35,6 +32,9 @@ struct SourceFile {
     uint32_t openFlags = 0;
 };
 
+// Source -> its holder. Kept beside the frames rather than in a dynamic value of theirs, which would
+// be written into a frame's object file whenever it is saved with a copy cached. The table deletes
+// the copies it still holds when the library goes.
 struct HolderTable {
     HolderMap map;
     std::unordered_map<const CFrameInterface*, SourceFile> sources;
