@@ -250,7 +250,8 @@ void RemoveStaleDownloads(const char* folder) {
     for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         // Never through a link: symlink_status does not follow one. Transfers write regular files
         // only, so anything else under a partial file's name (a link, a pipe, a socket, a folder)
-        // was planted and goes itself; a link's target stays, a folder goes without being entered.
+        // was planted and goes itself: a link's target stays, a folder goes whole without a link
+        // inside it being followed.
         const std::filesystem::file_status status = it->symlink_status(ec);
         if (ec || !IsPartFile(it->path())) continue;
         if (std::filesystem::is_regular_file(status)) {
