@@ -1,4 +1,4 @@
-// Switching staged update files in: verify everything staged, copy it in beside the installed
+// Switching staged update files in: verify every file the library staged, copy it in beside the installed
 // files (each with its signature), switch each file over in one step, and put the previous files back when anything fails.
 #include "lib/StagedInstall.h"
 
@@ -20,19 +20,17 @@ namespace {
 constexpr const char* kSignatureSuffix = ".sig";
 constexpr const char* kNewSuffix = ".new";
 
-bool endsWith(const std::string& s, const char* suffix) {
-    size_t n = std::strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
 bool isLibraryName(const std::string& name) {
     return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".dll") == 0;
 }
 
-// A staged name becomes part of a path in the library folder: it may not name a folder of its own.
-bool safeName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
+// The entry of the listing that a staged name stands for, under its real case; null when none.
+const FileOps::Entry* findEntry(const std::vector<FileOps::Entry>& entries, const char* name) {
+    for (const FileOps::Entry& e : entries)
+        if (e.name == name) return &e;
+    for (const FileOps::Entry& e : entries)
+        if (strcasecmp(e.name.c_str(), name) == 0) return &e;
+    return nullptr;
 }
 
 }  // namespace
@@ -45,15 +43,19 @@ StagedInstall::StagedInstall(const std::string& libraryFolder)
 bool StagedInstall::gatherAndVerify() {
     std::vector<FileOps::Entry> entries;
     if (!fileOps().list(update_, entries)) return true;  // nothing staged
-    for (const FileOps::Entry& e : entries) {
-        if (e.directory || endsWith(e.name, kSignatureSuffix)) continue;
-        if (!e.regularFile || !safeName(e.name)) {
-            std::fprintf(stderr, "binding: update refused: '%s' is not a plain file name\n", e.name.c_str());
+    // Only what the library stages is taken: the folder is shared, and another game's download
+    // may be landing beside the staged files.
+    for (const char* staged : kStagedFileNames) {
+        const FileOps::Entry* found = findEntry(entries, staged);
+        if (!found) continue;
+        const FileOps::Entry& e = *found;
+        if (!e.regularFile) {
+            std::fprintf(stderr, "binding: update refused: '%s' is not a plain file\n", e.name.c_str());
             return false;
         }
         StagedFile f;
         f.name = e.name;
-        f.target = platform::resolvePath(lib_ + e.name);
+        f.target = platform::resolvePath(lib_ + staged);
         if (!platform::staysInside(lib_, f.target)) return false;
         std::vector<uint8_t> signature;
         if (!fileOps().readFile(update_ + e.name, f.data) ||
@@ -77,7 +79,7 @@ bool StagedInstall::gatherAndVerify() {
         // library hands its files on to other games only with a signature that holds.
         StagedFile sig;
         sig.name = e.name + kSignatureSuffix;
-        sig.target = platform::resolvePath(lib_ + sig.name);
+        sig.target = platform::resolvePath(lib_ + staged + kSignatureSuffix);
         if (!platform::staysInside(lib_, sig.target)) return false;
         sig.hadTarget = fileOps().exists(sig.target);
         sig.data = std::move(signature);

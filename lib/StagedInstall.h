@@ -10,6 +10,10 @@
 
 namespace ombinding {
 
+// The files the library stages in "Update/", each with its "<name>.sig". Nothing else there is
+// installed or asked for a signature: games sharing the library folder download into it too.
+inline constexpr const char* kStagedFileNames[] = {"Ombrisk.dll", "Kelvane.dat", "Application.dat", "Channel.dat"};
+
 class StagedInstall {
 public:
     // The library folder ends in '/'.

@@ -9,6 +9,7 @@
 #include "lib/BindingState.h"
 #include "lib/StagedInstall.h"
 #include "lib/UpdateFiles.h"
+#include "platform/HeldFiles.h"
 #include "platform/Path.h"
 #include "platform/Signature.h"
 
@@ -56,10 +57,11 @@ bool ApplyPendingUpdate() {
     StagedInstall installation(lib);
     if (!installation.install()) {
         // Nothing of the installed library was replaced (or it has been put back); the staged files
-        // are dropped so the same update is not tried again.
+        // are dropped so the same update is not tried again. A file another game's running
+        // transfer holds stays with its folder.
         s.updateFailedArg = true;
         s.showFailurePageArg = true;
-        DeleteFolderTree(platform::resolvePath(lib + "Update"));
+        platform::removeUnlessHeld(platform::resolvePath(lib + "Update"));
     }
     DeleteFolderTree(platform::resolvePath(lib + "Kelvane"));
     if (LinkStorefrontDLL(s.applicationId, s.applicationName, s.channelId, s.applicationPrice, s.debugBuild) ==

@@ -2,7 +2,8 @@
 // of its own, so the staging of a downloaded bundle (patch packs merged with the installed packs,
 // the library taken out, every staged file checked against a signature the bundle carries, the
 // current files backed up) and the binding's installation of what was staged both run on data
-// the fuzzer shapes. Files installed must be the very bytes staged.
+// the fuzzer shapes. Files installed (under the names the library stages) must be the very bytes
+// staged.
 //
 // The first byte picks the form of the rest. Odd: the rest is the pack inside the bundle, signed
 // as it stands. Even: the rest is records separated by 0xFF bytes, each a kind byte, a name up to
@@ -169,13 +170,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ombinding::StagedInstall install(lib);
     if (install.install()) {
         install.finish();
-        // A name that differs only in case replaces the installed file of that name; the last
-        // one switched in wins, so only names without a twin are compared.
+        // Only the names the library stages are installed; one of them under another case stands
+        // for it when the name itself is missing, so only names without a twin are compared.
         for (const auto& [name, bytes] : staged) {
+            bool stagedName = false;
+            for (const char* own : ombinding::kStagedFileNames) stagedName = stagedName || name == own;
             bool twin = false;
             for (const auto& other : staged)
                 twin = twin || (other.first != name && strcasecmp(other.first.c_str(), name.c_str()) == 0);
-            if (!twin && fs::exists(name) && ReadAll(name) != bytes) __builtin_trap();
+            if (stagedName && !twin && fs::exists(name) && ReadAll(name) != bytes) __builtin_trap();
         }
     }
     return 0;

@@ -1,7 +1,9 @@
 // Installing a staged update: signed files replace the installed ones and the fresh library is
 // bound; unsigned, tampered or unreadable updates change nothing; a failure at any file step
 // leaves the old set or the new set, never a mixture or a gap.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,7 +187,11 @@ TEST_F(UpdateTest, UnsignedOrTamperedUpdatesAreRefused) {
         {"signature of another file",
          [](const std::string& u) { fs::copy_file(u + "Ombrisk.dll.sig", u + "Application.dat.sig",
                                                   fs::copy_options::overwrite_existing); }},
-        {"symlink staged", [](const std::string& u) { fs::create_symlink("/etc/hostname", u + "evil"); }},
+        {"symlink staged",
+         [](const std::string& u) {
+             fs::remove(u + "Application.dat");
+             fs::create_symlink("/etc/hostname", u + "Application.dat");
+         }},
         // Signed as it is: the signature is good, the library is not whole.
         {"signed library cut short",
          [](const std::string& u) {
@@ -219,6 +225,50 @@ TEST_F(UpdateTest, UnsignedOrTamperedUpdatesAreRefused) {
         EXPECT_EQ(control_.draws[1].showFailurePage, 1);
         EXPECT_EQ(control_.draws[2].updateFailed, 1);
         EXPECT_EQ(control_.draws[2].showFailurePage, 0);
+        expectNoLeftovers();
+        OM_ShutDown();
+    }
+}
+
+// Two games share the library folder: one is downloading into "Update/" while the other installs
+// the update it staged there. Only the files the library stages are installed (nothing else there
+// needs a signature), and neither the installation nor the clean-up after a refused one touches
+// the file the running transfer holds.
+TEST_F(UpdateTest, AnotherGamesDownloadInTheUpdateFolderNeitherBlocksNorLosesToTheInstall) {
+    const std::vector<uint8_t> partial(40, 'p');
+    struct Case {
+        const char* name;
+        bool signedUpdate;
+        bool held;  // the download's transfer still runs
+    };
+    const Case cases[] = {
+        {"a signed update beside a running download", true, true},
+        {"an unsigned update beside a running download", false, true},
+        {"a signed update beside files of no update", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ombinding::resetForTesting();
+        control_ = FakeControl{};
+        prepare();
+        if (!c.signedUpdate) fs::remove(lib_ + "Update/Application.dat.sig");
+        ASSERT_TRUE(writeAll(lib_ + "Update/Update.red.part", partial));
+        if (!c.held) {
+            ASSERT_TRUE(writeAll(lib_ + "Update/Notes.txt", kOldData));
+            fs::create_symlink("/etc/hostname", lib_ + "Update/evil");
+        }
+        const int holder = ::open((lib_ + "Update/Update.red.part").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        if (c.held) {
+            ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        }
+        runUpdate();
+        ::close(holder);
+        EXPECT_EQ(newSet(), c.signedUpdate);
+        EXPECT_EQ(oldSet(), !c.signedUpdate);
+        ASSERT_EQ(control_.drawCount, 2);
+        EXPECT_EQ(control_.draws[1].updateFailed, c.signedUpdate ? 0 : 1);
+        EXPECT_EQ(readAll(lib_ + "Update/Update.red.part"), partial);
         expectNoLeftovers();
         OM_ShutDown();
     }

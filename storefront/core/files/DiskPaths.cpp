@@ -1,15 +1,13 @@
 // Every path is resolved without regard to case before it reaches the file system.
 #include "storefront/core/files/DiskPaths.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "platform/HeldFiles.h"
 #include "platform/Path.h"
 
 namespace {
@@ -50,13 +48,16 @@ bool IsPathWritable(const char* path) {
     return StatPath(folder.c_str(), &st) && S_ISDIR(st.st_mode);
 }
 
-bool DeleteFileUnlessLocked(const char* path) {
+bool DeleteFileUnlessLocked(const char* path) { return path && platform::deleteFileUnlessLocked(path); }
+
+bool FoldersOnTheWayAreOwn(const char* path) {
     if (!path) return false;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return ::unlink(path) == 0;
-    const bool deleted = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path) == 0;
-    ::close(fd);
-    return deleted;
+    const std::string file = platform::resolvePath(path);
+    for (size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1)) {
+        struct stat st {};
+        if (::lstat(file.substr(0, slash).c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return false;
+    }
+    return true;
 }
 
 bool CreateDirectoryPath(const char* path) {

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/HeldFiles.h"
 #include "platform/Path.h"
 #include "storefront/core/files/CStream.h"
 #include "storefront/core/files/DiskPaths.h"
@@ -66,27 +68,19 @@ public:
     }
 };
 
-// No folder on the way to the file may be a link: a transfer writes only into the library's own
-// folders. Folders not there yet are made afterwards.
-bool FoldersAreOwn(const std::string& file) {
-    for (size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1)) {
-        struct stat st {};
-        if (::lstat(file.substr(0, slash).c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return false;
-    }
-    return true;
-}
-
 // The part file, created if need be, for this transfer alone: never through a link, only a
-// regular file (a pipe would block the frame), only when no other transfer (another game in the
-// folder) holds it, and still the file at its name once held. Emptied only once it is ours.
+// regular file (a pipe would block the frame) with no other name (a hard link planted there would
+// carry the bytes to a file elsewhere), only when no other transfer (another game in the folder)
+// holds it, and still the file at its name once held. Emptied only once it is ours.
 int OpenPartFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) return -1;
     struct stat held {};
     struct stat named {};
-    const bool ours = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                      ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-                      named.st_ino == held.st_ino && ::ftruncate(fd, 0) == 0;
+    const bool ours = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1 &&
+                      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                      named.st_dev == held.st_dev && named.st_ino == held.st_ino && named.st_nlink == 1 &&
+                      ::ftruncate(fd, 0) == 0;
     if (!ours) {
         ::close(fd);
         return -1;
@@ -169,8 +163,8 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
     const std::string folder = folderEnd == std::string::npos ? std::string() : destination.substr(0, folderEnd);
     // Both names are fixed now, whole: the transfer may end (a closing window, a stop signal) while
     // the current folder is the game's rather than the library's.
-    const bool foldersOwn = FoldersAreOwn(platform::resolvePath(destination)) &&
-                            (folder.empty() || CreateDirectoryPath(folder.c_str()));
+    const bool foldersOwn =
+        FoldersOnTheWayAreOwn(destination.c_str()) && (folder.empty() || CreateDirectoryPath(folder.c_str()));
     m_Destination = AbsolutePath(destination);
     const std::string part = AbsolutePath(destination + kPartSuffix);
     ReleasePartLock();
@@ -188,13 +182,17 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
         ReleasePartLock();
         std::fprintf(stderr, "download: '%s' is held by another transfer or is not a plain file; nothing is fetched\n",
                      part.c_str());
+        // What no transfer holds (a link, a pipe, a folder, a second name of a file) goes, so that
+        // the next check for updates can take the name; another transfer's file stays.
+        if (foldersOwn) platform::removeUnlessHeld(part);
         m_Reported = 0;
         m_Refused = 1;
         return true;
     }
     m_PartPath = part;
-    // An earlier answer at the destination must not pass for this transfer's if it fails.
-    ::unlink(m_Destination.c_str());
+    // An earlier answer at the destination must not pass for this transfer's if it fails; a folder
+    // there would keep every answer out of its place.
+    if (::unlink(m_Destination.c_str()) != 0 && errno == EISDIR) platform::removeUnlessHeld(m_Destination);
     m_Reported = 0;
     RunningWorkers().push_back(this);
     client->DownloadToFile(url, &m_File, true, nullptr);
@@ -248,17 +246,24 @@ void RemoveStaleDownloads(const char* folder) {
     // A folder put in place as a link leads out of the library's own files.
     if (std::filesystem::is_symlink(root, ec) || !std::filesystem::is_directory(root, ec)) return;
     std::vector<std::filesystem::path> stale;
-    std::vector<std::filesystem::path> links;
+    std::vector<std::filesystem::path> planted;
     for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        // Never through a link: symlink_status does not follow one. A link with a partial file's
-        // name was planted (transfers write regular files only) and goes itself; its target stays.
+        // Never through a link: symlink_status does not follow one. Transfers write regular files
+        // only, so anything else under a partial file's name (a link, a pipe, a socket, a folder)
+        // was planted and goes itself: a link's target stays, a folder goes whole without a link
+        // inside it being followed.
         const std::filesystem::file_status status = it->symlink_status(ec);
-        if (!IsPartFile(it->path())) continue;
-        if (std::filesystem::is_regular_file(status)) stale.push_back(it->path());
-        if (std::filesystem::is_symlink(status)) links.push_back(it->path());
+        if (ec || !IsPartFile(it->path())) continue;
+        if (std::filesystem::is_regular_file(status)) {
+            stale.push_back(it->path());
+        } else {
+            if (std::filesystem::is_directory(status)) it.disable_recursion_pending();
+            planted.push_back(it->path());
+        }
     }
-    for (const std::filesystem::path& link : links)
-        if (::unlink(link.c_str()) == 0) std::fprintf(stderr, "download: removed the link %s\n", link.c_str());
+    for (const std::filesystem::path& path : planted)
+        if (platform::removeUnlessHeld(path.string()))
+            std::fprintf(stderr, "download: removed %s, which no transfer writes\n", path.c_str());
     for (const std::filesystem::path& path : stale) {
         // A transfer still running (another game in the same folder) holds its file's lock.
         if (DeleteFileUnlessLocked(path.c_str()))

@@ -31,9 +31,11 @@ public:
 
     // False when the client is busy with another transfer. The answer is written beside the path
     // under a temporary name and takes the path's place only once the transfer succeeded; a file
-    // already at the path is dropped at the start, so a transfer that fails or is cancelled leaves
-    // nothing at either name. A temporary file that another transfer holds, or that is a link or no
-    // plain file, is left as it is: nothing is fetched and the next frame reports a failure.
+    // (or folder) already at the path is dropped at the start, so a transfer that fails or is
+    // cancelled leaves nothing at either name. A temporary file that another transfer holds, or
+    // that is a link, a second name of another file or no plain file, is never written: nothing is
+    // fetched and the next frame reports a failure. Another transfer's file is left as it is;
+    // anything else there is removed (never through a link), so the next start can take the name.
     bool Start(const char* url, const char* path);
     const CRefString& GetStatusText() const { return m_StatusText; }
     float GetLastPercent() const { return m_LastPercent; }
@@ -74,6 +76,8 @@ bool IsWebDownloadRunning();
 // Cancels every running download (the library is shutting down).
 void CancelWebDownloads();
 // Deletes the partial files (".part") under the folder that transfers of an earlier run left when
-// that process was killed before it could, and links planted under such names (the link itself,
-// never what it points at); none of this run's transfers may be running.
+// that process was killed before it could (a file some transfer still holds, or that cannot be
+// opened to look, stays), and whatever else was planted under such names: links (the link itself,
+// never what it points at), pipes, sockets, folders (with what is in them, never entering a link).
+// None of this run's transfers may be running.
 void RemoveStaleDownloads(const char* folder);

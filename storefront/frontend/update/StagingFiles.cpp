@@ -8,13 +8,27 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/HeldFiles.h"
 #include "platform/Path.h"
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/object/ObjectFileIo.h"
 
 namespace staging {
+
+namespace {
+
+// "Update/" or "Backup/" put in place as a link would carry the staged and backup copies (and
+// their deletions) to a folder outside the library's own.
+bool FoldersAreOwn(const std::string& path) {
+    if (FoldersOnTheWayAreOwn(path.c_str())) return true;
+    std::fprintf(stderr, "update: a folder on the way to '%s' is a link; it is not written\n", path.c_str());
+    return false;
+}
+
+}  // namespace
 
 bool FileExists(const std::string& path) {
     struct stat st {};
@@ -49,6 +63,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+    if (!FoldersAreOwn(path)) return false;
     const std::string folder = path.substr(0, path.find_last_of("/\\") == std::string::npos
                                                   ? 0
                                                   : path.find_last_of("/\\"));
@@ -63,6 +78,7 @@ bool CopyFile(const std::string& source, const std::string& target) {
 }
 
 bool DeleteFile(const std::string& path) {
+    if (!FoldersAreOwn(path)) return false;
     const std::string real = platform::resolvePath(path);
     if (::unlink(real.c_str()) == 0) return true;
     return errno == ENOENT;
@@ -72,15 +88,16 @@ void ClearFolder(const std::string& folder) {
     std::error_code ec;
     const std::filesystem::path real = platform::resolvePath(folder);
     if (std::filesystem::is_symlink(real, ec)) return;
+    std::vector<std::filesystem::path> entries;
     for (std::filesystem::directory_iterator it(real, ec), end; !ec && it != end; it.increment(ec)) {
         const auto status = it->symlink_status(ec);
         if (ec) break;
-        // A partial file that a running transfer (another game in the folder) still writes stays.
-        if (std::filesystem::is_symlink(status))
-            ::unlink(it->path().c_str());
-        else if (std::filesystem::is_regular_file(status))
-            DeleteFileUnlessLocked(it->path().c_str());
+        if (!std::filesystem::is_directory(status)) entries.push_back(it->path());
     }
+    // A partial file that a running transfer (another game in the folder) still writes stays; a
+    // link goes itself, never its target, and so does a pipe or socket, which would keep a later
+    // download or staging from its name.
+    for (const std::filesystem::path& entry : entries) platform::removeUnlessHeld(entry.string());
 }
 
 }  // namespace staging

@@ -2,6 +2,9 @@
 // progress and status frame by frame, and ends with exactly one of its success or failure actions.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 
 #include "../update/UpdateRig.h"
 #include "../http/LocalHttpServer.h"
+#include "UnopenableFile.h"
 #include "storefront/forms/CForm.h"
 #include "storefront/forms/actions/CFormAction.h"
 #include "storefront/forms/controls/CFormFrameControl.h"
@@ -22,6 +26,7 @@
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
 #include "storefront/frontend/download/CFormWebDownloadURLControl.h"
 #include "storefront/frontend/download/DownloadActions.h"
+#include "storefront/frontend/update/StagingFiles.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/CObjectFileStream.h"
 
@@ -313,22 +318,32 @@ TEST_F(WebDownload, ATransferWhosePartialFileAnotherTransferHoldsWritesNothingAn
     std::filesystem::remove_all("Update");
 }
 
-// A link planted where the partial file goes is never written through, whatever the reply; the
-// transfer ends on its failure action and the link's target keeps its bytes.
+// A link planted where the partial file goes, symbolic or a second name of a file elsewhere, is
+// never written through, whatever the reply; the transfer ends on its failure action and the
+// link's target keeps its bytes.
 TEST_F(WebDownload, ALinkPlantedAsThePartialFileIsNeverWrittenThrough) {
     UseScriptedClient();
     client.body = "bytes from the update address";
     const std::vector<uint8_t> precious(30, 'p');
     const struct {
         const char* name;
+        bool hardLink;
         bool succeeded;
-    } cases[] = {{"a good reply", true}, {"a failing reply", false}};
+    } cases[] = {
+        {"a symbolic link, a good reply", false, true},
+        {"a symbolic link, a failing reply", false, false},
+        {"a hard link, a good reply", true, true},
+        {"a hard link, a failing reply", true, false},
+    };
     for (const auto& c : cases) {
         std::filesystem::remove_all("Update");
         std::filesystem::remove_all("Outside");
         WriteBytes("Outside/Target.bin", precious);
         std::filesystem::create_directories("Update");
-        std::filesystem::create_symlink(std::filesystem::absolute("Outside/Target.bin"), "Update/Update.red.part");
+        if (c.hardLink)
+            std::filesystem::create_hard_link("Outside/Target.bin", "Update/Update.red.part");
+        else
+            std::filesystem::create_symlink(std::filesystem::absolute("Outside/Target.bin"), "Update/Update.red.part");
         CCountingTestAction::Counts().clear();
         CFormWebDownloadURLControl* control = ShowForm("http://example.invalid/u");
         ASSERT_NE(control, nullptr) << c.name;
@@ -344,6 +359,165 @@ TEST_F(WebDownload, ALinkPlantedAsThePartialFileIsNeverWrittenThrough) {
         window = nullptr;
     }
     std::filesystem::remove_all("Update");
+    std::filesystem::remove_all("Outside");
+}
+
+// Two users share a writable library folder: the other user's partial file cannot even be opened
+// to look at its lock, so it may be a running transfer's, and no clean-up deletes it.
+TEST_F(WebDownload, APartialFileThatCannotBeOpenedIsLeftByEveryCleanUp) {
+    UseScriptedClient();
+    CFormWebDownloadURLControl* control = nullptr;
+    const struct {
+        const char* name;
+        std::function<void()> cleanUp;
+    } cases[] = {
+        {"the start-up clean-up", [] { RemoveStaleDownloads("Update"); }},
+        {"emptying the staging folder", [] { staging::ClearFolder("Update"); }},
+        {"a download that cannot take the name", [&] {
+             control->Start();
+             Tick();
+         }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("Update");
+        WriteBytes("Update/Update.red.part", std::vector<uint8_t>(20, 'x'));
+        control = ShowForm("http://example.invalid/u");
+        ASSERT_NE(control, nullptr) << c.name;
+        {
+            UnopenableFile theirs("Update/Update.red.part");
+            ASSERT_TRUE(theirs.IsUnopenable()) << c.name;
+            c.cleanUp();
+        }
+        EXPECT_EQ(ReadBytes("Update/Update.red.part"), std::vector<uint8_t>(20, 'x')) << c.name;
+        EXPECT_EQ(client.starts, 0) << c.name;
+        screen.reset();
+        window = nullptr;
+    }
+    std::filesystem::remove_all("Update");
+}
+
+// What a transfer expects to be a file (its partial file, its answer) planted as something else.
+enum class Planted { kPipe, kSocket, kFolder, kSymbolicLink, kHardLink };
+
+// A folder planted holds a file, a link to a file outside and a link to the folder outside.
+void Plant(Planted what, const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    switch (what) {
+        case Planted::kPipe:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+            break;
+        case Planted::kSocket: {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ASSERT_GE(fd, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(path.size(), sizeof address.sun_path);
+            std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+            const int bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            ::close(fd);
+            ASSERT_EQ(bound, 0) << path;
+            break;
+        }
+        case Planted::kFolder:
+            UpdateTest::WriteBytes(path + "/Inner/Deep.bin", std::vector<uint8_t>(3, 'd'));
+            std::filesystem::create_symlink(std::filesystem::absolute("Outside/Far.bin"), path + "/Far.part");
+            std::filesystem::create_directory_symlink(std::filesystem::absolute("Outside"), path + "/ToOutside");
+            break;
+        case Planted::kSymbolicLink:
+            std::filesystem::create_symlink(std::filesystem::absolute("Outside/Far.bin"), path);
+            break;
+        case Planted::kHardLink:
+            std::filesystem::create_hard_link("Outside/Far.bin", path);
+            break;
+    }
+}
+
+bool NothingAt(const std::string& path) {
+    std::error_code ec;
+    return !std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// Anything but a file under a partial file's name was planted (transfers write regular files
+// only): the start-up clean-up removes it, a folder with what is in it, and so does the emptying
+// of the staging folder, which keeps subfolders; neither follows a link.
+TEST_F(WebDownload, WhatIsNoFileUnderAPartialFilesNameIsRemovedByTheCleanUps) {
+    const std::vector<uint8_t> far(7, 'o');
+    const std::function<void()> startUp = [] { RemoveStaleDownloads("Update"); };
+    const std::function<void()> emptying = [] { staging::ClearFolder("Update"); };
+    const struct {
+        const char* name;
+        Planted what;
+        const std::function<void()>& cleanUp;
+    } cases[] = {
+        {"a named pipe, the start-up clean-up", Planted::kPipe, startUp},
+        {"a socket, the start-up clean-up", Planted::kSocket, startUp},
+        {"a folder, the start-up clean-up", Planted::kFolder, startUp},
+        {"a named pipe, emptying the staging folder", Planted::kPipe, emptying},
+        {"a socket, emptying the staging folder", Planted::kSocket, emptying},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("Update");
+        std::filesystem::remove_all("Outside");
+        WriteBytes("Outside/Far.bin", far);
+        Plant(c.what, "Update/Update.red.part");
+        c.cleanUp();
+        EXPECT_TRUE(NothingAt("Update/Update.red.part")) << c.name;
+        EXPECT_EQ(ReadBytes("Outside/Far.bin"), far) << c.name;
+    }
+    std::filesystem::remove_all("Update");
+    std::filesystem::remove_all("Outside");
+}
+
+// Something planted where the download goes is refused safely and then cleared away: a check for
+// updates after it fetches and stages the update, and what the planted links point at keeps its
+// bytes.
+TEST_F(WebDownload, ACheckForUpdatesAfterSomethingPlantedWhereTheDownloadGoesSucceeds) {
+    const std::vector<uint8_t> bundle = ReadBytes(Data("bundles/Update.red"));
+    LocalHttpServer server;
+    server.AddRoute("/update", [&](const HttpTestRequest&) {
+        return LocalHttpServer::Answer(200, std::string(bundle.begin(), bundle.end()));
+    });
+    ASSERT_TRUE(server.Start());
+    const std::vector<uint8_t> far(7, 'o');
+    const struct {
+        const char* name;
+        Planted what;
+        const char* at;
+    } cases[] = {
+        {"a named pipe as the partial file", Planted::kPipe, "Update/Update.red.part"},
+        {"a socket as the partial file", Planted::kSocket, "Update/Update.red.part"},
+        {"a folder as the partial file", Planted::kFolder, "Update/Update.red.part"},
+        {"a symbolic link as the partial file", Planted::kSymbolicLink, "Update/Update.red.part"},
+        {"a hard link as the partial file", Planted::kHardLink, "Update/Update.red.part"},
+        {"a folder as the answer", Planted::kFolder, "Update/Update.red"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("Update");
+        std::filesystem::remove_all("Backup");
+        std::filesystem::remove_all("Outside");
+        PutLibrary();
+        WriteBytes("Outside/Far.bin", far);
+        Plant(c.what, c.at);
+        // The first check meets what was planted; the second is the one a player makes next.
+        for (int check = 1; check <= 2; ++check) {
+            CCountingTestAction::Counts().clear();
+            GetKelvaneState().SetUpdateRequired(false);
+            CFormWebDownloadURLControl* control = ShowForm(server.Url("/update"));
+            ASSERT_NE(control, nullptr) << c.name;
+            ASSERT_TRUE(control->Start()) << c.name;
+            TickUntilReported(control);
+            ASSERT_FALSE(control->GetWidget()->IsTransferring()) << c.name;
+            screen.reset();
+            window = nullptr;
+        }
+        EXPECT_EQ(Count("failed"), 0) << c.name;
+        EXPECT_TRUE(GetKelvaneState().IsUpdateRequired()) << c.name;
+        EXPECT_TRUE(SameBytes("Update/Kelvane.dat", Data("expected/Kelvane.dat"))) << c.name;
+        EXPECT_TRUE(NothingAt("Update/Update.red.part")) << c.name;
+        EXPECT_EQ(ReadBytes("Outside/Far.bin"), far) << c.name;
+    }
+    std::filesystem::remove_all("Update");
+    std::filesystem::remove_all("Backup");
     std::filesystem::remove_all("Outside");
 }
 

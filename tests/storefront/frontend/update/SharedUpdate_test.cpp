@@ -11,6 +11,7 @@
 
 #include "FifoOpenWatch.h"
 #include "UpdateRig.h"
+#include "storefront/frontend/update/CFormActionProcessUpdateFile.h"
 #include "storefront/frontend/update/SharedUpdate.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/ObjectFatal.h"
@@ -126,6 +127,41 @@ TEST_F(SharedUpdate, ThePartialFileOfAnotherGamesRunningTransferIsLeftInPlace) {
     ::close(holder);
     EXPECT_FALSE(PerformSharedSystemUpdate(Places(3, 0)));
     EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{});
+}
+
+// "Update/" or "Backup/" put in place as a link to a folder elsewhere: neither the shared update
+// nor a downloaded bundle writes a staged or backup copy through it, or deletes anything there.
+TEST_F(SharedUpdate, NoStagedOrBackupCopyGoesThroughALinkedFolder) {
+    const Bytes elsewhere(5, 'k');
+    const struct {
+        const char* name;
+        const char* linked;
+        bool bundle;  // a downloaded bundle rather than the shared update
+    } cases[] = {
+        {"the shared update with Update/ a link", "Update", false},
+        {"the shared update with Backup/ a link", "Backup", false},
+        {"a downloaded bundle with Backup/ a link", "Backup", true},
+    };
+    for (const auto& c : cases) {
+        for (const char* folder : {"Shared", "Update", "Backup", "Outside"}) std::filesystem::remove_all(folder);
+        WriteBytes("Outside/Ombrisk.dll", elsewhere);
+        std::filesystem::create_directory_symlink(std::filesystem::absolute("Outside"), c.linked);
+        bool staged = false;
+        if (c.bundle) {
+            PutLibrary();
+            PutBundle("Update.red");
+            staged = StageUpdateBundle(nullptr);
+        } else {
+            PutService(".", 3, true, "own");
+            PutService(kService, 5, true, "newer");
+            staged = PerformSharedSystemUpdate(Places(3, 0));
+        }
+        EXPECT_FALSE(staged) << c.name;
+        EXPECT_EQ(FilesIn("Outside"), std::vector<std::string>{"Ombrisk.dll"}) << c.name;
+        EXPECT_EQ(ReadBytes("Outside/Ombrisk.dll"), elsewhere) << c.name;
+    }
+    for (const char* folder : {"Shared", "Update", "Backup", "Outside"}) std::filesystem::remove_all(folder);
+    std::filesystem::create_directories("Update");
 }
 
 TEST_F(SharedUpdate, ANewerOwnServiceIsHandedOnAndNothingStaged) {
