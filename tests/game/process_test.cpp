@@ -24,8 +24,10 @@ using namespace pelmotest;
 const std::vector<std::string> kHeadless = {"PELMO_BACKEND=headless", "SDL_AUDIODRIVER=dummy"};
 const std::vector<std::string> kSdlDummy = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
 
-// Long enough for a sanitizer build on a busy machine; a healthy run ends well within it.
-constexpr double kExitSeconds = 60.0;
+// Long enough for a sanitizer build on a busy machine; a healthy run ends well within it. The exit
+// wait is only a guard against a program that never ends: a machine loaded many times over was
+// seen to stretch an exit of a few seconds tenfold.
+constexpr double kExitSeconds = 300.0;
 constexpr double kStartSeconds = 60.0;
 
 std::string absolute(const std::string& p) { return fs::absolute(p).lexically_normal().string(); }
