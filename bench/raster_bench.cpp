@@ -48,7 +48,12 @@ void BM_RotatedBlit(benchmark::State& state) {
     e.state().frameBuffer_ = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(w) * h, 4));
     e.services().registerRasterRoutines(e);
     Image image(&e.sceneHost());
-    image.setSize(w / 2, h / 2);
+    if (!image.setSize(w / 2, h / 2)) {
+        state.SkipWithError("no memory for the image");
+        std::free(e.state().frameBuffer_);
+        e.state().frameBuffer_ = nullptr;
+        return;
+    }
     const std::vector<uint32_t> px = RandomPixels(w / 2, h / 2, 3);
     std::memcpy(image.pixels(), px.data(), px.size() * 4);
     Matrix4 m = Matrix4::rotation(30, 0, 0, 1);

@@ -1,4 +1,5 @@
-// Marks by which a launcher times the game's start-up from outside: one byte down a pipe it names.
+// Marks by which a launcher times the game's start-up, and a watcher the start of its stop, from
+// outside: one byte down a pipe each names.
 #pragma once
 
 namespace platform {
@@ -8,5 +9,10 @@ namespace platform {
 // the first frame is presented. After 'F' the descriptor is closed and later marks cost a load and
 // a branch.
 void startupMark(char mark);
+
+// Writes 'S' to the file descriptor named in PELMO_STOP_MARK_FD, when that is set, and closes it:
+// the run has ended and shutting down begins. What the game did after a stop signal up to here is
+// what the signal cost; the shutdown after it is the same whatever ended the run.
+void stopMark();
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
+#include "platform/StartupMarks.h"
 #include "platform/Window.h"
 
 namespace {
@@ -157,6 +158,9 @@ void Engine::startup() {
 }
 
 void Engine::shutdown() {
+    // For a watcher measuring what a stop signal cost: the run is over, what follows is the same
+    // whatever ended it.
+    platform::stopMark();
     EngineServices& s = *services_;
     state_->consoleEnabled_ = false;
     console_.reset();

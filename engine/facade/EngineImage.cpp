@@ -89,12 +89,17 @@ void Engine::imageSetHeight(Image* image, int height) {
 
 void Engine::imageSetSize(Image* image, int width, int height) {
     if (!image) return;
-    if (width > kMaxImageSide || height > kMaxImageSide) {
-        debugPrint("imageSetSize: %d x %d is larger than an image may be (%d a side); the image is kept as it was.",
-                   width, height, kMaxImageSide);
+    // A negative side is an empty one.
+    width = width < 0 ? 0 : width;
+    height = height < 0 ? 0 : height;
+    if (!imageSizeAllowed(width, height)) {
+        debugPrint("imageSetSize: %d x %d is larger than an image may be (%d a side, %lld pixels); the image is kept "
+                   "as it was.",
+                   width, height, kMaxImageSide, static_cast<long long>(kMaxImagePixels));
         return;
     }
-    image->setSize(width, height);
+    if (!image->setSize(width, height))
+        debugPrint("imageSetSize: no memory for %d x %d pixels; the image is kept as it was.", width, height);
 }
 
 void Engine::imageSoftenAlpha(Image* image) {

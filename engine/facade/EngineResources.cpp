@@ -61,7 +61,6 @@ void forget(Engine& e, Resource* node) {
 void release(Engine& e, Resource* node) {
     if (!node || !e.state().allNodes_.contains(node)) return;
     forget(e, node);
-    e.commands().forgetNode(node);
     node->clear();
     delete node;
 }
@@ -273,6 +272,7 @@ void EngineServices::destroyNodes(Engine& engine) {
     while (engine.state().allNodes_.count() > 0) {
         Resource* node = engine.state().allNodes_.get<Resource>(0);
         engine.state().allNodes_.removeAt(0);
+        engine.commands().forgetNode(node);
         node->clear();
         delete node;
     }

@@ -1,6 +1,7 @@
 // The engine's answer to what its objects reach beyond themselves: its lists, scene, files,
 // listener and frame buffer, handed over through the scene host seam.
 #include "engine/Engine.h"
+#include "engine/console/CommandInterpreter.h"
 #include "engine/facade/EngineState.h"
 
 #include "engine/scene/SceneHost.h"
@@ -29,6 +30,9 @@ public:
     bool executeScript(const FixedString& name) override { return engine_.executeScript(name); }
     void dropOwnLinks(Resource* node) override {
         if (engine_.state().input_.cursor == node) engine_.state().input_.cursor = nullptr;
+        // Every release passes here, whatever its kind: a later object made at this address
+        // must not inherit the command's right to free it.
+        engine_.commands().forgetNode(node);
     }
 
 private:

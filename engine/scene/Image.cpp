@@ -76,15 +76,16 @@ uint32_t* Image::pixelAt(int x, int y) {
     return i < block_->pixels.size() ? &block_->pixels[i] : nullptr;
 }
 
-void Image::setSize(int width, int height) {
-    // The facade refuses larger sizes with a line; this bound keeps every other caller inside it.
-    width = width < 0 ? 0 : (width > kMaxImageSide ? kMaxImageSide : width);
-    height = height < 0 ? 0 : (height > kMaxImageSide ? kMaxImageSide : height);
+bool Image::setSize(int width, int height) {
+    width = width < 0 ? 0 : width;
+    height = height < 0 ? 0 : height;
+    if (!imageSizeAllowed(width, height)) return false;
     auto block = std::make_shared<PixelBlock>();
-    block->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (!block->pixels.allocate(static_cast<size_t>(width) * static_cast<size_t>(height))) return false;
     adopt(std::move(block), width, height, 32);
     owns_ = true;
     loaded_ = true;
+    return true;
 }
 
 void Image::convertTo32() {
@@ -92,9 +93,10 @@ void Image::convertTo32() {
     // A new block: an image sharing the 8-bit one keeps what it has.
     auto block = std::make_shared<PixelBlock>();
     const size_t count = static_cast<size_t>(width_) * height_;
-    block->pixels.resize(count);
-    const std::vector<uint32_t>& palette = block_->pixels;
-    const std::vector<uint8_t>& idx = block_->indices;
+    // Left as it was when the memory cannot be had.
+    if (!block->pixels.allocate(count)) return;
+    const PixelArray<uint32_t>& palette = block_->pixels;
+    const PixelArray<uint8_t>& idx = block_->indices;
     for (size_t i = 0; i < count && i < idx.size(); ++i) {
         const uint32_t c = idx[i] < palette.size() ? palette[idx[i]] : 0u;
         block->pixels[i] = c == kTransparentGreen ? 0u : c;
@@ -126,10 +128,10 @@ void Image::rotatedCopyFrom(Image& source, float degrees) {
     const int w = source.width_;
     const int h = source.height_;
     int d = static_cast<int>(std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h));
-    if (d > kMaxImageSide) d = kMaxImageSide;  // the largest side an image can have; the corners are cut
+    if (d > kMaxSquareSide) d = kMaxSquareSide;  // the largest square an image can be; the corners are cut
     // Keep a reference: the source's pixels stay alive while we read them.
     const std::shared_ptr<PixelBlock> src = source.block_;
-    setSize(d, d);
+    if (!setSize(d, d)) return;
     const float a = degrees * 0.017453292f;
     const float c = std::cos(a);
     const float s = std::sin(a);

@@ -7,13 +7,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/scene/PixelArray.h"
 #include "engine/scene/Resource.h"
 
 // One allocation of pixels: for a 32-bit image width x height pixels; for an 8-bit image the
 // 256-entry palette in `pixels` and width x height bytes in `indices`.
 struct PixelBlock {
-    std::vector<uint32_t> pixels;
-    std::vector<uint8_t> indices;
+    PixelArray<uint32_t> pixels;
+    PixelArray<uint8_t> indices;
 };
 
 class Image : public Resource {
@@ -33,8 +34,9 @@ public:
     void setFileName(const char* name);
     const char* fileName() const { return fileName_; }
 
-    // Fresh, uninitialised 32-bit pixels of the new size.
-    void setSize(int width, int height);
+    // Fresh 32-bit pixels of the new size, all 0. False, with the image kept as it was, when the
+    // size is beyond the image limits or its memory cannot be had.
+    [[nodiscard]] bool setSize(int width, int height);
     // 8-bit images become 32-bit, the transparent green turning into 0.
     void convertTo32();
     void copyFrom(Image& source, bool deep);

@@ -42,7 +42,10 @@ void NodeRegistry::clear() {
     starts_.clear();
 }
 
-bool NodeRegistry::holdsName(const char* name) const { return names_.count(key(name)) != 0; }
+bool NodeRegistry::holdsName(const char* name) const {
+    ++namesProbed_;
+    return names_.count(key(name)) != 0;
+}
 
 void NodeRegistry::renamed(const char* before, const char* after) {
     dropName(before);

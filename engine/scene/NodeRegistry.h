@@ -31,6 +31,9 @@ public:
 
     // Whether a listed node holds `name`, compared without ASCII case.
     bool holdsName(const char* name) const;
+    // Names looked up by holdsName since the registry was made: the work unique naming did,
+    // which tests hold to a bound (a wall-clock bound would fail on a busy machine).
+    uint64_t namesProbed() const { return namesProbed_; }
     // A listed node's name changed from `before` to `after` (the node calls this itself).
     void renamed(const char* before, const char* after);
 
@@ -49,4 +52,5 @@ private:
     std::unordered_set<const Resource*> members_;
     std::unordered_map<std::string, int32_t> names_;     // lowered name -> listed nodes holding it
     std::unordered_map<std::string, uint32_t> starts_;   // lowered base -> first counter worth trying
+    mutable uint64_t namesProbed_ = 0;
 };

@@ -36,7 +36,11 @@ bool readTga(const uint8_t* data, size_t size, const char* name, TgaImage& out) 
             out = TgaImage{};
             return false;
         }
-        block->pixels.resize(count);
+        if (!block->pixels.allocate(count)) {
+            debugPrint("TGA %s: no memory for %dx%d pixels", name ? name : "", w, h);
+            out = TgaImage{};
+            return false;
+        }
         for (int row = 0; row < h; ++row) {
             // Bottom row first in the file.
             const uint8_t* src = p + static_cast<size_t>(row) * static_cast<size_t>(w) * bytesPer;
@@ -54,14 +58,17 @@ bool readTga(const uint8_t* data, size_t size, const char* name, TgaImage& out) 
             out = TgaImage{};
             return false;
         }
-        block->pixels.resize(kPaletteEntries);
+        if (!block->pixels.allocate(kPaletteEntries) || !block->indices.allocate(count)) {
+            debugPrint("TGA %s: no memory for %dx%d pixels", name ? name : "", w, h);
+            out = TgaImage{};
+            return false;
+        }
         for (size_t i = 0; i < kPaletteEntries; ++i) {
             const uint8_t* e = p + i * 3;
             block->pixels[i] = static_cast<uint32_t>(e[0]) | (static_cast<uint32_t>(e[1]) << 8) |
                                (static_cast<uint32_t>(e[2]) << 16) | 0xFF000000u;
         }
         const uint8_t* idx = p + kPaletteEntries * 3;
-        block->indices.resize(count);
         // A zero-width image has no rows to copy (and no storage to copy them into).
         for (int row = 0; count > 0 && row < h; ++row)
             std::memcpy(block->indices.data() + static_cast<size_t>(h - 1 - row) * static_cast<size_t>(w),

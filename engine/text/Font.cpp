@@ -41,7 +41,7 @@ void Font::useBuiltIn() {
     deleteOwnedSheet();
     glyphs_.assign(kLast + 1, Glyph{});
     auto picture = std::make_unique<Image>(host_);
-    picture->setSize(kCount * tinyfont::kAdvance, tinyfont::kGlyphHeight);
+    if (!picture->setSize(kCount * tinyfont::kAdvance, tinyfont::kGlyphHeight)) return;
     uint32_t* pixels = picture->pixels();
     if (!pixels) return;
     std::fill(pixels, pixels + static_cast<size_t>(kCount) * tinyfont::kAdvance * tinyfont::kGlyphHeight, 0u);

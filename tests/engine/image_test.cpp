@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/scene/Image.h"
+#include "engine/scene/ImageLimits.h"
+#include "engine/scene/PixelArray.h"
 #include "anim_support.h"
 #include "scene_support.h"
 
@@ -45,6 +47,10 @@ TEST_F(ImageOps, SizesNoMachineCanHoldAreRefusedWithALine) {
         {"one side too tall", 1, 20000, true},
         {"the largest side", 16384, 1, false},
         {"a negative side is empty", -4, 3, false},
+        // Sides within bounds whose area is not: a gigabyte, zero-filled while the game waits.
+        {"16384 a side", 16384, 16384, true},
+        {"the largest side by a quarter of it", 16384, 4097, true},
+        {"one more row than the largest square", 8192, 8193, true},
     };
     for (const auto& c : cases) {
         Image* img = e.createImage();
@@ -69,6 +75,37 @@ TEST_F(ImageOps, SizesNoMachineCanHoldAreRefusedWithALine) {
     EXPECT_EQ(debug.lines().size(), 2u);
     EXPECT_EQ(e.imageGetWidth(img), 2);
     EXPECT_EQ(e.imageGetHeight(img), 3);
+}
+
+TEST(ImageLimits, TheAreaIsBoundedAsWellAsTheSide) {
+    const struct {
+        int width, height;
+        bool allowed;
+    } cases[] = {
+        {kMaxSquareSide, kMaxSquareSide, true},   {kMaxSquareSide, kMaxSquareSide + 1, false},
+        {kMaxImageSide, kMaxImagePixels / kMaxImageSide, true}, {kMaxImageSide, 1 + kMaxImagePixels / kMaxImageSide, false},
+        {kMaxImageSide + 1, 1, false},            {0, 0, true},
+        {-1, 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(imageSizeAllowed(c.width, c.height), c.allowed) << c.width << " x " << c.height;
+}
+
+// Memory that cannot be had is refused with a line; the game goes on with the image as it was.
+TEST_F(ImageOps, AnAllocationThatFailsIsRefusedWithALine) {
+    Image* img = e.createImage();
+    e.imageSetSize(img, 2, 3);
+    pixel_memory::setAllocatorForTests([](size_t, size_t) -> void* { return nullptr; });
+    DebugLines debug;
+    e.imageSetSize(img, 640, 480);
+    pixel_memory::setAllocatorForTests(nullptr);
+    EXPECT_TRUE(debug.contains("imageSetSize: no memory for 640 x 480 pixels")) << debug.lines().size();
+    EXPECT_EQ(e.imageGetWidth(img), 2);
+    EXPECT_EQ(e.imageGetHeight(img), 3);
+    EXPECT_NE(e.imageGetPixels(img), nullptr);
+    e.imageSetSize(img, 640, 480);
+    EXPECT_EQ(e.imageGetWidth(img), 640);
+    e.releaseImage(img);
 }
 
 TEST_F(ImageOps, ImagesOfOneFileSharePixelsAndOutliveEachOther) {

@@ -1,11 +1,14 @@
 // Unique names, renaming and plugs.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Image.h"
 #include "engine/base/Reports.h"
+#include "engine/scene/NodeRegistry.h"
+#include "engine/scene/SceneHost.h"
 #include "engine/scene/Shape.h"
 #include "engine/scene/Sprite.h"
 #include "scene_support.h"
@@ -137,6 +140,52 @@ TEST_F(ResourceNames, ThousandsSharingANameGetCountersInTurn) {
     e.releaseShape(shapes[1500]);
     EXPECT_STREQ(e.createShape()->getName(), "shape1500");
     EXPECT_STREQ(e.createShape()->getName(), "shape3000");
+}
+
+// Unique naming's work, counted in names probed: a name shared by thousands costs each new node a
+// probe or two, never a walk past every earlier counter; only a name let go sends the next search
+// back to the start, which must then find it.
+TEST_F(ResourceNames, NamingProbesAFewNamesUnlessANameWasLetGo) {
+    NodeRegistry& registry = e.sceneHost().allNodes();
+    std::vector<Shape*> shapes;
+    struct Step {
+        const char* label;
+        std::function<Shape*()> act;  // answers the step's last new node
+        const char* lastName;
+        uint64_t fewest, most;  // names probed by the step
+    };
+    const Step steps[] = {
+        {"three thousand sharing a name",
+         [&] {
+             for (int i = 0; i < 3000; ++i) shapes.push_back(e.createShape());
+             return shapes.back();
+         },
+         "shape2999", 3000, 2 * 3000},
+        {"one more", [&] { return e.createShape(); }, "shape3000", 1, 2},
+        {"after a release: the full path to the name let go",
+         [&] {
+             e.releaseShape(shapes[1500]);
+             return shapes[1500] = e.createShape();
+         },
+         "shape1500", 1501, 1501},
+        {"then on past the names still held", [&] { return e.createShape(); }, "shape3001", 1502, 1502},
+        {"and lazy again", [&] { return e.createShape(); }, "shape3002", 1, 2},
+        // One probe finds "other" free, then three for the name the rename let go.
+        {"after a rename: the full path to the name let go",
+         [&] {
+             e.nodeSetName(shapes[2], "other");
+             return e.createShape();
+         },
+         "shape2", 4, 4},
+    };
+    for (const Step& s : steps) {
+        const uint64_t before = registry.namesProbed();
+        Shape* last = s.act();
+        const uint64_t probed = registry.namesProbed() - before;
+        EXPECT_STREQ(last->getName(), s.lastName) << s.label;
+        EXPECT_GE(probed, s.fewest) << s.label;
+        EXPECT_LE(probed, s.most) << s.label;
+    }
 }
 
 // The search for a free counter goes on from where the last one for the name ended; a name let

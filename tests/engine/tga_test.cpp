@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Image.h"
+#include "engine/scene/PixelArray.h"
 #include "engine/base/Reports.h"
 #include "scene_support.h"
 
@@ -82,6 +83,25 @@ TEST(TgaReader, DamagedFilesAreRefusedWithADebugLine) {
     }
     TgaImage t;
     EXPECT_FALSE(readTga(nullptr, 0, "none", t));
+    reports::setDebugSink(nullptr);
+}
+
+// A picture whose memory cannot be had is refused like a damaged one, never the end of the game.
+TEST(TgaReader, PixelsThatCannotBeHadAreRefusedWithADebugLine) {
+    reports::setDebugSink(captureLine);
+    for (const char* f : {"rgb24.tga", "rgba32.tga", "indexed8.tga"}) {
+        g_lines.clear();
+        const std::vector<uint8_t> bytes = readFixture(f);
+        ASSERT_FALSE(bytes.empty()) << f;
+        pixel_memory::setAllocatorForTests([](size_t, size_t) -> void* { return nullptr; });
+        TgaImage t;
+        const bool read = readTga(bytes.data(), bytes.size(), f, t);
+        pixel_memory::setAllocatorForTests(nullptr);
+        EXPECT_FALSE(read) << f;
+        EXPECT_EQ(t.block, nullptr) << f;
+        ASSERT_EQ(g_lines.size(), 1u) << f;
+        EXPECT_NE(g_lines[0].find("no memory"), std::string::npos) << g_lines[0];
+    }
     reports::setDebugSink(nullptr);
 }
 

@@ -36,6 +36,23 @@ bool waitForExit(Child& child, double seconds, int* status, double* cpuAtExit = 
 // Waits until the child has installed a handler for `signal` (it then ends in order on it).
 bool waitUntilCatching(const Child& child, int signal, double seconds);
 
+// A pipe down which a child writes marks (PELMO_STOP_MARK_FD names `writeFd` to it). The write end
+// is inherited by the next child started; closeWriteEnd lets the parent's copy go after that, so
+// a child that ends without its mark is seen as the pipe's end.
+struct MarkPipe {
+    MarkPipe();
+    ~MarkPipe();
+    MarkPipe(const MarkPipe&) = delete;
+    MarkPipe& operator=(const MarkPipe&) = delete;
+    bool ok() const { return readFd >= 0 && writeFd >= 0; }
+    void closeWriteEnd();
+    // The next mark, or 0 at the pipe's end or when none came within `seconds` (a guard against a
+    // child that hangs, not a measure of how quick it is).
+    char next(double seconds);
+    int readFd = -1;
+    int writeFd = -1;
+};
+
 // User plus system processor seconds the child has used so far (-1 when it is gone).
 double cpuSeconds(const Child& child);
 // How often the child's main thread has waited so far (given the processor up of its own accord:

@@ -1,6 +1,7 @@
 // The process-test helpers: run-folder copies, child processes started with posix_spawn and an
 // argument vector, exits waited for with a time limit, processor time and waits read from /proc.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -139,6 +140,33 @@ bool waitUntilCatching(const Child& child, int signal, double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+MarkPipe::MarkPipe() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    readFd = fds[0];
+    writeFd = fds[1];
+    // Only the write end reaches the child.
+    fcntl(writeFd, F_SETFD, 0);
+}
+
+MarkPipe::~MarkPipe() {
+    closeWriteEnd();
+    if (readFd >= 0) close(readFd);
+}
+
+void MarkPipe::closeWriteEnd() {
+    if (writeFd >= 0) close(writeFd);
+    writeFd = -1;
+}
+
+char MarkPipe::next(double seconds) {
+    if (readFd < 0) return 0;
+    pollfd p{readFd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(seconds * 1000.0)) <= 0) return 0;
+    char mark = 0;
+    return read(readFd, &mark, 1) == 1 ? mark : 0;
 }
 
 double cpuSeconds(const Child& child) {

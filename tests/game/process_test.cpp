@@ -24,8 +24,10 @@ using namespace pelmotest;
 const std::vector<std::string> kHeadless = {"PELMO_BACKEND=headless", "SDL_AUDIODRIVER=dummy"};
 const std::vector<std::string> kSdlDummy = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
 
-// Long enough for a sanitizer build on a busy machine; a healthy run ends well within it.
-constexpr double kExitSeconds = 60.0;
+// Long enough for a sanitizer build on a busy machine; a healthy run ends well within it. The exit
+// wait is only a guard against a program that never ends: a machine loaded many times over was
+// seen to stretch an exit of a few seconds tenfold.
+constexpr double kExitSeconds = 300.0;
 constexpr double kStartSeconds = 60.0;
 
 std::string absolute(const std::string& p) { return fs::absolute(p).lexically_normal().string(); }
@@ -308,11 +310,13 @@ protected:
     std::vector<std::string> env_;
 };
 
-// How long after a stop signal the game may go on working: it ends in order (the settings are
-// written) but does not first finish loading or draw frames nobody will see. Measured as processor
-// time, so that a busy machine, which only delays the game, cannot make it fail. A sanitizer build
-// does every allocation and library load several times slower (a library being bound when the
-// signal comes is bound to its end): its bound is five times as long.
+// How long after a stop signal the game may go on working before its run ends and shutting down
+// begins (the mark it writes then): it does not first finish loading or draw frames nobody will
+// see. Measured as processor time, so that a busy machine, which only delays the game, cannot make
+// it fail; and only up to that mark, since the shutdown after it (and a sanitizer's own work at
+// exit) costs the same whatever ended the run, and grows with the machine's load. A sanitizer
+// build does every allocation and library load several times slower (a library being bound when
+// the signal comes is bound to its end): its bound is five times as long.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr double kStopProcessorSeconds = 5.0;
 #else
@@ -375,20 +379,30 @@ TEST_F(PelmoOnDisplay, AStopSignalIsAnsweredPromptlyInEveryState) {
         for (double delay : delays) {
             const std::string name = std::string(size.name) + ", signal after " + std::to_string(delay) + " s";
             writeSettings(size.settings);
-            Child c = start(run_ + "/Pelmo", run_, env_, absolute("stop"));
+            MarkPipe stopMark;
+            ASSERT_TRUE(stopMark.ok()) << name;
+            std::vector<std::string> env = env_;
+            env.push_back("PELMO_STOP_MARK_FD=" + std::to_string(stopMark.writeFd));
+            Child c = start(run_ + "/Pelmo", run_, env, absolute("stop"));
+            stopMark.closeWriteEnd();
             ASSERT_GT(c.pid, 0) << name;
             ASSERT_TRUE(waitUntilCatching(c, SIGTERM, kStartSeconds)) << name;
             std::this_thread::sleep_for(std::chrono::duration<double>(delay));
             const double before = cpuSeconds(c);
             kill(c.pid, SIGTERM);
+            const char mark = stopMark.next(kExitSeconds);
+            const double atStop = cpuSeconds(c);
             int status = 0;
             double atExit = 0.0;
             EXPECT_TRUE(waitForExit(c, kExitSeconds, &status, &atExit)) << name << ": did not end";
             const std::string err = readText(absolute("stop.err"));
+            ASSERT_EQ(mark, 'S') << name << ": no mark that shutting down began\n" << err;
             EXPECT_TRUE(endedWell(status)) << name << ": " << describe(status) << "\n" << err;
-            EXPECT_LT(atExit - before, kStopProcessorSeconds) << name << ": worked on after the signal";
+            // Read as the mark is seen: the game may have gone a little way into its shutdown, never less.
+            EXPECT_LT(atStop - before, kStopProcessorSeconds) << name << ": worked on after the signal";
             EXPECT_TRUE(fs::exists(run_ + "/user.cfg")) << name;
-            std::printf("%s: %.2f s of processor time after the signal\n", name.c_str(), atExit - before);
+            std::printf("%s: %.2f s of processor time after the signal to the stop, %.2f s to the exit\n",
+                        name.c_str(), atStop - before, atExit - before);
         }
 }
 

@@ -11,10 +11,15 @@
 #include <gtest/gtest.h>
 
 #include "console_support.h"
+#include "engine/anim/Anim.h"
+#include "engine/console/CommandInterpreter.h"
 #include "engine/facade/EngineCommands.h"
+#include "engine/music/Music.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Sprite.h"
 #include "engine/settings/ConfigStore.h"
+#include "engine/sound/Sound.h"
+#include "engine/text/Font.h"
 #include "engine/text/TextNode.h"
 
 namespace {
@@ -144,6 +149,47 @@ TEST_F(CommandTest, ReleasesOfTheGamesOwnNodesAreRefused) {
     EXPECT_EQ(e().findNode("background"), picture);
     e().releaseShape(root);
     e().releaseSprite(picture);
+}
+
+// The right to free an object goes with the object, not its address: once a command frees it, a
+// game object the allocator later places at that address is the game's and is refused.
+TEST_F(CommandTest, AnAddressACommandFreedIsForgotten) {
+    struct KindCase {
+        const char* kind;
+        Resource* (*gameMakes)(Engine&);
+        void (*gameFrees)(Engine&, Resource*);
+    };
+    const KindCase cases[] = {
+        {"Font", [](Engine& g) -> Resource* { return g.loadFont("none"); },
+         [](Engine& g, Resource* r) { g.releaseFont(static_cast<Font*>(r)); }},
+        {"Anim", [](Engine& g) -> Resource* { return g.loadAnim("none"); },
+         [](Engine& g, Resource* r) { g.releaseAnim(static_cast<Anim*>(r)); }},
+        {"Sound", [](Engine& g) -> Resource* { return g.loadSound("none"); },
+         [](Engine& g, Resource* r) { g.releaseSound(static_cast<Sound*>(r)); }},
+        {"Music", [](Engine& g) -> Resource* { return g.loadMusic("none"); },
+         [](Engine& g, Resource* r) { g.releaseMusic(static_cast<Music*>(r)); }},
+        {"Config", [](Engine& g) -> Resource* { return g.loadConfig("none"); },
+         [](Engine& g, Resource* r) { g.releaseConfig(static_cast<ConfigStore*>(r)); }},
+    };
+    for (const KindCase& c : cases) {
+        const std::string kind = c.kind;
+        ASSERT_TRUE(run("load" + kind + " none made")) << kind;
+        Resource* made = e().findNode("made");
+        ASSERT_NE(made, nullptr) << kind;
+        ASSERT_TRUE(e().commands().madeByCommand(made)) << kind;
+        ASSERT_TRUE(run("release" + kind + " made")) << kind;
+        ASSERT_EQ(e().findNode("made"), nullptr) << kind;
+        EXPECT_FALSE(e().commands().madeByCommand(made)) << kind;
+
+        // Without the sanitizer's quarantine the allocator usually hands the address straight back.
+        Resource* game = c.gameMakes(e());
+        ASSERT_NE(game, nullptr) << kind;
+        e().nodeSetName(game, "games");
+        printed();
+        EXPECT_FALSE(run("release" + kind + " games")) << kind << (game == made ? " at the freed address" : "");
+        EXPECT_EQ(e().findNode("games"), game) << kind;
+        c.gameFrees(e(), game);
+    }
 }
 
 TEST_F(CommandTest, OneNodeAndNumbers) {

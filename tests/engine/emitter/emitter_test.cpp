@@ -101,6 +101,34 @@ TEST_F(EmitterTest, DeadParticlesAreHiddenAndReusedFirst) {
     EXPECT_DOUBLE_EQ(em->particles()[0].deathTime, 4.0);
 }
 
+// A rate emitter's steps reuse dead slots from the first one on, in order, and add a slot only when
+// every one is alive: one emission per step, each particle living 2.5 intervals.
+TEST_F(EmitterTest, RateEmissionsReuseDeadSlotsInOrderFromTheFirst) {
+    Emitter* em = plainEmitter(0.25f);
+    em->setRate(0.1f, 0.0);
+    const struct {
+        double step;
+        size_t slot;  // the slot the step's one emission fills
+        size_t count;
+    } cases[] = {
+        {0.15, 0, 1}, {0.25, 1, 2}, {0.35, 2, 3},  // none dead yet: each adds a slot
+        {0.45, 0, 3}, {0.55, 1, 3}, {0.65, 2, 3},  // the oldest has just died each time
+        {0.75, 0, 3},
+    };
+    std::vector<Sprite*> sprites;
+    for (const auto& c : cases) {
+        em->stepAt(c.step);
+        ASSERT_EQ(em->particles().size(), c.count) << "step " << c.step;
+        if (sprites.size() < c.count) sprites.push_back(em->particles().back().sprite);
+        for (size_t i = 0; i < em->particles().size(); ++i) {
+            const Particle& p = em->particles()[i];
+            EXPECT_EQ(p.sprite, sprites[i]) << "step " << c.step << " slot " << i;
+            EXPECT_EQ(p.deathTime == c.step + 0.25, i == c.slot) << "step " << c.step << " slot " << i;
+        }
+        EXPECT_EQ(em->particles()[c.slot].sprite->visible_, 1.0f) << "step " << c.step;
+    }
+}
+
 // Each emission goes on where the last search for a dead particle stopped: emitting n particles
 // into an emitter of m looks at no more than m + n slots, never m for each particle.
 TEST_F(EmitterTest, EmittingLooksAtEachSlotOnce) {

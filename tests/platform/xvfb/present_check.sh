@@ -20,6 +20,14 @@ fail() {
   tail -n 40 program.log xvfb.log 2>/dev/null
   exit 1
 }
+# program_ended <what>: the program closed its output; says how it ended.
+program_ended() {
+  local status
+  wait "$PROGRAM_PID"
+  status=$?
+  PROGRAM_PID=""
+  fail "$1 (it ended with status $status)"
+}
 
 start_own_xvfb 241 280 640x480x24 || { echo "SKIP: no virtual display started"; exit $SKIP; }
 export DISPLAY="$XVFB_DISPLAY"
@@ -27,10 +35,13 @@ if [ -n "${PELMO_LSAN_SUPPRESSIONS:-}" ] && [ -z "${LSAN_OPTIONS:-}" ]; then
   export LSAN_OPTIONS="suppressions=$PELMO_LSAN_SUPPRESSIONS"
 fi
 
-# same_as_expected <label>: the window's pixels equal expect.ppm (a few tries while X catches up).
+# same_as_expected <label>: the window's pixels equal expect.ppm. The program has presented the
+# frame when it answers, but the X server may not have drawn it yet on a busy machine: the window is
+# looked at again until it shows the frame, for as many looks as a server starved for half a minute
+# needs. A wrong picture never turns right, so a failure still fails, only later.
 same_as_expected() {
   local attempt diff=""
-  for attempt in 1 2 3 4 5 6; do
+  for attempt in $(seq 100); do
     [ "$attempt" -gt 1 ] && sleep 0.3
     import -window "$WINDOW" shot.png 2>>import.log || continue
     diff=$(compare -metric AE shot.png expect.ppm null: 2>&1)
@@ -55,20 +66,23 @@ for path in chosen texture texture-gl surface; do
   PROGRAM_PID=$CHECK_PID
   TO_PROGRAM=${CHECK[1]}
   FROM_PROGRAM=${CHECK[0]}
-  read -r -t 30 -u "$FROM_PROGRAM" line || fail "$path: the program did not start"
+  # Start-up is waited for by its line, however long a busy machine makes it (CTest's time-out is
+  # the guard against a program that hangs); the pipe's end means the program ended without it.
+  read -r -u "$FROM_PROGRAM" line || program_ended "$path: the program did not start"
   [ "$line" = ready ] || fail "$path: expected 'ready', got '$line'"
   WINDOW=$(xdotool search --sync --onlyvisible --name "present check" | head -n 1)
   [ -n "$WINDOW" ] || fail "$path: no window named 'present check'"
   for command in "frame 0" "frame 1" "frame 2" "again" "frame 3" "frame 4" "hide" "frame 5" "again"; do
     echo "$command" >&"$TO_PROGRAM"
-    read -r -t 30 -u "$FROM_PROGRAM" line || fail "$path: no answer to '$command'"
+    read -r -u "$FROM_PROGRAM" line || program_ended "$path: no answer to '$command'"
     [ "$line" = "shown $command" ] || fail "$path: expected 'shown $command', got '$line'"
     same_as_expected "$path-${command// /-}"
     echo "$path: $command: the window shows the frame"
   done
   echo quit >&"$TO_PROGRAM"
-  await_clean_exit "$PROGRAM_PID" 10
-  status=$EXIT_STATUS
+  # Its exit, leak scan included, is waited for as long as it takes.
+  wait "$PROGRAM_PID"
+  status=$?
   PROGRAM_PID=""
   [ "$status" -eq 0 ] || fail "$path: the program exited with status $status"
 done
