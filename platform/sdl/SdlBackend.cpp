@@ -2,6 +2,7 @@
 // presented by SdlPresent (a streaming texture scaled to the window, or the window surface).
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,8 @@
 
 #include "platform/Backends.h"
 #include "platform/Window.h"
+#include "platform/WindowFit.h"
+#include "platform/sdl/SdlDesktop.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlPresent.h"
 #include "platform/sdl/SdlWindowData.h"
@@ -23,6 +26,8 @@ struct SdlWindow {
     SdlPresentation presentation;
     HWND hwnd = nullptr;
     UINT classStyle = 0;
+    int frameWidth = 0;  // the client area's size, which the presented frame has
+    int frameHeight = 0;
     bool mouseInside = false;
     bool vsync = false;   // the renderer's present waits for the vertical retrace
     int refreshRate = 0;  // of the window's display, 0 when unknown
@@ -86,6 +91,8 @@ public:
         auto* w = new SdlWindow;
         w->hwnd = hwnd;
         w->classStyle = state.classStyle;
+        w->frameWidth = state.width;
+        w->frameHeight = state.height;
         uint32_t flags = SDL_WINDOW_HIDDEN;
         if (state.frameStyle == 0 || state.frameStyle == 1) flags |= SDL_WINDOW_BORDERLESS;
         w->window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -138,6 +145,8 @@ public:
 
     void resize(WindowState& state) override {
         if (SdlWindow* w = sdl(state)) {
+            w->frameWidth = state.width;
+            w->frameHeight = state.height;
             SDL_SetWindowSize(w->window, state.width, state.height);
             if (w->renderer) SDL_RenderSetLogicalSize(w->renderer, state.width, state.height);
         }
@@ -186,7 +195,13 @@ public:
         SdlWindow* w = sdl(state);
         if (!w) return false;
         w->presentation.changes.invalidate();
-        return SDL_SetWindowFullscreen(w->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+        // SDL's full screen asks the window manager for the whole display and takes the window for
+        // the display's size at once. With no window manager to grant it the window keeps its size,
+        // and every picture and click would be placed for a window it is not: there the borderless
+        // window the engine placed in the corner is the full-screen window.
+        const bool ask = fullscreen && windowManagerRuns(w->window);
+        if (!ask && (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN) == 0) return true;
+        return SDL_SetWindowFullscreen(w->window, ask ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
     }
 
     void setSystemCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
@@ -194,13 +209,28 @@ public:
     bool mousePosition(WindowState& state, int* x, int* y) override {
         SdlWindow* w = sdl(state);
         if (!w) return false;
-        int gx = 0, gy = 0, wx = 0, wy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
-        SDL_GetWindowPosition(w->window, &wx, &wy);
-        float lx = static_cast<float>(gx - wx), ly = static_cast<float>(gy - wy);
-        if (w->renderer) SDL_RenderWindowToLogical(w->renderer, gx - wx, gy - wy, &lx, &ly);
-        *x = static_cast<int>(lx);
-        *y = static_cast<int>(ly);
+        int px = 0, py = 0;
+        if (SDL_GetMouseFocus() == w->window) {
+            // Over the window the pointer's own events place it. SDL's idea of where the window
+            // stands on the screen may lag behind a move it was not told of (an X server without a
+            // window manager reports no move to a place it takes for the last one it reported).
+            SDL_GetMouseState(&px, &py);
+        } else {
+            int gx = 0, gy = 0, wx = 0, wy = 0;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            SDL_GetWindowPosition(w->window, &wx, &wy);
+            px = gx - wx;
+            py = gy - wy;
+        }
+        if (!w->renderer) {
+            toFrame(w, px, py, x, y);
+            return true;
+        }
+        float lx = 0.0f, ly = 0.0f;
+        SDL_RenderWindowToLogical(w->renderer, px, py, &lx, &ly);
+        // Floor, as for events: a pointer on the bar left of or above the frame is outside it.
+        *x = static_cast<int>(std::floor(lx));
+        *y = static_cast<int>(std::floor(ly));
         return true;
     }
 
@@ -208,7 +238,15 @@ public:
         SdlWindow* w = sdl(state);
         if (!w) return;
         int wx = x, wy = y;
-        if (w->renderer) SDL_RenderLogicalToWindow(w->renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+        if (w->renderer) {
+            SDL_RenderLogicalToWindow(w->renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+        } else {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(w->window, &ww, &wh);
+            const POINT p = frameToWindow(fitFrame(ww, wh, w->frameWidth, w->frameHeight), x, y);
+            wx = p.x;
+            wy = p.y;
+        }
         SDL_WarpMouseInWindow(w->window, wx, wy);
     }
 
@@ -269,11 +307,23 @@ private:
         return nullptr;
     }
 
-    // Mouse coordinates in the window's logical (client) pixels.
+    // Window pixels to frame pixels where no renderer maps them: one to one while the window has
+    // the frame's size, else as the renderer that the next present makes will draw the frame.
+    static void toFrame(const SdlWindow* w, int x, int y, int* fx, int* fy) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(w->window, &ww, &wh);
+        const POINT p = windowToFrame(fitFrame(ww, wh, w->frameWidth, w->frameHeight), x, y);
+        *fx = p.x;
+        *fy = p.y;
+    }
+
+    // Mouse coordinates of an event in the window's client pixels, the frame's. A renderer with a
+    // logical size has SDL hand its window's mouse events over in that size already; converting
+    // them again would put every click where the pointer is scaled twice. Without a renderer (the
+    // window surface path) they are window pixels.
     static LPARAM mouseLParam(SdlWindow* w, int x, int y) {
-        float lx = static_cast<float>(x), ly = static_cast<float>(y);
-        if (w->renderer) SDL_RenderWindowToLogical(w->renderer, x, y, &lx, &ly);
-        return MAKELPARAM(static_cast<int>(lx), static_cast<int>(ly));
+        if (!w->renderer) toFrame(w, x, y, &x, &y);
+        return MAKELPARAM(x, y);
     }
 
     void translate(const SDL_Event& e) {

@@ -8,7 +8,7 @@ PACKAGES=(
   libfreetype-dev libjpeg62-turbo-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev
   fonts-dejavu-core timgm6mb-soundfont
-  xvfb xauth x11-utils xdotool imagemagick zip unzip
+  xvfb xauth x11-utils xdotool imagemagick zip unzip openbox
 )
 
 missing=()
