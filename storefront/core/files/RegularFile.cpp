@@ -77,3 +77,40 @@ int CreateTempBeside(const std::string& finalDisk, std::string& tempDisk) {
     tempDisk = name;
     return fd;
 }
+
+bool CopyToTempBeside(const std::string& from, std::string& tempDisk) {
+    tempDisk.clear();
+    const int in = OpenRegularFile(from.c_str(), false);
+    if (in < 0)
+        return false;
+    std::string temp;
+    const int out = CreateTempBeside(from, temp);
+    bool ok = out >= 0;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t wrote = ::write(out, buffer + done, static_cast<size_t>(got - done));
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            ok = wrote > 0;
+            done += wrote > 0 ? wrote : 0;
+        }
+    }
+    ::close(in);
+    if (out >= 0)
+        ok = ::close(out) == 0 && ok;
+    if (!ok) {
+        if (!temp.empty())
+            ::unlink(temp.c_str());
+        return false;
+    }
+    tempDisk = temp;
+    return true;
+}

@@ -18,3 +18,8 @@ int CreateWritableFile(const char* disk);
 // "<finalDisk>~tmp" is taken (a leftover of a crash, or anything else) a unique one is chosen.
 // Answers the descriptor and its path in `tempDisk`; -1 when none could be made.
 int CreateTempBeside(const std::string& finalDisk, std::string& tempDisk);
+
+// Copies the regular file `from` into a new temporary file beside it (as CreateTempBeside makes
+// one), for a rewrite that is renamed over `from` once whole. False, with nothing left behind,
+// when `from` is no regular file or a read or write falls short.
+bool CopyToTempBeside(const std::string& from, std::string& tempDisk);
