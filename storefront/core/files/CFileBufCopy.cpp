@@ -9,6 +9,8 @@
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/CStream.h"
 #include "storefront/core/files/DiskPaths.h"
+#include "storefront/core/files/FolderUtil.h"
+#include "storefront/core/files/RegularFile.h"
 #include "storefront/core/pack/PackDirectory.h"
 
 namespace {
@@ -52,24 +54,32 @@ bool CFileBuf::CopyToPath(const char* path, uint32_t mode, void (*progress)(floa
         if (!target.Open(path, mode | 3)) return false;
         return CopyTo(target, progress);
     }
-    CRefString temp(path);
-    temp.Append("~tmp");
+    // The target's own path, joined as the disk stream joins it.
+    CRefString joined;
+    if ((mode & kFileVerbatim) || path[0] == '/' || path[0] == '\\' || (path[0] && path[1] == ':'))
+        joined = path;
+    else
+        MakePath(joined, DataRoot().c_str(), path);
+    std::string finalDisk = platform::resolvePath(joined.c_str());
+    std::string tempDisk;
+    int fd = CreateTempBeside(finalDisk, tempDisk);
+    if (fd < 0 && (mode & kFileMakeFolders)) {
+        const uint32_t folderLen = folderutil::FolderPartLength(finalDisk.c_str());
+        if (folderLen > 0 && !folderutil::IsDirectory(finalDisk.substr(0, folderLen).c_str()) &&
+            CreateDirectoryPath(finalDisk.substr(0, folderLen).c_str())) {
+            finalDisk = platform::resolvePath(joined.c_str());
+            fd = CreateTempBeside(finalDisk, tempDisk);
+        }
+    }
+    auto* disk = new CFileStream();
     CFileBuf target;
-    if (!target.Open(temp.c_str(), mode | 3)) return false;
-    auto* disk = static_cast<CFileStream*>(target.GetStream());
-    const std::string tempDisk = disk->GetDiskPath();
+    if (!disk->AdoptDescriptor(fd, tempDisk) || !target.Attach(disk, kFileWrite | kFileRead)) {
+        delete disk;
+        if (!tempDisk.empty()) ::unlink(tempDisk.c_str());
+        return false;
+    }
     const bool copied = CopyTo(target, progress) && disk->Flush();
     target.Close();
-    std::string finalDisk;
-    if (copied) {
-        // The target's own path, joined as the disk stream joins it.
-        CRefString joined;
-        if ((mode & kFileVerbatim) || path[0] == '/' || path[0] == '\\' || (path[0] && path[1] == ':'))
-            joined = path;
-        else
-            MakePath(joined, DataRoot().c_str(), path);
-        finalDisk = platform::resolvePath(joined.c_str());
-    }
     if (!copied || std::rename(tempDisk.c_str(), finalDisk.c_str()) != 0) {
         ::unlink(tempDisk.c_str());
         return false;

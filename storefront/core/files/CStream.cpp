@@ -13,6 +13,7 @@
 #include "storefront/core/text/CRefString.h"
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/core/files/FolderUtil.h"
+#include "storefront/core/files/RegularFile.h"
 
 CStream::~CStream() = default;
 
@@ -22,6 +23,23 @@ void CStream::operator delete(void* p, size_t n) { FreeBlock(p, n); }
 namespace {
 
 // Bytes a line end takes, given its terminator and the (up to) two bytes after it.
+// Pipes, devices and folders are not files of the library: they never open, so none blocks a read.
+FILE* OpenRegular(const char* disk, bool update) {
+    const int fd = OpenRegularFile(disk, update);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, update ? "r+b" : "rb");
+    if (!file) ::close(fd);
+    return file;
+}
+
+FILE* CreateRegular(const char* disk) {
+    const int fd = CreateWritableFile(disk);
+    if (fd < 0) return nullptr;
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file;
+}
+
 uint32_t LineEndLength(uint8_t term, int next, int after) {
     if (next != '\r' && next != '\n') return 1;
     if (term == '\r' && after == '\n') return 3;  // CR CR LF, and CR LF LF, end one line
@@ -95,35 +113,39 @@ bool CFileStream::Open(const char* path, uint32_t mode) {
 
     const bool create = (mode & 1) && (mode & 2);
     if (!create) {
-        const char* how = (mode & 2) ? "r+b" : "rb";
+        const bool update = (mode & 2) != 0;
         std::string disk = platform::resolvePath(joined.c_str());
-        m_file = std::fopen(disk.c_str(), how);
+        m_file = OpenRegular(disk.c_str(), update);
         if (!m_file && !verbatim) {
             disk = platform::resolvePath(path);
-            m_file = std::fopen(disk.c_str(), how);
+            m_file = OpenRegular(disk.c_str(), update);
         }
         if (m_file) m_diskPath = disk;
     } else {
         const std::string disk = platform::resolvePath(joined.c_str());
-        m_file = std::fopen(disk.c_str(), "wb");
+        m_file = CreateRegular(disk.c_str());
         if (!m_file && (mode & 0x100) && !folderutil::IsDirectory(disk.c_str())) {
             const uint32_t folderLen = folderutil::FolderPartLength(disk.c_str());
             if (folderLen > 0 && CreateDirectoryPath(disk.substr(0, folderLen).c_str()))
-                m_file = std::fopen(platform::resolvePath(joined.c_str()).c_str(), "wb");
+                m_file = CreateRegular(platform::resolvePath(joined.c_str()).c_str());
         }
         if (m_file) m_diskPath = platform::resolvePath(joined.c_str());
     }
-    // A folder opens as a FILE on Linux; it is not a file here.
-    if (m_file) {
-        struct stat st;
-        if (::fstat(fileno(m_file), &st) != 0 || S_ISDIR(st.st_mode)) {
-            std::fclose(m_file);
-            m_file = nullptr;
-            m_diskPath.clear();
-        }
-    }
     m_ownsHandle = m_file != nullptr;
     return m_file != nullptr;
+}
+
+bool CFileStream::AdoptDescriptor(int fd, const std::string& diskPath) {
+    Close();
+    if (fd < 0) return false;
+    m_file = ::fdopen(fd, "r+b");
+    if (!m_file) {
+        ::close(fd);
+        return false;
+    }
+    m_diskPath = diskPath;
+    m_ownsHandle = true;
+    return true;
 }
 
 namespace {

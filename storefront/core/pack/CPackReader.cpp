@@ -14,6 +14,7 @@
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/core/files/FileTimes.h"
 #include "storefront/core/files/FolderUtil.h"
+#include "storefront/core/files/RegularFile.h"
 #include "storefront/core/pack/ZipFormat.h"
 
 using folderutil::CompareNoCase;
@@ -29,31 +30,6 @@ std::string Slashed(const char* path) {
     std::string s(path ? path : "");
     std::replace(s.begin(), s.end(), '\\', '/');
     return s;
-}
-
-bool CopyDiskFile(const std::string& from, const std::string& to) {
-    FILE* in = std::fopen(from.c_str(), "rb");
-    if (!in) return false;
-    FILE* out = std::fopen(to.c_str(), "wb");
-    if (!out) {
-        std::fclose(in);
-        return false;
-    }
-    char buffer[65536];
-    bool ok = true;
-    for (;;) {
-        const size_t got = std::fread(buffer, 1, sizeof buffer, in);
-        if (got == 0) break;
-        if (std::fwrite(buffer, 1, got, out) != got) {
-            ok = false;
-            break;
-        }
-    }
-    ok = ok && !std::ferror(in);
-    std::fclose(in);
-    ok = (std::fclose(out) == 0) && ok;
-    if (!ok) ::unlink(to.c_str());
-    return ok;
 }
 
 }  // namespace
@@ -366,8 +342,8 @@ bool CPackReader::BeginRewrite() {
     else
         MakePath(joined, DataRoot().c_str(), m_path.c_str());
     m_diskPath = platform::resolvePath(joined.c_str());
-    const std::string temp = m_diskPath + "~tmp";
-    if (!CopyDiskFile(m_diskPath, temp)) return false;
+    std::string temp;
+    if (!CopyToTempBeside(m_diskPath, temp)) return false;
     m_file = new CFileBuf();
     if (!m_file->Open(temp.c_str(), kFileVerbatim | kFileWrite | kFileRead)) {
         delete m_file;

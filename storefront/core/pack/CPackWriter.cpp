@@ -11,29 +11,12 @@
 #include "storefront/core/pack/CPackCrc32.h"
 #include "storefront/core/pack/CPackReader.h"
 #include "storefront/core/files/FileTimes.h"
+#include "storefront/core/files/RegularFile.h"
 #include "storefront/core/pack/ZipFormat.h"
 
 namespace {
 
 constexpr uint32_t kWriterOpenMode = kFileVerbatim | kFileRead | kFileWrite;  // 38
-
-bool CopyWhole(const std::string& from, const std::string& to) {
-    FILE* in = std::fopen(from.c_str(), "rb");
-    if (!in) return false;
-    FILE* out = std::fopen(to.c_str(), "wb");
-    bool ok = out != nullptr;
-    char buffer[65536];
-    while (ok) {
-        const size_t got = std::fread(buffer, 1, sizeof buffer, in);
-        if (got == 0) break;
-        ok = std::fwrite(buffer, 1, got, out) == got;
-    }
-    ok = ok && !std::ferror(in);
-    std::fclose(in);
-    if (out) ok = (std::fclose(out) == 0) && ok;
-    if (!ok) ::unlink(to.c_str());
-    return ok;
-}
 
 }  // namespace
 
@@ -56,8 +39,7 @@ bool CPackWriter::Open(const char* packPath, const char* entryName) {
     for (char& c : m_name)
         if (c == '\\') c = '/';
     m_diskPath = platform::resolvePath(packPath);
-    m_tempPath = m_diskPath + "~tmp";
-    if (!CopyWhole(m_diskPath, m_tempPath)) {
+    if (!CopyToTempBeside(m_diskPath, m_tempPath)) {
         m_tempPath.clear();
         return false;
     }

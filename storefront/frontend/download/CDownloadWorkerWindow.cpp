@@ -225,7 +225,8 @@ void CDownloadWorkerWindow::Update(float elapsed) {
         for (int32_t i = 0; i < ticks && m_ProgressCallback; ++i) m_ProgressCallback->Invoke(this);
         CRefString status;
         client->GetStatusText(status);
-        m_StatusText.Format("%s %4f", status.c_str(), static_cast<double>(percent));
+        // One decimal: six flickering digits are no help to read.
+        m_StatusText.Format("%s %.1f", status.c_str(), static_cast<double>(percent));
         Run(m_StatusCallback, this);
     } else if (!m_Reported && client) {
         Finish();

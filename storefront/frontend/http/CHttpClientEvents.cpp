@@ -25,7 +25,7 @@ const CLocalizedString g_textReceiving("Receiving Response", nullptr);
 const CLocalizedString g_textReceived("Response Received ( %u Bytes )", nullptr);
 const CLocalizedString g_textClosing("Closing Connection to Server", nullptr);
 const CLocalizedString g_textClosed("Connection Closed", nullptr);
-const CLocalizedString g_textCreating("Creating Handle %s", nullptr);
+const CLocalizedString g_textCreating("Creating Handle", nullptr);
 const CLocalizedString g_textHandleClosing("Handle Closing", nullptr);
 const CLocalizedString g_textRedirected("Redirected to %s", nullptr);
 const CLocalizedString g_textComplete("Transfer Complete", nullptr);
@@ -153,9 +153,8 @@ void CHttpClient::TakeEvent(const CHttpStatusEvent& event) {
         case platform::kHttpConnectionClosed: m_StatusText = g_textClosed.Get(); break;
         case platform::kHttpHandleCreated: {
             const HttpHandle handle = HandleIn(event);
-            CRefString shown;
-            shown.Format("(%p)", static_cast<void*>(handle));
-            m_StatusText.Format(g_textCreating.c_str(), shown.c_str());
+            // The handle stays off the screen: its address would tell where the heap lies.
+            m_StatusText = g_textCreating.Get();
             if (m_PendingTarget) {
                 *m_PendingTarget = handle;
                 m_PendingTarget = nullptr;

@@ -2,6 +2,7 @@
 #include "storefront/graphics/Proxy/CScaledProxyFrame.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -10,7 +11,9 @@
 #include "storefront/blit/ScaledRegistry.h"
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/CFileList.h"
+#include "storefront/core/files/CMemoryStream.h"
 #include "storefront/core/files/FileTimes.h"
+#include "storefront/core/pack/CPackCrc32.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/ImageFormats/SafeFileWrite.h"
 #include "storefront/graphics/ResourcePaths.h"
@@ -89,15 +92,33 @@ std::string ScaledCopyPath(const SourceFile& file, uint32_t width, uint32_t heig
     return file.compiled + "." + std::to_string(width) + "x" + std::to_string(height);
 }
 
-// The copy saved by an earlier scaling, when it still belongs to the sheet and has the size and
-// depth asked for; null otherwise (the caller scales afresh).
+// A saved copy is its marker, the CRC-32 of the rest (little-endian), then the frame file. A copy
+// whose bytes were damaged after it was written would otherwise be drawn on every visit; files of
+// the older layout, without the marker, are scaled afresh like any stale copy.
+constexpr uint8_t kScaledCopyMarker[4] = {'O', 'S', 'C', 1};
+constexpr uint32_t kScaledCopyHeader = 8;
+
+// The copy saved by an earlier scaling, when it is whole, still belongs to the sheet and has the
+// size and depth asked for; null otherwise (the caller scales afresh).
 CFrame* ReadScaledCopy(const SourceFile& file, uint32_t width, uint32_t height)
 {
     const std::string path = ScaledCopyPath(file, width, height);
     if (!SameFileTime(VfsGetFileTime(path.c_str(), file.openFlags, kFileTimeWrite), file.sheetTime))
         return nullptr;
     CFileBuf in;
-    if (!in.Open(path.c_str(), file.openFlags | kFileRead))
+    if (!in.Open(path.c_str(), file.openFlags | kFileRead | kFileWholeInMemory))
+        return nullptr;
+    const int32_t size = in.GetSize();
+    const CStream* stream = in.GetStream();
+    if (stream == nullptr || !stream->IsMemory() || size < static_cast<int32_t>(kScaledCopyHeader))
+        return nullptr;
+    const uint8_t* bytes = static_cast<const CMemoryStream*>(stream)->GetData();
+    uint32_t stored = 0;
+    for (int i = 0; i < 4; ++i)
+        stored |= static_cast<uint32_t>(bytes[4 + i]) << (8 * i);
+    if (std::memcmp(bytes, kScaledCopyMarker, sizeof kScaledCopyMarker) != 0 ||
+        stored != Crc32(bytes + kScaledCopyHeader, static_cast<uint32_t>(size) - kScaledCopyHeader) ||
+        !in.Seek(kScaledCopyHeader))
         return nullptr;
     auto* copy = new CFrame;
     const bool read = copy->ReadFrameFile(in);
@@ -110,12 +131,30 @@ CFrame* ReadScaledCopy(const SourceFile& file, uint32_t width, uint32_t height)
     return nullptr;
 }
 
+bool WriteScaledCopy(const CFrame& copy, CFileBuf& out)
+{
+    if (out.Write(kScaledCopyMarker, sizeof kScaledCopyMarker) != sizeof kScaledCopyMarker)
+        return false;
+    out.WriteU32(0);
+    const CStream* stream = out.GetStream();
+    if (out.Tell() != static_cast<int32_t>(kScaledCopyHeader) || !copy.WriteFrameFile(out) || stream == nullptr ||
+        !stream->IsMemory())
+        return false;
+    const int32_t size = out.GetSize();
+    const uint8_t* bytes = static_cast<const CMemoryStream*>(stream)->GetData();
+    const uint32_t crc = Crc32(bytes + kScaledCopyHeader, static_cast<uint32_t>(size) - kScaledCopyHeader);
+    if (!out.Seek(4))
+        return false;
+    out.WriteU32(crc);
+    return out.Tell() == static_cast<int32_t>(kScaledCopyHeader);
+}
+
 void SaveScaledCopy(const SourceFile& file, const CFrame& copy)
 {
     const std::string path = ScaledCopyPath(file, copy.GetWidth(), copy.GetHeight());
     // Nothing is left unless the whole file was written; a failed save only costs the next visit a scaling.
     if (WriteFileSafely(path.c_str(), file.openFlags | kFileMakeFolders,
-                        [&copy](CFileBuf& out) { return copy.WriteFrameFile(out); }))
+                        [&copy](CFileBuf& out) { return WriteScaledCopy(copy, out); }))
         (void)VfsSetFileTime(path.c_str(), file.sheetTime, file.openFlags, kFileTimeWrite);
 }
 

@@ -180,6 +180,10 @@ void CJProgressBar::Draw(CFrameInterface& target)
     const int32_t fill = std::max(static_cast<int32_t>(fraction * static_cast<float>(w - 2)), 0);
     CColour colour = m_colours[4];
     target.FillRect(Rect{1, bar.y1 + 1, 1 + fill, bar.y2 - 1}, colour);
+    // The rest of the inside is shaded as well: on a light page the bevel's light lower and right
+    // edges vanish, and an empty bar would show only its top edge.
+    CColour trough = m_colours[1];
+    target.FillRect(Rect{1 + fill, bar.y1 + 1, w - 1, bar.y2 - 1}, trough);
     DrawBevel(m_font, target, bar, 0, 15, 0);
     // Only a caption made from a template is drawn: the bar's text is otherwise its window name.
     if (!m_caption.IsEmpty() && !m_text.IsEmpty())

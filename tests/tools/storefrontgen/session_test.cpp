@@ -1,7 +1,8 @@
 // A menu session over the generated data: the layout form loads with every page and control the
 // catalogue and the front end look up, every page draws at the design size and at 800 x 600, the
 // game pages and the featured game keep their texts apart at every menu size, button labels keep off
-// their borders and a game list without a bar fills its width.
+// their borders, a game list without a bar fills its width and the download's progress bar shows its
+// bar.
 // The frames drawn are written to storefront-review/ in the build folder for review.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "storefront/forms/controls/CFormButtonControl.h"
 #include "storefront/forms/controls/CFormFrameControl.h"
 #include "storefront/forms/controls/CFormImageButtonControl.h"
+#include "storefront/forms/controls/CFormProgressBarControl.h"
 #include "storefront/toolkit/controls/CJImageButton.h"
 #include "storefront/forms/controls/CFormStaticControl.h"
 #include "storefront/frontend/CKelvaneState.h"
@@ -36,6 +38,7 @@
 #include "storefront/toolkit/controls/CJButton.h"
 #include "storefront/toolkit/controls/CJScrollBar.h"
 #include "storefront/toolkit/controls/CJStaticText.h"
+#include "storefront/toolkit/frames/CJFrameWindow.h"
 
 namespace fs = std::filesystem;
 using namespace sfgen_test;
@@ -401,3 +404,58 @@ TEST_F(GeneratedLibrarySession, HeadingsFootersAndRadioMarksKeepTheirDistanceAtE
 }
 
 }  // namespace
+
+// The download page's bar as its control makes it, over the page's light background at each menu
+// size: empty, its inside still stands out from the page in a band of rows (not only its top edge);
+// half way, the fill shows in such a band on its left.
+TEST_F(GeneratedLibrarySession, TheDownloadProgressBarReadsAsABarOnItsLightPageAtEveryMenuSize)
+{
+    const struct {
+        int32_t w, h;
+    } sizes[] = {{1024, 768}, {800, 600}, {640, 480}};
+    const CColour page(236, 242, 248, 255);  // the light pages' background
+    const struct {
+        const char* name;
+        int ticks;
+        int column;  // in quarters of the bar's width
+    } looks[] = {{"empty", 0, 3}, {"half way, its fill", 50, 1}, {"half way, the rest", 50, 3}};
+    for (const auto& size : sizes) {
+        BuildMenuSession(OM_MENU_TYPE_REFERRAL, size.w, size.h);
+        CFormWindow* window = GetFormWindow();
+        ASSERT_NE(window, nullptr) << size.w;
+        auto* control = window->FindControlAs<CFormProgressBarControl>(CRefString("Download Progress"));
+        ASSERT_NE(control, nullptr) << size.w;
+        CJWindow* parent = window->GetCurrentPage() ? window->GetCurrentPage()->GetWidget() : nullptr;
+        ASSERT_NE(parent, nullptr) << size.w;
+        ASSERT_NE(control->Create(parent, parent, nullptr), nullptr) << size.w;
+        for (const auto& look : looks) {
+            const std::string where = std::string(look.name) + " at " + std::to_string(size.w);
+            control->Reset();
+            for (int i = 0; i < look.ticks; ++i) control->Tick();
+            CJProgressBar* bar = control->GetWidget();
+            ASSERT_NE(bar, nullptr) << where;
+            const int32_t w = bar->GetWidth(), h = bar->GetHeight();
+            ASSERT_GT(w, 8) << where;
+            ASSERT_GT(h, 4) << where;
+            CFrame frame;
+            frame.Create(static_cast<uint32_t>(w), static_cast<uint32_t>(h), 16);
+            CColour behind = page;
+            frame.FillRect(Rect{0, 0, w, h}, behind);
+            bar->Draw(frame);
+            // Grey levels of the 5-6-5 pixels drawn.
+            auto grey = [&frame](int32_t x, int32_t y) {
+                const uint32_t p = frame.GetPixel(x, y);
+                const int r = static_cast<int>((p >> 11) & 31) * 255 / 31, g = static_cast<int>((p >> 5) & 63) * 255 / 63,
+                          b = static_cast<int>(p & 31) * 255 / 31;
+                return (r * 299 + g * 587 + b * 114) / 1000;
+            };
+            const int pageGrey = grey(0, 0);
+            int rows = 0;
+            for (int32_t y = 0; y < h; ++y) rows += grey(w * look.column / 4, y) < pageGrey - 30 ? 1 : 0;
+            EXPECT_GE(rows, 4) << where << ": " << rows << " of " << h << " rows stand out from the page";
+        }
+        control->DestroyWidget();
+        GetKelvaneState().EndMenuSession();
+        TickMenuDesktop(kMenuClosingTick);
+    }
+}

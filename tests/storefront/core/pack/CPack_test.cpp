@@ -1,5 +1,9 @@
 // Stored-zip packs: reading, the writer, in-place rewriting, and damaged or hostile packs.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -373,3 +377,68 @@ TEST_F(PackDeathTest, DamagedDeferredPackEndsTheProcessOnFirstUse) {
 }
 
 }  // namespace
+
+// Whatever stands at the usual temporary name of a pack being rewritten (a pipe, a link to a file
+// elsewhere, a folder, a file left by a crash) is neither written into nor through, and the rewrite
+// still happens, for an appended entry and for an entry rewritten in place alike.
+TEST_F(PackTest, RewritesMakeTheirTemporaryFileAnew) {
+    enum class Planted { Pipe, Link, Folder, Stale };
+    const struct {
+        const char* name;
+        Planted what;
+    } kinds[] = {{"a pipe", Planted::Pipe},
+                 {"a link to a file outside", Planted::Link},
+                 {"a folder", Planted::Folder},
+                 {"a stale file", Planted::Stale}};
+    const struct {
+        const char* name;
+        bool inPlace;
+    } ways[] = {{"appending", false}, {"rewriting in place", true}};
+    const std::string outside = folder + "/outside.bin";
+    for (const auto& way : ways) {
+        for (const auto& kind : kinds) {
+            const std::string name = std::string(kind.name) + ", " + way.name;
+            const std::string path = folder + "/planted.zip";
+            const std::string temp = path + "~tmp";
+            std::filesystem::remove_all(temp);
+            WriteBytes(outside, "kept");
+            WriteBytes(path, BuildZip({{"a", "alpha"}}));
+            switch (kind.what) {
+                case Planted::Pipe: ASSERT_EQ(::mkfifo(temp.c_str(), 0600), 0) << name; break;
+                case Planted::Link: std::filesystem::create_symlink(outside, temp); break;
+                case Planted::Folder: std::filesystem::create_directory(temp); break;
+                case Planted::Stale: WriteBytes(temp, "left by a crash"); break;
+            }
+            // The reading end is held, so that whatever is written into the pipe waits there.
+            const int pipeReader = kind.what == Planted::Pipe ? ::open(temp.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+            if (way.inPlace) {
+                CPackReader reader;
+                ASSERT_TRUE(reader.Open(path.c_str(), 1, "", false, kFileVerbatim)) << name;
+                CStream* s = reader.OpenEntry("a", kFileCreate | kFileWrite);
+                ASSERT_NE(s, nullptr) << name;
+                s->Write("ALPHA", 5);
+                delete s;
+            } else {
+                CFileBuf w;
+                ASSERT_TRUE(w.Open((path + ";b").c_str(), kFileCreate | kFileWrite)) << name;
+                w.WriteText("bravo");
+            }
+            if (pipeReader >= 0) {
+                int waiting = -1;
+                EXPECT_EQ(::ioctl(pipeReader, FIONREAD, &waiting), 0) << name;
+                EXPECT_EQ(waiting, 0) << name;
+                ::close(pipeReader);
+            }
+            EXPECT_EQ(ReadBytes(outside), "kept") << name;
+            struct stat st;
+            ASSERT_EQ(::lstat(path.c_str(), &st), 0) << name;
+            EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+            CPackReader again;
+            ASSERT_TRUE(again.Open(path.c_str(), 0, "", false, kFileVerbatim)) << name;
+            EXPECT_EQ(ReadEntry(again, "a"), way.inPlace ? "ALPHA" : "alpha") << name;
+            if (!way.inPlace) {
+                EXPECT_EQ(ReadEntry(again, "b"), "bravo") << name;
+            }
+        }
+    }
+}

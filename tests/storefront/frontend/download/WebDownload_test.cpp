@@ -66,12 +66,12 @@ TEST_F(WebDownload, ProgressIsCountedInWholePercentsAndShownInTheStatus) {
         int ticks;  // progress actions this frame
         const char* statusEnd;
     } frames[] = {
-        {"455 of 1000", 1000, 455, 45, " 45.500000"},
-        {"no new whole percent", 1000, 455, 0, " 45.500000"},
-        {"one more percent", 1000, 460, 1, " 46.000000"},
-        {"past the length", 1000, 2000, 54, " 100.000000"},
-        {"length unknown", -1, 3000, 0, " 0.000000"},
-        {"length zero", 0, 10, 0, " 0.000000"},
+        {"455 of 1000", 1000, 455, 45, " 45.5"},
+        {"no new whole percent", 1000, 455, 0, " 45.5"},
+        {"one more percent", 1000, 460, 1, " 46.0"},
+        {"past the length", 1000, 2000, 54, " 100.0"},
+        {"length unknown", -1, 3000, 0, " 0.0"},
+        {"length zero", 0, 10, 0, " 0.0"},
     };
     int before = 0;
     for (const auto& f : frames) {

@@ -20,7 +20,9 @@ using platform::HttpHandle;
 // Answers every call at once except opening a request, which completes on a thread of its own.
 class ScriptedTransport : public platform::HttpTransport {
 public:
-    explicit ScriptedTransport(std::string body) : body_(std::move(body)) {}
+    // With stopAfterHandle the request reports its handle and nothing after it, staying pending.
+    explicit ScriptedTransport(std::string body, bool stopAfterHandle = false)
+        : body_(std::move(body)), stopAfterHandle_(stopAfterHandle) {}
     ~ScriptedTransport() override { Join(); }
 
     HttpHandle OpenSession(const char*, bool) override { return Handle(session_); }
@@ -34,6 +36,7 @@ public:
             HttpHandle request = Handle(request_);
             callback_(request, context, platform::kHttpResolvingName, "127.0.0.1", 9);
             callback_(request, context, platform::kHttpHandleCreated, &request, sizeof request);
+            if (stopAfterHandle_) return;
             const uint32_t count = static_cast<uint32_t>(body_.size());
             callback_(request, context, platform::kHttpResponseReceived, &count, sizeof count);
             // A count event shorter than eight bytes is copied only as far as it goes.
@@ -81,6 +84,7 @@ private:
     size_t at_ = 0;
     uint32_t error_ = 0;
     std::vector<uint16_t> ports_;
+    bool stopAfterHandle_ = false;
 };
 
 TEST(ThreadedEvents, EventsFromAnotherThreadCompleteTheTransfer) {
@@ -99,6 +103,19 @@ TEST(ThreadedEvents, EventsFromAnotherThreadCompleteTheTransfer) {
     EXPECT_TRUE(client.Succeeded());
     EXPECT_EQ(client.GetBytesReceived(), 3000u);
     EXPECT_EQ(client.GetContentLength(), 3000);
+}
+
+TEST(ThreadedEvents, TheNewHandleIsAnnouncedWithoutItsAddress) {
+    ScriptedTransport transport("", true);
+    CHttpClient client(&transport);
+    CFileBuf file;
+    ASSERT_TRUE(file.Open("handle.bin", kFileCreate | kFileWrite | kFileVerbatim));
+    client.DownloadToFile("http://127.0.0.1/x", &file, true, nullptr);
+    transport.Join();  // every event of the request is queued
+    CRefString status;
+    client.GetStatusText(status);
+    EXPECT_STREQ(status.c_str(), "Creating Handle");
+    EXPECT_EQ(std::string(status.c_str()).find("0x"), std::string::npos) << status.c_str();
 }
 
 TEST(ThreadedEvents, PostPortMinusOneMeansTheSchemesPort) {

@@ -1,16 +1,26 @@
 // Scaled copies of frames loaded from sheets are kept beside their compiled files, and only reused
-// while the sheet, the size and the file itself still match.
+// while the sheet, the size and the file itself still match; what is planted among those files is
+// neither waited on nor written through.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/CFileList.h"
 #include "storefront/core/files/FileTimes.h"
+#include "storefront/core/pack/CPackCrc32.h"
 #include "storefront/graphics/CColour.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Filters/LoadFilter.h"
@@ -72,6 +82,43 @@ struct Visit {
 const char* kSheet = "Cache/Res/Back.Frame";
 const char* kCopy = "Cache/Res/Back.frm16.20x15";
 
+const char* kCompiled = "Cache/Res/Back.frm16";
+
+std::string ReadBytes(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A saved copy as the cache keeps it: its marker, the CRC-32 of the frame file, the frame file.
+void WriteCopyFile(const CFrame& frame)
+{
+    const char* image = "Cache/frame-image";
+    {
+        CFileBuf out;
+        ASSERT_TRUE(out.Open(image, kFileCreate | kFileWrite | kFileVerbatim));
+        ASSERT_TRUE(frame.WriteFrameFile(out));
+    }
+    const std::string body = ReadBytes(image);
+    fs::remove(image);
+    const uint32_t crc = Crc32(body.data(), static_cast<uint32_t>(body.size()));
+    const char head[8] = {'O', 'S', 'C', 1, static_cast<char>(crc), static_cast<char>(crc >> 8),
+                          static_cast<char>(crc >> 16), static_cast<char>(crc >> 24)};
+    std::ofstream(kCopy, std::ios::binary | std::ios::trunc) << std::string(head, 8) << body;
+}
+
+// The saved copy carries its marker and a CRC that matches the rest.
+bool CopyFileIsWhole()
+{
+    const std::string bytes = ReadBytes(kCopy);
+    if (bytes.size() < 8 || bytes.compare(0, 4, std::string("OSC\x01", 4)) != 0)
+        return false;
+    uint32_t stored = 0;
+    for (int i = 0; i < 4; ++i)
+        stored |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[4 + i])) << (8 * i);
+    return stored == Crc32(bytes.data() + 8, static_cast<uint32_t>(bytes.size() - 8));
+}
+
 // Overwrites the saved copy with other pixels of the same size, keeping its time: a later visit
 // that shows these pixels has read the file.
 void MarkSavedCopy()
@@ -81,10 +128,7 @@ void MarkSavedCopy()
     other.Create(20, 15, 16);
     CColour mark(0x5A, 0x5A, 0x5A, 255);
     other.FillRect(Rect{0, 0, 20, 15}, mark);
-    CFileBuf out;
-    ASSERT_TRUE(out.Open(kCopy, kFileCreate | kFileWrite | kFileVerbatim));
-    ASSERT_TRUE(other.WriteFrameFile(out));
-    out.Close();
+    WriteCopyFile(other);
     ASSERT_TRUE(SetDiskFileTime(kCopy, kFileTimeWrite, time));
 }
 
@@ -146,6 +190,29 @@ TEST(ScaledCopyFile, StaleOrMismatchedCopiesAreNotReused)
              const uint64_t time = GetDiskFileTime(kCopy, kFileTimeWrite);
              CFrame other;
              other.Create(21, 15, 16);
+             WriteCopyFile(other);
+             ASSERT_TRUE(SetDiskFileTime(kCopy, kFileTimeWrite, time));
+         },
+         20, 15},
+        {"pixel bytes overwritten, the layout whole",
+         [] {
+             const uint64_t time = GetDiskFileTime(kCopy, kFileTimeWrite);
+             std::string bytes = ReadBytes(kCopy);
+             // Past the marker, the CRC and the frame header: the first rows' pixels.
+             ASSERT_GT(bytes.size(), 8u + 36u + 80u);
+             for (size_t i = 8 + 36; i < 8 + 36 + 80; ++i)
+                 bytes[i] = static_cast<char>(0xFF);
+             std::ofstream(kCopy, std::ios::binary | std::ios::trunc) << bytes;
+             ASSERT_TRUE(SetDiskFileTime(kCopy, kFileTimeWrite, time));
+         },
+         20, 15},
+        {"a copy of the older layout, without marker or CRC",
+         [] {
+             const uint64_t time = GetDiskFileTime(kCopy, kFileTimeWrite);
+             CFrame other;
+             other.Create(20, 15, 16);
+             CColour mark(0x5A, 0x5A, 0x5A, 255);
+             other.FillRect(Rect{0, 0, 20, 15}, mark);
              CFileBuf out;
              ASSERT_TRUE(out.Open(kCopy, kFileCreate | kFileWrite | kFileVerbatim));
              ASSERT_TRUE(other.WriteFrameFile(out));
@@ -172,6 +239,10 @@ TEST(ScaledCopyFile, StaleOrMismatchedCopiesAreNotReused)
         ASSERT_FALSE(next.scaled.empty()) << c.name;
         EXPECT_FALSE(ShowsMark(next.scaled)) << c.name;
         EXPECT_EQ(next.scaled, next.scaledInMemory) << c.name;
+        // What was not reused is saved afresh.
+        if (c.w == 20 && c.h == 15) {
+            EXPECT_TRUE(CopyFileIsWhole()) << c.name;
+        }
     }
 }
 
@@ -186,4 +257,132 @@ TEST(ScaledCopyFile, FramesWithoutASheetScaleInMemoryOnly)
     made.FillRect(Rect{0, 0, 32, 24}, grey);
     ASSERT_NE(GetScaledFrame(&made, 20, 15), nullptr);
     EXPECT_FALSE(fs::exists("Cache"));
+}
+
+namespace {
+
+// Opens the writing end of a pipe whenever anyone holds its reading end, so a reader that opened
+// it goes on (and reads nothing) instead of waiting for ever; counts those openings.
+class PipeReaderWatch {
+public:
+    explicit PipeReaderWatch(std::string path) : m_path(std::move(path)), m_thread([this] { Run(); }) {}
+    ~PipeReaderWatch() { Stop(); }
+    int Stop()
+    {
+        m_done = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_openings;
+    }
+
+private:
+    void Run()
+    {
+        while (!m_done) {
+            // Once the cache has put its own file in the pipe's place, that file opens as well.
+            const int fd = ::open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            struct stat st;
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode))
+                ++m_openings;
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::yield();
+        }
+    }
+
+    std::string m_path;
+    std::atomic<bool> m_done{false};
+    std::atomic<int> m_openings{0};
+    std::thread m_thread;
+};
+
+enum class Planted { Pipe, LinkOutside, Folder, StaleFile };
+
+const char* kOutside = "Outside/kept.bin";
+const char* kOutsideText = "not the library's to write";
+
+bool IsRegularFile(const char* path)
+{
+    struct stat st;
+    return ::lstat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+// A pipe, a link to a file elsewhere or a folder where the cache keeps a compiled frame, a scaled
+// copy or the temporary file of either: every visit still shows the scaled picture, nothing waits
+// on a pipe, nothing outside is written, and a name taken by leftovers never stops a save.
+TEST(ScaledCopyFile, PlantedFilesAreNeitherWaitedOnNorWrittenThrough)
+{
+    DisplayDepth depth(16);
+    LoadFilterChain* chain = BuildFrameLoadFilterChain();  // the library's own chain, not ours to free
+    const std::string compiledTemp = std::string(kCompiled) + "~tmp";
+    const std::string copyTemp = std::string(kCopy) + "~tmp";
+    struct Place {
+        const char* name;
+        std::string path;
+        const char* saved;  // the file a temporary name stands for; null for the files read
+    } places[] = {
+        {"the compiled frame", kCompiled, nullptr},
+        {"the scaled copy", kCopy, nullptr},
+        {"the compiled frame's temporary", compiledTemp, kCompiled},
+        {"the scaled copy's temporary", copyTemp, kCopy},
+    };
+    struct Kind {
+        const char* name;
+        Planted what;
+    } kinds[] = {
+        {"a pipe", Planted::Pipe},
+        {"a link to a file outside", Planted::LinkOutside},
+        {"a folder", Planted::Folder},
+        {"a stale regular file", Planted::StaleFile},
+    };
+    for (const Place& place : places) {
+        for (const Kind& kind : kinds) {
+            const std::string name = std::string(kind.name) + " at " + place.name;
+            const char* at = place.path.c_str();
+            fs::remove_all("Cache");
+            fs::remove_all("Outside");
+            fs::create_directories("Cache/Res");
+            fs::create_directories("Outside");
+            WriteSheet(kSheet, 32, 24, 0);
+            std::ofstream(kOutside, std::ios::binary) << kOutsideText;
+            switch (kind.what) {
+            case Planted::Pipe: ASSERT_EQ(::mkfifo(at, 0600), 0) << name; break;
+            case Planted::LinkOutside: fs::create_symlink(fs::absolute(kOutside), at); break;
+            case Planted::Folder: fs::create_directories(at); break;
+            case Planted::StaleFile: std::ofstream(at, std::ios::binary) << "left by a crash"; break;
+            }
+            // Dated as the sheet, so what stands at a file's name is taken for the cache's own.
+            ASSERT_TRUE(SetDiskFileTime(at, kFileTimeWrite, GetDiskFileTime(kSheet, kFileTimeWrite))) << name;
+            // The reading end is held where a pipe stands for a temporary file: whatever is written
+            // into it stays there to be seen.
+            const int pipeReader =
+                kind.what == Planted::Pipe && place.saved ? ::open(at, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+            int readerOpenings = 0;
+            {
+                PipeReaderWatch watch(kind.what == Planted::Pipe && !place.saved ? at : "Cache/no-pipe");
+                Visit visit(chain, 20, 15);
+                readerOpenings = watch.Stop();
+                ASSERT_FALSE(visit.scaled.empty()) << name;
+                EXPECT_EQ(visit.scaled, visit.scaledInMemory) << name;
+            }
+            EXPECT_EQ(readerOpenings, 0) << name;
+            if (pipeReader >= 0) {
+                int waiting = -1;
+                EXPECT_EQ(::ioctl(pipeReader, FIONREAD, &waiting), 0) << name;
+                EXPECT_EQ(waiting, 0) << name;
+                ::close(pipeReader);
+            }
+            EXPECT_TRUE(ReadBytes(kOutside) == kOutsideText) << name << ": the file outside was written";
+            if (place.saved) {
+                EXPECT_TRUE(IsRegularFile(place.saved)) << name;
+                EXPECT_TRUE(IsRegularFile(kCompiled)) << name;
+                EXPECT_TRUE(IsRegularFile(kCopy)) << name;
+            } else if (kind.what != Planted::Folder) {
+                // The planted thing gave way to the cache's own file.
+                EXPECT_TRUE(IsRegularFile(at)) << name;
+            }
+        }
+    }
 }
