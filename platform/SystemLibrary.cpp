@@ -3,7 +3,10 @@
 #include "platform/SystemLibrary.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <vector>
@@ -16,6 +19,21 @@ namespace {
 bool isFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The loader passes over a library built for another class or processor and searches on; such a
+// file is not the one it would map. Anything else (a damaged file too) is taken as found.
+bool isForAnotherMachine(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char header[EI_NIDENT + 4] = {};
+    const bool read = ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    ::close(fd);
+    if (!read || header[EI_MAG0] != ELFMAG0 || header[EI_MAG1] != ELFMAG1 || header[EI_MAG2] != ELFMAG2 ||
+        header[EI_MAG3] != ELFMAG3)
+        return false;
+    const unsigned machine = header[EI_NIDENT + 2] | (header[EI_NIDENT + 3] << 8);  // e_machine, little-endian
+    return header[EI_CLASS] != ELFCLASS64 || machine != EM_X86_64;
 }
 
 }  // namespace
@@ -41,7 +59,7 @@ std::string locateSystemLibrary(const char* library) {
                 std::string path = folder;
                 if (path.back() != '/') path += '/';
                 path += library;
-                if (isFile(path)) found = path;
+                if (isFile(path) && !isForAnotherMachine(path)) found = path;
             }
         }
     }

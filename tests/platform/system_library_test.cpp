@@ -4,8 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <string>
 
 #include "platform/cut_library.h"
@@ -16,6 +24,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+extern "C" char** environ;
 
 bool bindFluid(const char* library, void** firstSlot, std::string* why) {
     platform::FluidApi api{};
@@ -75,6 +85,63 @@ TEST(SystemLibrary, ALibraryCutShortIsRefusedWithItsReason) {
             EXPECT_NE(why.find("cut short"), std::string::npos) << l.name << ", " << c.name << ": " << why;
         }
     }
+}
+
+// What a fresh process with LD_LIBRARY_PATH set to `folder` locates for `soname`.
+std::string locatedWithLibraryPath(const std::string& folder, const char* soname) {
+    std::vector<std::string> env{"LD_LIBRARY_PATH=" + folder};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "LD_LIBRARY_PATH=", 16) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string child = PELMO_ENV_CHILD, mode = "locate", name = soname;
+    char* argv[] = {child.data(), mode.data(), name.data(), nullptr};
+    int out[2];
+    if (::pipe(out) != 0) return "no pipe";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while (spawned == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    if (spawned == 0) ::waitpid(pid, &status, 0);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+TEST(SystemLibrary, TheSearchPassesOverALibraryForAnotherMachineAsTheLoaderDoes) {
+    const std::string installed = platform::locateSystemLibrary(platform::kCurlLibrary);
+    ASSERT_FALSE(installed.empty());
+    const std::string cut = fixtures::cutLibraryCopy(platform::kCurlLibrary);
+    ASSERT_FALSE(cut.empty());
+    // The same file's header with its class turned to 32-bit.
+    fs::create_directories("other_class");
+    const std::string otherClass = (fs::current_path() / "other_class" / platform::kCurlLibrary).string();
+    {
+        std::ifstream in(cut, std::ios::binary);
+        std::string bytes(4096, '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes[EI_CLASS] = static_cast<char>(ELFCLASS32);
+        std::ofstream(otherClass, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    const struct {
+        const char* name;
+        std::string folder;
+        std::string expected;
+    } cases[] = {
+        {"this machine's, cut short", fs::path(cut).parent_path().string(), cut},
+        {"another class", fs::path(otherClass).parent_path().string(), installed},
+    };
+    for (const auto& c : cases) EXPECT_EQ(locatedWithLibraryPath(c.folder, platform::kCurlLibrary), c.expected) << c.name;
 }
 
 }  // namespace

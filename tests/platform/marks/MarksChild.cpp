@@ -1,16 +1,19 @@
-// A fresh process for the mark tests (the marks read their variables once per process):
+// A fresh process for the tests of what is read from the environment once per process:
 //   marks_child startup [N]  marks 'M', then (with N) opens a pipe at descriptor N, marks 'A' and
 //                            'F'; exit 3 when a mark reached that pipe, 4 when a SIGPIPE is left
 //                            pending, 0 otherwise.
 //   marks_child trace        writes one trace mark.
+//   marks_child locate NAME  prints the file the loader would map for the library NAME.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/StartupMarks.h"
+#include "platform/SystemLibrary.h"
 #include "platform/TraceMarks.h"
 
 namespace {
@@ -43,6 +46,10 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "startup") == 0) return startup(argc >= 3 ? std::atoi(argv[2]) : -1);
     if (argc >= 2 && std::strcmp(argv[1], "trace") == 0) {
         platform::traceMark("probe", 7);
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "locate") == 0) {
+        std::printf("%s\n", platform::locateSystemLibrary(argv[2]).c_str());
         return 0;
     }
     return 1;
