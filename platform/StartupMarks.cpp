@@ -1,11 +1,16 @@
-// The start-up and stop marks: each descriptor is read from the environment once, and let go after
-// its last mark so the watcher's pipe sees its end.
+// The start-up and stop marks: each descriptor is read from the environment once, used only when it
+// is a pipe, and let go after its last mark so the watcher's pipe sees its end.
 #include "platform/StartupMarks.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 namespace platform {
 namespace {
@@ -15,11 +20,20 @@ std::atomic<int> g_fd{-2};
 
 std::atomic<int> g_stopFd{-2};
 
+// A launcher hands down the writing end of a pipe (or a FIFO). Any other descriptor of that
+// number is not the launcher's: one not open at the first mark would later be whatever the game
+// opens next (its display connection), and a file or socket is not ours to write into.
+bool isPipe(int fd) {
+    struct stat st;
+    return ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 int fdNamedBy(const char* variable) {
     const char* text = std::getenv(variable);
     char* end = nullptr;
     const long value = text && *text ? std::strtol(text, &end, 10) : -1;
-    return end && *end == 0 && value > 2 && value < 1024 ? static_cast<int>(value) : -1;
+    const int fd = end && *end == 0 && value > 2 && value < 1024 ? static_cast<int>(value) : -1;
+    return fd >= 0 && isPipe(fd) ? fd : -1;
 }
 
 int markFd() {
@@ -30,13 +44,35 @@ int markFd() {
     return fd;
 }
 
+// One byte down the pipe; a reader that has gone is no reason to end the game, so SIGPIPE is held
+// back on this thread for the write and a signal it raised is taken back before it is let through.
+void writeQuietly(int fd, char mark) {
+    sigset_t pipeOnly, previous, pending;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
+    sigemptyset(&pending);
+    sigpending(&pending);
+    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+    ssize_t written;
+    do {
+        written = ::write(fd, &mark, 1);
+    } while (written < 0 && errno == EINTR);
+    if (written < 0 && errno == EPIPE && !alreadyPending) {
+        const timespec none{};
+        while (sigtimedwait(&pipeOnly, nullptr, &none) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
 }  // namespace
 
 void startupMark(char mark) {
     const int fd = markFd();
     if (fd < 0) return;
     // A launcher that went away must not stop the game: a failed write is ignored.
-    (void)!::write(fd, &mark, 1);
+    writeQuietly(fd, mark);
     if (mark == 'F') {
         ::close(fd);
         g_fd.store(-1, std::memory_order_relaxed);
@@ -47,8 +83,7 @@ void stopMark() {
     int fd = g_stopFd.exchange(-1, std::memory_order_relaxed);
     if (fd == -2) fd = fdNamedBy("PELMO_STOP_MARK_FD");
     if (fd < 0) return;
-    const char mark = 'S';
-    (void)!::write(fd, &mark, 1);
+    writeQuietly(fd, 'S');
     ::close(fd);
 }
 

@@ -6,8 +6,14 @@
 
 namespace platform {
 
-// Opens an installed library by its soname, lazily and privately; null with the loader's reason
-// in `why`. A library once bound stays loaded: these are not made to be unloaded.
+// The file the loader would map for `library`: the name itself when it holds a slash, otherwise
+// the first match along the loader's search folders (LD_LIBRARY_PATH, the program's run paths,
+// the system folders); empty when none holds it.
+std::string locateSystemLibrary(const char* library);
+
+// Opens an installed library by its soname, lazily and privately; null with the reason in `why`:
+// the loader's, or the file's when it is no whole shared object (cut short, damaged). A library
+// once bound stays loaded: these are not made to be unloaded.
 void* openSystemLibrary(const char* library, std::string* why);
 void closeSystemLibrary(void* library);
 void* systemLibrarySymbol(void* library, const char* name);

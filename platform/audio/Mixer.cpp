@@ -1,5 +1,5 @@
-// The software mixer: linear-interpolating resampler per voice, float accumulation, saturation
-// to 16 bits at the end.
+// The software mixer: linear-interpolating resampler per voice, float accumulation, the peak
+// limiter, and saturation to 16 bits at the end.
 #include "platform/audio/Mixer.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ uint32_t holdFrequency(uint32_t hz) { return std::clamp(hz, kMinVoiceFrequency, 
 
 }  // namespace
 
-Mixer::Mixer(uint32_t outputRate) : outputRate_(outputRate ? outputRate : 44100) {}
+Mixer::Mixer(uint32_t outputRate) : outputRate_(outputRate ? outputRate : 44100), limiter_(outputRate_) {}
 
 Mixer::~Mixer() = default;
 
@@ -193,6 +193,8 @@ void Mixer::mix(int16_t* stereo, int frames) {
             for (size_t i = 0; i < streamScratch_.size(); ++i) acc[i] += streamScratch_[i] * gain;
         }
     }
+    limiter_.process(acc, frames);
+    // The limiter keeps the sum under full scale; the clamp is the conversion's last guard.
     for (int i = 0; i < frames * 2; ++i) {
         const float s = std::nearbyint(acc[i] * 32767.0f);
         stereo[i] = static_cast<int16_t>(std::clamp(s, -32768.0f, 32767.0f));

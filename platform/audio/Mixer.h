@@ -1,5 +1,5 @@
 // The software mixer behind the one audio device: voices of 16-bit PCM resampled to the output
-// rate, and one stream source (the MIDI synthesiser), mixed into 16-bit stereo.
+// rate, and one stream source (the MIDI synthesiser), mixed into 16-bit stereo under full scale.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "platform/audio/PeakLimiter.h"
 
 namespace platform {
 
@@ -77,7 +79,9 @@ public:
     void setStreamLevel(int32_t level);
     int32_t streamLevel() const;
 
-    // Fills `frames` stereo frames (interleaved signed 16-bit); the audio device's callback.
+    // Fills `frames` stereo frames (interleaved signed 16-bit); the audio device's callback. A sum
+    // that would pass full scale goes through the peak limiter; one that stays under its ceiling
+    // comes out as the plain sum.
     void mix(int16_t* stereo, int frames);
 
     // The linear gain of a level: 10^(level / 2000), 0 at or below the silent level.
@@ -93,6 +97,7 @@ private:
     std::vector<float> streamScratch_;
     MixerStream* stream_ = nullptr;
     int32_t streamLevel_ = 0;
+    PeakLimiter limiter_;
 };
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 
 #include "platform/SystemLibrary.h"
 
+#include <cstdio>
+
 namespace platform {
 
 bool bindCurlApi(const char* library, CurlApi& api, std::string* why) {
@@ -28,6 +30,23 @@ bool bindCurlApi(const char* library, CurlApi& api, std::string* why) {
                bindSymbol(handle, "curl_url_cleanup", bound.urlCleanup, why) &&
                bindSymbol(handle, "curl_free", bound.free, why);
     });
+}
+
+bool bindInstalledCurl(CurlApi& api, std::string* why) { return bindCurlApi(kCurlLibrary, api, why); }
+
+bool startCurl(CurlApiSource source, CurlApi& api) {
+    std::string why;
+    if (!source(api, &why)) {
+        std::fprintf(stderr, "http: %s could not be loaded: %s; nothing can be fetched\n", kCurlLibrary, why.c_str());
+        return false;
+    }
+    const CURLcode started = api.globalInit(CURL_GLOBAL_DEFAULT);
+    if (started != CURLE_OK) {
+        std::fprintf(stderr, "http: %s could not be started: curl_global_init answered %d; nothing can be fetched\n",
+                     kCurlLibrary, static_cast<int>(started));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -40,4 +40,14 @@ constexpr const char* kCurlLibrary = "libcurl.so.4";
 // (the library closed again). Once bound the library stays loaded for good.
 [[nodiscard]] bool bindCurlApi(const char* library, CurlApi& api, std::string* why);
 
+// Where the transport gets its table: the installed kCurlLibrary in the game; tests hand in
+// tables of their own. False with the reason in `why` when there is none.
+using CurlApiSource = bool (*)(CurlApi& api, std::string* why);
+bool bindInstalledCurl(CurlApi& api, std::string* why);
+
+// Binds `api` from `source` and starts libcurl's global state. A library that cannot be bound or
+// started is said once on stderr ("http: ...; nothing can be fetched") and answers false, and the
+// program goes on without the web.
+[[nodiscard]] bool startCurl(CurlApiSource source, CurlApi& api);
+
 }  // namespace platform

@@ -449,14 +449,7 @@ private:
 }  // namespace
 
 HttpTransport* GetDefaultHttpTransport() {
-    static const bool started = [] {
-        std::string why;
-        if (!bindCurlApi(kCurlLibrary, g_curl, &why)) {
-            std::fprintf(stderr, "http: %s could not be loaded: %s; nothing can be fetched\n", kCurlLibrary, why.c_str());
-            return false;
-        }
-        return g_curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    }();
+    static const bool started = startCurl(&bindInstalledCurl, g_curl);
     // Never destroyed: the client's own teardown at unload may still close handles through it.
     alignas(CurlHttpTransport) static unsigned char storage[sizeof(CurlHttpTransport)];
     static CurlHttpTransport* transport = new (storage) CurlHttpTransport();

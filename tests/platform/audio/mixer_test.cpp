@@ -1,5 +1,5 @@
 // The mixer: levels in hundredths of a decibel, resampling by frequency, looping and the end of a
-// voice, the stream's level, and saturation instead of wrap-around.
+// voice, the stream's level, and loud sums held under full scale instead of wrap-around.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -137,13 +137,14 @@ TEST(Mixer, StreamIsMixedAtItsLevel) {
     }
 }
 
-TEST(Mixer, LoudVoicesSaturateInsteadOfWrapping) {
+TEST(Mixer, LoudVoicesAreHeldUnderFullScaleInsteadOfWrapping) {
     Mixer m(44100);
     std::vector<int16_t> loud(64, 30000);
     auto samples = std::make_shared<const PcmSamples>(1, 44100, loud);
     for (int i = 0; i < 3; ++i) m.play(m.createVoice(samples), false);
     const std::vector<int16_t> out = pull(m, 16);
-    EXPECT_EQ(out[10], 32767);
+    EXPECT_GT(out[10], 30000);
+    EXPECT_LT(out[10], 32767);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // FluidSynth bound at run time: the installed library binds, a missing one is refused with its
 // reason, and a synthesiser that cannot start in full (no library, no synthesiser, no load-check
-// synthesiser) refuses every song, says why once, and reports that it failed.
+// synthesiser, a library cut short) refuses every song, says why once, and reports that it failed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "platform/cut_library.h"
 #include "platform/audio/audio_fixtures.h"
 #include "platform/fluid/FluidApi.h"
 #include "platform/fluid/FluidMidiSynth.h"
@@ -39,6 +40,13 @@ const platform::FluidApi* missingApi(std::string* why) {
     return platform::bindFluidApi("libfluidsynth-not-installed.so.3", api, why) ? &api : nullptr;
 }
 
+// The installed library's file cut short, as a failed copy leaves it.
+const platform::FluidApi* cutApi(std::string* why) {
+    static platform::FluidApi api;
+    const std::string copy = fixtures::cutLibraryCopy(platform::kFluidLibrary);
+    return platform::bindFluidApi(copy.c_str(), api, why) ? &api : nullptr;
+}
+
 TEST(FluidBinding, BindsEveryFunctionFromTheInstalledLibrary) {
     std::string why;
     const platform::FluidApi* api = platform::fluidApi(&why);
@@ -68,6 +76,7 @@ TEST(FluidSynthStart, ASynthesiserThatCannotStartRefusesEverySongAndSaysWhy) {
     const Case cases[] = {
         {"everything starts", &patchedApi, 0, true, ""},
         {"no library", &missingApi, 0, false, "libfluidsynth-not-installed.so.3"},
+        {"library cut short", &cutApi, 0, false, "cut short"},
         {"no synthesiser", &patchedApi, 1, false, "no synthesiser"},
         {"no load-check synthesiser", &patchedApi, 2, false, "load check"},
     };

@@ -1,0 +1,56 @@
+// A fresh process for the tests of what is read from the environment once per process:
+//   marks_child startup [N]  marks 'M', then (with N) opens a pipe at descriptor N, marks 'A' and
+//                            'F'; exit 3 when a mark reached that pipe, 4 when a SIGPIPE is left
+//                            pending, 0 otherwise.
+//   marks_child trace        writes one trace mark.
+//   marks_child locate NAME  prints the file the loader would map for the library NAME.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/StartupMarks.h"
+#include "platform/SystemLibrary.h"
+#include "platform/TraceMarks.h"
+
+namespace {
+
+int startup(int reopenAt) {
+    platform::startupMark('M');
+    int reader = -1;
+    if (reopenAt > 2) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0 || ::dup2(ends[1], reopenAt) != reopenAt) return 2;
+        ::close(ends[1]);
+        reader = ends[0];
+    }
+    platform::startupMark('A');
+    platform::startupMark('F');
+    if (reader >= 0) {
+        ::close(reopenAt);
+        char c;
+        if (::read(reader, &c, 1) > 0) return 3;
+    }
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    return sigismember(&pending, SIGPIPE) == 1 ? 4 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "startup") == 0) return startup(argc >= 3 ? std::atoi(argv[2]) : -1);
+    if (argc >= 2 && std::strcmp(argv[1], "trace") == 0) {
+        platform::traceMark("probe", 7);
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "locate") == 0) {
+        std::printf("%s\n", platform::locateSystemLibrary(argv[2]).c_str());
+        return 0;
+    }
+    return 1;
+}
