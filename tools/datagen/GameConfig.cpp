@@ -198,7 +198,7 @@ int foodToWin(int winScore, int minFood, int maxFood, double chainFactor) {
 
 // Foods a player who takes one nearest food every few seconds should still find on the board
 // when the clock runs out.
-constexpr double kFoodLeftAtTheEnd = 5.0;
+constexpr double kFoodLeftAtTheEnd = 6.0;
 // The chomper's routes lean toward food (food cells cost least), so it eats a little more than
 // the food it would meet on a straight walk.
 constexpr double kChomperLeanToFood = 1.1;
@@ -238,12 +238,15 @@ LevelPlan mapPlan(int n) {
     p.chainBonus = 5 + k;
     p.minFood = k / 5;
     p.maxFood = std::min(2 + k / 2, 10);
-    // Bonuses come in one by one over the first maps; water walls need blocks to matter.
-    // The chomper may take the feeding frenzy too, and then eats its way across the whole board, which
-    // only the player's bites refill: the frenzy is earned by a planned chain of five average foods,
-    // not by the short walks of a slow player.
+    // Costs are set for the first map's food and grow with the worth of a map's food (its kinds and
+    // chain factor), so on every map a bonus asks for the same walk. The chomper may take bonuses
+    // too: with speedy shoes or a feeding frenzy it eats its way across the board, which only the
+    // player's bites refill, so the short walks of a slow player must not bring them out map
+    // after map.
+    const double worth = meanPoints(p.minFood, p.maxFood) * p.chainFactor / meanPoints(0, 2);
     int costs[7] = {60, 150, 100, 250, 300, 350, 400};
-    costs[6] = std::max(costs[6], 50 * static_cast<int>(std::ceil(meanPoints(p.minFood, p.maxFood) * 25 * p.chainFactor / 50)));
+    for (int& cost : costs) cost = 10 * static_cast<int>(std::ceil(cost * worth / 10));
+    // Bonuses come in one by one over the first maps; water walls need blocks to matter.
     const int firstMap[7] = {1, 3, 2, 4, 6, 8, 10};
     for (int i = 0; i < 7; ++i) p.bonusCost[i] = n >= firstMap[i] ? costs[i] : -1;
     p.bonusCost[7] = 10000000;
