@@ -116,7 +116,9 @@ Board makeBoard(int walls, const std::string& tile, uint32_t seed, const std::ve
                 const int a = 9 * x + y, b = 9 * y + x;
                 bool blocked = false;
                 for (int k : keepFree) blocked |= (k == a || k == b);
-                if (blocked || !board[a].empty()) break;
+                // A mirrored pair that would pass the count is not placed, so a map has no more
+                // walls than asked and the counts rise with the maps as asked.
+                if (blocked || !board[a].empty() || (a != b && placed + 2 > walls)) break;
                 board[a] = tile;
                 board[b] = tile;
                 placed += a == b ? 1 : 2;
@@ -182,21 +184,49 @@ constexpr int kModestBite = 3;
 // food a map starts with therefore pays its winning score on its own, eaten in modest bites of the
 // average allowed kind at the map's chain factor (a bite of c foods worth P points scores
 // P x c x chainFactor).
-int foodToWin(int winScore, int minFood, int maxFood, double chainFactor) {
+double meanPoints(int minFood, int maxFood) {
     double sum = 0;
     int kinds = 0;
     for (int i = minFood; i <= maxFood; ++i, ++kinds) sum += kFoods[static_cast<size_t>(i)].points;
-    const double perFood = sum / kinds * kModestBite * chainFactor;
+    return sum / kinds;
+}
+
+int foodToWin(int winScore, int minFood, int maxFood, double chainFactor) {
+    const double perFood = meanPoints(minFood, maxFood) * kModestBite * chainFactor;
     return static_cast<int>(std::ceil(winScore / perFood));
+}
+
+// Foods a player who takes one nearest food every few seconds should still find on the board
+// when the clock runs out.
+constexpr double kFoodLeftAtTheEnd = 6.0;
+// The chomper's routes lean toward food (food cells cost least), so it eats a little more than
+// the food it would meet on a straight walk.
+constexpr double kChomperLeanToFood = 1.1;
+
+// The chomper walks 4 x speed cells a second (a cell takes 0.25 s at speed 1.0) and eats what it
+// meets, in the share of the free cells that holds food; a slow player's bites only replace what
+// they eat. So the food left decays as exp(-4 x speed x lean x time / free cells) with the chomper
+// at the level's lowest speed (a slow player's score leaves it there): the food a level starts with
+// must outlast its clock by that factor.
+int foodToLast(double speedMin, double seconds, int freeCells) {
+    const double eaten = 4.0 * speedMin * kChomperLeanToFood * seconds / std::max(freeCells, 1);
+    return static_cast<int>(std::ceil(kFoodLeftAtTheEnd * std::exp(eaten)));
+}
+
+int freeCells(const Board& board) {
+    return static_cast<int>(std::count_if(board.begin(), board.end(), [](const std::string& s) { return s.empty(); }));
 }
 
 LevelPlan mapPlan(int n) {
     const int k = n - 1;  // 0 .. 19
     LevelPlan p{};
     p.winScore = 500 + 250 * k;
-    p.initTime = 90.0 + 1.5 * k;
+    p.initTime = 90.0 + 1.0 * k;
     p.chomperPoints = 50 + 15 * k;
-    p.speedMin = 0.30 + 0.014 * k;
+    // The chomper sets out at the same gentle pace on every map and quickens as the player's score
+    // nears the winning score, up to a top speed that rises map by map: a player who keeps scoring
+    // meets the hard chomper, and the food outlasts a slow player's level.
+    p.speedMin = 0.25;
     p.speedMax = 0.50 + 0.02 * k;
     p.smart = n < 5 ? 0 : (n < 12 ? 1 : 2);
     p.glorperX = 4;
@@ -208,18 +238,27 @@ LevelPlan mapPlan(int n) {
     p.chainBonus = 5 + k;
     p.minFood = k / 5;
     p.maxFood = std::min(2 + k / 2, 10);
-    p.foodCount = foodToWin(p.winScore, p.minFood, p.maxFood, p.chainFactor);
+    // Costs are set for the first map's food and grow with the worth of a map's food (its kinds and
+    // chain factor), so on every map a bonus asks for the same walk. The chomper may take bonuses
+    // too: with speedy shoes or a feeding frenzy it eats its way across the board, which only the
+    // player's bites refill, so the short walks of a slow player must not bring them out map
+    // after map.
+    const double worth = meanPoints(p.minFood, p.maxFood) * p.chainFactor / meanPoints(0, 2);
+    int costs[7] = {60, 150, 100, 250, 300, 350, 400};
+    for (int& cost : costs) cost = 10 * static_cast<int>(std::ceil(cost * worth / 10));
     // Bonuses come in one by one over the first maps; water walls need blocks to matter.
-    const int costs[7] = {60, 150, 100, 250, 300, 350, 400};
     const int firstMap[7] = {1, 3, 2, 4, 6, 8, 10};
     for (int i = 0; i < 7; ++i) p.bonusCost[i] = n >= firstMap[i] ? costs[i] : -1;
     p.bonusCost[7] = 10000000;
     p.gradient = k % static_cast<int>(kGradients.size());
     p.timeChallenge = 10.0;
     p.scoreChallenge = -(p.winScore / 10 / 50) * 50;
-    const int walls = n == 1 ? 0 : std::min(2 + n, 22);
+    // Few enough walls that the chomper's sweeps leave food on the board of the last maps.
+    const int walls = n == 1 ? 0 : std::min(2 + n, 16);
     p.board = makeBoard(walls, kTiles[k % kTiles.size()], static_cast<uint32_t>(n),
                         {9 * p.glorperX + p.glorperY, 9 * p.chomperX + p.chomperY, 9 * 7 + 7});
+    p.foodCount = std::max(foodToWin(p.winScore, p.minFood, p.maxFood, p.chainFactor),
+                           foodToLast(p.speedMin, p.initTime, freeCells(p.board)));
     return p;
 }
 
@@ -251,26 +290,32 @@ LevelPlan tutorialPlan(int n) {
 
 void addRandomMode(CfgText& c) {
     // Level n of the random mode takes Base + (n - 1) x Delta of each value. As on the maps, the
-    // food a level starts with pays its winning score in modest bites (checked to level fifty).
+    // food a level starts with pays its winning score in modest bites (checked to level fifty), and
+    // the chomper sets out slowly enough that the food outlasts the clock. The winning score grows
+    // faster than the food's worth (its kinds and the chain factor), so each level asks for more
+    // walks than the one before.
     struct BaseDelta {
         const char* key;
         double base, delta;
     };
     const BaseDelta values[] = {
-        {"wall", 4, 0.36},          {"food", 28, 0.2},          {"minFood", 0, 0.1},
-        {"maxFood", 2, 0.25},       {"score", 800, 120},       {"time", 90, 1.0},
-        {"chainFactor", 1.0, 0.02}, {"chomperPoints", 60, 10}, {"chomperSpeedMin", 0.3, 0.009},
+        {"wall", 4, 0.25},          {"food", 28, 0.1},          {"minFood", 0, 0.1},
+        {"maxFood", 2, 0.25},       {"score", 400, 120},       {"time", 90, 0.5},
+        {"chainFactor", 1.0, 0.01}, {"chomperPoints", 60, 10}, {"chomperSpeedMin", 0.25, 0.001},
         {"chomperSpeedMax", 0.5, 0.009}, {"chainBonus", 5, 1},  {"timeBonus", 5, 0.5},
     };
     for (const BaseDelta& v : values) {
         c.setF(std::string(v.key) + "Base", v.base);
         c.setF(std::string(v.key) + "Delta", v.delta);
     }
-    // The k-th bonus slot that draws a finite cost takes cost k: cheap ones first.
-    const int base[8] = {50, 100, 150, 220, 300, 380, 460, 600};
+    // The k-th bonus slot that draws a finite cost takes cost k: cheap ones first. A random level's
+    // goal slot may draw a finite cost, and one bite worth it puts the goal on the board; costs grow
+    // by half their base per level, faster than a bite's worth, so such a bite, and the
+    // bonuses that change all the food, grow rarer as the levels rise.
+    const int base[8] = {60, 120, 200, 320, 480, 700, 1000, 1400};
     for (int k = 0; k < 8; ++k) {
         c.set(fmt("bonus%dCostBase", k), base[k]);
-        c.set(fmt("bonus%dCostDelta", k), 5 + 2 * k);
+        c.set(fmt("bonus%dCostDelta", k), base[k] / 2);
     }
 }
 

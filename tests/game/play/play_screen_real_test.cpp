@@ -203,7 +203,9 @@ TEST_F(PlayScreenReal, RandomModeBuildsAWholeBoardWithWalls) {
     rig.startFromMenu(MenuScreen::StartKind::Random);
     GameScreen& play = rig.play();
     EXPECT_TRUE(play.isRandomLevel());
-    EXPECT_EQ(play.getLevel().getWinScore(), 800);
+    // Level 1 of the random mode takes the base values alone.
+    EXPECT_EQ(play.getLevel().getWinScore(), static_cast<int>(rig.engine().getVarFloat(FixedString("scoreBase"))));
+    EXPECT_GT(play.getLevel().getWinScore(), 0);
     EXPECT_FALSE(play.getTiles().empty());
     EXPECT_FALSE(play.getBoard().hasUnreachableCell());
     for (const auto& tile : play.getTiles()) EXPECT_FALSE(tile->getCell() == (Cell{7, 7}));

@@ -263,6 +263,30 @@ TEST(GeneratedLevels, LevelsStartWithFoodThatPaysTheirWinningScoreInModestBites)
     for (int n = 1; n <= 50; ++n) check(randomLevel(game, n, points), "random level " + std::to_string(n));
 }
 
+// The chomper eats the food it walks over, 4 x speed cells a second, and only the player's bites
+// bring new food. For a player who takes one food every few seconds the chomper stays near its
+// lowest speed, and the food on the board decays as exp(-4 x speedMin x time / free cells): what a
+// level starts with must leave some on the board when its clock runs out.
+TEST(GeneratedLevels, LevelsStartWithFoodThatOutlastsASlowPlayersClock) {
+    const auto points = foodPoints();
+    const Settings game = readSettings("game.cfg");
+    auto check = [](int food, double speedMin, double time, int walls, const std::string& what) {
+        const double left = food * std::exp(-4.0 * speedMin * time / (81 - walls));
+        EXPECT_GE(left, 3.0) << what << ": " << food << " foods, chomper at " << speedMin << " for " << time << " s";
+    };
+    for (int n = 1; n <= getInt(game, "mapCount"); ++n) {
+        const Settings s = readSettings("configs/map" + std::to_string(n) + ".cfg");
+        const Demand d = fromFile(s, points);
+        check(d.foodCount, getFloat(s, "chomperSpeedMin"), d.time, d.walls, "map " + std::to_string(n));
+    }
+    for (int n = 1; n <= 50; ++n) {
+        const Demand d = randomLevel(game, n, points);
+        const double speedMin = getFloat(game, "chomperSpeedMinDelta") * (n - 1) + getFloat(game, "chomperSpeedMinBase");
+        // The game holds a random level's food to 30.
+        check(std::min(d.foodCount, 30), speedMin, d.time, d.walls, "random level " + std::to_string(n));
+    }
+}
+
 TEST(GeneratedLevels, RandomModeStaysWinnableToLevelFifty) {
     const auto points = foodPoints();
     const Settings game = readSettings("game.cfg");
