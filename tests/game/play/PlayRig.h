@@ -29,9 +29,16 @@ public:
     RigPlay(Engine& engine, GameShared& shared, RandomSource* random, PlayRig& rig)
         : GameScreen(engine, shared, random), rig_(rig) {}
     void onFrameDrawn() override;
+    // A song ends on the audio device's real clock, not the rig's, and the next song is drawn
+    // from the play screen's generator: a run that must replay draw for draw ignores song ends.
+    void onMusicFinished(Music* music) override {
+        if (!songEndsIgnored_) GameScreen::onMusicFinished(music);
+    }
+    void ignoreSongEnds() { songEndsIgnored_ = true; }
 
 private:
     PlayRig& rig_;
+    bool songEndsIgnored_ = false;
 };
 
 class RigMenu final : public MenuScreen {

@@ -119,6 +119,7 @@ const Player& playerOf(char p) { return p == 's' ? kSlowNearest : p == 'n' ? kSt
 // Plays the run's levels in a row, one row of the balance table per level on the output.
 std::vector<Outcome> playRun(const LevelRun& r) {
     PlayRig rig(r.seed, true);
+    rig.play().ignoreSongEnds();
     rig.engine().setAutoDraw(false);
     rig.startFromMenu(r.random ? MenuScreen::StartKind::Random : MenuScreen::StartKind::NewGame);
     Pauses pauses(r.seed);
