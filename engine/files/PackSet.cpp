@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,7 +33,7 @@ struct EntryWindow {
     uint64_t offset;
     uint64_t length;
     uint64_t pos;
-    std::vector<unsigned char> bytes;
+    std::unique_ptr<unsigned char[]> bytes;
 };
 
 ssize_t windowRead(void* cookie, char* buffer, size_t size) {
@@ -41,7 +42,7 @@ ssize_t windowRead(void* cookie, char* buffer, size_t size) {
     const uint64_t left = w->length - w->pos;
     const size_t want = size < left ? size : static_cast<size_t>(left);
     if (!w->pack) {
-        std::memcpy(buffer, w->bytes.data() + w->pos, want);
+        std::memcpy(buffer, w->bytes.get() + w->pos, want);
         w->pos += want;
         return static_cast<ssize_t>(want);
     }
@@ -111,11 +112,13 @@ std::FILE* openRegular(const std::string& path, const char* mode, uint64_t* size
 }
 
 // The whole of [offset, offset + length) of the pack; false when the file ends before it.
-bool readWhole(int fd, uint64_t offset, uint64_t length, std::vector<unsigned char>& out) {
-    out.resize(length);
+bool readWhole(int fd, uint64_t offset, uint64_t length, std::unique_ptr<unsigned char[]>& out) {
+    // Left uninitialised: every byte is read over.
+    out.reset(new (std::nothrow) unsigned char[length ? length : 1]);
+    if (!out) return false;
     uint64_t done = 0;
     while (done < length) {
-        const ssize_t got = ::pread(fd, out.data() + done, length - done, static_cast<off_t>(offset + done));
+        const ssize_t got = ::pread(fd, out.get() + done, length - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
         done += static_cast<uint64_t>(got);
@@ -343,7 +346,7 @@ ResFile* PackSet::openEntry(const Pack& pack, const pack::Entry& entry) {
         const char* fault = nullptr;
         if (!readWhole(pack.handle->fd(), entry.offset, entry.length, window->bytes))
             fault = "is cut short";
-        else if (::crc32(::crc32(0L, Z_NULL, 0), window->bytes.data(), static_cast<uInt>(entry.length)) != entry.crc)
+        else if (::crc32(::crc32(0L, Z_NULL, 0), window->bytes.get(), static_cast<uInt>(entry.length)) != entry.crc)
             fault = "does not match its CRC-32";
         if (fault) {
             delete window;
@@ -384,6 +387,10 @@ const pack::Entry* PackSet::findEntry(const std::string& key, const Pack** owner
 }
 
 ResFile* PackSet::lookup(const char* folder, const char* name, const char* mode) {
+    return lookupIn(folder, name, mode, nullptr);
+}
+
+ResFile* PackSet::lookupIn(const char* folder, const char* name, const char* mode, bool* packed) {
     if (!folder || !name || !mode) return nullptr;
     if (*folder && !staysInFolder(name)) {
         debugPrint("Resource name %.200s leaves its folder; refused", name);
@@ -401,15 +408,22 @@ ResFile* PackSet::lookup(const char* folder, const char* name, const char* mode)
         if (ResFile* f = openLoose(numbered, name, mode)) return f;
     }
     const Pack* owner = nullptr;
-    if (const pack::Entry* e = findEntry(key, &owner)) return openEntry(*owner, *e);
-    return nullptr;
+    const pack::Entry* e = findEntry(key, &owner);
+    if (!e) return nullptr;
+    if (packed) {
+        *packed = true;
+        return nullptr;
+    }
+    return openEntry(*owner, *e);
 }
 
 bool PackSet::exists(const char* name) {
-    ResFile* f = open(name, "r");
-    if (!f) return false;
-    f->close();
-    return true;
+    // A packed entry is there whatever its bytes: they are checked when a loader reads them, so
+    // asking after a large one does not read it whole.
+    bool packed = false;
+    ResFile* f = lookupIn(base_.c_str(), name, "r", &packed);
+    if (f) f->close();
+    return f || packed;
 }
 
 bool PackSet::resolvePath(const char* name, std::string& out) {

@@ -153,6 +153,8 @@ private:
     class LooseRoots;
 
     bool mountOne(const std::string& fileName);
+    // The lookup; with `packed`, an answer from a pack only sets it, the entry is not opened.
+    ResFile* lookupIn(const char* folder, const char* name, const char* mode, bool* packed);
     ResFile* openLoose(const std::string& path, const char* name, const char* mode);
     ResFile* openEntry(const Pack& pack, const pack::Entry& entry);
     const pack::Entry* findEntry(const std::string& key, const Pack** owner) const;

@@ -221,7 +221,7 @@ TEST_F(PackTest, MountRefusesOnlyTheEscapingEntry) {
 }
 
 // Bytes damaged inside a pack whose layout is whole, before or after it was mounted, are found as
-// the entry is opened: the lookup answers nothing and the damage handler hears which pack and
+// the entry is opened for reading: the lookup answers nothing and the damage handler hears which pack and
 // entry, once; entries left whole still read, and with no handler the lookup only fails.
 TEST_F(PackTest, DamagedEntriesAreToldAndNeverServed) {
     const std::string a = "first entry", b = "second entry";
@@ -261,6 +261,9 @@ TEST_F(PackTest, DamagedEntriesAreToldAndNeverServed) {
         EXPECT_EQ(whole->read(buffer, 1, sizeof buffer), a.size()) << c.label;
         EXPECT_EQ(std::string(buffer), a) << c.label;
         whole->close();
+        // Asking whether it is there reads nothing: only a read checks the bytes.
+        EXPECT_TRUE(packs.exists("/b.txt")) << c.label;
+        EXPECT_TRUE(g_damaged.empty()) << c.label;
         ResFile* f = packs.open("/b.txt", "rb");
         if (!c.why) {
             ASSERT_NE(f, nullptr) << c.label;
