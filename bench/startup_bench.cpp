@@ -2,20 +2,25 @@
 // library of the run folder this build lays out, in the order the game's entry takes: each
 // iteration starts the platform, binds the library, starts the engine, loads the shared pieces and
 // builds every screen, then draws and presents the splash screen's first frame; the tear-down is
-// not timed. Counters give the milliseconds of each phase.
+// not timed. Counters give the milliseconds of each phase. Run with and without the check of each
+// pack entry against its CRC-32 as it is read, so one run shows what the check costs; reading every
+// entry of the game's pack both ways shows the most it can cost, without the start-up's noise.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "bench/PhaseTimer.h"
 #include "engine/Engine.h"
+#include "engine/files/ResFile.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameShared.h"
 #include "game/app/GameStartup.h"
@@ -60,6 +65,12 @@ struct RunFolder {
         if (!path.empty()) fs::remove_all(path, ec);
     }
 };
+
+// One per process: both benchmarks work in it.
+RunFolder& runFolder() {
+    static RunFolder folder;
+    return folder;
+}
 
 using PhaseTimer = ::PhaseTimer<kPhaseCount>;
 
@@ -130,12 +141,13 @@ bool startOnce(PhaseTimer& timer, Clock::time_point& firstFrame) {
 }
 
 void BM_StartupToFirstFrame(benchmark::State& state) {
-    static RunFolder folder;
+    const RunFolder& folder = runFolder();
     if (!folder.ready) {
         state.SkipWithError("the run folder (dist/Pelmo0.apk, dist/Ombrisk) of this build is missing");
         return;
     }
     setenv("PELMO_AUDIO", "headless", 1);
+    PackSet::setEntryChecks(state.range(0) != 0);
     PhaseTimer timer;
     int64_t runs = 0;
     for (auto _ : state) {
@@ -148,9 +160,50 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(firstFrame - start).count());
         ++runs;
     }
+    PackSet::setEntryChecks(true);
     for (int i = 0; i < kPhaseCount; ++i) state.counters[std::string(kPhases[i]) + "_ms"] = timer.total(i) / runs;
 }
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+// Every entry of the game's pack opened and read through the lookup, as loaders read them.
+void BM_ReadEveryGameEntry(benchmark::State& state) {
+    const RunFolder& folder = runFolder();
+    std::vector<pack::Entry> entries;
+    std::string why;
+    std::FILE* f = folder.ready ? std::fopen("Pelmo0.apk", "rb") : nullptr;
+    const bool listed = f && std::fseek(f, 0, SEEK_END) == 0 &&
+                        pack::readDirectory(f, static_cast<uint64_t>(std::ftell(f)), entries, why);
+    if (f) std::fclose(f);
+    if (!listed) {
+        state.SkipWithError("the run folder's Pelmo0.apk of this build is missing or unreadable");
+        return;
+    }
+    PackSet::setEntryChecks(state.range(0) != 0);
+    PackSet packs;
+    packs.mount("Pelmo");
+    std::vector<char> buffer(65536);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        for (const pack::Entry& e : entries) {
+            ResFile* file = packs.open(e.name.c_str() + std::strlen("Pelmo"), "rb");
+            if (!file) {
+                state.SkipWithError("an entry did not open");
+                break;
+            }
+            while (const size_t got = file->read(buffer.data(), 1, buffer.size())) bytes += static_cast<int64_t>(got);
+            file->close();
+        }
+    }
+    PackSet::setEntryChecks(true);
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_ReadEveryGameEntry)->ArgName("entry_crc")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_StartupToFirstFrame)
+    ->ArgName("entry_crc")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2.0);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 #include "engine/files/PackFile.h"
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <unordered_map>
 
 #include "engine/base/AsciiCase.h"
+#include "engine/files/TempFile.h"
 
 namespace pack {
 namespace {
@@ -31,15 +33,16 @@ bool writeAll(std::FILE* f, const void* data, size_t size) {
     return size == 0 || std::fwrite(data, 1, size, f) == size;
 }
 
-// Copies exactly `length` bytes of `path` to `out`; a file that changed size since it was
-// measured fails the copy rather than leaving the directory wrong.
-bool copyFile(const std::string& path, uint32_t length, std::FILE* out, std::string& why) {
+// Copies exactly `length` bytes of `path` to `out` and answers their CRC-32 in `crc`; a file that
+// changed size since it was measured fails the copy rather than leaving the directory wrong.
+bool copyFile(const std::string& path, uint32_t length, std::FILE* out, uint32_t& crc, std::string& why) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) {
         why = "cannot open " + path;
         return false;
     }
     unsigned char buffer[65536];
+    uLong sum = ::crc32(0L, Z_NULL, 0);
     uint32_t left = length;
     while (left > 0) {
         size_t want = std::min<size_t>(left, sizeof buffer);
@@ -49,8 +52,10 @@ bool copyFile(const std::string& path, uint32_t length, std::FILE* out, std::str
             std::fclose(in);
             return false;
         }
+        sum = ::crc32(sum, buffer, static_cast<uInt>(got));
         left -= static_cast<uint32_t>(got);
     }
+    crc = static_cast<uint32_t>(sum);
     const bool sameSize = std::fgetc(in) == EOF;
     std::fclose(in);
     if (!sameSize) why = path + " changed while it was packed";
@@ -102,6 +107,7 @@ bool readDirectory(std::FILE* file, uint64_t fileSize, std::vector<Entry>& out, 
         Entry e;
         e.name.assign(reinterpret_cast<const char*>(raw), static_cast<const unsigned char*>(zero) - raw);
         e.offset = readU32(raw + 256);
+        e.crc = readU32(raw + 260);
         e.length = readU32(raw + 264);
         if (e.offset > fileSize || e.length > fileSize - e.offset) {
             why = "entry " + e.name + " lies past the end of the file";
@@ -145,27 +151,43 @@ bool writePack(const std::string& packPath, const std::vector<Source>& sources, 
         offset += size;
     }
 
-    const std::string temp = packPath + ".tmp";
-    std::FILE* out = std::fopen(temp.c_str(), "wb");
+    // A new file of its own: a link or a pipe planted at the name is never written through.
+    std::string temp;
+    const int fd = createTempBeside(packPath, temp);
+    std::FILE* out = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (!out) {
-        why = "cannot create " + temp;
+        if (fd >= 0) {
+            ::close(fd);
+            std::remove(temp.c_str());
+        }
+        why = "cannot create a temporary file beside " + packPath;
         return false;
     }
-    bool ok = true;
-    unsigned char header[kHeaderSize] = {};
-    putU32(header + 8, static_cast<uint32_t>(sources.size()));
-    ok = writeAll(out, header, sizeof header);
-    uint32_t dataOffset = kHeaderSize + kEntrySize * static_cast<uint32_t>(sources.size());
-    for (size_t i = 0; ok && i < sources.size(); ++i) {
-        unsigned char raw[kEntrySize] = {};
-        std::memcpy(raw, sources[i].name.data(), sources[i].name.size());
-        putU32(raw + 256, dataOffset);
-        putU32(raw + 264, lengths[i]);
-        ok = writeAll(out, raw, sizeof raw);
-        dataOffset += lengths[i];
-    }
+    // The directory is written twice: first to make room, then with the CRCs the copies found.
+    const auto writeDirectory = [&](const std::vector<uint32_t>& crcs) {
+        unsigned char header[kHeaderSize] = {};
+        putU32(header + 8, static_cast<uint32_t>(sources.size()));
+        bool written = std::fseek(out, 0, SEEK_SET) == 0 && writeAll(out, header, sizeof header);
+        uint32_t dataOffset = kHeaderSize + kEntrySize * static_cast<uint32_t>(sources.size());
+        for (size_t i = 0; written && i < sources.size(); ++i) {
+            unsigned char raw[kEntrySize] = {};
+            std::memcpy(raw, sources[i].name.data(), sources[i].name.size());
+            putU32(raw + 256, dataOffset);
+            putU32(raw + 260, crcs[i]);
+            putU32(raw + 264, lengths[i]);
+            written = writeAll(out, raw, sizeof raw);
+            dataOffset += lengths[i];
+        }
+        return written;
+    };
+    std::vector<uint32_t> crcs(sources.size(), 0);
+    bool ok = writeDirectory(crcs);
     if (!ok) why = "cannot write " + temp;
-    for (size_t i = 0; ok && i < sources.size(); ++i) ok = copyFile(sources[i].path, lengths[i], out, why);
+    for (size_t i = 0; ok && i < sources.size(); ++i) ok = copyFile(sources[i].path, lengths[i], out, crcs[i], why);
+    if (ok && !writeDirectory(crcs)) {
+        why = "cannot write " + temp;
+        ok = false;
+    }
     if (ok && (std::fflush(out) != 0 || ::fsync(fileno(out)) != 0)) {
         why = "cannot flush " + temp;
         ok = false;

@@ -1,6 +1,6 @@
 // The ".apk" pack layout: a 12-byte header, a directory of 272-byte entries and the entry data
-// stored as is. Shared by the engine's reader and the pack builder, so it needs nothing else of
-// the engine.
+// stored as is, each entry carrying the CRC-32 of its data. Shared by the engine's reader and the
+// pack builder, so it needs nothing else of the engine.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,9 @@ struct Entry {
     std::string name;     // the full lookup key, e.g. "Pelmo/sprites/cursor.spr"
     uint32_t offset = 0;  // from the start of the pack file
     uint32_t length = 0;
+    // zlib's CRC-32 of the entry's bytes, in the entry's word at 260: a reader checks an entry
+    // against it before serving it, so bytes damaged inside a whole layout are found.
+    uint32_t crc = 0;
 };
 
 // Reads the directory of a pack from `file` (positioned anywhere; `fileSize` bytes long) and checks
@@ -37,8 +40,8 @@ struct Source {
     std::string path;
 };
 
-// Writes a pack holding `sources` in the given order, through a temporary file beside `packPath`
-// that replaces it only when every write succeeded. On a fault answers false with `why` set and
+// Writes a pack holding `sources` in the given order, each with the CRC-32 of its bytes, through a
+// new temporary file beside `packPath` that replaces it only when every write succeeded. On a fault answers false with `why` set and
 // leaves any earlier pack at that path untouched.
 bool writePack(const std::string& packPath, const std::vector<Source>& sources, std::string& why);
 

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,15 +23,17 @@
 namespace {
 
 // A packed entry's stream: reads stay inside [offset, offset + length) of the pack file, so the
-// runtime's line and formatted readers stop at the entry's end, not the pack's. Every entry reads
-// the mounted pack through its one open descriptor at positions of its own, so several entries
-// read independently without opening the pack again; the descriptor lives while any entry or the
-// mount holds it.
+// runtime's line and formatted readers stop at the entry's end, not the pack's. A checked entry
+// is served from the bytes its check read, so what a loader gets is what was checked, whatever
+// happens to the pack file afterwards. An unchecked one reads the mounted pack through its one open
+// descriptor at positions of its own, so several entries read independently without opening the
+// pack again; the descriptor lives while any entry or the mount holds it.
 struct EntryWindow {
-    std::shared_ptr<PackSet::PackHandle> pack;
+    std::shared_ptr<PackSet::PackHandle> pack;  // null when `bytes` holds the entry
     uint64_t offset;
     uint64_t length;
     uint64_t pos;
+    std::unique_ptr<unsigned char[]> bytes;
 };
 
 ssize_t windowRead(void* cookie, char* buffer, size_t size) {
@@ -37,6 +41,11 @@ ssize_t windowRead(void* cookie, char* buffer, size_t size) {
     if (w->pos >= w->length) return 0;
     const uint64_t left = w->length - w->pos;
     const size_t want = size < left ? size : static_cast<size_t>(left);
+    if (!w->pack) {
+        std::memcpy(buffer, w->bytes.get() + w->pos, want);
+        w->pos += want;
+        return static_cast<ssize_t>(want);
+    }
     ssize_t got;
     do {
         got = ::pread(w->pack->fd(), buffer, want, static_cast<off_t>(w->offset + w->pos));
@@ -62,10 +71,58 @@ int windowClose(void* cookie) {
     return 0;
 }
 
-bool isRegularFile(std::FILE* f, uint64_t* size) {
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+// Opens `path` with the runtime's `mode` only as a regular file: looked at before an open that
+// never waits (a named pipe's would wait for a writer for ever) and again after it, since the
+// name may change hands between the two. A mode that makes files may make a new one. The stream
+// and the file's size, or null with errno telling why (EINVAL for something that is no file).
+std::FILE* openRegular(const std::string& path, const char* mode, uint64_t* size) {
+    const bool both = std::strchr(mode, '+') != nullptr;
+    int flags;
+    switch (mode[0]) {
+    case 'r': flags = both ? O_RDWR : O_RDONLY; break;
+    case 'w': flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+    case 'a': flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+    default: errno = EINVAL; return nullptr;
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            errno = EINVAL;
+            return nullptr;
+        }
+    } else if (errno != ENOENT || !(flags & O_CREAT)) {
+        return nullptr;
+    }
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    // Only the open had to be kept from waiting; reads and writes of a regular file block as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, mode);
+    if (!f) {
+        ::close(fd);
+        return nullptr;
+    }
     *size = static_cast<uint64_t>(st.st_size);
+    return f;
+}
+
+// The whole of [offset, offset + length) of the pack; false when the file ends before it.
+bool readWhole(int fd, uint64_t offset, uint64_t length, std::unique_ptr<unsigned char[]>& out) {
+    // Left uninitialised: every byte is read over.
+    out.reset(new (std::nothrow) unsigned char[length ? length : 1]);
+    if (!out) return false;
+    uint64_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(fd, out.get() + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<uint64_t>(got);
+    }
     return true;
 }
 
@@ -79,12 +136,26 @@ bool staysInFolder(const char* name) {
 
 namespace {
 PackSet* g_current = nullptr;
+PackSet::DamageHandler g_damageHandler = nullptr;
+bool g_checkEntries = true;
 
 // A folder's listing may be kept only once its last change is this far behind the listing: file
-// times move in coarse clock steps, so a change in the same step as the listing would not show.
-// The change time is the one compared: any change of the folder's entries or of its times moves
-// it, and nobody can set it back (the modification time, which unpackers and copies restore, can).
-constexpr int64_t kSettledNanoseconds = 50'000'000;
+// times move in clock steps as coarse as the file system keeps them (whole seconds on some, two
+// seconds on FAT), so a change in the same step as an earlier one would not move the time. The
+// change time is the one compared: any change of the folder's entries or of its times moves it,
+// and nobody can set it back (the modification time, which unpackers and copies restore, can).
+constexpr int64_t kSettledNanoseconds = 2'000'000'000;
+
+const PackSet::FolderProbe* g_probe = nullptr;
+
+int folderStatus(const char* path, struct stat* out) { return g_probe ? g_probe->status(path, out) : ::stat(path, out); }
+
+int64_t nowNanoseconds() {
+    if (g_probe) return g_probe->nowNanoseconds();
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 int64_t nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
@@ -103,7 +174,7 @@ public:
         const size_t parentLength = slash == std::string::npos ? 0 : slash + 1;
         const std::string parent = parentLength == 0 ? "." : platform::resolvePath(folder.substr(0, parentLength));
         struct stat st {};
-        const bool known = ::stat(parent.c_str(), &st) == 0;
+        const bool known = folderStatus(parent.c_str(), &st) == 0;
         if (kept_ && known && parent == parent_ && parentLength == parentLength_ && st.st_dev == dev_ &&
             st.st_ino == ino_ && nanoseconds(st.st_ctim) == changed_)
             return;
@@ -113,6 +184,7 @@ public:
         listed_ = kept_ = false;
         DIR* d = ::opendir(parent.c_str());
         if (!d) return;
+        ++listings_;
         while (dirent* e = ::readdir(d)) {
             // A link may point at a folder later without its parent changing: it counts as one.
             bool folderLike = e->d_type == DT_DIR || e->d_type == DT_LNK;
@@ -126,9 +198,7 @@ public:
         }
         ::closedir(d);
         listed_ = true;
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        if (known && nanoseconds(now) - nanoseconds(st.st_ctim) >= kSettledNanoseconds) {
+        if (known && nowNanoseconds() - nanoseconds(st.st_ctim) >= kSettledNanoseconds) {
             kept_ = true;
             dev_ = st.st_dev;
             ino_ = st.st_ino;
@@ -151,6 +221,8 @@ public:
     // Forgets the listing, so the next lookup lists the folder again.
     void forget() { listed_ = kept_ = false; }
 
+    uint64_t listings() const { return listings_; }
+
 private:
     std::string parent_;
     size_t parentLength_ = 0;
@@ -159,6 +231,7 @@ private:
     dev_t dev_ = 0;
     ino_t ino_ = 0;
     int64_t changed_ = 0;
+    uint64_t listings_ = 0;
     std::unordered_map<std::string, bool> names_;  // lowered name -> a folder (or link) under some case
 };
 
@@ -173,6 +246,14 @@ PackSet& PackSet::current() {
 }
 
 void PackSet::setCurrent(PackSet* set) { g_current = set; }
+
+void PackSet::setDamageHandler(DamageHandler handler) { g_damageHandler = handler; }
+
+void PackSet::setEntryChecks(bool on) { g_checkEntries = on; }
+
+void PackSet::setFolderProbe(const FolderProbe* probe) { g_probe = probe; }
+
+uint64_t PackSet::folderListings() const { return roots_ ? roots_->listings() : 0; }
 
 PackSet::PackSet() = default;
 PackSet::~PackSet() { unmountAll(); }
@@ -191,14 +272,17 @@ void PackSet::mount(const char* shortName) {
 }
 
 bool PackSet::mountOne(const std::string& fileName) {
-    std::FILE* f = std::fopen(platform::resolvePath(fileName).c_str(), "rb");
-    if (!f) return false;
     uint64_t size = 0;
+    std::FILE* f = openRegular(platform::resolvePath(fileName), "rb", &size);
+    if (!f) {
+        if (errno == EINVAL) debugPrint("Pack %s rejected: not a file", fileName.c_str());
+        return false;
+    }
     auto pack = std::make_unique<Pack>();
     std::string why;
     std::vector<std::string> dropped;
-    if (!isRegularFile(f, &size) || !pack::readDirectory(f, size, pack->entries, why, &dropped)) {
-        debugPrint("Pack %s rejected: %s", fileName.c_str(), why.empty() ? "not a file" : why.c_str());
+    if (!pack::readDirectory(f, size, pack->entries, why, &dropped)) {
+        debugPrint("Pack %s rejected: %s", fileName.c_str(), why.c_str());
         std::fclose(f);
         return false;
     }
@@ -213,19 +297,18 @@ bool PackSet::mountOne(const std::string& fileName) {
 }
 
 bool PackSet::check(const std::string& fileName, std::string& why) {
-    std::FILE* f = std::fopen(platform::resolvePath(fileName).c_str(), "rb");
+    uint64_t size = 0;
+    std::FILE* f = openRegular(platform::resolvePath(fileName), "rb", &size);
     if (!f) {
-        why = errno == ENOENT ? "is missing" : std::string("cannot be read: ") + std::strerror(errno);
+        why = errno == ENOENT  ? "is missing"
+              : errno == EINVAL ? "is not a file"
+                                : std::string("cannot be read: ") + std::strerror(errno);
         return false;
     }
-    uint64_t size = 0;
     std::vector<pack::Entry> entries;
     std::string reason;
     bool ok = true;
-    if (!isRegularFile(f, &size)) {
-        why = "is not a file";
-        ok = false;
-    } else if (!pack::readDirectory(f, size, entries, reason)) {
+    if (!pack::readDirectory(f, size, entries, reason)) {
         why = "is damaged: " + reason;
         ok = false;
     }
@@ -241,14 +324,10 @@ void PackSet::unmountAll() {
 }
 
 ResFile* PackSet::openLoose(const std::string& path, const char* name, const char* mode) {
-    std::FILE* f = std::fopen(platform::resolvePath(path).c_str(), mode);
-    if (!f) return nullptr;
     uint64_t size = 0;
-    // A folder opens for reading on this system; it is no resource.
-    if (!isRegularFile(f, &size)) {
-        std::fclose(f);
-        return nullptr;
-    }
+    // A folder opens for reading on this system, a pipe waits for a writer: neither is a resource.
+    std::FILE* f = openRegular(platform::resolvePath(path), mode, &size);
+    if (!f) return nullptr;
     auto* file = new ResFile();
     file->name_ = name;
     file->offset_ = 0;
@@ -262,7 +341,22 @@ ResFile* PackSet::openLoose(const std::string& path, const char* name, const cha
 }
 
 ResFile* PackSet::openEntry(const Pack& pack, const pack::Entry& entry) {
-    auto* window = new EntryWindow{pack.handle, entry.offset, entry.length, 0};
+    auto* window = new EntryWindow{pack.handle, entry.offset, entry.length, 0, {}};
+    if (g_checkEntries) {
+        const char* fault = nullptr;
+        if (!readWhole(pack.handle->fd(), entry.offset, entry.length, window->bytes))
+            fault = "is cut short";
+        else if (::crc32(::crc32(0L, Z_NULL, 0), window->bytes.get(), static_cast<uInt>(entry.length)) != entry.crc)
+            fault = "does not match its CRC-32";
+        if (fault) {
+            delete window;
+            const std::string why = "entry " + entry.name + " " + fault;
+            debugPrint("Pack %s: %s", pack.fileName.c_str(), why.c_str());
+            if (g_damageHandler) g_damageHandler(pack.fileName.c_str(), why.c_str());
+            return nullptr;
+        }
+        window->pack.reset();
+    }
     cookie_io_functions_t io{};
     io.read = windowRead;
     io.seek = windowSeek;
@@ -293,6 +387,10 @@ const pack::Entry* PackSet::findEntry(const std::string& key, const Pack** owner
 }
 
 ResFile* PackSet::lookup(const char* folder, const char* name, const char* mode) {
+    return lookupIn(folder, name, mode, nullptr);
+}
+
+ResFile* PackSet::lookupIn(const char* folder, const char* name, const char* mode, bool* packed) {
     if (!folder || !name || !mode) return nullptr;
     if (*folder && !staysInFolder(name)) {
         debugPrint("Resource name %.200s leaves its folder; refused", name);
@@ -310,15 +408,22 @@ ResFile* PackSet::lookup(const char* folder, const char* name, const char* mode)
         if (ResFile* f = openLoose(numbered, name, mode)) return f;
     }
     const Pack* owner = nullptr;
-    if (const pack::Entry* e = findEntry(key, &owner)) return openEntry(*owner, *e);
-    return nullptr;
+    const pack::Entry* e = findEntry(key, &owner);
+    if (!e) return nullptr;
+    if (packed) {
+        *packed = true;
+        return nullptr;
+    }
+    return openEntry(*owner, *e);
 }
 
 bool PackSet::exists(const char* name) {
-    ResFile* f = open(name, "r");
-    if (!f) return false;
-    f->close();
-    return true;
+    // A packed entry is there whatever its bytes: they are checked when a loader reads them, so
+    // asking after a large one does not read it whole.
+    bool packed = false;
+    ResFile* f = lookupIn(base_.c_str(), name, "r", &packed);
+    if (f) f->close();
+    return f || packed;
 }
 
 bool PackSet::resolvePath(const char* name, std::string& out) {

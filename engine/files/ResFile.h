@@ -13,6 +13,7 @@
 #include "engine/files/PackFile.h"
 
 class PackSet;
+struct stat;
 
 class ResFile {
 public:
@@ -79,6 +80,11 @@ public:
         std::FILE* file_;
     };
 
+    // Told about a pack entry whose bytes fail their check (cut short, or not matching their
+    // CRC-32): the pack's file name and what is wrong ("entry <name> is cut short"). The lookup
+    // answers null either way; the game ends the run with its one message about the pack.
+    using DamageHandler = void (*)(const char* packFile, const char* why);
+
     static constexpr int kMaxPacks = 32;    // pack numbers 0 to 31, every one tried
     static constexpr int kMaxFolders = 32;  // numbered folders 0 to 31
 
@@ -91,6 +97,23 @@ public:
     static PackSet& current();
     // Null takes the set back; the engine hands its own over when it becomes the process's engine.
     static void setCurrent(PackSet* set);
+    // For every set of the process; null: a damaged entry is only a debug line and a failed lookup.
+    static void setDamageHandler(DamageHandler handler);
+    // Entries are checked against their CRC-32 as they are opened; a benchmark switches the check
+    // off to measure what it costs.
+    static void setEntryChecks(bool on);
+
+    // What the lookup's listing of the loose roots sees, replaceable by tests: the parent folder's
+    // status (a test gives it a file system's whole-second times) and the real-time clock.
+    struct FolderProbe {
+        int (*status)(const char* path, struct stat* out);
+        int64_t (*nowNanoseconds)();
+    };
+    // For every set of the process; null restores the real calls.
+    static void setFolderProbe(const FolderProbe* probe);
+    // How often this set's lookups listed the loose roots' parent folder: the work its kept
+    // listing spares.
+    uint64_t folderListings() const;
 
     // Mounts "<shortName><n>.apk" for n = 0 to 31 from the working folder and sets the base folder.
     // A damaged pack is skipped with a debug line; the others still mount.
@@ -130,6 +153,8 @@ private:
     class LooseRoots;
 
     bool mountOne(const std::string& fileName);
+    // The lookup; with `packed`, an answer from a pack only sets it, the entry is not opened.
+    ResFile* lookupIn(const char* folder, const char* name, const char* mode, bool* packed);
     ResFile* openLoose(const std::string& path, const char* name, const char* mode);
     ResFile* openEntry(const Pack& pack, const pack::Entry& entry);
     const pack::Entry* findEntry(const std::string& key, const Pack** owner) const;

@@ -10,6 +10,7 @@
 #include "engine/base/AsciiCase.h"
 #include "engine/files/ResFile.h"
 #include "engine/files/SceneFiles.h"
+#include "engine/files/TempFile.h"
 #include "platform/Path.h"
 
 namespace {
@@ -148,9 +149,16 @@ bool ConfigStore::save(const char* path) {
     // very bytes, rewriting it would only wait for the disk.
     if (fileHolds(target, text)) return true;
     // The player's progress lives in this file: a crash mid-write must leave the old one whole.
-    const std::string temp = target + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "w");
-    if (!f) return false;
+    // The temporary file is always a new one, so a link or pipe left at its name is never used.
+    std::string temp;
+    const int fd = createTempBeside(target, temp);
+    if (fd < 0) return false;
+    std::FILE* f = ::fdopen(fd, "w");
+    if (!f) {
+        ::close(fd);
+        std::remove(temp.c_str());
+        return false;
+    }
     bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = ok && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
     ok = (std::fclose(f) == 0) && ok;

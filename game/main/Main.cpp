@@ -1,10 +1,12 @@
 // Pelmo's entry: seed the generator, choose the platform backend, start the engine, run the
 // game, shut down in order.
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
 #include "engine/files/GameData.h"
+#include "engine/files/ResFile.h"
 #include "lib/om_apifunctions.h"
 
 int gameMain();
@@ -17,6 +19,15 @@ constexpr const char* kApplicationName = "Pelmo Glorpers";
 constexpr int32_t kDefaultChannelId = 1;
 constexpr float kApplicationPrice = 9.99f;
 constexpr uint16_t kDebugBuild = 0;
+
+// Damaged data would be played as streaked pictures or an empty board: the run ends at the first
+// damaged entry with the same box a missing pack gets. It ends here and now, since the frame that
+// read the entry cannot be finished without it.
+void endOnDamagedData(const char* packFile, const char* why) {
+    reportDamagedDataPack(packFile, why);
+    std::fflush(nullptr);
+    std::_Exit(255);
+}
 
 }  // namespace
 
@@ -35,6 +46,7 @@ int main() {
         return 255;
     }
     // Without its data the game would open a black window that never ends.
+    PackSet::setDamageHandler(&endOnDamagedData);
     if (!checkGameData(Engine::kShortName)) {
         Engine::stopPlatform();
         return 255;

@@ -1,12 +1,15 @@
 // The config store: the ".cfg" tokenizer, typed reads and writes, save marks, the settings files
 // read at start-up and "user.cfg" written at shutdown.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -295,6 +298,69 @@ TEST_F(ConfigFileTest, RoundTripKeepsEveryMarkedValue) {
         EXPECT_EQ(back.find(key).save, 1) << key;
     }
     EXPECT_FALSE(back.has("temp"));
+}
+
+// Whatever stands at the temporary file's fixed name is never written through: a leftover of a
+// crash, a link to a file elsewhere or a named pipe is replaced by a new file, and the settings
+// land whole in "user.cfg", a regular file of its own.
+TEST_F(ConfigFileTest, WhatStandsAtTheTemporaryNameIsNeverWrittenThrough) {
+    writeFile("elsewhere/victim.txt", "keep");
+    const std::string victim = std::filesystem::absolute("elsewhere/victim.txt").string();
+    int pipeReader = -1;
+    const struct {
+        const char* label;
+        std::function<void()> plant;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a leftover of a crash", [] { writeFile("user.cfg.tmp", "level=half a sa"); }},
+        {"a link to a file elsewhere", [&] { std::filesystem::create_symlink(victim, "user.cfg.tmp"); }},
+        {"a link to a missing file elsewhere",
+         [&] { std::filesystem::create_symlink(victim + ".new", "user.cfg.tmp"); }},
+        // A reader holds it open, so a write to it would not wait but go into the pipe.
+        {"a named pipe",
+         [&] {
+             ASSERT_EQ(::mkfifo("user.cfg.tmp", 0644), 0);
+             pipeReader = ::open("user.cfg.tmp", O_RDONLY | O_NONBLOCK);
+             ASSERT_GE(pipeReader, 0);
+         }},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        std::error_code ec;
+        std::filesystem::remove("user.cfg", ec);
+        std::filesystem::remove("user.cfg.tmp", ec);
+        c.plant();
+        ConfigStore store;
+        store.create("level", std::to_string(++round).c_str(), true);
+        EXPECT_TRUE(store.save("user.cfg")) << c.label;
+        struct stat st {};
+        ASSERT_EQ(::lstat("user.cfg", &st), 0) << c.label;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.label;
+        if (S_ISREG(st.st_mode)) {
+            EXPECT_EQ(readFile("user.cfg"), "level=" + std::to_string(round) + "\n") << c.label;
+        }
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("user.cfg.tmp"))) << c.label;
+        EXPECT_EQ(readFile(victim), "keep") << c.label;
+        EXPECT_FALSE(std::filesystem::exists(victim + ".new")) << c.label;
+        if (pipeReader >= 0) {
+            char byte;
+            EXPECT_LE(::read(pipeReader, &byte, 1), 0) << c.label << ": the settings went into the pipe";
+            ::close(pipeReader);
+            pipeReader = -1;
+        }
+    }
+}
+
+// A named pipe where the settings file should be is never opened to read it: loading would wait
+// on it for a writer.
+TEST_F(ConfigFileTest, ANamedPipeInTheSettingsFilesPlaceIsNeverRead) {
+    FifoOpenWatch pipe("user.cfg");
+    ASSERT_TRUE(pipe.Made());
+    ConfigStore store;
+    store.setDefaultSave(true);
+    store.load("user.cfg");
+    EXPECT_EQ(store.count(), 0);
+    EXPECT_FALSE(pipe.StopAndAskOpened());
 }
 
 class SettingsTest : public ScratchFolderTest {

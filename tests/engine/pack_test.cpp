@@ -1,7 +1,12 @@
 // The ".apk" layout: what the builder writes, what the reader accepts, and how damaged packs are
 // turned away without harming the packs beside them.
+#include <unistd.h>
+#include <zlib.h>
+
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +20,14 @@ namespace {
 
 std::vector<std::string> g_debugLines;
 void captureLine(const char* line) { g_debugLines.emplace_back(line); }
+
+std::vector<std::pair<std::string, std::string>> g_damaged;  // pack file, why
+void captureDamage(const char* pack, const char* why) { g_damaged.emplace_back(pack, why); }
+
+uint32_t crcOf(const std::string& bytes) {
+    return static_cast<uint32_t>(::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                                         static_cast<uInt>(bytes.size())));
+}
 
 uint32_t u32At(const std::string& bytes, size_t at) {
     return static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8) |
@@ -57,6 +70,8 @@ TEST_F(PackTest, BuilderWritesTheLayoutFieldByField) {
     EXPECT_EQ(std::string(bytes.c_str() + e1), "Pelmo/sprites/b.spr");
     EXPECT_EQ(u32At(bytes, e1 + 256), 12u + 2 * 272 + 5);
     EXPECT_EQ(u32At(bytes, e1 + 264), 2u);
+    EXPECT_EQ(u32At(bytes, e0 + 260), crcOf("hello"));
+    EXPECT_EQ(u32At(bytes, e1 + 260), crcOf("xy"));
     EXPECT_EQ(bytes.substr(12 + 2 * 272), "helloxy");
     EXPECT_FALSE(std::filesystem::exists("p.apk.tmp"));
 
@@ -67,6 +82,7 @@ TEST_F(PackTest, BuilderWritesTheLayoutFieldByField) {
     EXPECT_EQ(entries[1].name, "Pelmo/sprites/b.spr");
     EXPECT_EQ(entries[1].offset, 12u + 2 * 272 + 5);
     EXPECT_EQ(entries[1].length, 2u);
+    EXPECT_EQ(entries[1].crc, crcOf("xy"));
 }
 
 TEST_F(PackTest, EmptyPackHoldsOnlyTheHeader) {
@@ -202,6 +218,78 @@ TEST_F(PackTest, MountRefusesOnlyTheEscapingEntry) {
     EXPECT_NE(g_debugLines[0].find("outside.txt refused"), std::string::npos) << g_debugLines[0];
     EXPECT_TRUE(packs.exists("/kept.txt"));
     EXPECT_FALSE(packs.exists("/../../outside.txt"));
+}
+
+// Bytes damaged inside a pack whose layout is whole, before or after it was mounted, are found as
+// the entry is opened for reading: the lookup answers nothing and the damage handler hears which pack and
+// entry, once; entries left whole still read, and with no handler the lookup only fails.
+TEST_F(PackTest, DamagedEntriesAreToldAndNeverServed) {
+    const std::string a = "first entry", b = "second entry";
+    const size_t dataA = 12 + 2 * 272, dataB = dataA + a.size();
+    const auto overwrite = [](size_t at, const std::string& bytes) {
+        std::FILE* f = std::fopen("Pelmo0.apk", "r+b");
+        ASSERT_NE(f, nullptr);
+        std::fseek(f, static_cast<long>(at), SEEK_SET);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    const struct {
+        const char* label;
+        std::function<void()> beforeMount, afterMount;
+        const char* why;  // of entry b; null: b is whole
+    } cases[] = {
+        {"whole", [] {}, [] {}, nullptr},
+        {"a byte of the data overwritten", [&] { overwrite(dataB + 3, "X"); }, [] {}, "entry Pelmo/b.txt does not match its CRC-32"},
+        {"overwritten while mounted", [] {}, [&] { overwrite(dataB, "streaks"); }, "entry Pelmo/b.txt does not match its CRC-32"},
+        {"the CRC word overwritten", [&] { overwrite(12 + 272 + 260, "\x01"); }, [] {}, "entry Pelmo/b.txt does not match its CRC-32"},
+        {"cut short while mounted", [] {}, [&] { ASSERT_EQ(::truncate("Pelmo0.apk", static_cast<off_t>(dataB + 4)), 0); },
+         "entry Pelmo/b.txt is cut short"},
+    };
+    PackSet::setDamageHandler(&captureDamage);
+    for (const auto& c : cases) {
+        g_damaged.clear();
+        std::filesystem::remove("Pelmo0.apk");
+        makePack("Pelmo0.apk", {{"Pelmo/a.txt", a}, {"Pelmo/b.txt", b}});
+        c.beforeMount();
+        PackSet packs;
+        packs.mount("Pelmo");
+        ASSERT_EQ(packs.packCount(), 1) << c.label;
+        c.afterMount();
+        ResFile* whole = packs.open("/a.txt", "rb");
+        ASSERT_NE(whole, nullptr) << c.label;
+        char buffer[32] = {};
+        EXPECT_EQ(whole->read(buffer, 1, sizeof buffer), a.size()) << c.label;
+        EXPECT_EQ(std::string(buffer), a) << c.label;
+        whole->close();
+        // Asking whether it is there reads nothing: only a read checks the bytes.
+        EXPECT_TRUE(packs.exists("/b.txt")) << c.label;
+        EXPECT_TRUE(g_damaged.empty()) << c.label;
+        ResFile* f = packs.open("/b.txt", "rb");
+        if (!c.why) {
+            ASSERT_NE(f, nullptr) << c.label;
+            f->close();
+            EXPECT_TRUE(g_damaged.empty()) << c.label;
+            continue;
+        }
+        EXPECT_EQ(f, nullptr) << c.label;
+        if (f) f->close();
+        ASSERT_EQ(g_damaged.size(), 1u) << c.label;
+        EXPECT_EQ(g_damaged[0].first, "Pelmo0.apk") << c.label;
+        EXPECT_EQ(g_damaged[0].second, c.why) << c.label;
+    }
+    PackSet::setDamageHandler(nullptr);
+    g_damaged.clear();
+    std::filesystem::remove("Pelmo0.apk");
+    makePack("Pelmo0.apk", {{"Pelmo/a.txt", a}, {"Pelmo/b.txt", b}});
+    PackSet packs;
+    packs.mount("Pelmo");
+    overwrite(dataB, "streaks");
+    g_debugLines.clear();
+    EXPECT_EQ(packs.open("/b.txt", "rb"), nullptr);
+    EXPECT_TRUE(g_damaged.empty());
+    ASSERT_EQ(g_debugLines.size(), 1u);
+    EXPECT_NE(g_debugLines[0].find("Pelmo0.apk: entry Pelmo/b.txt does not match its CRC-32"), std::string::npos)
+        << g_debugLines[0];
 }
 
 }  // namespace

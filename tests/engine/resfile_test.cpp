@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,10 +21,53 @@
 #include "anim_support.h"
 #include "files_test_support.h"
 #include "platform/Backends.h"
+#include "tests/FifoOpenWatch.h"
 
 namespace {
 
 using ResFileTest = ScratchFolderTest;
+
+constexpr int64_t kSecond = 1'000'000'000;
+
+// The run folder as the lookup's listing sees it, moved by the tests instead of waiting: the
+// clock runs `ahead` nanoseconds past the real one, or stands at `now`; with `coarse` the folder's
+// change time reads `changedSecond` whole, as a file system that keeps whole seconds shows every
+// change made within that second.
+struct FolderView {
+    int64_t ahead = 0;
+    int64_t now = -1;  // below 0: the real clock plus `ahead`
+    bool coarse = false;
+    time_t changedSecond = 0;
+};
+FolderView g_view;
+
+int viewStatus(const char* path, struct stat* out) {
+    const int result = ::stat(path, out);
+    if (result == 0 && g_view.coarse) out->st_ctim = timespec{g_view.changedSecond, 0};
+    return result;
+}
+
+int64_t viewNow() {
+    if (g_view.now >= 0) return g_view.now;
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<int64_t>(t.tv_sec) * kSecond + t.tv_nsec + g_view.ahead;
+}
+
+const PackSet::FolderProbe kView{&viewStatus, &viewNow};
+
+class ResFileViewTest : public ScratchFolderTest {
+protected:
+    void SetUp() override {
+        ScratchFolderTest::SetUp();
+        g_view = FolderView{};
+        PackSet::setFolderProbe(&kView);
+    }
+    void TearDown() override {
+        PackSet::setFolderProbe(nullptr);
+        ScratchFolderTest::TearDown();
+    }
+};
 
 std::string readAll(ResFile* f) {
     std::string out;
@@ -82,11 +126,11 @@ TEST_F(ResFileTest, LookupPrecedence) {
 // The listing of the run folder that spares each lookup a search is kept while the folder does
 // not change: a loose folder made, renamed or removed afterwards is still seen at the next lookup,
 // and a file named like the folder (the program beside its packs) holds nothing below it.
-TEST_F(ResFileTest, LooseFoldersMadeOrRemovedAfterALookupAreSeenByTheNext) {
+TEST_F(ResFileViewTest, LooseFoldersMadeOrRemovedAfterALookupAreSeenByTheNext) {
     writeFile("Pelmo", "the program");
     makePack("Pelmo0.apk", {{"Pelmo/sprites/a.spr", "pack"}});
     // The folder's last change made long enough ago that a listing of it may be kept.
-    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(80)); };
+    const auto settle = [] { g_view.ahead += 3 * kSecond; };
     settle();
     PackSet packs;
     packs.mount("Pelmo");
@@ -402,6 +446,135 @@ TEST_F(EngineFilesTest, PlainFilesStayInTheWorkingFolder) {
     EXPECT_EQ(e.fileOpen("/tmp/escape.txt", "w"), nullptr);
     EXPECT_FALSE(e.makeDirectory("../escape"));
     EXPECT_FALSE(std::filesystem::exists("../escape.txt"));
+}
+
+// The kept listing is the lazy path: lookups in a settled, unchanged run folder list it once, not
+// once per lookup, whatever they ask for (loose roots present, missing or named like a file).
+TEST_F(ResFileViewTest, LookupsInAnUnchangedRunFolderListItOnce) {
+    writeFile("pelmo5", "a file named like a numbered folder");
+    writeFile("Pelmo/sprites/a.spr", "loose");
+    writeFile("Pelmo2/sprites/b.spr", "numbered");
+    makePack("Pelmo0.apk", {{"Pelmo/sprites/c.spr", "pack"}});
+    g_view.ahead = 3 * kSecond;
+    PackSet packs;
+    packs.mount("Pelmo");
+    const char* names[] = {"/sprites/a.spr", "/sprites/b.spr", "/sprites/c.spr", "/sprites/none.spr"};
+    int found = 0;
+    for (int round = 0; round < 50; ++round)
+        for (const char* name : names)
+            if (ResFile* f = packs.open(name, "rb")) {
+                ++found;
+                f->close();
+            }
+    EXPECT_EQ(found, 150);
+    EXPECT_EQ(packs.folderListings(), 1u);
+}
+
+// Its companion on the full path: any change to the run folder is listed afresh and seen at the
+// next lookup, however settled the folder was before.
+TEST_F(ResFileViewTest, AChangeInTheRunFolderIsListedAgainAndSeen) {
+    makePack("Pelmo0.apk", {{"Pelmo/sprites/a.spr", "pack"}});
+    g_view.ahead = 3 * kSecond;
+    PackSet packs;
+    packs.mount("Pelmo");
+    const auto read = [&] {
+        ResFile* f = packs.open("/sprites/a.spr", "rb");
+        if (!f) return std::string("none");
+        std::string text = readAll(f);
+        f->close();
+        return text;
+    };
+    EXPECT_EQ(read(), "pack");
+    EXPECT_EQ(read(), "pack");
+    EXPECT_EQ(packs.folderListings(), 1u);
+    writeFile("pelmo7/sprites/a.spr", "numbered");
+    EXPECT_EQ(read(), "numbered");
+    EXPECT_EQ(packs.folderListings(), 2u);
+}
+
+// On a file system with whole-second (or two-second) times, a folder made in the same time step
+// as the run folder's last change leaves its change time as it was: a listing made within the
+// step that could hide a change is never kept, so the folder is seen; one made after it is kept.
+TEST_F(ResFileViewTest, AFolderMadeWithinTheTimeStepOfTheLastChangeIsSeen) {
+    const time_t changed = 1'700'000'000;
+    const struct {
+        const char* label;
+        int64_t listedAfter;  // nanoseconds after the whole second of the last change
+        bool kept;
+    } cases[] = {
+        {"same second", kSecond * 9 / 10, false},
+        {"next second", kSecond + kSecond / 2, false},
+        {"within a two-second step", 2 * kSecond - 1, false},
+        {"two seconds on", 2 * kSecond, true},
+    };
+    for (const auto& c : cases) {
+        std::error_code ec;
+        std::filesystem::remove_all("pelmo4", ec);
+        std::filesystem::remove("Pelmo0.apk", ec);
+        makePack("Pelmo0.apk", {{"Pelmo/sprites/a.spr", "pack"}});
+        g_view.coarse = true;
+        g_view.changedSecond = changed;
+        g_view.now = static_cast<int64_t>(changed) * kSecond + c.listedAfter;
+        PackSet packs;
+        packs.mount("Pelmo");
+        const auto read = [&] {
+            ResFile* f = packs.open("/sprites/a.spr", "rb");
+            if (!f) return std::string("none");
+            std::string text = readAll(f);
+            f->close();
+            return text;
+        };
+        EXPECT_EQ(read(), "pack") << c.label;
+        writeFile("pelmo4/sprites/a.spr", "numbered");
+        if (c.kept) {
+            // Made after the kept listing, the folder's change falls in a later step and shows.
+            EXPECT_EQ(read(), "pack") << c.label << ": a kept listing is not made again unasked";
+            EXPECT_EQ(packs.folderListings(), 1u) << c.label;
+            g_view.changedSecond = changed + 2;
+        }
+        EXPECT_EQ(read(), "numbered") << c.label;
+    }
+}
+
+// A named pipe where the game reads a pack or a loose resource is never opened: the open would
+// wait for a writer that never comes. It is no pack and no resource.
+TEST_F(ResFileTest, NamedPipesInTheRunFolderAreNeverOpened) {
+    std::filesystem::create_directories("Pelmo/sprites");
+    const struct {
+        const char* label;
+        const char* pipe;
+        std::function<void()> use;
+    } cases[] = {
+        {"the first pack checked", "Pelmo0.apk",
+         [] {
+             std::string why;
+             EXPECT_FALSE(PackSet::check("Pelmo0.apk", why));
+             EXPECT_EQ(why, "is not a file");
+         }},
+        {"the first pack mounted", "Pelmo0.apk",
+         [] {
+             PackSet packs;
+             packs.mount("Pelmo");
+             EXPECT_EQ(packs.packCount(), 0);
+         }},
+        {"a loose resource", "Pelmo/sprites/a.spr",
+         [] {
+             PackSet packs;
+             packs.mount("Pelmo");
+             EXPECT_EQ(packs.open("/sprites/a.spr", "rb"), nullptr);
+         }},
+        {"a plain lookup", "user.cfg",
+         [] {
+             PackSet packs;
+             EXPECT_EQ(packs.openPlain("user.cfg", "r"), nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        FifoOpenWatch watch(c.pipe);
+        ASSERT_TRUE(watch.Made()) << c.label;
+        c.use();
+        EXPECT_FALSE(watch.StopAndAskOpened()) << c.label;
+    }
 }
 
 }  // namespace

@@ -178,8 +178,24 @@ TEST_F(PelmoProcess, WithoutADisplayItSaysSoAndFails) {
     EXPECT_FALSE(fs::exists(run_ + "/user.cfg"));
 }
 
+// Every entry of a pack with one byte in the middle of its data turned over; the layout is whole.
+std::string withEntriesDamaged(std::string pack) {
+    const auto u32At = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(pack[at + i]);
+        return v;
+    };
+    const uint32_t count = u32At(8);
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t entry = 12 + static_cast<size_t>(i) * 272;
+        const uint32_t offset = u32At(entry + 256), length = u32At(entry + 264);
+        if (length > 0 && offset + static_cast<uint64_t>(length) <= pack.size()) pack[offset + length / 2] ^= 0x5A;
+    }
+    return pack;
+}
+
 // The shipped layout with its one data pack gone or damaged: one error box that names the pack and
-// its fault, and a failed exit instead of a black window that runs on.
+// its fault, and a failed exit instead of a black window (or streaked pictures) that runs on.
 TEST_F(PelmoProcess, AMissingOrDamagedDataPackIsNamedAndTheGameFails) {
     const std::string pack = run_ + "/Pelmo0.apk";
     const std::string whole = readText(pack);
@@ -193,6 +209,7 @@ TEST_F(PelmoProcess, AMissingOrDamagedDataPackIsNamedAndTheGameFails) {
         {"truncated", whole.substr(0, whole.size() / 2), "is damaged"},
         {"cut to its first bytes", whole.substr(0, 10), "is damaged"},
         {"a zip archive", std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + std::string(200, 'z'), "is damaged"},
+        {"bytes overwritten inside its entries", withEntriesDamaged(whole), "is damaged: entry Pelmo/"},
     };
     for (const auto& c : cases) {
         fs::remove(pack);
