@@ -1,4 +1,4 @@
-// Regular-file opens and exclusive temporary files over the POSIX calls.
+// Exclusive temporary files over the POSIX calls, and copies into them.
 #include "storefront/core/files/RegularFile.h"
 
 #include <fcntl.h>
@@ -9,50 +9,7 @@
 #include <cstdio>
 #include <random>
 
-namespace {
-
-// What a write may go to: a file, or a device (the null and full devices stand in for files); never
-// a pipe, a socket or a folder.
-bool IsWritableKind(mode_t mode) { return S_ISREG(mode) || S_ISCHR(mode); }
-
-// The descriptor kept only when its kind is accepted, then switched back to blocking.
-int KeepKind(int fd, bool (*accepted)(mode_t)) {
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &st) != 0 || !accepted(st.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool IsRegularKind(mode_t mode) { return S_ISREG(mode); }
-
-}  // namespace
-
-int OpenRegularFile(const char* disk, bool update) {
-    struct stat st;
-    if (disk == nullptr || ::stat(disk, &st) != 0 || !S_ISREG(st.st_mode))
-        return -1;
-    // Non-blocking: what was checked may be swapped for a pipe before the open.
-    return KeepKind(::open(disk, (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), IsRegularKind);
-}
-
-int CreateWritableFile(const char* disk) {
-    struct stat st;
-    if (disk == nullptr || (::stat(disk, &st) == 0 && !IsWritableKind(st.st_mode)))
-        return -1;
-    // Truncated only once its kind is known: a device is written as it is.
-    const int fd = KeepKind(::open(disk, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666), IsWritableKind);
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
+#include "platform/RegularFile.h"
 
 int CreateTempBeside(const std::string& finalDisk, std::string& tempDisk) {
     tempDisk.clear();
@@ -80,7 +37,7 @@ int CreateTempBeside(const std::string& finalDisk, std::string& tempDisk) {
 
 bool CopyToTempBeside(const std::string& from, std::string& tempDisk) {
     tempDisk.clear();
-    const int in = OpenRegularFile(from.c_str(), false);
+    const int in = platform::openRegularFile(from, O_RDONLY);
     if (in < 0)
         return false;
     std::string temp;

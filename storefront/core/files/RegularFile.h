@@ -1,17 +1,7 @@
-// Opening the library's own files as regular files only, and making temporary files afresh.
+// Making the library's temporary files afresh, and copies into them.
 #pragma once
 
 #include <string>
-
-// Opens `disk` for reading (or reading and writing with `update`) only when it is a regular file:
-// checked before a non-blocking open and again on the descriptor, so a pipe, a device or a folder
-// placed where a file belongs is simply not there and never blocks. The descriptor is blocking
-// again when answered; -1 when there is no regular file to open.
-int OpenRegularFile(const char* disk, bool update);
-
-// Opens `disk` for writing from its start, creating it when missing; -1 when a pipe, a socket or a
-// folder is there (a pipe would block a plain open for writing).
-int CreateWritableFile(const char* disk);
 
 // A new, empty temporary file beside `finalDisk` for writing: made with O_CREAT | O_EXCL |
 // O_NOFOLLOW, so nothing planted at its name is followed or written through; when the usual name

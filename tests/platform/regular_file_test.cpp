@@ -1,0 +1,130 @@
+// Regular-file opens: what each kind of thing at a path gets, and that a named pipe is never
+// opened, a link never followed where refused.
+#include "platform/RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "tests/FifoOpenWatch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kRoot = "regular_file_fixture";
+
+std::string at(const char* name) { return std::string(kRoot) + "/" + name; }
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class RegularFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(kRoot);
+        fs::create_directories(at("folder"));
+        std::ofstream(at("file")) << "abc";
+        std::ofstream(at("victim")) << "keep";
+        fs::create_symlink("file", at("link"));
+        socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", at("socket").c_str());
+        ASSERT_EQ(::bind(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    }
+    void TearDown() override {
+        if (socket_ >= 0) ::close(socket_);
+        fs::remove_all(kRoot);
+    }
+    int socket_ = -1;
+};
+
+TEST_F(RegularFile, OpensOnlyRegularFiles) {
+    const struct {
+        const char* name;
+        const char* path;
+        bool pipe;
+        bool read;        // O_RDONLY
+        bool noFollow;    // O_RDONLY | O_NOFOLLOW
+        bool create;      // O_WRONLY | O_CREAT
+    } cases[] = {
+        {"regular file", "file", false, true, true, true},
+        {"named pipe", "pipe", true, false, false, false},
+        {"folder", "folder", false, false, false, false},
+        {"socket", "socket", false, false, false, false},
+        {"link to a regular file", "link", false, true, false, true},
+        {"missing", "missing", false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        // A writer waits at the pipe, so an open of it is served and seen, never stuck.
+        std::unique_ptr<FifoOpenWatch> watch;
+        if (c.pipe) {
+            watch = std::make_unique<FifoOpenWatch>(at(c.path));
+            ASSERT_TRUE(watch->Made()) << c.name;
+        }
+        const struct {
+            const char* what;
+            int flags;
+            bool expected;
+        } opens[] = {
+            {"read", O_RDONLY, c.read},
+            {"read without links", O_RDONLY | O_NOFOLLOW, c.noFollow},
+            {"create", O_WRONLY | O_CREAT, c.create},
+        };
+        for (const auto& o : opens) {
+            const int fd = platform::openRegularFile(at(c.path), o.flags);
+            EXPECT_EQ(fd >= 0, o.expected) << c.name << ", " << o.what;
+            if (fd < 0) continue;
+            struct stat st {};
+            EXPECT_TRUE(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) << c.name << ", " << o.what;
+            EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << c.name << ", " << o.what << ": still non-blocking";
+            EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << c.name << ", " << o.what;
+            ::close(fd);
+        }
+        if (watch) EXPECT_FALSE(watch->StopAndAskOpened()) << c.name << ": the pipe was opened";
+    }
+    EXPECT_EQ(contents(at("file")), "abc");
+}
+
+TEST_F(RegularFile, StreamsTruncateOnlyRegularFilesAndLetDevicesThroughWhenAsked) {
+    uint64_t size = 0;
+    std::FILE* f = platform::openRegularStream(at("file"), "rb", &size);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(size, 3u);
+    std::fclose(f);
+    f = platform::openRegularStream(at("link"), "ab");
+    ASSERT_NE(f, nullptr);
+    std::fputs("d", f);
+    std::fclose(f);
+    EXPECT_EQ(contents(at("file")), "abcd");
+    f = platform::openRegularStream(at("file"), "wb", &size);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(contents(at("file")), "");
+    EXPECT_EQ(platform::openRegularStream(at("file"), "z"), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(platform::openRegularStream("/dev/null", "wb"), nullptr);
+    EXPECT_EQ(errno, EINVAL);
+    f = platform::openRegularStream("/dev/null", "wb", nullptr, platform::AlsoAccept::CharacterDevices);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(platform::openRegularStream(at("folder"), "wb", nullptr, platform::AlsoAccept::CharacterDevices),
+              nullptr);
+}
+
+}  // namespace
