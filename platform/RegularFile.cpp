@@ -1,4 +1,4 @@
-// Regular-file opens over the POSIX calls.
+// Regular-file opens and new temporary files over the POSIX calls.
 #include "platform/RegularFile.h"
 
 #include <fcntl.h>
@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 namespace platform {
 
@@ -67,6 +68,42 @@ std::FILE* openRegularStream(const std::string& path, const char* mode, uint64_t
         errno = error;
     }
     return f;
+}
+
+int createTempBeside(const std::string& target, const char* suffix, TakenName taken, std::string& path) {
+    path.clear();
+    if (target.empty() || !suffix) {
+        errno = EINVAL;
+        return -1;
+    }
+    constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    const std::string usual = target + suffix;
+    int fd = ::open(usual.c_str(), kFlags, 0666);
+    if (fd >= 0 || errno != EEXIST) {
+        if (fd >= 0) path = usual;
+        return fd;
+    }
+    if (taken == TakenName::Replace) {
+        // Removing the name takes away a link itself, never what it points at. Whatever takes the
+        // name again before the second try makes that try fail, never write through it.
+        if (::unlink(usual.c_str()) != 0) return -1;
+        fd = ::open(usual.c_str(), kFlags, 0666);
+        if (fd >= 0) path = usual;
+        return fd;
+    }
+    std::random_device device;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        char unique[20];
+        std::snprintf(unique, sizeof unique, ".%08x", static_cast<unsigned>(device()));
+        const std::string name = usual + unique;
+        fd = ::open(name.c_str(), kFlags, 0666);
+        if (fd >= 0) {
+            path = name;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
 }
 
 }  // namespace platform

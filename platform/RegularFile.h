@@ -1,4 +1,4 @@
-// Opening files only when they are regular files, for both deliverables.
+// Opening files only when they are regular files, and new temporary files beside a target, for both deliverables.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +23,17 @@ int openRegularFile(const std::string& path, int flags, AlsoAccept also = AlsoAc
 // the file's size at the open. Null with errno set.
 std::FILE* openRegularStream(const std::string& path, const char* mode, uint64_t* size = nullptr,
                              AlsoAccept also = AlsoAccept::Nothing);
+
+// What a temporary file's usual name may already hold (a leftover of a crash, a planted link or pipe).
+enum class TakenName {
+    PassBy,   // left alone; a unique name "<usual>.XXXXXXXX" is chosen instead
+    Replace,  // removed (a link itself, never what it points at) and the name made anew; a folder fails
+};
+
+// Makes "<target><suffix>" a new, empty file (O_CREAT | O_EXCL | O_NOFOLLOW, read and write) for
+// the target's replacement, so nothing already at a name is ever opened, followed or written
+// through. The descriptor (close-on-exec) with its path in `path`, or -1 with errno set and `path`
+// empty.
+int createTempBeside(const std::string& target, const char* suffix, TakenName taken, std::string& path);
 
 }  // namespace platform

@@ -13,7 +13,6 @@
 #include "engine/files/SceneFiles.h"
 #include "platform/Path.h"
 #include "platform/RegularFile.h"
-#include "engine/files/TempFile.h"
 
 namespace {
 
@@ -153,7 +152,7 @@ bool ConfigStore::save(const char* path) {
     // The player's progress lives in this file: a crash mid-write must leave the old one whole.
     // The temporary file is always a new one, so a link or pipe left at its name is never used.
     std::string temp;
-    const int fd = createTempBeside(target, temp);
+    const int fd = platform::createTempBeside(target, ".tmp", platform::TakenName::Replace, temp);
     if (fd < 0) return false;
     std::FILE* f = ::fdopen(fd, "w");
     if (!f) {

@@ -1,5 +1,5 @@
-// Regular-file opens: what each kind of thing at a path gets, and that a named pipe is never
-// opened, a link never followed where refused.
+// Regular-file opens and new temporary files: what each kind of thing at a path gets, and that a
+// named pipe is never opened, a link never followed where refused, nothing planted ever written.
 #include "platform/RegularFile.h"
 
 #include <fcntl.h>
@@ -125,6 +125,67 @@ TEST_F(RegularFile, StreamsTruncateOnlyRegularFilesAndLetDevicesThroughWhenAsked
     std::fclose(f);
     EXPECT_EQ(platform::openRegularStream(at("folder"), "wb", nullptr, platform::AlsoAccept::CharacterDevices),
               nullptr);
+}
+
+TEST_F(RegularFile, TemporaryFilesAreAlwaysNew) {
+    enum class Planted { Nothing, File, Link, Pipe, Folder };
+    const struct {
+        const char* name;
+        Planted planted;
+        platform::TakenName taken;
+        bool made;
+        bool usualName;  // the new file has the usual name
+    } cases[] = {
+        {"free, passing by", Planted::Nothing, platform::TakenName::PassBy, true, true},
+        {"file, passing by", Planted::File, platform::TakenName::PassBy, true, false},
+        {"link, passing by", Planted::Link, platform::TakenName::PassBy, true, false},
+        {"pipe, passing by", Planted::Pipe, platform::TakenName::PassBy, true, false},
+        {"folder, passing by", Planted::Folder, platform::TakenName::PassBy, true, false},
+        {"free, replacing", Planted::Nothing, platform::TakenName::Replace, true, true},
+        {"file, replacing", Planted::File, platform::TakenName::Replace, true, true},
+        {"link, replacing", Planted::Link, platform::TakenName::Replace, true, true},
+        {"pipe, replacing", Planted::Pipe, platform::TakenName::Replace, true, true},
+        {"folder, replacing", Planted::Folder, platform::TakenName::Replace, false, false},
+    };
+    const std::string target = at("target");
+    const std::string usual = target + ".tmp";
+    for (const auto& c : cases) {
+        fs::remove_all(kRoot + std::string("/target.tmp"));
+        for (const auto& e : fs::directory_iterator(kRoot))
+            if (e.path().filename().string().starts_with("target.tmp.")) fs::remove_all(e.path());
+        switch (c.planted) {
+        case Planted::Nothing: break;
+        case Planted::File: std::ofstream(usual) << "left"; break;
+        case Planted::Link: fs::create_symlink("victim", usual); break;
+        case Planted::Pipe: ASSERT_EQ(::mkfifo(usual.c_str(), 0644), 0) << c.name; break;
+        case Planted::Folder: fs::create_directory(usual); break;
+        }
+        std::string path = "stale";
+        const int fd = platform::createTempBeside(target, ".tmp", c.taken, path);
+        EXPECT_EQ(fd >= 0, c.made) << c.name;
+        if (fd < 0) {
+            EXPECT_TRUE(path.empty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(path == usual, c.usualName) << c.name << ": " << path;
+        EXPECT_TRUE(path.starts_with(usual)) << c.name << ": " << path;
+        EXPECT_EQ(::write(fd, "new", 3), 3) << c.name;
+        ::close(fd);
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0) << c.name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+        EXPECT_EQ(contents(path), "new") << c.name;
+        EXPECT_EQ(contents(at("victim")), "keep") << c.name;
+        // Passing by leaves what stood at the usual name as it was.
+        if (c.taken == platform::TakenName::PassBy && c.planted != Planted::Nothing) {
+            ASSERT_EQ(::lstat(usual.c_str(), &st), 0) << c.name;
+            const bool same = c.planted == Planted::File     ? S_ISREG(st.st_mode) && contents(usual) == "left"
+                              : c.planted == Planted::Link   ? S_ISLNK(st.st_mode)
+                              : c.planted == Planted::Pipe   ? S_ISFIFO(st.st_mode)
+                                                             : S_ISDIR(st.st_mode);
+            EXPECT_TRUE(same) << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -1,39 +1,13 @@
-// Exclusive temporary files over the POSIX calls, and copies into them.
-#include "storefront/core/files/RegularFile.h"
+// Copies of the library's own files into new temporary files beside them.
+#include "storefront/core/files/CopyToTemp.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <random>
 
 #include "platform/RegularFile.h"
-
-int CreateTempBeside(const std::string& finalDisk, std::string& tempDisk) {
-    tempDisk.clear();
-    if (finalDisk.empty())
-        return -1;
-    constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-    std::string name = finalDisk + "~tmp";
-    int fd = ::open(name.c_str(), kFlags, 0666);
-    bool taken = fd < 0 && errno == EEXIST;
-    if (taken) {
-        std::random_device device;
-        for (int attempt = 0; taken && attempt < 64; ++attempt) {
-            char suffix[20];
-            std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(device()));
-            name = finalDisk + "~tmp" + suffix;
-            fd = ::open(name.c_str(), kFlags, 0666);
-            taken = fd < 0 && errno == EEXIST;
-        }
-    }
-    if (fd < 0)
-        return -1;
-    tempDisk = name;
-    return fd;
-}
 
 bool CopyToTempBeside(const std::string& from, std::string& tempDisk) {
     tempDisk.clear();
@@ -41,7 +15,7 @@ bool CopyToTempBeside(const std::string& from, std::string& tempDisk) {
     if (in < 0)
         return false;
     std::string temp;
-    const int out = CreateTempBeside(from, temp);
+    const int out = platform::createTempBeside(from, kTempSuffix, platform::TakenName::PassBy, temp);
     bool ok = out >= 0;
     char buffer[65536];
     while (ok) {
