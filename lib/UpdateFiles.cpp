@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/Path.h"
+#include "platform/RegularFile.h"
 
 namespace ombinding {
 
@@ -50,7 +51,7 @@ bool FileOps::list(const std::string& folder, std::vector<Entry>& out) {
 bool FileOps::readFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
     // Only a regular file: a named pipe in its place would hold the caller until someone writes.
-    int fd = platform::openRegularFile(path, false);
+    int fd = platform::openRegularFile(path, O_RDONLY | O_NOFOLLOW);
     if (fd < 0) return false;
     uint8_t buf[65536];
     bool ok = true;

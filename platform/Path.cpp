@@ -121,18 +121,4 @@ bool staysInside(std::string_view folder, std::string_view path) {
     return true;
 }
 
-int openRegularFile(const std::string& path, bool followLinks) {
-    struct stat st {};
-    const int looked = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
-    if (looked != 0 || !S_ISREG(st.st_mode)) return -1;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
-    if (fd < 0) return -1;
-    // Something else may have taken the name between the look and the open.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 }  // namespace platform

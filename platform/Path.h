@@ -18,11 +18,6 @@ std::string toSlashes(std::string_view path);
 // True when `path`, once resolved, names something that exists.
 bool pathExists(std::string_view path);
 
-// Opens `path` (taken as given) for reading only when it is a regular file: looked at before the
-// open, which never waits as a named pipe's would, and again after it. Without `followLinks` a
-// link at the path is refused too. The descriptor (close-on-exec), or -1.
-int openRegularFile(const std::string& path, bool followLinks);
-
 // True when `path` stays inside `folder` after '.' and '..' are folded (no file system access).
 bool staysInside(std::string_view folder, std::string_view path);
 

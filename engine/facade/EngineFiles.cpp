@@ -1,6 +1,8 @@
 // Engine facade: resource existence checks and the plain file operations of scripts and the game;
 // the start-up and shutdown services that mount the packs and build the typed resource paths.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "engine/facade/EngineServices.h"
 #include "engine/base/Reports.h"
 #include "platform/Path.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -30,13 +33,11 @@ bool insideWorkingFolder(const std::string& path) {
 bool Engine::fileExists(const FixedString& path) {
     const std::string p = narrowed(path);
     if (p.empty()) return false;
-    std::FILE* f = std::fopen(platform::resolvePath(p).c_str(), "r");
-    if (!f) return false;
-    // A folder opens for reading here but is no file.
-    struct stat st;
-    const bool regular = fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
-    std::fclose(f);
-    return regular;
+    // A folder or a named pipe at the path is no file; opening a pipe to look would wait for a writer.
+    const int fd = platform::openRegularFile(platform::resolvePath(p), O_RDONLY);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 bool Engine::resourceExists(const FixedString& name) { return state_->files_.packs.exists(narrowed(name).c_str()); }
@@ -55,7 +56,8 @@ std::FILE* Engine::fileOpen(const FixedString& path, const FixedString& mode) {
         debugPrint("fileOpen: %.200s is outside the working folder; refused", p.c_str());
         return nullptr;
     }
-    return std::fopen(platform::resolvePath(p).c_str(), m.c_str());
+    // Regular files only, whatever the mode: a named pipe would hold the game until its other end opens.
+    return platform::openRegularStream(platform::resolvePath(p), m.c_str());
 }
 
 int Engine::fileWrite(std::FILE* stream, const void* data, int size) {

@@ -12,7 +12,7 @@
 #include <unordered_map>
 
 #include "engine/base/AsciiCase.h"
-#include "engine/files/TempFile.h"
+#include "platform/RegularFile.h"
 
 namespace pack {
 namespace {
@@ -153,7 +153,7 @@ bool writePack(const std::string& packPath, const std::vector<Source>& sources, 
 
     // A new file of its own: a link or a pipe planted at the name is never written through.
     std::string temp;
-    const int fd = createTempBeside(packPath, temp);
+    const int fd = platform::createTempBeside(packPath, ".tmp", platform::TakenName::Replace, temp);
     std::FILE* out = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (!out) {
         if (fd >= 0) {

@@ -19,6 +19,7 @@
 #include "engine/base/Reports.h"
 #include "engine/files/ResFile.h"
 #include "platform/Path.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -69,46 +70,6 @@ int windowSeek(void* cookie, off64_t* where, int whence) {
 int windowClose(void* cookie) {
     delete static_cast<EntryWindow*>(cookie);
     return 0;
-}
-
-// Opens `path` with the runtime's `mode` only as a regular file: looked at before an open that
-// never waits (a named pipe's would wait for a writer for ever) and again after it, since the
-// name may change hands between the two. A mode that makes files may make a new one. The stream
-// and the file's size, or null with errno telling why (EINVAL for something that is no file).
-std::FILE* openRegular(const std::string& path, const char* mode, uint64_t* size) {
-    const bool both = std::strchr(mode, '+') != nullptr;
-    int flags;
-    switch (mode[0]) {
-    case 'r': flags = both ? O_RDWR : O_RDONLY; break;
-    case 'w': flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
-    case 'a': flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
-    default: errno = EINVAL; return nullptr;
-    }
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            errno = EINVAL;
-            return nullptr;
-        }
-    } else if (errno != ENOENT || !(flags & O_CREAT)) {
-        return nullptr;
-    }
-    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return nullptr;
-    }
-    // Only the open had to be kept from waiting; reads and writes of a regular file block as usual.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* f = ::fdopen(fd, mode);
-    if (!f) {
-        ::close(fd);
-        return nullptr;
-    }
-    *size = static_cast<uint64_t>(st.st_size);
-    return f;
 }
 
 // The whole of [offset, offset + length) of the pack; false when the file ends before it.
@@ -273,7 +234,7 @@ void PackSet::mount(const char* shortName) {
 
 bool PackSet::mountOne(const std::string& fileName) {
     uint64_t size = 0;
-    std::FILE* f = openRegular(platform::resolvePath(fileName), "rb", &size);
+    std::FILE* f = platform::openRegularStream(platform::resolvePath(fileName), "rb", &size);
     if (!f) {
         if (errno == EINVAL) debugPrint("Pack %s rejected: not a file", fileName.c_str());
         return false;
@@ -298,7 +259,7 @@ bool PackSet::mountOne(const std::string& fileName) {
 
 bool PackSet::check(const std::string& fileName, std::string& why) {
     uint64_t size = 0;
-    std::FILE* f = openRegular(platform::resolvePath(fileName), "rb", &size);
+    std::FILE* f = platform::openRegularStream(platform::resolvePath(fileName), "rb", &size);
     if (!f) {
         why = errno == ENOENT  ? "is missing"
               : errno == EINVAL ? "is not a file"
@@ -326,7 +287,7 @@ void PackSet::unmountAll() {
 ResFile* PackSet::openLoose(const std::string& path, const char* name, const char* mode) {
     uint64_t size = 0;
     // A folder opens for reading on this system, a pipe waits for a writer: neither is a resource.
-    std::FILE* f = openRegular(platform::resolvePath(path), mode, &size);
+    std::FILE* f = platform::openRegularStream(platform::resolvePath(path), mode, &size);
     if (!f) return nullptr;
     auto* file = new ResFile();
     file->name_ = name;

@@ -1,6 +1,7 @@
 // The config store: entries in file order, typed reads and writes, and the crash-safe save.
 #include "engine/settings/ConfigStore.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,8 +11,8 @@
 #include "engine/base/AsciiCase.h"
 #include "engine/files/ResFile.h"
 #include "engine/files/SceneFiles.h"
-#include "engine/files/TempFile.h"
 #include "platform/Path.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ const ConfigEntry& missingEntry() {
 // Whether the file at path holds exactly `text` (a file that cannot be read does not). Only a
 // regular file is looked at: a named pipe in its place would hold the exit until someone writes.
 bool fileHolds(const std::string& path, const std::string& text) {
-    const int fd = platform::openRegularFile(path, true);
+    const int fd = platform::openRegularFile(path, O_RDONLY);
     if (fd < 0) return false;
     std::FILE* f = ::fdopen(fd, "rb");
     if (!f) {
@@ -151,7 +152,7 @@ bool ConfigStore::save(const char* path) {
     // The player's progress lives in this file: a crash mid-write must leave the old one whole.
     // The temporary file is always a new one, so a link or pipe left at its name is never used.
     std::string temp;
-    const int fd = createTempBeside(target, temp);
+    const int fd = platform::createTempBeside(target, ".tmp", platform::TakenName::Replace, temp);
     if (fd < 0) return false;
     std::FILE* f = ::fdopen(fd, "w");
     if (!f) {

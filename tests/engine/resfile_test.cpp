@@ -8,6 +8,7 @@
 #include <ctime>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -438,6 +439,63 @@ TEST_F(EngineFilesTest, AWriteLostAtCloseIsReported) {
         ASSERT_EQ(debug.lines().size(), c.reported ? 1u : 0u) << c.name;
         if (c.reported) EXPECT_TRUE(debug.contains("fileClose")) << debug.lines()[0];
     }
+}
+
+// What a script names is read or written only when it is a regular file (or a link to one): a
+// named pipe would hold the game until its other end opens, a folder is no file.
+TEST_F(EngineFilesTest, ScriptFilesAreRegularFilesOnly) {
+    Engine& e = *engine_;
+    writeFile("real.txt", "abc");
+    std::filesystem::create_directory("folder.txt");
+    std::filesystem::create_symlink("real.txt", "link.txt");
+    const struct {
+        const char* name;
+        const char* path;
+        bool pipe;
+        bool file;
+    } cases[] = {
+        {"a named pipe", "pipe.txt", true, false},
+        {"a folder", "folder.txt", false, false},
+        {"a regular file", "real.txt", false, true},
+        {"a link to a regular file", "link.txt", false, true},
+    };
+    for (const auto& c : cases) {
+        std::error_code ec;
+        if (c.pipe) std::filesystem::remove(c.path, ec);
+        {
+            // A writer waits at the pipe, so a read that opens it is served and seen, never stuck.
+            std::unique_ptr<FifoOpenWatch> watch;
+            if (c.pipe) {
+                watch = std::make_unique<FifoOpenWatch>(c.path);
+                ASSERT_TRUE(watch->Made()) << c.name;
+            }
+            EXPECT_EQ(e.fileExists(c.path), c.file) << c.name;
+            std::FILE* r = e.fileOpen(c.path, "rb");
+            EXPECT_EQ(r != nullptr, c.file) << c.name;
+            if (r) e.fileClose(r);
+            if (watch) EXPECT_FALSE(watch->StopAndAskOpened()) << c.name << ": the pipe was opened to read";
+        }
+        // A reader holds the pipe open, so a write that opened it would go into it, not wait.
+        int reader = -1;
+        if (c.pipe) {
+            std::filesystem::remove(c.path, ec);
+            ASSERT_EQ(::mkfifo(c.path, 0644), 0) << c.name;
+            reader = ::open(c.path, O_RDONLY | O_NONBLOCK);
+            ASSERT_GE(reader, 0) << c.name;
+        }
+        std::FILE* w = e.fileOpen(c.path, "ab");
+        EXPECT_EQ(w != nullptr, c.file) << c.name;
+        if (w) {
+            EXPECT_EQ(e.fileWrite(w, "d", 1), 1) << c.name;
+            e.fileClose(w);
+        }
+        if (reader >= 0) {
+            char byte;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << c.name << ": a write went into the pipe";
+            ::close(reader);
+        }
+    }
+    EXPECT_EQ(readFile("real.txt"), "abcdd");  // written once directly and once through the link
 }
 
 TEST_F(EngineFilesTest, PlainFilesStayInTheWorkingFolder) {

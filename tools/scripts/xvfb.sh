@@ -88,3 +88,45 @@ await_clean_exit() {
   wait "$1"
   EXIT_STATUS=$?
 }
+
+# start_program_check FIRST LAST SCREEN: for a check that drives a test program (its process in
+# PROGRAM_PID, its output in program.log) on a display of its own (start_own_xvfb's arguments).
+# The program and the server end with the script; fail MESSAGE says what failed with the ends of
+# both logs and exits 1; DISPLAY is the new server's, or the check is skipped (exit 77) when none
+# starts; LSAN_OPTIONS takes PELMO_LSAN_SUPPRESSIONS unless it is set already.
+start_program_check() {
+  PROGRAM_PID=""
+  trap 'kill_and_reap "$PROGRAM_PID"; stop_own_xvfb' EXIT
+  trap 'exit 1' INT TERM HUP
+  fail() {
+    echo "FAIL: $*"
+    tail -n 40 program.log xvfb.log 2>/dev/null
+    exit 1
+  }
+  start_own_xvfb "$1" "$2" "$3" || { echo "SKIP: no virtual display started"; exit 77; }
+  export DISPLAY="$XVFB_DISPLAY"
+  if [ -n "${PELMO_LSAN_SUPPRESSIONS:-}" ] && [ -z "${LSAN_OPTIONS:-}" ]; then
+    export LSAN_OPTIONS="suppressions=$PELMO_LSAN_SUPPRESSIONS"
+  fi
+}
+
+# fit_frame: where an FW x FH frame is drawn in a WW x WH window: scaled by the smaller of the two
+# ratios, centred, bars on the other axis. Sets VW x VH (the drawn size) at OX,OY.
+fit_frame() {
+  if [ $((WW * FH)) -le $((WH * FW)) ]; then
+    VW=$WW
+    VH=$((FH * WW / FW))
+  else
+    VH=$WH
+    VW=$((FW * WH / FH))
+  fi
+  OX=$(((WW - VW) / 2))
+  OY=$(((WH - VH) / 2))
+}
+
+# frame_to_window X Y: the window pixel (SX, SY) that shows the middle of frame pixel X,Y, after
+# fit_frame.
+frame_to_window() {
+  SX=$((OX + (2 * $1 + 1) * VW / (2 * FW)))
+  SY=$((OY + (2 * $2 + 1) * VH / (2 * FH)))
+}

@@ -10,7 +10,8 @@
 #include "storefront/core/files/CStream.h"
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/core/files/FolderUtil.h"
-#include "storefront/core/files/RegularFile.h"
+#include "platform/RegularFile.h"
+#include "storefront/core/files/CopyToTemp.h"
 #include "storefront/core/pack/PackDirectory.h"
 
 namespace {
@@ -62,13 +63,13 @@ bool CFileBuf::CopyToPath(const char* path, uint32_t mode, void (*progress)(floa
         MakePath(joined, DataRoot().c_str(), path);
     std::string finalDisk = platform::resolvePath(joined.c_str());
     std::string tempDisk;
-    int fd = CreateTempBeside(finalDisk, tempDisk);
+    int fd = platform::createTempBeside(finalDisk, kTempSuffix, platform::TakenName::PassBy, tempDisk);
     if (fd < 0 && (mode & kFileMakeFolders)) {
         const uint32_t folderLen = folderutil::FolderPartLength(finalDisk.c_str());
         if (folderLen > 0 && !folderutil::IsDirectory(finalDisk.substr(0, folderLen).c_str()) &&
             CreateDirectoryPath(finalDisk.substr(0, folderLen).c_str())) {
             finalDisk = platform::resolvePath(joined.c_str());
-            fd = CreateTempBeside(finalDisk, tempDisk);
+            fd = platform::createTempBeside(finalDisk, kTempSuffix, platform::TakenName::PassBy, tempDisk);
         }
     }
     auto* disk = new CFileStream();

@@ -13,7 +13,7 @@
 #include "storefront/core/text/CRefString.h"
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/core/files/FolderUtil.h"
-#include "storefront/core/files/RegularFile.h"
+#include "platform/RegularFile.h"
 
 CStream::~CStream() = default;
 
@@ -25,19 +25,12 @@ namespace {
 // Bytes a line end takes, given its terminator and the (up to) two bytes after it.
 // Pipes, devices and folders are not files of the library: they never open, so none blocks a read.
 FILE* OpenRegular(const char* disk, bool update) {
-    const int fd = OpenRegularFile(disk, update);
-    if (fd < 0) return nullptr;
-    FILE* file = ::fdopen(fd, update ? "r+b" : "rb");
-    if (!file) ::close(fd);
-    return file;
+    return disk ? platform::openRegularStream(disk, update ? "r+b" : "rb") : nullptr;
 }
 
+// A write may also go to a device (the null and full devices stand in for files), never a pipe.
 FILE* CreateRegular(const char* disk) {
-    const int fd = CreateWritableFile(disk);
-    if (fd < 0) return nullptr;
-    FILE* file = ::fdopen(fd, "wb");
-    if (!file) ::close(fd);
-    return file;
+    return disk ? platform::openRegularStream(disk, "wb", nullptr, platform::AlsoAccept::CharacterDevices) : nullptr;
 }
 
 uint32_t LineEndLength(uint8_t term, int next, int after) {

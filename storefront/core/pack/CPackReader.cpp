@@ -14,7 +14,7 @@
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/core/files/FileTimes.h"
 #include "storefront/core/files/FolderUtil.h"
-#include "storefront/core/files/RegularFile.h"
+#include "storefront/core/files/CopyToTemp.h"
 #include "storefront/core/pack/ZipFormat.h"
 
 using folderutil::CompareNoCase;

@@ -11,7 +11,7 @@
 #include "storefront/core/pack/CPackCrc32.h"
 #include "storefront/core/pack/CPackReader.h"
 #include "storefront/core/files/FileTimes.h"
-#include "storefront/core/files/RegularFile.h"
+#include "storefront/core/files/CopyToTemp.h"
 #include "storefront/core/pack/ZipFormat.h"
 
 namespace {

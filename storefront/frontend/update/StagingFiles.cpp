@@ -1,6 +1,7 @@
 // Staging file operations on the real disk, each path resolved without regard to case.
 #include "storefront/frontend/update/StagingFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "platform/HeldFiles.h"
 #include "platform/Path.h"
+#include "platform/RegularFile.h"
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/object/ObjectFileIo.h"
@@ -38,7 +40,7 @@ bool FileExists(const std::string& path) {
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
     // Only a regular file: a named pipe in its place would hold the frame until someone writes.
-    const int fd = platform::openRegularFile(platform::resolvePath(path), true);
+    const int fd = platform::openRegularFile(platform::resolvePath(path), O_RDONLY);
     if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {

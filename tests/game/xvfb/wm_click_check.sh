@@ -30,29 +30,13 @@ end_all() {
 }
 trap end_all EXIT
 
-# The frame (640 x 480) in the full-screen window (WW x WH): scaled by the smaller ratio, centred.
+# The frame (640 x 480) in the full-screen window (WW x WH), placed by fit_frame.
 FW=640
 FH=480
-place() {
-  if [ $((WW * FH)) -le $((WH * FW)) ]; then
-    VW=$WW
-    VH=$((FH * WW / FW))
-  else
-    VH=$WH
-    VW=$((FW * WH / FH))
-  fi
-  OX=$(((WW - VW) / 2))
-  OY=$(((WH - VH) / 2))
-}
-# at X Y: the window pixel (SX, SY) that shows the middle of frame pixel X,Y.
-at() {
-  SX=$((OX + (2 * $1 + 1) * VW / (2 * FW)))
-  SY=$((OY + (2 * $2 + 1) * VH / (2 * FH)))
-}
 # The catalogue is its 1024 x 768 design drawn over the whole 640 x 480 frame.
-at_design() { at $(($1 * FW / 1024)) $(($2 * FH / 768)); }
+at_design() { frame_to_window $(($1 * FW / 1024)) $(($2 * FH / 768)); }
 
-orange_at() { at "$1" "$2"; orange "$SX" "$SY"; }
+orange_at() { frame_to_window "$1" "$2"; orange "$SX" "$SY"; }
 colours() { convert shot.png -format '%k' info: 2>/dev/null || echo 0; }
 is_title() { orange_at 232 377 && ! orange_at 228 295; }
 is_menu() { orange_at 228 295 && orange_at 228 157; }
@@ -70,10 +54,10 @@ is_game_page() {
 # that fades in takes no clicks until it is done. The shot is kept as shots/NAME.png.
 settle() {
   local check=$1 name=$2 left top right bottom crop
-  at "$3" "$4"
+  frame_to_window "$3" "$4"
   left=$SX
   top=$SY
-  at "$5" "$6"
+  frame_to_window "$5" "$6"
   right=$SX
   bottom=$SY
   crop="$((right - left))x$((bottom - top))+$left+$top"
@@ -109,7 +93,7 @@ mkdir -p shots
 for SIZE in 1024x768 1920x1080; do
   WW=${SIZE%x*}
   WH=${SIZE#*x}
-  place
+  fit_frame
   start_own_xvfb 321 360 "${SIZE}x24" || { echo "SKIP: no virtual display started"; exit $SKIP; }
   export DISPLAY="$XVFB_DISPLAY"
 
@@ -148,10 +132,10 @@ for SIZE in 1024x768 1920x1080; do
   echo "$SIZE: the game's window covers the screen; the frame is drawn ${VW}x$VH at $OX,$OY"
 
   settle is_title "$SIZE-1-title" 240 365 400 390
-  at 320 377
+  frame_to_window 320 377
   click_at '"Play!"'
   settle is_menu "$SIZE-2-menu" 250 332 390 350
-  at 320 341
+  frame_to_window 320 341
   click_at '"More Games"'
   # The catalogue's "More Info..." of its featured game, then its return button.
   settle is_catalogue "$SIZE-3-catalogue" $((80 * FW / 1024)) $((480 * FH / 768)) $((165 * FW / 1024)) \

@@ -12,25 +12,11 @@ set -u
 . "$(dirname "$0")/../../../tools/scripts/xvfb.sh"
 
 PROGRAM=${1:?usage: click_check.sh <program>}
-SKIP=77
 # A bound for a wait that should end in well under a second; only a broken check reaches it.
 STEP_TIMEOUT=${PELMO_CLICK_TIMEOUT:-60}
 skip_without_tools Xvfb xdotool import convert
 
-PROGRAM_PID=""
-trap 'kill_and_reap "$PROGRAM_PID"; stop_own_xvfb' EXIT
-trap 'exit 1' INT TERM HUP
-fail() {
-  echo "FAIL: $*"
-  tail -n 40 program.log xvfb.log 2>/dev/null
-  exit 1
-}
-
-start_own_xvfb 281 320 1920x1200x24 || { echo "SKIP: no virtual display started"; exit $SKIP; }
-export DISPLAY="$XVFB_DISPLAY"
-if [ -n "${PELMO_LSAN_SUPPRESSIONS:-}" ] && [ -z "${LSAN_OPTIONS:-}" ]; then
-  export LSAN_OPTIONS="suppressions=$PELMO_LSAN_SUPPRESSIONS"
-fi
+start_program_check 281 320 1920x1200x24
 rm -f shot.png ./*-failed.png
 
 # ask COMMAND: sends one command and puts the program's answer in ANSWER.
@@ -45,20 +31,7 @@ place() {
   eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
   WW=$WIDTH
   WH=$HEIGHT
-  if [ $((WW * FH)) -le $((WH * FW)) ]; then
-    VW=$WW
-    VH=$((FH * WW / FW))
-  else
-    VH=$WH
-    VW=$((FW * WH / FH))
-  fi
-  OX=$(((WW - VW) / 2))
-  OY=$(((WH - VH) / 2))
-}
-# to_window X Y: the middle of frame pixel X,Y in window pixels (SX, SY).
-to_window() {
-  SX=$((OX + (2 * $1 + 1) * VW / (2 * FW)))
-  SY=$((OY + (2 * $2 + 1) * VH / (2 * FH)))
+  fit_frame
 }
 # The button as ClickCheck.cpp draws it, and its middle.
 button() {
@@ -71,7 +44,7 @@ button() {
 rgb() { convert shot.png -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
 # looks X Y R G B: frame pixel X,Y shows as the colour given (each channel 0 or 255) in the last shot.
 looks() {
-  to_window "$1" "$2"
+  frame_to_window "$1" "$2"
   local r g b
   read -r r g b < <(rgb "$SX" "$SY")
   for pair in "$r:$3" "$g:$4" "$b:$5"; do
@@ -115,7 +88,7 @@ CLICKS=0
 # seen the press and release there and poll the mouse there.
 click_button() {
   button
-  to_window "$BX" "$BY"
+  frame_to_window "$BX" "$BY"
   xdotool mousemove --window "$WINDOW" "$SX" "$SY" click 1
   CLICKS=$((CLICKS + 1))
   ask "click $CLICKS"

@@ -8,24 +8,10 @@ set -u
 . "$(dirname "$0")/../../../tools/scripts/xvfb.sh"
 
 PROGRAM=${1:?usage: pointer_check.sh <program>}
-SKIP=77
 skip_without_tools Xvfb xdotool
 
-PROGRAM_PID=""
-trap 'kill_and_reap "$PROGRAM_PID"; stop_own_xvfb' EXIT
-trap 'exit 1' INT TERM HUP
-fail() {
-  echo "FAIL: $*"
-  tail -n 40 program.log xvfb.log 2>/dev/null
-  exit 1
-}
+start_program_check 201 240 640x480x24
 
-start_own_xvfb 201 240 640x480x24 || { echo "SKIP: no virtual display started"; exit $SKIP; }
-export DISPLAY="$XVFB_DISPLAY"
-
-if [ -n "${PELMO_LSAN_SUPPRESSIONS:-}" ] && [ -z "${LSAN_OPTIONS:-}" ]; then
-  export LSAN_OPTIONS="suppressions=$PELMO_LSAN_SUPPRESSIONS"
-fi
 coproc CHECK {
   SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 exec "$PROGRAM" 2>program.log
 }

@@ -9,17 +9,10 @@ set -u
 . "$(dirname "$0")/../../../tools/scripts/xvfb.sh"
 
 PROGRAM=${1:?usage: present_check.sh <program>}
-SKIP=77
 skip_without_tools Xvfb xdotool import compare
 
-PROGRAM_PID=""
-trap 'kill_and_reap "$PROGRAM_PID"; stop_own_xvfb' EXIT
-trap 'exit 1' INT TERM HUP
-fail() {
-  echo "FAIL: $*"
-  tail -n 40 program.log xvfb.log 2>/dev/null
-  exit 1
-}
+start_program_check 241 280 640x480x24
+
 # program_ended <what>: the program closed its output; says how it ended.
 program_ended() {
   local status
@@ -28,12 +21,6 @@ program_ended() {
   PROGRAM_PID=""
   fail "$1 (it ended with status $status)"
 }
-
-start_own_xvfb 241 280 640x480x24 || { echo "SKIP: no virtual display started"; exit $SKIP; }
-export DISPLAY="$XVFB_DISPLAY"
-if [ -n "${PELMO_LSAN_SUPPRESSIONS:-}" ] && [ -z "${LSAN_OPTIONS:-}" ]; then
-  export LSAN_OPTIONS="suppressions=$PELMO_LSAN_SUPPRESSIONS"
-fi
 
 # same_as_expected <label>: the window's pixels equal expect.ppm. The program has presented the
 # frame when it answers, but the X server may not have drawn it yet on a busy machine: the window is
