@@ -11,6 +11,7 @@
 #include "lib/UpdateFiles.h"
 #include "platform/HeldFiles.h"
 #include "platform/Path.h"
+#include "platform/RegularFile.h"
 #include "platform/Signature.h"
 
 namespace ombinding {
@@ -28,7 +29,8 @@ constexpr const char* kKeyFileName = "UpdateKey.txt";
 constexpr size_t kMaxKeyFileBytes = 256;
 
 bool readKeyFile(const std::string& libraryFolder, uint8_t* out) {
-    std::FILE* f = std::fopen(platform::resolvePath(libraryFolder + kKeyFileName).c_str(), "rb");
+    // Regular files only: a pipe at the key's name would hold the install for ever.
+    std::FILE* f = platform::openRegularStream(platform::resolvePath(libraryFolder + kKeyFileName), "rb");
     if (!f) return false;
     // The same bound as the library's own reading of this file: both must take the same key.
     char text[kMaxKeyFileBytes + 1] = {};

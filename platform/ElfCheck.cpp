@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "platform/RegularFile.h"
 
 namespace platform {
 namespace {
@@ -108,11 +111,12 @@ bool check(const Bytes& bytes, std::string* why) {
 bool isLoadableLibraryImage(std::string_view bytes, std::string* why) { return check(MemoryBytes(bytes), why); }
 
 bool isLoadableLibraryFile(const std::string& path, std::string* why) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(why, "cannot be opened");
+    // Regular files only: a named pipe at the library's name would hold the game for ever.
+    const int fd = openRegularFile(path, O_RDONLY);
+    if (fd < 0) return fail(why, errno == EINVAL ? "cannot be read" : "cannot be opened");
     struct stat st;
     bool ok;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd, &st) != 0)
         ok = fail(why, "cannot be read");
     else
         ok = check(FileBytes(fd, static_cast<uint64_t>(st.st_size)), why);

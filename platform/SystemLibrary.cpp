@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ElfCheck.h"
+#include "platform/RegularFile.h"
 
 namespace platform {
 namespace {
@@ -24,7 +25,7 @@ bool isFile(const std::string& path) {
 // The loader passes over a library built for another class or processor and searches on; such a
 // file is not the one it would map. Anything else (a damaged file too) is taken as found.
 bool isForAnotherMachine(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::openRegularFile(path, O_RDONLY);
     if (fd < 0) return false;
     unsigned char header[EI_NIDENT + 4] = {};
     const bool read = ::pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);

@@ -1,6 +1,8 @@
 // The console panel, its output lines and input line, the history and the frame-rate display.
 #include "engine/console/Console.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "engine/text/Font.h"
 #include "engine/text/TextNode.h"
 #include "platform/Path.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -259,9 +262,15 @@ bool Console::save(const FixedString& name) {
     }
     const std::string path = platform::resolvePath(folder + "/" + narrow + ".asc");
     // Written beside the target and renamed over it, so a failed write leaves the old script.
-    const std::string temporary = path + ".tmp";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    // Made new, so a link or a pipe planted at the temporary name is never written through.
+    std::string temporary;
+    const int fd = platform::createTempBeside(path, ".tmp", platform::TakenName::Replace, temporary);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!f) {
+        if (fd >= 0) {
+            ::close(fd);
+            std::remove(temporary.c_str());
+        }
         debugPrint("consoleSave: %.200s cannot be written (%s); nothing saved", path.c_str(), std::strerror(errno));
         return false;
     }

@@ -1,9 +1,13 @@
 // The video device over the platform window, and the capture file writer.
 #include "engine/video/VideoDevice.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/RegularFile.h"
 #include "platform/Window.h"
 
 void VideoDevice::create(HWND window, int width, int height, bool fullscreen) {
@@ -51,8 +55,13 @@ bool put16(std::FILE* f, unsigned v) { return put8(f, v) && put8(f, v >> 8); }
 
 bool writeTga32(const char* path, const uint32_t* pixels, int width, int height) {
     if (!path || !pixels || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return false;
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
+    // Never through a link or into a pipe planted at the frame's name.
+    const int fd = platform::openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!f) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
     bool ok = put8(f, 0)          // id length
               && put8(f, 0)       // colour-map type
               && put8(f, 2)       // uncompressed true colour

@@ -13,6 +13,7 @@
 
 #include "platform/ElfCheck.h"
 #include "platform/Module.h"
+#include "tests/FifoOpenWatch.h"
 
 namespace {
 
@@ -91,6 +92,17 @@ TEST(ElfCheck, WholeAndDamagedLibraries) {
         EXPECT_EQ(platform::isLoadableLibraryImage(c.bytes, &why), c.loadable) << c.name;
         if (!c.loadable) EXPECT_FALSE(why.empty()) << c.name;
     }
+}
+
+// A named pipe where a library belongs is refused with a reason, never opened: a plain open would
+// wait for a writer for ever.
+TEST(ElfCheck, APipeAtALibrarysNameIsNeverOpened) {
+    FifoOpenWatch pipe("piped.so");
+    ASSERT_TRUE(pipe.Made());
+    std::string why;
+    EXPECT_FALSE(platform::isLoadableLibraryFile("piped.so", &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(pipe.StopAndAskOpened());
 }
 
 // The file form reads only the headers, yet answers as the check on the whole bytes does.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Path.h"
+#include "platform/RegularFile.h"
 #include "storefront/core/files/DiskPaths.h"
 
 namespace {
@@ -33,7 +34,8 @@ bool SameNoCase(const std::string& a, const std::string& b) {
 }
 
 bool ReadLines(const std::string& path, std::vector<std::string>* lines) {
-    FILE* f = std::fopen(path.c_str(), "rb");
+    // A pipe planted at the file's name would hold the reader for ever: regular files only.
+    FILE* f = platform::openRegularStream(path, "rb");
     if (!f) return false;
     std::string text;
     char buf[4096];
@@ -77,9 +79,16 @@ bool KeyOf(const std::string& line, std::string* key, std::string* value) {
 bool HasBreak(const char* s) { return std::strpbrk(s, "\t\r\n") != nullptr; }
 
 bool WriteFileSafely(const std::string& path, const std::vector<std::string>& lines) {
-    const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
+    // Made new, so a link or a pipe planted at the temporary name is never written through.
+    std::string temp;
+    const int fd = platform::createTempBeside(path, ".tmp", platform::TakenName::Replace, temp);
+    if (fd < 0) return false;
+    FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        std::remove(temp.c_str());
+        return false;
+    }
     bool ok = true;
     for (const std::string& line : lines) {
         ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();

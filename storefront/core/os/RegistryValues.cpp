@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Path.h"
+#include "platform/RegularFile.h"
 #include "storefront/core/files/DataRoot.h"
 #include "storefront/core/files/DiskPaths.h"
 
@@ -33,7 +34,8 @@ std::string DiskPathOf(RegistryHive hive) {
 // Lines that do not have four fields are kept as they are but never match.
 std::vector<Line> ReadHive(RegistryHive hive, std::vector<std::string>* raw) {
     std::vector<Line> lines;
-    const int fd = ::open(DiskPathOf(hive).c_str(), O_RDONLY | O_CLOEXEC);
+    // Regular files only: a pipe at the hive's name would hold the reader for ever.
+    const int fd = platform::openRegularFile(DiskPathOf(hive), O_RDONLY);
     if (fd < 0) return lines;
     std::string bytes;
     char chunk[4096];

@@ -1,6 +1,9 @@
 // Script files: cutting commands, joins across lines and comments, scripts that run themselves,
 // missing files, and the history saved by the console replayed with exec.
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,19 @@ protected:
         e().consoleOnChar(13);
     }
 };
+
+// A link planted at the temporary name is replaced, never written through: the file it names keeps
+// its bytes and the script is saved all the same.
+TEST_F(ConsoleSaveTest, ALinkAtTheTemporaryNameIsNeverWrittenThrough) {
+    type("setVarInt a 1");
+    std::filesystem::create_directories("Pelmo/scripts");
+    writeFile("outside.txt", "keep");
+    ASSERT_EQ(::symlink("../../outside.txt", "Pelmo/scripts/demo.asc.tmp"), 0);
+    EXPECT_TRUE(run("consoleSave demo"));
+    EXPECT_EQ(readFile("outside.txt"), "keep");
+    EXPECT_EQ(readFile("Pelmo/scripts/demo.asc"), "setVarInt a 1;\n");
+    EXPECT_FALSE(std::filesystem::is_symlink("Pelmo/scripts/demo.asc"));
+}
 
 TEST_F(ConsoleSaveTest, SaveThenExecReplays) {
     type("setVarInt a 1");

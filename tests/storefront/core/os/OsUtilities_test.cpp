@@ -23,6 +23,7 @@
 #include "storefront/core/os/OsMessageBox.h"
 #include "storefront/core/os/ProcessLaunch.h"
 #include "storefront/core/os/SystemRoutines.h"
+#include "tests/FifoOpenWatch.h"
 
 namespace {
 
@@ -159,6 +160,22 @@ TEST_F(OsScratchFolder, ConfigIniValues) {
     EXPECT_FALSE(WriteIniString("Hand.ini", "Main", "a\tb", "1"));
     EXPECT_FALSE(WriteIniString("Hand.ini", "", "a", "1"));
     EXPECT_EQ(GetIniInt("Hand.ini", "Main", "Injected", -1), -1);
+}
+
+// A pipe at the file's name reads as no file (a plain open would wait for a writer for ever), and a
+// link planted at the temporary name is replaced, never written through.
+TEST_F(OsScratchFolder, ConfigIniReadsRegularFilesOnlyAndMakesItsTemporaryFileNew) {
+    {
+        FifoOpenWatch pipe("Piped.ini");
+        ASSERT_TRUE(pipe.Made());
+        EXPECT_EQ(GetIniInt("Piped.ini", "Main", "Size", 7), 7);
+        EXPECT_FALSE(pipe.StopAndAskOpened());
+    }
+    WriteFile("outside.txt", "keep");
+    ASSERT_EQ(symlink("outside.txt", "Linked.ini.tmp"), 0);
+    EXPECT_TRUE(SetIniInt("Linked.ini", "Main", "Size", 5));
+    EXPECT_EQ(ReadFile("outside.txt"), "keep");
+    EXPECT_EQ(GetIniInt("Linked.ini", "Main", "Size", 0), 5);
 }
 
 TEST_F(OsScratchFolder, DiskFileTimes) {

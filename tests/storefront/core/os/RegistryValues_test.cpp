@@ -11,6 +11,7 @@
 
 #include "storefront/core/files/DataRoot.h"
 #include "storefront/core/os/RegistryValues.h"
+#include "tests/FifoOpenWatch.h"
 
 namespace {
 
@@ -69,6 +70,19 @@ TEST_F(RegistryValues, TwoHiveReadRules) {
         EXPECT_EQ(found, c.found) << c.name;
     }
     EXPECT_EQ(RegReadDword("SOFTWARE\\Ombrisk\\7", "UserOnly", nullptr), 5u);
+}
+
+// A pipe at a hive's name is no hive: read as empty, never opened (a plain open would wait for a
+// writer for ever).
+TEST_F(RegistryValues, APipeAtAHivesNameIsNeverOpened) {
+    const std::string path = RegistryHiveFile(RegistryHive::CurrentUser).c_str();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    FifoOpenWatch pipe(path);
+    ASSERT_TRUE(pipe.Made());
+    bool found = true;
+    EXPECT_EQ(RegReadDword("SOFTWARE\\Ombrisk\\7", "UserOnly", &found), 0u);
+    EXPECT_FALSE(found);
+    EXPECT_FALSE(pipe.StopAndAskOpened());
 }
 
 TEST_F(RegistryValues, WritesGoToTheMachineElseTheUser) {
