@@ -203,6 +203,28 @@ TEST_F(Video, CaptureCountsFramesThatCouldNotBeWritten) {
     std::remove("video/blocked1.tga");
 }
 
+// A link planted at a frame's name is never written through: its target keeps its bytes.
+TEST_F(Video, CaptureNeverWritesThroughALink) {
+    mkdir("video", 0755);
+    {
+        std::FILE* f = std::fopen("outside.tga", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("keep", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(symlink("../outside.tga", "video/planted0.tga"), 0);
+    e().startRecord("planted");
+    e().update();
+    e().update();
+    e().stopRecord();
+    const std::vector<uint8_t> kept = readFile("outside.tga");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep");
+    EXPECT_EQ(e().state().capture_.counter, 2);
+    std::remove("video/planted0.tga");
+    std::remove("video/planted1.tga");
+    std::remove("outside.tga");
+}
+
 TEST_F(Video, RecordNamesThatNameAFolderAreRefused) {
     for (const char* name : {"../escape", "a/b", "a\\b", "..", "c:x"}) {
         e().startRecord(name);
