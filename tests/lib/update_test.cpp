@@ -423,6 +423,12 @@ TEST_F(UpdateTest, TheKeyComesFromTheLibraryFoldersKeyFile) {
         if (!c.file.empty()) ASSERT_TRUE(writeAll(lib_ + "UpdateKey.txt", {c.file.begin(), c.file.end()}));
         EXPECT_EQ(ombinding::verifyUpdateSignature(data, sig), c.trusted) << c.what;
     }
+    // A pipe at the key's name is no key, and is never opened (a plain open would wait for ever).
+    std::filesystem::remove(lib_ + "UpdateKey.txt");
+    FifoOpenWatch pipe(lib_ + "UpdateKey.txt");
+    ASSERT_TRUE(pipe.Made());
+    EXPECT_FALSE(ombinding::verifyUpdateSignature(data, sig));
+    EXPECT_FALSE(pipe.StopAndAskOpened());
 }
 
 }  // namespace
