@@ -78,6 +78,15 @@ std::string readAll(ResFile* f) {
     return out;
 }
 
+// The one sprite the run-folder tests look up, as the set serves it now; "none" when it serves none.
+std::string readSprite(PackSet& packs) {
+    ResFile* f = packs.open("/sprites/a.spr", "rb");
+    if (!f) return "none";
+    std::string text = readAll(f);
+    f->close();
+    return text;
+}
+
 TEST_F(ResFileTest, LookupPrecedence) {
     struct Case {
         const char* label;
@@ -135,13 +144,7 @@ TEST_F(ResFileViewTest, LooseFoldersMadeOrRemovedAfterALookupAreSeenByTheNext) {
     settle();
     PackSet packs;
     packs.mount("Pelmo");
-    const auto read = [&] {
-        ResFile* f = packs.open("/sprites/a.spr", "rb");
-        if (!f) return std::string("none");
-        std::string text = readAll(f);
-        f->close();
-        return text;
-    };
+    const auto read = [&] { return readSprite(packs); };
     EXPECT_EQ(read(), "pack");
     EXPECT_EQ(read(), "pack");
     writeFile("PELMO4/sprites/a.spr", "numbered");
@@ -535,13 +538,7 @@ TEST_F(ResFileViewTest, AChangeInTheRunFolderIsListedAgainAndSeen) {
     g_view.ahead = 3 * kSecond;
     PackSet packs;
     packs.mount("Pelmo");
-    const auto read = [&] {
-        ResFile* f = packs.open("/sprites/a.spr", "rb");
-        if (!f) return std::string("none");
-        std::string text = readAll(f);
-        f->close();
-        return text;
-    };
+    const auto read = [&] { return readSprite(packs); };
     EXPECT_EQ(read(), "pack");
     EXPECT_EQ(read(), "pack");
     EXPECT_EQ(packs.folderListings(), 1u);
@@ -575,13 +572,7 @@ TEST_F(ResFileViewTest, AFolderMadeWithinTheTimeStepOfTheLastChangeIsSeen) {
         g_view.now = static_cast<int64_t>(changed) * kSecond + c.listedAfter;
         PackSet packs;
         packs.mount("Pelmo");
-        const auto read = [&] {
-            ResFile* f = packs.open("/sprites/a.spr", "rb");
-            if (!f) return std::string("none");
-            std::string text = readAll(f);
-            f->close();
-            return text;
-        };
+        const auto read = [&] { return readSprite(packs); };
         EXPECT_EQ(read(), "pack") << c.label;
         writeFile("pelmo4/sprites/a.spr", "numbered");
         if (c.kept) {
