@@ -2,6 +2,7 @@
 // is a pipe, and let go after its last mark so the watcher's pipe sees its end.
 #include "platform/StartupMarks.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -46,7 +47,16 @@ int markFd() {
 
 // One byte down the pipe; a reader that has gone is no reason to end the game, so SIGPIPE is held
 // back on this thread for the write and a signal it raised is taken back before it is let through.
+// A reader that stopped reading is no reason to wait either: a pipe with no room drops the mark.
+// The room is asked by poll rather than by a non-blocking descriptor, whose flag the launcher's
+// copy of the descriptor would share.
 void writeQuietly(int fd, char mark) {
+    pollfd room{fd, POLLOUT, 0};
+    int ready;
+    while ((ready = ::poll(&room, 1, 0)) < 0 && errno == EINTR) {
+    }
+    // A reader that has gone shows as POLLERR: the write below then fails quietly with EPIPE.
+    if (ready != 1 || !(room.revents & (POLLOUT | POLLERR))) return;
     sigset_t pipeOnly, previous, pending;
     sigemptyset(&pipeOnly);
     sigaddset(&pipeOnly, SIGPIPE);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -53,8 +55,14 @@ Outcome runChild(const std::vector<std::string>& args, const std::vector<std::st
     posix_spawn_file_actions_destroy(&actions);
     Outcome out;
     if (spawned != 0) return out;
+    // The child's end is what is waited for; the minute is only a guard against a child that hangs
+    // (one blocked on a full pipe), which is ended and reported as killed.
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    for (int tenths = 0;; ++tenths) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        if (tenths == 600) ::kill(pid, SIGKILL);
+        ::usleep(100000);
     }
     if (WIFEXITED(status)) out.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) out.signal = WTERMSIG(status);
@@ -82,7 +90,18 @@ struct Target {
     bool usable = true;
 };
 
-enum class Kind { NotOpen, RegularFile, Socket, Terminal, PipeReaderClosed, Pipe };
+enum class Kind { NotOpen, RegularFile, Socket, Terminal, PipeReaderClosed, Pipe, FullPipe };
+
+// A pipe filled to the brim with 'x' and never read while the child runs.
+bool fillPipe(int writeEnd) {
+    const int flags = ::fcntl(writeEnd, F_GETFL);
+    if (flags < 0 || ::fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+    const std::string filler(4096, 'x');
+    while (::write(writeEnd, filler.data(), filler.size()) > 0) {
+    }
+    const bool full = errno == EAGAIN;
+    return full && ::fcntl(writeEnd, F_SETFL, flags) == 0;
+}
 
 Target makeTarget(Kind kind) {
     Target t;
@@ -115,9 +134,11 @@ Target makeTarget(Kind kind) {
             }
             break;
         case Kind::Pipe:
+        case Kind::FullPipe:
             if (::pipe2(ends, O_CLOEXEC) == 0) {
                 t.childEnd = ends[1];
                 t.lookAt = ends[0];
+                t.usable = kind == Kind::Pipe || fillPipe(ends[1]);
             }
             break;
     }
@@ -137,6 +158,8 @@ TEST(StartupMarks, OnlyAPipeGetsTheMarksAndAGoneReaderEndsNothing) {
         {"terminal", Kind::Terminal, ""},
         {"pipe whose reader closed", Kind::PipeReaderClosed, ""},
         {"pipe", Kind::Pipe, "MAF"},
+        // A reader that stopped reading: the marks are dropped, the game does not wait on it.
+        {"full pipe", Kind::FullPipe, ""},
     };
     for (const auto& c : cases) {
         Target t = makeTarget(c.kind);
@@ -151,7 +174,8 @@ TEST(StartupMarks, OnlyAPipeGetsTheMarksAndAGoneReaderEndsNothing) {
         if (t.childEnd >= 0) ::close(t.childEnd);
         EXPECT_EQ(out.signal, 0) << c.name << ": ended by signal " << out.signal;
         EXPECT_EQ(out.exitCode, 0) << c.name << (out.exitCode == 3 ? ": marks reached the descriptor opened later" : "");
-        const std::string arrived = t.lookAt >= 0 ? drain(t.lookAt) : std::string();
+        std::string arrived = t.lookAt >= 0 ? drain(t.lookAt) : std::string();
+        if (c.kind == Kind::FullPipe) arrived.erase(std::remove(arrived.begin(), arrived.end(), 'x'), arrived.end());
         EXPECT_EQ(arrived, c.arrives) << c.name;
         if (t.lookAt >= 0) ::close(t.lookAt);
     }
