@@ -128,7 +128,7 @@ int32_t Mixer::streamLevel() const {
 
 float Mixer::gainForLevel(int32_t level) {
     if (level <= kSilentLevel) return 0.0f;
-    return static_cast<float>(std::pow(10.0, level / 2000.0));
+    return static_cast<float>(std::pow(10.0, (level < kLoudestLevel ? level : kLoudestLevel) / 2000.0));
 }
 
 void Mixer::mixVoice(Voice& v, float* out, int frames) {

@@ -43,6 +43,9 @@ constexpr uint32_t kVoicePlaying = 1;
 constexpr uint32_t kVoiceLooping = 4;
 // Levels are hundredths of a decibel: 0 full, this one silent.
 constexpr int32_t kSilentLevel = -10000;
+// The loudest gain a level gives: +60 dB. Beyond it a level is taken as this one, so a gain stays
+// finite (an infinite one would leave the limiter nothing but silence for the whole mix).
+constexpr int32_t kLoudestLevel = 6000;
 // Frequencies a voice accepts, in samples per second.
 constexpr uint32_t kMinVoiceFrequency = 100;
 constexpr uint32_t kMaxVoiceFrequency = 200000;

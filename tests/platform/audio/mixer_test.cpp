@@ -2,7 +2,9 @@
 // voice, the stream's level, and loud sums held under full scale instead of wrap-around.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -135,6 +137,24 @@ TEST(Mixer, StreamIsMixedAtItsLevel) {
         EXPECT_NEAR(out[0], c.expected, 1) << c.name;
         m.setStream(nullptr);
     }
+}
+
+// A stream set absurdly loud (a console volume of 1000 asks +29,970 dB) is held at the loudest
+// level: its gain stays finite, so the limiter holds the mix just under full scale rather than
+// silencing it whole.
+TEST(Mixer, AStreamBeyondTheLoudestLevelLeavesTheMixAudible) {
+    EXPECT_FLOAT_EQ(Mixer::gainForLevel(2997000), Mixer::gainForLevel(platform::kLoudestLevel));
+    Mixer m(44100);
+    ConstantStream s;
+    m.setStream(&s);
+    m.setStreamLevel(2997000);
+    m.play(m.createVoice(monoSine(44100, 8000.0, 4410)), false);
+    const std::vector<int16_t> out = pull(m, 4410);
+    int peak = 0;
+    for (int16_t v : out) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    EXPECT_GT(peak, 16384);
+    EXPECT_LT(peak, 32767);
+    m.setStream(nullptr);
 }
 
 TEST(Mixer, LoudVoicesAreHeldUnderFullScaleInsteadOfWrapping) {
