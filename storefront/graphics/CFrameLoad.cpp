@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "storefront/blit/NormalRegistry.h"
 #include "storefront/core/files/CFileBuf.h"
@@ -16,6 +17,7 @@
 #include "storefront/graphics/Proxy/CScaledProxyFrame.h"
 #include "storefront/graphics/ResourcePaths.h"
 #include "storefront/object/CClassInfo.h"
+#include "storefront/object/ResourceFolders.h"
 
 namespace {
 
@@ -48,6 +50,55 @@ bool ReadWholeFile(const char* path, uint32_t openFlags, size_t& length)
     }
     length = file.Read(s_tgaBuffer, static_cast<uint32_t>(needed));
     return length == needed;
+}
+
+// Reads a sheet: the picture's position, then its pixels.
+bool ReadSheetInto(CFrame& frame, CFileBuf& sheet)
+{
+    int32_t x = static_cast<int32_t>(sheet.ReadU32());
+    int32_t y = static_cast<int32_t>(sheet.ReadU32());
+    const bool read = frame.ReadFrameSheet(sheet);
+    frame.SetPosition(x, y);
+    return read;
+}
+
+// The picture a sheet is compiled from, as plain 32-bit pixels; false when there is none.
+bool ReadSourcePicture(CFrame& picture, const char* folder, const char* name, uint32_t openFlags)
+{
+    for (const char* ending : {".tga", ".TGA"}) {
+        const CRefString path = JoinResourcePath(folder, name, ending);
+        CFileBuf file;
+        if (!file.Open(path.c_str(), openFlags | kFileRead))
+            continue;
+        const int32_t size = file.GetSize();
+        if (size <= 0)
+            return false;
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        if (file.Read(bytes.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size))
+            return false;
+        return LoadTgaIntoFrame(picture, bytes.data(), bytes.size(), path.c_str(), nullptr, 32) &&
+               picture.GetPixels() != nullptr && picture.GetBitsPerPixel() == 32;
+    }
+    return false;
+}
+
+// A sheet that is missing or does not read is only a lost cache entry: it is made again from the
+// source picture, and the frame is read from the new sheet so it matches what later loads will see.
+// The frame is read even when the sheet cannot be saved.
+bool RebuildSheet(CFrame& frame, const char* folder, const char* name, const char* sheet, uint32_t openFlags)
+{
+    CFrame picture;
+    if (!ReadSourcePicture(picture, folder, name, openFlags))
+        return false;
+    CFileBuf memory;
+    if (!OpenMemoryFile(memory))
+        return false;
+    memory.WriteU32(static_cast<uint32_t>(picture.GetX()));
+    memory.WriteU32(static_cast<uint32_t>(picture.GetY()));
+    if (!picture.WriteFrameSheet(memory, 100, true) || !memory.Seek(0) || !ReadSheetInto(frame, memory))
+        return false;
+    (void)CopyMemoryFileToPath(memory, sheet, openFlags | kFileMakeFolders);
+    return true;
 }
 
 }  // namespace
@@ -138,11 +189,12 @@ bool CFrame::LoadByName(const char* folder, const char* name, LoadFilterChain* f
     CFileBuf source;
     bool read = false;
     if (source.Open(sheet.c_str(), openFlags | kFileRead)) {
-        int32_t x = static_cast<int32_t>(source.ReadU32());
-        int32_t y = static_cast<int32_t>(source.ReadU32());
-        read = ReadFrameSheet(source);
-        SetPosition(x, y);
+        read = ReadSheetInto(*this, source);
         source.Close();
+    }
+    if (!read && RebuildSheet(*this, folder, name, sheet.c_str(), openFlags)) {
+        read = true;
+        sheetTime = VfsGetFileTime(sheet.c_str(), openFlags, kFileTimeWrite);
     }
     if (!read) {
         FreePixels();

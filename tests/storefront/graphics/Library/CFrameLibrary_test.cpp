@@ -1,10 +1,17 @@
 // The frame library: entries named by image files or by compiled sheets, frames from their sheets.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "storefront/blit/NormalRegistry.h"
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/CStandAloneFrame.h"
@@ -136,4 +143,122 @@ TEST(FrameLibrary, PreviewHandlesResolveOnceAndKeepTheNoneEntryEmpty)
     EXPECT_NE(target.GetPixel(2 - bounds.x1, 2 - bounds.y1), 0u);
     CFrameItemCursor past(&source, 9);
     EXPECT_NE(past.GetFrame(), nullptr) << "a bad index is entry 0's object, not the none rule";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a loaded frame shows: its size, depth, place and pixel bytes.
+struct Shown {
+    uint32_t width = 0, height = 0, bits = 0;
+    int32_t x = 0, y = 0;
+    std::vector<uint8_t> pixels;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown LoadThroughLibrary(const std::string& folder, const char* name)
+{
+    CFrameLibrary library;
+    library.SetLocation(nullptr, folder.c_str(), 0);
+    const CFrame* frame = library.GetFrameByName(name);
+    Shown shown;
+    if (frame == nullptr || frame->GetPixels() == nullptr)
+        return shown;
+    shown = {frame->GetWidth(), frame->GetHeight(), frame->GetBitsPerPixel(), frame->GetX(), frame->GetY(), {}};
+    // The library's frames may be run-length coded: they are compared as drawn.
+    CFrame drawn;
+    drawn.Create(frame->GetWidth(), frame->GetHeight(), 32);
+    Rect from, to{0, 0, static_cast<int32_t>(frame->GetWidth()), static_cast<int32_t>(frame->GetHeight())};
+    frame->GetRect(from);
+    if (drawn.GetPixels() != nullptr && drawn.Blit(frame, from, to, &NormalRegistry::Instance()))
+        shown.pixels.assign(drawn.GetPixels(), drawn.GetPixels() + static_cast<size_t>(drawn.GetPitch()) * drawn.GetHeight() * 4);
+    return shown;
+}
+
+std::string FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A source picture and the sheet compiled from it, laid out as the library folder has them.
+void WriteSourceAndSheet(const std::string& folder, const char* name)
+{
+    fs::create_directories(folder);
+    fs::create_directories("Cache/" + folder);
+    CFrame picture;
+    picture.Create(23, 17, 32);
+    for (uint32_t i = 0; i < 23 * 17; ++i) {
+        uint8_t* p = picture.GetPixels() + i * 4;
+        p[0] = static_cast<uint8_t>(i * 5);
+        p[1] = static_cast<uint8_t>((i / 23) * 13);
+        p[2] = static_cast<uint8_t>(250 - i % 23 * 7);
+        p[3] = 255;
+    }
+    ASSERT_TRUE(picture.SaveTga((folder + "/" + name + ".tga").c_str(), kFileVerbatim));
+    CFileBuf sheet;
+    ASSERT_TRUE(sheet.Open(("Cache/" + folder + "/" + name + ".Frame").c_str(), kFileCreate | kFileWrite | kFileVerbatim));
+    sheet.WriteU32(0);
+    sheet.WriteU32(0);
+    ASSERT_TRUE(picture.WriteFrameSheet(sheet, 92, true));
+}
+
+}  // namespace
+
+TEST(FrameLibrary, ASheetThatIsGoneOrDoesNotReadIsMadeAgainFromItsSourcePicture)
+{
+    DisplayDepth depth(32);
+    const fs::path outside = fs::absolute("FrameLibOutsideFile.txt");
+    PutBytes(outside, "not a sheet");
+    struct Case {
+        const char* what;
+        void (*damage)(const fs::path& sheet, const fs::path& outside);
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path& sheet, const fs::path&) { fs::remove(sheet); }},
+        {"cut short",
+         [](const fs::path& sheet, const fs::path&) { fs::resize_file(sheet, fs::file_size(sheet) / 2); }},
+        {"header damaged",
+         [](const fs::path& sheet, const fs::path&) {
+             std::string bytes = FileBytes(sheet);
+             std::memset(bytes.data(), 0xFF, 16);
+             PutBytes(sheet, bytes);
+         }},
+        {"emptied", [](const fs::path& sheet, const fs::path&) { PutBytes(sheet, ""); }},
+        {"a named pipe",
+         [](const fs::path& sheet, const fs::path&) {
+             fs::remove(sheet);
+             ASSERT_EQ(::mkfifo(sheet.c_str(), 0600), 0);
+         }},
+        {"a link to a file outside",
+         [](const fs::path& sheet, const fs::path& outside) {
+             fs::remove(sheet);
+             fs::create_symlink(outside, sheet);
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "FrameLibRebuilt" + std::to_string(n++);
+        WriteSourceAndSheet(folder, "Back");
+        const Shown fresh = LoadThroughLibrary(folder, "Back");
+        ASSERT_EQ(fresh.width, 23u);
+        ASSERT_EQ(fresh.bits, 32u);
+        ASSERT_EQ(fresh.pixels.size(), 23u * 17u * 4u);
+        const fs::path sheet = "Cache/" + folder + "/Back.Frame";
+        c.damage(sheet, outside);
+        // As on the first start after the damage: no compiled copy made from the good sheet is left.
+        fs::remove("Cache/" + folder + "/Back.frm32");
+        EXPECT_TRUE(LoadThroughLibrary(folder, "Back") == fresh) << "the frame reads as from a fresh cache";
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(sheet))) << "the sheet is made again as a regular file";
+        fs::remove("Cache/" + folder + "/Back.frm32");
+        EXPECT_TRUE(LoadThroughLibrary(folder, "Back") == fresh) << "the sheet made again reads as the old one";
+    }
+    EXPECT_EQ(FileBytes(outside), "not a sheet") << "a link's target is never written through";
 }
