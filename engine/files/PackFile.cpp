@@ -91,6 +91,7 @@ bool readDirectory(std::FILE* file, uint64_t fileSize, std::vector<Entry>& out, 
         return false;
     }
     out.reserve(count);
+    uLong directoryCrc = ::crc32(::crc32(0L, Z_NULL, 0), header + 8, 4);
     for (uint32_t i = 0; i < count; ++i) {
         unsigned char raw[kEntrySize];
         if (std::fread(raw, 1, kEntrySize, file) != kEntrySize) {
@@ -98,6 +99,7 @@ bool readDirectory(std::FILE* file, uint64_t fileSize, std::vector<Entry>& out, 
             out.clear();
             return false;
         }
+        directoryCrc = ::crc32(directoryCrc, raw, kEntrySize);
         const void* zero = std::memchr(raw, 0, kNameBytes);
         if (!zero) {
             why = "entry " + std::to_string(i) + " has a name without its ending zero";
@@ -119,6 +121,13 @@ bool readDirectory(std::FILE* file, uint64_t fileSize, std::vector<Entry>& out, 
             continue;
         }
         out.push_back(std::move(e));
+    }
+    // Checked last, so a directory that does not even parse is told by its first bad field.
+    if (static_cast<uint32_t>(directoryCrc) != readU32(header + kDirectoryCrcAt)) {
+        why = "directory does not match its CRC-32";
+        out.clear();
+        if (dropped) dropped->clear();
+        return false;
     }
     return true;
 }
@@ -165,20 +174,20 @@ bool writePack(const std::string& packPath, const std::vector<Source>& sources, 
     }
     // The directory is written twice: first to make room, then with the CRCs the copies found.
     const auto writeDirectory = [&](const std::vector<uint32_t>& crcs) {
-        unsigned char header[kHeaderSize] = {};
-        putU32(header + 8, static_cast<uint32_t>(sources.size()));
-        bool written = std::fseek(out, 0, SEEK_SET) == 0 && writeAll(out, header, sizeof header);
+        std::vector<unsigned char> bytes(kHeaderSize + static_cast<size_t>(kEntrySize) * sources.size(), 0);
+        putU32(bytes.data() + 8, static_cast<uint32_t>(sources.size()));
         uint32_t dataOffset = kHeaderSize + kEntrySize * static_cast<uint32_t>(sources.size());
-        for (size_t i = 0; written && i < sources.size(); ++i) {
-            unsigned char raw[kEntrySize] = {};
+        for (size_t i = 0; i < sources.size(); ++i) {
+            unsigned char* raw = bytes.data() + kHeaderSize + kEntrySize * i;
             std::memcpy(raw, sources[i].name.data(), sources[i].name.size());
             putU32(raw + 256, dataOffset);
             putU32(raw + 260, crcs[i]);
             putU32(raw + 264, lengths[i]);
-            written = writeAll(out, raw, sizeof raw);
             dataOffset += lengths[i];
         }
-        return written;
+        const uLong directoryCrc = ::crc32(::crc32(0L, Z_NULL, 0), bytes.data() + 8, static_cast<uInt>(bytes.size() - 8));
+        putU32(bytes.data() + kDirectoryCrcAt, static_cast<uint32_t>(directoryCrc));
+        return std::fseek(out, 0, SEEK_SET) == 0 && writeAll(out, bytes.data(), bytes.size());
     };
     std::vector<uint32_t> crcs(sources.size(), 0);
     bool ok = writeDirectory(crcs);

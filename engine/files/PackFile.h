@@ -1,5 +1,5 @@
 // The ".apk" pack layout: a 12-byte header, a directory of 272-byte entries and the entry data
-// stored as is, each entry carrying the CRC-32 of its data. Shared by the engine's reader and the
+// stored as is, each entry carrying the CRC-32 of its data and the header that of the directory. Shared by the engine's reader and the
 // pack builder, so it needs nothing else of the engine.
 #pragma once
 
@@ -10,7 +10,11 @@
 
 namespace pack {
 
-constexpr uint32_t kHeaderSize = 12;     // two words nobody reads, then the entry count
+constexpr uint32_t kHeaderSize = 12;     // a word nobody reads, the directory's CRC-32, the entry count
+// The header's word at 4 holds zlib's CRC-32 of the entry count (bytes 8 to 11) and of every
+// directory entry whole, so a damaged name, offset or length is found when the pack is mounted:
+// the entries' own CRCs cover only their data.
+constexpr uint32_t kDirectoryCrcAt = 4;
 constexpr uint32_t kEntrySize = 272;
 constexpr uint32_t kNameBytes = 256;     // at most 255 characters and the ending zero
 constexpr uint32_t kMaxNameChars = kNameBytes - 1;
@@ -25,7 +29,8 @@ struct Entry {
 };
 
 // Reads the directory of a pack from `file` (positioned anywhere; `fileSize` bytes long) and checks
-// every field against the bytes the file really has. On a fault answers false and sets `why` to a
+// every field against the bytes the file really has, and the directory against its CRC-32. On a
+// fault answers false and sets `why` to a
 // short reason; `out` is then empty. Entries whose names would leave their folder are dropped
 // (named in `dropped`), not fatal: the rest of the pack stays usable.
 bool readDirectory(std::FILE* file, uint64_t fileSize, std::vector<Entry>& out, std::string& why,

@@ -34,6 +34,10 @@ uint32_t u32At(const std::string& bytes, size_t at) {
            (static_cast<uint8_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24);
 }
 
+void putU32At(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
 bool readPack(const std::string& path, std::vector<pack::Entry>& entries, std::string& why,
               std::vector<std::string>* dropped = nullptr) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -56,6 +60,12 @@ protected:
         reports::setDebugSink(nullptr);
         ScratchFolderTest::TearDown();
     }
+    // Stores the CRC-32 of the pack's count and directory in its header, as the builder does.
+    static void resealDirectory(const std::string& path) {
+        std::string bytes = readFile(path);
+        putU32At(bytes, 4, crcOf(bytes.substr(8, 4 + static_cast<size_t>(u32At(bytes, 8)) * 272)));
+        writeFile(path, bytes);
+    }
 };
 
 TEST_F(PackTest, BuilderWritesTheLayoutFieldByField) {
@@ -73,6 +83,7 @@ TEST_F(PackTest, BuilderWritesTheLayoutFieldByField) {
     EXPECT_EQ(u32At(bytes, e0 + 260), crcOf("hello"));
     EXPECT_EQ(u32At(bytes, e1 + 260), crcOf("xy"));
     EXPECT_EQ(bytes.substr(12 + 2 * 272), "helloxy");
+    EXPECT_EQ(u32At(bytes, 4), crcOf(bytes.substr(8, 4 + 2 * 272)));
     EXPECT_FALSE(std::filesystem::exists("p.apk.tmp"));
 
     std::vector<pack::Entry> entries;
@@ -171,6 +182,54 @@ TEST_F(PackTest, DamagedPacksAreRejectedWithAReason) {
     }
 }
 
+// The entries' CRCs cover only their data: damage to the directory itself (names, offsets, lengths,
+// the count) inside a layout that still parses is found by the directory's CRC-32 when the pack is
+// checked or mounted, and the pack is refused whole.
+TEST_F(PackTest, DamagedDirectoryIsRefusedWhenMounted) {
+    const size_t e1 = 12 + 272;
+    const struct {
+        const char* label;
+        std::function<void(std::string&)> spoil;
+        bool accepted;
+    } cases[] = {
+        {"whole", [](std::string&) {}, true},
+        {"name bytes overwritten", [&](std::string& b) { b.replace(e1 + 2, 4, "\xff\xff\xff\xff"); }, false},
+        {"a name's letter changed", [&](std::string& b) { b[e1 + 7] = 'c'; }, false},
+        {"offset word moved within the file", [&](std::string& b) { putU32At(b, e1 + 256, u32At(b, e1 + 256) - 1); }, false},
+        {"length word shortened", [&](std::string& b) { putU32At(b, e1 + 264, 1); }, false},
+        {"entry count lowered", [](std::string& b) { putU32At(b, 8, 1); }, false},
+        {"the directory's CRC word overwritten", [](std::string& b) { b[5] = static_cast<char>(b[5] ^ 0x40); }, false},
+        {"the word nobody reads overwritten", [](std::string& b) { putU32At(b, 0, 0xffffffffu); }, true},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove("Pelmo0.apk");
+        makePack("Pelmo0.apk", {{"Pelmo/a.txt", "first entry"}, {"Pelmo/b.txt", "second entry"}});
+        std::string bytes = readFile("Pelmo0.apk");
+        c.spoil(bytes);
+        writeFile("Pelmo0.apk", bytes);
+        std::vector<pack::Entry> entries;
+        std::string why;
+        EXPECT_EQ(readPack("Pelmo0.apk", entries, why), c.accepted) << c.label;
+        std::string checkWhy;
+        EXPECT_EQ(PackSet::check("Pelmo0.apk", checkWhy), c.accepted) << c.label;
+        g_debugLines.clear();
+        PackSet packs;
+        packs.mount("Pelmo");
+        if (c.accepted) {
+            EXPECT_EQ(entries.size(), 2u) << c.label;
+            EXPECT_EQ(packs.packCount(), 1) << c.label;
+            continue;
+        }
+        EXPECT_EQ(why, "directory does not match its CRC-32") << c.label;
+        EXPECT_TRUE(entries.empty()) << c.label;
+        EXPECT_EQ(checkWhy, "is damaged: directory does not match its CRC-32") << c.label;
+        EXPECT_EQ(packs.packCount(), 0) << c.label;
+        ASSERT_EQ(g_debugLines.size(), 1u) << c.label;
+        EXPECT_NE(g_debugLines[0].find("Pack Pelmo0.apk rejected: directory does not match its CRC-32"), std::string::npos)
+            << g_debugLines[0];
+    }
+}
+
 TEST_F(PackTest, EntryLeavingItsFolderIsDroppedAndTheRestKept) {
     std::vector<pack::Entry> entries;
     std::vector<std::string> dropped;
@@ -241,7 +300,9 @@ TEST_F(PackTest, DamagedEntriesAreToldAndNeverServed) {
         {"whole", [] {}, [] {}, nullptr},
         {"a byte of the data overwritten", [&] { overwrite(dataB + 3, "X"); }, [] {}, "entry Pelmo/b.txt does not match its CRC-32"},
         {"overwritten while mounted", [] {}, [&] { overwrite(dataB, "streaks"); }, "entry Pelmo/b.txt does not match its CRC-32"},
-        {"the CRC word overwritten", [&] { overwrite(12 + 272 + 260, "\x01"); }, [] {}, "entry Pelmo/b.txt does not match its CRC-32"},
+        // The directory's own CRC-32 made to agree again, as a builder that got an entry's CRC wrong would.
+        {"the CRC word overwritten", [&] { overwrite(12 + 272 + 260, "\x01"); resealDirectory("Pelmo0.apk"); }, [] {},
+         "entry Pelmo/b.txt does not match its CRC-32"},
         {"cut short while mounted", [] {}, [&] { ASSERT_EQ(::truncate("Pelmo0.apk", static_cast<off_t>(dataB + 4)), 0); },
          "entry Pelmo/b.txt is cut short"},
     };

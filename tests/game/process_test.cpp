@@ -194,12 +194,20 @@ std::string withEntriesDamaged(std::string pack) {
     return pack;
 }
 
+// The pack with `count` bytes of 0xFF written over it at `at`, as a damaged disk block would leave it.
+std::string withBytesSpoiled(std::string pack, size_t at, size_t count) {
+    pack.replace(at, count, std::string(count, '\xff'));
+    return pack;
+}
+
 // The shipped layout with its one data pack gone or damaged: one error box that names the pack and
 // its fault, and a failed exit instead of a black window (or streaked pictures) that runs on.
 TEST_F(PelmoProcess, AMissingOrDamagedDataPackIsNamedAndTheGameFails) {
     const std::string pack = run_ + "/Pelmo0.apk";
     const std::string whole = readText(pack);
     ASSERT_GT(whole.size(), 1000u);
+    // The directory damage below lands inside the directory, which starts at 12 and ends here.
+    ASSERT_GT(12 + 272 * static_cast<size_t>(static_cast<uint8_t>(whole[8]) | static_cast<uint8_t>(whole[9]) << 8), 4096u + 64);
     const struct {
         const char* name;
         std::string bytes;  // written over the pack; empty: the pack is removed
@@ -210,6 +218,10 @@ TEST_F(PelmoProcess, AMissingOrDamagedDataPackIsNamedAndTheGameFails) {
         {"cut to its first bytes", whole.substr(0, 10), "is damaged"},
         {"a zip archive", std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + std::string(200, 'z'), "is damaged"},
         {"bytes overwritten inside its entries", withEntriesDamaged(whole), "is damaged: entry Pelmo/"},
+        {"entry names overwritten in its directory", withBytesSpoiled(whole, 300, 64),
+         "is damaged: directory does not match its CRC-32"},
+        {"a later part of its directory overwritten", withBytesSpoiled(whole, 4096, 64),
+         "is damaged: directory does not match its CRC-32"},
     };
     for (const auto& c : cases) {
         fs::remove(pack);
