@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "storefront/blit/NormalRegistry.h"
 #include "storefront/core/files/CFileBuf.h"
@@ -67,16 +66,10 @@ bool ReadSourcePicture(CFrame& picture, const char* folder, const char* name, ui
 {
     for (const char* ending : {".tga", ".TGA"}) {
         const CRefString path = JoinResourcePath(folder, name, ending);
-        CFileBuf file;
-        if (!file.Open(path.c_str(), openFlags | kFileRead))
+        size_t length = 0;
+        if (!ReadWholeFile(path.c_str(), openFlags, length))
             continue;
-        const int32_t size = file.GetSize();
-        if (size <= 0)
-            return false;
-        std::vector<uint8_t> bytes(static_cast<size_t>(size));
-        if (file.Read(bytes.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size))
-            return false;
-        return LoadTgaIntoFrame(picture, bytes.data(), bytes.size(), path.c_str(), nullptr, 32) &&
+        return LoadTgaIntoFrame(picture, s_tgaBuffer, length, path.c_str(), nullptr, 32) &&
                picture.GetPixels() != nullptr && picture.GetBitsPerPixel() == 32;
     }
     return false;
