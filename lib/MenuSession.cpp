@@ -4,8 +4,8 @@
 #include "api/OmbriskApi.h"
 #include "lib/om_apifunctions.h"
 #include "platform/Clock.h"
-#include "platform/StopSignals.h"
-#include "platform/TraceMarks.h"
+#include "platform/process/StopSignals.h"
+#include "platform/process/TraceMarks.h"
 #include "platform/Window.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "lib/UpdateFiles.h"
 #include "lib/UpdateInstall.h"
-#include "platform/ElfCheck.h"
+#include "platform/libs/ElfCheck.h"
 #include "platform/Path.h"
 
 namespace ombinding {

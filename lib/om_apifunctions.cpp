@@ -6,7 +6,7 @@
 
 #include "lib/BindingState.h"
 #include "platform/MessageBox.h"
-#include "platform/Module.h"
+#include "platform/libs/Module.h"
 
 namespace ombinding {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/Backend.h"
-#include "platform/StopSignals.h"
+#include "platform/process/StopSignals.h"
 
 namespace platform {
 namespace {

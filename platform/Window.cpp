@@ -12,8 +12,8 @@
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/Pointer.h"
-#include "platform/StopSignals.h"
-#include "platform/TraceMarks.h"
+#include "platform/process/StopSignals.h"
+#include "platform/process/TraceMarks.h"
 
 struct PlatformWindow {
     platform::WindowState state;

@@ -16,7 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
-#include "platform/StartupMarks.h"
+#include "platform/process/StartupMarks.h"
 #include "platform/Window.h"
 
 namespace {

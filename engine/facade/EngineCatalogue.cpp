@@ -5,7 +5,7 @@
 
 #include "api/OmbriskApi.h"
 #include "lib/MenuSession.h"
-#include "platform/TraceMarks.h"
+#include "platform/process/TraceMarks.h"
 
 namespace {
 

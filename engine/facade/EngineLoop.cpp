@@ -9,7 +9,7 @@
 #include "engine/facade/FramerateLimit.h"
 #include "engine/raster/Raster.h"
 #include "platform/Clock.h"
-#include "platform/StartupMarks.h"
+#include "platform/process/StartupMarks.h"
 #include "platform/Window.h"
 
 namespace {

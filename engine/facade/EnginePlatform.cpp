@@ -7,10 +7,10 @@
 #include "platform/Backends.h"
 #include "platform/Clock.h"
 #include "platform/HeapTuning.h"
-#include "platform/Module.h"
+#include "platform/libs/Module.h"
 #include "platform/Random.h"
-#include "platform/StartupMarks.h"
-#include "platform/StopSignals.h"
+#include "platform/process/StartupMarks.h"
+#include "platform/process/StopSignals.h"
 
 bool Engine::startPlatform(const char* backend) {
     // The program's entry comes here first: the loader's work is done.

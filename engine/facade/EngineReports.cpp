@@ -8,7 +8,7 @@
 #include "engine/base/Reports.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "platform/StopSignals.h"
+#include "platform/process/StopSignals.h"
 #include "platform/Window.h"
 
 namespace {

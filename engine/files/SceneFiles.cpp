@@ -4,7 +4,7 @@
 #include "engine/files/FileState.h"
 #include "engine/files/ResFile.h"
 #include "platform/Path.h"
-#include "platform/StopSignals.h"
+#include "platform/process/StopSignals.h"
 
 bool readTypedResource(FileState* files, const char* shortName, ResourceKind kind, const char* name, std::vector<uint8_t>& out,
                        std::string& path) {

@@ -1,7 +1,7 @@
 // Binding libcurl's functions by name with dlopen and dlsym.
 #include "platform/curl/CurlApi.h"
 
-#include "platform/SystemLibrary.h"
+#include "platform/libs/SystemLibrary.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "platform/SystemLibrary.h"
+#include "platform/libs/SystemLibrary.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/SystemLibrary.h"
+#include "platform/libs/SystemLibrary.h"
 
 namespace platform {
 namespace {

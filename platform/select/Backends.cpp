@@ -1,6 +1,6 @@
 // The backend table and the start-up choice.
 #include "platform/Backends.h"
-#include "platform/StopSignals.h"
+#include "platform/process/StopSignals.h"
 
 #include "platform/audio/AudioBackends.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/Module.h"
+#include "platform/libs/Module.h"
 #include "storefront/core/text/CLocalizedString.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CObject.h"

@@ -23,7 +23,7 @@
 #include "files_test_support.h"
 #include "platform/Backends.h"
 #include "platform/headless/HeadlessBackend.h"
-#include "platform/StopSignals.h"
+#include "platform/process/StopSignals.h"
 #include "tests/FifoOpenWatch.h"
 
 namespace {

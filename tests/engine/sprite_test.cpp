@@ -6,7 +6,7 @@
 #include "engine/scene/Image.h"
 #include "engine/facade/EngineState.h"
 #include "engine/scene/Sprite.h"
-#include "platform/StopSignals.h"
+#include "platform/process/StopSignals.h"
 #include "scene_support.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "engine_spine_helpers.h"
 #include "platform/Backends.h"
 #include "platform/MessageBox.h"
-#include "platform/StopSignals.h"
+#include "platform/process/StopSignals.h"
 #include "platform/Window.h"
 
 namespace {

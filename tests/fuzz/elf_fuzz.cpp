@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ElfCheck.h"
+#include "platform/libs/ElfCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

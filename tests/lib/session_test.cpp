@@ -12,7 +12,7 @@
 #include "api/OmbriskApi.h"
 #include "lib/om_apifunctions.h"
 #include "platform/Backend.h"
-#include "platform/StopSignals.h"
+#include "platform/process/StopSignals.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "tests/lib/SessionFixture.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Backends.h"
-#include "platform/StopSignals.h"
+#include "platform/process/StopSignals.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessBackend.h"
 

@@ -10,7 +10,7 @@
 #include "game/board/BoardProjection.h"
 #include "game/board/MirrorSprite.h"
 #include "game/board/PathArrows.h"
-#include "platform/StopSignals.h"
+#include "platform/process/StopSignals.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "game/app/GameStartup.h"
 #include "game/level/Progress.h"
 #include "game/screens/ScreenFixture.h"
-#include "platform/StopSignals.h"
+#include "platform/process/StopSignals.h"
 
 namespace {
 std::unique_ptr<PlayScreen> recordingPlay(RecordingPlayScreen** out) {

@@ -16,7 +16,7 @@
 #include "game/screens/PlayScreen.h"
 #include "game/screens/ScoreboardScreen.h"
 #include "game/screens/SplashScreen.h"
-#include "platform/StopSignals.h"
+#include "platform/process/StopSignals.h"
 #include "tests/game/effects/DataEngine.h"
 
 namespace {

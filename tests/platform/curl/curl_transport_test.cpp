@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/cut_library.h"
+#include "platform/libs/cut_library.h"
 #include "platform/HttpTransport.h"
 #include "platform/curl/CurlApi.h"
 

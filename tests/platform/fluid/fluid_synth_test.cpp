@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/cut_library.h"
+#include "platform/libs/cut_library.h"
 #include "platform/audio/audio_fixtures.h"
 #include "platform/fluid/FluidApi.h"
 #include "platform/fluid/FluidMidiSynth.h"

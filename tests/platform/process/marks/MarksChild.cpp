@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/StartupMarks.h"
-#include "platform/SystemLibrary.h"
-#include "platform/TraceMarks.h"
+#include "platform/process/StartupMarks.h"
+#include "platform/libs/SystemLibrary.h"
+#include "platform/process/TraceMarks.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The start-up and stop marks: each descriptor is read from the environment once, used only when it
 // is a pipe, and let go after its last mark so the watcher's pipe sees its end.
-#include "platform/StartupMarks.h"
+#include "platform/process/StartupMarks.h"
 
 #include <poll.h>
 #include <pthread.h>

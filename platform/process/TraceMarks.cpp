@@ -1,5 +1,5 @@
 // The trace marks: one line per mark, written whole so that marks never interleave with other output.
-#include "platform/TraceMarks.h"
+#include "platform/process/TraceMarks.h"
 
 #include <unistd.h>
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/SystemLibrary.h"
+#include "platform/libs/SystemLibrary.h"
 
 namespace fixtures {
 

@@ -16,8 +16,8 @@
 #include <vector>
 #include <string>
 
-#include "platform/cut_library.h"
-#include "platform/SystemLibrary.h"
+#include "platform/libs/cut_library.h"
+#include "platform/libs/SystemLibrary.h"
 #include "platform/curl/CurlApi.h"
 #include "platform/fluid/FluidApi.h"
 

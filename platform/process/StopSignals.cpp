@@ -1,5 +1,5 @@
 // The stop-signal handlers: async-signal-safe, they note the request and count it, nothing else.
-#include "platform/StopSignals.h"
+#include "platform/process/StopSignals.h"
 
 #include <csignal>
 

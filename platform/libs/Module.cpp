@@ -1,5 +1,5 @@
 // dlopen-based module loading. RTLD_LOCAL keeps each library's symbols to itself.
-#include "platform/Module.h"
+#include "platform/libs/Module.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <climits>
 #include <string>
 
-#include "platform/ElfCheck.h"
+#include "platform/libs/ElfCheck.h"
 #include "platform/Path.h"
 
 namespace {

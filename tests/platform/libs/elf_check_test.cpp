@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ElfCheck.h"
-#include "platform/Module.h"
+#include "platform/libs/ElfCheck.h"
+#include "platform/libs/Module.h"
 #include "tests/FifoOpenWatch.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Installed libraries opened with dlopen and their functions found with dlsym, each file checked
 // whole before the loader maps it.
-#include "platform/SystemLibrary.h"
+#include "platform/libs/SystemLibrary.h"
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/ElfCheck.h"
+#include "platform/libs/ElfCheck.h"
 #include "platform/RegularFile.h"
 
 namespace platform {

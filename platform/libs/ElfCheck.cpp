@@ -1,5 +1,5 @@
 // Checks an ELF shared object's headers and segment bounds against the file's real length.
-#include "platform/ElfCheck.h"
+#include "platform/libs/ElfCheck.h"
 
 #include <elf.h>
 
