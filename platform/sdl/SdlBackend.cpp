@@ -67,7 +67,8 @@ public:
         // Stop signals are the platform layer's (they end the run in order with every backend).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        applySdlIdentityHints();
+        applySdlAppNameHints();
+        applySdlWindowClass();
         const char* asked = std::getenv("SDL_VIDEODRIVER");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "platform: SDL video did not start: %s\n", SDL_GetError());

@@ -1,27 +1,31 @@
-// The program's identity handed to SDL: hints for the window class and the application name, and
-// the window icon from the pixels the program set.
+// The program's identity handed to SDL: the application name as hints, the window class through
+// the environment SDL reads it from, and the window icon from the pixels the program set.
 #include "platform/sdl/SdlIdentity.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/AppIdentity.h"
 
 namespace platform {
 
-void applySdlIdentityHints() {
+void applySdlAppNameHints() {
     const AppIdentity& id = appIdentity();
-    // Hints at normal priority yield to the environment variables of the same names.
-    if (!id.name.empty()) {
-        // The sound server's list of streams and the session's screen-saver inhibitors.
-        SDL_SetHint(SDL_HINT_APP_NAME, id.name.c_str());
-        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, id.name.c_str());
-    }
-    if (!id.windowClass.empty()) {
-        // SDL 2 takes the X11 WM_CLASS (both halves) and the Wayland app id from these, read when
-        // its video starts; without them it would take the program's file name.
-        SDL_SetHint("SDL_VIDEO_X11_WMCLASS", id.windowClass.c_str());
-        SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", id.windowClass.c_str());
-    }
+    if (id.name.empty()) return;
+    // The sound server's list of streams and the session's screen-saver inhibitors. Hints at
+    // normal priority yield to environment variables of the same names.
+    SDL_SetHint(SDL_HINT_APP_NAME, id.name.c_str());
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, id.name.c_str());
+}
+
+void applySdlWindowClass() {
+    const AppIdentity& id = appIdentity();
+    if (id.windowClass.empty()) return;
+    // SDL 2 takes the X11 WM_CLASS (both halves) and the Wayland app id from these variables when
+    // its video starts, and (up to 2.26 at least) from the environment only, not from a hint;
+    // without them it takes the program's file name. A variable the player set is kept.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", id.windowClass.c_str(), 0);
+    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", id.windowClass.c_str(), 0);
 }
 
 void setSdlWindowIcon(SDL_Window* window) {

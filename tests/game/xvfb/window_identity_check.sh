@@ -47,7 +47,7 @@ theme=$HICOLOR/${width}x${height}/apps/$ID.png
 [ "$(wc -l <icon.words)" -eq $((2 + width * height)) ] || fail "the icon's words do not match its size"
 # The theme icon's pixels as the same words, for a byte-for-byte comparison.
 convert "$theme" -depth 8 rgba:- | od -An -v -tu1 -w4 |
-  awk '{ printf "%d\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }' >theme.words
+  awk '{ printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }' >theme.words
 tail -n +3 icon.words | cmp -s - theme.words || fail "the window's icon is not the theme's ${width}x${height} icon"
 
 stop_game

@@ -32,11 +32,13 @@ TEST_F(SdlIdentity, SoundServerAndWindowSystemAreToldTheProgramsNameAndClass) {
     id.name = "Pelmo Glorpers";
     id.windowClass = "net.example.game";
     platform::setAppIdentity(id);
-    platform::applySdlIdentityHints();
+    platform::applySdlAppNameHints();
+    platform::applySdlWindowClass();
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME), "Pelmo Glorpers");
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_APP_NAME), "Pelmo Glorpers");
-    EXPECT_STREQ(SDL_GetHint("SDL_VIDEO_X11_WMCLASS"), "net.example.game");
-    EXPECT_STREQ(SDL_GetHint("SDL_VIDEO_WAYLAND_WMCLASS"), "net.example.game");
+    // SDL 2.26 reads the class from the environment alone.
+    EXPECT_STREQ(std::getenv("SDL_VIDEO_X11_WMCLASS"), "net.example.game");
+    EXPECT_STREQ(std::getenv("SDL_VIDEO_WAYLAND_WMCLASS"), "net.example.game");
 }
 
 TEST_F(SdlIdentity, PlayersOwnVariablesWin) {
@@ -46,14 +48,19 @@ TEST_F(SdlIdentity, PlayersOwnVariablesWin) {
     id.name = "Pelmo Glorpers";
     id.windowClass = "net.example.game";
     platform::setAppIdentity(id);
-    platform::applySdlIdentityHints();
+    platform::applySdlAppNameHints();
+    platform::applySdlWindowClass();
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME), "My mixer name");
-    EXPECT_STREQ(SDL_GetHint("SDL_VIDEO_X11_WMCLASS"), "my-class");
+    EXPECT_STREQ(std::getenv("SDL_VIDEO_X11_WMCLASS"), "my-class");
 }
 
 TEST_F(SdlIdentity, NoIdentityLeavesSdlsOwnChoices) {
-    platform::applySdlIdentityHints();
-    for (const char* name : kHints) EXPECT_EQ(SDL_GetHint(name), nullptr) << name;
+    platform::applySdlAppNameHints();
+    platform::applySdlWindowClass();
+    for (const char* name : kHints) {
+        EXPECT_EQ(SDL_GetHint(name), nullptr) << name;
+        EXPECT_EQ(std::getenv(name), nullptr) << name;
+    }
 }
 
 }  // namespace
