@@ -26,12 +26,12 @@ set(CPACK_PACKAGE_VENDOR "The Pelmo developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${PELMO_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "action puzzle on a 9 x 9 board")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "action puzzle on a 9 x 9 board
- Click a square and your glorper walks there, eating the food on its way;
- longer walks through more food make bigger bites. Fill the score meter,
- then take the gold star before the clock runs out, while the Chomper
- chases the glorper and bites its points. A tutorial, configured levels,
- a random mode, bonuses, high scores, and a catalogue of more games.")
+# The long description; CPack puts the summary above it as the control file's first line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Click a square and your glorper walks there, eating the food on its way;
+longer walks through more food make bigger bites. Fill the score meter,
+then take the gold star before the clock runs out, while the Chomper
+chases the glorper and bites its points. A tutorial, configured levels,
+a random mode, bonuses, high scores, and a catalogue of more games.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
