@@ -20,7 +20,7 @@ public:
 
     bool open(Mixer& mixer) override {
         close();
-        // The sound server lists the stream by the program's name, also under the headless window backend.
+        // The sound server lists the stream by the program's name, under either window backend.
         applySdlAppNameHints();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::fprintf(stderr, "audio: SDL audio did not start: %s\n", SDL_GetError());

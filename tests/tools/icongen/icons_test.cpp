@@ -31,7 +31,8 @@ std::vector<uint8_t> readFile(const std::string& path) {
 }
 
 uint32_t be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           p[3];
 }
 
 // A PNG decoded as a desktop's reader would: chunks with their lengths and checksums, the header,
@@ -74,7 +75,8 @@ bool decodePng(const std::vector<uint8_t>& file, Png* png, std::string* why) {
     const size_t row = static_cast<size_t>(png->width) * 4 + 1;
     std::vector<uint8_t> raw(row * static_cast<size_t>(png->height));
     uLongf rawSize = static_cast<uLongf>(raw.size());
-    if (uncompress(raw.data(), &rawSize, packed.data(), static_cast<uLong>(packed.size())) != Z_OK || rawSize != raw.size())
+    const int inflated = uncompress(raw.data(), &rawSize, packed.data(), static_cast<uLong>(packed.size()));
+    if (inflated != Z_OK || rawSize != raw.size())
         return *why = "the image data does not inflate to the header's size", false;
     for (int y = 0; y < png->height; ++y) {
         const uint8_t* line = &raw[y * row];
