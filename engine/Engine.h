@@ -579,6 +579,10 @@ public:
     // working folder, seeds the random generator from the calendar clock, then starts the backend
     // (null: PELMO_BACKEND, else "sdl"). False when no backend could start.
     static bool startPlatform(const char* backend = nullptr);
+    // Before startPlatform: the name the sound server and the session list the program by, the
+    // window class its desktop entry matches, and its window icon (iconSide x iconSide pixels,
+    // 0xAARRGGBB with straight alpha, rows top down, kept by the caller for the whole run).
+    static void setProgramIdentity(const char* name, const char* windowClass, const uint32_t* icon, int iconSide);
     static void stopPlatform();
     // True once a stop signal (SIGTERM, SIGINT, SIGHUP) has come: the run is ending, and start-up
     // may leave the rest of its loading undone.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "platform/AppIdentity.h"
 #include "platform/Backends.h"
 #include "platform/Clock.h"
 #include "platform/HeapTuning.h"
@@ -22,6 +23,15 @@ bool Engine::startPlatform(const char* backend) {
         std::fprintf(stderr, "Pelmo: cannot work in the program's own folder; staying in the current one\n");
     platform::seedRandom(static_cast<uint32_t>(platform::clock().calendarSeconds()));
     return platform::startBackend(backend);
+}
+
+void Engine::setProgramIdentity(const char* name, const char* windowClass, const uint32_t* icon, int iconSide) {
+    platform::AppIdentity identity;
+    identity.name = name ? name : "";
+    identity.windowClass = windowClass ? windowClass : "";
+    identity.icon = icon;
+    identity.iconSide = icon ? iconSide : 0;
+    platform::setAppIdentity(identity);
 }
 
 void Engine::stopPlatform() { platform::stopBackend(); }

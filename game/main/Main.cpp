@@ -7,6 +7,7 @@
 #include "engine/base/Reports.h"
 #include "engine/files/GameData.h"
 #include "engine/files/ResFile.h"
+#include "game/main/WindowIcon.h"
 #include "lib/om_apifunctions.h"
 
 int gameMain();
@@ -41,6 +42,9 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 #endif
 
 int main() {
+    // The desktop entry's window class (the build's application id), so a desktop puts the window
+    // under the entry that started it.
+    Engine::setProgramIdentity(kApplicationName, PELMO_APP_ID, kWindowIcon, kWindowIconSide);
     if (!Engine::startPlatform()) {
         std::fprintf(stderr, "Pelmo: no video backend could start\n");
         return 255;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/audio/AudioBackends.h"
+#include "platform/sdl/SdlIdentity.h"
 
 namespace platform {
 namespace {
@@ -19,6 +20,8 @@ public:
 
     bool open(Mixer& mixer) override {
         close();
+        // The sound server lists the stream by the program's name, under either window backend.
+        applySdlAppNameHints();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::fprintf(stderr, "audio: SDL audio did not start: %s\n", SDL_GetError());
             return false;

@@ -13,6 +13,7 @@
 #include "platform/Window.h"
 #include "platform/WindowFit.h"
 #include "platform/sdl/SdlDesktop.h"
+#include "platform/sdl/SdlIdentity.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlPresent.h"
 #include "platform/sdl/SdlWindowData.h"
@@ -66,6 +67,8 @@ public:
         // Stop signals are the platform layer's (they end the run in order with every backend).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        applySdlAppNameHints();
+        applySdlWindowClass();
         const char* asked = std::getenv("SDL_VIDEODRIVER");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "platform: SDL video did not start: %s\n", SDL_GetError());
@@ -102,6 +105,7 @@ public:
             delete w;
             return false;
         }
+        setSdlWindowIcon(w->window);
         w->renderer = createSdlRenderer(w->window, state.width, state.height, display_, &w->vsync);
         w->presentation.softwareRendering = rendersInSoftware(w->renderer);
         // A library loaded into the process finds this window's handle from SDL's mouse focus.

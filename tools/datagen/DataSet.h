@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "PngWriter.h"
 
 namespace datagen {
 
@@ -63,6 +64,5 @@ private:
 // Numbers in text files: fixed, short and the same on every run.
 std::string num(double v);
 std::vector<uint8_t> encodeTga(const Canvas& picture);
-std::vector<uint8_t> encodePng(const Canvas& picture);
 
 }  // namespace datagen

@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev
   fonts-dejavu-core timgm6mb-soundfont
   xvfb xauth x11-utils xdotool imagemagick zip unzip openbox
+  desktop-file-utils appstream
 )
 
 missing=()
