@@ -4,6 +4,7 @@
 //                            pending, 0 otherwise.
 //   marks_child trace        writes one trace mark.
 //   marks_child locate NAME  prints the file the loader would map for the library NAME.
+//   marks_child bind NAME    opens the library NAME and prints "bound <file>", or why it could not.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/process/StartupMarks.h"
 #include "platform/libs/SystemLibrary.h"
@@ -50,6 +52,13 @@ int main(int argc, char** argv) {
     }
     if (argc >= 3 && std::strcmp(argv[1], "locate") == 0) {
         std::printf("%s\n", platform::locateSystemLibrary(argv[2]).c_str());
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "bind") == 0) {
+        std::string why;
+        void* handle = platform::openSystemLibrary(argv[2], &why);
+        if (handle) std::printf("bound %s\n", platform::locateSystemLibrary(argv[2]).c_str());
+        else std::printf("%s\n", why.c_str());
         return 0;
     }
     return 1;
