@@ -24,7 +24,11 @@ bool Engine::startPlatform(const char* backend) {
     return platform::startBackend(backend);
 }
 
-void Engine::stopPlatform() { platform::stopBackend(); }
+void Engine::stopPlatform() {
+    platform::stopBackend();
+    // The last of the program's own shutdown, whichever way the run ended.
+    platform::endMark();
+}
 
 bool Engine::stopSignalled() { return platform::stopSignalled(); }
 

@@ -3,6 +3,8 @@
 //                            'F'; exit 3 when a mark reached that pipe, 4 when a SIGPIPE is left
 //                            pending, 0 otherwise.
 //   marks_child trace        writes one trace mark.
+//   marks_child stop         marks the start and the end of a shutdown; exit 5 when the marks'
+//                            descriptor is still open after the end.
 //   marks_child locate NAME  prints the file the loader would map for the library NAME.
 //   marks_child bind NAME    opens the library NAME and prints "bound <file>", or why it could not.
 #include <fcntl.h>
@@ -46,6 +48,14 @@ int startup(int reopenAt) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "startup") == 0) return startup(argc >= 3 ? std::atoi(argv[2]) : -1);
+    if (argc >= 2 && std::strcmp(argv[1], "stop") == 0) {
+        platform::stopMark();
+        platform::endMark();
+        // Later marks of either kind go nowhere.
+        platform::stopMark();
+        platform::endMark();
+        return ::fcntl(900, F_GETFD) >= 0 ? 5 : 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "trace") == 0) {
         platform::traceMark("probe", 7);
         return 0;
