@@ -47,6 +47,7 @@ class EngineCommandHost;
 class Console;
 class SceneHost;
 struct EngineState;
+struct ScheduleRecord;
 
 // Services the start-up sequence builds, replaceable by tests (fake services record the order).
 struct EngineServices;
@@ -608,6 +609,7 @@ public:
     // Pieces of the loop that each area fills (called by update and render, in the loop's order).
     void advanceAnimations();              // anims: pre-pass, then every anim
     void deliverDueRecords(double now);    // scheduled records
+    void addScheduled(const ScheduleRecord& record);  // scheduled records: one line when full
     void shiftScheduled(double seconds);   // scheduled records: move every due time
     void reportAnimEvents();               // anims: finished and looped reports
     void pollMusic();                      // music

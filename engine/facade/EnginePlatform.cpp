@@ -34,7 +34,11 @@ void Engine::setProgramIdentity(const char* name, const char* windowClass, const
     platform::setAppIdentity(identity);
 }
 
-void Engine::stopPlatform() { platform::stopBackend(); }
+void Engine::stopPlatform() {
+    platform::stopBackend();
+    // The last of the program's own shutdown, whichever way the run ended.
+    platform::endMark();
+}
 
 bool Engine::stopSignalled() { return platform::stopSignalled(); }
 

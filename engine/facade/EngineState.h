@@ -86,6 +86,9 @@ struct EngineState {
     InputRoutes* inputRoutes_ = nullptr;
     // scheduled commands and messages
     Schedule schedule_;
+    // True from a record refused by a full schedule until the schedule has room again after an
+    // append: the line saying so is written once for a run of refusals, not once a record.
+    bool scheduleFullReported_ = false;
     // loading window
     LoadWindow loadWindow_;
     // Clock counter when the panel was last presented (kLoadPanelNotPresented: not since shown).

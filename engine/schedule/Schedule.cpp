@@ -25,21 +25,24 @@ ScheduleRecord ScheduleRecord::command(const FixedString& text, float delay, dou
 Schedule::~Schedule() { clear(); }
 
 void Schedule::resize(int32_t capacity) {
-    ScheduleRecord* items = capacity > 0 ? new ScheduleRecord[static_cast<size_t>(capacity)] : nullptr;
+    ScheduleRecord** items = capacity > 0 ? new ScheduleRecord*[static_cast<size_t>(capacity)] : nullptr;
     for (int32_t i = 0; i < count_ && i < capacity; ++i) items[i] = items_[i];
     delete[] items_;
     items_ = items;
     capacity_ = capacity;
 }
 
-void Schedule::append(const ScheduleRecord& record) {
+bool Schedule::append(const ScheduleRecord& record) {
+    if (count_ >= kMaxRecords) return false;
     if (count_ == capacity_) resize(capacity_ + kStep);
-    items_[count_] = record;
-    items_[count_++].serial = nextSerial_++;
+    items_[count_] = new ScheduleRecord(record);
+    items_[count_++]->serial = nextSerial_++;
+    return true;
 }
 
 void Schedule::removeAt(int32_t index) {
     if (index < 0 || index >= count_) return;
+    delete items_[index];
     for (int32_t i = index; i + 1 < count_; ++i) items_[i] = items_[i + 1];
     --count_;
     if (count_ <= capacity_ - kStep) resize(capacity_ - kStep);
@@ -48,7 +51,7 @@ void Schedule::removeAt(int32_t index) {
 void Schedule::removeId(int32_t id) {
     int32_t i = 0;
     while (i < count_) {
-        if (items_[i].id == id)
+        if (items_[i]->id == id)
             removeAt(i);
         else
             ++i;
@@ -57,11 +60,12 @@ void Schedule::removeId(int32_t id) {
 
 bool Schedule::containsId(int32_t id) const {
     for (int32_t i = 0; i < count_; ++i)
-        if (items_[i].id == id) return true;
+        if (items_[i]->id == id) return true;
     return false;
 }
 
 void Schedule::clear() {
+    for (int32_t i = 0; i < count_; ++i) delete items_[i];
     delete[] items_;
     items_ = nullptr;
     count_ = 0;
@@ -69,7 +73,7 @@ void Schedule::clear() {
 }
 
 void Schedule::shift(double seconds) {
-    for (int32_t i = 0; i < count_; ++i) items_[i].due += seconds;
+    for (int32_t i = 0; i < count_; ++i) items_[i]->due += seconds;
 }
 
 void Schedule::moveAllTo(Schedule& other) {

@@ -19,17 +19,23 @@ struct ScheduleRecord {
     static ScheduleRecord command(const FixedString& text, float delay, double now);
 };
 
-// Records are held by value; the storage grows and shrinks by whole steps of 16 records.
+// Each record is held on its own, so taking one out moves only the places after it (a record
+// carries a whole command line); the table of places grows and shrinks by whole steps of 16.
 class Schedule {
 public:
     static constexpr int32_t kStep = 16;
+    // The most records held at once: far more than a game keeps waiting. A script that queues
+    // itself more than once each time it runs doubles its records whenever they come due; the
+    // bound keeps such a script to a fixed cost a frame instead of filling memory.
+    static constexpr int32_t kMaxRecords = 1024;
 
     Schedule() = default;
     Schedule(const Schedule&) = delete;
     Schedule& operator=(const Schedule&) = delete;
     ~Schedule();
 
-    void append(const ScheduleRecord& record);
+    // False, with nothing added, when the schedule already holds kMaxRecords.
+    [[nodiscard]] bool append(const ScheduleRecord& record);
     // Later records move down by one.
     void removeAt(int32_t index);
     // Removes every record with this id; the rest keep their order.
@@ -45,14 +51,14 @@ public:
     // Records added from now on carry serials at or above this value.
     uint64_t nextSerial() const { return nextSerial_; }
 
-    const ScheduleRecord& at(int32_t index) const { return items_[index]; }
+    const ScheduleRecord& at(int32_t index) const { return *items_[index]; }
     int32_t count() const { return count_; }
     int32_t capacity() const { return capacity_; }
 
 private:
     void resize(int32_t capacity);
 
-    ScheduleRecord* items_ = nullptr;
+    ScheduleRecord** items_ = nullptr;
     int32_t count_ = 0;
     int32_t capacity_ = 0;
     uint64_t nextSerial_ = 0;

@@ -114,14 +114,15 @@ bool isLoadableLibraryFile(const std::string& path, std::string* why) {
     // Regular files only: a named pipe at the library's name would hold the game for ever.
     const int fd = openRegularFile(path, O_RDONLY);
     if (fd < 0) return fail(why, errno == EINVAL ? "cannot be read" : "cannot be opened");
-    struct stat st;
-    bool ok;
-    if (::fstat(fd, &st) != 0)
-        ok = fail(why, "cannot be read");
-    else
-        ok = check(FileBytes(fd, static_cast<uint64_t>(st.st_size)), why);
+    const bool ok = isLoadableLibraryDescriptor(fd, why);
     ::close(fd);
     return ok;
+}
+
+bool isLoadableLibraryDescriptor(int fd, std::string* why) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail(why, "cannot be read");
+    return check(FileBytes(fd, static_cast<uint64_t>(st.st_size)), why);
 }
 
 }  // namespace platform

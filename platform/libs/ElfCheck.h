@@ -15,4 +15,8 @@ bool isLoadableLibraryImage(std::string_view bytes, std::string* why);
 // The same check on a file, reading only its headers (its length comes from the file system).
 bool isLoadableLibraryFile(const std::string& path, std::string* why);
 
+// The same check on an open descriptor (read with pread; its offset is left alone), so the file
+// checked can be the very one then mapped through it.
+bool isLoadableLibraryDescriptor(int fd, std::string* why);
+
 }  // namespace platform

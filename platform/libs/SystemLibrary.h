@@ -3,17 +3,39 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// The file the loader would map for `library`: the name itself when it holds a slash, otherwise
-// the first match along the loader's search folders (LD_LIBRARY_PATH, the program's run paths,
-// the system folders); empty when none holds it.
+// Where the loader looks for a library named without a slash, in its order: the folders of the
+// program's run paths and of LD_LIBRARY_PATH, the file its cache (/etc/ld.so.cache) names, then its
+// default folders. In each folder a subfolder "glibc-hwcaps/<level>/" comes first for every
+// processor level this processor runs, best first, as the loader takes them.
+struct LibrarySearch {
+    std::vector<std::string> first;    // run paths (RPATH), LD_LIBRARY_PATH, RUNPATH
+    std::string cached;                // the cache's file for the library; empty when it names none
+    std::vector<std::string> fallback; // the default folders
+    std::vector<std::string> levels;   // e.g. "x86-64-v3", "x86-64-v2"
+};
+
+// This process's search for `library`, as its loader would make it.
+LibrarySearch loaderSearch(const char* library);
+
+// The first file along `search` that the loader would take for `library`, opened for reading: a
+// regular file (a named pipe, a folder or a device at the name is passed over, never opened, so
+// nothing can hold the caller) that is not built for another class or processor (the loader
+// passes over those too). A name with a slash is that file alone. The descriptor (close-on-exec)
+// with the file's path in `path`, or -1.
+int openLibraryFile(const char* library, const LibrarySearch& search, std::string& path);
+
+// The file the loader would map for `library` (see openLibraryFile); empty when none.
 std::string locateSystemLibrary(const char* library);
 
 // Opens an installed library by its soname, lazily and privately; null with the reason in `why`:
-// the loader's, or the file's when it is no whole shared object (cut short, damaged). A library
-// once bound stays loaded: these are not made to be unloaded.
+// the loader's, or the file's when it is no whole shared object (cut short, damaged). The file is
+// checked and then mapped through the one descriptor, so a file put in its place meanwhile is
+// never mapped unchecked. A library the process has already mapped is answered as it is. A
+// library once bound stays loaded: these are not made to be unloaded.
 void* openSystemLibrary(const char* library, std::string* why);
 void closeSystemLibrary(void* library);
 void* systemLibrarySymbol(void* library, const char* name);

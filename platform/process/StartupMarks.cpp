@@ -89,11 +89,28 @@ void startupMark(char mark) {
     }
 }
 
+namespace {
+
+int stopMarkFd() {
+    int fd = g_stopFd.load(std::memory_order_relaxed);
+    if (fd != -2) return fd;
+    fd = fdNamedBy("PELMO_STOP_MARK_FD");
+    g_stopFd.store(fd, std::memory_order_relaxed);
+    return fd;
+}
+
+}  // namespace
+
 void stopMark() {
-    int fd = g_stopFd.exchange(-1, std::memory_order_relaxed);
-    if (fd == -2) fd = fdNamedBy("PELMO_STOP_MARK_FD");
+    const int fd = stopMarkFd();
+    if (fd >= 0) writeQuietly(fd, 'S');
+}
+
+void endMark() {
+    const int fd = stopMarkFd();
     if (fd < 0) return;
-    writeQuietly(fd, 'S');
+    g_stopFd.store(-1, std::memory_order_relaxed);
+    writeQuietly(fd, 'X');
     ::close(fd);
 }
 

@@ -11,9 +11,13 @@ namespace platform {
 // cost a load and a branch.
 void startupMark(char mark);
 
-// Writes 'S' to the file descriptor named in PELMO_STOP_MARK_FD, when that is set and is a pipe,
-// and closes it: the run has ended and shutting down begins. What the game did after a stop signal
-// up to here is what the signal cost; the shutdown after it is the same whatever ended the run.
+// Writes 'S' to the file descriptor named in PELMO_STOP_MARK_FD, when that is set and is a pipe:
+// the run has ended and shutting down begins. What the game did after a stop signal up to here is
+// what the signal cost; the shutdown after it is the same whatever ended the run.
 void stopMark();
+
+// Writes 'X' down the same pipe and closes it: the shutdown is over, and all that is left is the
+// runtime's own exit (a sanitizer's checks among it). A watcher bounds the whole stop by it.
+void endMark();
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 #include "platform/sdl/SdlDesktop.h"
 #include "platform/sdl/SdlIdentity.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlMessageBox.h"
 #include "platform/sdl/SdlPresent.h"
 #include "platform/sdl/SdlWindowData.h"
 
@@ -279,10 +280,15 @@ public:
             };
             const SDL_MessageBoxData data = {flags, nullptr, caption, text, 2, buttons, nullptr};
             int hit = IDNO;
-            if (SDL_ShowMessageBox(&data, &hit) != 0) return -1;
+            if (showMessageBoxUnlessStopped(data, &hit) != BoxOutcome::Answered) return -1;
             return hit;
         }
-        if (SDL_ShowSimpleMessageBox(flags, caption, text, nullptr) != 0) return -1;
+        const SDL_MessageBoxButtonData ok[] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK, "OK"},
+        };
+        const SDL_MessageBoxData data = {flags, nullptr, caption, text, 1, ok, nullptr};
+        int hit = IDOK;
+        if (showMessageBoxUnlessStopped(data, &hit) != BoxOutcome::Answered) return -1;
         return IDOK;
     }
 

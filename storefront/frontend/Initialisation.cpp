@@ -1,12 +1,15 @@
 // The exports that start and end the library's life: omdll_Initialize, omdll_ShutDown and
 // omdll_IsASystemUpdateRequired.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "api/OmbriskApi.h"
+#include "platform/Path.h"
+#include "platform/RegularFile.h"
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/CFileList.h"
 #include "storefront/core/files/CFileSpec.h"
@@ -111,10 +114,14 @@ void UnmountPacks() {
 }
 
 bool TestFolderIsWritable() {
-    CFileBuf test;
-    if (!test.Open(kWritabilityTestFile, kFileCreate | kFileWrite | kFileVerbatim)) return false;
-    test.Close();
-    std::remove(kWritabilityTestFile);
+    // Made new, as every temporary file is: a link or a file already at the name is taken away,
+    // never opened, so nothing outside the folder is ever emptied through it.
+    std::string made;
+    const int fd = platform::createTempBeside(platform::resolvePath(kWritabilityTestFile), "",
+                                              platform::TakenName::Replace, made);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(made.c_str());
     return true;
 }
 

@@ -149,7 +149,7 @@ TEST_F(Scheduling, RunScheduledDeliversEverythingAndKeepsWhatItsRecordsAdd) {
 }
 
 TEST_F(Scheduling, CommandsShareTheQueueWithIdMinusOne) {
-    e.state().schedule_.append(ScheduleRecord::command("quit", 1.0f, e.time()));
+    ASSERT_TRUE(e.state().schedule_.append(ScheduleRecord::command("quit", 1.0f, e.time())));
     e.postMessage(3, 0, 1.0f);
     EXPECT_TRUE(e.isScheduled(-1));
     const ScheduleRecord& r = e.state().schedule_.at(0);
@@ -160,7 +160,7 @@ TEST_F(Scheduling, CommandsShareTheQueueWithIdMinusOne) {
     EXPECT_FALSE(e.isScheduled(-1));
     EXPECT_TRUE(e.isScheduled(3));
     // A due command is removed whatever the interpreter makes of it.
-    e.state().schedule_.append(ScheduleRecord::command("noSuchCommand", 0.0f, e.time()));
+    ASSERT_TRUE(e.state().schedule_.append(ScheduleRecord::command("noSuchCommand", 0.0f, e.time())));
     updateAt(e, 1.0);
     EXPECT_EQ(got, (std::vector<std::string>{"L:3/0"}));
     EXPECT_EQ(e.state().schedule_.count(), 0);
@@ -210,7 +210,7 @@ TEST_F(Scheduling, TheRunningLoopDeliversByTheManualClock) {
 
 TEST(Schedule, StorageGrowsAndShrinksBySixteen) {
     Schedule s;
-    for (int i = 0; i < 17; ++i) s.append(ScheduleRecord::message(i, 0, 0.0f, 0.0));
+    for (int i = 0; i < 17; ++i) ASSERT_TRUE(s.append(ScheduleRecord::message(i, 0, 0.0f, 0.0)));
     EXPECT_EQ(s.capacity(), 32);
     s.removeAt(0);
     EXPECT_EQ(s.capacity(), 16);  // count 16 = capacity - 16
@@ -238,11 +238,11 @@ TEST(Schedule, PostingAfterAClearStartsFromEmptyStorage) {
     };
     for (const auto& c : cases) {
         Schedule s;
-        for (int i = 0; i < c.before; ++i) s.append(ScheduleRecord::message(100 + i, 0, 0.0f, 0.0));
+        for (int i = 0; i < c.before; ++i) ASSERT_TRUE(s.append(ScheduleRecord::message(100 + i, 0, 0.0f, 0.0)));
         s.clear();
         EXPECT_EQ(s.count(), 0) << c.name;
         EXPECT_EQ(s.capacity(), 0) << c.name;
-        for (int i = 0; i < c.after; ++i) s.append(ScheduleRecord::message(i, i * 2, 0.0f, 0.0));
+        for (int i = 0; i < c.after; ++i) ASSERT_TRUE(s.append(ScheduleRecord::message(i, i * 2, 0.0f, 0.0)));
         EXPECT_EQ(s.count(), c.after) << c.name;
         EXPECT_EQ(s.capacity(), c.capacity) << c.name;
         for (int i = 0; i < c.after; ++i) EXPECT_EQ(s.at(i).id, i) << c.name << " record " << i;

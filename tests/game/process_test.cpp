@@ -143,6 +143,29 @@ TEST_F(PelmoProcess, StopSignalsEndTheRunInOrderWithBothBackends) {
             }
 }
 
+// Every start-up phase marks its end, in the entry's order, so that a launcher can time each.
+TEST_F(PelmoProcess, EveryStartUpPhaseIsMarkedInOrder) {
+    MarkPipe marks;
+    ASSERT_TRUE(marks.ok());
+    std::vector<std::string> env = kHeadless;
+    env.push_back("PELMO_STARTUP_MARKS_FD=" + std::to_string(marks.writeFd));
+    Child c = start(run_ + "/Pelmo", run_, env, absolute("marks"));
+    marks.closeWriteEnd();
+    ASSERT_GT(c.pid, 0);
+    std::string seen;
+    for (char mark; seen.size() < 32 && (mark = marks.next(kExitSeconds)) != 0;) {
+        seen += mark;
+        if (mark == 'F') break;
+    }
+    ASSERT_TRUE(waitUntilCatching(c, SIGTERM, kStartSeconds));
+    kill(c.pid, SIGTERM);
+    int status = 0;
+    EXPECT_TRUE(waitForExit(c, kExitSeconds, &status)) << "did not end";
+    // Entry, data check, library, engine, shared data, the five screens, the first frame.
+    EXPECT_EQ(seen, "MDLESPUWBHF") << readText(c.errPath);
+    EXPECT_TRUE(endedWell(status)) << describe(status);
+}
+
 TEST_F(PelmoProcess, UnworkableSettingsAreHeldAndTheGameStillEnds) {
     const struct {
         const char* name;
@@ -351,6 +374,14 @@ constexpr double kStopProcessorSeconds = 5.0;
 #else
 constexpr double kStopProcessorSeconds = 1.0;
 #endif
+// The whole stop, from the signal to the mark the end of the shutdown writes (before the runtime's
+// own exit and a sanitizer's checks in it): the same reasoning, with the shutdown's own work
+// (settings saved, nodes and the library let go) on top.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kWholeStopProcessorSeconds = 10.0;
+#else
+constexpr double kWholeStopProcessorSeconds = 2.0;
+#endif
 
 // The size of the game's window as the X server has it ("640x480"), empty when there is none.
 std::string gameWindowSize(const std::string& display) {
@@ -396,6 +427,65 @@ TEST_F(PelmoOnDisplay, AWindowLargerThanTheDisplayIsHeldToTheDisplay) {
         << err;
 }
 
+// The X windows titled `title` on the display. SDL's boxes give their title only as UTF-8 text,
+// which xwininfo and xdotool do not read: each window's _NET_WM_NAME is asked with xprop.
+std::vector<std::string> windowsNamed(const std::string& display, const std::string& title) {
+    const std::string command = "export DISPLAY=" + display +
+                                "; for w in $(xwininfo -root -tree 2>/dev/null | grep -o '0x[0-9a-f]*' | sort -u); do "
+                                "xprop -id $w _NET_WM_NAME 2>/dev/null | grep -qF '= \"" + title +
+                                "\"' && echo $w; done";
+    std::vector<std::string> ids;
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return ids;
+    char line[128];
+    while (std::fgets(line, sizeof line, p)) {
+        std::string id(line);
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        if (!id.empty()) ids.push_back(id);
+    }
+    pclose(p);
+    return ids;
+}
+
+// The box that says the game's data pack is missing: a stop signal while it is up takes it down
+// and ends the game; OK on it ends the game. Either way the game could not run: status 255.
+TEST_F(PelmoOnDisplay, TheMissingPackBoxAnswersAStopSignalAndItsButton) {
+    const std::string display = std::getenv("PELMO_TEST_X_DISPLAY");
+    if (std::system("command -v xdotool >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xdotool or xprop";
+    fs::remove(run_ + "/Pelmo0.apk");
+    const struct {
+        const char* name;
+        bool signal;  // else Return on the box, its OK button's key
+    } cases[] = {{"a stop signal", true}, {"its OK button", false}};
+    for (const auto& c : cases) {
+        Child child = start(run_ + "/Pelmo", run_, env_, absolute("box"));
+        ASSERT_GT(child.pid, 0) << c.name;
+        // Until the box is on the screen; the wall clock only guards against one that never shows.
+        std::vector<std::string> boxes;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
+        while ((boxes = windowsNamed(display, "Error")).empty() && std::chrono::steady_clock::now() < deadline &&
+               kill(child.pid, 0) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_FALSE(boxes.empty()) << c.name << ": no box showed\n" << readText(child.errPath);
+        if (c.signal) {
+            kill(child.pid, SIGTERM);
+        } else {
+            const std::string press = "xdotool windowfocus --sync " + boxes.front() + " key Return";
+            const std::string command = "DISPLAY=" + display + " " + press + " >/dev/null 2>&1";
+            EXPECT_EQ(std::system(command.c_str()), 0) << c.name;
+        }
+        int status = 0;
+        ASSERT_TRUE(waitForExit(child, kExitSeconds, &status)) << c.name << ": the box held the game";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << c.name << ": " << describe(status);
+        // The server takes a box's window away once it sees its process gone.
+        const auto gone = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
+        while (!windowsNamed(display, "Error").empty() && std::chrono::steady_clock::now() < gone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(windowsNamed(display, "Error").empty()) << c.name << ": the box stayed on the screen";
+    }
+}
+
 TEST_F(PelmoOnDisplay, AStopSignalIsAnsweredPromptlyInEveryState) {
     const struct {
         const char* name;
@@ -421,17 +511,22 @@ TEST_F(PelmoOnDisplay, AStopSignalIsAnsweredPromptlyInEveryState) {
             kill(c.pid, SIGTERM);
             const char mark = stopMark.next(kExitSeconds);
             const double atStop = cpuSeconds(c);
+            const char end = mark == 'S' ? stopMark.next(kExitSeconds) : 0;
+            const double atEnd = cpuSeconds(c);
             int status = 0;
             double atExit = 0.0;
             EXPECT_TRUE(waitForExit(c, kExitSeconds, &status, &atExit)) << name << ": did not end";
             const std::string err = readText(absolute("stop.err"));
             ASSERT_EQ(mark, 'S') << name << ": no mark that shutting down began\n" << err;
+            ASSERT_EQ(end, 'X') << name << ": no mark that the shutdown was over\n" << err;
             EXPECT_TRUE(endedWell(status)) << name << ": " << describe(status) << "\n" << err;
-            // Read as the mark is seen: the game may have gone a little way into its shutdown, never less.
+            // Each read as its mark is seen: the game may have gone a little way on, never less.
             EXPECT_LT(atStop - before, kStopProcessorSeconds) << name << ": worked on after the signal";
+            EXPECT_LT(atEnd - before, kWholeStopProcessorSeconds) << name << ": a slow shutdown after the signal";
             EXPECT_TRUE(fs::exists(run_ + "/user.cfg")) << name;
-            std::printf("%s: %.2f s of processor time after the signal to the stop, %.2f s to the exit\n",
-                        name.c_str(), atStop - before, atExit - before);
+            std::printf("%s: %.2f s of processor time after the signal to the stop, %.2f s to the end of the "
+                        "shutdown, %.2f s to the exit\n",
+                        name.c_str(), atStop - before, atEnd - before, atExit - before);
         }
 }
 

@@ -2,6 +2,7 @@
 // missing files, and the history saved by the console replayed with exec.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "console_support.h"
 #include "engine/facade/EngineState.h"
+#include "platform/process/StopSignals.h"
 #include "engine/console/Console.h"
 #include "engine/console/ScriptReader.h"
 
@@ -128,6 +130,64 @@ TEST_F(ScriptTest, ACommandThatQueuesItselfRunsOncePerUpdate) {
         EXPECT_EQ(ticks.customs.size(), static_cast<size_t>(update + 1)) << "update " << update;
         EXPECT_EQ(e().state().schedule_.count(), 1) << "update " << update;
     }
+    e().setListener(&listener_);
+}
+
+// A script that queues itself twice each time it runs would double its records at every update:
+// the schedule holds a bounded number, says so once, and each update's walk stays bounded too.
+TEST_F(ScriptTest, AScriptThatQueuesItselfTwiceIsHeldToTheScheduleBoundWithOneLine) {
+    CommandListener ticks;
+    e().setListener(&ticks);
+    writeFile("Pelmo/scripts/twice.asc", "tick;scheduleCommand 0 exec twice;scheduleCommand 0 exec twice;");
+    e().addAlias("tick", 1);
+    printed();
+    EXPECT_TRUE(run("exec twice"));
+    // Unbounded, 2^12 records would wait after the twelfth update.
+    for (int update = 1; update <= 12; ++update) {
+        const size_t before = ticks.customs.size();
+        e().deliverDueRecords(e().time());
+        EXPECT_LE(e().state().schedule_.count(), Schedule::kMaxRecords) << "update " << update;
+        EXPECT_LE(ticks.customs.size() - before, static_cast<size_t>(Schedule::kMaxRecords)) << "update " << update;
+    }
+    EXPECT_EQ(e().state().schedule_.count(), Schedule::kMaxRecords);
+    const auto fullLines = [this] {
+        int full = 0;
+        for (const std::string& line : printed()) full += line.find("Schedule full") != std::string::npos;
+        return full;
+    };
+    EXPECT_EQ(fullLines(), 1);
+    // Once there is room again, a later overflow is told again.
+    e().clearScheduled();
+    for (int i = 0; i <= Schedule::kMaxRecords; ++i) e().scheduleCommand("tick", 5.0f);
+    EXPECT_EQ(fullLines(), 1);
+    e().clearScheduled();
+    e().setListener(&listener_);
+}
+
+// Whatever a script has queued, a stop signal ends the walk that delivers it.
+struct SignalAtThirdTick : CommandListener {
+    void onCustomCommand(int id, const FixedString& args) override {
+        CommandListener::onCustomCommand(id, args);
+        if (customs.size() == 3) std::raise(SIGTERM);
+    }
+};
+
+TEST_F(ScriptTest, AStopSignalEndsTheWalkOfDueRecords) {
+    SignalAtThirdTick ticks;
+    e().setListener(&ticks);
+    e().addAlias("tick", 1);
+    for (int i = 0; i < 10; ++i) e().scheduleCommand("tick", 0.0f);
+    platform::catchStopSignals();
+    e().deliverDueRecords(e().time() + 1.0);
+    const size_t delivered = ticks.customs.size();
+    const int32_t left = e().state().schedule_.count();
+    // The count of signals starts again from nothing for the tests after this one.
+    platform::releaseStopSignals();
+    platform::catchStopSignals();
+    platform::releaseStopSignals();
+    EXPECT_EQ(delivered, 3u);
+    EXPECT_EQ(left, 7);
+    e().clearScheduled();
     e().setListener(&listener_);
 }
 

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
 #include <elf.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 #include <string>
 
@@ -67,6 +72,24 @@ TEST(SystemLibrary, TheFileLookedAtIsTheOneTheLoaderMaps) {
     EXPECT_EQ(platform::locateSystemLibrary("/some/folder/libx.so"), "/some/folder/libx.so");
 }
 
+// The loader is handed the checked file's descriptor, never its name again: a file put at the
+// name after the check is never the one mapped.
+TEST(SystemLibrary, TheCheckedFileIsMappedThroughItsDescriptor) {
+    for (const Library& l : kLibraries) {
+        const std::string path = platform::locateSystemLibrary(l.soname);
+        ASSERT_FALSE(path.empty()) << l.name;
+        std::string why;
+        void* handle = platform::openSystemLibrary(l.soname, &why);
+        ASSERT_NE(handle, nullptr) << l.name << ": " << why;
+        link_map* map = nullptr;
+        ASSERT_EQ(dlinfo(handle, RTLD_DI_LINKMAP, &map), 0) << l.name;
+        const std::string mapped = map->l_name;
+        EXPECT_EQ(mapped.rfind("/proc/self/fd/", 0), 0u) << l.name << ": mapped by name, " << mapped;
+        // The descriptor stays open while the library is, and it is the located file.
+        EXPECT_TRUE(fs::equivalent(mapped, path)) << l.name << ": " << mapped << " vs " << path;
+    }
+}
+
 TEST(SystemLibrary, ALibraryCutShortIsRefusedWithItsReason) {
     struct Cut {
         const char* name;
@@ -87,16 +110,18 @@ TEST(SystemLibrary, ALibraryCutShortIsRefusedWithItsReason) {
     }
 }
 
-// What a fresh process with LD_LIBRARY_PATH set to `folder` locates for `soname`.
-std::string locatedWithLibraryPath(const std::string& folder, const char* soname) {
+// What a fresh process with LD_LIBRARY_PATH set to `folder` answers for `soname`: in `mode`
+// "locate" the file it would map, in "bind" "bound" or the reason it was refused. A child that
+// does not answer within the guard (one held by the loader) is ended and answers "held".
+std::string childAnswer(const char* mode, const std::string& folder, const char* soname) {
     std::vector<std::string> env{"LD_LIBRARY_PATH=" + folder};
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "LD_LIBRARY_PATH=", 16) != 0) env.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string child = PELMO_ENV_CHILD, mode = "locate", name = soname;
-    char* argv[] = {child.data(), mode.data(), name.data(), nullptr};
+    std::string child = PELMO_ENV_CHILD, how = mode, name = soname;
+    char* argv[] = {child.data(), how.data(), name.data(), nullptr};
     int out[2];
     if (::pipe(out) != 0) return "no pipe";
     posix_spawn_file_actions_t actions;
@@ -109,13 +134,116 @@ std::string locatedWithLibraryPath(const std::string& folder, const char* soname
     ::close(out[1]);
     std::string text;
     char buffer[512];
-    ssize_t n;
-    while (spawned == 0 && (n = ::read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    bool held = false;
+    while (spawned == 0) {
+        // A guard against a child that never answers, not a measure of how quick it is.
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, 120 * 1000) == 0) {
+            held = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
     ::close(out[0]);
     int status = 0;
     if (spawned == 0) ::waitpid(pid, &status, 0);
+    if (held) return "held";
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
+}
+
+std::string locatedWithLibraryPath(const std::string& folder, const char* soname) {
+    return childAnswer("locate", folder, soname);
+}
+
+// A named pipe at the library's name in a folder on LD_LIBRARY_PATH: the search passes over it
+// without opening it, and what is bound is the installed library, so nothing waits for the pipe.
+TEST(SystemLibrary, ANamedPipeOnTheLibraryPathIsPassedOverAndHoldsNothing) {
+    const std::string installed = platform::locateSystemLibrary(platform::kCurlLibrary);
+    ASSERT_FALSE(installed.empty());
+    fs::remove_all("pipe_folder");
+    fs::create_directories("pipe_folder");
+    const std::string folder = (fs::current_path() / "pipe_folder").string();
+    ASSERT_EQ(::mkfifo((folder + "/" + platform::kCurlLibrary).c_str(), 0600), 0);
+    EXPECT_EQ(childAnswer("locate", folder, platform::kCurlLibrary), installed);
+    EXPECT_EQ(childAnswer("bind", folder, platform::kCurlLibrary), "bound " + installed);
+    fs::remove_all("pipe_folder");
+}
+
+// Files at the library's name, of each kind the tests below lay out.
+enum class Kind { None, Whole, Cut, Pipe, Folder, OtherClass, Link };
+
+void lay(Kind kind, const std::string& folder, const std::string& name, const std::string& whole) {
+    fs::create_directories(folder);
+    const std::string path = folder + "/" + name;
+    std::ifstream in(whole, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    switch (kind) {
+        case Kind::None: return;
+        case Kind::Whole: std::ofstream(path, std::ios::binary) << bytes; return;
+        case Kind::Cut: std::ofstream(path, std::ios::binary) << bytes.substr(0, bytes.size() / 2); return;
+        case Kind::Pipe: ::mkfifo(path.c_str(), 0600); return;
+        case Kind::Folder: fs::create_directory(path); return;
+        case Kind::OtherClass:
+            bytes[EI_CLASS] = static_cast<char>(ELFCLASS32);
+            std::ofstream(path, std::ios::binary) << bytes;
+            return;
+        case Kind::Link: fs::create_symlink(whole, path); return;
+    }
+}
+
+// The loader's order: the program's folders (each with its processor-level subfolders first),
+// then the file its cache names, then its default folders; only a regular file of this machine
+// is taken, and nothing else at the name is opened.
+TEST(SystemLibrary, TheSearchTakesTheFileTheLoaderWouldMap) {
+    const char* soname = platform::kCurlLibrary;
+    const std::string whole = platform::locateSystemLibrary(soname);
+    ASSERT_FALSE(whole.empty());
+    const std::string root = (fs::current_path() / "order").string();
+    const std::string first = root + "/first", cached = root + "/cached", fallback = root + "/fallback";
+    const std::string level = first + "/glibc-hwcaps/x86-64-v2";
+    const struct {
+        const char* name;
+        Kind inFirst, inCache, inFallback, inLevel;
+        std::string expected;  // the folder whose file is taken; empty for none
+    } cases[] = {
+        {"the program's folder before the cache", Kind::Whole, Kind::Whole, Kind::Whole, Kind::None, first},
+        {"a cut copy there is still the one mapped", Kind::Cut, Kind::Whole, Kind::Whole, Kind::None, first},
+        {"the cache before the default folders", Kind::None, Kind::Whole, Kind::Cut, Kind::None, cached},
+        {"a cut copy the cache names is the one mapped", Kind::None, Kind::Cut, Kind::Whole, Kind::None, cached},
+        {"a named pipe passed over", Kind::Pipe, Kind::Whole, Kind::None, Kind::None, cached},
+        {"a folder at the name passed over", Kind::Folder, Kind::Whole, Kind::None, Kind::None, cached},
+        {"another class passed over", Kind::OtherClass, Kind::None, Kind::Whole, Kind::None, fallback},
+        {"a cache entry whose file is gone", Kind::None, Kind::None, Kind::Whole, Kind::None, fallback},
+        {"a processor level first", Kind::Whole, Kind::Whole, Kind::None, Kind::Whole, level},
+        {"a link followed", Kind::Link, Kind::None, Kind::None, Kind::None, first},
+        {"nothing anywhere", Kind::None, Kind::None, Kind::None, Kind::None, ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(root);
+        lay(c.inFirst, first, soname, whole);
+        lay(c.inCache, cached, soname, whole);
+        lay(c.inFallback, fallback, soname, whole);
+        lay(c.inLevel, level, soname, whole);
+        platform::LibrarySearch search;
+        search.first = {first};
+        search.cached = cached + "/" + soname;
+        search.fallback = {fallback};
+        search.levels = {"x86-64-v3", "x86-64-v2"};
+        std::string path;
+        const int fd = platform::openLibraryFile(soname, search, path);
+        EXPECT_EQ(path, c.expected.empty() ? "" : c.expected + "/" + soname) << c.name;
+        EXPECT_EQ(fd >= 0, !c.expected.empty()) << c.name;
+        if (fd >= 0) {
+            struct stat st {};
+            EXPECT_TRUE(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) << c.name;
+            ::close(fd);
+        }
+    }
+    fs::remove_all(root);
 }
 
 TEST(SystemLibrary, TheSearchPassesOverALibraryForAnotherMachineAsTheLoaderDoes) {

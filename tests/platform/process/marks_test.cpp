@@ -182,6 +182,19 @@ TEST(StartupMarks, OnlyAPipeGetsTheMarksAndAGoneReaderEndsNothing) {
     ::unlink("marks_file");
 }
 
+// A watcher of a stop reads the start of the shutdown, then its end, then the pipe's end: the
+// descriptor is let go with the last mark, so the whole stop is bounded by marks alone.
+TEST(StopMarks, TheShutdownsStartAndEndArriveAndThePipeIsLetGo) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    const Outcome out = runChild({"stop"}, {"PELMO_STOP_MARK_FD=" + std::to_string(kMarksFd)}, ends[1], -1);
+    ::close(ends[1]);
+    EXPECT_EQ(out.signal, 0);
+    EXPECT_EQ(out.exitCode, 0) << (out.exitCode == 5 ? "the descriptor was kept after the last mark" : "");
+    EXPECT_EQ(drain(ends[0]), "SX");
+    ::close(ends[0]);
+}
+
 TEST(TraceMarks, NothingIsWrittenUnlessTheVariableAsksForIt) {
     const struct {
         const char* name;

@@ -3,7 +3,10 @@
 //                            'F'; exit 3 when a mark reached that pipe, 4 when a SIGPIPE is left
 //                            pending, 0 otherwise.
 //   marks_child trace        writes one trace mark.
+//   marks_child stop         marks the start and the end of a shutdown; exit 5 when the marks'
+//                            descriptor is still open after the end.
 //   marks_child locate NAME  prints the file the loader would map for the library NAME.
+//   marks_child bind NAME    opens the library NAME and prints "bound <file>", or why it could not.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/process/StartupMarks.h"
 #include "platform/libs/SystemLibrary.h"
@@ -44,12 +48,27 @@ int startup(int reopenAt) {
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "startup") == 0) return startup(argc >= 3 ? std::atoi(argv[2]) : -1);
+    if (argc >= 2 && std::strcmp(argv[1], "stop") == 0) {
+        platform::stopMark();
+        platform::endMark();
+        // Later marks of either kind go nowhere.
+        platform::stopMark();
+        platform::endMark();
+        return ::fcntl(900, F_GETFD) >= 0 ? 5 : 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "trace") == 0) {
         platform::traceMark("probe", 7);
         return 0;
     }
     if (argc >= 3 && std::strcmp(argv[1], "locate") == 0) {
         std::printf("%s\n", platform::locateSystemLibrary(argv[2]).c_str());
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "bind") == 0) {
+        std::string why;
+        void* handle = platform::openSystemLibrary(argv[2], &why);
+        if (handle) std::printf("bound %s\n", platform::locateSystemLibrary(argv[2]).c_str());
+        else std::printf("%s\n", why.c_str());
         return 0;
     }
     return 1;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,34 @@ TEST_F(LibraryHarness, InitializeAnswersItsCodes) {
         Unload();
         fs::remove_all(testFile);
     }
+}
+
+TEST_F(LibraryHarness, ALinkAtTheWritabilityTestFileIsNeverFollowed) {
+    const fs::path testFile = lib_ / "TestDestinationReadibility.txt";
+    const fs::path outside = game_ / "outside.txt";
+    const struct {
+        const char* name;
+        bool dangling;  // the link points at a file not there yet (it must not be made)
+    } cases[] = {{"a link at a file", false}, {"a dangling link", true}};
+    for (const auto& c : cases) {
+        fs::remove(outside);
+        if (!c.dangling) std::ofstream(outside) << "kept";
+        fs::remove_all(testFile);
+        fs::create_symlink(outside, testFile);
+        ASSERT_TRUE(Load()) << c.name;
+        EXPECT_EQ(Initialize(6), OM_ERROR_CODE_NONE) << c.name << ": " << LastError();
+        EXPECT_EQ(fs::exists(outside), !c.dangling) << c.name;
+        if (!c.dangling) {
+            std::ifstream in(outside);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(text, "kept") << c.name;
+        }
+        // The link was taken away with the test file, never what it pointed at.
+        EXPECT_FALSE(fs::is_symlink(fs::symlink_status(testFile))) << c.name;
+        Bind<PFN_omdll_ShutDown>("omdll_ShutDown")();
+        Unload();
+    }
+    fs::remove(outside);
 }
 
 TEST_F(LibraryHarness, EveryExportLeavesTheGameFolderAsItFoundIt) {
