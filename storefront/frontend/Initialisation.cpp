@@ -11,6 +11,7 @@
 #include "storefront/core/files/CFileList.h"
 #include "storefront/core/files/CFileSpec.h"
 #include "storefront/core/files/DataRoot.h"
+#include "storefront/core/files/PlayerFolders.h"
 #include "storefront/core/os/CHostWindow.h"
 #include "storefront/core/os/ModulePath.h"
 #include "storefront/core/os/NumericRoutines.h"
@@ -25,6 +26,7 @@
 #include "storefront/frontend/WindowMessages.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
+#include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Font/CFontBitmap.h"
 #include "storefront/object/CActiveIds.h"
@@ -99,6 +101,9 @@ void MountPacksOfFolder(const char* folder) {
 }
 
 void MountPack(const char* path) {
+    // An installed update's copy, when it is the one in force, in place of the shipped pack.
+    const std::string place = OwnPlace(path);
+    path = place.c_str();
     if (CFileBuf::Exists(path, kFileVerbatim | kFileRead) &&
         CPackDirectory::Instance().AddPack(path, true, 0, "/", false, kFileVerbatim))
         PacksEnabled() = true;
@@ -110,11 +115,15 @@ void UnmountPacks() {
     PacksEnabled() = false;
 }
 
+// The folder tested is the one the library writes to: its own in the run folder, the player's in
+// an install (whose own folder is read-only by design).
 bool TestFolderIsWritable() {
+    const std::string path = OwnWritePath(kWritabilityTestFile);
+    if (LibraryIsInstalled() && PlayerLibraryFolder().empty()) return false;
     CFileBuf test;
-    if (!test.Open(kWritabilityTestFile, kFileCreate | kFileWrite | kFileVerbatim)) return false;
+    if (!test.Open(path.c_str(), kFileCreate | kFileWrite | kFileVerbatim)) return false;
     test.Close();
-    std::remove(kWritabilityTestFile);
+    std::remove(path.c_str());
     return true;
 }
 
@@ -190,7 +199,7 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
     // would keep pairs of the lists about to be read afresh.
     CNameValueStore::Instance().Clear();
     UnmountPacks();
-    MountPacksOfFolder("Kelvane");
+    MountPacksOfFolder(OwnPlace("Kelvane").c_str());
     // Lists scan again on next use, so they see the packs just mounted.
     MakeCatalogueLists();
     GetResourceListRegistry().RelocateAll();
