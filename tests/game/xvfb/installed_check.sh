@@ -61,20 +61,21 @@ listing() { (cd inst && find . -printf '%M %s %p %l\n' | LC_ALL=C sort && find .
 listing >install-before.txt
 
 start_own_xvfb 361 400 1024x768x24 || { echo "SKIP: no virtual display started"; exit $SKIP; }
+export DISPLAY="$XVFB_DISPLAY"
 
-# as_player HOME UID: runs the rest of the line as that player, with a fresh environment, from /.
+# as_player HOME UID: becomes (exec) the rest of the line run as that player, with a fresh
+# environment, from /; started in the background, its process id is the game's.
 as_player() {
   local home=$1 uid=$2
   shift 2
   local env=(env -i "HOME=$home" "DISPLAY=$XVFB_DISPLAY" "PATH=/usr/bin:/bin" SDL_AUDIODRIVER=dummy
     "ASAN_OPTIONS=detect_leaks=0" "UBSAN_OPTIONS=${UBSAN_OPTIONS:-}")
+  cd / || exit 1
   if [ "$(id -u)" = 0 ]; then
     chown -R "$uid:$uid" "$home"
-    (cd / && exec setpriv --reuid="$uid" --regid="$uid" --clear-groups --inh-caps=-all --bounding-set=-all \
-      "${env[@]}" "$@")
-  else
-    (cd / && exec "${env[@]}" "$@")
+    exec setpriv --reuid="$uid" --regid="$uid" --clear-groups --inh-caps=-all --bounding-set=-all "${env[@]}" "$@"
   fi
+  exec "${env[@]}" "$@"
 }
 PLAYER_A=64101
 PLAYER_B=64102
