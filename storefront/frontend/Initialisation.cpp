@@ -116,10 +116,12 @@ void UnmountPacks() {
 }
 
 // The folder tested is the one the library writes to: its own in the run folder, the player's in
-// an install (whose own folder is read-only by design).
+// an install (whose own folder is read-only by design). An install whose player folder cannot be
+// made (said on standard error) still shows its catalogue from the install; only its downloads and
+// updates fail, each with its page.
 bool TestFolderIsWritable() {
+    if (LibraryIsInstalled() && PlayerLibraryFolder().empty()) return true;
     const std::string path = OwnWritePath(kWritabilityTestFile);
-    if (LibraryIsInstalled() && PlayerLibraryFolder().empty()) return false;
     CFileBuf test;
     if (!test.Open(path.c_str(), kFileCreate | kFileWrite | kFileVerbatim)) return false;
     test.Close();

@@ -51,6 +51,7 @@ protected:
         ::setenv("XDG_DATA_HOME", (here("xdg") + "data").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (here("xdg") + "cache").c_str(), 1);
         player_ = here("xdg") + "data/pelmo/Ombrisk/";
+        cache_ = here("xdg") + "cache/pelmo/Ombrisk/";
         std::ifstream in(kData + "/UpdateKey.txt");
         std::string hex;
         in >> hex;
@@ -69,6 +70,7 @@ protected:
 
     std::string root_;
     std::string player_;
+    std::string cache_;
     platform::InstallPlaces places_;
 };
 
@@ -103,7 +105,7 @@ TEST_F(InstalledOwnFiles, APlayersPackIsUsedOnlyWhenItVerifiesAndIsNewer) {
 }
 
 TEST_F(InstalledOwnFiles, CompiledPicturesAreWrittenToThePlayersCacheAndReadFromItFirst) {
-    const std::string cache = here("xdg") + "cache/pelmo/Ombrisk/";
+    const std::string& cache = cache_;
     EXPECT_EQ(DataDiskPath(".", "Cache/Resources/a.Frame", true), cache + "Cache/Resources/a.Frame");
     EXPECT_EQ(DataDiskPath(".", "Cache/Resources/a.Frame", false), "./Cache/Resources/a.Frame") << "shipped";
     fs::create_directories(cache + "Cache/Resources");
