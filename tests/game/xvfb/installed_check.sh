@@ -127,10 +127,18 @@ OWN_A=$HOME_A/.local/share/pelmo/Ombrisk
 # "Check for Updates" on the front page's foot.
 click_design 364 738
 wait_file "$OWN_A/Update/Ombrisk.dll.sig" a1-update-staged
-# "Back to ..." of the page that says the update is installed on the way back.
+# "Back to ..." of the page that says the update is installed on the way back. The page follows the
+# staging within a frame or two; a click before it shows lands on the download page's status text,
+# which takes none, so the click is made again until the install comes.
 wait_for is_catalogue a1-update-page
-click_design 512 430
-wait_file "$OWN_A/Ombrisk.dll" a1-update-installed
+deadline=$((SECONDS + STEP_TIMEOUT))
+until [ -f "$OWN_A/Ombrisk.dll" ]; do
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while installing its update"
+  [ $SECONDS -lt $deadline ] || fail "the update was not installed into the player's folder"
+  click_design 512 430
+  for _ in $(seq 20); do [ -f "$OWN_A/Ombrisk.dll" ] && break; sleep 0.25; done
+done
+echo "seen: a1-update-installed"
 deadline=$((SECONDS + STEP_TIMEOUT))
 until maps_library "$(realpath "$OWN_A/Ombrisk.dll")"; do
   [ $SECONDS -lt $deadline ] || fail "the game did not load the library installed into the player's folder"
