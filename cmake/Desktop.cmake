@@ -6,7 +6,8 @@ include(GNUInstallDirs)
 
 set(PELMO_APP_ID net.pelmo.glorpers CACHE STRING
     "Application id: the desktop entry's and metainfo's name, the icon's name and the window class")
-set(PELMO_INSTALLED_PROGRAM Pelmo CACHE STRING "The program's name on the PATH once installed (the entry's Exec)")
+# The entry, the metainfo and the manual page start and name the installed program.
+set(PELMO_INSTALLED_PROGRAM ${PELMO_INSTALL_PROGRAM_NAME})
 string(TOUPPER "${PELMO_INSTALLED_PROGRAM}" PELMO_INSTALLED_PROGRAM_UPPER)
 
 set(PELMO_DESKTOP_DIR ${CMAKE_BINARY_DIR}/generated/desktop CACHE INTERNAL "the generated desktop files")

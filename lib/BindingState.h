@@ -35,7 +35,9 @@ extern const char* const kExportNames[kExportCount];
 
 struct BindingState {
     // binding
-    std::string libraryFolder;  // ends in '/'
+    std::string libraryFolder;  // ends in '/'; where updates are staged and installed
+    std::string installedLibraryFolder;  // the shipped library's folder (the same in the run folder)
+    std::string keyFolder;               // holds "UpdateKey.txt"
     void* module = nullptr;
     bool started = false;
     void* entries[kExportCount] = {};

@@ -22,8 +22,8 @@ uint8_t g_key[kUpdateKeyBytes];
 bool g_keySet = false;
 
 // The distributor's public update key is a setting of the installation, not of the code: the
-// library folder's "UpdateKey.txt" holds it as 64 hexadecimal digits. Without a readable key no
-// update is installed.
+// library folder's "UpdateKey.txt" (in an install, the installed data's, never the player's) holds
+// it as 64 hexadecimal digits. Without a readable key no update is installed.
 constexpr const char* kKeyFileName = "UpdateKey.txt";
 // 64 digits with room for blanks and line ends; anything longer is not a key.
 constexpr size_t kMaxKeyFileBytes = 256;
@@ -49,7 +49,7 @@ void setUpdatePublicKey(const uint8_t* key) {
 bool verifyUpdateSignature(const std::vector<uint8_t>& data, const std::vector<uint8_t>& signature) {
     if (signature.size() != kUpdateSignatureBytes) return false;
     uint8_t fromFile[kUpdateKeyBytes];
-    if (!g_keySet && !readKeyFile(state().libraryFolder, fromFile)) return false;
+    if (!g_keySet && !readKeyFile(state().keyFolder, fromFile)) return false;
     return platform::verifyEd25519(g_keySet ? g_key : fromFile, data.data(), data.size(), signature.data());
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lib/BindingState.h"
+#include "lib/LibraryChoice.h"
 #include "platform/MessageBox.h"
 #include "platform/libs/Module.h"
 
@@ -94,9 +95,10 @@ int16_t OM_Initialize(int32_t ApplicationID, const char* pApplicationName, int32
     BindingState& s = state();
     s.lastError = nullptr;
     s.paletteGiven = false;
-    // The folder of the executable, with its trailing separator, then the library's own folder.
-    s.libraryFolder =
-        (g_executableFolderOverride.empty() ? platform::executableFolder() : g_executableFolderOverride) + "Ombrisk/";
+    // The folder of the executable, with its trailing separator, then the library's own folder (in
+    // an install, the installed library's folder and the player's, which takes its updates).
+    chooseLibraryFolders(s,
+                         g_executableFolderOverride.empty() ? platform::executableFolder() : g_executableFolderOverride);
     s.applicationId = ApplicationID;
     if (pApplicationName) {
         // A name too long for the stored copy is cut rather than overrunning it.
@@ -114,7 +116,7 @@ int16_t LinkStorefrontDLL(int32_t ApplicationID, const char* pApplicationName, i
     s.started = true;
     // A second link without a shutdown between must not leak the first module.
     if (s.module) unbind();
-    std::string path = s.libraryFolder + "Ombrisk.dll";
+    std::string path = chooseLibraryFile(s);
     s.module = LoadLibraryA(path.c_str());
     g_loadFailureDetail = s.module ? "" : platform::moduleLoadError();
     if (!s.module) {

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/console/CommandCall.h"
 #include "engine/console/CommandHost.h"
 #include "engine/base/Reports.h"
+#include "engine/files/PlayerFiles.h"
 #include "engine/console/CommandSpec.h"
 #include "engine/listener/ScreenListener.h"
 #include "engine/console/ScriptReader.h"
@@ -20,6 +22,18 @@
 #include "engine/scene/Resource.h"
 
 namespace {
+
+// In an install the scripts consoleSave wrote are in the player's folder, which the game's own
+// lookups do not search; a name that reaches into another folder is left to those lookups, which
+// refuse it.
+ResFile* openPlayerScript(const char* name) {
+    if (!scriptsInPlayerFolder() || !*name || std::strchr(name, '/') || std::strchr(name, '\\')) return nullptr;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return nullptr;
+    std::string folder, why;
+    if (!playerScriptsFolder("", folder, why)) return nullptr;
+    return ResFile::openPlain((folder + "/" + name + ".asc").c_str(), "rb");
+}
+
 
 bool isWordEnd(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
@@ -244,7 +258,8 @@ bool CommandInterpreter::runScript(const FixedString& name) {
         unwinding_ = true;
         return false;
     }
-    ResFile* file = ResFile::open(path, "rb");
+    ResFile* file = openPlayerScript(narrow);
+    if (!file) file = ResFile::open(path, "rb");
     if (!file) {
         debugPrint("Unable to locate script file %s", narrow);
         return false;

@@ -12,7 +12,7 @@
 
 #include "engine/base/Reports.h"
 #include "engine/console/ConsoleHost.h"
-#include "engine/files/LooseFolder.h"
+#include "engine/files/PlayerFiles.h"
 #include "engine/files/SceneFiles.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Sprite.h"
@@ -256,7 +256,7 @@ bool Console::save(const FixedString& name) {
     // The folder that exec reads first, made when missing: in the run folder the executable holds
     // the short name, so the loose-data folder is found (or made) without regard to case.
     std::string folder, why;
-    if (!makeLooseFolder(host_->shortName(), "scripts", folder, why)) {
+    if (!playerScriptsFolder(host_->shortName(), folder, why)) {
         debugPrint("consoleSave: no scripts folder (%.200s); %.200s not saved", why.c_str(), narrow.c_str());
         return false;
     }

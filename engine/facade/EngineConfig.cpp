@@ -11,6 +11,7 @@
 #include "engine/base/Reports.h"
 #include "engine/facade/EngineServices.h"
 #include "engine/facade/EngineObjects.h"
+#include "engine/files/PlayerFiles.h"
 #include "engine/scene/ResourceOps.h"
 #include "platform/Path.h"
 #include "platform/Display.h"
@@ -233,7 +234,7 @@ void EngineServices::readSettingsFiles(Engine& engine) {
     std::snprintf(path, sizeof path, "%s/game.cfg", engine.shortName());
     store.load(path);
     store.setDefaultSave(true);
-    store.load("user.cfg");
+    if (!userSettingsPath().empty()) store.load(userSettingsPath().c_str());
     // The console switch is a default that is not saved; once turned on it is kept in "user.cfg",
     // so the player's own line survives the next exit.
     if (store.getBool("enableConsole")) store.setSave("enableConsole", true);
@@ -254,9 +255,11 @@ bool EngineServices::saveUserSettings(Engine& engine) {
         debugPrint("Settings: reading was cut short by a stop signal; \"user.cfg\" is left as it was.");
         return false;
     }
+    // Without a settings folder the player has already been told; there is nothing to write to.
+    if (userSettingsPath().empty()) return false;
     // The old file stays whole when the new one cannot be written (save replaces it only at the end).
-    if (store.save("user.cfg")) return true;
-    reportProblem("Settings: \"user.cfg\" could not be saved; the previous file is kept.");
+    if (store.save(userSettingsPath().c_str())) return true;
+    reportProblem("Settings: \"%s\" could not be saved; the previous file is kept.", userSettingsPath().c_str());
     return false;
 }
 

@@ -12,15 +12,17 @@
 #include "platform/Random.h"
 #include "platform/process/StartupMarks.h"
 #include "platform/process/StopSignals.h"
+#include "platform/files/UserFolders.h"
 
 bool Engine::startPlatform(const char* backend) {
     // The program's entry comes here first: the loader's work is done.
     platform::startupMark('M');
     platform::prepareHeapForLoading();
-    // The data, the settings, the log and the library live beside the program, wherever the
+    // In the run folder the data, the settings and the library live beside the program; an install
+    // keeps its data in its own folder, found from the program's place. Either way wherever the
     // shell was and whatever link started it.
-    if (!platform::enterExecutableFolder())
-        std::fprintf(stderr, "Pelmo: cannot work in the program's own folder; staying in the current one\n");
+    if (!platform::enterDataFolder())
+        std::fprintf(stderr, "Pelmo: cannot work in the game's data folder; staying in the current one\n");
     platform::seedRandom(static_cast<uint32_t>(platform::clock().calendarSeconds()));
     return platform::startBackend(backend);
 }

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <string>
 
 #include "engine/Engine.h"
 #include "engine/facade/EngineState.h"
 #include "engine/facade/EngineServices.h"
+#include "engine/files/PlayerFiles.h"
 #include "engine/base/Reports.h"
 #include "engine/raster/Raster.h"
 #include "platform/Window.h"
@@ -128,9 +130,10 @@ void EngineServices::releaseVideo(Engine& engine) {
 
 void Engine::captureFrame() {
     if (!state_->capture_.recording) return;
-    ::mkdir("video", 0755);  // an existing folder is fine
-    char path[600];
-    std::snprintf(path, sizeof path, "video/%s%d.tga", state_->capture_.name.toNarrow(), state_->capture_.counter);
+    const std::string& folder = recordingFolder();
+    char path[1200];
+    std::snprintf(path, sizeof path, "%s/%s%d.tga", folder.c_str(), state_->capture_.name.toNarrow(),
+                  state_->capture_.counter);
     if (state_->frameBuffer_) writeTga32(path, state_->frameBuffer_, state_->displayWidth_, state_->displayHeight_);
     // A frame that could not be written still counts, so numbers keep matching updates.
     ++state_->capture_.counter;

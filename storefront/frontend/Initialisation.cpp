@@ -14,6 +14,7 @@
 #include "storefront/core/files/CFileList.h"
 #include "storefront/core/files/CFileSpec.h"
 #include "storefront/core/files/DataRoot.h"
+#include "storefront/core/files/PlayerFolders.h"
 #include "storefront/core/os/CHostWindow.h"
 #include "storefront/core/os/ModulePath.h"
 #include "storefront/core/os/NumericRoutines.h"
@@ -28,6 +29,7 @@
 #include "storefront/frontend/WindowMessages.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
+#include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Font/CFontBitmap.h"
 #include "storefront/object/CActiveIds.h"
@@ -102,6 +104,9 @@ void MountPacksOfFolder(const char* folder) {
 }
 
 void MountPack(const char* path) {
+    // An installed update's copy, when it is the one in force, in place of the shipped pack.
+    const std::string place = OwnPlace(path);
+    path = place.c_str();
     if (CFileBuf::Exists(path, kFileVerbatim | kFileRead) &&
         CPackDirectory::Instance().AddPack(path, true, 0, "/", false, kFileVerbatim))
         PacksEnabled() = true;
@@ -113,11 +118,16 @@ void UnmountPacks() {
     PacksEnabled() = false;
 }
 
+// The folder tested is the one the library writes to: its own in the run folder, the player's in
+// an install (whose own folder is read-only by design). An install whose player folder cannot be
+// made (said on standard error) still shows its catalogue from the install; only its downloads and
+// updates fail, each with its page.
 bool TestFolderIsWritable() {
+    if (LibraryIsInstalled() && PlayerLibraryFolder().empty()) return true;
     // Made new, as every temporary file is: a link or a file already at the name is taken away,
     // never opened, so nothing outside the folder is ever emptied through it.
     std::string made;
-    const int fd = platform::createTempBeside(platform::resolvePath(kWritabilityTestFile), "",
+    const int fd = platform::createTempBeside(platform::resolvePath(OwnWritePath(kWritabilityTestFile)), "",
                                               platform::TakenName::Replace, made);
     if (fd < 0) return false;
     ::close(fd);
@@ -197,7 +207,7 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
     // would keep pairs of the lists about to be read afresh.
     CNameValueStore::Instance().Clear();
     UnmountPacks();
-    MountPacksOfFolder("Kelvane");
+    MountPacksOfFolder(OwnPlace("Kelvane").c_str());
     // Lists scan again on next use, so they see the packs just mounted.
     MakeCatalogueLists();
     GetResourceListRegistry().RelocateAll();

@@ -11,6 +11,7 @@
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/CFileList.h"
 #include "storefront/core/files/DataRoot.h"
+#include "storefront/core/files/PlayerFolders.h"
 #include "storefront/core/files/DiskPaths.h"
 
 namespace objectio {
@@ -70,7 +71,7 @@ bool ReplaceFile(const char* path, uint32_t mode, const std::string& bytes) {
     }
     CRefString disk;
     if (WhereOf(path, mode) & kFileVerbatim) disk = path;
-    else MakePath(disk, DataRoot().c_str(), path);
+    else disk = DataDiskPath(DataRoot().c_str(), path, true).c_str();
     const std::string real = platform::resolvePath(disk.c_str());
     std::string temp = real + ".tmpXXXXXX";
     const int fd = ::mkstemp(temp.data());

@@ -3,10 +3,12 @@
 // the signed shared channel pack of the built library's harness.
 //
 //   updatebundle <output folder>
+//   updatebundle --library-update <installed Kelvane.dat> <library> <version> <output folder>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,11 +81,45 @@ bool StageAsTheLibraryDoes(const std::string& out) {
     return true;
 }
 
+// A signed update that carries a library: the service pack's version raised to `version` over the
+// installed pack `installedPack`, and `library` as the new library, each signed with the test key.
+// Writes <out>/Update.red and the key an install checks it with, <out>/UpdateKey.txt.
+int WriteLibraryUpdate(const std::string& installedPack, const std::string& libraryPath, int32_t version,
+                       const std::string& out) {
+    std::vector<RebuiltEntry> installed;
+    if (!ReadPackEntries(installedPack, installed)) {
+        std::fprintf(stderr, "updatebundle: cannot read the pack %s\n", installedPack.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> library;
+    if (!staging::ReadFile(libraryPath, library)) {
+        std::fprintf(stderr, "updatebundle: cannot read the library %s\n", libraryPath.c_str());
+        return 1;
+    }
+    const Seed seed = TestSeed();
+    const std::vector<RebuiltEntry> patch = {
+        Entry("Resources/Kelvane.version.txt", VersionText(version, "Kelvane service data, updated")),
+        Entry("Ombrisk.dll", library)};
+    const std::vector<RebuiltEntry> bundle = {Entry("Kelvane.upd", Pack(patch)),
+                                              Entry("Kelvane.dat.sig", Sign(seed, ExpectedRebuild(installed, patch))),
+                                              Entry("Ombrisk.dll.sig", Sign(seed, library))};
+    const std::string key = PublicKeyHex(seed) + "\n";
+    ::mkdir(out.c_str(), 0755);
+    return Put(out + "/Update.red", SignBundle(seed, Pack(bundle))) &&
+                   Put(out + "/UpdateKey.txt", Bytes(key.begin(), key.end()))
+               ? 0
+               : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 6 && std::string(argv[1]) == "--library-update")
+        return WriteLibraryUpdate(argv[2], argv[3], static_cast<int32_t>(std::atoi(argv[4])), argv[5]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: updatebundle <output folder>\n");
+        std::fprintf(stderr,
+                     "usage: updatebundle <output folder>\n"
+                     "       updatebundle --library-update <installed Kelvane.dat> <library> <version> <output folder>\n");
         return 2;
     }
     const std::string out = argv[1];

@@ -10,6 +10,7 @@
 #include "storefront/core/files/CStream.h"
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/core/files/FolderUtil.h"
+#include "storefront/core/files/PlayerFolders.h"
 #include "platform/RegularFile.h"
 #include "storefront/core/files/CopyToTemp.h"
 #include "storefront/core/pack/PackDirectory.h"
@@ -60,7 +61,7 @@ bool CFileBuf::CopyToPath(const char* path, uint32_t mode, void (*progress)(floa
     if ((mode & kFileVerbatim) || path[0] == '/' || path[0] == '\\' || (path[0] && path[1] == ':'))
         joined = path;
     else
-        MakePath(joined, DataRoot().c_str(), path);
+        joined = DataDiskPath(DataRoot().c_str(), path, true).c_str();
     std::string finalDisk = platform::resolvePath(joined.c_str());
     std::string tempDisk;
     int fd = platform::createTempBeside(finalDisk, kTempSuffix, platform::TakenName::PassBy, tempDisk);

@@ -10,6 +10,7 @@
 #include "platform/Path.h"
 #include "storefront/core/memory/CBlockAllocator.h"
 #include "storefront/core/files/DataRoot.h"
+#include "storefront/core/files/PlayerFolders.h"
 #include "storefront/core/text/CRefString.h"
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/core/files/FolderUtil.h"
@@ -99,7 +100,7 @@ bool CFileStream::Open(const char* path, uint32_t mode) {
     if (verbatim)
         joined = path;
     else
-        MakePath(joined, DataRoot().c_str(), path);
+        joined = DataDiskPath(DataRoot().c_str(), path, (mode & 2) != 0).c_str();
 
     if ((mode & 0x1000) && (mode & 2) && IsReadOnly(joined.c_str()))
         SetReadOnly(joined.c_str(), false);

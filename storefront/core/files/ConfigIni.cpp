@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/Path.h"
 #include "platform/RegularFile.h"
 #include "storefront/core/files/DiskPaths.h"
+#include "storefront/core/files/PlayerFolders.h"
 
 namespace {
 
@@ -104,7 +106,12 @@ bool WriteFileSafely(const std::string& path, const std::vector<std::string>& li
 
 }  // namespace
 
-const char* GetConfigIniPath() { return ".\\Config.INI"; }
+const char* GetConfigIniPath() {
+    if (!LibraryIsInstalled()) return ".\\Config.INI";
+    // In an install each player has a settings file of their own; the shared folder is read-only.
+    static const std::string installed = PlayerConfigFolder().empty() ? std::string() : PlayerConfigFolder() + "Config.INI";
+    return installed.empty() ? ".\\Config.INI" : installed.c_str();
+}
 
 bool ReadIniString(const char* file, const char* section, const char* key, std::string* value) {
     if (!file || !section || !key) return false;

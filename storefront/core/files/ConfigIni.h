@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// ".\Config.INI", relative to the current folder.
+// ".\Config.INI", relative to the current folder; in an install the player's own "Config.INI" in
+// their config folder.
 const char* GetConfigIniPath();
 // The key's value as a decimal integer (0 when it is no number); the default when the file,
 // the section or the key is missing. The section name is trimmed of blanks.

@@ -12,6 +12,7 @@
 #include "storefront/core/files/CFileList.h"
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/core/files/FileTimes.h"
+#include "storefront/core/files/PlayerFolders.h"
 #include "storefront/core/files/FolderUtil.h"
 #include "storefront/core/pack/PackDirectory.h"
 
@@ -92,12 +93,12 @@ void WalkDisk(CFileVisitor& visitor, const CFileSpec& spec, const std::string& f
     }
 }
 
-CRefString JoinedDiskPath(const char* path, uint32_t mode) {
+CRefString JoinedDiskPath(const char* path, uint32_t mode, bool forWrite = false) {
     CRefString joined;
     if (mode & kFileVerbatim)
         joined = path;
     else
-        MakePath(joined, DataRoot().c_str(), path);
+        joined = DataDiskPath(DataRoot().c_str(), path, forWrite).c_str();
     return joined;
 }
 
@@ -136,7 +137,7 @@ bool VfsIsWritable(const char* path, uint32_t mode) {
     if (!path) return false;
     bool writable = false;
     if (PacksEnabled() && CPackDirectory::Instance().IsWritable(path, writable)) return writable;
-    return IsPathWritable(JoinedDiskPath(path, mode).c_str());
+    return IsPathWritable(JoinedDiskPath(path, mode, true).c_str());
 }
 
 uint64_t VfsGetFileTime(const char* path, uint32_t mode, int which) {
@@ -147,5 +148,5 @@ uint64_t VfsGetFileTime(const char* path, uint32_t mode, int which) {
 }
 
 bool VfsSetFileTime(const char* path, uint64_t time, uint32_t mode, int which) {
-    return path && SetDiskFileTime(JoinedDiskPath(path, mode).c_str(), which, time);
+    return path && SetDiskFileTime(JoinedDiskPath(path, mode, true).c_str(), which, time);
 }

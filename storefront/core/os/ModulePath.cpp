@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Path.h"
+#include "storefront/core/files/PlayerFolders.h"
 #include "storefront/core/text/CRefString.h"
 
 namespace {
@@ -55,5 +56,7 @@ bool SetCurrentDirectoryToModuleFolder() {
     if (cut == std::string::npos) cut = path.rfind('/');
     if (cut != std::string::npos) path.resize(cut + 1);
     if (path.empty()) return false;
-    return chdir(platform::resolvePath(path).c_str()) == 0;
+    // An install keeps the library's data apart from the module (which may also be a player's
+    // update): its data folder is where the library reads, whichever module runs.
+    return chdir(platform::resolvePath(LibraryDataFolder(path)).c_str()) == 0;
 }

@@ -14,6 +14,7 @@
 #include "platform/Path.h"
 #include "platform/RegularFile.h"
 #include "storefront/core/files/DataRoot.h"
+#include "storefront/core/files/PlayerFolders.h"
 #include "storefront/core/files/DiskPaths.h"
 
 namespace {
@@ -127,8 +128,10 @@ bool WriteValue(RegistryHive hive, const char* key, const char* name, const char
 
 CRefString RegistryHiveFile(RegistryHive hive) {
     CRefString path;
-    MakePath(path, DataRoot().c_str(), hive == RegistryHive::CurrentUser ? "Registry/CurrentUser.txt"
-                                                                          : "Registry/LocalMachine.txt");
+    // An install's data root is shared and read-only: each player keeps a value store of their own.
+    const CRefString root(LibraryIsInstalled() ? PlayerConfigFolder().c_str() : DataRoot().c_str());
+    MakePath(path, root.c_str(), hive == RegistryHive::CurrentUser ? "Registry/CurrentUser.txt"
+                                                                   : "Registry/LocalMachine.txt");
     return path;
 }
 
@@ -179,7 +182,8 @@ CRefString GetProgramFilesFolder() {
         value.type == RegistryValue::Type::String && value.text.HasText())
         return value.text;
     CRefString folder;
-    MakePath(folder, DataRoot().c_str(), "Program Files");
+    const CRefString root(LibraryIsInstalled() ? PlayerLibraryFolder().c_str() : DataRoot().c_str());
+    MakePath(folder, root.c_str(), "Program Files");
     return folder;
 }
 

@@ -20,6 +20,7 @@
 #include "storefront/core/files/CStream.h"
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/frontend/http/CHttpClient.h"
+#include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/toolkit/controls/CJButton.h"
 
 namespace {
@@ -158,7 +159,8 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
     if (!client || !m_Reported || !client->Poll()) return false;
     m_LastPercent = 0.0f;
     if (!path || !*path) return false;
-    const std::string destination = platform::toSlashes(path);
+    // In an install the downloads land in the player's library folder, never in the install.
+    const std::string destination = platform::toSlashes(OwnPlace(path));
     const size_t folderEnd = destination.find_last_of('/');
     const std::string folder = folderEnd == std::string::npos ? std::string() : destination.substr(0, folderEnd);
     // Both names are fixed now, whole: the transfer may end (a closing window, a stop signal) while
@@ -243,7 +245,7 @@ void CancelWebDownloads() {
 
 void RemoveStaleDownloads(const char* folder) {
     std::error_code ec;
-    const std::filesystem::path root = platform::resolvePath(folder ? folder : "");
+    const std::filesystem::path root = platform::resolvePath(OwnPlace(folder ? folder : ""));
     // A folder put in place as a link leads out of the library's own files.
     if (std::filesystem::is_symlink(root, ec) || !std::filesystem::is_directory(root, ec)) return;
     std::vector<std::filesystem::path> stale;

@@ -11,8 +11,17 @@
 #include "storefront/forms/FormProperties.h"
 #include "storefront/forms/actions/CFormAction.h"
 #include "storefront/forms/controls/CFormStaticControl.h"
+#include "storefront/core/files/PlayerFolders.h"
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
+#include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/toolkit/window/WindowTypes.h"
+
+namespace {
+
+const char* const kSystemUpdatesText =
+    "Updates of the catalogue come with your system's packages: update the game through them.";
+
+}  // namespace
 
 void CFormWebDownloadURLControl::Declare(CClassInfo* info) {
     CClassInfo* action = CFormAction::GetStaticClassInfo();
@@ -77,6 +86,13 @@ bool CFormWebDownloadURLControl::Start() {
     if (!IsDownloadDestinationAllowed(m_DestinationFilePath.c_str())) {
         std::fprintf(stderr, "download: '%s' is not a file of the staging folder\n", m_DestinationFilePath.c_str());
         return false;
+    }
+    // An install that ships no update key would refuse whatever it fetched: its updates come with
+    // the system's packages, and the page says so instead of fetching.
+    if (LibraryIsInstalled() && !updatesig::HasPublicKey()) {
+        if (auto* status = FindFormControl<CFormStaticControl>(m_StatusControlName)) status->SetText(kSystemUpdatesText);
+        std::fprintf(stderr, "download: this install has no update key; nothing is fetched\n");
+        return true;
     }
     return m_Widget->Start(m_SourceUrl.c_str(), m_DestinationFilePath.c_str());
 }

@@ -12,6 +12,7 @@
 #include "storefront/core/pack/CPackReader.h"
 #include "storefront/core/pack/ZipFormat.h"
 #include "storefront/frontend/update/StagingFiles.h"
+#include "storefront/frontend/update/OwnFiles.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ bool BuildStoredPack(const std::vector<RebuiltEntry>& entries, std::vector<uint8
 bool ReadPackEntries(const std::string& packPath, std::vector<RebuiltEntry>& entries) {
     entries.clear();
     CPackReader pack;
-    if (!pack.Open(packPath.c_str(), 0, "", false, kFileVerbatim)) return false;
+    if (!pack.Open(OwnPlace(packPath).c_str(), 0, "", false, kFileVerbatim)) return false;
     bool ok = true;
     for (uint32_t i = 0; ok && i < pack.GetLoadedCount(); ++i) {
         const CPackEntryRecord* rec = pack.GetRecordInNameOrder(i);

@@ -11,6 +11,7 @@
 #include "storefront/frontend/catalogue/CatalogueRecords.h"
 #include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/update/StagingFiles.h"
+#include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/CActiveIds.h"
 #include "storefront/object/CObjectFileStream.h"
@@ -102,7 +103,7 @@ int32_t ReadSharedVersion(const std::string& packPath, const char* entryName) {
         return 0;
     }
     CPackReader pack;
-    if (!pack.Open(packPath.c_str(), 0, "", false, kFileVerbatim)) return 0;
+    if (!pack.Open(OwnPlace(packPath).c_str(), 0, "", false, kFileVerbatim)) return 0;
     std::string text;
     {
         CFileBuf entry;

@@ -16,6 +16,7 @@
 #include "platform/RegularFile.h"
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/DiskPaths.h"
+#include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/object/ObjectFileIo.h"
 
 namespace staging {
@@ -32,12 +33,14 @@ bool FoldersAreOwn(const std::string& path) {
 
 }  // namespace
 
-bool FileExists(const std::string& path) {
+bool FileExists(const std::string& named) {
+    const std::string path = OwnPlace(named);
     struct stat st {};
     return ::stat(platform::resolvePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
+bool ReadFile(const std::string& named, std::vector<uint8_t>& out) {
+    const std::string path = OwnPlace(named);
     out.clear();
     // Only a regular file: a named pipe in its place would hold the frame until someone writes.
     const int fd = platform::openRegularFile(platform::resolvePath(path), O_RDONLY);
@@ -64,7 +67,8 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
     return ok;
 }
 
-bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
+bool WriteFile(const std::string& named, const uint8_t* data, size_t size) {
+    const std::string path = OwnPlace(named);
     if (!FoldersAreOwn(path)) return false;
     const std::string folder = path.substr(0, path.find_last_of("/\\") == std::string::npos
                                                   ? 0
@@ -79,16 +83,17 @@ bool CopyFile(const std::string& source, const std::string& target) {
     return ReadFile(source, bytes) && WriteFile(target, bytes);
 }
 
-bool DeleteFile(const std::string& path) {
+bool DeleteFile(const std::string& named) {
+    const std::string path = OwnPlace(named);
     if (!FoldersAreOwn(path)) return false;
     const std::string real = platform::resolvePath(path);
     if (::unlink(real.c_str()) == 0) return true;
     return errno == ENOENT;
 }
 
-void ClearFolder(const std::string& folder) {
+void ClearFolder(const std::string& named) {
     std::error_code ec;
-    const std::filesystem::path real = platform::resolvePath(folder);
+    const std::filesystem::path real = platform::resolvePath(OwnPlace(named));
     if (std::filesystem::is_symlink(real, ec)) return;
     std::vector<std::filesystem::path> entries;
     for (std::filesystem::directory_iterator it(real, ec), end; !ec && it != end; it.increment(ec)) {

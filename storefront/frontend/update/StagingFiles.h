@@ -12,6 +12,8 @@ namespace staging {
 // Larger files are not read into memory; no pack or library of this system comes near it.
 constexpr uint32_t kMaxFileBytes = 256u << 20;
 
+// Relative paths are placed by OwnPlace (OwnFiles.h): in an install the update folders are the
+// player's, and the library's own files are the copies in force.
 bool FileExists(const std::string& path);
 // False when the file is missing, unreadable or larger than kMaxFileBytes.
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out);

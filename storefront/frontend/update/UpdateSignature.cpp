@@ -30,6 +30,11 @@ bool LoadKey(uint8_t* out) {
 
 }  // namespace
 
+bool HasPublicKey() {
+    uint8_t key[platform::kEd25519KeyBytes];
+    return LoadKey(key);
+}
+
 void SetPublicKeyForTesting(const uint8_t* key) {
     g_testKeySet = key != nullptr;
     if (key) std::memcpy(g_testKey, key, sizeof g_testKey);

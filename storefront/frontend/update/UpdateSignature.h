@@ -17,6 +17,8 @@ constexpr uint32_t kSignatureBytes = 64;
 
 // Tests sign with a key of their own; null goes back to the key file.
 void SetPublicKeyForTesting(const uint8_t* key);
+// True when a key is there to check updates against.
+bool HasPublicKey();
 
 // False when no key can be read or the signature does not hold.
 bool VerifyBytes(const uint8_t* data, size_t size, const std::vector<uint8_t>& signature);

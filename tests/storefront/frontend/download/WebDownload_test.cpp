@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "../update/UpdateRig.h"
 #include "../http/LocalHttpServer.h"
 #include "UnopenableFile.h"
+#include "platform/files/UserFolders.h"
 #include "storefront/forms/CForm.h"
 #include "storefront/forms/actions/CFormAction.h"
 #include "storefront/forms/controls/CFormFrameControl.h"
@@ -93,6 +95,34 @@ TEST_F(WebDownload, ProgressIsCountedInWholePercentsAndShownInTheStatus) {
     Tick();
     Tick();
     EXPECT_EQ(Count("failed"), 1) << "the end is reported once";
+}
+
+TEST_F(WebDownload, AnInstallWithoutAnUpdateKeySaysUpdatesComeWithTheSystemsPackagesAndFetchesNothing) {
+    UseScriptedClient();
+    platform::InstallPlaces places;
+    places.layout = platform::Layout::Installed;
+    places.program = places.data = places.library = std::filesystem::current_path().string() + "/";
+    ::setenv("XDG_DATA_HOME", (std::filesystem::current_path() / "xdg").c_str(), 1);
+    platform::setInstallPlacesForTesting(&places);
+    struct Case {
+        const char* name;
+        bool key;
+    };
+    for (const Case c : {Case{"no key", false}, Case{"a key", true}}) {
+        if (!c.key) updatesig::SetPublicKeyForTesting(nullptr);
+        CFormWebDownloadURLControl* control = ShowForm("http://example.invalid/u");
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_TRUE(control->Start()) << c.name;
+        Tick();
+        EXPECT_EQ(StatusText().find("system's packages") != std::string::npos, !c.key) << c.name << ": " << StatusText();
+        if (!c.key) EXPECT_FALSE(control->GetWidget() && control->GetWidget()->IsTransferring()) << c.name;
+        if (!c.key) {
+            uint8_t key[32] = {1};
+            updatesig::SetPublicKeyForTesting(key);
+        }
+    }
+    platform::setInstallPlacesForTesting(nullptr);
+    ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(WebDownload, StartsAreRefusedWhenTheyCannotRunOrWouldWriteOutsideTheStagingFolder) {

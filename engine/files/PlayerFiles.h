@@ -1,0 +1,18 @@
+// Where the engine keeps what a player makes: beside the program in the run folder; in an install,
+// in the player's own folders (settings in the config folder, console scripts in the data folder).
+#pragma once
+
+#include <string>
+
+// The settings file ("user.cfg") as the engine reads and writes it. In an install whose player
+// folder cannot be made, empty: nothing is read or written, and the player has been told once.
+const std::string& userSettingsPath();
+
+// The folder consoleSave writes to and exec reads from first, made when missing; false with the
+// reason in `why`.
+bool playerScriptsFolder(const std::string& shortName, std::string& folder, std::string& why);
+// The folder recorded frames go to ("video" beside the program, or in the player's data folder),
+// made when missing.
+const std::string& recordingFolder();
+// True when the scripts live in the player's folder (an install), so exec looks there first.
+bool scriptsInPlayerFolder();

@@ -1,0 +1,175 @@
+// The program's layout from its marker file, and the player's folders by the XDG Base Directory rules.
+#include "platform/files/UserFolders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/RegularFile.h"
+
+// Where the install rules put the data and library folders, relative to the program's folder (set
+// by the build from GNUInstallDirs, so a relocated install keeps working).
+#ifndef PELMO_DATA_FROM_PROGRAM
+#define PELMO_DATA_FROM_PROGRAM "../share/pelmo/"
+#endif
+#ifndef PELMO_LIBRARY_FROM_PROGRAM
+#define PELMO_LIBRARY_FROM_PROGRAM "../lib/pelmo/"
+#endif
+
+namespace platform {
+
+namespace {
+
+const InstallPlaces* g_testPlaces = nullptr;
+
+std::string withSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+std::string programFolder() {
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "./";
+    const std::string path(buf, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+// The marker is a small regular file whose first line is the marker text; a pipe or a folder at
+// its name, or other text, is no marker.
+bool markerHolds(const std::string& path) {
+    std::FILE* f = openRegularStream(path, "rb");
+    if (!f) return false;
+    char text[64] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    const size_t want = std::strlen(kInstallMarkerText);
+    return n >= want && std::memcmp(text, kInstallMarkerText, want) == 0 &&
+           (n == want || text[want] == '\n' || text[want] == '\r');
+}
+
+// The folder named by a path with "..", as the kernel sees it, so that the folders the game hands
+// on (to the library, in messages) are plain.
+std::string realFolder(const std::string& folder) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.c_str(), nullptr), &std::free);
+    return real ? withSlash(real.get()) : folder;
+}
+
+std::string homeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    // Without HOME the account's own entry names it.
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buf[4096];
+    if (::getpwuid_r(::getuid(), &entry, buf, sizeof buf, &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return {};
+}
+
+struct KindRule {
+    const char* variable;
+    const char* fromHome;
+};
+
+KindRule ruleOf(UserKind kind) {
+    switch (kind) {
+    case UserKind::Config: return {"XDG_CONFIG_HOME", ".config"};
+    case UserKind::Data: return {"XDG_DATA_HOME", ".local/share"};
+    case UserKind::State: return {"XDG_STATE_HOME", ".local/state"};
+    case UserKind::Cache: return {"XDG_CACHE_HOME", ".cache"};
+    }
+    return {"XDG_DATA_HOME", ".local/share"};
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Makes every missing folder of `path` (absolute, ending in '/') with mode 0700.
+bool makeFolders(const std::string& path, std::string& why) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (isFolder(part)) continue;
+        if (::mkdir(part.c_str(), 0700) == 0) continue;
+        const int error = errno;
+        if (error == EEXIST && isFolder(part)) continue;
+        why = part + ": " + (error == EEXIST ? "a file stands where a folder belongs" : std::strerror(error));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+InstallPlaces readInstallPlaces(const std::string& programFolder, const std::string& dataFromProgram,
+                                const std::string& libraryFromProgram) {
+    InstallPlaces places;
+    places.program = withSlash(programFolder);
+    places.data = places.program;
+    places.library = places.program;
+    const std::string data = places.program + withSlash(dataFromProgram);
+    if (!markerHolds(data + kInstallMarkerName)) return places;
+    places.layout = Layout::Installed;
+    places.data = realFolder(data);
+    places.library = realFolder(places.program + withSlash(libraryFromProgram));
+    return places;
+}
+
+const InstallPlaces& installPlaces() {
+    if (g_testPlaces) return *g_testPlaces;
+    static const InstallPlaces places =
+        readInstallPlaces(programFolder(), PELMO_DATA_FROM_PROGRAM, PELMO_LIBRARY_FROM_PROGRAM);
+    return places;
+}
+
+bool enterDataFolder() {
+    const std::string& folder = installPlaces().data;
+    return folder != "./" && ::chdir(folder.c_str()) == 0;
+}
+
+void setInstallPlacesForTesting(const InstallPlaces* places) { g_testPlaces = places; }
+
+std::string userFolder(UserKind kind) {
+    const KindRule rule = ruleOf(kind);
+    // A relative value is invalid by the rules and is passed over.
+    const char* value = std::getenv(rule.variable);
+    std::string base;
+    if (value && value[0] == '/') {
+        base = value;
+    } else {
+        const std::string home = homeFolder();
+        if (home.empty()) return {};
+        base = withSlash(home) + rule.fromHome;
+    }
+    return withSlash(base) + "pelmo/";
+}
+
+bool makeUserFolder(UserKind kind, const std::string& sub, std::string& folder, std::string& why) {
+    folder.clear();
+    const std::string base = userFolder(kind);
+    if (base.empty()) {
+        why = "no home folder is known (HOME is not set)";
+        return false;
+    }
+    const std::string path = withSlash(base + sub);
+    if (!makeFolders(path, why)) return false;
+    if (::access(path.c_str(), W_OK | X_OK) != 0) {
+        why = path + ": " + std::strerror(errno);
+        return false;
+    }
+    folder = path;
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+// Where the game runs from and where a player's own files go, for both deliverables: the layout the
+// program stands in (the build's run folder, or an install told by the marker the install wrote)
+// and the player's folders by the XDG Base Directory rules.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+enum class Layout {
+    RunFolder,  // everything beside the program, written where it stands
+    Installed,  // read-only program, data and library folders; the player's files in the player's folders
+};
+
+// The folders of the running program; each ends in '/'. In the run folder all three are the
+// program's own folder.
+struct InstallPlaces {
+    Layout layout = Layout::RunFolder;
+    std::string program;  // the program's real folder
+    std::string data;     // the game's data (its packs) and the library's data ("Ombrisk/" below it)
+    std::string library;  // the storefront library's installed folder ("Ombrisk/" below it)
+};
+
+// Worked out once from the program's real path (/proc/self/exe): an install is told by the marker
+// file it wrote into its data folder, at the place the build's install rules put it relative to the
+// program; anything else is a run folder. The same answer in the game and in the library.
+const InstallPlaces& installPlaces();
+// Makes the data folder the working folder (the program's own folder in the run folder); false
+// when it cannot.
+bool enterDataFolder();
+// Tests stand in a layout of their own; null goes back to the program's.
+void setInstallPlacesForTesting(const InstallPlaces* places);
+
+// The marker's name in the data folder and the one line it holds.
+inline constexpr const char* kInstallMarkerName = "pelmo-layout";
+inline constexpr const char* kInstallMarkerText = "installed";
+
+// Reads the layout of a program whose real folder is `programFolder` (ending in '/'), given where
+// the install rules put the data and library folders relative to it.
+InstallPlaces readInstallPlaces(const std::string& programFolder, const std::string& dataFromProgram,
+                                const std::string& libraryFromProgram);
+
+enum class UserKind {
+    Config,  // XDG_CONFIG_HOME, ~/.config: settings
+    Data,    // XDG_DATA_HOME, ~/.local/share: progress, scripts, downloads, updates
+    State,   // XDG_STATE_HOME, ~/.local/state
+    Cache,   // XDG_CACHE_HOME, ~/.cache: what can be made again
+};
+
+// The game's folder of that kind, "<base>/pelmo/", ending in '/'. The variable counts only when it
+// holds an absolute path; otherwise the default below HOME (or the account's home folder when
+// HOME is unset). Empty when no home folder is known at all.
+std::string userFolder(UserKind kind);
+
+// userFolder(kind) + sub, made when missing (mode 0700, as the rules ask, for every folder this
+// makes), with a trailing '/'. False with the reason in `why` when it cannot be made or written, or
+// when a file stands where a folder belongs.
+bool makeUserFolder(UserKind kind, const std::string& sub, std::string& folder, std::string& why);
+
+}  // namespace platform

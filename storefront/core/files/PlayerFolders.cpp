@@ -1,0 +1,74 @@
+// The library's folders in the run folder and in an install (see PlayerFolders.h).
+#include "storefront/core/files/PlayerFolders.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "platform/files/UserFolders.h"
+
+namespace {
+
+constexpr const char* kLibraryFolderName = "Ombrisk";
+
+std::string MadeFolder(platform::UserKind kind) {
+    std::string folder, why;
+    if (platform::makeUserFolder(kind, kLibraryFolderName, folder, why)) return folder;
+    std::fprintf(stderr, "Ombrisk: a player folder cannot be made: %s\n", why.c_str());
+    return {};
+}
+
+bool StartsWithFolder(const std::string& path, const char* folder) {
+    const size_t n = std::char_traits<char>::length(folder);
+    return path.size() > n && strncasecmp(path.c_str(), folder, n) == 0 && (path[n] == '/' || path[n] == '\\');
+}
+
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Joined(const char* root, const char* path) {
+    std::string out = root ? root : "";
+    if (!out.empty() && out.back() != '/' && out.back() != '\\') out += '/';
+    return out + path;
+}
+
+}  // namespace
+
+bool LibraryIsInstalled() { return platform::installPlaces().layout == platform::Layout::Installed; }
+
+std::string LibraryDataFolder(const std::string& moduleFolder) {
+    if (!LibraryIsInstalled()) return moduleFolder;
+    return platform::installPlaces().data + kLibraryFolderName + "/";
+}
+
+const std::string& PlayerLibraryFolder() {
+    static const std::string folder = MadeFolder(platform::UserKind::Data);
+    return folder;
+}
+
+const std::string& PlayerConfigFolder() {
+    static const std::string folder = MadeFolder(platform::UserKind::Config);
+    return folder;
+}
+
+const std::string& PlayerCacheFolder() {
+    static const std::string folder = MadeFolder(platform::UserKind::Cache);
+    return folder;
+}
+
+std::string DataDiskPath(const char* root, const char* path, bool forWrite) {
+    if (!path) return Joined(root, "");
+    if (!LibraryIsInstalled() || !StartsWithFolder(path, "Cache") || PlayerCacheFolder().empty())
+        return Joined(root, path);
+    const std::string own = PlayerCacheFolder() + path;
+    if (forWrite || IsFile(own)) return own;
+    return Joined(root, path);
+}
+
+std::string OwnWritePath(const std::string& path) {
+    if (!LibraryIsInstalled() || path.empty() || path[0] == '/' || PlayerLibraryFolder().empty()) return path;
+    return PlayerLibraryFolder() + path;
+}

@@ -1,0 +1,30 @@
+// The library's folders by the program's layout. In the run folder everything is the library's own
+// folder, as relative paths name it. In an install the library works in its read-only data folder
+// and writes only into the player's folders: the settings file and value store under the config
+// folder, downloads, updates and the shared folder under the data folder, compiled pictures under
+// the cache folder.
+#pragma once
+
+#include <string>
+
+// True when the program runs from an install.
+bool LibraryIsInstalled();
+
+// The folder the exports work in: the library module's folder in the run folder, the install's
+// library data folder ("<datadir>/pelmo/Ombrisk/") in an install. Ends in '/'.
+std::string LibraryDataFolder(const std::string& moduleFolder);
+
+// The player's folders of the library, ending in '/', made when missing; empty (with a line on
+// standard error, once per folder) when one cannot be made. Only meaningful in an install.
+const std::string& PlayerLibraryFolder();  // data: Update/, Backup/, the shared folder, installed updates
+const std::string& PlayerConfigFolder();   // config: Config.INI, the value store
+const std::string& PlayerCacheFolder();    // cache: "Cache/" and what lies below it
+
+// The disk path of a data-root-relative path: compiled copies under "Cache/" go to the player's
+// cache in an install (read from there when present, else from the shipped ones); every other
+// path is joined to the data root as before. `forWrite` asks for the place a write goes.
+std::string DataDiskPath(const char* root, const char* path, bool forWrite);
+
+// A path the library writes relative to its folder ("Update/...", "Backup/...", the writability
+// test), moved to the player's library folder in an install; as given otherwise.
+std::string OwnWritePath(const std::string& path);

@@ -1,0 +1,101 @@
+// The own files and update folders of the library in the run folder and in an install.
+#include "storefront/frontend/update/OwnFiles.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <string>
+
+#include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/files/PlayerFolders.h"
+#include "storefront/core/os/ModulePath.h"
+#include "storefront/core/pack/CPackReader.h"
+#include "storefront/frontend/catalogue/CatalogueRecords.h"
+#include "storefront/frontend/update/SharedUpdate.h"
+#include "storefront/frontend/update/StagingFiles.h"
+#include "storefront/frontend/update/UpdateSignature.h"
+#include "storefront/object/CObjectFileStream.h"
+
+namespace {
+
+constexpr const char* kLibraryName = "Ombrisk.dll";
+// The packs beside the library and the base names of their version records.
+struct OwnPack {
+    const char* file;
+    const char* base;
+};
+constexpr OwnPack kOwnPacks[] = {{"Kelvane.dat", "Kelvane"}, {"Application.dat", "Application"}, {"Channel.dat", "Channel"}};
+constexpr const char* kWrittenFolders[] = {"Update", "Backup", "Rollback", "Kelvane"};
+
+bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+bool UnderFolder(const std::string& path, const char* folder) {
+    const size_t n = std::char_traits<char>::length(folder);
+    return path.size() >= n && strncasecmp(path.c_str(), folder, n) == 0 &&
+           (path.size() == n || path[n] == '/' || path[n] == '\\');
+}
+
+// The version record of a shipped pack, which carries no signature: the install is the system's.
+int32_t ShippedVersion(const std::string& path, const char* base) {
+    CPackReader pack;
+    if (!pack.Open(path.c_str(), 0, "", false, kFileVerbatim)) return 0;
+    std::string text;
+    {
+        CFileBuf entry;
+        if (entry.Attach(pack.OpenEntry(VersionEntryOf(base).c_str(), kFileRead), kFileRead)) {
+            const int32_t size = entry.GetSize();
+            if (size > 0 && size < (1 << 20)) {
+                text.resize(static_cast<size_t>(size));
+                if (entry.Read(text.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size)) text.clear();
+            }
+        }
+    }
+    pack.Close();
+    CObjectFileStream stream;
+    CAssetVersionInfo version;
+    if (text.empty() || !stream.Attach(text, CObjectFileStream::kRead, true) || !version.ReadFromStream(stream)) return 0;
+    return version.GetVersionNumber();
+}
+
+std::string ModuleFile() {
+    char path[4096];
+    return GetModulePath(path, sizeof path) ? std::string(path) : std::string(kLibraryName);
+}
+
+}  // namespace
+
+std::string PlayersCopyInForce(const std::string& name) {
+    if (!LibraryIsInstalled() || PlayerLibraryFolder().empty()) return {};
+    const std::string own = PlayerLibraryFolder() + name;
+    if (SameName(name, kLibraryName)) {
+        // The binding chose between the two libraries; the one running is the one in force.
+        return ModuleFile() == own ? own : std::string();
+    }
+    for (const OwnPack& pack : kOwnPacks) {
+        if (!SameName(name, pack.file)) continue;
+        if (!staging::FileExists(own)) return {};
+        if (!updatesig::VerifyFile(own)) {
+            std::fprintf(stderr, "update: '%s' carries no valid signature; the installed copy is used\n", own.c_str());
+            return {};
+        }
+        const int32_t players = ReadSharedVersion(own, VersionEntryOf(pack.base).c_str());
+        return IsNewerVersion(players, ShippedVersion(pack.file, pack.base)) ? own : std::string();
+    }
+    return {};
+}
+
+std::string OwnPlace(const std::string& path) {
+    if (!LibraryIsInstalled() || path.empty() || path[0] == '/') return path;
+    for (const char* folder : kWrittenFolders)
+        if (UnderFolder(path, folder)) return OwnWritePath(path);
+    // A signature goes with its file.
+    const bool signature = path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".sig") == 0;
+    const std::string file = signature ? path.substr(0, path.size() - 4) : path;
+    const bool own = SameName(file, kLibraryName) || SameName(file, "Kelvane.dat") ||
+                     SameName(file, "Application.dat") || SameName(file, "Channel.dat");
+    if (!own) return path;
+    std::string inForce = PlayersCopyInForce(file);
+    if (inForce.empty() && SameName(file, kLibraryName)) inForce = ModuleFile();
+    if (inForce.empty()) return path;
+    return signature ? inForce + ".sig" : inForce;
+}

@@ -1,0 +1,16 @@
+// The library's own files (the library, its service, game and channel packs, and their signatures)
+// and the folders it stages updates in, as the update steps name them relative to the library's
+// folder. In the run folder they are all there. In an install the shipped files stay in the
+// read-only install and everything written goes to the player's library folder, where an installed
+// update's copy of a file is used in place of the shipped one once it verifies and is newer.
+#pragma once
+
+#include <string>
+
+// Where a path the update steps name reads from or writes to: "Update/...", "Backup/...",
+// "Rollback/...", "Kelvane/..." and the writability test in the player's library folder; an own
+// file as above; anything else (the update key, another game's absolute paths) as given.
+std::string OwnPlace(const std::string& path);
+
+// The player's copy of an own file ("Kelvane.dat") when it is the one in force, else empty.
+std::string PlayersCopyInForce(const std::string& name);

@@ -1,0 +1,190 @@
+// The program's layout from its install marker, and the player's folders by the XDG rules.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/files/UserFolders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string here(const std::string& name) { return (fs::current_path() / name).string(); }
+
+void writeText(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Sets or clears environment variables for one test and puts them back after it.
+class SavedEnv {
+public:
+    explicit SavedEnv(std::initializer_list<const char*> names) {
+        for (const char* n : names) {
+            const char* v = std::getenv(n);
+            saved_.push_back({n, v ? v : "", v != nullptr});
+            ::unsetenv(n);
+        }
+    }
+    ~SavedEnv() {
+        for (const auto& s : saved_) {
+            if (s.set) ::setenv(s.name.c_str(), s.value.c_str(), 1);
+            else ::unsetenv(s.name.c_str());
+        }
+    }
+
+private:
+    struct Entry {
+        std::string name, value;
+        bool set;
+    };
+    std::vector<Entry> saved_;
+};
+
+// Drops the capabilities that pass over permission bits from this thread while it lives (the tests
+// may run as root).
+class NoPermissionOverride {
+public:
+    NoPermissionOverride() {
+        saved_ = ::syscall(SYS_capget, &header_, caps_) == 0;
+        if (!saved_) return;
+        __user_cap_data_struct dropped[2] = {caps_[0], caps_[1]};
+        dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ::syscall(SYS_capset, &header_, dropped);
+    }
+    ~NoPermissionOverride() {
+        if (saved_) ::syscall(SYS_capset, &header_, caps_);
+    }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps_[2] = {};
+    bool saved_ = false;
+};
+
+class InstallPlaces : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::remove_all(here("tree"));
+        fs::create_directories(here("tree/bin"));
+        fs::create_directories(here("tree/share/pelmo"));
+        fs::create_directories(here("tree/lib/pelmo/Ombrisk"));
+    }
+    platform::InstallPlaces read() {
+        return platform::readInstallPlaces(here("tree/bin/"), "../share/pelmo", "../lib/pelmo/");
+    }
+};
+
+TEST_F(InstallPlaces, TheMarkerTheInstallWroteMakesAnInstalledLayout) {
+    writeText(here("tree/share/pelmo/pelmo-layout"), "installed\n");
+    const platform::InstallPlaces p = read();
+    EXPECT_EQ(p.layout, platform::Layout::Installed);
+    EXPECT_EQ(p.program, here("tree/bin/"));
+    // The folders come out plain, without the ".." the install rules reach them by.
+    EXPECT_EQ(p.data, fs::canonical(here("tree/share/pelmo")).string() + "/");
+    EXPECT_EQ(p.library, fs::canonical(here("tree/lib/pelmo")).string() + "/");
+}
+
+TEST_F(InstallPlaces, AnythingButTheMarkerIsARunFolder) {
+    struct Case {
+        const char* name;
+        void (*plant)(const std::string& marker);
+    };
+    const Case cases[] = {
+        {"no marker", [](const std::string&) {}},
+        {"other text", [](const std::string& m) { writeText(m, "run folder\n"); }},
+        {"the text and more", [](const std::string& m) { writeText(m, "installedx\n"); }},
+        {"a folder", [](const std::string& m) { fs::create_directories(m); }},
+        {"a named pipe", [](const std::string& m) { ::mkfifo(m.c_str(), 0644); }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.plant(here("tree/share/pelmo/pelmo-layout"));
+        const platform::InstallPlaces p = read();
+        EXPECT_EQ(p.layout, platform::Layout::RunFolder) << c.name;
+        EXPECT_EQ(p.data, here("tree/bin/")) << c.name;
+        EXPECT_EQ(p.library, here("tree/bin/")) << c.name;
+    }
+}
+
+TEST(UserFolders, EachKindFollowsItsVariableOrItsDefaultUnderHome) {
+    struct Case {
+        platform::UserKind kind;
+        const char* variable;
+        const char* fromHome;
+    };
+    const Case cases[] = {
+        {platform::UserKind::Config, "XDG_CONFIG_HOME", "/home/p/.config/pelmo/"},
+        {platform::UserKind::Data, "XDG_DATA_HOME", "/home/p/.local/share/pelmo/"},
+        {platform::UserKind::State, "XDG_STATE_HOME", "/home/p/.local/state/pelmo/"},
+        {platform::UserKind::Cache, "XDG_CACHE_HOME", "/home/p/.cache/pelmo/"},
+    };
+    for (const Case& c : cases) {
+        SavedEnv env({"HOME", c.variable});
+        ::setenv("HOME", "/home/p", 1);
+        EXPECT_EQ(platform::userFolder(c.kind), c.fromHome) << c.variable << " unset";
+        ::setenv(c.variable, "/elsewhere/x/", 1);
+        EXPECT_EQ(platform::userFolder(c.kind), "/elsewhere/x/pelmo/") << c.variable;
+        // A relative value is not valid by the rules and is passed over.
+        ::setenv(c.variable, "relative/x", 1);
+        EXPECT_EQ(platform::userFolder(c.kind), c.fromHome) << c.variable << " relative";
+        ::setenv(c.variable, "", 1);
+        EXPECT_EQ(platform::userFolder(c.kind), c.fromHome) << c.variable << " empty";
+    }
+}
+
+TEST(UserFolders, MadeWhenMissingForTheOwnerAlone) {
+    SavedEnv env({"XDG_DATA_HOME"});
+    fs::remove_all(here("xdg"));
+    ::setenv("XDG_DATA_HOME", here("xdg/data").c_str(), 1);
+    std::string folder, why;
+    ASSERT_TRUE(platform::makeUserFolder(platform::UserKind::Data, "Ombrisk", folder, why)) << why;
+    EXPECT_EQ(folder, here("xdg/data/pelmo/Ombrisk/"));
+    for (const char* made : {"xdg", "xdg/data", "xdg/data/pelmo", "xdg/data/pelmo/Ombrisk"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(here(made).c_str(), &st), 0) << made;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
+    }
+    // A second call finds it made.
+    EXPECT_TRUE(platform::makeUserFolder(platform::UserKind::Data, "Ombrisk", folder, why)) << why;
+}
+
+TEST(UserFolders, AFolderThatCannotBeMadeOrWrittenIsToldWithItsReason) {
+    SavedEnv env({"XDG_CONFIG_HOME"});
+    fs::remove_all(here("xdg-bad"));
+    fs::create_directories(here("xdg-bad/locked"));
+    writeText(here("xdg-bad/file/x"), "");
+    ::setenv("XDG_CONFIG_HOME", here("xdg-bad/file/x").c_str(), 1);
+    std::string folder, why;
+    EXPECT_FALSE(platform::makeUserFolder(platform::UserKind::Config, "", folder, why));
+    EXPECT_NE(why.find("a file stands where a folder belongs"), std::string::npos) << why;
+    EXPECT_TRUE(folder.empty());
+
+    ::setenv("XDG_CONFIG_HOME", here("xdg-bad/locked").c_str(), 1);
+    ::chmod(here("xdg-bad/locked").c_str(), 0500);
+    {
+        NoPermissionOverride guard;
+        why.clear();
+        EXPECT_FALSE(platform::makeUserFolder(platform::UserKind::Config, "", folder, why));
+        EXPECT_NE(why.find("xdg-bad/locked/pelmo"), std::string::npos) << why;
+    }
+    ::chmod(here("xdg-bad/locked").c_str(), 0700);
+}
+
+TEST(UserFolders, WithoutAnyHomeTheFolderIsNotMadeInTheWorkingFolder) {
+    SavedEnv env({"HOME", "XDG_STATE_HOME"});
+    // The account's own entry still names a home; only a missing one leaves nothing.
+    const std::string folder = platform::userFolder(platform::UserKind::State);
+    EXPECT_TRUE(folder.empty() || folder[0] == '/') << folder;
+}
+
+}  // namespace
