@@ -47,10 +47,17 @@ protected:
         std::sort(all.begin(), all.end());
         return all;
     }
-    // Removes `rel` (as the confined root sees it) in a confined child; its answer, or -1.
-    int removeConfined(const std::string& rel, bool (*remove)(const std::string&)) const {
-        const int code = runConfined(root_.string(), [&] { return remove(rel) ? 1 : 0; });
-        if (code == 126) return -1;
+    // Removes `rel` (as the confined root sees it) in a confined child; its answer, -1 when it
+    // cannot be confined, or kHarmSeen as soon as one of `mustStay` (below the scratch folder) is
+    // gone while it runs.
+    int removeConfined(const std::string& rel, bool (*remove)(const std::string&),
+                       const std::vector<std::string>& mustStay = {}) const {
+        const int code = runConfined(root_.string(), [&] { return remove(rel) ? 1 : 0; }, [&] {
+            for (const std::string& path : mustStay)
+                if (!fs::exists(fs::symlink_status(at(path)))) return false;
+            return true;
+        });
+        if (code == kNotConfined) return -1;
         return code;
     }
     fs::path root_;
@@ -74,8 +81,9 @@ TEST_F(HeldFilesTest, RemovingAFolderTouchesNothingOutsideIt) {
     fs::create_directory_symlink("..", at("victim/sub/link_up"));
     const std::vector<std::string> outsideBefore = {"outside", "outside/deeper", "outside/deeper/kept.bin",
                                                     "outside/kept.txt", "top.txt"};
-    const int removed = removeConfined("victim", &platform::removeUnlessHeld);
+    const int removed = removeConfined("victim", &platform::removeUnlessHeld, outsideBefore);
     if (removed < 0) GTEST_SKIP() << "no way to confine a child to its folder here";
+    ASSERT_NE(removed, kHarmSeen) << "the remover deleted files outside the folder it was given";
     EXPECT_EQ(removed, 1);
     EXPECT_EQ(tree(), outsideBefore);
     std::ifstream kept(at("outside/kept.txt"));
@@ -88,8 +96,11 @@ TEST_F(HeldFilesTest, RemovingAFolderTouchesNothingOutsideIt) {
 // reached that way is removed with its contents only.
 TEST_F(HeldFilesTest, APathThroughDotDotReachesOnlyItsFolder) {
     plantTree([this](const std::string& rel, const std::string& text) { plant(rel, text); });
-    const int removed = removeConfined("outside/../victim", &platform::removeUnlessHeld);
+    const std::vector<std::string> outside = {"outside", "outside/deeper", "outside/deeper/kept.bin", "outside/kept.txt",
+                                              "top.txt"};
+    const int removed = removeConfined("outside/../victim", &platform::removeUnlessHeld, outside);
     if (removed < 0) GTEST_SKIP() << "no way to confine a child to its folder here";
+    ASSERT_NE(removed, kHarmSeen) << "the remover deleted files outside the folder it was given";
     EXPECT_EQ(removed, 1);
     EXPECT_EQ(tree(), (std::vector<std::string>{"outside", "outside/deeper", "outside/deeper/kept.bin",
                                                 "outside/kept.txt", "top.txt"}));
@@ -97,17 +108,19 @@ TEST_F(HeldFilesTest, APathThroughDotDotReachesOnlyItsFolder) {
 
 // A file a running transfer holds stays, and with it the folders above it; the rest goes.
 TEST_F(HeldFilesTest, AHeldFileAndItsFoldersStay) {
+    plant("outside/kept.txt");
     plant("victim/free.txt");
     plant("victim/sub/held.txt");
     plant("victim/other/free.txt");
     const int fd = ::open(at("victim/sub/held.txt").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    const int removed = removeConfined("victim", &platform::removeUnlessHeld);
+    const int removed = removeConfined("victim", &platform::removeUnlessHeld, {"outside/kept.txt"});
     ::close(fd);
     if (removed < 0) GTEST_SKIP() << "no way to confine a child to its folder here";
+    ASSERT_NE(removed, kHarmSeen) << "the remover deleted files outside the folder it was given";
     EXPECT_EQ(removed, 0);
-    EXPECT_EQ(tree(), (std::vector<std::string>{"victim", "victim/sub", "victim/sub/held.txt"}));
+    EXPECT_EQ(tree(), (std::vector<std::string>{"outside", "outside/kept.txt", "victim", "victim/sub", "victim/sub/held.txt"}));
 }
 
 TEST_F(HeldFilesTest, AFileIsDeletedUnlessLockedAndNeverThroughALink) {
@@ -123,8 +136,9 @@ TEST_F(HeldFilesTest, AFileIsDeletedUnlessLockedAndNeverThroughALink) {
         int answer;
     } cases[] = {{"free.txt", 1}, {"held.txt", 0}, {"link.txt", 0}, {"outside", 0}, {"missing.txt", 0}};
     for (const auto& c : cases) {
-        const int answer = removeConfined(c.path, &platform::deleteFileUnlessLocked);
+        const int answer = removeConfined(c.path, &platform::deleteFileUnlessLocked, {"outside/target.txt"});
         if (answer < 0) GTEST_SKIP() << "no way to confine a child to its folder here";
+        ASSERT_NE(answer, kHarmSeen) << c.path << ": a file outside was deleted";
         EXPECT_EQ(answer, c.answer) << c.path;
     }
     ::close(fd);

@@ -59,7 +59,7 @@ TEST_F(TempFilesTest, ACopyThatFailsMidwayLeavesNoTemporaryFile) {
         std::string temp;
         return CopyToTempBeside("/big.dat", temp) ? 1 : 0;
     });
-    if (code == 126) GTEST_SKIP() << "no way to confine a child to its folder here";
+    if (code == kNotConfined) GTEST_SKIP() << "no way to confine a child to its folder here";
     EXPECT_EQ(code, 0);
     EXPECT_EQ(names(), (std::vector<std::string>{"big.dat"}));
     EXPECT_EQ(fs::file_size(at("big.dat")), 256u * 1024u);
@@ -101,7 +101,7 @@ TEST_F(TempFilesTest, TheNextWholeWriteCleansWhatAKilledWriterLeft) {
         return memory.CopyToPath("/f.cfg", kFileVerbatim, nullptr) ? 0 : 1;
     });
     ::close(held);
-    if (code == 126) GTEST_SKIP() << "no way to confine a child to its folder here";
+    if (code == kNotConfined) GTEST_SKIP() << "no way to confine a child to its folder here";
     EXPECT_EQ(code, 0);
     EXPECT_EQ(names(), (std::vector<std::string>{"f.cfg", "f.cfg~tmp.0123abcd.bak", "f.cfg~tmp.89abcdef", "f.cfg~tmpx",
                                                  "g.cfg~tmp", "h.cfg~tmp", "outside.txt"}));

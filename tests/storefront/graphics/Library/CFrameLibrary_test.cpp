@@ -295,11 +295,12 @@ Shown ShownOf(const CFrame& picture)
 {
     Shown shown{picture.GetWidth(), picture.GetHeight(), picture.GetBitsPerPixel(), picture.GetX(), picture.GetY(), {}};
     if (picture.GetPixels() != nullptr)
-        shown.pixels.assign(picture.GetPixels(), picture.GetPixels() + static_cast<size_t>(picture.GetWidth()) * picture.GetHeight() * 4);
+        shown.pixels.assign(picture.GetPixels(), picture.GetPixels() + static_cast<size_t>(picture.GetPitch()) *
+                                                                           picture.GetHeight() * (picture.GetBitsPerPixel() / 8));
     return shown;
 }
 
-// The frame as a load by name gives it at 32 bits, with no run-length coding: its very pixels.
+// The frame as a load by name gives it at the display depth, with no run-length coding: its very pixels.
 Shown LoadPlain(const std::string& folder, const char* name)
 {
     CFrame frame;
@@ -341,13 +342,14 @@ TEST(FrameLibrary, ASheetDamagedInsideItsJpegStreamIsMadeAgain)
 }
 
 // A compiled frame damaged in its pixels, its layout whole and its time the sheet's, would be drawn
-// as it is: its seal tells, and it is compiled again from the sheet.
+// as it is (a plain frame's pixels have no codes to be found wrong by): its seal tells, and it is
+// compiled again from the sheet.
 TEST(FrameLibrary, ADamagedCompiledFrameIsCompiledAgain)
 {
     DisplayDepth depth(16);
     const std::string folder = "FrameLibCompiledDamage";
     WriteSourceAndSheet(folder, "Back");
-    const Shown fresh = LoadThroughLibrary(folder, "Back");
+    const Shown fresh = LoadPlain(folder, "Back");
     ASSERT_FALSE(fresh.pixels.empty());
     const fs::path compiled = "Cache/" + folder + "/Back.frm16";
     ASSERT_TRUE(fs::exists(compiled));
@@ -358,7 +360,7 @@ TEST(FrameLibrary, ADamagedCompiledFrameIsCompiledAgain)
         bytes[i] = static_cast<char>(0x5A);
     PutBytes(compiled, bytes);
     fs::last_write_time(compiled, time);
-    EXPECT_TRUE(LoadThroughLibrary(folder, "Back") == fresh);
+    EXPECT_TRUE(LoadPlain(folder, "Back") == fresh);
     EXPECT_NE(FileBytes(compiled), bytes) << "the damaged compiled frame was replaced";
 }
 
