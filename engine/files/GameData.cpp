@@ -1,10 +1,6 @@
-// The start-up check for the game's data (a data folder or a pack the lookup serves), and the one
-// error box that names a data pack missing or damaged.
+// The start-up check for the game's data (every pack there whole, the resources the game needs
+// served by the lookup), and the one error box that names a data pack missing or damaged.
 #include "engine/files/GameData.h"
-
-#include <dirent.h>
-#include <strings.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -13,57 +9,84 @@
 
 namespace {
 
-// The program itself may carry the data folder's name in another case ("Pelmo" beside "pelmo/"),
-// so only a folder counts. The lookup reads the plain data folder and the numbered ones
-// "<shortName>0/" to "<shortName>31/" alike.
-bool hasDataFolder(const char* shortName) {
-    DIR* dir = opendir(".");
-    if (!dir) return false;
-    const std::string base = shortName;
-    bool found = false;
-    while (const dirent* entry = readdir(dir)) {
-        const char* name = entry->d_name;
-        if (strncasecmp(name, base.c_str(), base.size()) != 0) continue;
-        const std::string number = name + base.size();
-        const bool numbered = !number.empty() && number.size() <= 2 && number.find_first_not_of("0123456789") == std::string::npos &&
-                              (number.size() == 1 || number[0] != '0') && std::stoi(number) < PackSet::kMaxFolders;
-        struct stat st {};
-        if ((number.empty() || numbered) && stat(name, &st) == 0 && S_ISDIR(st.st_mode)) {
-            found = true;
-            break;
-        }
-    }
-    closedir(dir);
-    return found;
+// About 70 characters fit a message box's line on a 640-pixel screen in the desktops' usual fonts.
+constexpr size_t kBoxLineWidth = 68;
+
+void showPackProblems(const std::vector<std::string>& sentences) {
+    std::string text;
+    for (const std::string& sentence : sentences) text += sentence + "\n";
+    text += "The game cannot run; please install it again.";
+    MessageBoxA(nullptr, wrapForBox(text, kBoxLineWidth).c_str(), "Error", MB_OK | MB_ICONERROR);
 }
 
-void showPackProblem(const std::string& pack, const std::string& why) {
-    const std::string text = "The game's data pack \"" + pack + "\" " + why + ". The game cannot run; please install it again.";
-    MessageBoxA(nullptr, text.c_str(), "Error", MB_OK | MB_ICONERROR);
+std::string aboutPack(const std::string& pack, const std::string& why) {
+    return "The game's data pack \"" + pack + "\" " + why + ".";
+}
+
+// Where a word longer than a line is best broken: after its last '/' that keeps the piece within
+// `room`, else at `room`.
+size_t breakInWord(const std::string& word, size_t room) {
+    const size_t slash = word.rfind('/', room - 1);
+    return slash != std::string::npos && slash > 0 ? slash + 1 : room;
 }
 
 }  // namespace
 
-bool checkGameData(const char* shortName) {
-    // A loose data folder (a developer's layout) holds the game without any pack.
-    if (hasDataFolder(shortName)) return true;
-    // Any pack that mounts serves the lookup; when none does, the first one is named, or the
-    // first one that is there but damaged, which says more than "missing".
-    std::string named = std::string(shortName) + "0.apk";
-    std::string namedWhy;
-    for (int n = 0; n < PackSet::kMaxPacks; ++n) {
-        const std::string pack = std::string(shortName) + std::to_string(n) + ".apk";
-        std::string why;
-        if (PackSet::check(pack, why)) return true;
-        if (n == 0 || (namedWhy == "is missing" && why != "is missing")) {
-            named = pack;
-            namedWhy = why;
+std::string wrapForBox(const std::string& text, size_t width) {
+    if (width == 0) return text;
+    std::string out;
+    size_t lineStart = 0;
+    while (lineStart <= text.size()) {
+        size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string::npos) lineEnd = text.size();
+        std::string line;
+        size_t at = lineStart;
+        while (at < lineEnd) {
+            size_t wordEnd = text.find(' ', at);
+            if (wordEnd == std::string::npos || wordEnd > lineEnd) wordEnd = lineEnd;
+            std::string word = text.substr(at, wordEnd - at);
+            at = wordEnd < lineEnd ? wordEnd + 1 : lineEnd;
+            if (!line.empty() && line.size() + 1 + word.size() > width) {
+                out += line + "\n";
+                line.clear();
+            }
+            if (!line.empty()) line += ' ';
+            line += word;
+            while (line.size() > width) {
+                const size_t cut = breakInWord(line, width);
+                out += line.substr(0, cut) + "\n";
+                line.erase(0, cut);
+            }
         }
+        out += line;
+        if (lineEnd == text.size()) break;
+        out += '\n';
+        lineStart = lineEnd + 1;
     }
-    showPackProblem(named, namedWhy);
-    return false;
+    return out;
+}
+
+bool checkGameData(const char* shortName, const std::vector<std::string>& needed) {
+    // The lookup as the engine will make it: the same folders and the same packs.
+    PackSet data;
+    data.mount(shortName);
+    std::vector<std::string> sentences;
+    for (const PackSet::Refusal& r : data.refused()) sentences.push_back(aboutPack(r.fileName, r.why));
+    if (!sentences.empty()) {
+        showPackProblems(sentences);
+        return false;
+    }
+    const std::string mainPack = std::string(shortName) + "0.apk";
+    for (const std::string& name : needed) {
+        if (data.exists(name.c_str())) continue;
+        const bool mainMounted = data.packCount() > 0 && data.packFileName(0) == mainPack;
+        sentences.push_back(aboutPack(mainPack, mainMounted ? "lacks " + std::string(shortName) + name : "is missing"));
+        showPackProblems(sentences);
+        return false;
+    }
+    return true;
 }
 
 void reportDamagedDataPack(const char* packFile, const char* why) {
-    showPackProblem(packFile ? packFile : "", std::string("is damaged: ") + (why ? why : ""));
+    showPackProblems({aboutPack(packFile ? packFile : "", std::string("is damaged: ") + (why ? why : ""))});
 }

@@ -91,6 +91,7 @@ bool readDirectory(std::FILE* file, uint64_t fileSize, std::vector<Entry>& out, 
         return false;
     }
     out.reserve(count);
+    const bool marked = std::memcmp(header, kChecksumMark, sizeof kChecksumMark) == 0;
     uLong directoryCrc = ::crc32(::crc32(0L, Z_NULL, 0), header + 8, 4);
     for (uint32_t i = 0; i < count; ++i) {
         unsigned char raw[kEntrySize];
@@ -110,6 +111,7 @@ bool readDirectory(std::FILE* file, uint64_t fileSize, std::vector<Entry>& out, 
         e.name.assign(reinterpret_cast<const char*>(raw), static_cast<const unsigned char*>(zero) - raw);
         e.offset = readU32(raw + 256);
         e.crc = readU32(raw + 260);
+        e.checked = marked;
         e.length = readU32(raw + 264);
         if (e.offset > fileSize || e.length > fileSize - e.offset) {
             why = "entry " + e.name + " lies past the end of the file";
@@ -123,7 +125,7 @@ bool readDirectory(std::FILE* file, uint64_t fileSize, std::vector<Entry>& out, 
         out.push_back(std::move(e));
     }
     // Checked last, so a directory that does not even parse is told by its first bad field.
-    if (static_cast<uint32_t>(directoryCrc) != readU32(header + kDirectoryCrcAt)) {
+    if (marked && static_cast<uint32_t>(directoryCrc) != readU32(header + kDirectoryCrcAt)) {
         why = "directory does not match its CRC-32";
         out.clear();
         if (dropped) dropped->clear();
@@ -175,6 +177,7 @@ bool writePack(const std::string& packPath, const std::vector<Source>& sources, 
     // The directory is written twice: first to make room, then with the CRCs the copies found.
     const auto writeDirectory = [&](const std::vector<uint32_t>& crcs) {
         std::vector<unsigned char> bytes(kHeaderSize + static_cast<size_t>(kEntrySize) * sources.size(), 0);
+        std::memcpy(bytes.data(), kChecksumMark, sizeof kChecksumMark);
         putU32(bytes.data() + 8, static_cast<uint32_t>(sources.size()));
         uint32_t dataOffset = kHeaderSize + kEntrySize * static_cast<uint32_t>(sources.size());
         for (size_t i = 0; i < sources.size(); ++i) {

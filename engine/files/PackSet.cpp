@@ -120,6 +120,13 @@ int64_t nowNanoseconds() {
 
 int64_t nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
+// What keeps a pack file from opening, as the error box words it.
+std::string openFault(int error) {
+    return error == ENOENT  ? "is missing"
+           : error == EINVAL ? "is not a file"
+                             : std::string("cannot be read: ") + std::strerror(error);
+}
+
 }  // namespace
 
 // Which loose roots exist beside the base folder: the folder and its numbered twins all sit in
@@ -223,6 +230,7 @@ void PackSet::mount(const char* shortName) {
     // A second mount replaces the packs rather than listing each one twice.
     packs_.clear();
     index_.clear();
+    refused_.clear();
     if (roots_) roots_->forget();
     base_ = shortName ? shortName : "";
     for (unsigned n = 0; n < kMaxPacks; ++n) {
@@ -237,6 +245,7 @@ bool PackSet::mountOne(const std::string& fileName) {
     std::FILE* f = platform::openRegularStream(platform::resolvePath(fileName), "rb", &size);
     if (!f) {
         if (errno == EINVAL) debugPrint("Pack %s rejected: not a file", fileName.c_str());
+        if (errno != ENOENT) refused_.push_back({fileName, openFault(errno)});
         return false;
     }
     auto pack = std::make_unique<Pack>();
@@ -244,6 +253,7 @@ bool PackSet::mountOne(const std::string& fileName) {
     std::vector<std::string> dropped;
     if (!pack::readDirectory(f, size, pack->entries, why, &dropped)) {
         debugPrint("Pack %s rejected: %s", fileName.c_str(), why.c_str());
+        refused_.push_back({fileName, "is damaged: " + why});
         std::fclose(f);
         return false;
     }
@@ -261,9 +271,7 @@ bool PackSet::check(const std::string& fileName, std::string& why) {
     uint64_t size = 0;
     std::FILE* f = platform::openRegularStream(platform::resolvePath(fileName), "rb", &size);
     if (!f) {
-        why = errno == ENOENT  ? "is missing"
-              : errno == EINVAL ? "is not a file"
-                                : std::string("cannot be read: ") + std::strerror(errno);
+        why = openFault(errno);
         return false;
     }
     std::vector<pack::Entry> entries;
@@ -303,7 +311,8 @@ ResFile* PackSet::openLoose(const std::string& path, const char* name, const cha
 
 ResFile* PackSet::openEntry(const Pack& pack, const pack::Entry& entry) {
     auto* window = new EntryWindow{pack.handle, entry.offset, entry.length, 0, {}};
-    if (g_checkEntries) {
+    // An entry of a pack without checksums is served as the layout always served it.
+    if (g_checkEntries && entry.checked) {
         const char* fault = nullptr;
         if (!readWhole(pack.handle->fd(), entry.offset, entry.length, window->bytes))
             fault = "is cut short";

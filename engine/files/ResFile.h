@@ -116,8 +116,16 @@ public:
     uint64_t folderListings() const;
 
     // Mounts "<shortName><n>.apk" for n = 0 to 31 from the working folder and sets the base folder.
-    // A damaged pack is skipped with a debug line; the others still mount.
+    // A damaged pack is skipped with a debug line and noted in `refused()`; the others still mount.
     void mount(const char* shortName);
+    // A pack that is there but did not mount, and why ("is damaged: <reason>", "is not a file",
+    // "cannot be read: <reason>").
+    struct Refusal {
+        std::string fileName;
+        std::string why;
+    };
+    // The packs the last mount found there and refused, in number order.
+    const std::vector<Refusal>& refused() const { return refused_; }
     // Closes every pack, then every resource file still open.
     void unmountAll();
     // Whether `fileName` is a pack that mounts; false with what is wrong with it in `why`
@@ -166,4 +174,5 @@ private:
     std::unordered_map<std::string, IndexSlot> index_;
     std::unique_ptr<LooseRoots> roots_;
     std::vector<ResFile*> open_;
+    std::vector<Refusal> refused_;
 };

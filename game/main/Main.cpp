@@ -1,7 +1,10 @@
 // Pelmo's entry: seed the generator, choose the platform backend, start the engine, run the
 // game, shut down in order.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
@@ -21,13 +24,23 @@ constexpr int32_t kDefaultChannelId = 1;
 constexpr float kApplicationPrice = 9.99f;
 constexpr uint16_t kDebugBuild = 0;
 
+// What the loading screen and the first screens cannot do without: a data set that lacks one of
+// them (an add-on pack or a folder of a few loose files beside a missing main pack) is not the game.
+const std::vector<std::string> kNeededAtStart = {
+    "/game.cfg", "/sprites/cursor.spr", "/sprites/background.spr", "/anims/fadein.anm", "/sprites/splash_title.spr",
+};
+
+bool g_dataDamaged = false;
+
 // Damaged data would be played as streaked pictures or an empty board: the run ends at the first
-// damaged entry with the same box a missing pack gets. It ends here and now, since the frame that
-// read the entry cannot be finished without it.
+// damaged entry with the same box a missing pack gets. The loader that asked answers an empty
+// object, as for a missing file, so the run ends the way a stop signal ends it: loading gives way,
+// the loop closes the window, and the game saves the player's progress and settings on its way out.
 void endOnDamagedData(const char* packFile, const char* why) {
+    if (g_dataDamaged) return;
+    g_dataDamaged = true;
     reportDamagedDataPack(packFile, why);
-    std::fflush(nullptr);
-    std::_Exit(255);
+    std::raise(SIGTERM);
 }
 
 }  // namespace
@@ -51,7 +64,7 @@ int main() {
     }
     // Without its data the game would open a black window that never ends.
     PackSet::setDamageHandler(&endOnDamagedData);
-    if (!checkGameData(Engine::kShortName)) {
+    if (!checkGameData(Engine::kShortName, kNeededAtStart)) {
         Engine::stopPlatform();
         return 255;
     }
@@ -80,6 +93,6 @@ int main() {
     engine.shutdown();
     OM_ShutDown();
     Engine::stopPlatform();
-    // A finished run is a success to the shell that started it.
-    return 0;
+    // A finished run is a success to the shell that started it; one ended by damaged data is not.
+    return g_dataDamaged ? 255 : 0;
 }

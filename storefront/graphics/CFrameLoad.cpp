@@ -11,6 +11,8 @@
 #include "storefront/graphics/Filters/FilterKinds.h"
 #include "storefront/graphics/Filters/LoadFilter.h"
 #include "storefront/graphics/GraphicsFatal.h"
+#include "storefront/graphics/ImageFormats/CacheSeal.h"
+#include "storefront/graphics/ImageFormats/FrameSheetFile.h"
 #include "storefront/graphics/ImageFormats/SafeFileWrite.h"
 #include "storefront/graphics/ImageFormats/TgaCodec.h"
 #include "storefront/graphics/Proxy/CScaledProxyFrame.h"
@@ -51,16 +53,6 @@ bool ReadWholeFile(const char* path, uint32_t openFlags, size_t& length)
     return length == needed;
 }
 
-// Reads a sheet: the picture's position, then its pixels.
-bool ReadSheetInto(CFrame& frame, CFileBuf& sheet)
-{
-    int32_t x = static_cast<int32_t>(sheet.ReadU32());
-    int32_t y = static_cast<int32_t>(sheet.ReadU32());
-    const bool read = frame.ReadFrameSheet(sheet);
-    frame.SetPosition(x, y);
-    return read;
-}
-
 // The picture a sheet is compiled from, as plain 32-bit pixels; false when there is none.
 bool ReadSourcePicture(CFrame& picture, const char* folder, const char* name, uint32_t openFlags)
 {
@@ -69,15 +61,14 @@ bool ReadSourcePicture(CFrame& picture, const char* folder, const char* name, ui
         size_t length = 0;
         if (!ReadWholeFile(path.c_str(), openFlags, length))
             continue;
-        return LoadTgaIntoFrame(picture, s_tgaBuffer, length, path.c_str(), nullptr, 32) &&
-               picture.GetPixels() != nullptr && picture.GetBitsPerPixel() == 32;
+        return DecodeSourcePicture(picture, s_tgaBuffer, length);
     }
     return false;
 }
 
-// A sheet that is missing or does not read is only a lost cache entry: it is made again from the
-// source picture, and the frame is read from the new sheet so it matches what later loads will see.
-// The frame is read even when the sheet cannot be saved.
+// A sheet that is missing, does not read or fails its check is only a lost cache entry: it is
+// made again from the source picture, and the frame is read from the new sheet so it matches what
+// later loads will see. The frame is read even when the sheet cannot be saved.
 bool RebuildSheet(CFrame& frame, const char* folder, const char* name, const char* sheet, uint32_t openFlags)
 {
     CFrame picture;
@@ -86,9 +77,7 @@ bool RebuildSheet(CFrame& frame, const char* folder, const char* name, const cha
     CFileBuf memory;
     if (!OpenMemoryFile(memory))
         return false;
-    memory.WriteU32(static_cast<uint32_t>(picture.GetX()));
-    memory.WriteU32(static_cast<uint32_t>(picture.GetY()));
-    if (!picture.WriteFrameSheet(memory, 100, true) || !memory.Seek(0) || !ReadSheetInto(frame, memory))
+    if (!MakeFrameSheetFile(picture, 100, true, memory) || !memory.Seek(0) || !ReadFrameSheetFile(frame, memory))
         return false;
     (void)CopyMemoryFileToPath(memory, sheet, openFlags | kFileMakeFolders);
     return true;
@@ -167,8 +156,11 @@ bool CFrame::LoadByName(const char* folder, const char* name, LoadFilterChain* f
     if (!compiled.IsEmpty()) {
         uint64_t compiledTime = VfsGetFileTime(compiled.c_str(), openFlags, kFileTimeWrite);
         CFileBuf file;
-        if (SameFileTime(compiledTime, sheetTime) && file.Open(compiled.c_str(), openFlags | kFileRead)) {
-            bool read = ReadFrameFile(file);
+        // Read whole to check its seal first; a compiled file of an older layout has none and is
+        // only a stale cache too.
+        if (SameFileTime(compiledTime, sheetTime) &&
+            file.Open(compiled.c_str(), openFlags | kFileRead | kFileWholeInMemory)) {
+            bool read = CheckCacheSeal(file) == CacheSeal::Whole && ReadFrameFile(file);
             file.Close();
             // A damaged compiled file is only a stale cache: it is rebuilt below.
             if (read) {
@@ -181,8 +173,10 @@ bool CFrame::LoadByName(const char* folder, const char* name, LoadFilterChain* f
 
     CFileBuf source;
     bool read = false;
-    if (source.Open(sheet.c_str(), openFlags | kFileRead)) {
-        read = ReadSheetInto(*this, source);
+    // Read whole, so its seal is checked before it is used: a JPEG stream damaged inside still
+    // decodes, and would be drawn damaged on every visit.
+    if (source.Open(sheet.c_str(), openFlags | kFileRead | kFileWholeInMemory)) {
+        read = ReadFrameSheetFile(*this, source);
         source.Close();
     }
     if (!read && RebuildSheet(*this, folder, name, sheet.c_str(), openFlags)) {
@@ -203,7 +197,8 @@ bool CFrame::LoadByName(const char* folder, const char* name, LoadFilterChain* f
     (void)convert.Apply(*this);
     // Nothing is written unless the whole compiled file was made.
     if (!compiled.IsEmpty() &&
-        WriteFileSafely(compiled.c_str(), openFlags | kFileMakeFolders, [this](CFileBuf& out) { return WriteFrameFile(out); }))
+        WriteFileSafely(compiled.c_str(), openFlags | kFileMakeFolders,
+                        [this](CFileBuf& out) { return WriteFrameFile(out) && AppendCacheSeal(out); }))
         (void)VfsSetFileTime(compiled.c_str(), sheetTime, openFlags, kFileTimeWrite);
     if (!compiled.IsEmpty())
         RememberFrameSource(this, compiled.c_str(), sheetTime, openFlags);

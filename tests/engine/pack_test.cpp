@@ -84,6 +84,7 @@ TEST_F(PackTest, BuilderWritesTheLayoutFieldByField) {
     EXPECT_EQ(u32At(bytes, e1 + 260), crcOf("xy"));
     EXPECT_EQ(bytes.substr(12 + 2 * 272), "helloxy");
     EXPECT_EQ(u32At(bytes, 4), crcOf(bytes.substr(8, 4 + 2 * 272)));
+    EXPECT_EQ(bytes.substr(0, 4), std::string("APK\x01", 4));
     EXPECT_FALSE(std::filesystem::exists("p.apk.tmp"));
 
     std::vector<pack::Entry> entries;
@@ -199,7 +200,6 @@ TEST_F(PackTest, DamagedDirectoryIsRefusedWhenMounted) {
         {"length word shortened", [&](std::string& b) { putU32At(b, e1 + 264, 1); }, false},
         {"entry count lowered", [](std::string& b) { putU32At(b, 8, 1); }, false},
         {"the directory's CRC word overwritten", [](std::string& b) { b[5] = static_cast<char>(b[5] ^ 0x40); }, false},
-        {"the word nobody reads overwritten", [](std::string& b) { putU32At(b, 0, 0xffffffffu); }, true},
     };
     for (const auto& c : cases) {
         std::filesystem::remove("Pelmo0.apk");
@@ -230,6 +230,83 @@ TEST_F(PackTest, DamagedDirectoryIsRefusedWhenMounted) {
     }
 }
 
+// Packs made by other tools, or by this packer before it wrote checksums, hold anything in the
+// words the layout left unread: without the checksum mark they are read as the layout always
+// allowed, their directories and entries unchecked, even where those words look like damage.
+TEST_F(PackTest, PacksWithoutTheChecksumMarkAreReadUnchecked) {
+    const size_t e0 = 12, e1 = 12 + 272;
+    const size_t dataB = 12 + 2 * 272 + std::string("first entry").size();
+    const struct {
+        const char* label;
+        std::function<void(std::string&)> age;
+    } cases[] = {
+        {"every unread word zero", [&](std::string& b) {
+             putU32At(b, 0, 0);
+             putU32At(b, 4, 0);
+             putU32At(b, e0 + 260, 0);
+             putU32At(b, e1 + 260, 0);
+         }},
+        {"unread words holding anything", [&](std::string& b) {
+             putU32At(b, 0, 0x12345678u);
+             putU32At(b, 4, 0xdeadbeefu);
+             putU32At(b, e1 + 260, 7);
+             putU32At(b, e1 + 268, 9);
+         }},
+        {"the mark's last byte changed", [&](std::string& b) {
+             b[3] = 2;
+             putU32At(b, e1 + 260, 1);
+         }},
+        // Not a damaged pack to this reader: an unmarked pack carries no checksum to find it by.
+        {"data changed after it was packed", [&](std::string& b) {
+             putU32At(b, 0, 0);
+             b[dataB] = 'S';
+         }},
+    };
+    PackSet::setDamageHandler(&captureDamage);
+    for (const auto& c : cases) {
+        g_damaged.clear();
+        std::filesystem::remove("Pelmo0.apk");
+        makePack("Pelmo0.apk", {{"Pelmo/a.txt", "first entry"}, {"Pelmo/b.txt", "second entry"}});
+        std::string bytes = readFile("Pelmo0.apk");
+        c.age(bytes);
+        writeFile("Pelmo0.apk", bytes);
+        const std::string expectedB = bytes.substr(dataB, std::string("second entry").size());
+        std::vector<pack::Entry> entries;
+        std::string why;
+        ASSERT_TRUE(readPack("Pelmo0.apk", entries, why)) << c.label << ": " << why;
+        ASSERT_EQ(entries.size(), 2u) << c.label;
+        EXPECT_FALSE(entries[0].checked || entries[1].checked) << c.label;
+        EXPECT_TRUE(PackSet::check("Pelmo0.apk", why)) << c.label << ": " << why;
+        PackSet packs;
+        packs.mount("Pelmo");
+        ASSERT_EQ(packs.packCount(), 1) << c.label;
+        EXPECT_TRUE(packs.refused().empty()) << c.label;
+        ResFile* f = packs.open("/b.txt", "rb");
+        ASSERT_NE(f, nullptr) << c.label;
+        char buffer[32] = {};
+        EXPECT_EQ(f->read(buffer, 1, sizeof buffer), expectedB.size()) << c.label;
+        EXPECT_EQ(std::string(buffer), expectedB) << c.label;
+        f->close();
+        EXPECT_TRUE(g_damaged.empty()) << c.label;
+    }
+    PackSet::setDamageHandler(nullptr);
+}
+
+// A marked pack is checked however its unread-looking words compare to an old pack's.
+TEST_F(PackTest, MarkedPacksAreChecked) {
+    makePack("Pelmo0.apk", {{"Pelmo/a.txt", "first entry"}});
+    std::vector<pack::Entry> entries;
+    std::string why;
+    ASSERT_TRUE(readPack("Pelmo0.apk", entries, why)) << why;
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].checked);
+    std::string bytes = readFile("Pelmo0.apk");
+    putU32At(bytes, 4, 0);
+    writeFile("Pelmo0.apk", bytes);
+    EXPECT_FALSE(readPack("Pelmo0.apk", entries, why));
+    EXPECT_EQ(why, "directory does not match its CRC-32");
+}
+
 TEST_F(PackTest, EntryLeavingItsFolderIsDroppedAndTheRestKept) {
     std::vector<pack::Entry> entries;
     std::vector<std::string> dropped;
@@ -258,6 +335,11 @@ TEST_F(PackTest, MountSkipsDamagedPacksAndKeepsTheOthers) {
     for (const auto& line : g_debugLines)
         if (line.find("rejected") != std::string::npos) ++rejected;
     EXPECT_EQ(rejected, 6);
+    ASSERT_EQ(packs.refused().size(), 6u);
+    for (size_t i = 0; i < packs.refused().size(); ++i) {
+        EXPECT_EQ(packs.refused()[i].fileName, "Pelmo" + std::to_string(i + 1) + ".apk");
+        EXPECT_EQ(packs.refused()[i].why.rfind("is damaged: ", 0), 0u) << packs.refused()[i].why;
+    }
     for (const auto& [name, content] : {std::pair{"/a.txt", "zero"}, std::pair{"/b.txt", "nine"}}) {
         ResFile* f = packs.open(name, "r");
         ASSERT_NE(f, nullptr) << name;

@@ -1,8 +1,10 @@
 // The resource lookup (base folder, numbered folders, packs), resource file windows, path
 // resolution, and the facade's existence checks and plain file operations.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -34,19 +36,26 @@ constexpr int64_t kSecond = 1'000'000'000;
 // clock runs `ahead` nanoseconds past the real one, or stands at `now`; with `coarse` the folder's
 // change time reads `changedSecond` whole, as a file system that keeps whole seconds shows every
 // change made within that second.
+//
+// A clock run ahead must take the file system's times along: a change made after the clock moved
+// on falls, on a real disk, in a later time step than the changes before it, but this disk's
+// clock did not move, and one that keeps whole (or two) seconds would leave the folder's change
+// time as it was. So while the clock runs ahead, a change of the folder's entries (or of its real
+// change time) is given the moved clock's time, in the file system's steps; `wholeSeconds` makes
+// the disk's own times whole seconds, as such a file system keeps them.
 struct FolderView {
     int64_t ahead = 0;
     int64_t now = -1;  // below 0: the real clock plus `ahead`
     bool coarse = false;
     time_t changedSecond = 0;
+    bool wholeSeconds = false;
+    // What the last status saw of the folder, and the change time it was given.
+    std::string lastPath;
+    std::string lastEntries;
+    timespec lastReal{};
+    timespec shown{};
 };
 FolderView g_view;
-
-int viewStatus(const char* path, struct stat* out) {
-    const int result = ::stat(path, out);
-    if (result == 0 && g_view.coarse) out->st_ctim = timespec{g_view.changedSecond, 0};
-    return result;
-}
 
 int64_t viewNow() {
     if (g_view.now >= 0) return g_view.now;
@@ -55,13 +64,53 @@ int64_t viewNow() {
     return static_cast<int64_t>(t.tv_sec) * kSecond + t.tv_nsec + g_view.ahead;
 }
 
+// The folder's entries with their kinds, sorted: what any change of them changes.
+std::string entriesOf(const char* path) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(path)) {
+        while (const dirent* e = ::readdir(d)) names.push_back(std::string(e->d_name) + '/' + std::to_string(e->d_type));
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    std::string all;
+    for (const std::string& n : names) all += n + '\n';
+    return all;
+}
+
+int viewStatus(const char* path, struct stat* out) {
+    const int result = ::stat(path, out);
+    if (result != 0) return result;
+    if (g_view.wholeSeconds) out->st_ctim.tv_nsec = 0;
+    if (g_view.coarse) {
+        out->st_ctim = timespec{g_view.changedSecond, 0};
+        return result;
+    }
+    if (g_view.ahead == 0) return result;
+    const std::string entries = entriesOf(path);
+    const bool first = g_view.lastPath != path;
+    if (first) {
+        g_view.shown = out->st_ctim;
+    } else if (entries != g_view.lastEntries || out->st_ctim.tv_sec != g_view.lastReal.tv_sec ||
+               out->st_ctim.tv_nsec != g_view.lastReal.tv_nsec) {
+        const int64_t at = viewNow();
+        g_view.shown = timespec{static_cast<time_t>(at / kSecond), g_view.wholeSeconds ? 0 : static_cast<long>(at % kSecond)};
+    }
+    g_view.lastPath = path;
+    g_view.lastEntries = entries;
+    g_view.lastReal = out->st_ctim;
+    out->st_ctim = g_view.shown;
+    return result;
+}
+
 const PackSet::FolderProbe kView{&viewStatus, &viewNow};
 
-class ResFileViewTest : public ScratchFolderTest {
+// Every case runs on a file system with nanosecond times and on one with whole-second times.
+class ResFileViewTest : public ScratchFolderTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         ScratchFolderTest::SetUp();
         g_view = FolderView{};
+        g_view.wholeSeconds = GetParam();
         PackSet::setFolderProbe(&kView);
     }
     void TearDown() override {
@@ -136,7 +185,7 @@ TEST_F(ResFileTest, LookupPrecedence) {
 // The listing of the run folder that spares each lookup a search is kept while the folder does
 // not change: a loose folder made, renamed or removed afterwards is still seen at the next lookup,
 // and a file named like the folder (the program beside its packs) holds nothing below it.
-TEST_F(ResFileViewTest, LooseFoldersMadeOrRemovedAfterALookupAreSeenByTheNext) {
+TEST_P(ResFileViewTest, LooseFoldersMadeOrRemovedAfterALookupAreSeenByTheNext) {
     writeFile("Pelmo", "the program");
     makePack("Pelmo0.apk", {{"Pelmo/sprites/a.spr", "pack"}});
     // The folder's last change made long enough ago that a listing of it may be kept.
@@ -511,7 +560,7 @@ TEST_F(EngineFilesTest, PlainFilesStayInTheWorkingFolder) {
 
 // The kept listing is the lazy path: lookups in a settled, unchanged run folder list it once, not
 // once per lookup, whatever they ask for (loose roots present, missing or named like a file).
-TEST_F(ResFileViewTest, LookupsInAnUnchangedRunFolderListItOnce) {
+TEST_P(ResFileViewTest, LookupsInAnUnchangedRunFolderListItOnce) {
     writeFile("pelmo5", "a file named like a numbered folder");
     writeFile("Pelmo/sprites/a.spr", "loose");
     writeFile("Pelmo2/sprites/b.spr", "numbered");
@@ -531,9 +580,32 @@ TEST_F(ResFileViewTest, LookupsInAnUnchangedRunFolderListItOnce) {
     EXPECT_EQ(packs.folderListings(), 1u);
 }
 
+// The same lazy path on the real clock and the real file system, with no view in between: once
+// the run folder's last change is settled, lookups list it once. The test waits for the clock to
+// pass the settling time (about two seconds), a state it can see, not a length of time it guesses.
+TEST_F(ResFileTest, ASettledRunFolderIsListedOnceOnTheRealClock) {
+    writeFile("Pelmo/sprites/a.spr", "loose");
+    makePack("Pelmo0.apk", {{"Pelmo/sprites/c.spr", "pack"}});
+    struct stat folder {};
+    ASSERT_EQ(::stat(".", &folder), 0);
+    const int64_t settled = static_cast<int64_t>(folder.st_ctim.tv_sec) * kSecond + folder.st_ctim.tv_nsec + 2 * kSecond;
+    for (;;) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        if (static_cast<int64_t>(now.tv_sec) * kSecond + now.tv_nsec > settled) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    PackSet packs;
+    packs.mount("Pelmo");
+    for (int round = 0; round < 10; ++round)
+        for (const char* name : {"/sprites/a.spr", "/sprites/c.spr", "/sprites/none.spr"})
+            if (ResFile* f = packs.open(name, "rb")) f->close();
+    EXPECT_EQ(packs.folderListings(), 1u);
+}
+
 // Its companion on the full path: any change to the run folder is listed afresh and seen at the
 // next lookup, however settled the folder was before.
-TEST_F(ResFileViewTest, AChangeInTheRunFolderIsListedAgainAndSeen) {
+TEST_P(ResFileViewTest, AChangeInTheRunFolderIsListedAgainAndSeen) {
     makePack("Pelmo0.apk", {{"Pelmo/sprites/a.spr", "pack"}});
     g_view.ahead = 3 * kSecond;
     PackSet packs;
@@ -550,7 +622,7 @@ TEST_F(ResFileViewTest, AChangeInTheRunFolderIsListedAgainAndSeen) {
 // On a file system with whole-second (or two-second) times, a folder made in the same time step
 // as the run folder's last change leaves its change time as it was: a listing made within the
 // step that could hide a change is never kept, so the folder is seen; one made after it is kept.
-TEST_F(ResFileViewTest, AFolderMadeWithinTheTimeStepOfTheLastChangeIsSeen) {
+TEST_P(ResFileViewTest, AFolderMadeWithinTheTimeStepOfTheLastChangeIsSeen) {
     const time_t changed = 1'700'000'000;
     const struct {
         const char* label;
@@ -625,5 +697,10 @@ TEST_F(ResFileTest, NamedPipesInTheRunFolderAreNeverOpened) {
         EXPECT_FALSE(watch.StopAndAskOpened()) << c.label;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FileSystemTimes, ResFileViewTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WholeSeconds" : "Nanoseconds");
+                         });
 
 }  // namespace

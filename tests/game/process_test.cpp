@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -235,16 +236,17 @@ TEST_F(PelmoProcess, AMissingOrDamagedDataPackIsNamedAndTheGameFails) {
         const char* name;
         std::string bytes;  // written over the pack; empty: the pack is removed
         const char* fault;
+        bool entryDamage;  // found once the game runs, not by the start-up check
     } cases[] = {
-        {"missing", "", "is missing"},
-        {"truncated", whole.substr(0, whole.size() / 2), "is damaged"},
-        {"cut to its first bytes", whole.substr(0, 10), "is damaged"},
-        {"a zip archive", std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + std::string(200, 'z'), "is damaged"},
-        {"bytes overwritten inside its entries", withEntriesDamaged(whole), "is damaged: entry Pelmo/"},
+        {"missing", "", "is missing", false},
+        {"truncated", whole.substr(0, whole.size() / 2), "is damaged", false},
+        {"cut to its first bytes", whole.substr(0, 10), "is damaged", false},
+        {"a zip archive", std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10) + std::string(200, 'z'), "is damaged", false},
+        {"bytes overwritten inside its entries", withEntriesDamaged(whole), "is damaged: entry Pelmo/", true},
         {"entry names overwritten in its directory", withBytesSpoiled(whole, 300, 64),
-         "is damaged: directory does not match its CRC-32"},
+         "is damaged: directory does not match its CRC-32", false},
         {"a later part of its directory overwritten", withBytesSpoiled(whole, 4096, 64),
-         "is damaged: directory does not match its CRC-32"},
+         "is damaged: directory does not match its CRC-32", false},
     };
     for (const auto& c : cases) {
         fs::remove(pack);
@@ -259,10 +261,15 @@ TEST_F(PelmoProcess, AMissingOrDamagedDataPackIsNamedAndTheGameFails) {
         int status = 0;
         ASSERT_TRUE(waitForExit(child, kExitSeconds, &status)) << c.name << ": ran on without its data";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << c.name << ": " << describe(status);
-        const std::string err = readText(child.errPath);
+        // The box's text comes wrapped into lines that fit a small screen; read as one line.
+        std::string err = readText(child.errPath);
+        std::replace(err.begin(), err.end(), '\n', ' ');
         EXPECT_EQ(countOf(err, "[Error] The game's data pack \"Pelmo0.apk\" " + std::string(c.fault)), 1)
             << c.name << "\n" << err;
-        EXPECT_FALSE(fs::exists(run_ + "/user.cfg")) << c.name;
+        // A pack refused at start-up stops the game before it starts; a damaged entry found once
+        // it runs ends it with its normal quit, which saves the player's settings.
+        EXPECT_EQ(fs::exists(run_ + "/user.cfg"), c.entryDamage) << c.name;
+        fs::remove(run_ + "/user.cfg");
     }
 }
 

@@ -8,6 +8,8 @@
 #include "ObjectFiles.h"
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/ImageFormats/CacheSeal.h"
+#include "storefront/graphics/ImageFormats/SafeFileWrite.h"
 #include "storefront/graphics/ImageFormats/TgaCodec.h"
 
 namespace sfgen {
@@ -39,20 +41,16 @@ bool WriteFrameSheetFile(const std::string& path, const CFrame& frame, int32_t x
                          bool lossless, std::string& why)
 {
     MakeFolderOf(path);
-    const std::string temporary = path + ".tmp";
-    CFileBuf out;
-    if (!out.Open(temporary.c_str(), kFileCreate | kFileWrite | kFileVerbatim)) {
-        why = "cannot write " + temporary;
-        return false;
+    // Sealed as the library seals the sheets it makes, so a sheet damaged after it was shipped is
+    // found and made again from its source picture.
+    CFileBuf memory;
+    bool written = OpenMemoryFile(memory);
+    if (written) {
+        memory.WriteU32(static_cast<uint32_t>(x));
+        memory.WriteU32(static_cast<uint32_t>(y));
+        written = frame.WriteFrameSheet(memory, quality, lossless) && memory.Tell() > 8 && AppendCacheSeal(memory);
     }
-    out.WriteU32(static_cast<uint32_t>(x));
-    out.WriteU32(static_cast<uint32_t>(y));
-    const bool written = frame.WriteFrameSheet(out, quality, lossless) && out.Tell() > 8;
-    out.Close();
-    std::error_code ec;
-    if (written) std::filesystem::rename(temporary, path, ec);
-    if (!written || ec) {
-        std::filesystem::remove(temporary, ec);
+    if (!written || !CopyMemoryFileToPath(memory, path.c_str(), kFileVerbatim)) {
         why = "cannot write the frame sheet " + path;
         return false;
     }

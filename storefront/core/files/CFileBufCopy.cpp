@@ -73,6 +73,8 @@ bool CFileBuf::CopyToPath(const char* path, uint32_t mode, void (*progress)(floa
             fd = platform::createTempBeside(finalDisk, kTempSuffix, platform::TakenName::PassBy, tempDisk);
         }
     }
+    // Held while it is written, so the cleaning of leftovers by another writer leaves it alone.
+    (void)HoldTempFile(fd);
     auto* disk = new CFileStream();
     CFileBuf target;
     if (!disk->AdoptDescriptor(fd, tempDisk) || !target.Attach(disk, kFileWrite | kFileRead)) {
@@ -86,6 +88,8 @@ bool CFileBuf::CopyToPath(const char* path, uint32_t mode, void (*progress)(floa
         ::unlink(tempDisk.c_str());
         return false;
     }
+    // What a killed writer left beside the file is cleaned now that a whole one is in place.
+    CleanTempLeftovers(finalDisk);
     return true;
 }
 

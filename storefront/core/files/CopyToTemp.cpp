@@ -1,13 +1,73 @@
 // Copies of the library's own files into new temporary files beside them.
 #include "storefront/core/files/CopyToTemp.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "platform/HeldFiles.h"
 #include "platform/RegularFile.h"
+
+namespace {
+
+// The unique names are the usual one, a dot and eight hex digits.
+bool IsUniqueTempName(const char* name, const std::string& usual)
+{
+    if (std::strncmp(name, usual.c_str(), usual.size()) != 0)
+        return false;
+    const char* rest = name + usual.size();
+    if (rest[0] != '.' || std::strlen(rest) != 9)
+        return false;
+    for (const char* c = rest + 1; *c; ++c)
+        if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'f')))
+            return false;
+    return true;
+}
+
+void RemoveLeftover(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return;
+    if (S_ISREG(st.st_mode))
+        (void)platform::deleteFileUnlessLocked(path);
+    else if (S_ISLNK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+        (void)::unlink(path.c_str());
+}
+
+}  // namespace
+
+bool HoldTempFile(int fd)
+{
+    return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+void CleanTempLeftovers(const std::string& finalDisk)
+{
+    if (finalDisk.empty())
+        return;
+    const size_t slash = finalDisk.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : finalDisk.substr(0, slash + 1);
+    const std::string usual = (slash == std::string::npos ? finalDisk : finalDisk.substr(slash + 1)) + kTempSuffix;
+    RemoveLeftover(folder + (slash == std::string::npos ? "/" : "") + usual);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> unique;
+    while (const dirent* e = ::readdir(dir))
+        if (IsUniqueTempName(e->d_name, usual))
+            unique.emplace_back(e->d_name);
+    ::closedir(dir);
+    for (const std::string& name : unique)
+        RemoveLeftover(folder + (slash == std::string::npos ? "/" : "") + name);
+}
 
 bool CopyToTempBeside(const std::string& from, std::string& tempDisk) {
     tempDisk.clear();
@@ -16,6 +76,7 @@ bool CopyToTempBeside(const std::string& from, std::string& tempDisk) {
         return false;
     std::string temp;
     const int out = platform::createTempBeside(from, kTempSuffix, platform::TakenName::PassBy, temp);
+    (void)HoldTempFile(out);
     bool ok = out >= 0;
     char buffer[65536];
     while (ok) {

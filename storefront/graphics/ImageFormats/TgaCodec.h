@@ -25,6 +25,13 @@ bool ParseTgaHeader(const uint8_t* data, size_t length, TgaHeader& out);
 // A run packet that crosses a row's end is fatal; data that ends early answers false.
 bool LoadTgaIntoFrame(CFrame& frame, const uint8_t* data, size_t length, const char* name, const CPalette* palette,
                       uint32_t bitsPerPixel);
+// Reads a true-colour (image types 2 and 10; 15, 16, 24 or 32 bits), colour-mapped (types 1 and
+// 9; 8 or 16-bit indices into a map of 15, 16, 24 or 32-bit colours) or grey (types 3 and 11;
+// grey, or grey and alpha) TGA held in memory into the frame as plain 32-bit pixels, run packets
+// allowed to run on from one row into the next. Colours without an alpha of their own are opaque
+// and black transparent, as LoadTgaIntoFrame makes 24-bit pixels. False, the frame untouched, for
+// any other image or one whose data ends early or indexes outside its map; never fatal.
+bool LoadTgaPicture32(CFrame& frame, const uint8_t* data, size_t length);
 bool SaveFrameAsTga(const CFrame& frame, const char* path, uint32_t mode);
 bool IsTgaRunLengthCoded(const char* path);
 uint32_t GetTgaPixelDepth(const char* path);

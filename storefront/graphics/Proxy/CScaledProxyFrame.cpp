@@ -2,6 +2,7 @@
 #include "storefront/graphics/Proxy/CScaledProxyFrame.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -92,37 +93,60 @@ std::string ScaledCopyPath(const SourceFile& file, uint32_t width, uint32_t heig
     return file.compiled + "." + std::to_string(width) + "x" + std::to_string(height);
 }
 
-// A saved copy is its marker, the CRC-32 of the rest (little-endian), then the frame file. A copy
-// whose bytes were damaged after it was written would otherwise be drawn on every visit; files of
-// the older layout, without the marker, are scaled afresh like any stale copy.
-constexpr uint8_t kScaledCopyMarker[4] = {'O', 'S', 'C', 1};
-constexpr uint32_t kScaledCopyHeader = 8;
+// A saved copy is its marker, the length of the frame file that follows and that file's CRC-32
+// (little-endian), then the frame file. A copy whose bytes were damaged after it was written would
+// otherwise be drawn on every visit, and the length lets a reader turn away a file of the wrong
+// size (a huge one planted at the name) before it reads more than the header. Files of the older
+// layouts, without this marker, are scaled afresh like any stale copy.
+constexpr uint8_t kScaledCopyMarker[4] = {'O', 'S', 'C', 2};
+constexpr uint32_t kScaledCopyHeader = 12;
+
+uint32_t GetU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+// How long the frame file of a plain (not run-length coded) frame of this size and depth is: its
+// 36-byte header, its pixels and its row table.
+uint64_t PlainFrameFileBytes(uint32_t width, uint32_t height, uint32_t bitsPerPixel)
+{
+    return 36 + static_cast<uint64_t>(width) * height * (bitsPerPixel / 8) + static_cast<uint64_t>(height) * 4;
+}
 
 // The copy saved by an earlier scaling, when it is whole, still belongs to the sheet and has the
-// size and depth asked for; null otherwise (the caller scales afresh).
+// size and depth asked for; null otherwise (the caller scales afresh). Only the header is read
+// before the file's length is known to be that of such a copy.
 CFrame* ReadScaledCopy(const SourceFile& file, uint32_t width, uint32_t height)
 {
     const std::string path = ScaledCopyPath(file, width, height);
     if (!SameFileTime(VfsGetFileTime(path.c_str(), file.openFlags, kFileTimeWrite), file.sheetTime))
         return nullptr;
     CFileBuf in;
-    if (!in.Open(path.c_str(), file.openFlags | kFileRead | kFileWholeInMemory))
+    if (!in.Open(path.c_str(), file.openFlags | kFileRead))
         return nullptr;
-    const int32_t size = in.GetSize();
-    const CStream* stream = in.GetStream();
-    if (stream == nullptr || !stream->IsMemory() || size < static_cast<int32_t>(kScaledCopyHeader))
+    uint8_t head[kScaledCopyHeader];
+    if (in.Read(head, kScaledCopyHeader) != kScaledCopyHeader ||
+        std::memcmp(head, kScaledCopyMarker, sizeof kScaledCopyMarker) != 0)
         return nullptr;
-    const uint8_t* bytes = static_cast<const CMemoryStream*>(stream)->GetData();
-    uint32_t stored = 0;
-    for (int i = 0; i < 4; ++i)
-        stored |= static_cast<uint32_t>(bytes[4 + i]) << (8 * i);
-    if (std::memcmp(bytes, kScaledCopyMarker, sizeof kScaledCopyMarker) != 0 ||
-        stored != Crc32(bytes + kScaledCopyHeader, static_cast<uint32_t>(size) - kScaledCopyHeader) ||
-        !in.Seek(kScaledCopyHeader))
+    const uint32_t length = GetU32(head + 4);
+    const uint32_t stored = GetU32(head + 8);
+    if (length != PlainFrameFileBytes(width, height, GetDisplayBitDepth()) ||
+        static_cast<int64_t>(in.GetSize()) != static_cast<int64_t>(kScaledCopyHeader) + length)
+        return nullptr;
+    auto* bytes = static_cast<uint8_t*>(std::malloc(length));
+    if (bytes == nullptr)
+        return nullptr;
+    if (in.Read(bytes, length) != length || stored != Crc32(bytes, length)) {
+        std::free(bytes);
+        return nullptr;
+    }
+    in.Close();
+    CFileBuf body;
+    if (!body.Attach(new CMemoryStream(bytes, length), kFileRead))
         return nullptr;
     auto* copy = new CFrame;
-    const bool read = copy->ReadFrameFile(in);
-    in.Close();
+    const bool read = copy->ReadFrameFile(body);
     if (read && copy->GetWidth() == width && copy->GetHeight() == height &&
         copy->GetBitsPerPixel() == GetDisplayBitDepth() &&
         (copy->GetFormat() & (PixelFormat::kRunLength8 | PixelFormat::kRunLengthWide)) == 0)
@@ -136,15 +160,21 @@ bool WriteScaledCopy(const CFrame& copy, CFileBuf& out)
     if (out.Write(kScaledCopyMarker, sizeof kScaledCopyMarker) != sizeof kScaledCopyMarker)
         return false;
     out.WriteU32(0);
+    out.WriteU32(0);
+    if (out.Tell() != static_cast<int32_t>(kScaledCopyHeader))
+        return false;
+    if (!copy.WriteFrameFile(out))
+        return false;
     const CStream* stream = out.GetStream();
-    if (out.Tell() != static_cast<int32_t>(kScaledCopyHeader) || !copy.WriteFrameFile(out) || stream == nullptr ||
-        !stream->IsMemory())
+    if (stream == nullptr || !stream->IsMemory())
         return false;
     const int32_t size = out.GetSize();
     const uint8_t* bytes = static_cast<const CMemoryStream*>(stream)->GetData();
-    const uint32_t crc = Crc32(bytes + kScaledCopyHeader, static_cast<uint32_t>(size) - kScaledCopyHeader);
+    const uint32_t length = static_cast<uint32_t>(size) - kScaledCopyHeader;
+    const uint32_t crc = Crc32(bytes + kScaledCopyHeader, length);
     if (!out.Seek(4))
         return false;
+    out.WriteU32(length);
     out.WriteU32(crc);
     return out.Tell() == static_cast<int32_t>(kScaledCopyHeader);
 }

@@ -192,6 +192,22 @@ TEST_F(CommandTest, AnAddressACommandFreedIsForgotten) {
     }
 }
 
+// Shutdown frees every node, those commands made among them: none stays on the list of what
+// commands may free, or a node the next start-up places at its address would be a command's to free.
+TEST_F(CommandTest, ShutdownForgetsWhatCommandsMade) {
+    ASSERT_TRUE(run("loadFont none madeFont"));
+    ASSERT_TRUE(run("createImage madeImage"));
+    const Resource* made[] = {e().findNode("madeFont"), e().findNode("madeImage")};
+    for (const Resource* node : made) {
+        ASSERT_NE(node, nullptr);
+        ASSERT_TRUE(e().commands().madeByCommand(node));
+    }
+    e().shutdown();
+    for (const Resource* node : made) EXPECT_FALSE(e().commands().madeByCommand(node));
+    e().startup();
+    e().setListener(&listener_);
+}
+
 TEST_F(CommandTest, OneNodeAndNumbers) {
     runCases({
         {"type", {"createImage img"}, "nodeGetType img", true, {"Result: 13"}},

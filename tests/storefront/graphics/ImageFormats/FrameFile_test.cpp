@@ -4,10 +4,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "storefront/blit/PixelFormat.h"
 #include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/pack/CPackCrc32.h"
 #include "storefront/core/files/CFileList.h"
 #include "storefront/core/files/FileTimes.h"
 #include "storefront/graphics/CFrame.h"
@@ -235,12 +238,20 @@ TEST(FrameLoad, CompiledFileFollowsTheSheetTime)
     ASSERT_TRUE(std::filesystem::exists("Cache/Res/Pic.frm16"));
     EXPECT_EQ(GetDiskFileTime("Cache/Res/Pic.frm16", kFileTimeWrite) / 10000000, sheetTime / 10000000);
 
-    // Same time: the compiled file is read as it stands (its position patched to prove it).
+    // Same time: the compiled file is read as it stands (its position patched, and its seal made
+    // to match again, to prove it).
     {
-        std::fstream f("Cache/Res/Pic.frm16", std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(2);
-        int16_t hot = -42;
-        f.write(reinterpret_cast<const char*>(&hot), 2);
+        std::ifstream in("Cache/Res/Pic.frm16", std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        in.close();
+        ASSERT_GT(bytes.size(), 8u);
+        const int16_t hot = -42;
+        std::memcpy(bytes.data() + 2, &hot, 2);
+        ASSERT_EQ(bytes.compare(bytes.size() - 8, 4, "OCK\x01", 4), 0) << "the compiled file is sealed";
+        const uint32_t crc = Crc32(bytes.data(), static_cast<uint32_t>(bytes.size() - 8));
+        for (int i = 0; i < 4; ++i)
+            bytes[bytes.size() - 4 + i] = static_cast<char>(crc >> (8 * i));
+        std::ofstream("Cache/Res/Pic.frm16", std::ios::binary | std::ios::trunc) << bytes;
     }
     ASSERT_TRUE(SetDiskFileTime("Cache/Res/Pic.frm16", kFileTimeWrite, sheetTime));
     CFrame second;

@@ -15,6 +15,8 @@
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/CStandAloneFrame.h"
+#include "storefront/graphics/ImageFormats/FrameSheetFile.h"
+#include "storefront/graphics/ImageFormats/SafeFileWrite.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/graphics/Library/LibraryItemCursors.h"
 #include "storefront/object/CItemTreeSource.h"
@@ -261,4 +263,153 @@ TEST(FrameLibrary, ASheetThatIsGoneOrDoesNotReadIsMadeAgainFromItsSourcePicture)
         EXPECT_TRUE(LoadThroughLibrary(folder, "Back") == fresh) << "the sheet made again reads as the old one";
     }
     EXPECT_EQ(FileBytes(outside), "not a sheet") << "a link's target is never written through";
+}
+
+namespace {
+
+// A picture of noise, which a JPEG sheet holds in far fewer bytes than a lossless one: its sheet
+// is made with JPEG colour, as the shipped catalogue's photographs are.
+CFrame* NoisePicture(uint32_t w, uint32_t h)
+{
+    auto* picture = new CFrame;
+    picture->Create(w, h, 32);
+    uint32_t seed = 12345;
+    for (uint32_t i = 0; i < w * h * 4; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        picture->GetPixels()[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(seed >> 16);
+    }
+    return picture;
+}
+
+// A sheet sealed as the library and the catalogue's generator write them.
+void WriteSealedSheet(const fs::path& path, const CFrame& picture, int32_t quality, bool lossless)
+{
+    fs::create_directories(path.parent_path());
+    CFileBuf memory;
+    ASSERT_TRUE(OpenMemoryFile(memory));
+    ASSERT_TRUE(MakeFrameSheetFile(picture, quality, lossless, memory));
+    ASSERT_TRUE(CopyMemoryFileToPath(memory, path.string().c_str(), kFileVerbatim));
+}
+
+Shown ShownOf(const CFrame& picture)
+{
+    Shown shown{picture.GetWidth(), picture.GetHeight(), picture.GetBitsPerPixel(), picture.GetX(), picture.GetY(), {}};
+    if (picture.GetPixels() != nullptr)
+        shown.pixels.assign(picture.GetPixels(), picture.GetPixels() + static_cast<size_t>(picture.GetPitch()) *
+                                                                           picture.GetHeight() * (picture.GetBitsPerPixel() / 8));
+    return shown;
+}
+
+// The frame as a load by name gives it at the display depth, with no run-length coding: its very pixels.
+Shown LoadPlain(const std::string& folder, const char* name)
+{
+    CFrame frame;
+    if (!frame.LoadByName(folder.c_str(), name, nullptr, true, 0))
+        return {};
+    return ShownOf(frame);
+}
+
+}  // namespace
+
+// A sheet whose bytes were damaged inside its JPEG stream still decodes, into a damaged picture:
+// its seal tells, and it is made again from its source picture (losslessly, so the frame then
+// shows the source's very pixels), once; the sheet made again is sealed and read as it is.
+TEST(FrameLibrary, ASheetDamagedInsideItsJpegStreamIsMadeAgain)
+{
+    DisplayDepth depth(32);
+    const std::string folder = "FrameLibJpegDamage";
+    std::unique_ptr<CFrame> picture(NoisePicture(40, 30));
+    fs::create_directories(folder);
+    ASSERT_TRUE(picture->SaveTga((folder + "/Back.tga").c_str(), kFileVerbatim));
+    const fs::path sheet = "Cache/" + folder + "/Back.Frame";
+    WriteSealedSheet(sheet, *picture, 92, false);
+    std::string bytes = FileBytes(sheet);
+    ASSERT_EQ(bytes[8], 0) << "the test's picture makes a JPEG sheet";
+    const Shown jpeg = LoadPlain(folder, "Back");
+    ASSERT_EQ(jpeg.pixels.size(), 40u * 30u * 4u);
+    EXPECT_FALSE(jpeg == ShownOf(*picture)) << "a JPEG sheet is not the source's very pixels";
+
+    // A byte in the middle of the JPEG stream, well inside its entropy-coded data.
+    uint32_t jpegLength = 0;
+    std::memcpy(&jpegLength, bytes.data() + 9, 4);
+    bytes[9 + jpegLength / 2] = static_cast<char>(bytes[9 + jpegLength / 2] ^ 0x24);
+    PutBytes(sheet, bytes);
+    fs::remove("Cache/" + folder + "/Back.frm32");
+    EXPECT_TRUE(LoadPlain(folder, "Back") == ShownOf(*picture)) << "made again from the source picture";
+    EXPECT_NE(FileBytes(sheet), bytes) << "the damaged sheet was replaced";
+    fs::remove("Cache/" + folder + "/Back.frm32");
+    EXPECT_TRUE(LoadPlain(folder, "Back") == ShownOf(*picture)) << "the sheet made again reads";
+}
+
+// A compiled frame damaged in its pixels, its layout whole and its time the sheet's, would be drawn
+// as it is (a plain frame's pixels have no codes to be found wrong by): its seal tells, and it is
+// compiled again from the sheet.
+TEST(FrameLibrary, ADamagedCompiledFrameIsCompiledAgain)
+{
+    DisplayDepth depth(16);
+    const std::string folder = "FrameLibCompiledDamage";
+    WriteSourceAndSheet(folder, "Back");
+    const Shown fresh = LoadPlain(folder, "Back");
+    ASSERT_FALSE(fresh.pixels.empty());
+    const fs::path compiled = "Cache/" + folder + "/Back.frm16";
+    ASSERT_TRUE(fs::exists(compiled));
+    const auto time = fs::last_write_time(compiled);
+    std::string bytes = FileBytes(compiled);
+    ASSERT_GT(bytes.size(), 36u + 64u);
+    for (size_t i = 36; i < 36 + 64; ++i)
+        bytes[i] = static_cast<char>(0x5A);
+    PutBytes(compiled, bytes);
+    fs::last_write_time(compiled, time);
+    EXPECT_TRUE(LoadPlain(folder, "Back") == fresh);
+    EXPECT_NE(FileBytes(compiled), bytes) << "the damaged compiled frame was replaced";
+}
+
+// The picture a sheet is made from may be colour-mapped or grey, as image editors save pictures of
+// few colours or of greys: a missing sheet is made again from it as from a true-colour one.
+TEST(FrameLibrary, ColourMappedAndGreySourcePicturesMakeSheetsAgain)
+{
+    DisplayDepth depth(32);
+    const auto tga = [](uint8_t type, uint8_t bits, const std::string& map, uint8_t mapBits, const std::string& pixels) {
+        std::string h(18, '\0');
+        h[1] = map.empty() ? 0 : 1;
+        h[2] = static_cast<char>(type);
+        const uint32_t entries = map.empty() ? 0 : static_cast<uint32_t>(map.size() / (mapBits / 8));
+        h[5] = static_cast<char>(entries);
+        h[7] = static_cast<char>(mapBits);
+        h[12] = 3;  // 3 x 2, rows top to bottom
+        h[14] = 2;
+        h[16] = static_cast<char>(bits);
+        h[17] = 0x20;
+        return h + map + pixels;
+    };
+    // Blue, green, red, alpha of each of the six pixels, row by row from the top.
+    const auto bgra = [](std::initializer_list<int> v) { return std::vector<uint8_t>(v.begin(), v.end()); };
+    const std::string map = std::string("\0\0\0", 3) + std::string("\xff\0\0", 3) + std::string("\0\xff\0", 3) + std::string("\0\0\xff", 3);
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<uint8_t> pixels;
+    } cases[] = {
+        {"colour-mapped", tga(1, 8, map, 24, std::string("\0\1\2\3\2\1", 6)),
+         bgra({0, 0, 0, 0, 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255})},
+        {"colour-mapped, run-length coded", tga(9, 8, map, 24, std::string("\x82\3\x82\1", 4)),
+         bgra({0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255})},
+        {"grey", tga(3, 8, "", 0, std::string("\0\x28\x50\x78\xa0\xff", 6)),
+         bgra({0, 0, 0, 0, 40, 40, 40, 255, 80, 80, 80, 255, 120, 120, 120, 255, 160, 160, 160, 255, 255, 255, 255, 255})},
+        // One run over both rows: packets may run on from one row into the next.
+        {"grey with alpha, run-length coded", tga(11, 16, "", 0, std::string("\x85\x09\xff", 3)),
+         bgra({9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255, 9, 9, 9, 255})},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = "FrameLibMapped" + std::to_string(n++);
+        fs::create_directories(folder);
+        PutBytes(folder + "/Back.tga", c.file);
+        const Shown shown = LoadPlain(folder, "Back");
+        EXPECT_EQ(shown.width, 3u);
+        EXPECT_EQ(shown.height, 2u);
+        EXPECT_EQ(shown.pixels, c.pixels);
+        EXPECT_TRUE(fs::is_regular_file("Cache/" + folder + "/Back.Frame")) << "the sheet is made";
+    }
 }

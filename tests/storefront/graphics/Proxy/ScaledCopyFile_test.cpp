@@ -90,33 +90,81 @@ std::string ReadBytes(const char* path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A saved copy as the cache keeps it: its marker, the CRC-32 of the frame file, the frame file.
-void WriteCopyFile(const CFrame& frame)
+void PutU32(std::string& bytes, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+uint32_t GetU32(const std::string& bytes, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+    return v;
+}
+
+std::string FrameFileOf(const CFrame& frame)
 {
     const char* image = "Cache/frame-image";
     {
         CFileBuf out;
-        ASSERT_TRUE(out.Open(image, kFileCreate | kFileWrite | kFileVerbatim));
-        ASSERT_TRUE(frame.WriteFrameFile(out));
+        EXPECT_TRUE(out.Open(image, kFileCreate | kFileWrite | kFileVerbatim));
+        EXPECT_TRUE(frame.WriteFrameFile(out));
     }
     const std::string body = ReadBytes(image);
     fs::remove(image);
-    const uint32_t crc = Crc32(body.data(), static_cast<uint32_t>(body.size()));
-    const char head[8] = {'O', 'S', 'C', 1, static_cast<char>(crc), static_cast<char>(crc >> 8),
-                          static_cast<char>(crc >> 16), static_cast<char>(crc >> 24)};
-    std::ofstream(kCopy, std::ios::binary | std::ios::trunc) << std::string(head, 8) << body;
+    return body;
 }
 
-// The saved copy carries its marker and a CRC that matches the rest.
+// A saved copy as the cache keeps it: its marker, the length and the CRC-32 of the frame file,
+// the frame file.
+void WriteCopyFile(const CFrame& frame)
+{
+    const std::string body = FrameFileOf(frame);
+    std::string head("OSC\x02" "12345678", 12);
+    PutU32(head, 4, static_cast<uint32_t>(body.size()));
+    PutU32(head, 8, Crc32(body.data(), static_cast<uint32_t>(body.size())));
+    std::ofstream(kCopy, std::ios::binary | std::ios::trunc) << head << body;
+}
+
+// The saved copy carries its marker, its frame file's length and a CRC that matches that file.
 bool CopyFileIsWhole()
 {
     const std::string bytes = ReadBytes(kCopy);
-    if (bytes.size() < 8 || bytes.compare(0, 4, std::string("OSC\x01", 4)) != 0)
+    if (bytes.size() < 12 || bytes.compare(0, 4, std::string("OSC\x02", 4)) != 0)
         return false;
-    uint32_t stored = 0;
-    for (int i = 0; i < 4; ++i)
-        stored |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[4 + i])) << (8 * i);
-    return stored == Crc32(bytes.data() + 8, static_cast<uint32_t>(bytes.size() - 8));
+    return GetU32(bytes, 4) == bytes.size() - 12 && GetU32(bytes, 8) == Crc32(bytes.data() + 12, static_cast<uint32_t>(bytes.size() - 12));
+}
+
+// The pixels of the frame the saved copy holds, read as the cache reads it after its header.
+std::vector<uint32_t> SavedCopyPixels()
+{
+    const std::string bytes = ReadBytes(kCopy);
+    if (bytes.size() < 12)
+        return {};
+    const std::string body = bytes.substr(12);
+    const char* image = "Cache/frame-image";
+    std::ofstream(image, std::ios::binary | std::ios::trunc) << body;
+    CFrame frame;
+    CFileBuf in;
+    if (!in.Open(image, kFileRead | kFileVerbatim) || !frame.ReadFrameFile(in))
+        return {};
+    in.Close();
+    fs::remove(image);
+    return Pixels(&frame);
+}
+
+// Bytes the process has read from files so far.
+uint64_t BytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
 }
 
 // Overwrites the saved copy with other pixels of the same size, keeping its time: a later visit
@@ -157,6 +205,12 @@ TEST(ScaledCopyFile, SavedWithTheSheetTimeAndReadByTheNextVisit)
     }
     ASSERT_TRUE(fs::exists(kCopy));
     EXPECT_EQ(GetDiskFileTime(kCopy, kFileTimeWrite) / 10000000, GetDiskFileTime(kSheet, kFileTimeWrite) / 10000000);
+    // The copy saved is whole and is the scaling itself, so the next visit can be served from it.
+    EXPECT_TRUE(CopyFileIsWhole());
+    {
+        Visit fresh(chain, 20, 15);
+        EXPECT_EQ(SavedCopyPixels(), fresh.scaledInMemory);
+    }
     {
         // Untouched, the saved copy gives the very pixels of a scaling.
         Visit again(chain, 20, 15);
@@ -198,9 +252,9 @@ TEST(ScaledCopyFile, StaleOrMismatchedCopiesAreNotReused)
          [] {
              const uint64_t time = GetDiskFileTime(kCopy, kFileTimeWrite);
              std::string bytes = ReadBytes(kCopy);
-             // Past the marker, the CRC and the frame header: the first rows' pixels.
-             ASSERT_GT(bytes.size(), 8u + 36u + 80u);
-             for (size_t i = 8 + 36; i < 8 + 36 + 80; ++i)
+             // Past the marker, the length, the CRC and the frame header: the first rows' pixels.
+             ASSERT_GT(bytes.size(), 12u + 36u + 80u);
+             for (size_t i = 12 + 36; i < 12 + 36 + 80; ++i)
                  bytes[i] = static_cast<char>(0xFF);
              std::ofstream(kCopy, std::ios::binary | std::ios::trunc) << bytes;
              ASSERT_TRUE(SetDiskFileTime(kCopy, kFileTimeWrite, time));
@@ -217,6 +271,31 @@ TEST(ScaledCopyFile, StaleOrMismatchedCopiesAreNotReused)
              ASSERT_TRUE(out.Open(kCopy, kFileCreate | kFileWrite | kFileVerbatim));
              ASSERT_TRUE(other.WriteFrameFile(out));
              out.Close();
+             ASSERT_TRUE(SetDiskFileTime(kCopy, kFileTimeWrite, time));
+         },
+         20, 15},
+        {"a copy of the layout without its length",
+         [] {
+             const uint64_t time = GetDiskFileTime(kCopy, kFileTimeWrite);
+             CFrame other;
+             other.Create(20, 15, 16);
+             CColour mark(0x5A, 0x5A, 0x5A, 255);
+             other.FillRect(Rect{0, 0, 20, 15}, mark);
+             const std::string body = FrameFileOf(other);
+             std::string head("OSC\x01" "1234", 8);
+             PutU32(head, 4, Crc32(body.data(), static_cast<uint32_t>(body.size())));
+             std::ofstream(kCopy, std::ios::binary | std::ios::trunc) << head << body;
+             ASSERT_TRUE(SetDiskFileTime(kCopy, kFileTimeWrite, time));
+         },
+         20, 15},
+        {"a length that is not a copy's",
+         [] {
+             const uint64_t time = GetDiskFileTime(kCopy, kFileTimeWrite);
+             std::string bytes = ReadBytes(kCopy);
+             PutU32(bytes, 4, GetU32(bytes, 4) + 4);
+             bytes += std::string(4, '\0');
+             PutU32(bytes, 8, Crc32(bytes.data() + 12, static_cast<uint32_t>(bytes.size() - 12)));
+             std::ofstream(kCopy, std::ios::binary | std::ios::trunc) << bytes;
              ASSERT_TRUE(SetDiskFileTime(kCopy, kFileTimeWrite, time));
          },
          20, 15},
@@ -243,6 +322,41 @@ TEST(ScaledCopyFile, StaleOrMismatchedCopiesAreNotReused)
         if (c.w == 20 && c.h == 15) {
             EXPECT_TRUE(CopyFileIsWhole()) << c.name;
         }
+    }
+}
+
+// A huge file at the copy's name (here 1.5 GB, sparse) is never read whole: the header is looked at
+// first, and the file's length is not a copy's. The bytes the process reads are counted.
+TEST(ScaledCopyFile, AHugeFileAtTheCopysNameIsReadNoFurtherThanItsHeader)
+{
+    DisplayDepth depth(16);
+    LoadFilterChain* chain = BuildFrameLoadFilterChain();  // the library's own chain, not ours to free
+    fs::remove_all("Cache");
+    fs::create_directories("Cache/Res");
+    WriteSheet(kSheet, 32, 24, 0);
+    { Visit first(chain, 20, 15); }
+    const struct {
+        const char* name;
+        bool rightLength;  // the header gives a copy's length; the file is far longer
+    } cases[] = {{"a header with a copy's length", true}, {"a header claiming the whole file", false}};
+    for (const auto& c : cases) {
+        const uint64_t time = GetDiskFileTime(kCopy, kFileTimeWrite);
+        std::string head = ReadBytes(kCopy).substr(0, 12);
+        const uint64_t huge = 1'500'000'000ull;
+        if (!c.rightLength)
+            PutU32(head, 4, static_cast<uint32_t>(huge - 12));
+        {
+            std::ofstream out(kCopy, std::ios::binary | std::ios::trunc);
+            out << head;
+        }
+        fs::resize_file(kCopy, huge);
+        ASSERT_TRUE(SetDiskFileTime(kCopy, kFileTimeWrite, time));
+        const uint64_t before = BytesRead();
+        Visit next(chain, 20, 15);
+        const uint64_t read = BytesRead() - before;
+        EXPECT_EQ(next.scaled, next.scaledInMemory) << c.name;
+        EXPECT_LT(read, 1u << 20) << c.name << ": " << read << " bytes read";
+        EXPECT_TRUE(CopyFileIsWhole()) << c.name << ": saved afresh";
     }
 }
 

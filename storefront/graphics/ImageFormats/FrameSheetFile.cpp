@@ -1,0 +1,30 @@
+// Sheet files: writing them sealed, reading them only when whole, and decoding their source pictures.
+#include "storefront/graphics/ImageFormats/FrameSheetFile.h"
+
+#include "storefront/core/files/CFileBuf.h"
+#include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/ImageFormats/CacheSeal.h"
+#include "storefront/graphics/ImageFormats/TgaCodec.h"
+
+bool DecodeSourcePicture(CFrame& picture, const uint8_t* data, size_t length)
+{
+    return LoadTgaPicture32(picture, data, length) && picture.GetPixels() != nullptr && picture.GetBitsPerPixel() == 32;
+}
+
+bool MakeFrameSheetFile(const CFrame& picture, int32_t quality, bool lossless, CFileBuf& memory)
+{
+    memory.WriteU32(static_cast<uint32_t>(picture.GetX()));
+    memory.WriteU32(static_cast<uint32_t>(picture.GetY()));
+    return picture.WriteFrameSheet(memory, quality, lossless) && AppendCacheSeal(memory);
+}
+
+bool ReadFrameSheetFile(CFrame& frame, CFileBuf& sheet)
+{
+    if (CheckCacheSeal(sheet) == CacheSeal::Damaged)
+        return false;
+    const auto x = static_cast<int32_t>(sheet.ReadU32());
+    const auto y = static_cast<int32_t>(sheet.ReadU32());
+    const bool read = frame.ReadFrameSheet(sheet);
+    frame.SetPosition(x, y);
+    return read;
+}

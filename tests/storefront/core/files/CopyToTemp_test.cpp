@@ -1,0 +1,114 @@
+// Temporary files beside a target: a copy that fails midway leaves none, a write in progress holds
+// its own, and the leftovers of a writer that was killed are cleaned by the next whole write.
+// What removes files here runs confined to the scratch folder (tests/ConfinedRun.h).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/files/CMemoryStream.h"
+#include "storefront/core/files/CopyToTemp.h"
+#include "tests/ConfinedRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "temp_files_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        root_ = fs::absolute(pattern);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    std::string at(const std::string& rel) const { return (root_ / rel).string(); }
+    void plant(const std::string& rel, const std::string& text) const { std::ofstream(at(rel), std::ios::binary) << text; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        for (const auto& e : fs::directory_iterator(root_)) all.push_back(e.path().filename().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+    fs::path root_;
+};
+
+// The disk fills (here: the process may write no file past 64 KiB) while a 256 KiB file is copied:
+// the copy fails and takes its temporary file with it.
+TEST_F(TempFilesTest, ACopyThatFailsMidwayLeavesNoTemporaryFile) {
+    plant("big.dat", std::string(256 * 1024, 'b'));
+    const int code = runConfined(root_.string(), [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+        std::string temp;
+        return CopyToTempBeside("/big.dat", temp) ? 1 : 0;
+    });
+    if (code == kNotConfined) GTEST_SKIP() << "no way to confine a child to its folder here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"big.dat"}));
+    EXPECT_EQ(fs::file_size(at("big.dat")), 256u * 1024u);
+}
+
+TEST_F(TempFilesTest, AWholeCopyIsLeftForItsWriter) {
+    plant("small.dat", "content");
+    std::string temp;
+    ASSERT_TRUE(CopyToTempBeside(at("small.dat"), temp));
+    EXPECT_EQ(temp, at("small.dat") + "~tmp");
+    std::ifstream in(temp, std::ios::binary);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "content");
+}
+
+// A kill between a temporary file's making and its rename leaves it; the next write of the same
+// file removes it, and any unique twin made while it was in the way, but never a file that a
+// writer still holds, another file's temporaries, a folder, or what a link points at.
+TEST_F(TempFilesTest, TheNextWholeWriteCleansWhatAKilledWriterLeft) {
+    plant("f.cfg", "old");
+    plant("f.cfg~tmp", "left by a kill");
+    plant("f.cfg~tmp.0123abcd", "left by a kill while the usual name was taken");
+    plant("f.cfg~tmp.89abcdef", "being written by another process");
+    plant("f.cfg~tmpx", "not a temporary of f.cfg");
+    plant("f.cfg~tmp.0123abcd.bak", "not a temporary name");
+    plant("g.cfg~tmp", "another file's");
+    plant("outside.txt", "pointed at");
+    fs::create_directory(at("h.cfg~tmp"));
+    fs::create_symlink("outside.txt", at("f.cfg~tmp.00000000"));
+    const int held = ::open(at("f.cfg~tmp.89abcdef").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const int code = runConfined(root_.string(), [] {
+        CFileBuf memory;
+        if (!memory.Attach(new CMemoryStream, kFileRead | kFileWrite | kFileCreate)) return 3;
+        const char text[] = "new";
+        if (memory.Write(text, 3) != 3) return 4;
+        return memory.CopyToPath("/f.cfg", kFileVerbatim, nullptr) ? 0 : 1;
+    });
+    ::close(held);
+    if (code == kNotConfined) GTEST_SKIP() << "no way to confine a child to its folder here";
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"f.cfg", "f.cfg~tmp.0123abcd.bak", "f.cfg~tmp.89abcdef", "f.cfg~tmpx",
+                                                 "g.cfg~tmp", "h.cfg~tmp", "outside.txt"}));
+    std::ifstream in(at("outside.txt"));
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "pointed at");
+}
+
+}  // namespace
