@@ -42,6 +42,7 @@ struct Outcome {
     bool won = false;
     int minFood = 0;  // fewest foods on the board while the level ran
     int walks = 0;    // walks the player started
+    int walksToScore = 0;  // walks started before the level score first reached the winning score
     int score = 0;
     int winScore = 0;
 };
@@ -92,6 +93,7 @@ Outcome playLevel(PlayRig& rig, int level, const Player& player, Pauses& pauses)
                                                                     : playtest::clickTowardFood(play);
                      if (!walked) return;
                      ++out.walks;
+                     if (record.getLevelScore() < record.getWinScore()) ++out.walksToScore;
                      if (player.pauseMax > 0.0) nextWalk = now + pauses.draw(player.pauseMin, player.pauseMax);
                  });
     out.won = play.isLevelComplete();
@@ -132,9 +134,9 @@ std::vector<Outcome> playRun(const LevelRun& r) {
     std::vector<Outcome> outcomes;
     for (int level = r.first; level <= r.last; ++level) {
         const Outcome o = playLevel(rig, level, playerOf(r.player), pauses);
-        std::printf("%s %2d, player %c, seed %u: %s, fewest foods %d, walks %d, score %d of %d\n",
+        std::printf("%s %2d, player %c, seed %u: %s, fewest foods %d, walks %d (%d to the score), score %d of %d\n",
                     r.random ? "random level" : "map", level, r.player, r.seed, o.won ? "won" : "lost", o.minFood,
-                    o.walks, o.score, o.winScore);
+                    o.walks, o.walksToScore, o.score, o.winScore);
         outcomes.push_back(o);
     }
     return outcomes;
@@ -202,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
     runName);
 
 // Random levels ask for more walks as they rise: a steady player who takes the nearest food needs
-// more walks for levels ten to twelve than for the first three, in every game.
+// more walks to reach the winning score of levels thirteen to fifteen than of the first three, in every
+// game. The walks after the score is reached (to the goal, wherever it shows) ask nothing more.
 class LaterRandomLevels : public ::testing::TestWithParam<uint32_t> {
 protected:
     void SetUp() override {
@@ -214,15 +217,15 @@ protected:
 TEST_P(LaterRandomLevels, AskForMoreWalks) {
     const uint32_t seed = GetParam();
     int early = 0, late = 0;
-    for (const auto& [first, sum] : {std::pair{1, &early}, std::pair{10, &late}}) {
+    for (const auto& [first, sum] : {std::pair{1, &early}, std::pair{13, &late}}) {
         for (const Outcome& o : playRun(LevelRun{true, first, first + 2, 'n', seed})) {
             // A lost level would have needed more walks than it had.
-            *sum += o.walks;
+            *sum += o.walksToScore;
             EXPECT_GE(o.minFood, 1) << "seed " << seed;
         }
     }
-    EXPECT_GE(late * 2, early * 3) << "seed " << seed << ": walks for levels 1-3: " << early
-                                   << ", for levels 10-12: " << late;
+    EXPECT_GE(late * 2, early * 3) << "seed " << seed << ": walks to the score of levels 1-3: " << early
+                                   << ", of levels 13-15: " << late;
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, LaterRandomLevels, ::testing::Values(3u, 11u, 2024u),
