@@ -23,8 +23,10 @@ namespace {
 // so a whole level plays in few frames; the rules still run in their fixed steps, and a scripted
 // player answers within a frame, as fast as a real one.
 constexpr double kStretch = 2.0 / 25.0;
-// Levels one case plays in a row, at most: a level costs a few seconds of a sanitizer build.
+// Levels one case plays in a row, at most: a level costs a few seconds of a sanitizer build, and
+// one the slow player loses runs its whole clock, so that player's cases play one level each.
 constexpr int kLevelsPerCase = 2;
+constexpr int kSlowLevelsPerCase = 1;
 
 enum class Aim { Nearest, Chains };
 
@@ -167,9 +169,11 @@ TEST_P(LevelBalance, FoodStaysOnTheBoard) {
 // straight to its first level.
 std::vector<LevelRun> inCases(std::initializer_list<LevelRun> runs) {
     std::vector<LevelRun> cases;
-    for (const LevelRun& r : runs)
-        for (int first = r.first; first <= r.last; first += kLevelsPerCase)
-            cases.push_back(LevelRun{r.random, first, std::min(first + kLevelsPerCase - 1, r.last), r.player, r.seed});
+    for (const LevelRun& r : runs) {
+        const int most = r.player == 's' ? kSlowLevelsPerCase : kLevelsPerCase;
+        for (int first = r.first; first <= r.last; first += most)
+            cases.push_back(LevelRun{r.random, first, std::min(first + most - 1, r.last), r.player, r.seed});
+    }
     return cases;
 }
 
