@@ -3,15 +3,21 @@
 // from a scratch copy of a run folder, reads the marks it writes down a pipe ('M' as its entry
 // starts, a letter as each start-up phase ends, 'F' once the first frame is shown), then stops it. PELMO_STARTUP_RUN_FOLDERS (folders
 // split by ':') times other builds' run folders side by side with this one, e.g. an older build.
+// Each launch waits for the copy's folder to settle, as an installed game's has;
+// PELMO_STARTUP_UNSETTLED=1 launches at once, as a game started again right after its last exit.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -72,8 +78,29 @@ struct Marks {
     double at[kPhaseCount] = {};  // ms from the spawn to each phase's mark (0: not seen)
 };
 
+// The engine keeps its listing of the run folder only once the folder's last change is two
+// seconds behind (file times can be that coarse); until then every resource read lists the folder
+// again. An installed game's folder has long settled, but a scratch copy made just now has not,
+// and the game changes it as it goes (its settings file is written at exit). So every launch
+// starts as a player's does: the last run's settings taken away, then the folder left to settle.
+constexpr int64_t kFolderSettleNanoseconds = 2'100'000'000;
+
+void settleFolder(const ScratchRun& run) {
+    for (const char* name : {"user.cfg", "log.txt"}) std::remove((run.folder + "/" + name).c_str());
+    for (;;) {
+        struct stat st {};
+        timespec now{};
+        if (::stat(run.folder.c_str(), &st) != 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return;
+        const int64_t age = (static_cast<int64_t>(now.tv_sec) - st.st_ctim.tv_sec) * 1'000'000'000 +
+                            (now.tv_nsec - st.st_ctim.tv_nsec);
+        if (age >= kFolderSettleNanoseconds) return;
+        ::usleep(static_cast<useconds_t>(std::min<int64_t>(kFolderSettleNanoseconds - age, 500'000'000) / 1000));
+    }
+}
+
 // One launch: spawn, read the marks, stop the game with SIGTERM and reap it.
 bool launchOnce(const ScratchRun& run, Marks& marks) {
+    if (std::getenv("PELMO_STARTUP_UNSETTLED") == nullptr) settleFolder(run);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;

@@ -17,6 +17,7 @@
 #include "engine/base/AsciiCase.h"
 #include "engine/files/FileState.h"
 #include "engine/base/Reports.h"
+#include "engine/files/Crc32.h"
 #include "engine/files/ResFile.h"
 #include "platform/Path.h"
 #include "platform/RegularFile.h"
@@ -316,7 +317,7 @@ ResFile* PackSet::openEntry(const Pack& pack, const pack::Entry& entry) {
         const char* fault = nullptr;
         if (!readWhole(pack.handle->fd(), entry.offset, entry.length, window->bytes))
             fault = "is cut short";
-        else if (::crc32(::crc32(0L, Z_NULL, 0), window->bytes.get(), static_cast<uInt>(entry.length)) != entry.crc)
+        else if (crc::update(0, window->bytes.get(), entry.length) != entry.crc)
             fault = "does not match its CRC-32";
         if (fault) {
             delete window;

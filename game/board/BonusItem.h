@@ -25,6 +25,9 @@ public:
     // Once per fixed step: the effect's time runs down.
     void tick();
     void startEffect() { effectTime_ = 10.0f; }
+    // A level's end ends its bonuses: none runs on into the next level, where it would keep its
+    // item from being offered.
+    void endEffect() { effectTime_ = 0.0f; }
     float getEffectTime() const { return effectTime_; }
     // Shown, or its effect still running: not offered again.
     bool isBusy() const { return isVisible() || effectTime_ > 0.0f; }

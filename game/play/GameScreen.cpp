@@ -183,7 +183,10 @@ void GameScreen::resetLevel() {
         food->glowOff();
     }
     for (auto& bonus : bonuses_)
-        if (bonus) bonus->hide();
+        if (bonus) {
+            bonus->hide();
+            bonus->endEffect();
+        }
     levelComplete_ = false;
     levelEnding_ = false;
 }

@@ -217,12 +217,31 @@ int freeCells(const Board& board) {
     return static_cast<int>(std::count_if(board.begin(), board.end(), [](const std::string& s) { return s.empty(); }));
 }
 
+// What a player who walks to the nearest food eats: the food that grows near the glorper, the
+// level's three cheapest kinds, at the level's chain factor, one food a walk.
+double nearbyFoodWorth(int minFood, double chainFactor) {
+    return meanPoints(minFood, minFood + 2) * chainFactor;
+}
+
+// A level asks for foods a minute, in foods of nearbyFoodWorth. The first map asks what a newcomer
+// manages who walks to one nearest food every five to ten seconds, with room for a catch or two;
+// every map after asks a fixed share more, up to the last map's ask, which a steady player who
+// plans chains still wins.
+constexpr double kFirstMapFoodsPerMinute = 3.4;
+constexpr double kMapAskGrowth = 1.15;
+
+int mapWinScore(int n, double initTime, int minFood, double chainFactor) {
+    const double foods = kFirstMapFoodsPerMinute * std::pow(kMapAskGrowth, n - 1) * initTime / 60.0;
+    return 10 * static_cast<int>(std::lround(foods * nearbyFoodWorth(minFood, chainFactor) / 10.0));
+}
+
+// A catch costs about a fifteenth of the winning score: a newcomer caught once still wins the map.
+int catchPoints(int winScore) { return std::max(10, 5 * static_cast<int>(std::lround(winScore / 15.0 / 5.0))); }
+
 LevelPlan mapPlan(int n) {
     const int k = n - 1;  // 0 .. 19
     LevelPlan p{};
-    p.winScore = 500 + 250 * k;
     p.initTime = 90.0 + 1.0 * k;
-    p.chomperPoints = 50 + 15 * k;
     // The chomper sets out at the same gentle pace on every map and quickens as the player's score
     // nears the winning score, up to a top speed that rises map by map: a player who keeps scoring
     // meets the hard chomper, and the food outlasts a slow player's level.
@@ -238,6 +257,8 @@ LevelPlan mapPlan(int n) {
     p.chainBonus = 5 + k;
     p.minFood = k / 5;
     p.maxFood = std::min(2 + k / 2, 10);
+    p.winScore = mapWinScore(n, p.initTime, p.minFood, p.chainFactor);
+    p.chomperPoints = catchPoints(p.winScore);
     // Costs are set for the first map's food and grow with the worth of a map's food (its kinds and
     // chain factor), so on every map a bonus asks for the same walk. The chomper may take bonuses
     // too: with speedy shoes or a feeding frenzy it eats its way across the board, which only the
@@ -262,6 +283,10 @@ LevelPlan mapPlan(int n) {
     return p;
 }
 
+// The random mode's winning score: its first level asks what the first map asks.
+constexpr double kRandomScoreBase = 80;
+constexpr double kRandomScoreDelta = 35;
+
 LevelPlan tutorialPlan(int n) {
     LevelPlan p = mapPlan(1);
     // The chomper eats food that only the player's own bites replace. So that a player who keeps
@@ -269,9 +294,13 @@ LevelPlan tutorialPlan(int n) {
     // one at a time at the lowest price (kFoods[0]), and there is plenty of it: the chomper, slower
     // than the glorper, cannot clear the board first.
     const int foods[kTutorialCount] = {15, 20, 24};
+    const double firstMapPointsPerSecond = p.winScore / p.initTime;
     p.foodCount = foods[n - 1];
-    p.winScore = kFoods[0].points * p.foodCount;
     p.initTime = n == 1 ? -1.0 : 150.0;
+    p.winScore = kFoods[0].points * p.foodCount;
+    // A timed tutorial level asks for less a second than the first map that follows it.
+    if (p.initTime > 0)
+        p.winScore = std::min(p.winScore, 10 * static_cast<int>(firstMapPointsPerSecond * 0.85 * p.initTime / 10));
     p.chomperPoints = n == 3 ? 30 : 20;
     p.speedMin = 0.2;
     p.speedMax = n == 3 ? 0.4 : 0.3;
@@ -289,19 +318,22 @@ LevelPlan tutorialPlan(int n) {
 }
 
 void addRandomMode(CfgText& c) {
-    // Level n of the random mode takes Base + (n - 1) x Delta of each value. As on the maps, the
-    // food a level starts with pays its winning score in modest bites (checked to level fifty), and
-    // the chomper sets out slowly enough that the food outlasts the clock. The winning score grows
-    // faster than the food's worth (its kinds and the chain factor), so each level asks for more
-    // walks than the one before.
+    // Level n of the random mode takes Base + (n - 1) x Delta of each value. Its first level asks
+    // what the first map asks, so a newcomer who walks to one nearest food every five to ten
+    // seconds wins it, and each level after asks for a few more foods than the one before: the
+    // winning score grows by three of the nearby foods a level while what a nearby food is worth
+    // (the chain factor; the cheapest kinds stay) grows by a hundredth, so the ask rises from the
+    // first level on (checked to level fifty). New kinds arrive slowly at the far cells, where
+    // only a player who plans walks goes. The food a level starts with lasts the clock for a
+    // slow player, as on the maps.
     struct BaseDelta {
         const char* key;
         double base, delta;
     };
     const BaseDelta values[] = {
-        {"wall", 4, 0.25},          {"food", 28, 0.1},          {"minFood", 0, 0.1},
-        {"maxFood", 2, 0.25},       {"score", 400, 120},       {"time", 90, 0.5},
-        {"chainFactor", 1.0, 0.01}, {"chomperPoints", 60, 10}, {"chomperSpeedMin", 0.25, 0.001},
+        {"wall", 4, 0.25},          {"food", 28, 0.1},          {"minFood", 0, 0},
+        {"maxFood", 2, 0.2},        {"score", kRandomScoreBase, kRandomScoreDelta}, {"time", 90, 0.5},
+        {"chainFactor", 1.0, 0.01}, {"chomperPoints", 10, 3}, {"chomperSpeedMin", 0.25, 0.001},
         {"chomperSpeedMax", 0.5, 0.009}, {"chainBonus", 5, 1},  {"timeBonus", 5, 0.5},
     };
     for (const BaseDelta& v : values) {

@@ -1,13 +1,16 @@
 // Every map and a run of random levels as the game's data authors them, played on the real engine
 // by scripted players: the board never runs out of food, even for a player who takes one nearest
-// food every few seconds, a steady player who plans chains wins every map, and random levels ask
-// for more walks as they rise.
+// food every few seconds, that slow newcomer wins the first map and the first random level, a
+// steady player who plans chains wins every map, and random levels ask for more walks as they
+// rise. Each case plays a few levels, so each stays far inside CTest's guard on a loaded machine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/play/PlayRig.h"
@@ -16,9 +19,14 @@ using playtest::PlayRig;
 
 namespace {
 
-// Each frame is stretched by a fortieth of a second of the rig's engine time, so a whole level
-// plays in few frames; the rules still run in their fixed steps.
-constexpr double kStretch = 1.0 / 40.0;
+// Each frame is stretched by two of the rules' fixed steps (25 a second) of the rig's engine time,
+// so a whole level plays in few frames; the rules still run in their fixed steps, and a scripted
+// player answers within a frame, as fast as a real one.
+constexpr double kStretch = 2.0 / 25.0;
+// Levels one case plays in a row, at most: a level costs a few seconds of a sanitizer build, and
+// one the slow player loses runs its whole clock, so that player's cases play one level each.
+constexpr int kLevelsPerCase = 2;
+constexpr int kSlowLevelsPerCase = 1;
 
 enum class Aim { Nearest, Chains };
 
@@ -36,6 +44,7 @@ struct Outcome {
     bool won = false;
     int minFood = 0;  // fewest foods on the board while the level ran
     int walks = 0;    // walks the player started
+    int walksToScore = 0;  // walks started before the level score first reached the winning score
     int score = 0;
     int winScore = 0;
 };
@@ -86,6 +95,7 @@ Outcome playLevel(PlayRig& rig, int level, const Player& player, Pauses& pauses)
                                                                     : playtest::clickTowardFood(play);
                      if (!walked) return;
                      ++out.walks;
+                     if (record.getLevelScore() < record.getWinScore()) ++out.walksToScore;
                      if (player.pauseMax > 0.0) nextWalk = now + pauses.draw(player.pauseMin, player.pauseMax);
                  });
     out.won = play.isLevelComplete();
@@ -126,9 +136,9 @@ std::vector<Outcome> playRun(const LevelRun& r) {
     std::vector<Outcome> outcomes;
     for (int level = r.first; level <= r.last; ++level) {
         const Outcome o = playLevel(rig, level, playerOf(r.player), pauses);
-        std::printf("%s %2d, player %c, seed %u: %s, fewest foods %d, walks %d, score %d of %d\n",
+        std::printf("%s %2d, player %c, seed %u: %s, fewest foods %d, walks %d (%d to the score), score %d of %d\n",
                     r.random ? "random level" : "map", level, r.player, r.seed, o.won ? "won" : "lost", o.minFood,
-                    o.walks, o.score, o.winScore);
+                    o.walks, o.walksToScore, o.score, o.winScore);
         outcomes.push_back(o);
     }
     return outcomes;
@@ -155,32 +165,76 @@ TEST_P(LevelBalance, FoodStaysOnTheBoard) {
     }
 }
 
-// Each play of the whole game starts from the menu; seeds move the game's draws (boards, food, the
-// chomper's walks); the slow player walks to the nearest food every 5 to 10 s.
+// The runs cut into cases of a few levels; each case starts its game from the menu and goes
+// straight to its first level.
+std::vector<LevelRun> inCases(std::initializer_list<LevelRun> runs) {
+    std::vector<LevelRun> cases;
+    for (const LevelRun& r : runs) {
+        const int most = r.player == 's' ? kSlowLevelsPerCase : kLevelsPerCase;
+        for (int first = r.first; first <= r.last; first += most)
+            cases.push_back(LevelRun{r.random, first, std::min(first + most - 1, r.last), r.player, r.seed});
+    }
+    return cases;
+}
+
+// Seeds move the game's draws (boards, food, the chomper's walks); the slow player walks to the
+// nearest food every 5 to 10 s.
 INSTANTIATE_TEST_SUITE_P(
     EveryLevel, LevelBalance,
-    ::testing::Values(LevelRun{false, 1, 7, 's', 3}, LevelRun{false, 8, 14, 's', 3}, LevelRun{false, 15, 20, 's', 3},
-                      LevelRun{false, 1, 10, 's', 11}, LevelRun{false, 11, 20, 's', 11}, LevelRun{true, 1, 6, 's', 3},
-                      LevelRun{true, 7, 12, 's', 3}, LevelRun{false, 1, 20, 'c', 3}, LevelRun{false, 1, 10, 'n', 11},
-                      LevelRun{false, 11, 20, 'n', 11}),
+    ::testing::ValuesIn(inCases({LevelRun{false, 1, 20, 's', 3}, LevelRun{false, 1, 20, 's', 11},
+                                 LevelRun{true, 1, 12, 's', 3}, LevelRun{false, 1, 20, 'c', 3},
+                                 LevelRun{false, 1, 20, 'n', 11}})),
     runName);
 
-// Random levels ask for more walks as they rise: a steady player who takes the nearest food
-// needs more walks for levels ten to twelve than for the first three, over several games.
-TEST(LevelBalanceRandom, LaterLevelsAskForMoreWalks) {
-    if (!playtest::linkGamePack()) GTEST_SKIP() << "the build made no game pack";
-    playtest::ScratchFiles scratch;
+// The slow newcomer, who walks to one nearest food every 5 to 10 s, wins the first map and the
+// first random level, whatever the game draws.
+class Newcomer : public LevelBalance {};
+
+TEST_P(Newcomer, WinsTheFirstLevel) {
+    const LevelRun r = GetParam();
+    const std::vector<Outcome> outcomes = playRun(r);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes[0].won) << (r.random ? "random level 1" : "map 1") << ", seed " << r.seed << ": score "
+                                 << outcomes[0].score << " of " << outcomes[0].winScore << " in "
+                                 << outcomes[0].walks << " walks";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstLevels, Newcomer,
+    ::testing::Values(LevelRun{false, 1, 1, 's', 3}, LevelRun{false, 1, 1, 's', 5}, LevelRun{false, 1, 1, 's', 11},
+                      LevelRun{false, 1, 1, 's', 77}, LevelRun{false, 1, 1, 's', 2024}, LevelRun{true, 1, 1, 's', 3},
+                      LevelRun{true, 1, 1, 's', 5}, LevelRun{true, 1, 1, 's', 11}, LevelRun{true, 1, 1, 's', 77},
+                      LevelRun{true, 1, 1, 's', 2024}),
+    runName);
+
+// Random levels ask for more walks as they rise: a steady player who takes the nearest food needs
+// more walks to reach the winning score of levels thirteen to fifteen than of the first three, in every
+// game. The walks after the score is reached (to the goal, wherever it shows) ask nothing more.
+class LaterRandomLevels : public ::testing::TestWithParam<uint32_t> {
+protected:
+    void SetUp() override {
+        if (!playtest::linkGamePack()) GTEST_SKIP() << "the build made no game pack";
+    }
+    playtest::ScratchFiles scratch_;
+};
+
+TEST_P(LaterRandomLevels, AskForMoreWalks) {
+    const uint32_t seed = GetParam();
     int early = 0, late = 0;
-    for (uint32_t seed : {3u, 11u, 2024u}) {
-        for (const auto& [first, sum] : {std::pair{1, &early}, std::pair{10, &late}}) {
-            for (const Outcome& o : playRun(LevelRun{true, first, first + 2, 'n', seed})) {
-                // A lost level would have needed more walks than it had.
-                *sum += o.walks;
-                EXPECT_GE(o.minFood, 1) << "seed " << seed;
-            }
+    for (const auto& [first, sum] : {std::pair{1, &early}, std::pair{13, &late}}) {
+        for (const Outcome& o : playRun(LevelRun{true, first, first + 2, 'n', seed})) {
+            // A lost level would have needed more walks than it had.
+            *sum += o.walksToScore;
+            EXPECT_GE(o.minFood, 1) << "seed " << seed;
         }
     }
-    EXPECT_GE(late * 2, early * 3) << "walks for levels 1-3: " << early << ", for levels 10-12: " << late;
+    EXPECT_GE(late * 2, early * 3) << "seed " << seed << ": walks to the score of levels 1-3: " << early
+                                   << ", of levels 13-15: " << late;
 }
+
+INSTANTIATE_TEST_SUITE_P(Games, LaterRandomLevels, ::testing::Values(3u, 11u, 2024u),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                             return "Seed" + std::to_string(info.param);
+                         });
 
 }  // namespace

@@ -272,15 +272,41 @@ TEST_F(PlayRules, ReachingTheWinningScoreOffersTheGoal) {
     EXPECT_FALSE(play.isLevelComplete());
 }
 
+// The goal taken starts its ten seconds of effect; the next level offers its own goal at once all
+// the same, and no other bonus of the level before runs on either.
+TEST_F(PlayRules, TheNextLevelOffersItsGoalAsSoonAsItsScoreIsReached) {
+    GameScreen& play = startPlaying();
+    hideAllFood(play);
+    play.getLevel().setLevelScore(play.getLevel().getWinScore());
+    foodOn(play, {1, 1}, 0);
+    play.eatAt({1, 1}, *play.getPlayer());
+    BonusItem* goal = play.getBonus(kGoalBonus);
+    ASSERT_TRUE(goal->isVisible());
+    play.getBonus(0)->startEffect();
+    play.eatAt(goal->getCell(), *play.getPlayer());
+    ASSERT_TRUE(play.isLevelComplete());
+    ASSERT_TRUE(goal->isBusy());
+    play.nextLevel();
+    for (int i = 0; i < kBonusSlots; ++i) EXPECT_FALSE(play.getBonus(i)->isBusy()) << "bonus " << i;
+    hideAllFood(play);
+    play.getLevel().setLevelScore(play.getLevel().getWinScore());
+    foodOn(play, {1, 1}, 0);
+    play.eatAt({1, 1}, *play.getPlayer());
+    EXPECT_TRUE(goal->isVisible());
+}
+
 TEST_F(PlayRules, ACatchCostsPointsNeverBelowZeroAndLosesTheBite) {
     GameScreen& play = startPlaying();
+    // The first map's catch, as its file says.
+    const int points = play.getLevel().getChomperPoints();
+    ASSERT_GT(points, 1);
     struct Case {
         const char* name;
         int score;
         int expected;
     } cases[] = {
-        {"score below the chomper's points", 30, 0},
-        {"score above", 500, 500 - 50},
+        {"score below the chomper's points", points / 2, 0},
+        {"score above", 500, 500 - points},
     };
     for (const Case& c : cases) {
         Glorper& player = *play.getPlayer();

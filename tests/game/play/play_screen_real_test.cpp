@@ -46,7 +46,12 @@ TEST_F(PlayScreenReal, NewGameStartsTheFirstMapPausedUntilTheFadeEnds) {
     EXPECT_FALSE(play.isTutorialLevel());
     EXPECT_FALSE(play.isRandomLevel());
     EXPECT_TRUE(play.isPaused()) << "play waits for the fade-in";
-    EXPECT_EQ(play.getLevel().getWinScore(), 500);
+    // The first map's own winning score, as its file says.
+    ConfigStore* map1 = rig.engine().loadConfig(FixedString("map1"));
+    ASSERT_NE(map1, nullptr);
+    EXPECT_EQ(play.getLevel().getWinScore(), rig.engine().configGetInt(map1, FixedString("winScore")));
+    EXPECT_GT(play.getLevel().getWinScore(), 0);
+    rig.engine().releaseConfig(map1);
     EXPECT_FLOAT_EQ(play.getLevel().getTimeLeft(), 90.0f);
     // Map 1 has no tiles; its foods lie on free cells, none under a creature.
     EXPECT_TRUE(play.getTiles().empty());

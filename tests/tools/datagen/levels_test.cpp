@@ -312,6 +312,67 @@ TEST(GeneratedLevels, RandomModeStaysWinnableToLevelFifty) {
     EXPECT_GT(getInt(game, "gradientCount"), 0);
 }
 
+// Foods a second a level asks for, in the food a player finds next to the glorper: the board grows
+// a level's cheapest kinds nearest the player, so a player who walks to the nearest food eats
+// those three kinds, one food a walk, at the level's chain factor.
+double asked(const Demand& d, const std::vector<int>& points, const std::vector<bool>& allowed) {
+    double sum = 0;
+    int kinds = 0;
+    for (size_t i = 0; i < points.size() && i < allowed.size() && kinds < 3; ++i)
+        if (allowed[i]) {
+            sum += points[i];
+            ++kinds;
+        }
+    if (kinds == 0 || d.chainFactor <= 0 || d.time <= 0) return 0;
+    return d.winScore / (sum / kinds * d.chainFactor) / d.time;
+}
+
+std::vector<bool> allowedIn(const Settings& s) {
+    std::vector<bool> allowed;
+    for (int i = 0; i < 16; ++i) allowed.push_back(getInt(s, "food" + std::to_string(i)) != 0);
+    return allowed;
+}
+
+std::vector<bool> allowedInRandomLevel(const Settings& game, int n) {
+    const double f = n - 1;
+    auto scaled = [&](const char* key) {
+        return static_cast<int>(getFloat(game, std::string(key) + "Delta") * f + getFloat(game, std::string(key) + "Base"));
+    };
+    std::vector<bool> allowed;
+    for (int i = 0; i < 16; ++i) allowed.push_back(scaled("minFood") <= i && i <= scaled("maxFood"));
+    return allowed;
+}
+
+// A newcomer meets the tutorial, then the first map, or the random mode's first level; from there
+// each level asks a little more than the one before: more, and never half as much again.
+TEST(GeneratedLevels, EveryLevelAsksALittleMoreThanTheOneBefore) {
+    const auto points = foodPoints();
+    const Settings game = readSettings("game.cfg");
+    const Settings first = readSettings("configs/map1.cfg");
+    const double firstMap = asked(fromFile(first, points), points, allowedIn(first));
+    ASSERT_GT(firstMap, 0.0);
+    for (int n = 1; n <= getInt(game, "tutorialCount"); ++n) {
+        const Settings s = readSettings("configs/tutorial" + std::to_string(n) + ".cfg");
+        EXPECT_LT(asked(fromFile(s, points), points, allowedIn(s)), firstMap) << "tutorial " << n;
+    }
+    double before = firstMap;
+    for (int n = 2; n <= getInt(game, "mapCount"); ++n) {
+        const Settings s = readSettings("configs/map" + std::to_string(n) + ".cfg");
+        const double now = asked(fromFile(s, points), points, allowedIn(s));
+        EXPECT_GT(now, before) << "map " << n << " asks " << now << " foods a second, the map before " << before;
+        EXPECT_LT(now, before * 1.5) << "map " << n << " asks " << now << " foods a second, the map before " << before;
+        before = now;
+    }
+    before = asked(randomLevel(game, 1, points), points, allowedInRandomLevel(game, 1));
+    EXPECT_LE(before, firstMap * 1.05) << "random level 1 asks " << before << " foods a second, map 1 " << firstMap;
+    for (int n = 2; n <= 50; ++n) {
+        const double now = asked(randomLevel(game, n, points), points, allowedInRandomLevel(game, n));
+        EXPECT_GT(now, before) << "random level " << n << " asks " << now << ", the level before " << before;
+        EXPECT_LT(now, before * 1.5) << "random level " << n << " asks " << now << ", the level before " << before;
+        before = now;
+    }
+}
+
 }  // namespace
 
 namespace {
