@@ -13,6 +13,7 @@
 #include "game/board/BoardProjection.h"
 #include "game/play/GameMessages.h"
 #include "game/play/PlayRig.h"
+#include "platform/Backend.h"
 
 using playtest::PlayRig;
 using playtest::ScratchFiles;
@@ -402,6 +403,56 @@ TEST_F(PlayRules, TheMenuButtonAsTheClockRunsOutLeavesTheLevelsEndToCome) {
     }
     EXPECT_TRUE(rig_->runUntil([&] { return engine().getListener() == &rig_->scoreboard(); }, 10 * kSecond))
         << "the pops, the fade-out and the scoreboard follow";
+}
+
+// The window no longer in front (another window, minimised): play stands still on the menu, whose
+// "resume" goes on at the player's click. A level still fading in is left once its fade is done,
+// unless the player came back meanwhile.
+TEST_F(PlayRules, PlayStandsStillOnTheMenuWhileTheWindowIsNotInFront) {
+    struct Case {
+        const char* name;
+        bool duringFadeIn;
+        bool backDuringFade;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"during play", false, false, true},
+        {"as the level fades in", true, false, true},
+        {"back before the fade is done", true, true, false},
+    };
+    for (const Case& c : cases) {
+        fresh(true);
+        HWND window = engine().getWindowHandle();
+        platform::notifyFocus(window);
+        GameScreen* playing = nullptr;
+        if (c.duringFadeIn) {
+            rig_->startFromMenu(MenuScreen::StartKind::NewGame);
+            playing = &rig_->play();
+            ASSERT_FALSE(engine().isInputEnabled()) << c.name;
+        } else {
+            playing = &startPlaying();
+        }
+        GameScreen& play = *playing;
+        ASSERT_TRUE(play.getLevel().isTimed()) << c.name;
+        platform::notifyFocus(nullptr);
+        if (c.backDuringFade) {
+            rig_->runUntil([] { return false; }, 2);
+            platform::notifyFocus(window);
+        }
+        const bool left = rig_->runUntil([&] { return engine().getListener() == &rig_->menu(); }, 3 * kSecond);
+        EXPECT_EQ(left, c.leaves) << c.name;
+        if (!c.leaves) continue;
+        const float timeLeft = play.getLevel().getTimeLeft();
+        rig_->runUntil([] { return false; }, 3 * kSecond);
+        EXPECT_EQ(play.getLevel().getTimeLeft(), timeLeft) << c.name << ": the clock stands while the player is away";
+        platform::notifyFocus(window);
+        rig_->runUntil([&] { return engine().isInputEnabled(); }, kSecond);
+        rig_->menu().onButtonUp(rig_->menu().button("resume"));
+        ASSERT_TRUE(rig_->runUntil([&] { return engine().getListener() == &play && !play.isPaused(); }, 3 * kSecond))
+            << c.name << ": \"resume\" goes back to the level";
+        rig_->runUntil([] { return false; }, kSecond);
+        EXPECT_LT(play.getLevel().getTimeLeft(), timeLeft) << c.name << ": the clock runs again";
+    }
 }
 
 TEST_F(PlayRules, TheLevelEndWaitsForAnOpenTip) {
