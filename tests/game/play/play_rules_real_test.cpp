@@ -406,38 +406,39 @@ TEST_F(PlayRules, TheMenuButtonAsTheClockRunsOutLeavesTheLevelsEndToCome) {
 }
 
 // The window no longer in front (another window, minimised): play stands still on the menu, whose
-// "resume" goes on at the player's click. A level still fading in is left once its fade is done,
-// unless the player came back meanwhile.
+// "resume" goes on at the player's click. Over an open tip, which holds play already, the menu comes
+// once the tip is closed, unless the player came back meanwhile.
 TEST_F(PlayRules, PlayStandsStillOnTheMenuWhileTheWindowIsNotInFront) {
     struct Case {
         const char* name;
-        bool duringFadeIn;
-        bool backDuringFade;
+        bool overATip;
+        bool backBeforeTheTipCloses;
         bool leaves;
     };
     const Case cases[] = {
         {"during play", false, false, true},
-        {"as the level fades in", true, false, true},
-        {"back before the fade is done", true, true, false},
+        {"over an open tip", true, false, true},
+        {"back before the tip is closed", true, true, false},
     };
     for (const Case& c : cases) {
-        fresh(true);
+        fresh(false);
         HWND window = engine().getWindowHandle();
         platform::notifyFocus(window);
-        GameScreen* playing = nullptr;
-        if (c.duringFadeIn) {
-            rig_->startFromMenu(MenuScreen::StartKind::NewGame);
-            playing = &rig_->play();
-            ASSERT_FALSE(engine().isInputEnabled()) << c.name;
-        } else {
-            playing = &startPlaying();
-        }
-        GameScreen& play = *playing;
+        GameScreen& play = startPlaying();
         ASSERT_TRUE(play.getLevel().isTimed()) << c.name;
-        platform::notifyFocus(nullptr);
-        if (c.backDuringFade) {
+        if (c.overATip) {
+            ASSERT_TRUE(play.getTipPanel().showTip(kTipHalfway)) << c.name;
             rig_->runUntil([] { return false; }, 2);
-            platform::notifyFocus(window);
+            // Handed over as the window procedure does: the rig's loop takes the focus back
+            // whenever it starts, as the game's one loop does once.
+            play.onFocusLost();
+            for (int step = 0; step < kSecond; ++step) play.updateRules();
+            EXPECT_EQ(engine().getListener(), &play) << c.name << ": the tip holds play meanwhile";
+            if (c.backBeforeTheTipCloses) play.onFocusGained();
+            play.onButtonUp(play.getTipPanel().getDoneButton());
+            play.updateRules();
+        } else {
+            platform::notifyFocus(nullptr);
         }
         const bool left = rig_->runUntil([&] { return engine().getListener() == &rig_->menu(); }, 3 * kSecond);
         EXPECT_EQ(left, c.leaves) << c.name;
