@@ -11,6 +11,10 @@
 namespace {
 
 bool g_focusLost = false;
+bool g_focusBack = false;
+// The session stands full screen; a focus loss sets it aside until the window is in front again.
+bool g_sessionFullscreen = false;
+bool g_fullscreenSetAside = false;
 bool g_loopRunning = false;
 
 // The library places its cursor from the window's messages; a mouse resting over the window (the
@@ -29,6 +33,9 @@ void announceMousePosition(HWND window) {
 
 void runMenuSession(MenuHost& host, uint16_t MenuType, bool restoreFullscreen) {
     g_focusLost = false;
+    g_focusBack = false;
+    g_sessionFullscreen = restoreFullscreen;
+    g_fullscreenSetAside = false;
     int width = host.width();
     int height = host.height();
     host.showCursor();
@@ -64,9 +71,19 @@ void menuSessionLoop(MenuHost& host) {
             DispatchMessage(&msg);
         }
         if (g_focusLost) {
-            // The platform has no minimised state; leaving full-screen hands the display back.
-            host.setFullscreen(false);
+            // A full-screen window left behind would hide the desktop the player went to: it hands
+            // the display back and waits minimised, and takes it again once brought to the front.
+            if (g_sessionFullscreen && !g_fullscreenSetAside) {
+                host.setFullscreen(false);
+                MinimizeWindow(window);
+                g_fullscreenSetAside = true;
+            }
             g_focusLost = false;
+        }
+        if (g_focusBack) {
+            if (g_fullscreenSetAside) host.setFullscreen(true);
+            g_fullscreenSetAside = false;
+            g_focusBack = false;
         }
         // The host's frame buffer holds 32-bit pixels in every display mode, display width to a
         // row, so the menu is always drawn as 32-bit whatever depth the display has. Only the
@@ -114,6 +131,10 @@ LRESULT menuSessionWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
     case WM_KILLFOCUS:
         g_focusLost = true;
+        g_focusBack = false;
+        return 0;
+    case WM_SETFOCUS:
+        g_focusBack = true;
         return 0;
     case WM_CLOSE:
         // A quit message without a window: neither pump takes it, so the game does not quit; the

@@ -56,6 +56,9 @@ public:
     virtual bool mousePosition(WindowState& state, int* x, int* y) = 0;
     virtual void warpMouse(WindowState& state, int x, int y) = 0;
     virtual void raise(WindowState& state) = 0;
+    // Down to the desktop's task list until the player brings the window back; backends without
+    // a desktop ignore it.
+    virtual void minimize(WindowState& state) {}
     // A changed frame style or position; backends without a desktop ignore them.
     virtual void setFrame(WindowState& state) {}
     virtual void move(WindowState& state) {}

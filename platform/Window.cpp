@@ -281,6 +281,14 @@ bool ShowWindow(HWND hwnd, bool show) {
     return was;
 }
 
+bool MinimizeWindow(HWND hwnd) {
+    PlatformWindow* w = find(hwnd);
+    if (!w) return false;
+    ++w->state.changes;
+    if (reg().backend) reg().backend->minimize(w->state);
+    return true;
+}
+
 bool IsWindowVisible(HWND hwnd) {
     PlatformWindow* w = find(hwnd);
     return w && w->state.visible;

@@ -49,6 +49,8 @@ void FlushMessages(HWND hwnd);
 HWND GetFocus();
 HWND SetFocus(HWND hwnd);
 bool ShowWindow(HWND hwnd, bool show);
+// Minimises the window to the desktop's task list; it comes back, focused, at the player's choice.
+bool MinimizeWindow(HWND hwnd);
 bool IsWindowVisible(HWND hwnd);
 void SetWindowText(HWND hwnd, const char* text);
 const char* GetWindowText(HWND hwnd);

@@ -109,11 +109,14 @@ void Engine::drawCursor() {
     }
     const int x = getMouseX();
     const int y = getMouseY();
-    if (GetFocus() == state_->window_ && x >= 0 && x < state_->displayWidth_ && y >= 0 && y < state_->displayHeight_)
+    const bool onDisplay = x >= 0 && x < state_->displayWidth_ && y >= 0 && y < state_->displayHeight_;
+    if (GetFocus() == state_->window_ && onDisplay)
         hideSystemCursor();
     else
         showSystemCursor();
-    if (!state_->input_.cursorShown) return;
+    // Off the display area the system cursor stands for the game's: a window that shows the frame
+    // scaled has bars beside it, where the sprite would show cut at the frame's edge beside it.
+    if (!state_->input_.cursorShown || !onDisplay) return;
     setGlobalColor(1.0f, 1.0f, 1.0f, 1.0f);
     selectRasterRoutines(1);
     if (!state_->inputEnabled_) return;

@@ -67,8 +67,10 @@ void Engine::setFullscreen(bool fullscreen) {
             SetWindowFrame(state_->window_, kPopupFrame);
             MoveWindow(state_->window_, 0, 0);
             SetClientSize(state_->window_, state_->displayWidth_, state_->displayHeight_);
-            ShowWindow(state_->window_, true);
+            // Full screen is set before the window shows: a window at start shows in its final
+            // form, never first as a frame-sized window.
             createVideoDevice(true);
+            ShowWindow(state_->window_, true);
         }
     } else if (!state_->frameBuffer_) {
         // The first call, at start-up, finds the mode in force but no device yet.

@@ -232,6 +232,7 @@ void GameScreen::showTip(int n) {
 }
 
 void GameScreen::updateRules() {
+    if (leaveWhileAway()) return;
     clickTaken_ = false;
     const int levelScore = level_.getLevelScore();
     scoreMeter_.setTarget(level_.scoreFraction(levelScore));
@@ -331,6 +332,26 @@ void GameScreen::leaveForMenu() {
     if (levelEnding_) return;
     engine_.soundStop(sounds_[kSndChomperLoop]);
     if (shared_.menu()) shared_.menu()->show();
+}
+
+void GameScreen::onFocusLost() {
+    leaveWhenAway_ = true;
+    leaveWhileAway();
+}
+
+bool GameScreen::leaveWhileAway() {
+    if (!leaveWhenAway_) return false;
+    // A level that is over runs its end on its own; there is nothing to come back to.
+    if (!levelRunning_ || levelEnding_) {
+        leaveWhenAway_ = false;
+        return false;
+    }
+    // Not during a fade or an effect (whose steps arrive as this screen's messages), nor over a
+    // tip or the talker, which hold play already and are closed by their own button.
+    if (!engine_.isInputEnabled() || effectsHoldPlay() || tips_.isActive() || talker_.isShown()) return false;
+    leaveWhenAway_ = false;
+    leaveForMenu();
+    return true;
 }
 
 void GameScreen::onChar(int code) {

@@ -118,6 +118,8 @@ public:
     // --- listener ---
     void onFrame() override { animate(); }
     void onTick() override { updateRules(); }
+    void onFocusLost() override;
+    void onFocusGained() override { leaveWhenAway_ = false; }
     void onLeftButtonDown(int x, int y) override;
     void onChar(int code) override;
     void onMessage(int id, int param) override;
@@ -231,6 +233,9 @@ private:
     void startGame(bool tutorial, bool randomMode, int level);
     void buildBoard(int level);
     void leaveForMenu();
+    // Play stands still while the player is away: the menu, whose "resume" goes on, is shown as
+    // soon as the level can be left. Answers whether it was.
+    bool leaveWhileAway();
     void updatePathPreview();
     void placeCreature(Creature& creature);
     void placeItem(Entity& item, Sprite* sprite, Sprite* shadow, float height);
@@ -303,6 +308,8 @@ private:
     // From the clock running out or the goal taken until the next level is set up.
     bool levelEnding_ = false;
     bool clickTaken_ = false;
+    // The window lost the focus during play; the menu is shown at the first moment it may be.
+    bool leaveWhenAway_ = false;
     // A level was set up during this run (the saved progress is only rewritten then).
     bool levelSetUp_ = false;
 };

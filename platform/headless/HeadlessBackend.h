@@ -26,6 +26,7 @@ public:
     bool mousePosition(WindowState& state, int* x, int* y) override;
     void warpMouse(WindowState& state, int x, int y) override;
     void raise(WindowState& state) override {}
+    void minimize(WindowState& state) override { ++minimizes; }
     int messageBox(const char* text, const char* caption, UINT type) override { return -1; }
     // No display unless a test gives one its sizes.
     bool usableDisplaySize(int* width, int* height) const override {
@@ -40,6 +41,7 @@ public:
     int lastWidth = 0;
     int lastHeight = 0;
     int presents = 0;
+    int minimizes = 0;
     int mouseX = 0;
     int mouseY = 0;
     bool cursorVisible = true;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/audio/AudioBackends.h"
+#include "platform/audio/DeviceBuffer.h"
 #include "platform/sdl/SdlIdentity.h"
 
 namespace platform {
@@ -30,7 +31,7 @@ public:
         want.freq = static_cast<int>(mixer.outputRate());
         want.format = AUDIO_S16SYS;
         want.channels = 2;
-        want.samples = 1024;
+        want.samples = deviceBufferFrames(mixer.outputRate());
         want.callback = &pull;
         want.userdata = &mixer;
         SDL_AudioSpec have{};

@@ -33,6 +33,12 @@ struct SdlWindow {
     bool mouseInside = false;
     bool vsync = false;   // the renderer's present waits for the vertical retrace
     int refreshRate = 0;  // of the window's display, 0 when unknown
+    // Full screen as the engine asked for it; what SDL is asked depends on the window manager,
+    // which may come or go while it stands.
+    bool fullscreenWanted = false;
+    // Where the engine placed the window on the desktop; -1 while the system chooses.
+    int placedX = -1;
+    int placedY = -1;
 };
 
 SdlWindow* sdl(WindowState& state) { return static_cast<SdlWindow*>(state.native); }
@@ -70,6 +76,9 @@ public:
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         applySdlAppNameHints();
         applySdlWindowClass();
+        // The click that brings the window to the front is the player's first click in the game,
+        // as on any desktop: it presses what is under it.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         const char* asked = std::getenv("SDL_VIDEODRIVER");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "platform: SDL video did not start: %s\n", SDL_GetError());
@@ -113,6 +122,7 @@ public:
         SDL_SetWindowData(w->window, kSdlWindowHandleData, hwnd);
         SDL_DisplayMode mode{};
         if (SDL_GetWindowDisplayMode(w->window, &mode) == 0) w->refreshRate = mode.refresh_rate;
+        if (display_) watchWindowManager(w->window);
         state.native = w;
         windows_.push_back(w);
         return true;
@@ -137,8 +147,12 @@ public:
 
     void showWindow(WindowState& state, bool show) override {
         if (SdlWindow* w = sdl(state)) {
-            if (show)
+            if (show) {
+                // Shown in its full-screen form at once, not first at the frame's size.
+                if (w->fullscreenWanted && (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN))
+                    announceFullscreen(w->window);
                 SDL_ShowWindow(w->window);
+            }
             else
                 SDL_HideWindow(w->window);
         }
@@ -199,14 +213,8 @@ public:
     bool setFullscreen(WindowState& state, bool fullscreen) override {
         SdlWindow* w = sdl(state);
         if (!w) return false;
-        w->presentation.changes.invalidate();
-        // SDL's full screen asks the window manager for the whole display and takes the window for
-        // the display's size at once. With no window manager to grant it the window keeps its size,
-        // and every picture and click would be placed for a window it is not: there the borderless
-        // window the engine placed in the corner is the full-screen window.
-        const bool ask = fullscreen && windowManagerRuns(w->window);
-        if (!ask && (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN) == 0) return true;
-        return SDL_SetWindowFullscreen(w->window, ask ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+        w->fullscreenWanted = fullscreen;
+        return applyFullscreen(w);
     }
 
     void setSystemCursorVisible(bool visible) override { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
@@ -259,13 +267,21 @@ public:
         if (SdlWindow* w = sdl(state)) SDL_RaiseWindow(w->window);
     }
 
+    void minimize(WindowState& state) override {
+        if (SdlWindow* w = sdl(state)) SDL_MinimizeWindow(w->window);
+    }
+
     void setFrame(WindowState& state) override {
         if (SdlWindow* w = sdl(state))
             SDL_SetWindowBordered(w->window, state.frameStyle == 0 || state.frameStyle == 1 ? SDL_FALSE : SDL_TRUE);
     }
 
     void move(WindowState& state) override {
-        if (SdlWindow* w = sdl(state)) SDL_SetWindowPosition(w->window, state.x, state.y);
+        if (SdlWindow* w = sdl(state)) {
+            w->placedX = state.x;
+            w->placedY = state.y;
+            SDL_SetWindowPosition(w->window, state.x, state.y);
+        }
     }
 
     int messageBox(const char* text, const char* caption, UINT type) override {
@@ -304,6 +320,37 @@ public:
     }
 
 private:
+    // SDL's full screen asks the window manager for the whole display and takes the window for
+    // the display's size at once. With no window manager to grant it the window keeps its size,
+    // and every picture and click would be placed for a window it is not: there the borderless
+    // window the engine placed in the corner is the full-screen window.
+    static bool applyFullscreen(SdlWindow* w) {
+        w->presentation.changes.invalidate();
+        const bool ask = w->fullscreenWanted && windowManagerRuns(w->window);
+        const bool is = (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (ask == is) return true;
+        // SDL asks a running manager only: one that has just started and not yet taken the window
+        // learns it from the window itself.
+        if (ask) announceFullscreen(w->window);
+        if (SDL_SetWindowFullscreen(w->window, ask ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+        // SDL puts a window back where it last saw it windowed, which a window manager that has
+        // since gone may have moved: the engine's own place and the frame's size stand.
+        if (!ask) {
+            SDL_SetWindowSize(w->window, w->frameWidth, w->frameHeight);
+            if (w->placedX >= 0 && w->placedY >= 0) SDL_SetWindowPosition(w->window, w->placedX, w->placedY);
+        }
+        return true;
+    }
+
+    // A window manager came or went: each window that stands full screen takes the form that fits.
+    void followWindowManager() {
+        for (SdlWindow* w : windows_) {
+            if (!w->fullscreenWanted) continue;
+            applyFullscreen(w);
+            notifyWindowChanged(w->hwnd);
+        }
+    }
+
     static void release(SdlWindow* w) {
         releasePresentation(w->presentation);
         if (w->renderer) SDL_DestroyRenderer(w->renderer);
@@ -338,6 +385,9 @@ private:
 
     void translate(const SDL_Event& e) {
         switch (e.type) {
+        case SDL_SYSWMEVENT:
+            if (windowManagerMayHaveChanged(e)) followWindowManager();
+            break;
         case SDL_QUIT:
             // A signal or the session asked us to end: every window gets its close message.
             for (SdlWindow* w : windows_) PostMessage(w->hwnd, WM_CLOSE, 0, 0);

@@ -2,11 +2,13 @@
 #include "platform/sdl/SdlDesktop.h"
 
 #include <SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <string>
 
 #include "platform/libs/SystemLibrary.h"
+#include "platform/sdl/DesktopRule.h"
 
 namespace platform {
 namespace {
@@ -23,19 +25,36 @@ struct XlibApi {
     int (*free)(void*) = nullptr;
     int (*sync)(Display*, Bool) = nullptr;
     XErrorHandler (*setErrorHandler)(XErrorHandler) = nullptr;
+    Status (*getWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
+    int (*selectInput)(Display*, Window, long) = nullptr;
+    int (*changeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
 };
+
+bool fillXlib(void* lib, XlibApi& t, std::string* why) {
+    return bindSymbol(lib, "XDefaultRootWindow", t.defaultRootWindow, why) && bindSymbol(lib, "XInternAtom", t.internAtom, why) &&
+           bindSymbol(lib, "XGetWindowProperty", t.getWindowProperty, why) && bindSymbol(lib, "XFree", t.free, why) &&
+           bindSymbol(lib, "XSync", t.sync, why) && bindSymbol(lib, "XSetErrorHandler", t.setErrorHandler, why) &&
+           bindSymbol(lib, "XGetWindowAttributes", t.getWindowAttributes, why) &&
+           bindSymbol(lib, "XSelectInput", t.selectInput, why) &&
+           bindSymbol(lib, "XChangeProperty", t.changeProperty, why);
+}
 
 const XlibApi* xlib() {
     static XlibApi api;
     static const bool bound = [] {
         std::string why;
-        const bool ok = bindSystemLibrary("libX11.so.6", api, &why, [&why](void* lib, XlibApi& t) {
-            return bindSymbol(lib, "XDefaultRootWindow", t.defaultRootWindow, &why) &&
-                   bindSymbol(lib, "XInternAtom", t.internAtom, &why) &&
-                   bindSymbol(lib, "XGetWindowProperty", t.getWindowProperty, &why) &&
-                   bindSymbol(lib, "XFree", t.free, &why) && bindSymbol(lib, "XSync", t.sync, &why) &&
-                   bindSymbol(lib, "XSetErrorHandler", t.setErrorHandler, &why);
-        });
+        // SDL's X11 driver has Xlib mapped already: that very copy is taken, so nothing new is
+        // mapped and the answer never hangs on a search that could find another file.
+        if (void* mapped = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
+            XlibApi t{};
+            if (fillXlib(mapped, t, &why)) {
+                api = t;
+                return true;
+            }
+            ::dlclose(mapped);
+        }
+        const bool ok = bindSystemLibrary("libX11.so.6", api, &why,
+                                          [&why](void* lib, XlibApi& t) { return fillXlib(lib, t, &why); });
         if (!ok) std::fprintf(stderr, "platform: cannot ask the X server for its window manager: %s\n", why.c_str());
         return ok;
     }();
@@ -61,33 +80,115 @@ Window checkWindowOf(const XlibApi& x, Display* display, Window window, Atom che
 // that window is an X error, which must not end the program.
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
-bool x11WindowManagerRuns(Display* display) {
+// What the watch looks for in the X server's events.
+struct Watch {
+    Display* display = nullptr;
+    Window root = 0;
+    Atom check = 0;
+    // The check window of the window manager last found: its end is the manager's end, even when
+    // the root window goes on naming it.
+    Window managerCheck = 0;
+};
+Watch g_watch;
+
+WindowManagerAnswer x11WindowManager(Display* display) {
     const XlibApi* x = xlib();
-    if (!x) return true;
+    if (!x) return WindowManagerAnswer::CannotTell;
     const Atom check = x->internAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    if (check == 0) return true;
+    if (check == 0) return WindowManagerAnswer::CannotTell;
     const Window named = checkWindowOf(*x, display, x->defaultRootWindow(display), check);
-    if (named == 0) return false;
+    if (named == 0) return WindowManagerAnswer::Absent;
     x->sync(display, False);
     const XErrorHandler previous = x->setErrorHandler(ignoreXError);
     const Window self = checkWindowOf(*x, display, named, check);
+    const bool runs = self == named;
+    // Told when this manager's check window goes: a manager that ends need not clear the root's
+    // property first.
+    if (runs && g_watch.display == display && g_watch.managerCheck != named) {
+        x->selectInput(display, named, StructureNotifyMask);
+        g_watch.managerCheck = named;
+    }
     x->sync(display, False);
     x->setErrorHandler(previous);
-    return self == named;
+    return runs ? WindowManagerAnswer::Runs : WindowManagerAnswer::Absent;
 }
 
 #endif
+
+DesktopSystem systemOf(SDL_Window* window, SDL_SysWMinfo* info) {
+    SDL_VERSION(&info->version);
+    if (!window || !SDL_GetWindowWMInfo(window, info)) return DesktopSystem::Unknown;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info->subsystem == SDL_SYSWM_X11) return DesktopSystem::X11;
+#endif
+    return DesktopSystem::Other;
+}
 
 }  // namespace
 
 bool windowManagerRuns(SDL_Window* window) {
     SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info)) return true;
+    const DesktopSystem system = systemOf(window, &info);
+    WindowManagerAnswer x11 = WindowManagerAnswer::CannotTell;
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (info.subsystem == SDL_SYSWM_X11) return x11WindowManagerRuns(info.info.x11.display);
+    if (system == DesktopSystem::X11) x11 = x11WindowManager(info.info.x11.display);
 #endif
-    return true;
+    return windowManagerLooksAfter(system, x11);
+}
+
+void watchWindowManager(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (systemOf(window, &info) != DesktopSystem::X11) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const XlibApi* x = xlib();
+    Display* display = info.info.x11.display;
+    if (!x || g_watch.display == display) return;
+    const Window root = x->defaultRootWindow(display);
+    XWindowAttributes attributes{};
+    if (!x->getWindowAttributes(display, root, &attributes)) return;
+    // Added to what this connection already hears of the root window, which SDL may use itself.
+    x->selectInput(display, root, attributes.your_event_mask | PropertyChangeMask);
+    g_watch.display = display;
+    g_watch.root = root;
+    g_watch.check = x->internAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#endif
+}
+
+void announceFullscreen(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (systemOf(window, &info) != DesktopSystem::X11) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const XlibApi* x = xlib();
+    if (!x) return;
+    Display* display = info.info.x11.display;
+    const Atom state = x->internAtom(display, "_NET_WM_STATE", False);
+    const Atom fullscreen = x->internAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    if (state == 0 || fullscreen == 0) return;
+    constexpr Atom kAtomAtom = 4;  // XA_ATOM
+    x->changeProperty(display, info.info.x11.window, state, kAtomAtom, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&fullscreen), 1);
+#endif
+}
+
+bool windowManagerMayHaveChanged(const SDL_Event& event) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& e = event.syswm.msg->msg.x11.event;
+    switch (e.type) {
+    case PropertyNotify: return e.xproperty.window == g_watch.root && e.xproperty.atom == g_watch.check;
+    // A manager takes a window into a frame of its own when it starts, and hands it back when it ends.
+    case ReparentNotify: return true;
+    case DestroyNotify:
+        if (g_watch.managerCheck == 0 || e.xdestroywindow.window != g_watch.managerCheck) return false;
+        g_watch.managerCheck = 0;
+        return true;
+    default: return false;
+    }
+#else
+    (void)event;
+    return false;
+#endif
 }
 
 }  // namespace platform

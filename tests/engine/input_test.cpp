@@ -133,6 +133,53 @@ TEST(Input, TheCursorFrameIsDrawnAtTheCursorWhileShownAndInputIsOn) {
     e.releaseImage(dot);
 }
 
+// A pointer just off the display area (on the bar beside a scaled frame) shows the system cursor
+// alone: the sprite, whose frame would still reach into the display, is not drawn beside it.
+TEST(Input, OffTheDisplayAreaOnlyTheSystemCursorShows) {
+    HeadlessEngine h;
+    Engine& e = h.engine();
+    platform::HeadlessBackend* b = platform::headlessBackend();
+    e.state().displayWidth_ = 8;
+    e.state().displayHeight_ = 8;
+    e.createVideoDevice(false);
+    ASSERT_NE(e.getFrameBuffer(), nullptr);
+    e.services().EngineServices::registerRasterRoutines(e);
+    Image* bar = e.createImage();
+    ASSERT_NE(bar, nullptr);
+    e.imageSetSize(bar, 4, 4);
+    e.imageClear(bar, 1.0f, 0.0f, 0.0f, 1.0f);
+    Sprite* cursor = e.createSprite();
+    e.spriteAddFrame(cursor, bar);
+    e.setCursor(cursor);
+    e.showCursor();
+    e.enableInput();
+    SetFocus(e.getWindowHandle());
+    struct Case {
+        const char* name;
+        int x, y;
+        bool systemCursor;
+        bool spriteDrawn;
+    } cases[] = {{"on the display's left column", 0, 2, false, true},
+                 {"two pixels left of it", -2, 2, true, false},
+                 {"one pixel above it", 2, -1, true, false},
+                 {"on the display", 3, 3, false, true}};
+    uint32_t* fb = e.getFrameBuffer();
+    for (const Case& c : cases) {
+        e.clearScreen(0, 0, 0);
+        b->mouseX = c.x;
+        b->mouseY = c.y;
+        e.update();
+        e.drawCursor();
+        EXPECT_EQ(b->cursorVisible, c.systemCursor) << c.name;
+        bool red = false;
+        for (int i = 0; i < 64; ++i) red = red || (fb[i] & 0x00FF0000u) != 0;
+        EXPECT_EQ(red, c.spriteDrawn) << c.name;
+    }
+    e.setCursor(nullptr);
+    e.releaseSprite(cursor);
+    e.releaseImage(bar);
+}
+
 TEST(Input, TheSystemCursorCountStaysPutFrameAfterFrame) {
     HeadlessEngine h;
     Engine& e = h.engine();

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "FuzzGuards.h"
-#include "platform/ElfCheck.h"
+#include "platform/libs/ElfCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string folder = fuzzguard::EnterScratchFolder("elf_file_fuzz");

@@ -136,6 +136,49 @@ TEST_F(SessionTest, FocusLossLeavesFullScreenAndTheEndRestoresIt) {
     OM_ShutDown();
 }
 
+// Another window brought in front of a visit: a full-screen visit hands the display back and
+// waits minimised, and is full screen again once the window is in front; a windowed one stays as
+// it is.
+TEST_F(SessionTest, AFullScreenVisitLeftBehindIsMinimisedAndFullScreenAgainInFront) {
+    struct Case {
+        const char* name;
+        bool fullscreen;
+        int minimizes;
+        bool fullscreenWhileAway;
+        bool fullscreenInFront;
+    };
+    const Case cases[] = {
+        {"full screen", true, 1, false, true},
+        {"windowed", false, 0, false, false},
+    };
+    installLibrary("fake_ombrisk");
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    platform::HeadlessBackend* headless = platform::headlessBackend();
+    ASSERT_NE(headless, nullptr);
+    g_window = window_;
+    for (const Case& c : cases) {
+        engine_->setFullscreen(c.fullscreen);
+        platform::notifyFocus(window_);
+        FlushMessages(nullptr);
+        headless->minimizes = 0;
+        control_.drawCount = 0;
+        control_.completeAfterDraws = 8;
+        control_.onDraw = [](FakeControl* fc) {
+            recordFullscreen(fc);
+            if (fc->drawCount == 2) platform::notifyFocus(nullptr);
+            if (fc->drawCount == 5) platform::notifyFocus(g_window);
+        };
+        engine_->runCatalogueSession();
+        ASSERT_EQ(control_.drawCount, 8) << c.name;
+        EXPECT_EQ(headless->minimizes, c.minimizes) << c.name;
+        EXPECT_EQ(g_fullscreenAtDraw[4], c.fullscreenWhileAway) << c.name << ": away";
+        EXPECT_EQ(g_fullscreenAtDraw[7], c.fullscreenInFront) << c.name << ": in front again";
+        EXPECT_EQ(IsWindowFullscreen(window_), c.fullscreen) << c.name << ": after the visit";
+    }
+    control_.onDraw = nullptr;
+    OM_ShutDown();
+}
+
 namespace {
 
 // The game window as the engine answers for it, except that one buffer outlives every mode switch,

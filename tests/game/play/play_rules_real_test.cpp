@@ -13,6 +13,7 @@
 #include "game/board/BoardProjection.h"
 #include "game/play/GameMessages.h"
 #include "game/play/PlayRig.h"
+#include "platform/Backend.h"
 
 using playtest::PlayRig;
 using playtest::ScratchFiles;
@@ -428,6 +429,57 @@ TEST_F(PlayRules, TheMenuButtonAsTheClockRunsOutLeavesTheLevelsEndToCome) {
     }
     EXPECT_TRUE(rig_->runUntil([&] { return engine().getListener() == &rig_->scoreboard(); }, 10 * kSecond))
         << "the pops, the fade-out and the scoreboard follow";
+}
+
+// The window no longer in front (another window, minimised): play stands still on the menu, whose
+// "resume" goes on at the player's click. Over an open tip, which holds play already, the menu comes
+// once the tip is closed, unless the player came back meanwhile.
+TEST_F(PlayRules, PlayStandsStillOnTheMenuWhileTheWindowIsNotInFront) {
+    struct Case {
+        const char* name;
+        bool overATip;
+        bool backBeforeTheTipCloses;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"during play", false, false, true},
+        {"over an open tip", true, false, true},
+        {"back before the tip is closed", true, true, false},
+    };
+    for (const Case& c : cases) {
+        fresh(false);
+        HWND window = engine().getWindowHandle();
+        platform::notifyFocus(window);
+        GameScreen& play = startPlaying();
+        ASSERT_TRUE(play.getLevel().isTimed()) << c.name;
+        if (c.overATip) {
+            ASSERT_TRUE(play.getTipPanel().showTip(kTipHalfway)) << c.name;
+            rig_->runUntil([] { return false; }, 2);
+            // Handed over as the window procedure does: the rig's loop takes the focus back
+            // whenever it starts, as the game's one loop does once.
+            play.onFocusLost();
+            for (int step = 0; step < kSecond; ++step) play.updateRules();
+            EXPECT_EQ(engine().getListener(), &play) << c.name << ": the tip holds play meanwhile";
+            if (c.backBeforeTheTipCloses) play.onFocusGained();
+            play.onButtonUp(play.getTipPanel().getDoneButton());
+            play.updateRules();
+        } else {
+            platform::notifyFocus(nullptr);
+        }
+        const bool left = rig_->runUntil([&] { return engine().getListener() == &rig_->menu(); }, 3 * kSecond);
+        EXPECT_EQ(left, c.leaves) << c.name;
+        if (!c.leaves) continue;
+        const float timeLeft = play.getLevel().getTimeLeft();
+        rig_->runUntil([] { return false; }, 3 * kSecond);
+        EXPECT_EQ(play.getLevel().getTimeLeft(), timeLeft) << c.name << ": the clock stands while the player is away";
+        platform::notifyFocus(window);
+        rig_->runUntil([&] { return engine().isInputEnabled(); }, kSecond);
+        rig_->menu().onButtonUp(rig_->menu().button("resume"));
+        ASSERT_TRUE(rig_->runUntil([&] { return engine().getListener() == &play && !play.isPaused(); }, 3 * kSecond))
+            << c.name << ": \"resume\" goes back to the level";
+        rig_->runUntil([] { return false; }, kSecond);
+        EXPECT_LT(play.getLevel().getTimeLeft(), timeLeft) << c.name << ": the clock runs again";
+    }
 }
 
 TEST_F(PlayRules, TheLevelEndWaitsForAnOpenTip) {
