@@ -1,12 +1,16 @@
 // Writes the signed test update data: a library folder's signed packs, update bundles (good,
-// damaged, wrongly signed, empty) signed with the test key, the packs the good bundle rebuilds, and
-// the signed shared channel pack of the built library's harness.
+// damaged, wrongly signed, empty) signed with the test key, the packs the good bundle rebuilds, the
+// signed shared channel pack of the built library's harness, and service packs of versions 1 to 3
+// for the tests that live through several updates. With --for-game it writes a bundle for an
+// installed game instead: one that raises its service pack to a version and carries a library.
 //
 //   updatebundle <output folder>
+//   updatebundle --for-game <installed Kelvane.dat> <library file> <version> <bundle file>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,11 +83,47 @@ bool StageAsTheLibraryDoes(const std::string& out) {
     return true;
 }
 
+// The service packs a library folder goes through in the update tests that live on after an
+// update, each holding just its version record; the tests sign them.
+bool PutServiceVersions(const std::string& out) {
+    ::mkdir((out + "/life").c_str(), 0755);
+    for (int32_t version = 1; version <= 3; ++version) {
+        const std::string info = "Service version " + std::to_string(version);
+        const Bytes pack = Pack({Entry("Resources/Kelvane.version.txt", VersionText(version, info.c_str()))});
+        if (!Put(out + "/life/Kelvane.v" + std::to_string(version) + ".dat", pack)) return false;
+    }
+    return true;
+}
+
+// A bundle signed with the test key whose service patch raises the installed service pack to
+// `version` and carries `library`, signed for the pack it rebuilds and for the library.
+int BundleForGame(const std::string& installed, const std::string& library, const std::string& version,
+                  const std::string& bundle) {
+    std::vector<RebuiltEntry> old;
+    Bytes libraryBytes;
+    if (!ReadPackEntries(installed, old) || !staging::ReadFile(library, libraryBytes)) {
+        std::fprintf(stderr, "updatebundle: cannot read %s or %s\n", installed.c_str(), library.c_str());
+        return 1;
+    }
+    const int32_t number = std::atoi(version.c_str());
+    const std::string info = "Service version " + version;
+    const std::vector<RebuiltEntry> patch = {Entry("Resources/Kelvane.version.txt", VersionText(number, info.c_str())),
+                                             Entry("Ombrisk.dll", libraryBytes)};
+    const Seed seed = TestSeed();
+    const Bytes rebuilt = ExpectedRebuild(old, patch);
+    const Bytes signedBundle =
+        SignBundle(seed, Pack({Entry("Kelvane.upd", Pack(patch)), Entry("Kelvane.dat.sig", Sign(seed, rebuilt)),
+                               Entry("Ombrisk.dll.sig", Sign(seed, libraryBytes))}));
+    return Put(bundle, signedBundle) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 6 && std::string(argv[1]) == "--for-game") return BundleForGame(argv[2], argv[3], argv[4], argv[5]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: updatebundle <output folder>\n");
+        std::fprintf(stderr, "usage: updatebundle <output folder>\n"
+                             "       updatebundle --for-game <installed Kelvane.dat> <library> <version> <bundle>\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -131,7 +171,7 @@ int main(int argc, char** argv) {
                     Put(out + "/expected/Kelvane.dat", rebuiltService) &&
                     Put(out + "/expected/Channel.dat", rebuiltChannel) &&
                     PutSigned(out + "/harness/Channel.dat", HarnessChannelPack());
-    if (!ok) return 1;
+    if (!ok || !PutServiceVersions(out)) return 1;
     if (!StageAsTheLibraryDoes(out)) {
         std::fprintf(stderr, "updatebundle: the library did not stage the good bundle\n");
         return 1;
