@@ -121,6 +121,10 @@ make_game() {
 }
 
 start_game() {
+  # The display size is not among the settings the game writes back; each start is asked for it.
+  grep -v '^display\(Width\|Height\)=' "run$1/user.cfg" >"run$1/user.cfg.next" 2>/dev/null
+  printf 'displayWidth=%s\ndisplayHeight=%s\n' "$WIDTH" "$HEIGHT" >>"run$1/user.cfg.next"
+  mv "run$1/user.cfg.next" "run$1/user.cfg"
   (cd "run$1" && PELMO_TRACE_MARKS=1 SDL_AUDIODRIVER=dummy \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" exec ./Pelmo) >>game.log 2>&1 &
   GAME_PID=$!
@@ -146,14 +150,16 @@ close_game() {
     click $((DX + 320)) $((DY + 341))
     wait_for is_catalogue "$NAME-catalogue-to-close"
   fi
-  touch -d '2000-01-01' "run$1/user.cfg"
+  # Taken away, so the file found afterwards is the one the close wrote (an unchanged file is not
+  # written again).
+  rm -f "run$1/user.cfg"
   xdotool windowactivate --sync "$WINDOW"
   start=$(date +%s.%N)
   xdotool key alt+F4
   await_clean_exit "$pid" 30
   GAME_PID=""
   [ "$EXIT_STATUS" -eq 0 ] || fail "the window's close in the $2 ended the game with status $EXIT_STATUS"
-  [ "$(stat -c %Y "run$1/user.cfg")" -gt 946771200 ] || fail "the settings were not written at the close in the $2"
+  grep -q '^fullscreen=0' "run$1/user.cfg" || fail "the settings were not written at the close in the $2"
   say "$NAME: the window's close in the $2 ended the game (status 0, settings written) within" \
     "$(echo "$(date +%s.%N) - $start" | bc)s"
 }
