@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "api/OmbriskApi.h"
 #include "lib/om_apifunctions.h"
@@ -47,6 +48,7 @@ struct BindingState {
     int32_t channelId = 0;
     float applicationPrice = 0.0f;
     uint16_t debugBuild = 0;
+    int binds = 0;  // successful binds in this run
 
     // wrappers
     int32_t menuWidth = 0;
@@ -57,6 +59,18 @@ struct BindingState {
     bool updatePending = false;
     bool updateFailedArg = false;
     bool showFailurePageArg = false;
+    // The player asked to leave (a close, Escape) while the library was held for an installation:
+    // the visit ends once the library is bound again, instead of starting over.
+    bool leaveAsked = false;
+    // The last place of the mouse the library was told of (or would have been, while held), handed
+    // to a library started again so it does not draw its cursor at the corner until the mouse moves.
+    bool mouseKnown = false;
+    HWND mouseWindow = nullptr;
+    LPARAM mousePlace = 0;
+
+    // update installation: every file switched in during this run (StagedInstall::fingerprints),
+    // so the same staged files are never installed twice
+    std::vector<std::string> installedFiles;
 };
 
 BindingState& state();

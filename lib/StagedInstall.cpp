@@ -4,6 +4,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +13,7 @@
 #include "lib/UpdateFiles.h"
 #include "lib/UpdateInstall.h"
 #include "platform/libs/ElfCheck.h"
+#include "platform/HeldFiles.h"
 #include "platform/Path.h"
 
 namespace ombinding {
@@ -19,18 +22,40 @@ namespace {
 
 constexpr const char* kSignatureSuffix = ".sig";
 constexpr const char* kNewSuffix = ".new";
+// What a running or broken-off transfer writes into.
+constexpr const char* kPartialSuffix = ".part";
 
-bool isLibraryName(const std::string& name) {
-    return name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".dll") == 0;
+bool endsWithNoCase(const std::string& name, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return name.size() > n && strcasecmp(name.c_str() + name.size() - n, suffix) == 0;
 }
 
-// The entry of the listing that a staged name stands for, under its real case; null when none.
-const FileOps::Entry* findEntry(const std::vector<FileOps::Entry>& entries, const char* name) {
-    for (const FileOps::Entry& e : entries)
-        if (e.name == name) return &e;
-    for (const FileOps::Entry& e : entries)
-        if (strcasecmp(e.name.c_str(), name) == 0) return &e;
+bool isLibraryName(const std::string& name) { return endsWithNoCase(name, ".dll"); }
+
+// The name of an update's own file that a staged name stands for, whatever its case; null when none.
+const char* ownName(const std::string& name) {
+    for (const char* own : kStagedFileNames)
+        if (strcasecmp(own, name.c_str()) == 0) return own;
     return nullptr;
+}
+
+std::string lowered(const std::string& name) {
+    std::string out = name;
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Names equal but for case stand for one installed file: the one under the update's own spelling
+// is taken, else the first in byte order, so the same folder always gives the same choice.
+void sortForChoice(std::vector<FileOps::Entry>& entries) {
+    std::sort(entries.begin(), entries.end(), [](const FileOps::Entry& a, const FileOps::Entry& b) {
+        const std::string la = lowered(a.name), lb = lowered(b.name);
+        if (la != lb) return la < lb;
+        const char* own = ownName(a.name);
+        const bool aExact = own && a.name == own, bExact = own && b.name == own;
+        if (aExact != bExact) return aExact;
+        return a.name < b.name;
+    });
 }
 
 }  // namespace
@@ -40,27 +65,56 @@ StagedInstall::StagedInstall(const std::string& libraryFolder)
       update_(platform::resolvePath(libraryFolder + "Update") + "/"),
       rollback_(libraryFolder + "Rollback/") {}
 
+bool StagedInstall::prepare() {
+    if (!prepared_) {
+        prepared_ = true;
+        verified_ = gatherAndVerify();
+        if (!verified_) files_.clear();
+    }
+    return verified_;
+}
+
+std::vector<std::string> StagedInstall::fingerprints() const {
+    std::vector<std::string> prints;
+    for (const StagedFile& f : files_) {
+        if (!endsWithNoCase(f.name, kSignatureSuffix)) continue;
+        std::string print = lowered(f.name);
+        print += '\0';
+        print.append(f.data.begin(), f.data.end());
+        prints.push_back(std::move(print));
+    }
+    return prints;
+}
+
 bool StagedInstall::gatherAndVerify() {
     std::vector<FileOps::Entry> entries;
     if (!fileOps().list(update_, entries)) return true;  // nothing staged
-    // Only what the library stages is taken: the folder is shared, and another game's download
-    // may be landing beside the staged files.
-    for (const char* staged : kStagedFileNames) {
-        const FileOps::Entry* found = findEntry(entries, staged);
-        if (!found) continue;
-        const FileOps::Entry& e = *found;
+    sortForChoice(entries);
+    std::string previous;
+    for (const FileOps::Entry& e : entries) {
+        // A signature goes with its file.
+        if (endsWithNoCase(e.name, kSignatureSuffix)) continue;
+        const std::string key = lowered(e.name);
+        if (key == previous) continue;  // a second spelling of a name already taken
+        previous = key;
+        const char* own = ownName(e.name);
         if (!e.regularFile) {
+            if (!own) continue;  // a folder, link or pipe is no file of an update
             std::fprintf(stderr, "binding: update refused: '%s' is not a plain file\n", e.name.c_str());
             return false;
         }
+        // The folder is shared: another game's download may be landing beside the staged files.
+        if (endsWithNoCase(e.name, kPartialSuffix) || platform::isHeld(update_ + e.name)) continue;
+        std::vector<uint8_t> signature;
+        const std::string signatureName = e.name + kSignatureSuffix;
+        // A file of no update's own name is installed only when it comes with a signature.
+        if (!own && !fileOps().exists(update_ + signatureName)) continue;
         StagedFile f;
         f.name = e.name;
-        f.target = platform::resolvePath(lib_ + staged);
+        f.target = platform::resolvePath(lib_ + (own ? own : e.name.c_str()));
         if (!platform::staysInside(lib_, f.target)) return false;
-        std::vector<uint8_t> signature;
         if (!fileOps().readFile(update_ + e.name, f.data) ||
-            !fileOps().readFile(update_ + e.name + kSignatureSuffix, signature) ||
-            !verifyUpdateSignature(f.data, signature)) {
+            !fileOps().readFile(update_ + signatureName, signature) || !verifyUpdateSignature(f.data, signature)) {
             std::fprintf(stderr, "binding: update refused: '%s' carries no valid signature\n", e.name.c_str());
             return false;
         }
@@ -78,8 +132,8 @@ bool StagedInstall::gatherAndVerify() {
         // The signature is installed with its file: the installed pair must keep agreeing, since the
         // library hands its files on to other games only with a signature that holds.
         StagedFile sig;
-        sig.name = e.name + kSignatureSuffix;
-        sig.target = platform::resolvePath(lib_ + staged + kSignatureSuffix);
+        sig.name = signatureName;
+        sig.target = platform::resolvePath(f.target + kSignatureSuffix);
         if (!platform::staysInside(lib_, sig.target)) return false;
         sig.hadTarget = fileOps().exists(sig.target);
         sig.data = std::move(signature);
@@ -95,7 +149,7 @@ void StagedInstall::removeNewFiles() {
 }
 
 bool StagedInstall::install() {
-    if (!gatherAndVerify()) return false;
+    if (!prepare()) return false;
     if (files_.empty()) return true;
     // Every new file is complete on the disk before any installed file is touched.
     for (const StagedFile& f : files_) {
@@ -105,7 +159,11 @@ bool StagedInstall::install() {
         }
     }
     if (!fileOps().makeDirectory(rollback_)) {
+        // A link there would carry the previous files out of the folder. What stands at the name
+        // goes itself (a link's target stays), so the next attempt finds the name free.
+        std::fprintf(stderr, "binding: update not installed: '%s' is not a folder of its own\n", rollback_.c_str());
         removeNewFiles();
+        platform::removeUnlessHeld(rollback_);
         return false;
     }
     for (const StagedFile& f : files_) {
@@ -117,6 +175,7 @@ bool StagedInstall::install() {
     }
     for (StagedFile& f : files_) {
         if (!fileOps().rename(f.target + kNewSuffix, f.target)) {
+            std::fprintf(stderr, "binding: update not installed: '%s' cannot be replaced\n", f.target.c_str());
             rollBack();
             removeNewFiles();
             dropRollback();

@@ -10,14 +10,24 @@
 
 namespace ombinding {
 
-// The files the library stages in "Update/", each with its "<name>.sig". Nothing else there is
-// installed or asked for a signature: games sharing the library folder download into it too.
+// The files every update of the library consists of: each must carry a valid signature
+// ("<name>.sig") when it is staged, or the update is refused. Any other regular file staged with a
+// signature is installed too (a later library may stage files this binding does not know); one
+// without a signature, a partial file ("*.part") and a file a transfer holds are another game's
+// download and stay where they are.
 inline constexpr const char* kStagedFileNames[] = {"Ombrisk.dll", "Kelvane.dat", "Application.dat", "Channel.dat"};
 
 class StagedInstall {
 public:
     // The library folder ends in '/'.
     explicit StagedInstall(const std::string& libraryFolder);
+
+    // Looks at what is staged and checks every signature; false when the update is refused. Done
+    // by install() when not asked for before.
+    bool prepare();
+    // Each file found staged as its name (lower case) and signature, which stand for its bytes;
+    // empty when nothing is.
+    std::vector<std::string> fingerprints() const;
 
     // Every staged file is switched in, or none is (those already switched are put back); false
     // when the staged files were refused or could not be switched in. True with nothing staged.
@@ -44,6 +54,8 @@ private:
     std::string update_;
     std::string rollback_;
     std::vector<StagedFile> files_;
+    bool prepared_ = false;
+    bool verified_ = false;
 };
 
 }  // namespace ombinding

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -69,12 +70,20 @@ bool FileOps::readFile(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 bool FileOps::writeFile(const std::string& path, const std::vector<uint8_t>& data) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    // Made new through the one temporary-file maker: whatever stood at the name (a leftover, a
+    // second name of a file elsewhere, a link, a named pipe) is taken away itself and never opened,
+    // so nothing outside the folder is written through it and no open waits for a pipe's writer.
+    std::string made;
+    const int fd = platform::createTempBeside(path, "", platform::TakenName::Replace, made);
+    if (fd < 0) {
+        std::fprintf(stderr, "binding: cannot write '%s': %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
     size_t done = 0;
     bool ok = true;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
+    while (ok && done < data.size()) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = false;
             break;
@@ -83,6 +92,7 @@ bool FileOps::writeFile(const std::string& path, const std::vector<uint8_t>& dat
     }
     if (ok && fsync(fd) != 0) ok = false;
     if (close(fd) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "binding: cannot write '%s': %s\n", path.c_str(), std::strerror(errno));
     return ok;
 }
 
@@ -102,9 +112,13 @@ bool FileOps::exists(const std::string& path) {
 }
 
 bool FileOps::makeDirectory(const std::string& path) {
-    if (mkdir(path.c_str(), 0755) == 0) return true;
+    // Looked at without a trailing separator: with one, lstat would follow a link standing at the
+    // name, and the folder's copies would land wherever the link points.
+    std::string self = path;
+    while (self.size() > 1 && self.back() == '/') self.pop_back();
+    if (mkdir(self.c_str(), 0755) == 0) return true;
     struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return lstat(self.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool FileOps::removeDirectory(const std::string& path) { return rmdir(path.c_str()) == 0; }

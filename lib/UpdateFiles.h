@@ -19,13 +19,16 @@ public:
     // False when the folder cannot be searched or is a symlink. "." and ".." are not listed.
     virtual bool list(const std::string& folder, std::vector<Entry>& out);
     virtual bool readFile(const std::string& path, std::vector<uint8_t>& out);
-    // Creates or truncates the file and writes all of it to the disk; false on any short write.
+    // Makes the file new and writes all of it to the disk; false (with a line) on any short write.
+    // Whatever stood at the name is removed first, never opened or written through; a folder there
+    // makes it fail.
     virtual bool writeFile(const std::string& path, const std::vector<uint8_t>& data);
     // Replaces `to` in one step.
     virtual bool rename(const std::string& from, const std::string& to);
     // Makes the file writable first (a symlink itself is removed, never its target).
     virtual bool deleteFile(const std::string& path);
     virtual bool exists(const std::string& path);
+    // True when a folder (not a link to one) is there afterwards.
     virtual bool makeDirectory(const std::string& path);
     virtual bool removeDirectory(const std::string& path);
 };

@@ -2,6 +2,7 @@
 // again, and the previous files put back when the new library does not bind.
 #include "lib/UpdateInstall.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,13 +58,27 @@ bool ApplyPendingUpdate() {
     BindingState& s = state();
     const std::string& lib = s.libraryFolder;
     StagedInstall installation(lib);
-    if (!installation.install()) {
+    const std::vector<std::string> staged =
+        installation.prepare() ? installation.fingerprints() : std::vector<std::string>();
+    // An update is installed once: files staged again that this run has installed already mean the
+    // library took its own files for newer ones, and each round would start it again. The second
+    // round ends it.
+    bool repeated = !staged.empty();
+    for (const std::string& file : staged)
+        repeated = repeated && std::find(s.installedFiles.begin(), s.installedFiles.end(), file) !=
+                                   s.installedFiles.end();
+    if (repeated)
+        std::fprintf(stderr, "binding: the staged update was installed once already in this run; it is not "
+                             "installed again\n");
+    if (repeated || !installation.install()) {
         // Nothing of the installed library was replaced (or it has been put back); the staged files
         // are dropped so the same update is not tried again. A file another game's running
         // transfer holds stays with its folder.
         s.updateFailedArg = true;
         s.showFailurePageArg = true;
         platform::removeUnlessHeld(platform::resolvePath(lib + "Update"));
+    } else {
+        s.installedFiles.insert(s.installedFiles.end(), staged.begin(), staged.end());
     }
     DeleteFolderTree(platform::resolvePath(lib + "Kelvane"));
     if (LinkStorefrontDLL(s.applicationId, s.applicationName, s.channelId, s.applicationPrice, s.debugBuild) ==
@@ -93,7 +108,14 @@ void installPendingUpdate() {
         return;
     }
     if (s.paletteGiven) OM_SetPalette(s.palette);
+    // The player's way back, asked for while the library was held, is honoured: the fresh library
+    // has no session, so the visit is complete and the game takes over.
+    if (s.leaveAsked) {
+        s.leaveAsked = false;
+        return;
+    }
     OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, s.menuWidth, s.menuHeight);
+    if (s.mouseKnown) OM_HandleWindowsMessage(s.mouseWindow, WM_MOUSEMOVE, 0, s.mousePlace);
 }
 
 }  // namespace ombinding

@@ -8,6 +8,7 @@
 #include "lib/LibraryChoice.h"
 #include "platform/MessageBox.h"
 #include "platform/libs/Module.h"
+#include "platform/process/TraceMarks.h"
 
 namespace ombinding {
 
@@ -74,6 +75,7 @@ bool isUpdatePending() { return state().updatePending; }
 const char* lastError() { return state().lastError; }
 const char* loadFailureDetail() { return g_loadFailureDetail.c_str(); }
 const std::string& libraryFolder() { return state().libraryFolder; }
+int bindCount() { return state().binds; }
 
 void setExecutableFolderForTesting(const std::string& folder) {
     g_executableFolderOverride = folder;
@@ -138,7 +140,12 @@ int16_t LinkStorefrontDLL(int32_t ApplicationID, const char* pApplicationName, i
     }
     int16_t result = entry<PFN_omdll_Initialize>(kInitialize)(ApplicationID, pApplicationName, ChannelID,
                                                               ApplicationPrice, DebugBuild, OM_LIB_VERSION);
-    if (result != OM_ERROR_CODE_NONE) unbind();
+    if (result != OM_ERROR_CODE_NONE) {
+        unbind();
+    } else {
+        ++s.binds;
+        platform::traceMark("library-bound", s.binds);
+    }
     return result;
 }
 
@@ -160,6 +167,7 @@ int16_t OM_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels, int32_
     }
     s.menuWidth = MenuWidthInPixels;
     s.menuHeight = MenuHeightInPixels;
+    s.leaveAsked = false;
     return entry<PFN_omdll_EnterMenuSession>(kEnterMenuSession)(MenuType, MenuWidthInPixels, MenuHeightInPixels);
 }
 
@@ -199,8 +207,19 @@ int32_t OM_GetNumberOfRectsToUpdate() {
 
 bool OM_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     CheckOMInitialized();
-    const BindingState& s = state();
-    if (broken() || s.updatePending) return false;
+    BindingState& s = state();
+    if (broken()) return false;
+    if (message == WM_MOUSEMOVE) {
+        s.mouseKnown = true;
+        s.mouseWindow = window;
+        s.mousePlace = lParam;
+    }
+    if (s.updatePending) {
+        // The library cannot take it now, but the player's way back must not be lost.
+        if (message == WM_CLOSE || ((message == WM_KEYDOWN || message == WM_CHAR) && wParam == VK_ESCAPE))
+            s.leaveAsked = true;
+        return false;
+    }
     return entry<PFN_omdll_HandleWindowsMessage>(kHandleWindowsMessage)(window, message, wParam, lParam) != 0;
 }
 

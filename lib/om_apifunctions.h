@@ -44,6 +44,8 @@ const char* lastError();
 // Why the library file would not load (a damaged or missing file), or "" when it loaded.
 const char* loadFailureDetail();
 const std::string& libraryFolder();
+// How many times the library was bound and started in this run (a start, and each update).
+int bindCount();
 
 // Tests run the binding against a folder of their own instead of the executable's.
 void setExecutableFolderForTesting(const std::string& folder);

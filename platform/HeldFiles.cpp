@@ -68,6 +68,17 @@ bool deleteFileUnlessLocked(const std::string& path) {
     return deleteFileAt(AT_FDCWD, withoutTrailingSlashes(path).c_str());
 }
 
+bool isHeld(const std::string& path) {
+    const int fd =
+        ::open(withoutTrailingSlashes(path).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return true;
+    // A shared lock is refused only while another open file holds the lock for writing; it goes
+    // with the descriptor.
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
 bool removeUnlessHeld(const std::string& path) {
     if (path.empty()) return false;
     return removeAt(AT_FDCWD, withoutTrailingSlashes(path).c_str(), 0);

@@ -13,6 +13,10 @@ namespace platform {
 // was deleted.
 bool deleteFileUnlessLocked(const std::string& path);
 
+// True when the regular file at `path` (taken as given, never through a link) is held by a lock
+// (flock) of another open file, as a running transfer holds its file, or cannot be opened to ask.
+bool isHeld(const std::string& path);
+
 // Removes what is at `path` without following a link there or inside: a regular file as
 // deleteFileUnlessLocked does; a folder with everything in it the same way, and then itself when
 // nothing held is left inside; anything else (a link, a named pipe, a socket, a device) at once,

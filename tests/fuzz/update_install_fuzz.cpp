@@ -2,8 +2,8 @@
 // of its own, so the staging of a downloaded bundle (patch packs merged with the installed packs,
 // the library taken out, every staged file checked against a signature the bundle carries, the
 // current files backed up) and the binding's installation of what was staged both run on data
-// the fuzzer shapes. Files installed (under the names the library stages) must be the very bytes
-// staged.
+// the fuzzer shapes. Files installed (under the names the library stages, or any other staged
+// with a signature that holds) must be the very bytes staged.
 //
 // The first byte picks the form of the rest. Odd: the rest is the pack inside the bundle, signed
 // as it stands. Even: the rest is records separated by 0xFF bytes, each a kind byte, a name up to
@@ -127,7 +127,8 @@ std::map<std::string, Bytes> StagedFiles() {
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator("Update", ec)) {
         const std::string name = e.path().filename().string();
-        if (!e.is_regular_file() || (name.size() >= 4 && name.compare(name.size() - 4, 4, ".sig") == 0)) continue;
+        // Signatures too: a file of no known name is installed when its signature holds.
+        if (!e.is_regular_file()) continue;
         std::FILE* f = std::fopen(e.path().c_str(), "rb");
         if (!f) continue;
         Bytes bytes;
@@ -170,15 +171,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ombinding::StagedInstall install(lib);
     if (install.install()) {
         install.finish();
-        // Only the names the library stages are installed; one of them under another case stands
-        // for it when the name itself is missing, so only names without a twin are compared.
+        // The names the library stages and every other file staged with a signature that holds are
+        // installed; a name under another case stands for it when the name itself is missing, so
+        // only names without a twin are compared.
         for (const auto& [name, bytes] : staged) {
             bool stagedName = false;
             for (const char* own : ombinding::kStagedFileNames) stagedName = stagedName || name == own;
+            const auto signature = staged.find(name + ".sig");
+            const bool signedFile = signature != staged.end() && !name.ends_with(".part") &&
+                                    !name.ends_with(".sig") &&
+                                    ombinding::verifyUpdateSignature(bytes, signature->second);
             bool twin = false;
             for (const auto& other : staged)
                 twin = twin || (other.first != name && strcasecmp(other.first.c_str(), name.c_str()) == 0);
-            if (stagedName && !twin && fs::exists(name) && ReadAll(name) != bytes) __builtin_trap();
+            if ((stagedName || signedFile) && !twin && fs::exists(name) && ReadAll(name) != bytes) __builtin_trap();
         }
     }
     return 0;

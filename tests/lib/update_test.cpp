@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "api/OmbriskApi.h"
@@ -371,6 +372,206 @@ TEST_F(UpdateTest, ASecondFailedBindLeavesTheFailedUpdateStateForTheRun) {
     EXPECT_EQ(control_.drawCount, 1);
     EXPECT_EQ(OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200), OM_ERROR_CODE_NONE);
     EXPECT_EQ(boxes_.size(), 2u);
+    OM_ShutDown();
+}
+
+// Counts the writes of the installation, to show a refused round writes nothing.
+class CountingOps : public ombinding::FileOps {
+public:
+    int writes = 0;
+    bool writeFile(const std::string& path, const std::vector<uint8_t>& data) override {
+        ++writes;
+        return FileOps::writeFile(path, data);
+    }
+};
+
+// The library that took its own installed files for newer ones would stage them again after every
+// start: the binding installs them once, and the second round ends the loop with a line, writes
+// nothing and asks the library for its failure page (which also stops its shared update).
+TEST_F(UpdateTest, TheSameStagedFilesAreInstalledOnceInARun) {
+    prepare();
+    runUpdate();
+    ASSERT_TRUE(newSet());
+    ASSERT_EQ(control_.initializeCalls, 2);
+    const int drawsBefore = control_.drawCount;
+    stage("Ombrisk.dll", newLibrary_);
+    stage("Application.dat", kNewData);
+    control_.updateAfterDraws = 1;
+    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    ASSERT_TRUE(ombinding::isUpdatePending());
+    CountingOps ops;
+    ombinding::setFileOps(&ops);
+    ::testing::internal::CaptureStderr();
+    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ombinding::setFileOps(nullptr);
+    EXPECT_NE(said.find("installed once already"), std::string::npos) << said;
+    EXPECT_EQ(ops.writes, 0);
+    EXPECT_TRUE(newSet());
+    EXPECT_FALSE(fs::exists(lib_ + "Update/Ombrisk.dll"));
+    ASSERT_EQ(control_.drawCount, drawsBefore + 2);
+    EXPECT_EQ(control_.draws[drawsBefore + 1].updateFailed, 1);
+    EXPECT_EQ(control_.draws[drawsBefore + 1].showFailurePage, 1);
+    EXPECT_TRUE(ombinding::isBound());
+
+    // Another update later in the run is installed as usual.
+    const std::vector<uint8_t> third = {'t', 'h', 'i', 'r', 'd'};
+    stage("Application.dat", third);
+    control_.updateAfterDraws = 1;
+    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    EXPECT_EQ(readAll(lib_ + "Application.dat"), third);
+    EXPECT_EQ(control_.draws[control_.drawCount - 1].showFailurePage, 0);
+    OM_ShutDown();
+}
+
+// What stands at the names the installation writes (a second name of a file outside the library
+// folder, a named pipe, a link in place of "Rollback/") is never written through, never opened and
+// never followed; the file outside keeps every byte.
+TEST_F(UpdateTest, NothingIsWrittenThroughWhatStandsAtTheInstallationsNames) {
+    const std::vector<uint8_t> precious = {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'};
+    enum Plant { kHardLink, kPipe, kLinkedFolder };
+    const struct {
+        const char* name;
+        Plant plant;
+        const char* at;  // under the library folder
+        bool installed;
+    } cases[] = {
+        {"a second name at a new pack's temporary name", kHardLink, "Application.dat.new", true},
+        {"a second name at a new signature's temporary name", kHardLink, "Ombrisk.dll.sig.new", true},
+        {"a second name at a rollback copy's temporary name", kHardLink, "Rollback/Application.dat.tmp", true},
+        {"a pipe at the new library's temporary name", kPipe, "Ombrisk.dll.new", true},
+        {"a pipe at a rollback copy's temporary name", kPipe, "Rollback/Ombrisk.dll.tmp", true},
+        {"Rollback/ a link to a folder outside", kLinkedFolder, "Rollback", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ombinding::resetForTesting();
+        control_ = FakeControl{};
+        prepare();
+        fs::remove_all(root_ + "outside");
+        makeFolder(root_ + "outside");
+        ASSERT_TRUE(writeAll(root_ + "outside/precious.txt", precious));
+        const std::string at = lib_ + c.at;
+        makeFolder(fs::path(at).parent_path().string());
+        std::unique_ptr<FifoOpenWatch> pipe;
+        if (c.plant == kHardLink) fs::create_hard_link(root_ + "outside/precious.txt", at);
+        if (c.plant == kPipe) pipe = std::make_unique<FifoOpenWatch>(at);
+        if (c.plant == kLinkedFolder) fs::create_directory_symlink(root_ + "outside", at);
+        runUpdate();
+        if (pipe) EXPECT_FALSE(pipe->StopAndAskOpened());
+        EXPECT_EQ(readAll(root_ + "outside/precious.txt"), precious);
+        std::vector<std::string> outside;
+        for (const auto& e : fs::directory_iterator(root_ + "outside")) outside.push_back(e.path().filename().string());
+        EXPECT_EQ(outside, std::vector<std::string>{"precious.txt"});
+        EXPECT_EQ(newSet(), c.installed);
+        EXPECT_EQ(oldSet(), !c.installed);
+        EXPECT_TRUE(ombinding::isBound());
+        expectNoLeftovers();
+        // A refused attempt leaves the name free for the next one.
+        if (c.plant == kLinkedFolder) EXPECT_FALSE(fs::exists(fs::symlink_status(at)));
+        OM_ShutDown();
+    }
+}
+
+// A later library may stage files this binding does not know: every staged regular file with a
+// valid signature is installed with it. A partial file, one a transfer holds and one without a
+// signature are another game's and stay; a known file badly signed still refuses the update.
+TEST_F(UpdateTest, EverySignedStagedFileIsInstalledAndOtherGamesFilesStay) {
+    const std::vector<uint8_t> extra = {'e', 'x', 't', 'r', 'a'};
+    prepare();
+    stage("Extra.pak", extra);
+    stage("Notes.txt", kOldData, false);
+    stage("Late.dat.part", extra);
+    stage("Held.dat", extra);
+    const int holder = ::open((lib_ + "Update/Held.dat").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    runUpdate();
+    ::close(holder);
+    EXPECT_TRUE(newSet());
+    EXPECT_EQ(readAll(lib_ + "Extra.pak"), extra);
+    EXPECT_TRUE(ombinding::verifyUpdateSignature(readAll(lib_ + "Extra.pak"), readAll(lib_ + "Extra.pak.sig")));
+    for (const char* stays : {"Notes.txt", "Late.dat.part", "Held.dat"}) {
+        EXPECT_FALSE(fs::exists(lib_ + stays)) << stays;
+        EXPECT_TRUE(fs::exists(lib_ + "Update/" + stays)) << stays;
+    }
+    EXPECT_EQ(control_.draws[1].updateFailed, 0);
+    OM_ShutDown();
+
+    // A file of no known name that comes with a signature that does not hold refuses the update.
+    ombinding::resetForTesting();
+    control_ = FakeControl{};
+    prepare();
+    stage("Extra.pak", extra);
+    ASSERT_TRUE(writeAll(lib_ + "Update/Extra.pak", kOldData));
+    runUpdate();
+    EXPECT_TRUE(oldSet());
+    EXPECT_FALSE(fs::exists(lib_ + "Extra.pak"));
+    EXPECT_EQ(control_.draws[1].updateFailed, 1);
+    OM_ShutDown();
+}
+
+// The library cannot take messages while the binding holds it for an installation; a close or
+// Escape the player gives meanwhile ends the visit once the library is bound again, rather than
+// being lost to a catalogue that starts over. Other input is not taken for a way back.
+TEST_F(UpdateTest, AWayBackAskedWhileTheUpdateIsInstalledEndsTheVisit) {
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        bool leaves;
+    } cases[] = {
+        {"the window's close", WM_CLOSE, 0, true},
+        {"Escape", WM_KEYDOWN, VK_ESCAPE, true},
+        {"another key", WM_KEYDOWN, 'A', false},
+        {"a click", WM_LBUTTONDOWN, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ombinding::resetForTesting();
+        control_ = FakeControl{};
+        prepare();
+        control_.completeAfterDraws = -1;
+        control_.updateAfterDraws = 1;
+        ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+        OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        ASSERT_TRUE(ombinding::isUpdatePending());
+        EXPECT_FALSE(OM_HandleWindowsMessage(nullptr, c.message, c.wParam, 0));
+        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        EXPECT_TRUE(newSet());
+        EXPECT_EQ(control_.enterCalls, c.leaves ? 1 : 2);
+        EXPECT_EQ(OM_IsTheMenuSessionComplete(), c.leaves);
+        // The next visit is an ordinary one.
+        OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+        EXPECT_FALSE(OM_IsTheMenuSessionComplete());
+        OM_ShutDown();
+    }
+}
+
+// A library started again by an installation is told where the mouse rests, the last place the
+// player moved it to (also while the library was held), so it does not draw its cursor in the
+// corner until the mouse moves.
+TEST_F(UpdateTest, TheLibraryStartedAgainLearnsWhereTheMouseRests) {
+    prepare();
+    control_.completeAfterDraws = -1;
+    control_.updateAfterDraws = 1;
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+    OM_HandleWindowsMessage(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(40, 30));
+    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    ASSERT_TRUE(ombinding::isUpdatePending());
+    OM_HandleWindowsMessage(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(55, 66));
+    const int before = control_.messageCount;
+    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    ASSERT_EQ(control_.enterCalls, 2);
+    ASSERT_EQ(control_.messageCount, before + 1);
+    EXPECT_EQ(control_.messages[before], static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(control_.messageLParams[before], MAKELPARAM(55, 66));
+    // Told before the fresh library's first frame.
+    const std::string calls = control_.calls;
+    EXPECT_LT(calls.rfind("HandleWindowsMessage"), calls.rfind("DrawNextFrameIntoBuffer"));
     OM_ShutDown();
 }
 

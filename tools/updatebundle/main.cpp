@@ -1,9 +1,11 @@
 // Writes the signed test update data: a library folder's signed packs, update bundles (good,
-// damaged, wrongly signed, empty) signed with the test key, the packs the good bundle rebuilds, and
-// the signed shared channel pack of the built library's harness.
+// damaged, wrongly signed, empty) signed with the test key, the packs the good bundle rebuilds, the
+// signed shared channel pack of the built library's harness, and service packs of versions 1 to 3
+// for the tests that live through several updates. With --for-game it writes a bundle for an
+// installed game instead: one that raises its service pack to a version and carries a library.
 //
 //   updatebundle <output folder>
-//   updatebundle --library-update <installed Kelvane.dat> <library> <version> <output folder>
+//   updatebundle --for-game <installed Kelvane.dat> <library file> <version> <bundle file>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,45 +83,51 @@ bool StageAsTheLibraryDoes(const std::string& out) {
     return true;
 }
 
-// A signed update that carries a library: the service pack's version raised to `version` over the
-// installed pack `installedPack`, and `library` as the new library, each signed with the test key.
-// Writes <out>/Update.red and the key an install checks it with, <out>/UpdateKey.txt.
-int WriteLibraryUpdate(const std::string& installedPack, const std::string& libraryPath, int32_t version,
-                       const std::string& out) {
-    std::vector<RebuiltEntry> installed;
-    if (!ReadPackEntries(installedPack, installed)) {
-        std::fprintf(stderr, "updatebundle: cannot read the pack %s\n", installedPack.c_str());
+// The service packs a library folder goes through in the update tests that live on after an
+// update, each holding just its version record; the tests sign them.
+bool PutServiceVersions(const std::string& out) {
+    ::mkdir((out + "/life").c_str(), 0755);
+    for (int32_t version = 1; version <= 3; ++version) {
+        const std::string info = "Service version " + std::to_string(version);
+        const Bytes pack = Pack({Entry("Resources/Kelvane.version.txt", VersionText(version, info.c_str()))});
+        if (!Put(out + "/life/Kelvane.v" + std::to_string(version) + ".dat", pack)) return false;
+    }
+    return true;
+}
+
+// A bundle signed with the test key whose service patch raises the installed service pack to
+// `version` and carries `library`, signed for the pack it rebuilds and for the library. The key an
+// install checks it with is written beside it, as UpdateKey.txt.
+int BundleForGame(const std::string& installed, const std::string& library, const std::string& version,
+                  const std::string& bundle) {
+    std::vector<RebuiltEntry> old;
+    Bytes libraryBytes;
+    if (!ReadPackEntries(installed, old) || !staging::ReadFile(library, libraryBytes)) {
+        std::fprintf(stderr, "updatebundle: cannot read %s or %s\n", installed.c_str(), library.c_str());
         return 1;
     }
-    std::vector<uint8_t> library;
-    if (!staging::ReadFile(libraryPath, library)) {
-        std::fprintf(stderr, "updatebundle: cannot read the library %s\n", libraryPath.c_str());
-        return 1;
-    }
+    const int32_t number = std::atoi(version.c_str());
+    const std::string info = "Service version " + version;
+    const std::vector<RebuiltEntry> patch = {Entry("Resources/Kelvane.version.txt", VersionText(number, info.c_str())),
+                                             Entry("Ombrisk.dll", libraryBytes)};
     const Seed seed = TestSeed();
-    const std::vector<RebuiltEntry> patch = {
-        Entry("Resources/Kelvane.version.txt", VersionText(version, "Kelvane service data, updated")),
-        Entry("Ombrisk.dll", library)};
-    const std::vector<RebuiltEntry> bundle = {Entry("Kelvane.upd", Pack(patch)),
-                                              Entry("Kelvane.dat.sig", Sign(seed, ExpectedRebuild(installed, patch))),
-                                              Entry("Ombrisk.dll.sig", Sign(seed, library))};
+    const Bytes rebuilt = ExpectedRebuild(old, patch);
+    const Bytes signedBundle =
+        SignBundle(seed, Pack({Entry("Kelvane.upd", Pack(patch)), Entry("Kelvane.dat.sig", Sign(seed, rebuilt)),
+                               Entry("Ombrisk.dll.sig", Sign(seed, libraryBytes))}));
     const std::string key = PublicKeyHex(seed) + "\n";
-    ::mkdir(out.c_str(), 0755);
-    return Put(out + "/Update.red", SignBundle(seed, Pack(bundle))) &&
-                   Put(out + "/UpdateKey.txt", Bytes(key.begin(), key.end()))
-               ? 0
-               : 1;
+    const size_t slash = bundle.rfind('/');
+    const std::string keyFile = (slash == std::string::npos ? std::string() : bundle.substr(0, slash + 1)) + "UpdateKey.txt";
+    return Put(bundle, signedBundle) && Put(keyFile, Bytes(key.begin(), key.end())) ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 6 && std::string(argv[1]) == "--library-update")
-        return WriteLibraryUpdate(argv[2], argv[3], static_cast<int32_t>(std::atoi(argv[4])), argv[5]);
+    if (argc == 6 && std::string(argv[1]) == "--for-game") return BundleForGame(argv[2], argv[3], argv[4], argv[5]);
     if (argc != 2) {
-        std::fprintf(stderr,
-                     "usage: updatebundle <output folder>\n"
-                     "       updatebundle --library-update <installed Kelvane.dat> <library> <version> <output folder>\n");
+        std::fprintf(stderr, "usage: updatebundle <output folder>\n"
+                             "       updatebundle --for-game <installed Kelvane.dat> <library> <version> <bundle>\n");
         return 2;
     }
     const std::string out = argv[1];
@@ -167,7 +175,7 @@ int main(int argc, char** argv) {
                     Put(out + "/expected/Kelvane.dat", rebuiltService) &&
                     Put(out + "/expected/Channel.dat", rebuiltChannel) &&
                     PutSigned(out + "/harness/Channel.dat", HarnessChannelPack());
-    if (!ok) return 1;
+    if (!ok || !PutServiceVersions(out)) return 1;
     if (!StageAsTheLibraryDoes(out)) {
         std::fprintf(stderr, "updatebundle: the library did not stage the good bundle\n");
         return 1;

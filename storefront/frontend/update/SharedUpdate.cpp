@@ -93,8 +93,13 @@ int32_t ReadSharedVersion(const std::string& packPath, const char* entryName) {
     // The pack is read only once its signature holds: a damaged shared pack must not reach the
     // fatal paths that the library's own packs may take.
     if (!staging::FileExists(packPath) || !Signed(packPath)) return 0;
-    // Signed or not, it comes from another game's folder: a pack the reader would stop the program
-    // over (compressed, damaged) is taken for none, so it is neither read nor staged.
+    return ReadPackVersion(packPath, entryName);
+}
+
+int32_t ReadPackVersion(const std::string& packPath, const char* entryName) {
+    if (!staging::FileExists(packPath)) return 0;
+    // Signed or not, it may come from another game's folder: a pack the reader would stop the
+    // program over (compressed, damaged) is taken for none, so it is neither read nor staged.
     std::vector<uint8_t> bytes;
     uint64_t unpacked = 0;
     std::string why;
@@ -131,13 +136,23 @@ int32_t ReadSharedVersion(const std::string& packPath, const char* entryName) {
     return version.GetVersionNumber();
 }
 
+int32_t InstalledVersion(const char* base, uint32_t current) {
+    // The installed pack's own record: an update replaces the pack, while a loose record beside it
+    // (which the reader takes before a pack's) would keep the first version for ever, and the
+    // library would take its own files, handed on to the shared folder, for newer ones at every
+    // start. The current record counts only for a pack that carries none.
+    const int32_t installed = ReadPackVersion(std::string(base) + ".dat", VersionEntryOf(base).c_str());
+    return installed != 0 ? installed : static_cast<int32_t>(current);
+}
+
 SharedUpdatePlaces CurrentSharedUpdatePlaces() {
     SharedUpdatePlaces places;
     places.serviceFolder = GetKelvaneFolder().c_str();
     places.channelFolder = GetChannelFolder(static_cast<uint32_t>(GetKelvaneState().GetChannelID())).c_str();
-    places.ownServiceVersion = static_cast<int32_t>(CActiveIds::Instance().GetKelvaneId());
-    places.ownChannelVersion = static_cast<int32_t>(CActiveIds::Instance().GetChannelId());
-    places.ownApplicationVersion = static_cast<int32_t>(CActiveIds::Instance().GetApplicationId());
+    const CActiveIds& current = CActiveIds::Instance();
+    places.ownServiceVersion = InstalledVersion("Kelvane", current.GetKelvaneId());
+    places.ownChannelVersion = InstalledVersion("Channel", current.GetChannelId());
+    places.ownApplicationVersion = InstalledVersion("Application", current.GetApplicationId());
     return places;
 }
 

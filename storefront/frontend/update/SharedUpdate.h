@@ -16,8 +16,11 @@ struct SharedUpdatePlaces {
 };
 
 // The places of the running library: the shared folders from the settings and the versions of the
-// current "Kelvane", "Channel" and "Application" records.
+// installed "Kelvane.dat", "Channel.dat" and "Application.dat" (InstalledVersion).
 SharedUpdatePlaces CurrentSharedUpdatePlaces();
+// The version in the installed pack "<base>.dat" of the library folder; `current` (the current
+// record's) when the pack is missing or carries no record.
+int32_t InstalledVersion(const char* base, uint32_t current);
 
 // The one version rule of every update path: a copy is taken only when its version is larger than
 // the installed one.
@@ -32,6 +35,9 @@ bool PerformSharedSystemUpdate();
 // The "Version Number" of the version record in the pack's entry; 0 when the pack is missing,
 // unsigned, or holds no such record.
 int32_t ReadSharedVersion(const std::string& packPath, const char* entryName);
+// The same for a pack whose signature is not asked for (the installed packs, checked when they
+// were installed); a pack the reader must not open is still taken for none.
+int32_t ReadPackVersion(const std::string& packPath, const char* entryName);
 
 // Copies the library, the service pack and the game and channel packs (those that exist) into
 // "Backup/", each with its signature when it has one. On failure "Backup/" is emptied.

@@ -2,11 +2,13 @@
 #include "storefront/frontend/update/StagingFiles.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,10 +25,24 @@ namespace staging {
 
 namespace {
 
-// "Update/" or "Backup/" put in place as a link would carry the staged and backup copies (and
-// their deletions) to a folder outside the library's own.
+// The library's own staging folders, named relative to the library folder.
+const char* const kOwnFolders[] = {"Update", "Backup", "Rollback"};
+
+bool IsOwnFolderPath(const std::string& path) {
+    const std::string slashes = platform::toSlashes(path);
+    const size_t end = slashes.find('/');
+    if (end == std::string::npos || slashes.empty() || slashes[0] == '/') return false;
+    for (const char* own : kOwnFolders)
+        if (end == std::strlen(own) && strncasecmp(slashes.c_str(), own, end) == 0) return true;
+    return false;
+}
+
+// "Update/", "Backup/" or "Rollback/" put in place as a link would carry the staged and backup
+// copies (and their deletions) to a folder outside the library's own. The shared folders are the
+// installation's to arrange (a linked home folder, games in two folders sharing one through a
+// link), so a link on their way is taken as it is.
 bool FoldersAreOwn(const std::string& path) {
-    if (FoldersOnTheWayAreOwn(path.c_str())) return true;
+    if (!IsOwnFolderPath(path) || FoldersOnTheWayAreOwn(path.c_str())) return true;
     std::fprintf(stderr, "update: a folder on the way to '%s' is a link; it is not written\n", path.c_str());
     return false;
 }
@@ -73,9 +89,18 @@ bool WriteFile(const std::string& named, const uint8_t* data, size_t size) {
     const std::string folder = path.substr(0, path.find_last_of("/\\") == std::string::npos
                                                   ? 0
                                                   : path.find_last_of("/\\"));
-    if (!folder.empty() && !CreateDirectoryPath(folder.c_str())) return false;
-    return objectio::ReplaceFile(path.c_str(), kFileVerbatim,
-                                 std::string(reinterpret_cast<const char*>(data), size));
+    if (!folder.empty() && !CreateDirectoryPath(folder.c_str())) {
+        std::fprintf(stderr, "update: the folder '%s' cannot be made: %s\n", folder.c_str(), std::strerror(errno));
+        return false;
+    }
+    errno = 0;
+    if (objectio::ReplaceFile(path.c_str(), kFileVerbatim, std::string(reinterpret_cast<const char*>(data), size)))
+        return true;
+    // Said here once for every caller: otherwise a staging that cannot write ends in a page that
+    // blames the connection, with nothing said anywhere.
+    std::fprintf(stderr, "update: '%s' cannot be written: %s\n", path.c_str(),
+                 errno ? std::strerror(errno) : "unknown reason");
+    return false;
 }
 
 bool CopyFile(const std::string& source, const std::string& target) {
@@ -88,7 +113,16 @@ bool DeleteFile(const std::string& named) {
     if (!FoldersAreOwn(path)) return false;
     const std::string real = platform::resolvePath(path);
     if (::unlink(real.c_str()) == 0) return true;
-    return errno == ENOENT;
+    if (errno == ENOENT) return true;
+    // A folder at a file's name (a crash, or planted) would keep every later write out of it; it
+    // goes as a partial file's name is cleared: nothing through a link, nothing a transfer holds.
+    if (errno != EISDIR && errno != EPERM) return false;
+    struct stat st {};
+    if (::lstat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    const bool removed = platform::removeUnlessHeld(real);
+    std::fprintf(stderr, "update: a folder stood at the file name '%s'; %s\n", path.c_str(),
+                 removed ? "it was removed" : "it could not be removed whole");
+    return removed;
 }
 
 void ClearFolder(const std::string& named) {

@@ -48,7 +48,7 @@ case "$LIBRARY" in */lib*/pelmo/Ombrisk/Ombrisk.dll) ;; *) fail "the library is 
 
 # --- A signed update that carries the library, served on a free local port; the install checks it
 # with the test key and finds its catalogue at that port.
-"$UPDATEBUNDLE" --library-update "$DATA/Ombrisk/Kelvane.dat" "$LIBRARY" 2 srv/updates >bundle.log 2>&1 ||
+"$UPDATEBUNDLE" --for-game "$DATA/Ombrisk/Kelvane.dat" "$LIBRARY" 2 srv/updates/Update.red >bundle.log 2>&1 ||
   { cat bundle.log; fail "the test update could not be made"; }
 cp srv/updates/UpdateKey.txt "$DATA/Ombrisk/UpdateKey.txt"
 PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')

@@ -164,6 +164,31 @@ TEST_F(SharedUpdate, NoStagedOrBackupCopyGoesThroughALinkedFolder) {
     std::filesystem::create_directories("Update");
 }
 
+// The shared folders are the installation's to arrange: a link on their way (a linked home
+// folder, games in two folders sharing one through a link) neither stops the own files from being
+// handed on nor a newer shared pair from being staged. Only the library's own staging folders are
+// held to have no link on their way.
+TEST_F(SharedUpdate, ALinkOnTheWayToTheSharedFoldersIsTakenAsItIs) {
+    std::filesystem::remove_all("Shared");
+    std::filesystem::create_directories("RealHome/Games");
+    std::filesystem::create_directory_symlink(std::filesystem::absolute("RealHome"), "LinkedHome");
+    const std::string service = std::filesystem::absolute("LinkedHome/Games/Kelvane").string();
+    const std::string channel = std::filesystem::absolute("LinkedHome/Games/Channels/7").string();
+    PutService(".", 5, true, "own library");
+    PutChannel(".", 2);
+    EXPECT_FALSE(PerformSharedSystemUpdate(SharedUpdatePlaces{service, channel, 5, 2}));
+    EXPECT_TRUE(SameBytes("RealHome/Games/Kelvane/Ombrisk.dll", "Ombrisk.dll"));
+    EXPECT_TRUE(SameBytes("RealHome/Games/Kelvane/Kelvane.dat", "Kelvane.dat"));
+    EXPECT_TRUE(SameBytes("RealHome/Games/Channels/7/Channel.dat", "Channel.dat"));
+    // Another game hands on a newer pair the same way; this one stages it.
+    PutService("RealHome/Games/Kelvane", 6, true, "newer library");
+    EXPECT_TRUE(PerformSharedSystemUpdate(SharedUpdatePlaces{service, channel, 5, 2}));
+    EXPECT_EQ(FilesIn("Update"),
+              (std::vector<std::string>{"Kelvane.dat", "Kelvane.dat.sig", "Ombrisk.dll", "Ombrisk.dll.sig"}));
+    for (const char* folder : {"LinkedHome", "RealHome", "Update", "Backup"}) std::filesystem::remove_all(folder);
+    std::filesystem::create_directories("Update");
+}
+
 TEST_F(SharedUpdate, ANewerOwnServiceIsHandedOnAndNothingStaged) {
     PutService(".", 3, true, "own library");
     PutChannel(".", 2);

@@ -1,7 +1,10 @@
 // Staging a downloaded update bundle: only a bundle signed with the trusted key, whose rebuilt
 // packs are the ones it was signed for, is staged; anything else leaves "Update/" empty and the
 // installed files as they were.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,16 +28,17 @@
 namespace {
 
 using UpdateBundle = UpdateTest;
+using updatebundle::Bytes;
 
-// The installed version records, as the running library holds them, for as long as it lives.
-class InstalledVersions : public CNamedList {
+// The current version records, as the running library holds them, for as long as it lives.
+class CurrentVersions : public CNamedList {
 public:
-    InstalledVersions(int32_t service, int32_t channel) {
+    CurrentVersions(int32_t service, int32_t channel) {
         Add("Kelvane", service);
         Add("Channel", channel);
         CActiveIds::SetVersionList(this);
     }
-    ~InstalledVersions() override {
+    ~CurrentVersions() override {
         CActiveIds::SetVersionList(nullptr);
         for (CAssetVersionInfo* record : m_records) delete record;
     }
@@ -65,9 +69,25 @@ private:
     std::vector<CAssetVersionInfo*> m_records;
 };
 
+// The installed packs of the generated library folder, with version records of the given numbers
+// (the rest as generated; the good bundle's patches replace the records, so they rebuild the same).
+void PutInstalledVersions(int32_t service, int32_t channel) {
+    using updatebundle::Entry;
+    using updatebundle::VersionText;
+    UpdateTest::WriteBytes("Kelvane.dat", updatebundle::Pack({Entry("Resources/Kelvane.version.txt",
+                                                                    VersionText(service, "Service")),
+                                                              Entry("Resources/Frames/a.txt", std::string("old a")),
+                                                              Entry("Resources/b.txt", std::string("old b"))}));
+    UpdateTest::WriteBytes("Channel.dat", updatebundle::Pack({Entry("Resources/Channel.version.txt",
+                                                                    VersionText(channel, "Channel")),
+                                                              Entry("Resources/Channel.txt", std::string("channel"))}));
+}
+
 // The good bundle rebuilds the service pack at version 4 and the channel pack at version 3. It is
-// installed only when that is newer than what is installed and puts nothing back to an older
-// version; otherwise nothing is staged and the page says there is no update.
+// installed only when that is newer than the installed packs and puts nothing back to an older
+// version; otherwise nothing is staged and the page says there is no update. The installed packs'
+// records count, not the current ones (a loose record beside the pack stays at the first version
+// after every update, so a bundle replayed over a newer installation would pass for newer).
 TEST_F(UpdateBundle, OnlyABundleNewerThanTheInstalledPacksIsStaged) {
     const std::string text =
         "CFormActionProcessUpdateFile\r\n{\r\n\tNo Update Required Action=CCountingTestAction\r\n\t{\r\n"
@@ -92,8 +112,11 @@ TEST_F(UpdateBundle, OnlyABundleNewerThanTheInstalledPacksIsStaged) {
         std::filesystem::remove_all("Update");
         std::filesystem::remove_all("Backup");
         PutLibrary();
+        PutInstalledVersions(c.service, c.channel);
+        const std::vector<uint8_t> service = ReadBytes("Kelvane.dat");
+        const std::vector<uint8_t> channel = ReadBytes("Channel.dat");
         PutBundle("Update.red");
-        InstalledVersions installed(c.service, c.channel);
+        CurrentVersions current(1, 1);
         CCountingTestAction::Counts().clear();
         GetKelvaneState().SetUpdateRequired(false);
         EXPECT_TRUE(process.Execute()) << c.name;
@@ -103,8 +126,8 @@ TEST_F(UpdateBundle, OnlyABundleNewerThanTheInstalledPacksIsStaged) {
             EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{}) << c.name;
             EXPECT_EQ(FilesIn("Backup"), std::vector<std::string>{}) << c.name;
         }
-        for (const char* name : {"Kelvane.dat", "Channel.dat"})
-            EXPECT_TRUE(SameBytes(name, Data(std::string("library/") + name))) << c.name << ": " << name;
+        EXPECT_EQ(ReadBytes("Kelvane.dat"), service) << c.name;
+        EXPECT_EQ(ReadBytes("Channel.dat"), channel) << c.name;
     }
 }
 
@@ -199,7 +222,9 @@ TEST_F(UpdateBundle, RebuiltPacksPassOtherZipReaders) {
     }
 }
 
-// A step that cannot complete leaves the installed files whole and nothing half-staged.
+// A step that cannot complete leaves the installed files whole and nothing half-staged, and says
+// why it could not write. The blocker is a folder holding a file a running transfer keeps locked,
+// which no clean-up may take away.
 TEST_F(UpdateBundle, AnInterruptedStagingLeavesTheInstalledFilesAlone) {
     const struct {
         const char* name;
@@ -215,16 +240,54 @@ TEST_F(UpdateBundle, AnInterruptedStagingLeavesTheInstalledFilesAlone) {
         std::filesystem::remove_all("Backup");
         PutLibrary();
         PutBundle("Update.red");
-        std::filesystem::create_directories(c.blocker);
+        const std::string held = std::string(c.blocker) + "/held.part";
+        WriteBytes(held, Bytes(3, 'h'));
+        const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holder, 0) << c.name;
+        ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0) << c.name;
+        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(StageUpdateBundle(nullptr)) << c.name;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ::close(holder);
+        EXPECT_NE(said.find(std::string("'") + c.blocker + "' cannot be written"), std::string::npos)
+            << c.name << ": " << said;
         for (const char* name : {"Kelvane.dat", "Kelvane.dat.sig", "Channel.dat", "Channel.dat.sig"})
             EXPECT_TRUE(SameBytes(name, Data(std::string("library/") + name))) << c.name << ": " << name;
         EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{}) << c.name;
         EXPECT_FALSE(GetKelvaneState().IsUpdateRequired()) << c.name;
     }
+    std::filesystem::remove_all("Update");
+    std::filesystem::remove_all("Backup");
 }
 
-using updatebundle::Bytes;
+// A folder left at a name the staging writes (a crash, or planted) would end every later check
+// for updates in "Update Not Fetched": it is cleared as a partial file's name is, without
+// following a link inside it, and the bundle is staged.
+TEST_F(UpdateBundle, AFolderAtANameTheStagingWritesIsClearedAndTheBundleStaged) {
+    const Bytes outside(6, 'o');
+    for (const char* name :
+         {"Update/Kelvane.red", "Update/Channel.red", "Update/Kelvane.dat", "Update/Channel.dat.sig"}) {
+        std::filesystem::remove_all("Update");
+        std::filesystem::remove_all("Backup");
+        std::filesystem::remove_all("Outside");
+        WriteBytes("Outside/keep.txt", outside);
+        PutLibrary();
+        PutBundle("Update.red");
+        WriteBytes(std::string(name) + "/inner.txt", Bytes(2, 'i'));
+        std::filesystem::create_directory_symlink(std::filesystem::absolute("Outside"), std::string(name) + "/out");
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(StageUpdateBundle(nullptr)) << name;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("a folder stood at the file name"), std::string::npos) << name << ": " << said;
+        EXPECT_EQ(ReadBytes("Outside/keep.txt"), outside) << name;
+        EXPECT_TRUE(SameBytes("Update/Kelvane.dat", Data("expected/Kelvane.dat"))) << name;
+        EXPECT_TRUE(SameBytes("Update/Channel.dat", Data("expected/Channel.dat"))) << name;
+    }
+    std::filesystem::remove_all("Update");
+    std::filesystem::remove_all("Backup");
+    std::filesystem::remove_all("Outside");
+}
+
 
 // A pack whose `count` directory entries all name the one stored record of `size` bytes.
 Bytes SharedRecord(size_t size, uint32_t count) {
