@@ -197,8 +197,10 @@ int foodToWin(int winScore, int minFood, int maxFood, double chainFactor) {
 }
 
 // Foods a player who takes one nearest food every few seconds should still find on the board
-// when the clock runs out.
-constexpr double kFoodLeftAtTheEnd = 6.0;
+// when the clock runs out. The chomper quickens as that player's score nears the winning score,
+// which on the later maps is far from all the way, so the estimate below (at its lowest speed)
+// keeps a food more than the board needs.
+constexpr double kFoodLeftAtTheEnd = 7.0;
 // The chomper's routes lean toward food (food cells cost least), so it eats a little more than
 // the food it would meet on a straight walk.
 constexpr double kChomperLeanToFood = 1.1;

@@ -187,12 +187,14 @@ TEST_F(PlayRules, AFoodEatenGrowsTheBiteAndTheWalkEndScoresIt) {
     hideAllFood(play);
     play.getLevel().setLevelScore(100);
     Glorper& player = *play.getPlayer();
+    // The points of the kind placed: an eaten item is used again for the food it spawns, of
+    // whatever kind that draws.
+    int points = 0;
     for (int i = 0; i < 5; ++i) {
         const Cell cell{i, 0};
-        foodOn(play, cell, i);
+        points = foodOn(play, cell, i).getPoints();
         play.eatAt(cell, player);
     }
-    const int points = play.getFood()[0]->getPoints();
     EXPECT_EQ(play.getBite().getCount(), 5);
     EXPECT_EQ(play.getBite().getPoints(), 5 * points);
     const float factor = play.getLevel().getChainFactor();
