@@ -18,27 +18,14 @@
 #include <vector>
 
 #include "tests/ConfinedRun.h"
+#include "tests/ScratchFolderTest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class HeldFilesTest : public ::testing::Test {
+class HeldFilesTest : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "held_files_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = fs::absolute(pattern);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    std::string at(const std::string& rel) const { return (root_ / rel).string(); }
-    void plant(const std::string& rel, const std::string& text = "x") const {
-        fs::create_directories(fs::path(at(rel)).parent_path());
-        std::ofstream(at(rel), std::ios::binary) << text;
-    }
     // Every path below the scratch folder, relative, sorted.
     std::vector<std::string> tree() const {
         std::vector<std::string> all;
@@ -60,7 +47,6 @@ protected:
         if (code == kNotConfined) return -1;
         return code;
     }
-    fs::path root_;
 };
 
 // The planted tree: what the remover is given, and beside it what must stay.

@@ -21,31 +21,20 @@
 #include "storefront/core/files/CMemoryStream.h"
 #include "storefront/core/files/CopyToTemp.h"
 #include "tests/ConfinedRun.h"
+#include "tests/ScratchFolderTest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempFilesTest : public ::testing::Test {
+class TempFilesTest : public ScratchFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "temp_files_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = fs::absolute(pattern);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    std::string at(const std::string& rel) const { return (root_ / rel).string(); }
-    void plant(const std::string& rel, const std::string& text) const { std::ofstream(at(rel), std::ios::binary) << text; }
     std::vector<std::string> names() const {
         std::vector<std::string> all;
         for (const auto& e : fs::directory_iterator(root_)) all.push_back(e.path().filename().string());
         std::sort(all.begin(), all.end());
         return all;
     }
-    fs::path root_;
 };
 
 // The disk fills (here: the process may write no file past 64 KiB) while a 256 KiB file is copied:
