@@ -25,6 +25,16 @@ namespace {
 // The whole-file buffer of TGA loads; it only grows.
 uint8_t* s_tgaBuffer = nullptr;
 size_t s_tgaCapacity = 0;
+// The library is unloaded and loaded again on updates: the buffer goes with it rather than being
+// left behind, unreachable, in the game's process.
+struct TgaBufferRelease {
+    ~TgaBufferRelease()
+    {
+        std::free(s_tgaBuffer);
+        s_tgaBuffer = nullptr;
+        s_tgaCapacity = 0;
+    }
+} s_tgaBufferRelease;
 bool s_tgaLoading = false;
 
 bool ReadWholeFile(const char* path, uint32_t openFlags, size_t& length)
