@@ -16,3 +16,11 @@ if(PELMO_INSTALL_UPDATE_KEY)
 endif()
 file(WRITE ${CMAKE_BINARY_DIR}/pelmo-layout "installed\n")
 install(FILES ${CMAKE_BINARY_DIR}/pelmo-layout DESTINATION ${PELMO_INSTALL_DATA_DIR})
+# The program and the library are installed under names of their own, not as targets, so the
+# strip that `cmake --install --strip` and the package ask for is done here, as it is for targets.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP AND EXISTS \"${CMAKE_STRIP}\")
+    foreach(f \"${CMAKE_INSTALL_BINDIR}/${PELMO_INSTALL_PROGRAM_NAME}\" \"${PELMO_INSTALL_LIB_DIR}/Ombrisk/Ombrisk.dll\")
+      execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${f}\")
+    endforeach()
+  endif()")
