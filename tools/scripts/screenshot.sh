@@ -29,9 +29,11 @@ GAME=$!
 PROBE="$WORK/probe.png"
 WIN=""
 for _ in $(seq 180); do
-  # The window is looked up first: import waits for a click when asked for a window it cannot find.
+  # The window is looked up first: import waits for a click when asked for a window it cannot find,
+  # and the window may still go between the look and the shot (the game sets its form as it starts),
+  # so no shot may wait for ever.
   WIN=$(DISPLAY="$DISP" xdotool search --name "Pelmo Glorpers" 2>/dev/null | head -n 1 || true)
-  if [ -n "$WIN" ] && DISPLAY="$DISP" import -window "$WIN" "$PROBE" 2>/dev/null &&
+  if [ -n "$WIN" ] && DISPLAY="$DISP" timeout 10 import -window "$WIN" "$PROBE" 2>/dev/null &&
      [ "$(convert "$PROBE" -format '%k' info: 2>/dev/null || echo 0)" -gt 2000 ] &&
      [ "$(convert "$PROBE" -fill white +opaque black -format '%[fx:int(100*(1-mean))]' info: 2>/dev/null ||
           echo 100)" -lt 20 ]; then
@@ -47,7 +49,7 @@ if [ -z "$WIN" ]; then
 fi
 sleep "${PELMO_SHOT_DELAY:-1}"
 # The game's window alone: the virtual screen around it is larger and black.
-DISPLAY="$DISP" import -window "$WIN" "$SHOT"
+DISPLAY="$DISP" timeout 10 import -window "$WIN" "$SHOT"
 kill -TERM "$GAME" 2>/dev/null || true
 await_clean_exit "$GAME" 30
 status=$EXIT_STATUS
