@@ -109,3 +109,25 @@ TEST_F(BindingTest, AVisitOfTheGamesOwnLoopLeavesNoUsageWarningAtShutDown) {
     EXPECT_EQ(err.find("Error In Ombrisk API Usage"), std::string::npos) << err;
     EXPECT_TRUE(boxes_.empty());
 }
+
+// A visit whose cached picture sheet is damaged makes the sheet again from its source picture; the
+// buffer that read the picture goes with the library when it is unloaded, so the leak checker at
+// this process's exit finds nothing of the library's left behind.
+TEST_F(BindingTest, AVisitThatRebuildsADamagedSheetLeavesNothingBehindTheUnloadedLibrary) {
+    const std::string built = std::string(PELMO_BINARY_DIR) + "/dist/Ombrisk/Ombrisk.dll";
+    if (!std::filesystem::exists(built)) GTEST_SKIP() << "the storefront library has not been built";
+    ASSERT_TRUE(writeAll(lib_ + "Ombrisk.dll", readAll(built)));
+    putMenuData(lib_);
+    const std::string sheet = lib_ + "Cache/Resources/Referral_Background.Frame";
+    const std::vector<uint8_t> whole = readAll(sheet);
+    ASSERT_GT(whole.size(), 16u);
+    ASSERT_TRUE(writeAll(sheet, std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2)));
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE) << (ombinding::lastError() ? ombinding::lastError() : "");
+    ASSERT_EQ(OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE);
+    std::vector<uint32_t> buffer(640 * 480);
+    OM_DrawNextFrameIntoBuffer(buffer.data(), 640 * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    OM_ShutDown();
+    EXPECT_FALSE(ombinding::isBound());
+    // The sheet was made again whole.
+    EXPECT_GT(readAll(sheet).size(), whole.size() / 2);
+}
