@@ -130,3 +130,37 @@ frame_to_window() {
   SX=$((OX + (2 * $1 + 1) * VW / (2 * FW)))
   SY=$((OY + (2 * $2 + 1) * VH / (2 * FH)))
 }
+
+# settle CHECK NAME X0 Y0 X1 Y1: waits (STEP_TIMEOUT seconds) until WINDOW shows what CHECK looks for
+# in shot.png and the frame's rectangle X0,Y0-X1,Y1 (the button to click next) is the same in two
+# shots in a row: a screen that fades in takes no clicks until it is done. The shot is kept as
+# shots/NAME.png. GAME_PID must live and `fail` must be defined. A caller whose window moves
+# defines settle_each_round to place it again before each shot.
+settle() {
+  local check=$1 name=$2 left top crop
+  local deadline=$((SECONDS + STEP_TIMEOUT))
+  rm -f settle-last.png
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $name"
+    if declare -F settle_each_round >/dev/null; then settle_each_round; fi
+    frame_to_window "$3" "$4"
+    left=$SX
+    top=$SY
+    frame_to_window "$5" "$6"
+    crop="$((SX - left))x$((SY - top))+$left+$top"
+    if import -window "$WINDOW" shot.png 2>/dev/null && "$check"; then
+      convert shot.png -crop "$crop" +repage settle-now.png
+      if [ -f settle-last.png ] && [ "$(compare -metric AE settle-now.png settle-last.png null: 2>&1)" = 0 ]; then
+        cp shot.png "shots/$name.png"
+        echo "seen: $name"
+        return 0
+      fi
+      mv settle-now.png settle-last.png
+    else
+      rm -f settle-last.png
+    fi
+    sleep 0.2
+  done
+  cp shot.png "shots/$name-timeout.png" 2>/dev/null
+  fail "$name did not show (and hold still) within ${STEP_TIMEOUT}s"
+}

@@ -74,37 +74,8 @@ is_catalogue() { ! orange_at 232 377 && ! orange_at 228 295 && [ "$(colours)" -g
 # The board: neither title nor menu, and the frame's middle is no menu panel.
 is_level() { ! is_title && ! is_menu && [ "$(colours)" -gt 16 ]; }
 
-# settle CHECK NAME X0 Y0 X1 Y1: waits until the window shows what CHECK looks for and the frame's
-# rectangle X0,Y0-X1,Y1 is the same in two shots in a row (a screen that fades in takes no clicks
-# until it is done). The shot is kept as shots/NAME.png.
-settle() {
-  local check=$1 name=$2 left top crop
-  local deadline=$((SECONDS + STEP_TIMEOUT))
-  rm -f settle-last.png
-  while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $name"
-    place
-    frame_to_window "$3" "$4"
-    left=$SX
-    top=$SY
-    frame_to_window "$5" "$6"
-    crop="$((SX - left))x$((SY - top))+$left+$top"
-    if import -window "$WINDOW" shot.png 2>/dev/null && "$check"; then
-      convert shot.png -crop "$crop" +repage settle-now.png
-      if [ -f settle-last.png ] && [ "$(compare -metric AE settle-now.png settle-last.png null: 2>&1)" = 0 ]; then
-        cp shot.png "shots/$name.png"
-        echo "seen: $name"
-        return 0
-      fi
-      mv settle-now.png settle-last.png
-    else
-      rm -f settle-last.png
-    fi
-    sleep 0.2
-  done
-  cp shot.png "shots/$name-timeout.png" 2>/dev/null
-  fail "$name did not show (and hold still) within ${STEP_TIMEOUT}s"
-}
+# The window moves as the window manager comes and goes: it is placed again before each shot.
+settle_each_round() { place; }
 
 # One press and release where frame pixel X,Y shows, with no move in between that could be taken
 # for the click.
@@ -176,7 +147,6 @@ other_in_front
 click_frame 320 377 '"Play!" behind the other window'
 settle is_menu "3-menu-after-one-click" 250 40 390 100
 echo "2: the click that brought the game forward pressed \"Play!\""
-
 
 # 3. A level; the other window in front stops it on the menu, whose "Resume" goes back.
 click_frame 320 134 '"New Game"'

@@ -49,40 +49,6 @@ is_game_page() {
   [ "${changed:-0}" -gt 5000 ]
 }
 
-# settle CHECK NAME X0 Y0 X1 Y1: waits until the window shows what CHECK looks for and the frame's
-# rectangle X0,Y0-X1,Y1 (the button to click next) is the same in two shots in a row: a screen
-# that fades in takes no clicks until it is done. The shot is kept as shots/NAME.png.
-settle() {
-  local check=$1 name=$2 left top right bottom crop
-  frame_to_window "$3" "$4"
-  left=$SX
-  top=$SY
-  frame_to_window "$5" "$6"
-  right=$SX
-  bottom=$SY
-  crop="$((right - left))x$((bottom - top))+$left+$top"
-  rm -f settle-last.png
-  local deadline=$((SECONDS + STEP_TIMEOUT))
-  while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $name"
-    if import -window "$WINDOW" shot.png 2>/dev/null && "$check"; then
-      convert shot.png -crop "$crop" +repage settle-now.png
-      if [ -f settle-last.png ] &&
-        [ "$(compare -metric AE settle-now.png settle-last.png null: 2>&1)" = 0 ]; then
-        cp shot.png "shots/$name.png"
-        echo "seen: $name"
-        return 0
-      fi
-      mv settle-now.png settle-last.png
-    else
-      rm -f settle-last.png
-    fi
-    sleep 0.2
-  done
-  cp shot.png "shots/$name-timeout.png" 2>/dev/null
-  fail "$name did not show (and hold still) within ${STEP_TIMEOUT}s"
-}
-
 click_at() {
   xdotool mousemove --window "$WINDOW" "$SX" "$SY" click 1
   echo "clicked $1 at window $SX,$SY"
