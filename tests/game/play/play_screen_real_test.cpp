@@ -198,7 +198,7 @@ TEST_F(PlayScreenReal, EscapeDuringTheLevelsEndHurriesItToTheScoreboard) {
     rig.startFromMenu(MenuScreen::StartKind::Continue);
     GameScreen& play = rig.play();
     ASSERT_TRUE(rig.runUntil([&] { return rig.engine().isInputEnabled(); }, 120));
-    play.getLevel().setTimeLeft(0.1f);
+    play.getLevel().setTimeLeft(2.0f);
     ASSERT_TRUE(rig.runUntil([&] { return !play.isLevelRunning(); }, 10 * kSecond,
                              [&] { playtest::dismissPanels(play); }));
     playtest::dismissPanels(play);
