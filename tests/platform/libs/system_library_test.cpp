@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -259,7 +260,11 @@ TEST(SystemLibrary, TheCachesFileOutsideTheDefaultFoldersWinsOverTheDistribution
     auto holds = [](const std::vector<std::string>& folders, const std::string& folder) {
         return std::find(folders.begin(), folders.end(), folder) != folders.end();
     };
-    if (holds(search.first, installedFolder)) GTEST_SKIP() << installedFolder << " is among this run's own folders";
+    // A run whose LD_LIBRARY_PATH names the distribution's folder searches it first, as its loader does.
+    const char* asked = std::getenv("LD_LIBRARY_PATH");
+    if (asked && (":" + std::string(asked) + ":").find(":" + installedFolder + ":") != std::string::npos)
+        GTEST_SKIP() << installedFolder << " is among this run's own folders";
+    EXPECT_FALSE(holds(search.first, installedFolder)) << installed << " lies in a default folder, searched last";
     EXPECT_TRUE(holds(search.fallback, installedFolder)) << installed << " lies in a default folder, searched last";
     const fs::path local = fs::current_path() / "usr_local_lib";
     fs::create_directories(local);
