@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "game/play/GameMessages.h"
@@ -160,22 +161,29 @@ TEST_F(PlayScreenReal, TimeUpPopsTheFoodShowsGameOverAndSavesTheLevel) {
     EXPECT_EQ(again.engine().getVarInt(FixedString("level")), 3);
 }
 
+// Level 3 continued from the menu and played by nobody until its clock, set to two seconds once
+// play has begun (after `first`), runs out; false when it does not get there.
+bool level3RunsOutOfTime(PlayRig& rig, const std::function<void()>& first = {}) {
+    rig.engine().setAutoDraw(false);
+    rig.engine().setVarInt(FixedString("level"), 3);
+    rig.startFromMenu(MenuScreen::StartKind::Continue);
+    GameScreen& play = rig.play();
+    if (play.levelNumber() != 3 || !rig.runUntil([&] { return rig.engine().isInputEnabled(); }, 120)) return false;
+    if (first) first();
+    play.getLevel().setTimeLeft(2.0f);
+    return rig.runUntil([&] { return !play.isLevelRunning(); }, 10 * kSecond, [&] { playtest::dismissPanels(play); });
+}
+
 // A script that fills the schedule with commands (1,100 of them, each far in the future) leaves
 // the game its own messages: the level's clock still runs out, its food still pops, the
 // scoreboard still follows and the level reached is saved.
 TEST_F(PlayScreenReal, AScheduleFilledByAScriptStillLetsTheLevelEndAndBeSaved) {
     {
         PlayRig rig;
-        rig.engine().setAutoDraw(false);
-        rig.engine().setVarInt(FixedString("level"), 3);
-        rig.startFromMenu(MenuScreen::StartKind::Continue);
         GameScreen& play = rig.play();
-        ASSERT_EQ(play.levelNumber(), 3);
-        ASSERT_TRUE(rig.runUntil([&] { return rig.engine().isInputEnabled(); }, 120));
-        for (int i = 0; i < 1100; ++i) rig.engine().executeCommand(FixedString("scheduleCommand 100000 echo x"));
-        play.getLevel().setTimeLeft(2.0f);
-        ASSERT_TRUE(rig.runUntil([&] { return !play.isLevelRunning(); }, 10 * kSecond,
-                                 [&] { playtest::dismissPanels(play); }));
+        ASSERT_TRUE(level3RunsOutOfTime(rig, [&] {
+            for (int i = 0; i < 1100; ++i) rig.engine().executeCommand(FixedString("scheduleCommand 100000 echo x"));
+        }));
         ASSERT_TRUE(rig.runUntil([&] { return rig.engine().getListener() == &rig.scoreboard(); }, 5 * kSecond,
                                  [&] { playtest::dismissPanels(play); }))
             << "the level's end never came";
@@ -193,14 +201,8 @@ TEST_F(PlayScreenReal, AScheduleFilledByAScriptStillLetsTheLevelEndAndBeSaved) {
 // the fade at once, not after the pops.
 TEST_F(PlayScreenReal, EscapeDuringTheLevelsEndHurriesItToTheScoreboard) {
     PlayRig rig;
-    rig.engine().setAutoDraw(false);
-    rig.engine().setVarInt(FixedString("level"), 3);
-    rig.startFromMenu(MenuScreen::StartKind::Continue);
     GameScreen& play = rig.play();
-    ASSERT_TRUE(rig.runUntil([&] { return rig.engine().isInputEnabled(); }, 120));
-    play.getLevel().setTimeLeft(2.0f);
-    ASSERT_TRUE(rig.runUntil([&] { return !play.isLevelRunning(); }, 10 * kSecond,
-                             [&] { playtest::dismissPanels(play); }));
+    ASSERT_TRUE(level3RunsOutOfTime(rig));
     playtest::dismissPanels(play);
     ASSERT_TRUE(rig.engine().isScheduled(kMsgEndLevel));
     int shown = 0;
