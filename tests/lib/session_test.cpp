@@ -414,6 +414,8 @@ TEST_F(SessionTest, AVisitOverWhileSetAsideIsFullScreenAgainOnlyInFront) {
     ASSERT_NE(headless, nullptr);
     g_window = window_;
     static bool stopAtEnd = false;
+    // The setting the game saves at its end, as its settings file gives it.
+    engine_->createVar("fullscreen", "1", true);
     for (const Case& c : cases) {
         engine_->setFullscreen(true);
         platform::notifyFocus(window_);
@@ -437,6 +439,7 @@ TEST_F(SessionTest, AVisitOverWhileSetAsideIsFullScreenAgainOnlyInFront) {
         EXPECT_EQ(headless->minimizes, 1) << c.name;
         EXPECT_FALSE(g_fullscreenAtDraw[3]) << c.name << ": away";
         EXPECT_EQ(IsWindowFullscreen(window_), !c.stop) << c.name << ": after the visit";
+        EXPECT_TRUE(engine_->getVarBool("fullscreen")) << c.name << ": the mode kept for the next start";
         EXPECT_EQ(GetWindowProc(window_), &gameProc) << c.name;
         MSG msg;
         if (c.stop) {
