@@ -86,32 +86,9 @@ bool FileOps::writeFile(const std::string& path, const std::vector<uint8_t>& dat
     // nothing outside the folder is written through it and no open waits for a pipe's writer.
     std::string leaf;
     const platform::Folder folder = folderOf(path, leaf);
-    std::string made;
-    const int fd = folder.valid() ? folder.createNew(leaf, "", true, made) : -1;
-    if (fd < 0) {
-        std::fprintf(stderr, "binding: cannot write '%s': %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (!ok) {
-        std::fprintf(stderr, "binding: cannot write '%s': %s\n", path.c_str(), std::strerror(errno));
-        // A file cut short never stays to pass for a written one.
-        folder.clear(made);
-    }
-    return ok;
+    if (folder.valid() && folder.writeNew(leaf, data.data(), data.size())) return true;
+    std::fprintf(stderr, "binding: cannot write '%s': %s\n", path.c_str(), std::strerror(errno));
+    return false;
 }
 
 bool FileOps::rename(const std::string& from, const std::string& to) {

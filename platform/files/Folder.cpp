@@ -108,6 +108,31 @@ int openBeneath(int folder, const std::string& name, int flags) {
     return ::openat(folder, name.c_str(), flags | O_NOFOLLOW);
 }
 
+// Writes every byte, syncs and closes the descriptor; false with errno set on any shortfall.
+bool writeWhole(int fd, const void* data, size_t size) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < size) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    errno = error;
+    return ok;
+}
+
 void say(const std::string& where, EntryKind kind, const char* outcome) {
     std::fprintf(stderr, "files: %s stands at '%s', where a folder of ours belongs; %s\n", describeKind(kind),
                  where.c_str(), outcome);
@@ -382,25 +407,8 @@ bool Folder::replaceFile(const std::string& name, const void* data, size_t size)
     std::string temp;
     const int fd = parent.createNew(leaf, ".tmp", true, temp);
     if (fd < 0) return false;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
+    bool ok = writeWhole(fd, data, size);
     int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
     // A folder at the name would refuse the rename; it is cleared as a leftover is.
     if (ok && kindAt(parent.fd_, leaf) == EntryKind::Folder) {
         std::fprintf(stderr, "files: a folder stood at the file name '%s'; it was cleared\n",
@@ -417,6 +425,18 @@ bool Folder::replaceFile(const std::string& name, const void* data, size_t size)
         errno = error;
     }
     return ok;
+}
+
+bool Folder::writeNew(const std::string& name, const void* data, size_t size) const {
+    std::string made;
+    const int fd = createNew(name, "", true, made);
+    if (fd < 0) return false;
+    if (writeWhole(fd, data, size)) return true;
+    // A file cut short never stays to pass for a written one.
+    const int error = errno;
+    clear(made);
+    errno = error;
+    return false;
 }
 
 bool Folder::rename(const std::string& from, const std::string& to) const { return renameTo(from, *this, to); }

@@ -91,6 +91,10 @@ public:
     // are made when missing. False with errno set (and the temporary file gone) on any failure.
     bool replaceFile(const std::string& name, const void* data, size_t size) const;
 
+    // Makes the name new (whatever stood there cleared first, never opened) and writes all of it
+    // to the disk; false with errno set, and nothing left at the name, on any shortfall.
+    bool writeNew(const std::string& name, const void* data, size_t size) const;
+
     // Renames beneath this folder (or into `to` folder's name `toName`); replaces what stands at
     // the target name, a folder there is cleared first.
     bool rename(const std::string& from, const std::string& to) const;

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -694,6 +696,25 @@ TEST_F(UpdateTest, ANewCopyThatCannotBeMadeStopsTheInstall) {
     ombinding::setFileOps(&ops);
     runUpdate();
     ombinding::setFileOps(nullptr);
+    EXPECT_TRUE(oldSet());
+    EXPECT_FALSE(fs::exists(lib_ + "Rollback"));
+    EXPECT_EQ(control_.draws[1].updateFailed, 1);
+    expectNoLeftovers();
+    OM_ShutDown();
+
+    // The disk fills while the new library is written (here: no file may grow past 16 KiB): the
+    // real write fails, and the install stops there just the same.
+    ombinding::resetForTesting();
+    control_ = FakeControl{};
+    prepare();
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const rlimit small{16 * 1024, previous.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    runUpdate();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
     EXPECT_TRUE(oldSet());
     EXPECT_FALSE(fs::exists(lib_ + "Rollback"));
     EXPECT_EQ(control_.draws[1].updateFailed, 1);
