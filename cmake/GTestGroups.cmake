@@ -1,0 +1,68 @@
+# Registers a GoogleTest binary's cases with CTest (run with -P after each link of the binary).
+# Each suite runs as one CTest entry, its cases one after another in one process: a sanitized
+# binary takes most of a second to start and to check its heap at exit, far more than most cases
+# take, and the test main still gives every case a fresh scratch folder. The suites named in
+# OWN_PROCESS (a ';'-list; "*" for all) keep one process per case: those whose cases set state a
+# process reads only once (the environment at start, signal dispositions, a loaded library).
+#
+# In: PROGRAM, CTEST_FILE, WORKDIR, OWN_PROCESS, ENVIRONMENT (a '|'-list of NAME=VALUE),
+#     SUITE_TIMEOUT (seconds a whole suite may take), LIST_TIMEOUT.
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
+  WORKING_DIRECTORY "${WORKDIR}"
+  TIMEOUT ${LIST_TIMEOUT}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE listing ERROR_VARIABLE errors)
+if(NOT rc EQUAL 0)
+  file(REMOVE "${CTEST_FILE}")
+  message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${rc}):\n${listing}\n${errors}")
+endif()
+
+string(REPLACE "|" ";" env "${ENVIRONMENT}")
+set(out "# Written by cmake/GTestGroups.cmake from ${PROGRAM} --gtest_list_tests; do not edit.\n")
+
+# Bracket arguments keep suite and case names (which may hold '/', '.' and '*') literal.
+function(entry name filter more)
+  string(APPEND out "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n")
+  string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==] "
+                    "ENVIRONMENT [==[${env}]==]${more})\n")
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+# Lists of cases are flushed suite by suite: a suite's line ends in '.', its cases are indented.
+set(suite "")
+set(cases "")
+set(total 0)
+macro(flush)
+  if(NOT suite STREQUAL "" AND cases)
+    string(REGEX REPLACE "/.*" "" plain_suite "${suite}")
+    if("*" IN_LIST own OR suite IN_LIST own OR plain_suite IN_LIST own)
+      foreach(c IN LISTS cases)
+        entry("${suite}.${c}" "${suite}.${c}" "")
+      endforeach()
+    else()
+      entry("${suite}.*" "${suite}.*" " TIMEOUT ${SUITE_TIMEOUT}")
+    endif()
+  endif()
+  set(cases "")
+endmacro()
+
+string(REPLACE ";" "," own "${OWN_PROCESS}")
+string(REPLACE "," ";" own "${own}")
+string(REPLACE "\n" ";" lines "${listing}")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ ][^ #]*)\\.( *#.*)?$")
+    set(next "${CMAKE_MATCH_1}")
+    flush()
+    set(suite "${next}")
+  elseif(line MATCHES "^  ([^ #]+)")
+    set(c "${CMAKE_MATCH_1}")
+    # Disabled cases are not run, as GoogleTest itself skips them.
+    if(NOT c MATCHES "^DISABLED_" AND NOT suite MATCHES "^(.*/)?DISABLED_")
+      list(APPEND cases "${c}")
+      math(EXPR total "${total} + 1")
+    endif()
+  endif()
+endforeach()
+flush()
+string(APPEND out "# ${total} cases\n")
+file(WRITE "${CTEST_FILE}" "${out}")
