@@ -12,13 +12,13 @@ JOBS="$(nproc)"
 # on their seed corpora and which then fuzz. Without it GCC builds the suite and the fuzz targets
 # replay their seeds through a driver of their own.
 if command -v clang++ >/dev/null && ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-  FUZZ=ON CC=clang CXX=clang++
+  FUZZ=ON CC="$(command -v clang)" CXX="$(command -v clang++)"
 else
-  FUZZ=OFF CC=gcc CXX=g++
+  FUZZ=OFF CC="$(command -v gcc)" CXX="$(command -v g++)"
 fi
 # A tree made with the other compiler is configured afresh: CMake keeps a tree's compiler for good.
 if [ -f build-test/CMakeCache.txt ] &&
-   ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$(command -v "$CXX")" build-test/CMakeCache.txt; then
+   ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$CXX" build-test/CMakeCache.txt; then
   rm -rf build-test/CMakeCache.txt build-test/CMakeFiles
 fi
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER="$CC" \

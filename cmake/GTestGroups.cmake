@@ -40,7 +40,10 @@ macro(flush)
         entry("${suite}.${c}" "${suite}.${c}" "")
       endforeach()
     else()
-      entry("${suite}.*" "${suite}.*" " TIMEOUT ${SUITE_TIMEOUT}")
+      # A fresh tree has no timings yet: a suite's size stands for its cost, so CTest starts the
+      # longest suites first and the run does not end waiting on one of them.
+      list(LENGTH cases n)
+      entry("${suite}.*" "${suite}.*" " TIMEOUT ${SUITE_TIMEOUT} COST ${n}")
     endif()
   endif()
   set(cases "")
