@@ -36,13 +36,16 @@ macro(flush)
   if(NOT suite STREQUAL "" AND cases)
     string(REGEX REPLACE "/.*" "" plain_suite "${suite}")
     if("*" IN_LIST own OR suite IN_LIST own OR plain_suite IN_LIST own)
+      # A case alone is skipped when GoogleTest says so, as CTest's own GoogleTest support has it.
       foreach(c IN LISTS cases)
-        entry("${suite}.${c}" "${suite}.${c}" "")
+        entry("${suite}.${c}" "${suite}.${c}" " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
       endforeach()
     else()
       # A fresh tree has no timings yet: a suite's size stands for its cost, so CTest starts the
       # longest suites first and the run does not end waiting on one of them.
       list(LENGTH cases n)
+      # A suite passes when its process does: the cases it skips say so in its output, and a
+      # skip pattern would also match a suite whose every case failed.
       entry("${suite}.*" "${suite}.*" " TIMEOUT ${SUITE_TIMEOUT} COST ${n}")
     endif()
   endif()
