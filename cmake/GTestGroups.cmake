@@ -6,7 +6,8 @@
 # process reads only once (the environment at start, signal dispositions, a loaded library).
 #
 # In: PROGRAM, CTEST_FILE, WORKDIR, OWN_PROCESS, ENVIRONMENT (a '|'-list of NAME=VALUE),
-#     SUITE_TIMEOUT (seconds a whole suite may take), LIST_TIMEOUT.
+#     SUITE_TIMEOUT (seconds one entry may take), LIST_TIMEOUT, MAX_CASES (the most cases one
+#     entry runs).
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKDIR}"
@@ -42,11 +43,36 @@ macro(flush)
       endforeach()
     else()
       # A fresh tree has no timings yet: a suite's size stands for its cost, so CTest starts the
-      # longest suites first and the run does not end waiting on one of them.
+      # longest suites first and the run does not end waiting on one of them. A suite passes when
+      # its process does: the cases it skips say so in its output, and a skip pattern would also
+      # match a suite whose every case failed.
       list(LENGTH cases n)
-      # A suite passes when its process does: the cases it skips say so in its output, and a
-      # skip pattern would also match a suite whose every case failed.
-      entry("${suite}.*" "${suite}.*" " TIMEOUT ${SUITE_TIMEOUT} COST ${n}")
+      if(n LESS_EQUAL MAX_CASES)
+        entry("${suite}.*" "${suite}.*" " TIMEOUT ${SUITE_TIMEOUT} COST ${n}")
+      else()
+        # A long suite (a table of whole levels, say) is cut into parts of at most MAX_CASES
+        # cases, which run side by side like any other entries.
+        math(EXPR parts "(${n} + ${MAX_CASES} - 1) / ${MAX_CASES}")
+        set(part 0)
+        set(filter "")
+        set(in_part 0)
+        foreach(c IN LISTS cases)
+          string(APPEND filter ":${suite}.${c}")
+          math(EXPR in_part "${in_part} + 1")
+          if(in_part EQUAL MAX_CASES)
+            math(EXPR part "${part} + 1")
+            string(SUBSTRING "${filter}" 1 -1 filter)
+            entry("${suite}.* (${part} of ${parts})" "${filter}" " TIMEOUT ${SUITE_TIMEOUT} COST ${in_part}")
+            set(filter "")
+            set(in_part 0)
+          endif()
+        endforeach()
+        if(in_part GREATER 0)
+          math(EXPR part "${part} + 1")
+          string(SUBSTRING "${filter}" 1 -1 filter)
+          entry("${suite}.* (${part} of ${parts})" "${filter}" " TIMEOUT ${SUITE_TIMEOUT} COST ${in_part}")
+        endif()
+      endif()
     endif()
   endif()
   set(cases "")

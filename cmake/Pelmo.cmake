@@ -22,7 +22,8 @@ endfunction()
 
 # pelmo_register_gtests(<target> WORKDIR <folder> [OWN_PROCESS <suite>...]) : registers a GoogleTest
 # binary's cases with CTest, listed after each link. A suite is one CTest entry that runs its cases in
-# one process (each case still in a fresh scratch folder: see tests/TestMain.cpp); a suite named in
+# one process (each case still in a fresh scratch folder: see tests/TestMain.cpp), or a few entries
+# of at most 12 cases each when it is longer, so its cases still run side by side; a suite named in
 # OWN_PROCESS ("*" for every suite) has a CTest entry, and a process, per case: for cases that
 # change what a process sets up only once (the environment read at start, signal dispositions, a
 # library loaded for good). A new *_test.cpp needs no CMake edit either way.
@@ -34,7 +35,7 @@ function(pelmo_register_gtests target)
   add_custom_command(TARGET ${target} POST_BUILD
     BYPRODUCTS ${ctest_file}
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DCTEST_FILE=${ctest_file}
-      -DWORKDIR=${ARG_WORKDIR} -DOWN_PROCESS=${own} -DLIST_TIMEOUT=60 -DSUITE_TIMEOUT=1500
+      -DWORKDIR=${ARG_WORKDIR} -DOWN_PROCESS=${own} -DLIST_TIMEOUT=60 -DSUITE_TIMEOUT=1500 -DMAX_CASES=12
       "-DENVIRONMENT=SDL_VIDEODRIVER=dummy|SDL_AUDIODRIVER=dummy|PELMO_HEADLESS=1"
       -P ${CMAKE_SOURCE_DIR}/cmake/GTestGroups.cmake
     VERBATIM)
