@@ -5,6 +5,9 @@
 // split by ':') times other builds' run folders side by side with this one, e.g. an older build.
 // Each launch waits for the copy's folder to settle, as an installed game's has;
 // PELMO_STARTUP_UNSETTLED=1 launches at once, as a game started again right after its last exit.
+// A game keeps a record of the pack entries whose checks passed and checks them again only when
+// their pack changes; PELMO_STARTUP_FIRST_CHECK=1 takes the record away before each launch, so
+// every launch checks as the first one after an install or an update does.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -87,6 +90,7 @@ constexpr int64_t kFolderSettleNanoseconds = 2'100'000'000;
 
 void settleFolder(const ScratchRun& run) {
     for (const char* name : {"user.cfg", "log.txt"}) std::remove((run.folder + "/" + name).c_str());
+    if (std::getenv("PELMO_STARTUP_FIRST_CHECK") != nullptr) std::remove((run.folder + "/checked_packs.dat").c_str());
     for (;;) {
         struct stat st {};
         timespec now{};
