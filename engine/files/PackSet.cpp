@@ -232,14 +232,14 @@ PackSet::~PackSet() { unmountAll(); }
 
 namespace {
 
-// The names in `folder` by their lowered spelling, so that each pack name is found under any case
-// as the path resolution would find it: its own spelling first, else the first in sorted order.
-// False when the folder cannot be listed.
+// The names in a folder, so that each pack name is found under any case as the path resolution
+// would find it: its own spelling first, else the first in sorted order.
 struct FolderNames {
     std::unordered_map<std::string, std::string> byLowered;  // lowered -> first spelling in sorted order
     std::unordered_set<std::string> spelled;                  // every name as it is spelled
 };
 
+// False when the folder cannot be listed.
 bool listByLoweredName(const std::string& folder, FolderNames& out) {
     DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!d) return false;
@@ -517,8 +517,9 @@ bool PackSet::mustCheck(const Pack& pack, const pack::Entry& entry) const {
     if (!g_checkEntries || !entry.checked) return false;
     const size_t i = static_cast<size_t>(&entry - pack.entries.data());
     if (!pack.settled || i >= pack.passed.size() || !pack.passed[i]) return true;
-    // A pass holds only for the file as it was: a write since (which moves its change time), a
-    // cut or a file put in its place voids every pass of the pack.
+    // A pass holds only for the file as it was: a write since (which moves its change time) or a
+    // cut voids every pass of the pack. (A file renamed over it is another file: the mount goes on
+    // reading the one it opened, and the next mount finds no pass for the new one.)
     checked::Identity now;
     if (checked::identify(pack.handle->fd(), pack.identity.entryCount, now) && now == pack.identity) return false;
     pack.passed.assign(pack.passed.size(), false);
