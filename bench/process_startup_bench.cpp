@@ -79,7 +79,34 @@ struct Marks {
     double entry = -1;            // ms from the spawn to 'M'
     double frame = -1;            // ms from the spawn to 'F'
     double at[kPhaseCount] = {};  // ms from the spawn to each phase's mark (0: not seen)
+    double cpuMain = 0;           // processor ms of the main thread up to 'F'
+    double cpuAll = 0;            // the same for all its threads
 };
+
+// Processor time a task has run, from the scheduler's own count (nanoseconds, where the process
+// clocks count whole ticks); -1 when it cannot be read.
+double runMilliseconds(const std::string& schedstat) {
+    std::FILE* f = std::fopen(schedstat.c_str(), "r");
+    if (!f) return -1;
+    unsigned long long ns = 0;
+    const bool read = std::fscanf(f, "%llu", &ns) == 1;
+    std::fclose(f);
+    return read ? static_cast<double>(ns) / 1e6 : -1;
+}
+
+// Read as the first frame's mark arrives: the processor time the game took to show it, which a
+// busy machine delays but does not add to, as it adds to the elapsed time. The game shows no more
+// until the next frame is due, so the little it runs between its mark and this read is idle.
+void readProcessorTime(pid_t pid, Marks& marks) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(tasks, ec)) {
+        const double ms = runMilliseconds(e.path().string() + "/schedstat");
+        if (ms < 0) continue;
+        marks.cpuAll += ms;
+        if (e.path().filename() == std::to_string(pid)) marks.cpuMain = ms;
+    }
+}
 
 // The engine keeps its listing of the run folder only once the folder's last change is two
 // seconds behind (file times can be that coarse); until then every resource read lists the folder
@@ -136,7 +163,10 @@ bool launchOnce(const ScratchRun& run, Marks& marks) {
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (c == 'M') marks.entry = ms;
-        if (c == 'F') marks.frame = ms;
+        if (c == 'F') {
+            marks.frame = ms;
+            readProcessorTime(pid, marks);
+        }
         for (int i = 0; i < kPhaseCount; ++i)
             if (kPhases[i].mark == c) marks.at[i] = ms;
     }
@@ -155,7 +185,7 @@ void BM_ProcessToFirstFrame(benchmark::State& state, std::string dist) {
         state.SkipWithError(("no run folder with Pelmo at " + dist).c_str());
         return;
     }
-    double entry = 0, frame = 0;
+    double entry = 0, frame = 0, cpuMain = 0, cpuAll = 0;
     double phase[kPhaseCount] = {};
     int64_t runs = 0;
     for (auto _ : state) {
@@ -167,6 +197,8 @@ void BM_ProcessToFirstFrame(benchmark::State& state, std::string dist) {
         state.SetIterationTime(marks.frame / 1000.0);
         entry += marks.entry;
         frame += marks.frame;
+        cpuMain += marks.cpuMain;
+        cpuAll += marks.cpuAll;
         // A phase runs from the last mark seen before its own (an older build marks fewer).
         double last = 0;
         for (int i = 0; i < kPhaseCount; ++i) {
@@ -178,6 +210,8 @@ void BM_ProcessToFirstFrame(benchmark::State& state, std::string dist) {
     }
     // The loader (and static initialisers) before the entry; the engine, screens and first frame after.
     state.counters["entry_to_frame_ms"] = (frame - entry) / runs;
+    state.counters["cpu_main_thread_ms"] = cpuMain / runs;
+    state.counters["cpu_all_threads_ms"] = cpuAll / runs;
     for (int i = 0; i < kPhaseCount; ++i) state.counters[kPhases[i].name] = phase[i] / runs;
 }
 
