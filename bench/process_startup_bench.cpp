@@ -23,6 +23,8 @@
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,8 +181,17 @@ bool launchOnce(const ScratchRun& run, Marks& marks) {
     return ok && marks.entry >= 0;
 }
 
+// One scratch copy per run folder for the whole program, so its repetitions are one player's
+// starts one after another (each without settings), not each a fresh install.
+const ScratchRun& scratchFor(const std::string& dist) {
+    static std::map<std::string, std::unique_ptr<ScratchRun>> runs;
+    std::unique_ptr<ScratchRun>& run = runs[dist];
+    if (!run) run = std::make_unique<ScratchRun>(dist);
+    return *run;
+}
+
 void BM_ProcessToFirstFrame(benchmark::State& state, std::string dist) {
-    ScratchRun run(dist);
+    const ScratchRun& run = scratchFor(dist);
     if (run.program.empty()) {
         state.SkipWithError(("no run folder with Pelmo at " + dist).c_str());
         return;
