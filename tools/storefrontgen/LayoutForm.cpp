@@ -286,17 +286,46 @@ Text MessagePage(const Text& name, const Text& title, const Text& message, const
                  Button("Message Button", 260, 164, caption, action, 140, "Position Top Center")});
 }
 
+// What the update pages say happens, and what then happens: the staging runs beside the page with
+// its bar; once it is ready the game installs it and the catalogue opens again; a way back first
+// stops it, and the next visit tries again.
+const char* const kUpdateMessage =
+    "A new version of the catalogue is being made ready. Then the catalogue closes for a moment and "
+    "opens again with it. If you go back to <%ApplicationName%> first, the catalogue tries again the "
+    "next time it opens.";
+
+Text UpdateProgressBar(int x, int y, int width)
+{
+    return Control("CFormProgressBarControl", "Update Progress", x, y, "Width=" + Num(width) + "\nHeight=20\n", {}, "",
+                   "Position Top Center");
+}
+
+Text UpdatePage()
+{
+    PageLook look;
+    look.fullScreen = false;
+    look.modal = true;
+    look.x = 512;
+    look.y = 384;
+    look.width = 520;
+    look.height = 280;
+    look.caption = "Updating the Catalogue";
+    look.escape = ReturnToGame();
+    return Page("PerformingKelvaneUpdate", look,
+                {Static("Message", 24, 48, kUpdateMessage, 470), UpdateProgressBar(260, 178, 400),
+                 Button("Message Button", 260, 224, "&Back to <%ApplicationName%>&", ReturnToGame(), 260,
+                        "Position Top Center")});
+}
+
 Text UpdateFullScreenPage()
 {
     PageLook look;
     look.escape = ReturnToGame();
     return Page("PerformingKelvaneUpdateFullScreen", look,
                 {Heading("Updating the Catalogue"),
-                 Static("Message", 512, 330,
-                        "A new version of the catalogue has been fetched.\\nIt is installed when you go back to "
-                        "<%ApplicationName%>, and the catalogue opens again afterwards.",
-                        640, "", "Position Top Center"),
-                 Button("Message Button", 512, 430, "&Back to <%ApplicationName%>&", ReturnToGame(), 260,
+                 Static("Message", 512, 300, kUpdateMessage, 640, "", "Position Top Center"),
+                 UpdateProgressBar(512, 420, 480),
+                 Button("Message Button", 512, 470, "&Back to <%ApplicationName%>&", ReturnToGame(), 260,
                         "Position Top Center")});
 }
 
@@ -313,10 +342,17 @@ Text DownloadPage()
         "Name Of Status Form Static Control=Download Status\n"
         // A fetched bundle that cannot be staged (refused, damaged) ends where a failed transfer
         // ends, so the page never stays on the last transfer status.
+        // The fetched bundle is checked and staged beside the page, its bytes on the same bar.
         "Transfer Succeeded Action=" +
-            Action("CIfFormAction",
-                   "If=" + Action("CFormActionProcessUpdateFile", "No Update Required Action=" + SwitchPage("UpToDate")) +
-                       "Else=" + SwitchPage("UpdateDownloadFailed")) +
+            Sequence({Action("CFormActionSetTextInFormStaticControl",
+                             "Name Of Form Static Control=Download Status\nText=Checking the update...\n"),
+                      Action("CIfFormAction",
+                             "If=" +
+                                 Action("CFormActionProcessUpdateFile",
+                                        "No Update Required Action=" + SwitchPage("UpToDate") +
+                                            "Update Failed Action=" + SwitchPage("UpdateDownloadFailed") +
+                                            "Name Of Progress Bar Form Control=Download Progress\n") +
+                                 "Else=" + SwitchPage("UpdateDownloadFailed"))}) +
             "Transfer Failed Action=" + SwitchPage("UpdateDownloadFailed") +
             "Progress Tick Action=" +
             Action("CFormActionTickProgressBarForm", "Name Of Progress Bar Form Control=Download Progress\n"));
@@ -344,10 +380,7 @@ Text LayoutFormText()
                     "The last update of the catalogue could not be installed. Nothing was changed; the catalogue "
                     "tries again the next time it opens.",
                     "&OK&", SwitchPage("Front Page")),
-        MessagePage("PerformingKelvaneUpdate", "Updating the Catalogue",
-                    "A new version of the catalogue has been fetched. It is installed when you go back to "
-                    "<%ApplicationName%>.",
-                    "&Back to <%ApplicationName%>&", ReturnToGame()),
+        UpdatePage(),
         UpdateFullScreenPage(),
         MessagePage("UpToDate", "No Update Needed", "This catalogue is up to date.", "&OK&", SwitchPage("Front Page")),
         MessagePage("UpdateDownloadFailed", "Update Not Fetched",

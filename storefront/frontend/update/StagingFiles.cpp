@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,10 +17,9 @@
 #include "platform/HeldFiles.h"
 #include "platform/Path.h"
 #include "platform/RegularFile.h"
-#include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/frontend/update/OwnFiles.h"
-#include "storefront/object/ObjectFileIo.h"
+#include "storefront/frontend/update/StagingJob.h"
 
 namespace staging {
 
@@ -47,6 +47,48 @@ bool FoldersAreOwn(const std::string& path) {
     return false;
 }
 
+// Blocks between which a staging worker counts its progress and looks for a stop request.
+constexpr size_t kBlockBytes = 1u << 20;
+
+// Relative paths name files of the library folder, the current folder while the staging has its
+// turn; the bytes are written outside the turn, where only a whole path holds.
+std::string Absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char folder[4096];
+    if (!::getcwd(folder, sizeof folder)) return path;
+    return std::string(folder) + "/" + path;
+}
+
+bool WriteBlocks(int fd, const uint8_t* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        if (StagingStopAsked()) return false;
+        const ssize_t n = ::write(fd, data + done, std::min(kBlockBytes, size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+        CountStagingBytes(static_cast<uint64_t>(n));
+    }
+    return true;
+}
+
+// The target is at every moment the old file or the whole new one: the bytes go to a new file
+// beside it, on the disk before it takes the target's name. A stopped write leaves the old file.
+bool ReplaceWithBlocks(const std::string& real, const uint8_t* data, size_t size) {
+    std::string temp;
+    const int fd = platform::createTempBeside(real, ".tmp", platform::TakenName::PassBy, temp);
+    if (fd < 0) return false;
+    OutsideStagingTurn outside;
+    bool ok = WriteBlocks(fd, data, size) && ::fsync(fd) == 0;
+    struct stat st {};
+    if (::stat(real.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+    else ::fchmod(fd, 0644);
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && !StagingStopAsked() && ::rename(temp.c_str(), real.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
 }  // namespace
 
 bool FileExists(const std::string& named) {
@@ -58,27 +100,35 @@ bool FileExists(const std::string& named) {
 bool ReadFile(const std::string& named, std::vector<uint8_t>& out) {
     const std::string path = OwnPlace(named);
     out.clear();
+    if (StagingStopAsked()) return false;
     // Only a regular file: a named pipe in its place would hold the frame until someone writes.
     const int fd = platform::openRegularFile(platform::resolvePath(path), O_RDONLY);
     if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return false;
-    }
-    std::FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
-        ::close(fd);
-        return false;
-    }
-    bool ok = st.st_size >= 0 && static_cast<uint64_t>(st.st_size) <= kMaxFileBytes;
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 0 && static_cast<uint64_t>(st.st_size) <= kMaxFileBytes;
     if (ok) {
+        // The bytes come through the descriptor, beside the frames when a worker stages.
+        OutsideStagingTurn outside;
         out.resize(static_cast<size_t>(st.st_size));
-        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+        size_t done = 0;
+        while (ok && done < out.size()) {
+            const size_t want = std::min(kBlockBytes, out.size() - done);
+            const ssize_t n = ::read(fd, out.data() + done, want);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0 && !StagingStopAsked();
+            if (ok) {
+                done += static_cast<size_t>(n);
+                CountStagingBytes(static_cast<uint64_t>(n));
+            }
+        }
         // A file that grew while it was read is not what was measured.
-        ok = ok && std::fgetc(f) == EOF;
+        uint8_t more = 0;
+        ssize_t extra = -1;
+        while (ok && (extra = ::read(fd, &more, 1)) < 0 && errno == EINTR) {
+        }
+        ok = ok && extra == 0;
     }
-    std::fclose(f);
+    ::close(fd);
     if (!ok) out.clear();
     return ok;
 }
@@ -94,8 +144,8 @@ bool WriteFile(const std::string& named, const uint8_t* data, size_t size) {
         return false;
     }
     errno = 0;
-    if (objectio::ReplaceFile(path.c_str(), kFileVerbatim, std::string(reinterpret_cast<const char*>(data), size)))
-        return true;
+    if (ReplaceWithBlocks(Absolute(platform::resolvePath(path)), data, size)) return true;
+    if (StagingStopAsked()) return false;
     // Said here once for every caller: otherwise a staging that cannot write ends in a page that
     // blames the connection, with nothing said anywhere.
     std::fprintf(stderr, "update: '%s' cannot be written: %s\n", path.c_str(),
