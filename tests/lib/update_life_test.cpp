@@ -144,6 +144,14 @@ protected:
         }
     }
 
+    // The pair of the version is in the shared folder, whole: its service pack's signature, written
+    // last, is there too.
+    bool handedOn(int version) {
+        const std::vector<uint8_t> pack = readAll(servicePack(version));
+        return readAll(sharedService() + "Kelvane.dat") == pack &&
+               readAll(sharedService() + "Kelvane.dat.sig") == signWithTestKey(pack);
+    }
+
     int serviceVersionOf(int game) {
         const std::vector<uint8_t> installed = readAll(libraryOf(game) + "Kelvane.dat");
         for (int version = 1; version <= 3; ++version)
@@ -169,7 +177,7 @@ TEST_F(UpdateLife, OneGameInstallsTheUpdateOnceAndLivesOn) {
     EXPECT_EQ(serviceVersionOf(1), 2);
     EXPECT_EQ(ombinding::bindCount(), 2) << "the start and the update";
     fs::remove_all(sharedService());
-    ASSERT_TRUE(visit(1, [&] { return readAll(sharedService() + "Kelvane.dat") == readAll(servicePack(2)); }));
+    ASSERT_TRUE(visit(1, [&] { return handedOn(2); }));
     // The own pair was handed on.
     EXPECT_EQ(readAll(sharedService() + "Kelvane.dat"), readAll(servicePack(2)));
 
@@ -209,7 +217,7 @@ TEST_F(UpdateLife, GamesSharingOneFolderEachInstallTheUpdateOnce) {
         for (int game = 1; game <= games; ++game) {
             start(game);
             ASSERT_TRUE(visit(game, [&] {
-                return serviceVersionOf(game) == 2 && readAll(sharedService() + "Kelvane.dat") == readAll(servicePack(2));
+                return serviceVersionOf(game) == 2 && handedOn(2);
             }));
             EXPECT_EQ(serviceVersionOf(game), 2) << "game " << game;
             EXPECT_EQ(ombinding::bindCount(), game == 1 ? 1 : 2) << "game " << game;
@@ -245,7 +253,7 @@ TEST_F(UpdateLife, AnOlderSharedPairIsNeverTakenOverANewerInstallation) {
     putSharedPair(2);
     start(1);
     for (int n = 0; n < 3; ++n) {
-        EXPECT_TRUE(visit(n, [&] { return readAll(sharedService() + "Kelvane.dat") == readAll(servicePack(3)); }))
+        EXPECT_TRUE(visit(n, [&] { return handedOn(3); }))
             << "visit " << n;
         EXPECT_EQ(filesIn(libraryOf(1) + "Update"), std::vector<std::string>{}) << "visit " << n;
     }

@@ -49,6 +49,7 @@ std::function<void()>& BlockHook() {
 }
 
 thread_local bool t_onWorker = false;
+thread_local bool t_hasTurn = false;
 
 void TakeTurn() {
     Job& job = TheJob();
@@ -57,11 +58,13 @@ void TakeTurn() {
     job.changed.notify_all();
     job.changed.wait(lock, [&] { return job.workerHasTurn; });
     job.workerAsks = false;
+    t_hasTurn = true;
 }
 
 void GiveTurnBack() {
     Job& job = TheJob();
     std::lock_guard<std::mutex> lock(job.mutex);
+    t_hasTurn = false;
     job.workerHasTurn = false;
     job.changed.notify_all();
 }
@@ -191,6 +194,8 @@ bool StagingIsVisible() { return TheJob().running && TheJob().visible; }
 bool StagingStopAsked() { return t_onWorker && TheJob().stop; }
 
 bool OnStagingWorker() { return t_onWorker; }
+
+bool StagingHasTurn() { return t_onWorker && t_hasTurn; }
 
 void CountStagingBytes(uint64_t bytes) {
     if (!t_onWorker) return;

@@ -47,6 +47,8 @@ bool StagingIsVisible();
 bool StagingStopAsked();
 // True on the staging worker (the steps that may hand back the turn check it).
 bool OnStagingWorker();
+// True on the worker while it has the main thread's turn (the main thread then waits for it).
+bool StagingHasTurn();
 // Counts bytes read or written by the staging; called between blocks, outside the turn.
 void CountStagingBytes(uint64_t bytes);
 

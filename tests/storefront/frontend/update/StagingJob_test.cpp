@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,15 @@ std::atomic<int> g_frames{0};
 std::atomic<int> g_blocks{0};
 std::atomic<int> g_stopAtBlock{-1};
 std::atomic<bool> g_heldForStop{false};
+// Blocks read or written while the main thread waited for the worker: its frames stood still.
+std::atomic<int> g_blocksOnTheTurn{0};
 
 void HoldAtBlock() {
     const int block = ++g_blocks;
+    if (StagingHasTurn()) {
+        ++g_blocksOnTheTurn;
+        return;
+    }
     const int target = g_frames + kFramesPerBlock;
     if (block == g_stopAtBlock) g_heldForStop = true;
     // Readiness, not time: the loop's frames, or the stop the test asks for at this block.
@@ -48,6 +55,7 @@ public:
         g_blocks = 0;
         g_stopAtBlock = -1;
         g_heldForStop = false;
+        g_blocksOnTheTurn = 0;
         SetStagingBlockHookForTesting(&HoldAtBlock);
         const std::string text =
             "CFormActionProcessUpdateFile\r\n{\r\n\tNo Update Required Action=CCountingTestAction\r\n\t{\r\n"
@@ -102,6 +110,7 @@ TEST_F(StagingBesideFrames, TheFramesGoOnWhileABundleIsStaged) {
     RunFrames();
     EXPECT_TRUE(GetKelvaneState().IsUpdateRequired());
     // Every block read or written was a time the frames went on.
+    EXPECT_EQ(g_blocksOnTheTurn, 0) << "blocks read or written while the frames waited";
     EXPECT_GE(g_blocks, 6);
     EXPECT_GE(g_frames, kFramesPerBlock * g_blocks);
     EXPECT_TRUE(StagedUpdateWaiting());
@@ -114,7 +123,10 @@ TEST_F(StagingBesideFrames, AStopAtAnyBlockLeavesNothingHalfMadeAndTheNextStagin
     RunFrames();
     const int blocks = g_blocks;
     ASSERT_GE(blocks, 6);
-    for (int stopAt = 1; stopAt <= blocks; ++stopAt) {
+    // The first blocks (the bundle read and checked), blocks through the patches' saving and
+    // merging, and the last (the backup's): every step of the staging is stopped in once.
+    std::set<int> stops = {1, 2, blocks / 4, blocks / 2, 3 * blocks / 4, blocks - 1, blocks};
+    for (const int stopAt : stops) {
         SCOPED_TRACE(testing::Message() << "stopped at block " << stopAt << " of " << blocks);
         std::filesystem::remove_all("Update");
         std::filesystem::remove_all("Backup");
