@@ -50,8 +50,8 @@ start_own_xvfb "${PELMO_RESP_FIRST_DISPLAY:-361}" "${PELMO_RESP_LAST_DISPLAY:-40
 export DISPLAY="$XVFB_DISPLAY"
 openbox >openbox.log 2>&1 &
 WM_PID=$!
-rm -rf shots www shared game template responsiveness.txt
-mkdir -p shots www/updates shared
+rm -rf shots www shared game template responsiveness.txt logs
+mkdir -p shots www/updates shared logs
 
 say() { echo "$*" | tee -a responsiveness.txt; }
 
@@ -112,6 +112,9 @@ say "library $(($(stat -c %s template/Ombrisk/Ombrisk.dll) >> 20)) MB, bundle $(
 fresh_game() { rm -rf game shared; mkdir -p shared; cp -r template game; }
 
 start_game() {
+  # Each run's marks are kept beside the results.
+  [ -s game.log ] && [ -n "${LOGNAME_OF_RUN:-}" ] && cp game.log "logs/$LOGNAME_OF_RUN.log"
+  LOGNAME_OF_RUN=$NAME
   : >game.log
   (cd game && PELMO_TRACE_MARKS=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     exec taskset -c "$CORES" ./Pelmo) >>game.log 2>&1 &
@@ -169,7 +172,10 @@ bound=$(grep "pelmo-mark [0-9.]* library-bound 2" game.log | tail -n 1 | awk '{p
 SPAN=$(echo "$bound - $CHECK_AT" | bc)
 read -r passes longest < <(gaps "$CHECK_AT" "$bound")
 wait_for is_catalogue "$NAME-after-the-update"
-say "whole update: $SPAN s from the check to the library started again; $passes passes, longest gap $longest s; $(stop_ping)"
+# The install's own wait: the gap between the passes around the library's second start.
+swap=$(grep "pelmo-mark [0-9.]* \($(pass_mark)\|library-bound\) " game.log |
+  awk '$3 == "library-bound" && $4 == 2 { seen = 1; next } !seen { last = $2 } seen { printf "%.3f", $2 - last; exit }')
+say "whole update: $SPAN s from the check to the library started again; $passes passes, longest gap $longest s before it; the install's gap (unload, switch, load, session) $swap s; $(stop_ping)"
 xdotool key alt+F4
 await_clean_exit "$GAME_PID" 60
 GAME_PID=""
@@ -184,7 +190,8 @@ for how in button escape close; do
     delay=$(python3 -c "import random; print(round(random.uniform(0, $SPAN), 2))")
     sleep "$delay"
     case $how in
-      button) xdotool mousemove --window "$WINDOW" 866 738; start=$(date +%s.%N); xdotool click 1 ;;
+      # "Back to ..." stands at the same place on the catalogue's pages and on the update's.
+      button) xdotool mousemove --window "$WINDOW" 866 738; sleep 0.2; start=$(date +%s.%N); xdotool click 1 ;;
       escape) xdotool windowactivate --sync "$WINDOW"; start=$(date +%s.%N); xdotool key Escape ;;
       close) xdotool windowactivate "$WINDOW"; start=$(date +%s.%N); xdotool key alt+F4 ;;
     esac
@@ -212,4 +219,5 @@ for how in button escape close; do
     say "$how at ${delay}s: $what; before it $passes passes, longest gap $longest s; $pinged; $NEXT"
   done
 done
+cp game.log "logs/$LOGNAME_OF_RUN.log"
 exit 0

@@ -300,33 +300,17 @@ Text UpdateProgressBar(int x, int y, int width)
                    "Position Top Center");
 }
 
-Text UpdatePage()
-{
-    PageLook look;
-    look.fullScreen = false;
-    look.modal = true;
-    look.x = 512;
-    look.y = 384;
-    look.width = 520;
-    look.height = 280;
-    look.caption = "Updating the Catalogue";
-    look.escape = ReturnToGame();
-    return Page("PerformingKelvaneUpdate", look,
-                {Static("Message", 24, 48, kUpdateMessage, 470), UpdateProgressBar(260, 178, 400),
-                 Button("Message Button", 260, 224, "&Back to <%ApplicationName%>&", ReturnToGame(), 260,
-                        "Position Top Center")});
-}
-
-Text UpdateFullScreenPage()
+// The update's page, full screen with the way back where every other page has it: the update takes
+// a while now, and a message over the page would leave the page's own "Back" in sight but out of
+// reach. The first attempt ever and later ones show the same page under their two names.
+Text UpdatePage(const char* name)
 {
     PageLook look;
     look.escape = ReturnToGame();
-    return Page("PerformingKelvaneUpdateFullScreen", look,
+    return Page(name, look,
                 {Heading("Updating the Catalogue"),
                  Static("Message", 512, 300, kUpdateMessage, 640, "", "Position Top Center"),
-                 UpdateProgressBar(512, 420, 480),
-                 Button("Message Button", 512, 470, "&Back to <%ApplicationName%>&", ReturnToGame(), 260,
-                        "Position Top Center")});
+                 UpdateProgressBar(512, 420, 480), ReturnButton()});
 }
 
 Text DownloadPage()
@@ -380,8 +364,8 @@ Text LayoutFormText()
                     "The last update of the catalogue could not be installed. Nothing was changed; the catalogue "
                     "tries again the next time it opens.",
                     "&OK&", SwitchPage("Front Page")),
-        UpdatePage(),
-        UpdateFullScreenPage(),
+        UpdatePage("PerformingKelvaneUpdate"),
+        UpdatePage("PerformingKelvaneUpdateFullScreen"),
         MessagePage("UpToDate", "No Update Needed", "This catalogue is up to date.", "&OK&", SwitchPage("Front Page")),
         MessagePage("UpdateDownloadFailed", "Update Not Fetched",
                     "The update could not be fetched. Please check the connection and try again later.", "&OK&",
