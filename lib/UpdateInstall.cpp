@@ -51,10 +51,14 @@ void setUpdatePublicKey(const uint8_t* key) {
 }
 
 bool verifyUpdateSignature(const std::vector<uint8_t>& data, const std::vector<uint8_t>& signature) {
+    return verifyUpdateSignature(data.data(), data.size(), signature);
+}
+
+bool verifyUpdateSignature(const uint8_t* data, size_t size, const std::vector<uint8_t>& signature) {
     if (signature.size() != kUpdateSignatureBytes) return false;
     uint8_t fromFile[kUpdateKeyBytes];
     if (!g_keySet && !readKeyFile(state().keyFolder, fromFile)) return false;
-    return platform::verifyEd25519(g_keySet ? g_key : fromFile, data.data(), data.size(), signature.data());
+    return platform::verifyEd25519(g_keySet ? g_key : fromFile, data, size, signature.data());
 }
 
 namespace {

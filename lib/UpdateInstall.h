@@ -16,6 +16,7 @@ constexpr size_t kUpdateSignatureBytes = 64;
 // Null goes back to the file.
 void setUpdatePublicKey(const uint8_t* key);
 bool verifyUpdateSignature(const std::vector<uint8_t>& data, const std::vector<uint8_t>& signature);
+bool verifyUpdateSignature(const uint8_t* data, size_t size, const std::vector<uint8_t>& signature);
 
 // The installation's preparation (StagedInstall::makeReady) on a worker, started when the library
 // reports a staged update; the library keeps drawing meanwhile.

@@ -8,6 +8,7 @@
 #include "lib/LibraryChoice.h"
 #include "lib/UpdateInstall.h"
 #include "platform/MessageBox.h"
+#include "platform/files/UserFolders.h"
 #include "platform/libs/Module.h"
 #include "platform/process/TraceMarks.h"
 
@@ -103,7 +104,7 @@ int16_t OM_Initialize(int32_t ApplicationID, const char* pApplicationName, int32
     // The folder of the executable, with its trailing separator, then the library's own folder (in
     // an install, the installed library's folder and the player's, which takes its updates).
     chooseLibraryFolders(s,
-                         g_executableFolderOverride.empty() ? platform::executableFolder() : g_executableFolderOverride);
+                         g_executableFolderOverride.empty() ? platform::programFolder() : g_executableFolderOverride);
     s.applicationId = ApplicationID;
     if (pApplicationName) {
         // A name too long for the stored copy is cut rather than overrunning it.

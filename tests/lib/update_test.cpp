@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <condition_variable>
+#include <csignal>
 #include <mutex>
 #include <filesystem>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "tests/lib/BindingFixture.h"
 #include "tests/lib/SessionFixture.h"
 #include "tests/FifoOpenWatch.h"
+#include "tests/PlantedCases.h"
 
 namespace {
 
@@ -738,3 +741,88 @@ TEST_F(UpdateTest, TheKeyComesFromTheLibraryFoldersKeyFile) {
 }
 
 }  // namespace
+
+// Whatever stands at an installed file's name or at its new copy's name (a link, a second name of
+// a file outside, a pipe, a socket, a folder, a file the player cannot read) neither refuses every
+// update for good nor is written through: the update replaces it, and the file outside keeps
+// every byte.
+TEST_F(UpdateTest, WhatStandsAtAnInstalledOrNewNameIsReplacedNeverWrittenThrough) {
+    const std::string precious = "precious";
+    for (const char* name : {"Application.dat", "Application.dat.new", "Ombrisk.dll.sig.new"}) {
+        for (const planted::Plant p : planted::kAll) {
+            SCOPED_TRACE(testing::Message() << name << ": " << planted::nameOf(p));
+            ombinding::resetForTesting();
+            control_ = FakeControl{};
+            prepare();
+            fs::remove_all(root_ + "outside");
+            makeFolder(root_ + "outside");
+            planted::writeAll(root_ + "outside/precious.txt", precious);
+            fs::remove(lib_ + name);
+            int socketFd = -1;
+            ASSERT_TRUE(planted::plant(p, lib_ + name, root_ + "outside/precious.txt", &socketFd));
+            runUpdate();
+            if (socketFd >= 0) ::close(socketFd);
+            EXPECT_TRUE(newSet());
+            EXPECT_EQ(control_.draws[1].updateFailed, 0);
+            EXPECT_EQ(planted::readAll(root_ + "outside/precious.txt"), precious);
+            expectNoLeftovers();
+            OM_ShutDown();
+        }
+    }
+}
+
+// An update is installed whole or not at all: a staged file of the update that a transfer still
+// holds keeps every other one back, and a line names it.
+TEST_F(UpdateTest, AHeldStagedFileKeepsTheWholeUpdateBackAndIsNamed) {
+    prepare();
+    const int holder = ::open((lib_ + "Update/Application.dat").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    testing::internal::CaptureStderr();
+    runUpdate();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::close(holder);
+    EXPECT_TRUE(oldSet());
+    EXPECT_NE(said.find("'Application.dat' is held"), std::string::npos) << said;
+    EXPECT_EQ(control_.draws[1].updateFailed, 1);
+    OM_ShutDown();
+}
+
+// A new copy that cannot be made stops the install there: nothing installed is touched, no copy is
+// set aside to be restored.
+TEST_F(UpdateTest, ANewCopyThatCannotBeMadeStopsTheInstall) {
+    struct RefusingNewCopies : ombinding::FileOps {
+        bool writeFile(const std::string& path, const std::vector<uint8_t>& data) override {
+            if (path.ends_with("Application.dat.new")) return false;
+            return FileOps::writeFile(path, data);
+        }
+    } ops;
+    prepare();
+    ombinding::setFileOps(&ops);
+    runUpdate();
+    ombinding::setFileOps(nullptr);
+    EXPECT_TRUE(oldSet());
+    EXPECT_FALSE(fs::exists(lib_ + "Rollback"));
+    EXPECT_EQ(control_.draws[1].updateFailed, 1);
+    expectNoLeftovers();
+    OM_ShutDown();
+
+    // The disk fills while the new library is written (here: no file may grow past 16 KiB): the
+    // real write fails, and the install stops there just the same.
+    ombinding::resetForTesting();
+    control_ = FakeControl{};
+    prepare();
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const rlimit small{16 * 1024, previous.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    runUpdate();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+    EXPECT_TRUE(oldSet());
+    EXPECT_FALSE(fs::exists(lib_ + "Rollback"));
+    EXPECT_EQ(control_.draws[1].updateFailed, 1);
+    expectNoLeftovers();
+    OM_ShutDown();
+}

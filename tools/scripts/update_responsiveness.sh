@@ -115,6 +115,10 @@ start_game() {
   # Each run's marks are kept beside the results.
   [ -s game.log ] && [ -n "${LOGNAME_OF_RUN:-}" ] && cp game.log "logs/$LOGNAME_OF_RUN.log"
   LOGNAME_OF_RUN=$NAME
+  # The display size is not among the settings the game writes back; each start is asked for it.
+  grep -v '^display\(Width\|Height\)=' game/user.cfg >game/user.cfg.next 2>/dev/null
+  printf 'displayWidth=%s\ndisplayHeight=%s\n' "$WIDTH" "$HEIGHT" >>game/user.cfg.next
+  mv game/user.cfg.next game/user.cfg
   : >game.log
   (cd game && PELMO_TRACE_MARKS=1 SDL_AUDIODRIVER=dummy ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     exec taskset -c "$CORES" ./Pelmo) >>game.log 2>&1 &
@@ -193,7 +197,8 @@ for how in button escape close; do
       # "Back to ..." stands at the same place on the catalogue's pages and on the update's.
       button) xdotool mousemove --window "$WINDOW" 866 738; sleep 0.2; start=$(date +%s.%N); xdotool click 1 ;;
       escape) xdotool windowactivate --sync "$WINDOW"; start=$(date +%s.%N); xdotool key Escape ;;
-      close) xdotool windowactivate "$WINDOW"; start=$(date +%s.%N); xdotool key alt+F4 ;;
+      # Taken away first, so the file found afterwards is the one the close wrote.
+      close) rm -f game/user.cfg; xdotool windowactivate "$WINDOW"; start=$(date +%s.%N); xdotool key alt+F4 ;;
     esac
     if [ "$how" = close ]; then
       await_clean_exit "$GAME_PID" 120

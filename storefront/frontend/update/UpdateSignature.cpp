@@ -1,6 +1,8 @@
 // The update key setting and the signature checks; nothing from outside is trusted without them.
 #include "storefront/frontend/update/UpdateSignature.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "platform/Signature.h"
@@ -51,10 +53,16 @@ bool VerifyBytes(const uint8_t* data, size_t size, const std::vector<uint8_t>& s
 }
 
 bool VerifyFile(const std::string& path) {
-    std::vector<uint8_t> data;
+    // The signature first (64 bytes), then the file judged by its size, and only then the check
+    // over the mapped file, which reads it as it goes: never a whole copy in memory first.
     std::vector<uint8_t> signature;
-    return staging::ReadFile(path, data) && staging::ReadFile(path + kSignatureSuffix, signature) &&
-           VerifyBytes(data.data(), data.size(), signature);
+    platform::MappedFile data;
+    if (!staging::ReadFile(path + kSignatureSuffix, signature) || signature.size() != kSignatureBytes ||
+        !staging::MapFile(path, data))
+        return false;
+    const bool pack = path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".dat") == 0;
+    if (pack && data.size() > staging::kMaxPackBytes) return false;
+    return VerifyBytes(data.data(), data.size(), signature);
 }
 
 bool CopySignedFile(const std::string& from, const std::string& to) {
