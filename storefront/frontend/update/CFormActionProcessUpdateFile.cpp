@@ -39,7 +39,10 @@ const RebuiltEntry* FindEntry(const std::vector<RebuiltEntry>& entries, const st
     return nullptr;
 }
 
-void Refuse(const char* why) { std::fprintf(stderr, "update: %s; nothing is staged\n", why); }
+// A staging the player stopped has nothing to say: its steps failed because they were stopped.
+void Refuse(const char* why) {
+    if (!StagingStopAsked()) std::fprintf(stderr, "update: %s; nothing is staged\n", why);
+}
 
 // Stale results of an earlier attempt must not pass for this bundle's.
 void ForgetEarlierResults() {
@@ -60,7 +63,8 @@ bool SignStagedFiles(const std::vector<RebuiltEntry>& bundle) {
         if (!signature || !staging::ReadFile(staged, bytes) ||
             !updatesig::VerifyBytes(bytes.data(), bytes.size(), signature->data) ||
             !staging::WriteFile(staged + updatesig::kSignatureSuffix, signature->data)) {
-            std::fprintf(stderr, "update: the rebuilt '%s' is not the one the update was signed for\n", name);
+            if (!StagingStopAsked())
+                std::fprintf(stderr, "update: the rebuilt '%s' is not the one the update was signed for\n", name);
             return false;
         }
     }

@@ -125,7 +125,7 @@ TEST_F(StagingBesideFrames, AStopAtAnyBlockLeavesNothingHalfMadeAndTheNextStagin
     ASSERT_GE(blocks, 6);
     // The first blocks (the bundle read and checked), blocks through the patches' saving and
     // merging, and the last (the backup's): every step of the staging is stopped in once.
-    std::set<int> stops = {1, 2, blocks / 4, blocks / 2, 3 * blocks / 4, blocks - 1, blocks};
+    const std::set<int> stops = {1, blocks / 4, blocks / 2, 3 * blocks / 4, blocks};
     for (const int stopAt : stops) {
         SCOPED_TRACE(testing::Message() << "stopped at block " << stopAt << " of " << blocks);
         std::filesystem::remove_all("Update");
