@@ -319,7 +319,9 @@ Text DownloadPage()
     look.enter = Sequence({Action("CFormActionResetProgressBarForm", "Name Of Progress Bar Form Control=Download Progress\n"),
                            Action("CFormActionInitiateWebDownloadURL",
                                   "Name Of Form Web Download URL Control=Update Download\n")});
-    look.escape = SwitchPage("Front Page");
+    // Escape is the way out of a fetch and its staging, as on the update's pages: back to the game
+    // (the staging stops with the visit). "Front Page" stays a button.
+    look.escape = ReturnToGame();
     const Text download = Control(
         "CFormWebDownloadURLControl", "Update Download", 0, 0,
         "Source URL=<%URLRoot%>/updates/Update.red\nDestination File Path=Update/Update.red\n"
