@@ -120,6 +120,8 @@ void menuSessionLoop(MenuHost& host) {
         if (rects > 0 || whole) platform::traceMark("drawn", rects);
         host.present();
         if (rects > 0 || whole) platform::traceMark("presented", rects);
+        // Every pass, changed or not: the gaps between them are how long the window went unanswered.
+        platform::traceMark("session-pass");
         Sleep(1);
         if (stopWaiting || platform::stopSignalCount() != signalsBefore) {
             stopSignalled = true;

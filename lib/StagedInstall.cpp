@@ -185,12 +185,14 @@ void StagedInstall::removeNewFiles() {
         if (fileOps().exists(f.target + kNewSuffix)) DeleteFileForced(f.target + kNewSuffix);
 }
 
-bool StagedInstall::install() {
+bool StagedInstall::makeReady(const std::atomic<bool>* stop) {
+    if (ready_) return true;
     if (!prepare()) return false;
-    if (files_.empty()) return true;
+    if (files_.empty()) return ready_ = true;
+    const auto stopped = [stop] { return stop != nullptr && stop->load(); };
     // Every new file is complete on the disk before any installed file is touched.
     for (const StagedFile& f : files_) {
-        if (!fileOps().writeFile(f.target + kNewSuffix, f.data)) {
+        if (stopped() || !fileOps().writeFile(f.target + kNewSuffix, f.data)) {
             removeNewFiles();
             return false;
         }
@@ -204,18 +206,31 @@ bool StagedInstall::install() {
         return false;
     }
     for (const StagedFile& f : files_) {
-        if (f.hadTarget && !CopyFileReplacing(f.target, rollback_ + f.name)) {
+        if (stopped() || (f.hadTarget && !CopyFileReplacing(f.target, rollback_ + f.name))) {
             removeNewFiles();
             dropRollback();
             return false;
         }
     }
+    return ready_ = true;
+}
+
+void StagedInstall::discard() {
+    removeNewFiles();
+    dropRollback();
+    ready_ = false;
+}
+
+bool StagedInstall::install() {
+    if (!makeReady()) return false;
+    if (files_.empty()) return true;
     for (StagedFile& f : files_) {
         if (!fileOps().rename(f.target + kNewSuffix, f.target)) {
             std::fprintf(stderr, "binding: update not installed: '%s' cannot be replaced\n", f.target.c_str());
             rollBack();
             removeNewFiles();
             dropRollback();
+            ready_ = false;
             return false;
         }
         f.committed = true;

@@ -1,16 +1,18 @@
 // Staging file operations through the file model: each path is a folder handle and a name beneath it.
 #include "storefront/frontend/update/StagingFiles.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/Path.h"
 #include "storefront/frontend/update/OwnFiles.h"
+#include "storefront/frontend/update/StagingJob.h"
 
 namespace staging {
 
@@ -27,6 +29,39 @@ platform::Folder PlaceOf(const std::string& named, std::string& name, bool forWr
     return forWrite && !real.empty() ? platform::Folder::openMade(real, 0777) : platform::Folder::open(real);
 }
 
+// Blocks between which a staging worker counts its progress and looks for a stop request.
+constexpr size_t kBlockBytes = 1u << 20;
+
+bool WriteBlocks(int fd, const uint8_t* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        if (StagingStopAsked()) return false;
+        const ssize_t n = ::write(fd, data + done, std::min(kBlockBytes, size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+        CountStagingBytes(static_cast<uint64_t>(n));
+    }
+    return true;
+}
+
+bool ReadBlocks(int fd, std::vector<uint8_t>& out) {
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + done, std::min(kBlockBytes, out.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || StagingStopAsked()) return false;
+        done += static_cast<size_t>(n);
+        CountStagingBytes(static_cast<uint64_t>(n));
+    }
+    // A file that grew while it was read is not what was measured.
+    uint8_t more = 0;
+    ssize_t extra = -1;
+    while ((extra = ::read(fd, &more, 1)) < 0 && errno == EINTR) {
+    }
+    return extra == 0;
+}
+
 }  // namespace
 
 bool FileExists(const std::string& named) {
@@ -38,9 +73,23 @@ bool FileExists(const std::string& named) {
 bool ReadFile(const std::string& named, std::vector<uint8_t>& out) {
     std::string name;
     const platform::Folder folder = PlaceOf(named, name);
+    out.clear();
+    if (!folder.valid() || StagingStopAsked()) return false;
     // Only a regular file, judged by its size before a byte is read: a named pipe in its place
     // would hold the frame until someone writes.
-    return folder.valid() && folder.readFile(name, out, kMaxFileBytes);
+    uint64_t size = 0;
+    const int fd = folder.openRead(name, &size);
+    if (fd < 0) return false;
+    bool ok = size <= kMaxFileBytes;
+    if (ok) {
+        // The bytes come through the descriptor, beside the frames when a worker stages.
+        OutsideStagingTurn outside;
+        out.resize(static_cast<size_t>(size));
+        ok = ReadBlocks(fd, out);
+    }
+    ::close(fd);
+    if (!ok) out.clear();
+    return ok;
 }
 
 bool LooksLikePack(const std::string& named) {
@@ -58,13 +107,33 @@ bool MapFile(const std::string& named, platform::MappedFile& file) {
 }
 
 bool WriteFile(const std::string& named, const uint8_t* data, size_t size) {
-    std::string name;
-    const platform::Folder folder = PlaceOf(named, name, true);
+    platform::Folder folder;
+    std::string leaf;
     errno = 0;
-    if (folder.valid() && folder.replaceFile(name, data, size)) return true;
+    const bool placed = MakeFolderFor(named, folder, leaf);
+    // As Folder::replaceFile puts a file in place, with the bytes written in blocks that a staging
+    // worker writes beside the frames (the folder's handle needs no current folder) and counts.
+    std::string temp;
+    const int fd = placed ? folder.createNew(leaf, ".tmp", true, temp) : -1;
+    bool ok = fd >= 0;
+    if (ok) {
+        OutsideStagingTurn outside;
+        ok = WriteBlocks(fd, data, size) && ::fsync(fd) == 0;
+        int error = errno;
+        ok = ::close(fd) == 0 && ok;
+        // A stopped write leaves the name as it was.
+        ok = ok && !StagingStopAsked() && folder.rename(temp, leaf);
+        if (!ok) {
+            error = errno ? errno : error;
+            folder.clear(temp);
+            errno = error;
+        }
+    }
+    if (ok) return true;
+    if (StagingStopAsked()) return false;
     // Said here once for every caller: otherwise a staging that cannot write ends in a page that
     // blames the connection, with nothing said anywhere.
-    std::fprintf(stderr, "update: '%s' cannot be written: %s\n", (folder.path() + name).c_str(),
+    std::fprintf(stderr, "update: '%s' cannot be written: %s\n", placed ? folder.pathOf(leaf).c_str() : named.c_str(),
                  errno ? std::strerror(errno) : "unknown reason");
     return false;
 }

@@ -8,6 +8,7 @@
 #include "platform/Signature.h"
 #include "storefront/core/pack/ZipFormat.h"
 #include "storefront/frontend/update/StagingFiles.h"
+#include "storefront/frontend/update/StagingJob.h"
 
 namespace updatesig {
 
@@ -46,6 +47,8 @@ bool VerifyBytes(const uint8_t* data, size_t size, const std::vector<uint8_t>& s
     if (signature.size() != kSignatureBytes) return false;
     uint8_t key[platform::kEd25519KeyBytes];
     if (!LoadKey(key)) return false;
+    // A library's worth of bytes takes a while to check; it is done beside the frames.
+    OutsideStagingTurn outside;
     return platform::verifyEd25519(key, data, size, signature.data());
 }
 

@@ -48,6 +48,8 @@ public:
     // Frames until the transfer has been reported; at most a few thousand.
     void TickUntilReported(CFormWebDownloadURLControl* control) {
         for (int i = 0; i < 20000 && control->GetWidget() && control->GetWidget()->IsTransferring(); ++i) Tick();
+        // A fetched bundle is staged beside the frames; its outcome comes when that is over.
+        FinishStaging();
     }
     int Count(const char* label) { return CCountingTestAction::Counts()[label]; }
     std::string StatusText() {
@@ -722,6 +724,7 @@ TEST_F(WebDownload, TheDataSetsUpdateDownloadEndsOnTheFailurePageForEveryFailure
         } else {
             CFormAction::ExecuteIfSet(download->GetFailedAction());
         }
+        FinishStaging();
         Tick();
         EXPECT_EQ(GetKelvaneState().IsUpdateRequired(), c.staged) << c.name;
         const CFormFrameControl* modal = window->GetModalPage();
