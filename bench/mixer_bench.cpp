@@ -94,15 +94,17 @@ void MixOnePeriod(benchmark::State& state) {
     std::vector<int16_t> block(period * 2);
     // Into the song, past its silent start.
     for (int i = 0; i < 200; ++i) mixer.mix(block.data(), static_cast<int>(period));
+    double busy = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         mixer.mix(block.data(), static_cast<int>(period));
         benchmark::DoNotOptimize(block.data());
+        busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double periodSeconds = static_cast<double>(period) / kRate;
     state.counters["period_ms"] = 1000.0 * periodSeconds;
     // Work over the period's length: the share of one core the mixing thread needs.
-    state.counters["share_of_period"] =
-        benchmark::Counter(1.0 / periodSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["share_of_period"] = busy / static_cast<double>(state.iterations()) / periodSeconds;
     if (synth) synth->stop();
     mixer.setStream(nullptr);
 }
