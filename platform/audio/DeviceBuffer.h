@@ -7,24 +7,22 @@
 
 namespace platform {
 
-// The size of one device request: about 11.6 ms whatever the rate, as a power of two (512 frames
-// at 44.1 kHz). Small, because the mix ahead must hold a whole request and so adds its length
-// to every effect's delay; the slack against a busy computer lies in the sound server's
-// buffer instead (serverBufferMilliseconds), which a sound client fills in such pieces.
+// About 46 ms whatever the rate, as a power of two (2048 frames at 44.1 kHz). SDL's PulseAudio
+// backend asks the server to hold exactly one device buffer, so this is all the slack the server
+// has when another program delays the game on a busy core: at 23 ms the stream ran dry two to five
+// times as often as a plain sound client holding 46 ms. Smaller requests over a deeper server
+// buffer (libpulse's PULSE_LATENCY_MSEC) made the server catch up in bursts of requests that
+// emptied a short mix ahead and left silence in the stream. A command pays for this in delay
+// (about 116 ms at most), which a player forgives sooner than sound that drops out.
 uint16_t deviceBufferFrames(uint32_t outputRate);
 
-// The mixing thread's step: a quarter of a device request (128 frames, 2.9 ms, at 44.1 kHz).
+// The mixing thread's step: a quarter of the device's buffer (512 frames, 11.6 ms, at 44.1 kHz).
 size_t mixPeriodFrames(uint32_t outputRate);
 
-// How far ahead of the device the mix is kept: one device request, which each request takes
-// whole, and two periods more for the thread's late wake-ups (768 frames, 17 ms, at 44.1 kHz).
+// How far ahead of the device the mix is kept: one device buffer, which each device request
+// takes whole, and two periods more for the thread's late wake-ups (3072 frames, 70 ms, at
+// 44.1 kHz). A command reaches the ear after at most this much plus the device's buffer and
+// the thread's wait for the device's next request: under 120 ms at 44.1 kHz.
 size_t mixAheadFrames(uint32_t outputRate);
-
-// What the sound server is asked to hold for the game's stream, in milliseconds. A server
-// whose buffer is only one device request long runs dry whenever another program on the same
-// core delays the client by more than that; 40 ms gives the slack a plain sound client has.
-// A command reaches the ear after at most the wait for the device's next request, the ring
-// after that request, then this: under 60 ms at 44.1 kHz.
-uint32_t serverBufferMilliseconds();
 
 }  // namespace platform

@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "platform/audio/AudioBackends.h"
 #include "platform/audio/DeviceBuffer.h"
@@ -40,13 +38,6 @@ public:
         close();
         // The sound server lists the stream by the program's name, under either window backend.
         applySdlAppNameHints();
-        // SDL's PulseAudio backend asks the server to hold only one device request, so a short
-        // request would leave the server no slack when another program delays us on a busy
-        // core. libpulse takes a stream's target length from PULSE_LATENCY_MSEC over what the
-        // program asks, so the server keeps a deeper buffer while the mix ahead of it stays
-        // short. Other sound systems ignore it; a player's own setting wins.
-        const std::string serverMs = std::to_string(serverBufferMilliseconds());
-        ::setenv("PULSE_LATENCY_MSEC", serverMs.c_str(), 0);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::fprintf(stderr, "audio: SDL audio did not start: %s\n", SDL_GetError());
             return false;

@@ -1,22 +1,20 @@
-// The audio device's requests, the mix kept ahead of them and the sound server's buffer: the mix
-// ahead covers one whole device request and some slack, the server holds more than a request for
-// a busy computer, and a command still reaches the ear within about 60 ms, at every rate.
+// The audio device's buffer and the mix kept ahead of it: the mix ahead covers one whole device
+// request and some slack, and a command still reaches the ear within about 120 ms, at every rate.
 #include <gtest/gtest.h>
 
 #include "platform/audio/DeviceBuffer.h"
 
-TEST(DeviceBuffer, SmallRequestsADeeperServerBufferAndACommandHeardWithinSixty) {
+TEST(DeviceBuffer, AboutFortySixMillisecondsWithTheMixAheadOfItUnderAHundredAndTwenty) {
     struct Case {
         const char* name;
         uint32_t rate;
         uint16_t frames;
     };
     const Case cases[] = {
-        {"11.025 kHz", 11025, 128}, {"22.05 kHz", 22050, 256}, {"44.1 kHz", 44100, 512},
-        {"48 kHz", 48000, 512},     {"96 kHz", 96000, 1024},   {"no rate (the mixer's 44.1 kHz)", 0, 512},
-        {"an absurd rate", 4000000, 4096},
+        {"22.05 kHz", 22050, 1024}, {"44.1 kHz", 44100, 2048}, {"48 kHz", 48000, 2048},
+        {"96 kHz", 96000, 4096},    {"no rate (the mixer's 44.1 kHz)", 0, 2048},
+        {"an absurd rate", 4000000, 8192},
     };
-    const uint32_t serverMs = platform::serverBufferMilliseconds();
     for (const Case& c : cases) {
         const uint16_t frames = platform::deviceBufferFrames(c.rate);
         EXPECT_EQ(frames, c.frames) << c.name;
@@ -29,13 +27,11 @@ TEST(DeviceBuffer, SmallRequestsADeeperServerBufferAndACommandHeardWithinSixty) 
         EXPECT_EQ(ahead % period, 0u) << c.name << ": whole periods";
         if (c.rate < 8000 || c.rate > 200000) continue;
         const double ms = 1000.0 * frames / c.rate;
-        EXPECT_GE(ms, 10.0) << c.name;
-        EXPECT_LE(ms, 15.0) << c.name;
-        // The server's slack against a busy core is worth having only if it is well over a request.
-        EXPECT_GE(static_cast<double>(serverMs), 3.0 * ms) << c.name;
+        EXPECT_GE(ms, 40.0) << c.name;
+        EXPECT_LE(ms, 60.0) << c.name;
         // The longest way from a command to the ear: the wait for the device's next request, the
-        // ring after that request, then the sound server's buffer.
-        const double latency = 1000.0 * static_cast<double>(frames + (ahead - frames)) / c.rate + serverMs;
-        EXPECT_LE(latency, 60.0) << c.name;
+        // ring after that request, then the device's own buffer.
+        const double latency = 1000.0 * static_cast<double>(frames + (ahead - frames) + frames) / c.rate;
+        EXPECT_LE(latency, 120.0) << c.name;
     }
 }

@@ -195,30 +195,4 @@ TEST(SdlAudio, TheGamesSongAndEffectsComeThroughWithoutGaps) {
     EXPECT_LE(static_cast<uint64_t>(gaps), counts.late) << "silence the device did not ask for";
 }
 
-// SDL asks the sound server to hold only one device request, too little for a busy computer, so
-// the backend asks libpulse for a deeper buffer through its environment, unless the player has
-// chosen one. Read back after the device opened (on the disk driver, which ignores it).
-TEST(SdlAudio, AsksTheSoundServerForADeeperBufferUnlessThePlayerChoseOne) {
-    struct Case {
-        const char* name;
-        const char* preset;
-        const char* expected;
-    };
-    const Case cases[] = {{"nothing set", nullptr, "40"}, {"the player's own", "120", "120"}};
-    for (const Case& c : cases) {
-        DiskCapture capture;
-        ASSERT_FALSE(capture.folder.empty());
-        if (c.preset) ::setenv("PULSE_LATENCY_MSEC", c.preset, 1);
-        else ::unsetenv("PULSE_LATENCY_MSEC");
-        platform::Mixer mixer(44100);
-        auto output = platform::createSdlAudio();
-        ASSERT_TRUE(output->open(mixer)) << c.name;
-        const char* got = std::getenv("PULSE_LATENCY_MSEC");
-        output->close();
-        ASSERT_NE(got, nullptr) << c.name;
-        EXPECT_STREQ(got, c.expected) << c.name;
-        ::unsetenv("PULSE_LATENCY_MSEC");
-    }
-}
-
 }  // namespace
