@@ -51,33 +51,7 @@ mkdir -p shots www/updates shared
 
 say() { echo "$*" | tee -a life.txt; }
 
-# The game's window is 1024 x 768: its title stays at the top-left corner, its menu is centred.
-WIDTH=1024
-HEIGHT=768
-DX=$(((WIDTH - 640) / 2))
-DY=$(((HEIGHT - 480) / 2))
-colours() { convert shot.png -format '%k' info: 2>/dev/null || echo 0; }
-is_menu() { orange $((DX + 228)) $((DY + 295)) && orange $((DX + 228)) $((DY + 157)); }
-is_title() { orange 232 377 && ! is_menu; }
-is_catalogue() { ! orange 232 377 && ! orange $((DX + 228)) $((DY + 295)) && [ "$(colours)" -gt 16 ]; }
-
-click() {
-  xdotool mousemove --window "$WINDOW" "$1" "$2"
-  sleep 0.2
-  xdotool click 1
-}
-
-marks() { grep -c "pelmo-mark [0-9.]* $1 " game.log 2>/dev/null || true; }
-# The mark's count reaches at least N within the step's time.
-wait_mark() {
-  local deadline=$((SECONDS + STEP_TIMEOUT))
-  while [ $SECONDS -lt $deadline ]; do
-    [ "$(marks "$1")" -ge "$2" ] && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $1"
-    sleep 0.2
-  done
-  fail "no $2 x $1 within ${STEP_TIMEOUT}s"
-}
+window_layout 1024 768
 written() { awk '/^wchar:/ {print $2}' "/proc/$GAME_PID/io" 2>/dev/null || echo 0; }
 staged() { find "$1/Ombrisk/Update" -maxdepth 1 -type f 2>/dev/null | wc -l; }
 

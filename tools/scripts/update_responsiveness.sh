@@ -55,29 +55,7 @@ mkdir -p shots www/updates shared logs
 
 say() { echo "$*" | tee -a responsiveness.txt; }
 
-WIDTH=1024
-HEIGHT=768
-DX=$(((WIDTH - 640) / 2))
-DY=$(((HEIGHT - 480) / 2))
-colours() { convert shot.png -format '%k' info: 2>/dev/null || echo 0; }
-is_menu() { orange $((DX + 228)) $((DY + 295)) && orange $((DX + 228)) $((DY + 157)); }
-is_title() { orange 232 377 && ! is_menu; }
-is_catalogue() { ! orange 232 377 && ! orange $((DX + 228)) $((DY + 295)) && [ "$(colours)" -gt 16 ]; }
-click() {
-  xdotool mousemove --window "$WINDOW" "$1" "$2"
-  sleep 0.2
-  xdotool click 1
-}
-marks() { grep -c "pelmo-mark [0-9.]* $1 " game.log 2>/dev/null || true; }
-wait_mark() {
-  local deadline=$((SECONDS + STEP_TIMEOUT))
-  while [ $SECONDS -lt $deadline ]; do
-    [ "$(marks "$1")" -ge "$2" ] && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $1"
-    sleep 0.1
-  done
-  fail "no $2 x $1 within ${STEP_TIMEOUT}s"
-}
+window_layout 1024 768
 # The frame loop's passes, or the presented frames where the build marks no passes.
 pass_mark() { if grep -q "pelmo-mark [0-9.]* session-pass " game.log; then echo session-pass; else echo presented; fi; }
 # gaps FROM TO: the number of passes and the longest gap between two (counting from the last pass
