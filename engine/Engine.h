@@ -581,9 +581,12 @@ public:
     // (null: PELMO_BACKEND, else "sdl"). False when no backend could start.
     static bool startPlatform(const char* backend = nullptr);
     // Before startPlatform: the name the sound server and the session list the program by, the
-    // window class its desktop entry matches, and its window icon (iconSide x iconSide pixels,
-    // 0xAARRGGBB with straight alpha, rows top down, kept by the caller for the whole run).
-    static void setProgramIdentity(const char* name, const char* windowClass, const uint32_t* icon, int iconSide);
+    // window class its desktop entry matches, the name of its player folders (settings, progress,
+    // caches; the storefront library keeps its own below them), and its window icon (iconSide x
+    // iconSide pixels, 0xAARRGGBB with straight alpha, rows top down, kept by the caller for the
+    // whole run).
+    static void setProgramIdentity(const char* name, const char* windowClass, const char* folderName,
+                                   const uint32_t* icon, int iconSide);
     static void stopPlatform();
     // True once a stop signal (SIGTERM, SIGINT, SIGHUP) has come: the run is ending, and start-up
     // may leave the rest of its loading undone.

@@ -27,13 +27,15 @@ bool Engine::startPlatform(const char* backend) {
     return platform::startBackend(backend);
 }
 
-void Engine::setProgramIdentity(const char* name, const char* windowClass, const uint32_t* icon, int iconSide) {
+void Engine::setProgramIdentity(const char* name, const char* windowClass, const char* folderName,
+                                const uint32_t* icon, int iconSide) {
     platform::AppIdentity identity;
     identity.name = name ? name : "";
     identity.windowClass = windowClass ? windowClass : "";
     identity.icon = icon;
     identity.iconSide = icon ? iconSide : 0;
     platform::setAppIdentity(identity);
+    if (folderName) platform::setFolderName(folderName);
 }
 
 void Engine::stopPlatform() {

@@ -24,6 +24,9 @@ constexpr const char* kApplicationName = "Pelmo Glorpers";
 constexpr int32_t kDefaultChannelId = 1;
 constexpr float kApplicationPrice = 9.99f;
 constexpr uint16_t kDebugBuild = 0;
+// The player's folders (~/.config/pelmo, ~/.local/share/pelmo, ~/.cache/pelmo): the name every
+// release has used, so a player's settings, progress and library updates stay where they are.
+constexpr const char* kPlayerFolderName = "pelmo";
 
 // What the loading screen and the first screens cannot do without: a data set that lacks one of
 // them (an add-on pack or a folder of a few loose files beside a missing main pack) is not the game.
@@ -57,8 +60,8 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 
 int main() {
     // The desktop entry's window class (the build's application id), so a desktop puts the window
-    // under the entry that started it.
-    Engine::setProgramIdentity(kApplicationName, PELMO_APP_ID, kWindowIcon, kWindowIconSide);
+    // under the entry that started it; and the name of the game's own player folders.
+    Engine::setProgramIdentity(kApplicationName, PELMO_APP_ID, kPlayerFolderName, kWindowIcon, kWindowIconSide);
     if (!Engine::startPlatform()) {
         std::fprintf(stderr, "Pelmo: no video backend could start\n");
         return 255;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -190,24 +191,45 @@ bool enterDataFolder() {
 
 void setInstallPlacesForTesting(const InstallPlaces* places) { g_testPlaces = places; }
 
-std::string userFolder(UserKind kind) {
+void setFolderName(const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return;
+    // Overwritten, not kept: the program's own name holds over one left in the environment by
+    // whatever started it.
+    ::setenv(kFolderNameVariable, name.c_str(), 1);
+}
+
+std::string folderName() {
+    const char* handed = std::getenv(kFolderNameVariable);
+    if (handed && *handed && !std::strchr(handed, '/') && std::strcmp(handed, ".") != 0 &&
+        std::strcmp(handed, "..") != 0)
+        return handed;
+    const std::string& file = programFile();
+    std::string name = file.substr(file.rfind('/') + 1);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::string userBaseFolder(UserKind kind) {
     const KindRule rule = ruleOf(kind);
     // A relative value is invalid by the rules and is passed over.
     const char* value = std::getenv(rule.variable);
-    std::string base;
-    if (value && value[0] == '/') {
-        base = value;
-    } else {
-        const std::string home = homeFolder();
-        if (home.empty()) return {};
-        base = withSlash(home) + rule.fromHome;
-    }
-    return withSlash(base) + "pelmo/";
+    if (value && value[0] == '/') return withSlash(value);
+    const std::string home = homeFolder();
+    if (home.empty()) return {};
+    return withSlash(withSlash(home) + rule.fromHome);
 }
 
-bool makeUserFolder(UserKind kind, const std::string& sub, std::string& folder, std::string& why) {
+std::string userFolder(UserKind kind) {
+    const std::string base = userBaseFolder(kind);
+    const std::string name = folderName();
+    if (base.empty() || name.empty()) return {};
+    return base + name + "/";
+}
+
+namespace {
+
+bool madeBeneath(const std::string& base, const std::string& sub, std::string& folder, std::string& why) {
     folder.clear();
-    const std::string base = userFolder(kind);
     if (base.empty()) {
         why = "no home folder is known (HOME is not set)";
         return false;
@@ -220,6 +242,16 @@ bool makeUserFolder(UserKind kind, const std::string& sub, std::string& folder, 
     }
     folder = path;
     return true;
+}
+
+}  // namespace
+
+bool makeUserFolder(UserKind kind, const std::string& sub, std::string& folder, std::string& why) {
+    return madeBeneath(userFolder(kind), sub, folder, why);
+}
+
+bool makeBaseFolder(UserKind kind, const std::string& sub, std::string& folder, std::string& why) {
+    return madeBeneath(userBaseFolder(kind), sub, folder, why);
 }
 
 }  // namespace platform

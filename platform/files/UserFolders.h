@@ -53,14 +53,30 @@ enum class UserKind {
     Cache,   // XDG_CACHE_HOME, ~/.cache: what can be made again
 };
 
-// The game's folder of that kind, "<base>/pelmo/", ending in '/'. The variable counts only when it
-// holds an absolute path; otherwise the default below HOME (or the account's home folder when
-// HOME is unset). Empty when no home folder is known at all.
+// The name of the running program's own player folders, handed by the program as it hands its
+// window class. A program loaded into the same process (the storefront library carries a copy of
+// this layer) reads the same name: it is handed on through the process environment. Without one
+// handed, the program file's name in lower case, so that two programs never share folders by
+// default.
+void setFolderName(const std::string& name);
+std::string folderName();
+// The environment variable the name is handed on in.
+inline constexpr const char* kFolderNameVariable = "PELMO_FOLDER_NAME";
+
+// The base folder of that kind, ending in '/': the variable counts only when it holds an absolute
+// path; otherwise the default below HOME (or the account's home folder when HOME is unset). Empty
+// when no home folder is known at all.
+std::string userBaseFolder(UserKind kind);
+// The program's folder of that kind, "<base>/<folderName()>/", ending in '/'; empty when no home
+// folder is known at all.
 std::string userFolder(UserKind kind);
 
 // userFolder(kind) + sub, made when missing (mode 0700, as the rules ask, for every folder this
 // makes), with a trailing '/'. False with the reason in `why` when it cannot be made or written, or
 // when a file stands where a folder belongs.
 bool makeUserFolder(UserKind kind, const std::string& sub, std::string& folder, std::string& why);
+// userBaseFolder(kind) + sub, made the same way: for a folder named by its owner alone (a library's
+// folder shared by every program that loads it).
+bool makeBaseFolder(UserKind kind, const std::string& sub, std::string& folder, std::string& why);
 
 }  // namespace platform

@@ -59,6 +59,8 @@ const std::string& PlayerCacheFolder() {
     return folder;
 }
 
+std::string PlayerProgramFilesFolder() { return platform::userBaseFolder(platform::UserKind::Data); }
+
 std::string DataDiskPath(const char* root, const char* path, bool forWrite) {
     if (!path) return Joined(root, "");
     if (!LibraryIsInstalled() || !StartsWithFolder(path, "Cache") || PlayerCacheFolder().empty())

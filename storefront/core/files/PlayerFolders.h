@@ -1,8 +1,9 @@
 // The library's folders by the program's layout. In the run folder everything is the library's own
 // folder, as relative paths name it. In an install the library works in its read-only data folder
 // and writes only into the player's folders: the settings file and value store under the config
-// folder, downloads, updates and the shared folder under the data folder, compiled pictures under
-// the cache folder.
+// folder, downloads and updates under the data folder, compiled pictures under the cache folder.
+// Those folders are the game's player folders (named by the game) with the library's own below
+// them; the shared folder is the library's alone, one per player for every game that loads it.
 #pragma once
 
 #include <string>
@@ -16,9 +17,14 @@ std::string LibraryDataFolder(const std::string& moduleFolder);
 
 // The player's folders of the library, ending in '/', made when missing; empty (with a line on
 // standard error, once per folder) when one cannot be made. Only meaningful in an install.
-const std::string& PlayerLibraryFolder();  // data: Update/, Backup/, the shared folder, installed updates
+const std::string& PlayerLibraryFolder();  // data: Update/, Backup/, installed updates
 const std::string& PlayerConfigFolder();   // config: Config.INI, the value store
 const std::string& PlayerCacheFolder();    // cache: "Cache/" and what lies below it
+
+// The player's program-files folder in an install: the data base folder itself ("~/.local/share/"),
+// so the shared folder below it ("Ombrisk") is named by the library and shared by every game of
+// every studio that loads it. Ends in '/'; empty when no home folder is known.
+std::string PlayerProgramFilesFolder();
 
 // The disk path of a data-root-relative path: compiled copies under "Cache/" go to the player's
 // cache in an install (read from there when present, else from the shipped ones); every other

@@ -182,8 +182,13 @@ CRefString GetProgramFilesFolder() {
         value.type == RegistryValue::Type::String && value.text.HasText())
         return value.text;
     CRefString folder;
-    const CRefString root(LibraryIsInstalled() ? PlayerLibraryFolder().c_str() : DataRoot().c_str());
-    MakePath(folder, root.c_str(), "Program Files");
+    std::string base = LibraryIsInstalled() ? PlayerProgramFilesFolder() : std::string();
+    if (!base.empty()) {
+        // Without a trailing separator, as the machine's value would give it.
+        while (base.size() > 1 && base.back() == '/') base.pop_back();
+        return CRefString(base.c_str());
+    }
+    MakePath(folder, DataRoot().c_str(), "Program Files");
     return folder;
 }
 

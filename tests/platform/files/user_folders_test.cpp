@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,44 @@ TEST_F(InstallPlaces, AnythingButTheMarkerIsARunFolder) {
     }
 }
 
+// The program's folders carry the name the program hands, as its window class does; a copy of this
+// layer loaded into the same process (the storefront library's) reads the same name. Without one
+// handed, the program's own file name, so no two programs share folders by default.
+TEST(UserFolders, TheFolderNameIsTheOneTheProgramHands) {
+    SavedEnv env({"HOME", "XDG_DATA_HOME", platform::kFolderNameVariable});
+    ::setenv("HOME", "/home/p", 1);
+    const std::string& program = platform::programFile();
+    std::string own = program.substr(program.rfind('/') + 1);
+    for (char& c : own) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    ASSERT_FALSE(own.empty());
+    struct Case {
+        const char* handed;  // null: none handed
+        std::string name;
+    };
+    const Case cases[] = {
+        {nullptr, own},
+        {"pelmo", "pelmo"},
+        {"othergame", "othergame"},
+        // No name that would leave the base folder.
+        {"", "othergame"},
+        {"../x", "othergame"},
+        {"..", "othergame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handed ? c.handed : "(none)");
+        if (c.handed) platform::setFolderName(c.handed);
+        EXPECT_EQ(platform::folderName(), c.name);
+        EXPECT_EQ(platform::userFolder(platform::UserKind::Data), "/home/p/.local/share/" + c.name + "/");
+        // What the other copy of this layer sees: the process environment alone.
+        const char* seen = std::getenv(platform::kFolderNameVariable);
+        EXPECT_EQ(seen ? std::string(seen) : own, c.name);
+    }
+    // The base folder is nobody's name: a library's own folder shared by every program sits there.
+    EXPECT_EQ(platform::userBaseFolder(platform::UserKind::Data), "/home/p/.local/share/");
+    ::setenv("XDG_DATA_HOME", "/elsewhere/d", 1);
+    EXPECT_EQ(platform::userBaseFolder(platform::UserKind::Data), "/elsewhere/d/");
+}
+
 TEST(UserFolders, EachKindFollowsItsVariableOrItsDefaultUnderHome) {
     struct Case {
         platform::UserKind kind;
@@ -128,6 +167,8 @@ TEST(UserFolders, EachKindFollowsItsVariableOrItsDefaultUnderHome) {
         {platform::UserKind::State, "XDG_STATE_HOME", "/home/p/.local/state/pelmo/"},
         {platform::UserKind::Cache, "XDG_CACHE_HOME", "/home/p/.cache/pelmo/"},
     };
+    SavedEnv name({platform::kFolderNameVariable});
+    platform::setFolderName("pelmo");
     for (const Case& c : cases) {
         SavedEnv env({"HOME", c.variable});
         ::setenv("HOME", "/home/p", 1);
@@ -143,7 +184,8 @@ TEST(UserFolders, EachKindFollowsItsVariableOrItsDefaultUnderHome) {
 }
 
 TEST(UserFolders, MadeWhenMissingForTheOwnerAlone) {
-    SavedEnv env({"XDG_DATA_HOME"});
+    SavedEnv env({"XDG_DATA_HOME", platform::kFolderNameVariable});
+    platform::setFolderName("pelmo");
     fs::remove_all(here("xdg"));
     ::setenv("XDG_DATA_HOME", here("xdg/data").c_str(), 1);
     std::string folder, why;
@@ -159,7 +201,8 @@ TEST(UserFolders, MadeWhenMissingForTheOwnerAlone) {
 }
 
 TEST(UserFolders, AFolderThatCannotBeMadeOrWrittenIsToldWithItsReason) {
-    SavedEnv env({"XDG_CONFIG_HOME"});
+    SavedEnv env({"XDG_CONFIG_HOME", platform::kFolderNameVariable});
+    platform::setFolderName("pelmo");
     fs::remove_all(here("xdg-bad"));
     fs::create_directories(here("xdg-bad/locked"));
     writeText(here("xdg-bad/file/x"), "");

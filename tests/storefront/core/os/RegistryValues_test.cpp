@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "platform/files/UserFolders.h"
 #include "storefront/core/files/DataRoot.h"
 #include "storefront/core/os/RegistryValues.h"
 #include "tests/FifoOpenWatch.h"
@@ -120,4 +122,38 @@ TEST_F(RegistryValues, KeysAndFolders) {
     EXPECT_STREQ(GetProgramFilesFolder().c_str(), "/shared/Programs");
     EXPECT_STREQ(GetKelvaneFolder().c_str(), "/shared/Programs\\Ombrisk\\Kelvane");
     EXPECT_STREQ(GetChannelFolder(0).c_str(), "/shared/Programs\\Ombrisk\\Channels\\0");
+}
+
+// In an install the shared folder is the library's alone: below the player's data folder, named by
+// the library whatever the game names its own folders, so every game that loads the library meets
+// the same one.
+TEST_F(RegistryValues, AnInstallsSharedFolderIsTheLibrarysWhicheverGameRuns) {
+    platform::InstallPlaces places;
+    places.layout = platform::Layout::Installed;
+    places.program = folder_ + "/inst/bin/";
+    places.data = folder_ + "/inst/share/game/";
+    places.library = folder_ + "/inst/lib/game/";
+    platform::setInstallPlacesForTesting(&places);
+    const char* savedData = std::getenv("XDG_DATA_HOME");
+    const std::string saved = savedData ? savedData : "";
+    const char* savedNameText = std::getenv(platform::kFolderNameVariable);
+    const std::string savedName = savedNameText ? savedNameText : "";
+    ::setenv("XDG_DATA_HOME", (folder_ + "/data").c_str(), 1);
+    // The value store of an install lies in the player's config folder, found once a run: one that
+    // outlives this test.
+    const char* savedConfigText = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = savedConfigText ? savedConfigText : "";
+    ::setenv("XDG_CONFIG_HOME", (std::filesystem::current_path() / "registry-install-config").c_str(), 1);
+    for (const char* game : {"pelmo", "othergame"}) {
+        platform::setFolderName(game);
+        EXPECT_EQ(std::string(GetInstallFolder().c_str()), folder_ + "/data\\Ombrisk") << game;
+        EXPECT_EQ(std::string(GetKelvaneFolder().c_str()), folder_ + "/data\\Ombrisk\\Kelvane") << game;
+    }
+    platform::setInstallPlacesForTesting(nullptr);
+    if (savedData) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+    if (savedConfigText) ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
+    if (savedNameText) ::setenv(platform::kFolderNameVariable, savedName.c_str(), 1);
+    else ::unsetenv(platform::kFolderNameVariable);
 }

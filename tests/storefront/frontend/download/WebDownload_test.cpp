@@ -622,7 +622,7 @@ TEST_F(WebDownload, AnInstallWhoseHomeLocalAndDataFolderAreLinksFetchesAndStages
     fs::create_directories(here + "disk/data");
     fs::create_directory_symlink(here + "disk/home/player", here + "home-link");
     fs::create_directory_symlink(here + "disk/local", here + "disk/home/player/.local");
-    fs::create_directory_symlink(here + "disk/data", here + "disk/local/share/pelmo");
+    fs::create_directory_symlink(here + "disk/data", here + "disk/local/share/" + platform::folderName());
     platform::InstallPlaces places;
     places.layout = platform::Layout::Installed;
     places.program = here + "inst/bin/";

@@ -54,8 +54,8 @@ protected:
         platform::setInstallPlacesForTesting(&places_);
         ::setenv("XDG_DATA_HOME", (here("xdg") + "data").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (here("xdg") + "cache").c_str(), 1);
-        player_ = here("xdg") + "data/pelmo/Ombrisk/";
-        cache_ = here("xdg") + "cache/pelmo/Ombrisk/";
+        player_ = here("xdg") + "data/" + platform::folderName() + "/Ombrisk/";
+        cache_ = here("xdg") + "cache/" + platform::folderName() + "/Ombrisk/";
         std::ifstream in(kData + "/UpdateKey.txt");
         std::string hex;
         in >> hex;
