@@ -65,10 +65,8 @@ void sortForChoice(std::vector<FileOps::Entry>& entries) {
 // on a line and replaced by the new file with nothing to put back, rather than refusing every
 // update for good.
 bool installedCopy(const std::string& target) {
-    const size_t cut = target.find_last_of('/');
-    const platform::Folder folder =
-        platform::Folder::open(cut == std::string::npos ? std::string() : target.substr(0, cut + 1));
-    const std::string leaf = cut == std::string::npos ? target : target.substr(cut + 1);
+    std::string leaf;
+    const platform::Folder folder = platform::Folder::holding(target, leaf);
     const platform::EntryKind kind = folder.kindOf(leaf);
     if (kind == platform::EntryKind::Missing) return false;
     if (kind == platform::EntryKind::File) {

@@ -70,22 +70,12 @@ bool FileOps::readFile(const std::string& path, std::vector<uint8_t>& out) {
     return ok;
 }
 
-namespace {
-
-platform::Folder folderOf(const std::string& path, std::string& leaf) {
-    const size_t cut = path.find_last_of('/');
-    leaf = cut == std::string::npos ? path : path.substr(cut + 1);
-    return platform::Folder::open(cut == std::string::npos ? std::string() : path.substr(0, cut + 1));
-}
-
-}  // namespace
-
 bool FileOps::writeFile(const std::string& path, const std::vector<uint8_t>& data) {
     // Made new beneath its folder's handle: whatever stood at the name (a leftover, a second name
     // of a file elsewhere, a link, a named pipe, a folder) is cleared itself and never opened, so
     // nothing outside the folder is written through it and no open waits for a pipe's writer.
     std::string leaf;
-    const platform::Folder folder = folderOf(path, leaf);
+    const platform::Folder folder = platform::Folder::holding(path, leaf);
     if (folder.valid() && folder.writeNew(leaf, data.data(), data.size())) return true;
     std::fprintf(stderr, "binding: cannot write '%s': %s\n", path.c_str(), std::strerror(errno));
     return false;
@@ -95,8 +85,8 @@ bool FileOps::rename(const std::string& from, const std::string& to) {
     // A folder standing at the target's name (planted, or a crash's leftover) is cleared by the
     // file model; anything else there is replaced by the rename itself.
     std::string fromLeaf, toLeaf;
-    const platform::Folder fromFolder = folderOf(from, fromLeaf);
-    const platform::Folder toFolder = folderOf(to, toLeaf);
+    const platform::Folder fromFolder = platform::Folder::holding(from, fromLeaf);
+    const platform::Folder toFolder = platform::Folder::holding(to, toLeaf);
     return fromFolder.valid() && toFolder.valid() && fromFolder.renameTo(fromLeaf, toFolder, toLeaf);
 }
 

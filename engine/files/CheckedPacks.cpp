@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "engine/files/Crc32.h"
-#include "platform/RegularFile.h"
+#include "platform/files/Folder.h"
 #include "platform/files/UserFolders.h"
 
 namespace checked {
@@ -66,12 +66,11 @@ bool identify(int fd, uint32_t entryCount, Identity& out) {
 std::vector<PackRecord> load(const std::string& path) {
     std::vector<PackRecord> packs;
     if (path.empty()) return packs;
-    uint64_t size = 0;
-    std::FILE* f = platform::openRegularStream(path, "rb", &size);
-    if (!f) return packs;
-    std::vector<unsigned char> bytes(size <= kMaxRecordBytes ? size : 0);
-    const bool read = !bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    std::fclose(f);
+    // Judged by its size before it is read, never through a link or a pipe at its name.
+    std::string name;
+    const platform::Folder folder = platform::Folder::holding(path, name);
+    std::vector<unsigned char> bytes;
+    const bool read = folder.valid() && folder.readFile(name, bytes, kMaxRecordBytes) && !bytes.empty();
     // The magic, a pack count and the closing CRC-32 at the least.
     if (!read || bytes.size() < 12 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return packs;
     Reader crcField{bytes.data() + bytes.size() - 4, bytes.data() + bytes.size()};
@@ -115,22 +114,11 @@ bool save(const std::string& path, const std::vector<PackRecord>& packs) {
     }
     putU32(out, crc::update(0, reinterpret_cast<const unsigned char*>(out.data()), out.size()));
 
-    std::string temp;
-    const int fd = platform::createTempBeside(path, ".tmp", platform::TakenName::Replace, temp);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t wrote = ::write(fd, out.data() + done, out.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) break;
-        done += static_cast<size_t>(wrote);
-    }
-    const bool written = done == out.size();
-    if (::close(fd) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    // Put in place whole; a link, pipe or second name at the record's name is replaced, never
+    // written through.
+    std::string name;
+    const platform::Folder folder = platform::Folder::holding(path, name);
+    return folder.valid() && folder.replaceFile(name, out.data(), out.size());
 }
 
 std::string recordPath() {

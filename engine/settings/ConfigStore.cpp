@@ -1,18 +1,16 @@
 // The config store: entries in file order, typed reads and writes, and the crash-safe save.
 #include "engine/settings/ConfigStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/base/AsciiCase.h"
 #include "engine/files/ResFile.h"
 #include "engine/files/SceneFiles.h"
-#include "platform/Path.h"
-#include "platform/RegularFile.h"
+#include "platform/files/Folder.h"
 
 namespace {
 
@@ -37,23 +35,14 @@ const ConfigEntry& missingEntry() {
     return empty;
 }
 
-// Whether the file at path holds exactly `text` (a file that cannot be read does not). Only a
-// regular file is looked at: a named pipe in its place would hold the exit until someone writes.
-bool fileHolds(const std::string& path, const std::string& text) {
-    const int fd = platform::openRegularFile(path, O_RDONLY);
-    if (fd < 0) return false;
-    std::FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
-        ::close(fd);
-        return false;
-    }
-    std::string held;
-    char chunk[4096];
-    size_t got = 0;
-    while (held.size() <= text.size() && (got = std::fread(chunk, 1, sizeof chunk, f)) > 0) held.append(chunk, got);
-    const bool same = !std::ferror(f) && held == text;
-    std::fclose(f);
-    return same;
+// Whether the file at the name holds exactly `text` (a file that cannot be read does not). Only a
+// regular file is looked at, never through a link: a named pipe in its place would hold the exit
+// until someone writes.
+bool fileHolds(const platform::Folder& folder, const std::string& name, const std::string& text) {
+    std::vector<uint8_t> held;
+    return folder.readFile(name, held, text.size()) && held.size() == text.size() &&
+           std::equal(held.begin(), held.end(), text.begin(),
+                      [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); });
 }
 
 }  // namespace
@@ -145,27 +134,16 @@ bool ConfigStore::save(const char* path) {
         text += sanitized(e->value.toNarrow());
         text += '\n';
     }
-    const std::string target = platform::resolvePath(path);
+    std::string name;
+    const platform::Folder folder = platform::Folder::holding(path, name);
+    if (!folder.valid()) return false;
     // The file is saved before every catalogue visit and at exit; when it already holds these
     // very bytes, rewriting it would only wait for the disk.
-    if (fileHolds(target, text)) return true;
-    // The player's progress lives in this file: a crash mid-write must leave the old one whole.
-    // The temporary file is always a new one, so a link or pipe left at its name is never used.
-    std::string temp;
-    const int fd = platform::createTempBeside(target, ".tmp", platform::TakenName::Replace, temp);
-    if (fd < 0) return false;
-    std::FILE* f = ::fdopen(fd, "w");
-    if (!f) {
-        ::close(fd);
-        std::remove(temp.c_str());
-        return false;
-    }
-    bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = ok && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    if (fileHolds(folder, name, text)) return true;
+    // The player's progress lives in this file: a crash mid-write must leave the old one whole, and
+    // whatever stands at its name (a link, a pipe, a second name of a file elsewhere) is replaced,
+    // never written through.
+    return folder.replaceFile(name, text.data(), text.size());
 }
 
 const char* ConfigStore::getString(const char* key) {

@@ -199,6 +199,14 @@ Folder Folder::openMade(const std::string& path, mode_t mode) {
     return open(path);
 }
 
+Folder Folder::holding(const std::string& path, std::string& name) {
+    const size_t cut = path.find_last_of("/\\");
+    name = cut == std::string::npos ? path : path.substr(cut + 1);
+    if (!path.empty() && path[0] == '/') return open(path.substr(0, cut + 1));
+    if (cut == std::string::npos) return open(std::string());
+    return open(std::string()).sub(path.substr(0, cut));
+}
+
 bool Folder::locate(const std::string& name, bool make, mode_t mode, Folder& parent, std::string& leaf) const {
     std::vector<std::string> parts;
     if (fd_ < 0 || !components(name, parts) || parts.empty()) {

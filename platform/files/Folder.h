@@ -47,6 +47,11 @@ public:
     static Folder open(const std::string& path);
     // The same, making the missing folders of the path first (each with `mode`).
     static Folder openMade(const std::string& path, mode_t mode = 0700);
+    // The folder a file's path places it in, with the file's last component in `name`: for a
+    // relative path its folder is reached beneath the working folder (the run folder), so no folder
+    // on its way is followed through a link, and none is made; for an absolute one (a player folder
+    // the system gave) its folder is the system's, links and all.
+    static Folder holding(const std::string& path, std::string& name);
 
     bool valid() const { return fd_ >= 0; }
     int fd() const { return fd_; }

@@ -1,6 +1,7 @@
 // The config store: the ".cfg" tokenizer, typed reads and writes, save marks, the settings files
 // read at start-up and "user.cfg" written at shutdown.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -257,25 +258,52 @@ TEST_F(ConfigFileTest, SaveRewritesOnlyWhatDiffers) {
     }
 }
 
+// While it lives no file of this process may grow (a disk that is full): every write of the
+// temporary file fails. A leftover at the temporary name no longer stands for that, since it is
+// cleared like any other.
+class NoFileGrowth {
+public:
+    NoFileGrowth() {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoFileGrowth() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit saved_ {};
+    void (*previous_)(int) = nullptr;
+};
+
 // A named pipe where the settings file should be is never opened to compare with: the exit would
-// wait on it for a writer. (The temporary cannot be made here, so the pipe stays in place to watch.)
+// wait on it for a writer. (The temporary cannot be written here, so the pipe stays in place to
+// watch.)
 TEST_F(ConfigFileTest, ANamedPipeInTheFilesPlaceIsNeverOpened) {
     FifoOpenWatch pipe("pipe.cfg");
     ASSERT_TRUE(pipe.Made());
-    std::filesystem::create_directory("pipe.cfg.tmp");
     ConfigStore store;
     store.create("a", "1", true);
-    EXPECT_FALSE(store.save("pipe.cfg"));
+    {
+        NoFileGrowth full;
+        EXPECT_FALSE(store.save("pipe.cfg"));
+    }
     EXPECT_FALSE(pipe.StopAndAskOpened());
 }
 
 TEST_F(ConfigFileTest, FailedSaveLeavesTheOldFileWhole) {
     writeFile("keep.cfg", "old=1\n");
-    std::filesystem::create_directory("keep.cfg.tmp");  // the temporary cannot be created
     ConfigStore store;
     store.create("new", "2", true);
-    EXPECT_FALSE(store.save("keep.cfg"));
+    {
+        NoFileGrowth full;  // the temporary cannot be written
+        EXPECT_FALSE(store.save("keep.cfg"));
+    }
     EXPECT_EQ(readFile("keep.cfg"), "old=1\n");
+    EXPECT_FALSE(std::filesystem::exists("keep.cfg.tmp"));
     EXPECT_FALSE(store.save("nofolder/x.cfg"));
     EXPECT_FALSE(std::filesystem::exists("nofolder"));
 }
@@ -594,11 +622,26 @@ TEST_F(SettingsTest, AStopSignalCutsALongUserFileShortAndKeepsTheFileWhole) {
 TEST_F(SettingsTest, AFailedSaveIsReportedAndTheOldFileKept) {
     engine_->setVarInt("fullscreen", 0);
     writeFile("user.cfg", "fullscreen=1\n");
-    std::filesystem::create_directory("user.cfg.tmp");  // the new file cannot be made
     DebugLines debug;
-    testing::internal::CaptureStderr();
-    stop();
-    const std::string err = testing::internal::GetCapturedStderr();
+    // Standard error goes to a pipe here: a file capturing it could not grow either.
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ::fflush(stderr);
+    const int savedStderr = ::dup(2);
+    ::dup2(pipeEnds[1], 2);
+    ::close(pipeEnds[1]);
+    {
+        NoFileGrowth full;  // the new file cannot be written
+        stop();
+    }
+    ::fflush(stderr);
+    ::dup2(savedStderr, 2);
+    ::close(savedStderr);
+    std::string err;
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0) err.append(chunk, static_cast<size_t>(got));
+    ::close(pipeEnds[0]);
     EXPECT_EQ(readFile("user.cfg"), "fullscreen=1\n");
     EXPECT_NE(err.find("\"user.cfg\" could not be saved"), std::string::npos) << err;
     ASSERT_EQ(debug.lines().size(), 1u);

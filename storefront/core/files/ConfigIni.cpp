@@ -4,14 +4,14 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/Path.h"
-#include "platform/RegularFile.h"
+#include "platform/files/Folder.h"
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/core/files/PlayerFolders.h"
 
@@ -35,15 +35,15 @@ bool SameNoCase(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool ReadLines(const std::string& path, std::vector<std::string>* lines) {
-    // A pipe planted at the file's name would hold the reader for ever: regular files only.
-    FILE* f = platform::openRegularStream(path, "rb");
-    if (!f) return false;
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    std::fclose(f);
+// Settings files are small: a larger one is no settings file of ours and is not read.
+constexpr uint64_t kMaxIniBytes = 1u << 20;
+
+bool ReadLines(const platform::Folder& folder, const std::string& name, std::vector<std::string>* lines) {
+    // Regular files only, never through a link: a pipe planted at the file's name would hold the
+    // reader for ever.
+    std::vector<uint8_t> bytes;
+    if (!folder.valid() || !folder.readFile(name, bytes, kMaxIniBytes)) return false;
+    const std::string text(bytes.begin(), bytes.end());
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
@@ -80,28 +80,12 @@ bool KeyOf(const std::string& line, std::string* key, std::string* value) {
 // Tabs and line breaks inside a name or value would change how the file reads back.
 bool HasBreak(const char* s) { return std::strpbrk(s, "\t\r\n") != nullptr; }
 
-bool WriteFileSafely(const std::string& path, const std::vector<std::string>& lines) {
-    // Made new, so a link or a pipe planted at the temporary name is never written through.
-    std::string temp;
-    const int fd = platform::createTempBeside(path, ".tmp", platform::TakenName::Replace, temp);
-    if (fd < 0) return false;
-    FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        ::close(fd);
-        std::remove(temp.c_str());
-        return false;
-    }
-    bool ok = true;
-    for (const std::string& line : lines) {
-        ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
-        ok = ok && std::fwrite("\r\n", 1, 2, f) == 2;
-    }
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+bool WriteFileSafely(const platform::Folder& folder, const std::string& name, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    // Put in place whole: a link, pipe or second name of a file elsewhere at the name is replaced,
+    // never written through, and a read-only file is replaced as well.
+    return folder.valid() && folder.replaceFile(name, text.data(), text.size());
 }
 
 }  // namespace
@@ -116,7 +100,9 @@ const char* GetConfigIniPath() {
 bool ReadIniString(const char* file, const char* section, const char* key, std::string* value) {
     if (!file || !section || !key) return false;
     std::vector<std::string> lines;
-    if (!ReadLines(platform::resolvePath(file), &lines)) return false;
+    std::string leaf;
+    const platform::Folder folder = platform::Folder::holding(file, leaf);
+    if (!ReadLines(folder, leaf, &lines)) return false;
     const std::string wantSection = Trim(section, " \t"), wantKey = Trim(key, " \t");
     bool inSection = false;
     for (const std::string& line : lines) {
@@ -138,9 +124,10 @@ bool WriteIniString(const char* file, const char* section, const char* key, cons
         HasBreak(value) || wantSection.find(']') != std::string::npos ||
         wantKey.find('=') != std::string::npos || wantKey[0] == '[' || wantKey[0] == ';')
         return false;
-    const std::string path = platform::resolvePath(file);
+    std::string leaf;
+    const platform::Folder folder = platform::Folder::holding(file, leaf);
     std::vector<std::string> lines;
-    ReadLines(path, &lines);  // a missing file starts empty
+    ReadLines(folder, leaf, &lines);  // a missing file starts empty
     const std::string entry = wantKey + "=" + value;
     bool inSection = false;
     size_t sectionEnd = std::string::npos;  // where a new key of the section goes
@@ -155,7 +142,7 @@ bool WriteIniString(const char* file, const char* section, const char* key, cons
         if (!inSection) continue;
         if (KeyOf(lines[i], &k, nullptr) && SameNoCase(k, wantKey)) {
             lines[i] = k + "=" + value;  // the key keeps the spelling the file has
-            return WriteFileSafely(path, lines);
+            return WriteFileSafely(folder, leaf, lines);
         }
         if (!Trim(lines[i]).empty()) sectionEnd = i + 1;
     }
@@ -165,7 +152,7 @@ bool WriteIniString(const char* file, const char* section, const char* key, cons
         lines.push_back("[" + wantSection + "]");
         lines.push_back(entry);
     }
-    return WriteFileSafely(path, lines);
+    return WriteFileSafely(folder, leaf, lines);
 }
 
 int32_t GetIniInt(const char* file, const char* section, const char* key, int32_t defaultValue) {
@@ -176,7 +163,8 @@ int32_t GetIniInt(const char* file, const char* section, const char* key, int32_
 
 bool SetIniInt(const char* file, const char* section, const char* key, int32_t value) {
     if (!file) return false;
-    if (IsReadOnly(file)) SetReadOnly(file, false);
+    // A read-only file is replaced whole like any other (never made writable through its name,
+    // which a link would carry to a file elsewhere).
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
     return WriteIniString(file, section, key, text);

@@ -11,7 +11,7 @@ const char* GetConfigIniPath();
 // The key's value as a decimal integer (0 when it is no number); the default when the file,
 // the section or the key is missing. The section name is trimmed of blanks.
 int32_t GetIniInt(const char* file, const char* section, const char* key, int32_t defaultValue);
-// Writes the value as "%d" (section trimmed), clearing the file's read-only attribute first.
+// Writes the value as "%d" (section trimmed); a read-only file is replaced like any other.
 bool SetIniInt(const char* file, const char* section, const char* key, int32_t value);
 
 // The raw text of a key; false when the file, section or key is missing.

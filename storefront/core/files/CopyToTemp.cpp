@@ -51,12 +51,11 @@ void CleanTempLeftovers(const std::string& finalDisk)
 {
     if (finalDisk.empty())
         return;
-    const size_t slash = finalDisk.rfind('/');
-    const platform::Folder folder =
-        platform::Folder::open(slash == std::string::npos ? std::string() : finalDisk.substr(0, slash + 1));
+    std::string leaf;
+    const platform::Folder folder = platform::Folder::holding(finalDisk, leaf);
     if (!folder.valid())
         return;
-    const std::string usual = (slash == std::string::npos ? finalDisk : finalDisk.substr(slash + 1)) + kTempSuffix;
+    const std::string usual = leaf + kTempSuffix;
     RemoveLeftover(folder, usual);
     std::vector<platform::Folder::Entry> entries;
     if (!folder.list(entries))

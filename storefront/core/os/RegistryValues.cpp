@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/Path.h"
-#include "platform/RegularFile.h"
+#include "platform/files/Folder.h"
 #include "storefront/core/files/DataRoot.h"
 #include "storefront/core/files/PlayerFolders.h"
 #include "storefront/core/files/DiskPaths.h"
@@ -28,25 +28,29 @@ struct Line {
 
 bool EqualNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
-std::string DiskPathOf(RegistryHive hive) {
-    return platform::resolvePath(RegistryHiveFile(hive).c_str());
+// A hive's file: the name beneath the store's root (the library's data root in the run folder, the
+// player's config folder in an install), reached through the root's handle, so no link or other
+// thing at "Registry" or at the file's name is followed.
+platform::Folder HivePlace(RegistryHive hive, std::string& name, bool make = false) {
+    const std::string root = LibraryIsInstalled() ? PlayerConfigFolder() : std::string(DataRoot().c_str());
+    name = hive == RegistryHive::CurrentUser ? "Registry/CurrentUser.txt" : "Registry/LocalMachine.txt";
+    if (!root.empty() && root[0] == '/') return make ? platform::Folder::openMade(root) : platform::Folder::open(root);
+    if (!root.empty()) name = root + "/" + name;
+    return platform::Folder::open(std::string());
 }
+
+// A store larger than this is no store of ours.
+constexpr uint64_t kMaxHiveBytes = 4u << 20;
 
 // Lines that do not have four fields are kept as they are but never match.
 std::vector<Line> ReadHive(RegistryHive hive, std::vector<std::string>* raw) {
     std::vector<Line> lines;
     // Regular files only: a pipe at the hive's name would hold the reader for ever.
-    const int fd = platform::openRegularFile(DiskPathOf(hive), O_RDONLY);
-    if (fd < 0) return lines;
-    std::string bytes;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        bytes.append(chunk, static_cast<size_t>(n));
-    }
-    ::close(fd);
+    std::string name;
+    const platform::Folder folder = HivePlace(hive, name);
+    std::vector<uint8_t> read;
+    if (!folder.valid() || !folder.readFile(name, read, kMaxHiveBytes)) return lines;
+    const std::string bytes(read.begin(), read.end());
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
@@ -75,23 +79,21 @@ std::vector<Line> ReadHive(RegistryHive hive, std::vector<std::string>* raw) {
 
 bool HasLineBreakOrTab(const char* text) { return std::strpbrk(text, "\t\r\n") != nullptr; }
 
-bool MakeFoldersFor(const std::string& file) {
-    const size_t slash = file.rfind('/');
-    if (slash == std::string::npos || slash == 0) return true;
-    const std::string folder = file.substr(0, slash);
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
-    return CreateDirectoryPath(folder.c_str());
-}
-
 // Replaces or appends the value and rewrites the hive through a temporary file.
 bool WriteValue(RegistryHive hive, const char* key, const char* name, const char* type, const std::string& data) {
     if (!key || !name || HasLineBreakOrTab(key) || HasLineBreakOrTab(name) || HasLineBreakOrTab(data.c_str()))
         return false;
-    const std::string file = DiskPathOf(hive);
-    struct stat st {};
-    if (::stat(file.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0) return false;
-    if (!MakeFoldersFor(file)) return false;
+    std::string file;
+    const platform::Folder folder = HivePlace(hive, file, true);
+    if (!folder.valid()) return false;
+    // A store made read-only is kept as it is.
+    const int held = folder.openRead(file);
+    if (held >= 0) {
+        struct stat st {};
+        const bool readOnly = ::fstat(held, &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+        ::close(held);
+        if (readOnly) return false;
+    }
     std::vector<std::string> raw;
     const std::vector<Line> lines = ReadHive(hive, &raw);
     const std::string replacement = std::string(key) + "\t" + name + "\t" + type + "\t" + data;
@@ -105,23 +107,8 @@ bool WriteValue(RegistryHive hive, const char* key, const char* name, const char
     if (!replaced) raw.push_back(replacement);
     std::string bytes;
     for (const std::string& line : raw) bytes += line + "\n";
-    std::string temp = file + ".tmpXXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    ::fchmod(fd, 0644);
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    // Put in place whole; whatever stands at the name is replaced, never written through.
+    return folder.replaceFile(file, bytes.data(), bytes.size());
 }
 
 }  // namespace

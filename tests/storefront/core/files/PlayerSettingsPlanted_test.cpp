@@ -1,0 +1,136 @@
+// The library's own settings files (the window-placement file Config.INI and the value store's two
+// hives) with each planted case at their names, in the run folder (names beneath the library's
+// folder) and in an install (the player's config folder, reached through a linked home): the file
+// outside keeps every byte, the name takes the library's bytes, and a folder in the way is said.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/files/UserFolders.h"
+#include "storefront/core/files/ConfigIni.h"
+#include "storefront/core/files/DataRoot.h"
+#include "storefront/core/files/PlayerFolders.h"
+#include "storefront/core/os/RegistryValues.h"
+#include "tests/PlantedCases.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOutsideBytes = "outside, never to be written";
+
+struct Writer {
+    const char* name;  // beneath the folder the library keeps its settings in
+    std::function<bool()> writeAndReadBack;
+};
+
+bool HiveTakes(RegistryHive hive) {
+    if (!RegistryWriteDword(hive, "SOFTWARE\\Ombrisk\\9", "ChannelID", 31)) return false;
+    RegistryValue value;
+    return RegistryRead(hive, "SOFTWARE\\Ombrisk\\9", "ChannelID", value) && value.dword == 31;
+}
+
+const Writer kWriters[] = {
+    {"Config.INI",
+     [] {
+         return SetIniInt(GetConfigIniPath(), "Catalogue", "Width", 640) &&
+                GetIniInt(GetConfigIniPath(), "Catalogue", "Width", 0) == 640;
+     }},
+    {"Registry/CurrentUser.txt", [] { return HiveTakes(RegistryHive::CurrentUser); }},
+    {"Registry/LocalMachine.txt", [] { return HiveTakes(RegistryHive::LocalMachine); }},
+};
+
+// One layout a process: the library finds its player folders once a run, as it does in the game.
+// The scratch tree stays for the process's life for that reason and is made anew at its start.
+class PlayerSettingsPlanted : public ::testing::TestWithParam<bool> {
+protected:
+    static void SetUpTestSuite() {
+        root_ = (fs::current_path() / "player_settings_planted/").string();
+        fs::remove_all(root_);
+        fs::create_directories(root_ + "outside");
+        fs::create_directories(root_ + "run/Ombrisk");
+        fs::create_directories(root_ + "disk/home");
+        fs::create_directory_symlink(root_ + "disk/home", root_ + "home");
+        ::setenv("XDG_CONFIG_HOME", (root_ + "home/.config").c_str(), 1);
+    }
+    void SetUp() override {
+        back_ = fs::current_path();
+        previousRoot_ = DataRoot();
+        places_.layout = platform::Layout::Installed;
+        places_.program = root_ + "inst/bin/";
+        places_.data = root_ + "inst/share/game/";
+        places_.library = root_ + "inst/lib/game/";
+        if (installed()) platform::setInstallPlacesForTesting(&places_);
+        // The library works in its own folder in the run folder; its data root is that folder.
+        ASSERT_EQ(::chdir((root_ + "run/Ombrisk").c_str()), 0);
+        DataRoot() = ".";
+    }
+    void TearDown() override {
+        platform::setInstallPlacesForTesting(nullptr);
+        DataRoot() = previousRoot_;
+        ASSERT_EQ(::chdir(back_.c_str()), 0);
+    }
+    bool installed() const { return GetParam(); }
+    std::string diskFor(const std::string& name) const {
+        return installed() ? root_ + "disk/home/.config/" + platform::folderName() + "/Ombrisk/" + name
+                           : root_ + "run/Ombrisk/" + name;
+    }
+
+    static std::string root_;
+    fs::path back_;
+    CRefString previousRoot_;
+    platform::InstallPlaces places_;
+};
+
+std::string PlayerSettingsPlanted::root_;
+
+TEST_P(PlayerSettingsPlanted, EveryPlantedCaseAtTheLibrarysSettingsIsReplacedNeverWrittenThrough) {
+    if (installed()) ASSERT_FALSE(PlayerConfigFolder().empty());
+    const std::string outside = root_ + "outside/file";
+    for (const Writer& w : kWriters) {
+        for (const planted::Plant p : planted::kAll) {
+            SCOPED_TRACE(testing::Message() << w.name << ": " << planted::nameOf(p));
+            planted::writeAll(outside, kOutsideBytes);
+            const std::string disk = diskFor(w.name);
+            fs::create_directories(fs::path(disk).parent_path());
+            int socketFd = -1;
+            ASSERT_TRUE(planted::plant(p, disk, outside, &socketFd));
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(w.writeAndReadBack());
+            const std::string said = testing::internal::GetCapturedStderr();
+            if (socketFd >= 0) ::close(socketFd);
+            EXPECT_EQ(planted::readAll(outside), kOutsideBytes);
+            EXPECT_EQ(fs::symlink_status(disk).type(), fs::file_type::regular);
+            if (p == planted::Plant::Folder)
+                EXPECT_NE(said.find("a folder stood at the file name"), std::string::npos) << said;
+            std::error_code ec;
+            fs::remove_all(disk, ec);
+        }
+    }
+}
+
+// A link where the value store's folder belongs is never entered: nothing reaches the folder it
+// leads to.
+TEST_P(PlayerSettingsPlanted, ALinkAtTheValueStoresFolderIsNotEntered) {
+    const std::string registry = fs::path(diskFor("Registry/x")).parent_path().string();
+    fs::remove_all(registry);
+    fs::create_directories(fs::path(registry).parent_path());
+    fs::create_directories(root_ + "outside/dir");
+    fs::create_directory_symlink(root_ + "outside/dir", registry);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(RegistryWriteDword(RegistryHive::CurrentUser, "SOFTWARE\\Ombrisk\\9", "ChannelID", 31));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::is_empty(root_ + "outside/dir"));
+    fs::remove(registry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PlayerSettingsPlanted, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Installed" : "RunFolder";
+                         });
+
+}  // namespace
