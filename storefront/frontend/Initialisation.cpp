@@ -23,6 +23,7 @@
 #include "storefront/core/os/OsMessageBox.h"
 #include "storefront/core/pack/PackDirectory.h"
 #include "storefront/frontend/ApiCallFrame.h"
+#include "storefront/frontend/Initialisation.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/CNameValueStore.h"
 #include "storefront/frontend/MenuSession.h"
@@ -120,6 +121,15 @@ void UnmountPacks() {
     PacksEnabled() = false;
 }
 
+int16_t Fail(CKelvaneState& s, const char* text, int16_t code) {
+    s.SetInitialising(false);
+    s.SetSetUp(false);
+    SetLastErrorText(text);
+    return code;
+}
+
+}  // namespace
+
 // The folder tested is the one the library writes to: its own in the run folder, the player's in
 // an install (whose own folder is read-only by design). An install whose player folder cannot be
 // made or takes no new file (a disk out of room or inodes, a player over quota) still shows its
@@ -150,15 +160,6 @@ bool TestFolderIsWritable() {
     said = true;
     return true;
 }
-
-int16_t Fail(CKelvaneState& s, const char* text, int16_t code) {
-    s.SetInitialising(false);
-    s.SetSetUp(false);
-    SetLastErrorText(text);
-    return code;
-}
-
-}  // namespace
 
 OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* ApplicationName, int32_t ChannelID,
                                         float ApplicationPrice, uint16_t DebugBuild, int32_t LibVersion) {

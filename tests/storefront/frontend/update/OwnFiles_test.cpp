@@ -1,7 +1,11 @@
 // Where the library's update steps read and write: as named in the run folder; in an install the
 // player's folders for everything written, and a player's updated pack only when it verifies and is
 // newer than the shipped one.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/PlantedCases.h"
@@ -9,12 +13,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/Signature.h"
 #include "platform/files/Folder.h"
 #include "platform/files/UserFolders.h"
 #include "storefront/core/files/PlayerFolders.h"
+#include "storefront/frontend/Initialisation.h"
 #include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/StagingFiles.h"
 #include "storefront/frontend/update/UpdateSignature.h"
@@ -197,3 +203,71 @@ TEST_F(InstalledOwnFiles, TheInstallsStagingTakesEveryPlantedCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `body` in a child whose player library folder (`folder`) is a small file system of its own,
+// filled until it takes no new file (a disk out of inodes, a player over quota); `said` receives
+// what the child wrote to standard error. The child's exit code, or -1 when no such file system
+// can be made here (no mount namespace for this user).
+int WithAFolderThatTakesNoNewFile(const std::string& folder, const std::string& keep, const std::string& said,
+                                  const std::function<bool()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const uid_t uid = ::geteuid();
+        const gid_t gid = ::getegid();
+        if (::unshare(uid == 0 ? CLONE_NEWNS : (CLONE_NEWUSER | CLONE_NEWNS)) != 0) ::_exit(100);
+        if (uid != 0) {
+            std::ofstream("/proc/self/setgroups") << "deny";
+            std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+            std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(100);
+        if (::mount("none", folder.c_str(), "tmpfs", 0, "nr_inodes=16,size=1m,mode=0700") != 0) ::_exit(100);
+        // The working folder entered before the mount is the folder beneath it.
+        if (::chdir(folder.c_str()) != 0) ::_exit(103);
+        // The player's own file in it, then files until no inode is left.
+        planted::writeAll(folder + "Kelvane.dat", keep);
+        for (int i = 0; i < 64; ++i) {
+            const int fd = ::open((folder + "filler" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+            if (fd < 0) break;
+            ::close(fd);
+        }
+        const int out = ::open(said.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+        if (out < 0 || ::dup2(out, 2) < 0) ::_exit(101);
+        const bool ok = body() && planted::readAll(folder + "Kelvane.dat") == keep;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) return 102;
+    return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// The player's library folder exists but takes no new file: the library still starts (the catalogue
+// shows from the install), says why once, and nothing of the player's is lost. The run folder's own
+// folder refusing files is still the library's refusal to start.
+TEST_F(InstalledOwnFiles, APlayerFolderThatTakesNoNewFileIsSaidAndTheLibraryStarts) {
+    fs::create_directories(player_);
+    const std::string said = root_ + "/said.txt";
+    const std::string keep = "the player's installed pack";
+    const int installed = WithAFolderThatTakesNoNewFile(player_, keep, said, [] { return TestFolderIsWritable(); });
+    if (installed == -1) GTEST_SKIP() << "no mount namespace for a small file system here";
+    EXPECT_EQ(installed, 0);
+    const std::string text = planted::readAll(said);
+    EXPECT_NE(text.find("takes no new file"), std::string::npos) << text;
+    EXPECT_NE(text.find("the catalogue shows from the install"), std::string::npos) << text;
+    fs::remove(said);
+
+    platform::setInstallPlacesForTesting(nullptr);
+    const std::string run = root_ + "/runfolder-full/";
+    fs::remove_all(run);
+    fs::create_directories(run);
+    ASSERT_EQ(::chdir(run.c_str()), 0);
+    EXPECT_EQ(WithAFolderThatTakesNoNewFile(run, keep, said, [] { return !TestFolderIsWritable(); }), 0);
+    fs::remove(said);
+    ASSERT_EQ(::chdir(root_.c_str()), 0);
+    fs::remove_all(run);
+}
