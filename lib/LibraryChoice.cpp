@@ -13,8 +13,8 @@
 #include "lib/UpdateInstall.h"
 #include "platform/Path.h"
 #include "platform/files/Folder.h"
-#include "platform/files/StoredEntry.h"
 #include "platform/files/UserFolders.h"
+#include "platform/files/VersionRecord.h"
 
 namespace ombinding {
 
@@ -30,17 +30,12 @@ constexpr uint64_t kMaxLibraryBytes = 512u << 20;
 // The first bytes of a pack (a zip's first local header).
 constexpr uint8_t kPackMagic[] = {'P', 'K', 3, 4};
 
-platform::Folder folderOf(const std::string& path, std::string& leaf) {
-    const size_t cut = path.find_last_of('/');
-    leaf = cut == std::string::npos ? path : path.substr(cut + 1);
-    return platform::Folder::open(cut == std::string::npos ? std::string() : path.substr(0, cut + 1));
-}
 
 // Judged by its size (and a pack by its first bytes) before anything else is read, then verified
 // over the mapped file as the check reads it, never copied whole into memory first.
 bool signedFile(const std::string& path, uint64_t limit, const uint8_t* magic) {
     std::string leaf;
-    const platform::Folder folder = folderOf(path, leaf);
+    const platform::Folder folder = platform::Folder::holding(path, leaf);
     platform::MappedFile file;
     std::vector<uint8_t> signature;
     return folder.valid() && file.open(folder, leaf, limit) && (!magic || file.startsWith(magic, sizeof kPackMagic)) &&
@@ -57,19 +52,14 @@ std::string withSlash(std::string folder) {
 
 int32_t packVersion(const std::string& packPath, const char* entryName) {
     std::string leaf;
-    const platform::Folder folder = folderOf(platform::toSlashes(packPath), leaf);
+    const platform::Folder folder = platform::Folder::holding(platform::toSlashes(packPath), leaf);
     uint64_t size = 0;
     const int fd = folder.valid() ? folder.openRead(leaf, &size) : -1;
     if (fd < 0) return 0;
-    std::string text;
-    const bool read = size <= kMaxPackBytes && platform::readStoredEntry(fd, size, entryName, 1 << 16, text);
+    int32_t v = 0;
+    const bool read = size <= kMaxPackBytes && platform::readPackVersion(fd, size, entryName, v);
     ::close(fd);
-    if (!read) return 0;
-    constexpr const char* kKey = "Version Number=";
-    const size_t at = text.find(kKey);
-    if (at == std::string::npos) return 0;
-    const long v = std::strtol(text.c_str() + at + std::strlen(kKey), nullptr, 10);
-    return v > 0 && v < INT32_MAX ? static_cast<int32_t>(v) : 0;
+    return read && v > 0 && v < INT32_MAX ? v : 0;
 }
 
 void chooseLibraryFolders(BindingState& s, const std::string& executableFolder) {
@@ -97,7 +87,7 @@ std::string chooseLibraryFile(const BindingState& s) {
     if (s.libraryFolder == s.installedLibraryFolder) return installed;
     const std::string players = s.libraryFolder + kLibraryName;
     std::string leaf;
-    if (folderOf(players, leaf).kindOf(leaf) == platform::EntryKind::Missing) return installed;
+    if (platform::Folder::holding(players, leaf).kindOf(leaf) == platform::EntryKind::Missing) return installed;
     const std::string playersPack = s.libraryFolder + kServicePack;
     if (!signedFile(players, kMaxLibraryBytes, nullptr) || !signedFile(playersPack, kMaxPackBytes, kPackMagic)) {
         std::fprintf(stderr, "Pelmo: the updated storefront library in %s does not verify; the installed one is used\n",

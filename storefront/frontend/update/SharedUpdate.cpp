@@ -8,18 +8,15 @@
 
 #include "platform/Path.h"
 #include "platform/files/Folder.h"
-#include "platform/files/StoredEntry.h"
+#include "platform/files/VersionRecord.h"
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/os/RegistryValues.h"
 #include "storefront/frontend/CKelvaneState.h"
-#include "storefront/frontend/catalogue/CatalogueRecords.h"
 #include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/update/StagingFiles.h"
 #include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/CActiveIds.h"
-#include "storefront/object/CObjectFileStream.h"
-#include "storefront/object/ObjectFatal.h"
 
 namespace {
 
@@ -46,15 +43,6 @@ bool Signed(const std::string& path) {
     if (staging::FileExists(path))
         std::fprintf(stderr, "update: '%s' carries no valid signature; it is not used\n", path.c_str());
     return false;
-}
-
-// Set while a shared pack's version record is read: the record comes from another game's folder,
-// so what would stop the program over shipped data only makes the record count as none.
-bool g_versionRecordRefused = false;
-
-void RefuseVersionRecord(const char*, const char* text) {
-    g_versionRecordRefused = true;
-    std::fprintf(stderr, "update: a shared version record is damaged: %s\n", text);
 }
 
 // Step 3: the shared library and service pack staged as a pair, or neither.
@@ -117,28 +105,21 @@ int32_t ReadPackVersion(const std::string& packPath, const char* entryName) {
 }
 
 int32_t ReadVersionRecord(const std::string& packPath, const char* entryName) {
-    const std::string path = platform::resolvePath(packPath);
-    const size_t cut = path.rfind('/');
-    const platform::Folder folder = platform::Folder::open(cut == std::string::npos ? std::string() : path.substr(0, cut + 1));
+    std::string leaf;
+    const platform::Folder folder = platform::Folder::holding(platform::resolvePath(packPath), leaf);
     uint64_t size = 0;
-    const int fd = folder.valid() ? folder.openRead(cut == std::string::npos ? path : path.substr(cut + 1), &size) : -1;
+    const int fd = folder.valid() ? folder.openRead(leaf, &size) : -1;
     if (fd < 0) return 0;
-    std::string text;
-    const bool entryRead = size <= staging::kMaxFileBytes && platform::readStoredEntry(fd, size, entryName, 1u << 20, text);
+    // The one reader of the record, the binding's as well: what it takes for no record (a brace out
+    // of place, a number that is none) counts as no version here too.
+    int32_t number = 0;
+    const bool read = size <= staging::kMaxFileBytes && platform::readPackVersion(fd, size, entryName, number);
     ::close(fd);
-    if (!entryRead || text.empty()) return 0;
-    CObjectFileStream stream;
-    CAssetVersionInfo version;
-    if (!stream.Attach(text, CObjectFileStream::kRead, true)) return 0;
-    g_versionRecordRefused = false;
-    const ObjectFatalHook previous = SetObjectFatalHook(&RefuseVersionRecord);
-    const bool read = version.ReadFromStream(stream);
-    SetObjectFatalHook(previous);
-    if (!read || g_versionRecordRefused) {
+    if (!read) {
         std::fprintf(stderr, "update: '%s' is taken for no version\n", packPath.c_str());
         return 0;
     }
-    return version.GetVersionNumber();
+    return number;
 }
 
 int32_t InstalledVersion(const char* base, uint32_t current) {

@@ -1,0 +1,21 @@
+// The one reader of a pack's version record, for the game's binding (which chooses the library to
+// load before any library runs) and for the library's updater alike: the record is one object in
+// the object text form, its class name, "{", a "Name=value" line a property, "}".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// The record's "Version Number" (0 when the record has none, as the object's default); false when
+// the text is no whole record of the version class (a brace out of place, a line that is no
+// property, text after its end, a number that is no decimal integer of 32 bits).
+bool parseVersionRecord(const std::string& text, int32_t& number);
+
+// The number of the record stored at `entryName` in the stored-zip pack open at `fd` (`size` bytes
+// long), the entry read as readStoredEntry reads it; false when the entry cannot be read or is no
+// record.
+bool readPackVersion(int fd, uint64_t size, const char* entryName, int32_t& number);
+
+}  // namespace platform
