@@ -337,9 +337,13 @@ Text DownloadPage()
                                  Action("CFormActionProcessUpdateFile",
                                         "No Update Required Action=" + SwitchPage("UpToDate") +
                                             "Update Failed Action=" + SwitchPage("UpdateDownloadFailed") +
+                                            "Not Stored Action=" + SwitchPage("UpdateNotStored") +
                                             "Name Of Progress Bar Form Control=Download Progress\n") +
                                  "Else=" + SwitchPage("UpdateDownloadFailed"))}) +
             "Transfer Failed Action=" + SwitchPage("UpdateDownloadFailed") +
+            // A fetch or a staging that failed on this computer's side (a full disk, a link where
+            // the library's "Update" or "Backup" folder belongs) says so, not the connection.
+            "Not Stored Action=" + SwitchPage("UpdateNotStored") +
             "Progress Tick Action=" +
             Action("CFormActionTickProgressBarForm", "Name Of Progress Bar Form Control=Download Progress\n"));
     return Page("Download Update", look,
@@ -372,6 +376,11 @@ Text LayoutFormText()
         MessagePage("UpdateDownloadFailed", "Update Not Fetched",
                     "The update could not be fetched. Please check the connection and try again later.", "&OK&",
                     SwitchPage("Front Page")),
+        MessagePage("UpdateNotStored", "Update Not Stored",
+                    "The update could not be stored on this computer: a file of the catalogue's could not be "
+                    "written there. Nothing was changed. Please check the disk and the game's folder, then try "
+                    "again.",
+                    "&OK&", SwitchPage("Front Page")),
     };
     Text form = "CForm\n{\nFields=Array\n{\nItem Count=" + Num(static_cast<int>(std::size(pages))) + "\n";
     for (const Text& page : pages) form += "Field=" + page;

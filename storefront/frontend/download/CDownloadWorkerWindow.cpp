@@ -143,12 +143,14 @@ void CDownloadWorkerWindow::SetClientForTesting(CWebClient* client) { g_testClie
 
 void CDownloadWorkerWindow::SetSuccessCallback(CJButtonCallback* callback) { Replace(m_SuccessCallback, callback); }
 void CDownloadWorkerWindow::SetFailureCallback(CJButtonCallback* callback) { Replace(m_FailureCallback, callback); }
+void CDownloadWorkerWindow::SetNotStoredCallback(CJButtonCallback* callback) { Replace(m_NotStoredCallback, callback); }
 void CDownloadWorkerWindow::SetProgressCallback(CJButtonCallback* callback) { Replace(m_ProgressCallback, callback); }
 void CDownloadWorkerWindow::SetStatusCallback(CJButtonCallback* callback) { Replace(m_StatusCallback, callback); }
 
 void CDownloadWorkerWindow::DetachCallbacks() {
     Replace(m_SuccessCallback, nullptr);
     Replace(m_FailureCallback, nullptr);
+    Replace(m_NotStoredCallback, nullptr);
     Replace(m_ProgressCallback, nullptr);
     Replace(m_StatusCallback, nullptr);
 }
@@ -190,7 +192,9 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
         // the next check for updates can take the name; another transfer's file stays.
         if (foldersOwn) folder.clear(leaf + kPartSuffix, true);
         m_Reported = 0;
-        m_Refused = 1;
+        // Without its staging folder (a link or a file where "Update" belongs) nothing can be
+        // fetched on this computer at all; a partial file another transfer holds is only a wait.
+        m_Refused = foldersOwn ? 1 : 2;
         return true;
     }
     m_PartPath = part;
@@ -209,19 +213,22 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
 void CDownloadWorkerWindow::Finish() {
     m_Reported = 1;
     Forget(this);
-    // A transfer whose file cannot take the destination's place has failed all the same.
-    if (CloseFile(Client()->Succeeded()))
+    // A transfer whose file cannot take the destination's place has failed all the same, on this
+    // computer's side.
+    const bool fetched = Client()->Succeeded();
+    if (CloseFile(fetched))
         Run(m_SuccessCallback, this);
     else
-        Run(m_FailureCallback, this);
+        Run(fetched && m_NotStoredCallback ? m_NotStoredCallback : m_FailureCallback, this);
 }
 
 void CDownloadWorkerWindow::Update(float elapsed) {
     CWebClient* client = Client();
     if (m_Refused) {
+        const bool here = m_Refused == 2;
         m_Refused = 0;
         m_Reported = 1;
-        Run(m_FailureCallback, this);
+        Run(here && m_NotStoredCallback ? m_NotStoredCallback : m_FailureCallback, this);
     } else if (!m_Reported && client && !client->Poll()) {
         float percent = 0.0f;
         const int32_t length = client->GetContentLength();

@@ -25,6 +25,10 @@ public:
     // Each takes ownership and deletes the previous callback.
     void SetSuccessCallback(CJButtonCallback* callback);
     void SetFailureCallback(CJButtonCallback* callback);
+    // Run in place of the failure callback when the transfer failed on this computer's side (its
+    // file could not be made or put in place), not over the connection; the failure callback when
+    // none is set.
+    void SetNotStoredCallback(CJButtonCallback* callback);
     void SetProgressCallback(CJButtonCallback* callback);
     void SetStatusCallback(CJButtonCallback* callback);
     // Drops every callback (their owner is going away before this window).
@@ -57,6 +61,7 @@ private:
 
     CJButtonCallback* m_SuccessCallback = nullptr;
     CJButtonCallback* m_FailureCallback = nullptr;
+    CJButtonCallback* m_NotStoredCallback = nullptr;
     CJButtonCallback* m_ProgressCallback = nullptr;
     CJButtonCallback* m_StatusCallback = nullptr;
     CFileBuf m_File;
@@ -72,7 +77,7 @@ private:
     int m_PartLock = -1;
     uint8_t m_Reported = 1;
     // The start could not take its part file; the failure is reported at the next frame.
-    uint8_t m_Refused = 0;
+    uint8_t m_Refused = 0;  // 1: the partial file was refused; 2: the staging folder (a fault here)
     CRefString m_StatusText;
     float m_LastPercent = 0.0f;
 };

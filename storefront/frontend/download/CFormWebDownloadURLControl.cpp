@@ -33,6 +33,10 @@ void CFormWebDownloadURLControl::Declare(CClassInfo* info) {
                     action);
     AddOwnedPointer(info, "Transfer Failed Action", OM_FIELD_OFFSET(CFormWebDownloadURLControl, m_FailedAction),
                     action);
+    // Run in place of the failed transfer's action when the transfer failed on this computer's
+    // side (its file could not be made or put in place), so the page need not blame the connection.
+    AddOwnedPointer(info, "Not Stored Action", OM_FIELD_OFFSET(CFormWebDownloadURLControl, m_NotStoredAction),
+                    action);
     AddOwnedPointer(info, "Progress Tick Action", OM_FIELD_OFFSET(CFormWebDownloadURLControl, m_ProgressTickAction),
                     action);
 }
@@ -57,6 +61,7 @@ CJWindow* CFormWebDownloadURLControl::Create(CJWindow* themeSource, CJWindow* pa
     m_Widget = new CDownloadWorkerWindow(themeSource);
     if (m_SucceededAction) m_Widget->SetSuccessCallback(new CFormActionCallback(m_SucceededAction));
     if (m_FailedAction) m_Widget->SetFailureCallback(new CFormActionCallback(m_FailedAction));
+    if (m_NotStoredAction) m_Widget->SetNotStoredCallback(new CFormActionCallback(m_NotStoredAction));
     if (m_ProgressTickAction) m_Widget->SetProgressCallback(new CFormActionCallback(m_ProgressTickAction));
     m_Widget->SetStatusCallback(
         new CMethodCallback<CFormWebDownloadURLControl>(this, &CFormWebDownloadURLControl::ShowStatus));

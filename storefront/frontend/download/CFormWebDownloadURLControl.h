@@ -28,6 +28,7 @@ public:
     CDownloadWorkerWindow* GetWidget() const { return m_Widget; }
     CFormAction* GetSucceededAction() const { return m_SucceededAction; }
     CFormAction* GetFailedAction() const { return m_FailedAction; }
+    CFormAction* GetNotStoredAction() const { return m_NotStoredAction; }
 
 private:
     CDownloadWorkerWindow* m_Widget = nullptr;
@@ -36,6 +37,7 @@ private:
     CRefString m_StatusControlName;
     CFormAction* m_SucceededAction = nullptr;
     CFormAction* m_FailedAction = nullptr;
+    CFormAction* m_NotStoredAction = nullptr;
     CFormAction* m_ProgressTickAction = nullptr;
 };
 

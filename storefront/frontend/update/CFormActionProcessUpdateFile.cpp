@@ -125,8 +125,22 @@ Staged StageVerifiedBundle(const std::vector<RebuiltEntry>& bundle, uint64_t& un
 
 }  // namespace
 
-bool StageUpdateBundle(bool* nothingToDo) {
+namespace {
+bool StageBundle(bool* nothingToDo);
+}  // namespace
+
+bool StageUpdateBundle(bool* nothingToDo, bool* notStored) {
     if (nothingToDo) *nothingToDo = false;
+    if (notStored) *notStored = false;
+    const uint32_t failedWrites = staging::WriteFailures();
+    const bool staged = StageBundle(nothingToDo);
+    if (!staged && notStored) *notStored = staging::WriteFailures() != failedWrites;
+    return staged;
+}
+
+namespace {
+
+bool StageBundle(bool* nothingToDo) {
     std::vector<uint8_t> signedBytes;
     std::vector<uint8_t> pack;
     if (!staging::ReadFile(kBundlePath, signedBytes)) {
@@ -166,6 +180,8 @@ bool StageUpdateBundle(bool* nothingToDo) {
     return false;
 }
 
+}  // namespace
+
 bool StagedUpdateWaiting() {
     bool any = false;
     for (const char* name : kStagedNames) {
@@ -183,6 +199,8 @@ void CFormActionProcessUpdateFile::Declare(CClassInfo* info) {
                     OM_FIELD_OFFSET(CFormActionProcessUpdateFile, m_NoUpdateRequiredAction),
                     CFormAction::GetStaticClassInfo());
     AddOwnedPointer(info, "Update Failed Action", OM_FIELD_OFFSET(CFormActionProcessUpdateFile, m_UpdateFailedAction),
+                    CFormAction::GetStaticClassInfo());
+    AddOwnedPointer(info, "Not Stored Action", OM_FIELD_OFFSET(CFormActionProcessUpdateFile, m_NotStoredAction),
                     CFormAction::GetStaticClassInfo());
     AddString(info, "Name Of Progress Bar Form Control",
               OM_FIELD_OFFSET(CFormActionProcessUpdateFile, m_ProgressBarName));
@@ -233,8 +251,10 @@ bool CFormActionProcessUpdateFile::Execute() {
     return StartStaging(
         [] {
             bool nothingToDo = false;
-            if (StageUpdateBundle(&nothingToDo)) return StagingOutcome::kStaged;
-            return nothingToDo ? StagingOutcome::kNothingNew : StagingOutcome::kFailed;
+            bool notStored = false;
+            if (StageUpdateBundle(&nothingToDo, &notStored)) return StagingOutcome::kStaged;
+            if (nothingToDo) return StagingOutcome::kNothingNew;
+            return notStored ? StagingOutcome::kNotStored : StagingOutcome::kFailed;
         },
         ExpectedBundleBytes(), this, std::move(callbacks));
 }
@@ -249,6 +269,9 @@ void CFormActionProcessUpdateFile::Over(int outcome) {
         break;
     case StagingOutcome::kFailed:
         CFormAction::ExecuteIfSet(m_UpdateFailedAction);
+        break;
+    case StagingOutcome::kNotStored:
+        CFormAction::ExecuteIfSet(m_NotStoredAction ? m_NotStoredAction : m_UpdateFailedAction);
         break;
     case StagingOutcome::kStopped:
         break;

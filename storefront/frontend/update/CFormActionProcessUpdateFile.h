@@ -7,7 +7,10 @@
 // The staging runs on a worker (StagingJob.h) while the page goes on drawing: Execute starts it
 // and answers true (false when it cannot start), the named progress bar follows its bytes, and its
 // outcome runs later: a staged update is reported to the game (and its page shown), a bundle with
-// nothing new runs "No Update Required Action", a failed one "Update Failed Action".
+// nothing new runs "No Update Required Action", a failed one "Update Failed Action", and one that
+// failed because a staged file could not be written here (a full disk, a link where the library's
+// "Backup" folder belongs) "Not Stored Action" when it is set, so the player is not sent to look at
+// the connection for a fault of this computer's.
 class CFormActionProcessUpdateFile : public CFormAction {
     OM_DECLARE_CLASS(CFormActionProcessUpdateFile)
 public:
@@ -22,6 +25,7 @@ private:
 
     CFormAction* m_NoUpdateRequiredAction = nullptr;
     CFormAction* m_UpdateFailedAction = nullptr;
+    CFormAction* m_NotStoredAction = nullptr;
     CRefString m_ProgressBarName;
 };
 
@@ -34,8 +38,9 @@ extern const UpdatePatchName kUpdatePatches[3];
 
 // The staging of a bundle, apart from the form action: true when files were staged (the current
 // files then sit in "Backup/"); *nothingToDo is set when the bundle holds no patch, or when its
-// packs are no newer than the installed ones (nothing of it is staged then).
-bool StageUpdateBundle(bool* nothingToDo);
+// packs are no newer than the installed ones (nothing of it is staged then); *notStored is set when
+// it failed because a file could not be written here.
+bool StageUpdateBundle(bool* nothingToDo, bool* notStored = nullptr);
 // A staged update that a visit left before the game installed it: every file of an update's own
 // name in "Update/" carries a signature that holds, the current files are in "Backup/" and the
 // staged packs are newer than the installed ones. Then it may be installed as it stands.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,9 @@ platform::Folder PlaceOf(const std::string& named, std::string& name, bool forWr
     const std::string real = folder.empty() ? folder : platform::resolvePath(folder);
     return forWrite && !real.empty() ? platform::Folder::openMade(real, 0777) : platform::Folder::open(real);
 }
+
+// Counted on the staging worker, read after it.
+std::atomic<uint32_t> g_writeFailures{0};
 
 // Blocks between which a staging worker counts its progress and looks for a stop request.
 constexpr size_t kBlockBytes = 1u << 20;
@@ -106,6 +110,8 @@ bool MapFile(const std::string& named, platform::MappedFile& file) {
     return folder.valid() && file.open(folder, name, kMaxFileBytes);
 }
 
+uint32_t WriteFailures() { return g_writeFailures.load(); }
+
 bool WriteFile(const std::string& named, const uint8_t* data, size_t size) {
     platform::Folder folder;
     std::string leaf;
@@ -131,6 +137,7 @@ bool WriteFile(const std::string& named, const uint8_t* data, size_t size) {
     }
     if (ok) return true;
     if (StagingStopAsked()) return false;
+    g_writeFailures.fetch_add(1);
     // Said here once for every caller: otherwise a staging that cannot write ends in a page that
     // blames the connection, with nothing said anywhere.
     std::fprintf(stderr, "update: '%s' cannot be written: %s\n", placed ? folder.pathOf(leaf).c_str() : named.c_str(),

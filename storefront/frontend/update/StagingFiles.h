@@ -34,6 +34,10 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size);
 inline bool WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
     return WriteFile(path, data.data(), data.size());
 }
+// How many writes have failed so far in this process (a stop asked for counts none): a staging
+// compares it before and after to tell a failure of this computer's disk or folders from one of
+// what was fetched.
+uint32_t WriteFailures();
 // A copy through WriteFile: a failed copy leaves the target as it was.
 bool CopyFile(const std::string& source, const std::string& target);
 // True when nothing is left at the path (also when nothing was there); false without a try when a

@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <functional>
 
-enum class StagingOutcome { kStaged, kNothingNew, kFailed, kStopped };
+// kNotStored: the work failed on this computer's side (a staged file that could not be written),
+// not over anything fetched.
+enum class StagingOutcome { kStaged, kNothingNew, kFailed, kNotStored, kStopped };
 
 // What the main thread does about a running staging, from PollStaging.
 struct StagingCallbacks {

@@ -676,8 +676,10 @@ std::string PageText(const char* name, bool modal) {
 }
 
 // The update download of the data set the build authors: every way the update can fail to arrive
-// or to be staged ends on its "not fetched" page; a staged bundle leaves the page to the frame call,
-// and a bundle with nothing new says so.
+// or to be staged ends on its "not fetched" page, but a failure on this computer's side (a link
+// where the library's "Backup" folder belongs, a fetched file that cannot be put in place) on its
+// "not stored" page, never blaming the connection; a staged bundle leaves the page to the frame
+// call, and a bundle with nothing new says so.
 TEST_F(WebDownload, TheDataSetsUpdateDownloadEndsOnTheFailurePageForEveryFailure) {
 #ifndef PELMO_GENERATED_LIBRARY
     GTEST_SKIP() << "the generated data set is not built";
@@ -694,15 +696,18 @@ TEST_F(WebDownload, TheDataSetsUpdateDownloadEndsOnTheFailurePageForEveryFailure
     ASSERT_TRUE(found->IsKindOf(CFormWebDownloadURLControl::GetStaticClassInfo()));
     auto* download = static_cast<CFormWebDownloadURLControl*>(found);
     // The data set's actions run over a form holding just the pages they switch to.
-    PutText("Resources/pages.guiform.txt", "CForm\r\n{\r\n\tFields=Array\r\n\t{\r\n\t\tItem Count=3\r\n" +
+    PutText("Resources/pages.guiform.txt", "CForm\r\n{\r\n\tFields=Array\r\n\t{\r\n\t\tItem Count=4\r\n" +
                                                PageText("Download Update", false) +
                                                PageText("UpdateDownloadFailed", true) + PageText("UpToDate", true) +
+                                               PageText("UpdateNotStored", true) +
                                                "\t}\r\n}\r\n");
     const struct {
         const char* name;
         const char* bundle;  // null: the transfer failed
         const char* modalPage;
         bool staged;
+        bool linkedBackup = false;  // a link where "Backup" belongs, to a folder outside
+        bool notStored = false;     // the transfer failed on this computer's side
     } cases[] = {
         {"a staged bundle", "Update.red", "", true},
         {"a bundle with nothing new", "NoPatch.red", "UpToDate", false},
@@ -710,10 +715,18 @@ TEST_F(WebDownload, TheDataSetsUpdateDownloadEndsOnTheFailurePageForEveryFailure
         {"a stranger's key", "WrongKey.red", "UpdateDownloadFailed", false},
         {"a bundle cut short", "Truncated.red", "UpdateDownloadFailed", false},
         {"a failed transfer", nullptr, "UpdateDownloadFailed", false},
+        {"a link where the backups go", "Update.red", "UpdateNotStored", false, true},
+        {"a fetched file not put in place", nullptr, "UpdateNotStored", false, false, true},
     };
+    const std::string outside = (std::filesystem::current_path() / "outside-backup").string();
     for (const auto& c : cases) {
         std::filesystem::remove_all("Update");
         std::filesystem::remove_all("Backup");
+        std::filesystem::remove_all(outside);
+        if (c.linkedBackup) {
+            std::filesystem::create_directories(outside);
+            std::filesystem::create_directory_symlink(outside, "Backup");
+        }
         PutLibrary();
         GetKelvaneState().SetUpdateRequired(false);
         MakeFormWindow();
@@ -722,9 +735,15 @@ TEST_F(WebDownload, TheDataSetsUpdateDownloadEndsOnTheFailurePageForEveryFailure
             PutBundle(c.bundle);
             CFormAction::ExecuteIfSet(download->GetSucceededAction());
         } else {
-            CFormAction::ExecuteIfSet(download->GetFailedAction());
+            CFormAction::ExecuteIfSet(c.notStored ? download->GetNotStoredAction() : download->GetFailedAction());
         }
+        ::testing::internal::CaptureStderr();
         FinishStaging();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (c.linkedBackup) {
+            EXPECT_TRUE(std::filesystem::is_empty(outside)) << c.name;
+            EXPECT_NE(said.find("cannot be written"), std::string::npos) << c.name << ": " << said;
+        }
         Tick();
         EXPECT_EQ(GetKelvaneState().IsUpdateRequired(), c.staged) << c.name;
         const CFormFrameControl* modal = window->GetModalPage();
@@ -733,6 +752,8 @@ TEST_F(WebDownload, TheDataSetsUpdateDownloadEndsOnTheFailurePageForEveryFailure
         EXPECT_STREQ(window->GetCurrentPage()->GetControlName().c_str(), "Download Update") << c.name;
         screen.reset();
         window = nullptr;
+        std::filesystem::remove_all("Backup");  // a link itself, never what it leads to
+        std::filesystem::remove_all(outside);
     }
 #endif
 }
