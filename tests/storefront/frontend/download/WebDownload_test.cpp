@@ -350,6 +350,63 @@ TEST_F(WebDownload, ATransferWhosePartialFileAnotherTransferHoldsWritesNothingAn
     std::filesystem::remove_all("Update");
 }
 
+// Counts the calls of the worker's "not stored" callback.
+class CountingCallback : public CJButtonCallback {
+public:
+    explicit CountingCallback(int& calls) : m_calls(calls) {}
+    void Invoke(CJWindow*) override { ++m_calls; }
+
+private:
+    int& m_calls;
+};
+
+// A fetch whose staging folder cannot be had (a link where "Update" belongs) fails on this
+// computer's side and runs the "not stored" callback, never the one that blames the connection;
+// a partial file another transfer holds is only a wait, and ends as a failed transfer does.
+TEST_F(WebDownload, AFetchWithoutItsStagingFolderFailsOnThisComputersSide) {
+    UseScriptedClient();
+    client.body = "bytes";
+    struct Case {
+        const char* name;
+        bool linkedUpdate;
+        int notStored;
+        int failed;
+    };
+    for (const Case c : {Case{"a link where Update belongs", true, 1, 0},
+                         Case{"a partial file another transfer holds", false, 0, 1}}) {
+        std::filesystem::remove_all("Update");
+        std::filesystem::remove_all("Outside");
+        std::filesystem::create_directories("Outside");
+        int holder = -1;
+        if (c.linkedUpdate) {
+            std::filesystem::create_directory_symlink(std::filesystem::absolute("Outside"), "Update");
+        } else {
+            WriteBytes("Update/Update.red.part", std::vector<uint8_t>(4, 'f'));
+            holder = ::open("Update/Update.red.part", O_RDONLY);
+            ASSERT_GE(holder, 0);
+            ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        }
+        CCountingTestAction::Counts().clear();
+        int notStored = 0;
+        CFormWebDownloadURLControl* control = ShowForm("http://example.invalid/u");
+        ASSERT_NE(control, nullptr) << c.name;
+        control->GetWidget()->SetNotStoredCallback(new CountingCallback(notStored));
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(control->Start()) << c.name;
+        Tick();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(client.starts, 0) << c.name;
+        EXPECT_EQ(notStored, c.notStored) << c.name;
+        EXPECT_EQ(Count("failed"), c.failed) << c.name;
+        EXPECT_TRUE(std::filesystem::is_empty("Outside")) << c.name;
+        if (holder >= 0) ::close(holder);
+        screen.reset();
+        window = nullptr;
+        std::filesystem::remove_all("Update");
+    }
+    std::filesystem::remove_all("Outside");
+}
+
 // A link planted where the partial file goes, symbolic or a second name of a file elsewhere, is
 // never written through, whatever the reply; the transfer ends on its failure action and the
 // link's target keeps its bytes.
