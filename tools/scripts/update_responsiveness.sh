@@ -4,14 +4,15 @@
 # what a storefront library with its own renderer weighs), served in a signed bundle by a local
 # server, the game on two cores with a busy program beside it. One update runs whole; then, at a
 # random moment of the same steps, the return button, Escape and the window's close (several rounds
-# each). Measured: the longest gap between two passes of the catalogue's frame loop (each pass
+# each), and a stop signal (SIGTERM). Measured: the longest gap between two passes of the catalogue's frame loop (each pass
 # presents a frame; "presented" marks where a build has no pass marks), the passes counted while
 # the update is made ready, the window manager's ping (_NET_WM_PING) answered throughout, the time
 # from each input to its answer, and after each way out that the next start verifies and runs with
 # nothing half-made left in Ombrisk/Update/.
 # Usage: update_responsiveness.sh <run folder> <updatebundle program> <test update data folder> [MB] [ROUNDS]
 #   PELMO_RESP_FIRST_DISPLAY / _LAST_DISPLAY: the display numbers to try (default 361 to 400);
-#   PELMO_RESP_CORES: the two cores the game and the busy program share (default 0,1).
+#   PELMO_RESP_CORES: the two cores the game and the busy program share (default 0,1);
+#   PELMO_RESP_WAYS: the ways out to try (default "button escape close signal").
 # Run in a scratch working folder. Exits 0 when every step ran (the numbers are the result, in
 # responsiveness.txt), 77 when a tool is missing or no display starts, 1 on a failed step.
 set -u
@@ -163,7 +164,7 @@ await_clean_exit "$GAME_PID" 60
 GAME_PID=""
 
 # The ways out at random moments of the same span.
-for how in button escape close; do
+for how in ${PELMO_RESP_WAYS:-button escape close signal}; do
   for round in $(seq "$ROUNDS"); do
     fresh_game
     NAME=$how-$round
@@ -177,8 +178,10 @@ for how in button escape close; do
       escape) xdotool windowactivate --sync "$WINDOW"; start=$(date +%s.%N); xdotool key Escape ;;
       # Taken away first, so the file found afterwards is the one the close wrote.
       close) rm -f game/user.cfg; xdotool windowactivate "$WINDOW"; start=$(date +%s.%N); xdotool key alt+F4 ;;
+      # A stop signal, as a session's logout or a service manager sends it.
+      signal) rm -f game/user.cfg; start=$(date +%s.%N); kill -TERM "$GAME_PID" ;;
     esac
-    if [ "$how" = close ]; then
+    if [ "$how" = close ] || [ "$how" = signal ]; then
       await_clean_exit "$GAME_PID" 120
       answer=$(echo "$(date +%s.%N) - $start" | bc)
       GAME_PID=""
