@@ -12,7 +12,9 @@
 # Usage: update_responsiveness.sh <run folder> <updatebundle program> <test update data folder> [MB] [ROUNDS]
 #   PELMO_RESP_FIRST_DISPLAY / _LAST_DISPLAY: the display numbers to try (default 361 to 400);
 #   PELMO_RESP_CORES: the two cores the game and the busy program share (default 0,1);
-#   PELMO_RESP_WAYS: the ways out to try (default "button escape close signal").
+#   PELMO_RESP_WAYS: the ways out to try (default "button escape close signal");
+#   PELMO_RESP_SPAN: the seconds after the check within which each way out comes (default: the
+#   whole update's, from the check to the library started again).
 # Run in a scratch working folder. Exits 0 when every step ran (the numbers are the result, in
 # responsiveness.txt), 77 when a tool is missing or no display starts, 1 on a failed step.
 set -u
@@ -163,7 +165,10 @@ xdotool key alt+F4
 await_clean_exit "$GAME_PID" 60
 GAME_PID=""
 
-# The ways out at random moments of the same span.
+# The ways out at random moments of the same span, or of PELMO_RESP_SPAN seconds: the first update
+# of a run may take longer than the later ones (a cold cache), and moments past their install would
+# only meet the catalogue started again.
+SPAN=${PELMO_RESP_SPAN:-$SPAN}
 for how in ${PELMO_RESP_WAYS:-button escape close signal}; do
   for round in $(seq "$ROUNDS"); do
     fresh_game
@@ -195,6 +200,9 @@ for how in ${PELMO_RESP_WAYS:-button escape close signal}; do
       what="catalogue's last frame $answer s after the input"
     fi
     read -r passes longest < <(gaps "$CHECK_AT" "$start")
+    # Where in the update the way out came: before the library was started again, or after.
+    when=$(awk -v at="$start" '$3 == "library-bound" && $4 == 2 { print ($2 < at ? "after the install" : "before the install ended"); found = 1; exit }
+      END { if (!found) print "before the install" }' <(grep "pelmo-mark" game.log))
     pinged=$(stop_ping)
     if [ -n "$GAME_PID" ]; then
       xdotool key alt+F4
@@ -202,7 +210,7 @@ for how in ${PELMO_RESP_WAYS:-button escape close signal}; do
       GAME_PID=""
     fi
     next_start_runs
-    say "$how at ${delay}s: $what; before it $passes passes, longest gap $longest s; $pinged; $NEXT"
+    say "$how at ${delay}s ($when): $what; before it $passes passes, longest gap $longest s; $pinged; $NEXT"
   done
 done
 cp game.log "logs/$LOGNAME_OF_RUN.log"
