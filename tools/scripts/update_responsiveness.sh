@@ -4,14 +4,17 @@
 # what a storefront library with its own renderer weighs), served in a signed bundle by a local
 # server, the game on two cores with a busy program beside it. One update runs whole; then, at a
 # random moment of the same steps, the return button, Escape and the window's close (several rounds
-# each). Measured: the longest gap between two passes of the catalogue's frame loop (each pass
+# each), and a stop signal (SIGTERM). Measured: the longest gap between two passes of the catalogue's frame loop (each pass
 # presents a frame; "presented" marks where a build has no pass marks), the passes counted while
 # the update is made ready, the window manager's ping (_NET_WM_PING) answered throughout, the time
 # from each input to its answer, and after each way out that the next start verifies and runs with
 # nothing half-made left in Ombrisk/Update/.
 # Usage: update_responsiveness.sh <run folder> <updatebundle program> <test update data folder> [MB] [ROUNDS]
 #   PELMO_RESP_FIRST_DISPLAY / _LAST_DISPLAY: the display numbers to try (default 361 to 400);
-#   PELMO_RESP_CORES: the two cores the game and the busy program share (default 0,1).
+#   PELMO_RESP_CORES: the two cores the game and the busy program share (default 0,1);
+#   PELMO_RESP_WAYS: the ways out to try (default "button escape close signal");
+#   PELMO_RESP_SPAN: the seconds after the check within which each way out comes (default: the
+#   whole update's, from the check to the library started again).
 # Run in a scratch working folder. Exits 0 when every step ran (the numbers are the result, in
 # responsiveness.txt), 77 when a tool is missing or no display starts, 1 on a failed step.
 set -u
@@ -162,8 +165,11 @@ xdotool key alt+F4
 await_clean_exit "$GAME_PID" 60
 GAME_PID=""
 
-# The ways out at random moments of the same span.
-for how in button escape close; do
+# The ways out at random moments of the same span, or of PELMO_RESP_SPAN seconds: the first update
+# of a run may take longer than the later ones (a cold cache), and moments past their install would
+# only meet the catalogue started again.
+SPAN=${PELMO_RESP_SPAN:-$SPAN}
+for how in ${PELMO_RESP_WAYS:-button escape close signal}; do
   for round in $(seq "$ROUNDS"); do
     fresh_game
     NAME=$how-$round
@@ -177,8 +183,10 @@ for how in button escape close; do
       escape) xdotool windowactivate --sync "$WINDOW"; start=$(date +%s.%N); xdotool key Escape ;;
       # Taken away first, so the file found afterwards is the one the close wrote.
       close) rm -f game/user.cfg; xdotool windowactivate "$WINDOW"; start=$(date +%s.%N); xdotool key alt+F4 ;;
+      # A stop signal, as a session's logout or a service manager sends it.
+      signal) rm -f game/user.cfg; start=$(date +%s.%N); kill -TERM "$GAME_PID" ;;
     esac
-    if [ "$how" = close ]; then
+    if [ "$how" = close ] || [ "$how" = signal ]; then
       await_clean_exit "$GAME_PID" 120
       answer=$(echo "$(date +%s.%N) - $start" | bc)
       GAME_PID=""
@@ -192,6 +200,9 @@ for how in button escape close; do
       what="catalogue's last frame $answer s after the input"
     fi
     read -r passes longest < <(gaps "$CHECK_AT" "$start")
+    # Where in the update the way out came: before the library was started again, or after.
+    when=$(awk -v at="$start" '$3 == "library-bound" && $4 == 2 { print ($2 < at ? "after the install" : "before the install ended"); found = 1; exit }
+      END { if (!found) print "before the install" }' <(grep "pelmo-mark" game.log))
     pinged=$(stop_ping)
     if [ -n "$GAME_PID" ]; then
       xdotool key alt+F4
@@ -199,7 +210,7 @@ for how in button escape close; do
       GAME_PID=""
     fi
     next_start_runs
-    say "$how at ${delay}s: $what; before it $passes passes, longest gap $longest s; $pinged; $NEXT"
+    say "$how at ${delay}s ($when): $what; before it $passes passes, longest gap $longest s; $pinged; $NEXT"
   done
 done
 cp game.log "logs/$LOGNAME_OF_RUN.log"

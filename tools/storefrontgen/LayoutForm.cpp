@@ -345,7 +345,10 @@ Text DownloadPage()
             // the library's "Update" or "Backup" folder belongs) says so, not the connection.
             "Not Stored Action=" + SwitchPage("UpdateNotStored") +
             "Progress Tick Action=" +
-            Action("CFormActionTickProgressBarForm", "Name Of Progress Bar Form Control=Download Progress\n"));
+            Action("CFormActionTickProgressBarForm", "Name Of Progress Bar Form Control=Download Progress\n") +
+            // A build without an update key fetches nothing: the page of a fetch (its heading, its
+            // bar) goes, and the front page says where the updates come from.
+            "No Update Key Action=" + Sequence({SwitchPage("Front Page"), SwitchPage("UpdatesFromSystem")}));
     return Page("Download Update", look,
                 {Heading("Checking for Updates"),
                  Static("Page Subtitle", 96, 58, "Fetching the newest catalogue", 0, "Main_Small_Font"),
@@ -373,6 +376,9 @@ Text LayoutFormText()
         UpdatePage("PerformingKelvaneUpdate"),
         UpdatePage("PerformingKelvaneUpdateFullScreen"),
         MessagePage("UpToDate", "No Update Needed", "This catalogue is up to date.", "&OK&", SwitchPage("Front Page")),
+        MessagePage("UpdatesFromSystem", "Updates Come with the System",
+                    "Updates of the catalogue come with your system's packages: update the game through them.",
+                    "&OK&", SwitchPage("Front Page")),
         MessagePage("UpdateDownloadFailed", "Update Not Fetched",
                     "The update could not be fetched. Please check the connection and try again later.", "&OK&",
                     SwitchPage("Front Page")),

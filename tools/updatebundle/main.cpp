@@ -62,7 +62,7 @@ bool PutSigned(const std::string& path, const Bytes& bytes) {
 
 // Stages the good bundle as the library does, in a scratch library folder, and keeps what it left in
 // "Update/": the binding's installation tests take that folder as the library hands it over.
-bool StageAsTheLibraryDoes(const std::string& out) {
+bool StageAsTheLibraryDoes(const std::string& out, const Bytes& servicePatch, const Bytes& channelPatch) {
     const std::string run = out + "/stage-run";
     ::mkdir(run.c_str(), 0755);
     if (::chdir(run.c_str()) != 0) return false;
@@ -77,10 +77,11 @@ bool StageAsTheLibraryDoes(const std::string& out) {
     updatesig::SetPublicKeyForTesting(key);
     if (!StageUpdateBundle(nullptr)) return false;
     ::mkdir((out + "/staged").c_str(), 0755);
-    for (const char* name : {"Kelvane.dat", "Kelvane.dat.sig", "Channel.dat", "Channel.dat.sig", "Kelvane.red",
-                             "Channel.red"})
+    for (const char* name : {"Kelvane.dat", "Kelvane.dat.sig", "Channel.dat", "Channel.dat.sig"})
         if (!staging::CopyFile(std::string("Update/") + name, out + "/staged/" + name)) return false;
-    return true;
+    // The staging deletes its patches once unpacked; an earlier library left them beside the staged
+    // files, and the install still clears them: the staged set carries them as such a library did.
+    return Put(out + "/staged/Kelvane.red", servicePatch) && Put(out + "/staged/Channel.red", channelPatch);
 }
 
 // The service packs a library folder goes through in the update tests that live on after an
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
                     Put(out + "/expected/Channel.dat", rebuiltChannel) &&
                     PutSigned(out + "/harness/Channel.dat", HarnessChannelPack());
     if (!ok || !PutServiceVersions(out)) return 1;
-    if (!StageAsTheLibraryDoes(out)) {
+    if (!StageAsTheLibraryDoes(out, servicePatch, channelPatch)) {
         std::fprintf(stderr, "updatebundle: the library did not stage the good bundle\n");
         return 1;
     }

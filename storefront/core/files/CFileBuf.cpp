@@ -217,6 +217,8 @@ void CFileBuf::Close() {
 
 uint32_t CFileBuf::Write(const void* buffer, uint32_t n) { return m_stream ? m_stream->Write(buffer, n) : 0; }
 
+uint32_t CFileBuf::RoomWithoutWait() const { return m_stream ? m_stream->RoomWithoutWait() : UINT32_MAX; }
+
 uint32_t CFileBuf::Read(void* buffer, uint32_t n) {
     if (!m_stream) return 0;
     if (n < kSmallRead) ++m_smallReads;

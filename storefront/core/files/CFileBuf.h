@@ -56,6 +56,9 @@ public:
     int32_t Tell();
     int32_t GetSize();
     bool SetSize(uint32_t n);
+    // What the stream takes now without a wait on the disk. Without a stream nothing waits (a
+    // write then fails at once).
+    uint32_t RoomWithoutWait() const;
     uint8_t* DetachData();
     uint8_t* Skip(uint32_t n);
 

@@ -26,6 +26,9 @@ public:
     virtual int32_t Size() = 0;
     virtual bool SetSize(uint32_t n) = 0;
     virtual void Close() = 0;
+    // How many bytes a write takes now without its caller waiting on the disk: a stream that
+    // writes on a thread of its own answers what its queue still holds room for.
+    virtual uint32_t RoomWithoutWait() const { return UINT32_MAX; }
     // Advances by n and answers the address of the byte at the old position: memory streams only.
     virtual uint8_t* Skip(uint32_t) { return nullptr; }
     // Hands the data block (runtime heap) to the caller: memory streams only.

@@ -17,8 +17,8 @@
 
 #include "platform/HeldFiles.h"
 #include "platform/Path.h"
-#include "storefront/core/files/CStream.h"
 #include "storefront/core/files/DiskPaths.h"
+#include "storefront/frontend/download/PartFileWriter.h"
 #include "storefront/frontend/http/CHttpClient.h"
 #include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/StagingFiles.h"
@@ -59,16 +59,6 @@ bool IsPartFile(const std::filesystem::path& path) {
     const size_t n = std::strlen(kPartSuffix);
     return name.size() > n && strcasecmp(name.c_str() + name.size() - n, kPartSuffix) == 0;
 }
-
-// A disk stream over a part file the worker opened and locked itself, so the bytes go to exactly
-// the file it holds and never through a name that could have been swapped since.
-class CPartFileStream : public CFileStream {
-public:
-    explicit CPartFileStream(std::FILE* file) {
-        m_file = file;
-        m_ownsHandle = true;
-    }
-};
 
 // The part file, created if need be, for this transfer alone: never through a link, only a
 // regular file (a pipe would block the frame) with no other name (a hard link planted there would
@@ -115,11 +105,14 @@ void CDownloadWorkerWindow::CancelTransfer() {
     Forget(this);
     if (running)
         CloseFile(false);
-    else
+    else {
+        m_Writer = nullptr;
         m_File.Close();
+    }
 }
 
 bool CDownloadWorkerWindow::CloseFile(bool keep) {
+    m_Writer = nullptr;
     m_File.Close();
     bool kept = false;
     if (!m_PartPath.empty()) {
@@ -153,7 +146,10 @@ void CDownloadWorkerWindow::DetachCallbacks() {
     Replace(m_NotStoredCallback, nullptr);
     Replace(m_ProgressCallback, nullptr);
     Replace(m_StatusCallback, nullptr);
+    Replace(m_NextFrameCallback, nullptr);
 }
+
+void CDownloadWorkerWindow::RunAtNextFrame(CJButtonCallback* callback) { Replace(m_NextFrameCallback, callback); }
 
 bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
     CWebClient* client = Client();
@@ -175,14 +171,20 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
     const std::string part = AbsolutePath(destination + kPartSuffix);
     ReleasePartLock();
     const int fd = foldersOwn ? OpenPartFile(folder, leaf + kPartSuffix) : -1;
-    std::FILE* file = nullptr;
+    // The bytes go to exactly the file the worker opened and locked itself, never through a name
+    // that could have been swapped since, and on a writer thread, so no frame waits on the disk.
+    CPartFileWriter* writer = nullptr;
     if (fd >= 0) {
         // A second handle on the same open file keeps the lock until the part file is gone or in place.
         m_PartLock = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        file = m_PartLock >= 0 ? ::fdopen(fd, "wb") : nullptr;
-        if (!file) ::close(fd);
+        if (m_PartLock >= 0)
+            writer = new CPartFileWriter(fd);
+        else
+            ::close(fd);
     }
-    if (!file || !m_File.Attach(new CPartFileStream(file), kFileCreate | kFileWrite | kFileVerbatim)) {
+    m_Writer = writer;
+    if (!writer || !m_File.Attach(writer, kFileCreate | kFileWrite | kFileVerbatim)) {
+        m_Writer = nullptr;
         // Nothing is written and nothing is deleted: the file may be another transfer's. The end is
         // reported at the next frame, so the page moves on to its failure text.
         ReleasePartLock();
@@ -213,16 +215,23 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
 void CDownloadWorkerWindow::Finish() {
     m_Reported = 1;
     Forget(this);
-    // A transfer whose file cannot take the destination's place has failed all the same, on this
-    // computer's side.
+    // A transfer whose bytes did not all reach the file, or whose file cannot take the
+    // destination's place, has failed all the same, on this computer's side.
     const bool fetched = Client()->Succeeded();
-    if (CloseFile(fetched))
+    const bool written = !m_Writer || !m_Writer->Failed();
+    if (CloseFile(fetched && written))
         Run(m_SuccessCallback, this);
     else
         Run(fetched && m_NotStoredCallback ? m_NotStoredCallback : m_FailureCallback, this);
 }
 
 void CDownloadWorkerWindow::Update(float elapsed) {
+    if (CJButtonCallback* callback = m_NextFrameCallback) {
+        // Taken first: the callback may switch the page, which detaches this window's callbacks.
+        m_NextFrameCallback = nullptr;
+        callback->Invoke(this);
+        delete callback;
+    }
     CWebClient* client = Client();
     if (m_Refused) {
         const bool here = m_Refused == 2;
@@ -243,7 +252,9 @@ void CDownloadWorkerWindow::Update(float elapsed) {
         m_StatusText.Format("%s %.1f", status.c_str(), static_cast<double>(percent));
         Run(m_StatusCallback, this);
     } else if (!m_Reported && client) {
-        Finish();
+        // A success is told once the writer has put every byte in the file; a failure drops the
+        // file at once.
+        if (!m_Writer || !client->Succeeded() || m_Writer->Settled()) Finish();
     }
     CJWindow::Update(elapsed);
 }

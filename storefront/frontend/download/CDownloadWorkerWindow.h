@@ -12,6 +12,7 @@
 #include "storefront/toolkit/window/CJWindow.h"
 
 class CJButtonCallback;
+class CPartFileWriter;
 class CWebClient;
 
 class CDownloadWorkerWindow : public CJWindow {
@@ -33,6 +34,8 @@ public:
     void SetStatusCallback(CJButtonCallback* callback);
     // Drops every callback (their owner is going away before this window).
     void DetachCallbacks();
+    // Takes ownership and runs the callback once at the next frame, in place of a transfer.
+    void RunAtNextFrame(CJButtonCallback* callback);
 
     // False when the client is busy with another transfer. The answer is written beside the path
     // under a temporary name and takes the path's place only once the transfer succeeded; a file
@@ -64,7 +67,10 @@ private:
     CJButtonCallback* m_NotStoredCallback = nullptr;
     CJButtonCallback* m_ProgressCallback = nullptr;
     CJButtonCallback* m_StatusCallback = nullptr;
+    CJButtonCallback* m_NextFrameCallback = nullptr;
     CFileBuf m_File;
+    // The stream m_File writes through while a transfer runs (owned by m_File).
+    CPartFileWriter* m_Writer = nullptr;
     std::string m_Destination;
     std::string m_PartPath;
     // The folder both names lie in and their names there: the part file is put in place and

@@ -39,6 +39,8 @@ void CFormWebDownloadURLControl::Declare(CClassInfo* info) {
                     action);
     AddOwnedPointer(info, "Progress Tick Action", OM_FIELD_OFFSET(CFormWebDownloadURLControl, m_ProgressTickAction),
                     action);
+    AddOwnedPointer(info, "No Update Key Action", OM_FIELD_OFFSET(CFormWebDownloadURLControl, m_NoUpdateKeyAction),
+                    action);
 }
 OM_IMPLEMENT_CLASS(CFormWebDownloadURLControl, CFormControl, 1.0f, &CFormWebDownloadURLControl::Declare)
 
@@ -97,6 +99,9 @@ bool CFormWebDownloadURLControl::Start() {
     if (LibraryIsInstalled() && !updatesig::HasPublicKey()) {
         if (auto* status = FindFormControl<CFormStaticControl>(m_StatusControlName)) status->SetText(kSystemUpdatesText);
         std::fprintf(stderr, "download: this install has no update key; nothing is fetched\n");
+        // The page of a fetch (its heading, its bar) would tell of one that never comes: the page
+        // moves on to what is true, at the next frame, once this page has been entered.
+        if (m_NoUpdateKeyAction) m_Widget->RunAtNextFrame(new CFormActionCallback(m_NoUpdateKeyAction));
         return true;
     }
     return m_Widget->Start(m_SourceUrl.c_str(), m_DestinationFilePath.c_str());

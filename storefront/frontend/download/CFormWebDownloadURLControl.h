@@ -39,6 +39,8 @@ private:
     CFormAction* m_FailedAction = nullptr;
     CFormAction* m_NotStoredAction = nullptr;
     CFormAction* m_ProgressTickAction = nullptr;
+    // Run instead of a fetch by a build that has no update key (its updates come with the system).
+    CFormAction* m_NoUpdateKeyAction = nullptr;
 };
 
 // Downloads land in the library's staging folder and nowhere else: the path, with either

@@ -138,6 +138,9 @@ void CHttpClient::RunStates() {
                     FailTooLong();
                     return;
                 }
+                // A file whose writer is behind takes nothing this frame: the bytes wait in the
+                // transport (which holds the server back) rather than the frame on the disk.
+                if (m_File && m_File->RoomWithoutWait() < sizeof m_ReadBuffer) return;
                 if (!m_Transport->Read(m_Request, m_ReadBuffer, 1024, &got)) {
                     if (m_Transport->GetLastError() == platform::kHttpErrorIoPending) {
                         m_CompletionArrived = 0;

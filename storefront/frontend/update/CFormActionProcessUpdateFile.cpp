@@ -119,6 +119,10 @@ Staged StageVerifiedBundle(const std::vector<RebuiltEntry>& bundle, uint64_t& un
     if (!UnpackRedFile("Kelvane", true) || !UnpackRedFile("Channel", false) || !UnpackRedFile("Application", false) ||
         !SignStagedFiles(bundle))
         return Staged::kNo;
+    // The patches are unpacked: a staged update is its signed files alone, and a game ended before
+    // the install leaves no piece of the staging's own work beside them.
+    for (const UpdatePatchName& p : kUpdatePatches)
+        if (!staging::DeleteFile(std::string("Update/") + p.base + ".red")) return Staged::kNo;
     if (!BringsNewerVersions()) return Staged::kNothingNew;
     return BackupCurrentFiles() ? Staged::kYes : Staged::kNo;
 }

@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../update/UpdateRig.h"
@@ -28,6 +32,8 @@
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
 #include "storefront/frontend/download/CFormWebDownloadURLControl.h"
 #include "storefront/frontend/download/DownloadActions.h"
+#include "storefront/frontend/download/PartFileWriter.h"
+#include "storefront/frontend/http/CHttpClient.h"
 #include "storefront/frontend/update/StagingFiles.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/CObjectFileStream.h"
@@ -45,9 +51,14 @@ public:
         if (!window->LoadForm("updates", "Main")) return nullptr;
         return window->FindControlAs<CFormWebDownloadURLControl>("Downloader");
     }
-    // Frames until the transfer has been reported; at most a few thousand.
+    // Frames until the transfer has been reported. The frames give the server's and the file
+    // writer's threads the processor between them, so a busy machine only adds frames; the bound
+    // only ends a transfer that never would.
     void TickUntilReported(CFormWebDownloadURLControl* control) {
-        for (int i = 0; i < 20000 && control->GetWidget() && control->GetWidget()->IsTransferring(); ++i) Tick();
+        for (int i = 0; i < 2000000 && control->GetWidget() && control->GetWidget()->IsTransferring(); ++i) {
+            Tick();
+            std::this_thread::yield();
+        }
         // A fetched bundle is staged beside the frames; its outcome comes when that is over.
         FinishStaging();
     }
@@ -112,12 +123,16 @@ TEST_F(WebDownload, AnInstallWithoutAnUpdateKeySaysUpdatesComeWithTheSystemsPack
     };
     for (const Case c : {Case{"no key", false}, Case{"a key", true}}) {
         if (!c.key) updatesig::SetPublicKeyForTesting(nullptr);
+        CCountingTestAction::Counts().clear();
         CFormWebDownloadURLControl* control = ShowForm("http://example.invalid/u");
         ASSERT_NE(control, nullptr) << c.name;
         EXPECT_TRUE(control->Start()) << c.name;
         Tick();
         EXPECT_EQ(StatusText().find("system's packages") != std::string::npos, !c.key) << c.name << ": " << StatusText();
         if (!c.key) EXPECT_FALSE(control->GetWidget() && control->GetWidget()->IsTransferring()) << c.name;
+        // The page moves on from its fetch to what is true, once.
+        Tick();
+        EXPECT_EQ(Count("no key"), c.key ? 0 : 1) << c.name;
         if (!c.key) {
             uint8_t key[32] = {1};
             updatesig::SetPublicKeyForTesting(key);
@@ -233,6 +248,63 @@ TEST_F(WebDownload, OnlyASuccessfulTransferLeavesItsFile) {
             window = nullptr;
         }
     }
+}
+
+// The frames only hand the fetched bytes over: the part file is written on a thread of its own, and
+// while that thread is held (a disk that stalls) the frames go on and stop taking bytes once its
+// queue is full, so neither a frame nor the memory waits on the disk.
+TEST_F(WebDownload, TheFramesWriteNoByteOfTheFileAndGoOnWhileTheDiskStalls) {
+    constexpr size_t kBody = 12u << 20;
+    // Past the writer's queue, by a read at most.
+    constexpr uint32_t kMostTakenWhileHeld = (8u << 20) + 1025;
+    std::string body(kBody, '\0');
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 131u) >> 7);
+    LocalHttpServer server;
+    server.AddRoute("/big", [&](const HttpTestRequest&) { return LocalHttpServer::Answer(200, body); });
+    ASSERT_TRUE(server.Start());
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<uint64_t> writtenByFrames{0};
+    std::atomic<uint64_t> writtenBeside{0};
+    std::mutex gateMutex;
+    std::condition_variable gateOpened;
+    bool open = false;
+    CPartFileWriter::SetWriteHookForTesting([&](uint32_t bytes) {
+        if (std::this_thread::get_id() == mainThread) {
+            writtenByFrames += bytes;
+            return;
+        }
+        std::unique_lock<std::mutex> lock(gateMutex);
+        gateOpened.wait(lock, [&] { return open; });
+        writtenBeside += bytes;
+    });
+    std::filesystem::remove_all("Update");
+    CFormWebDownloadURLControl* control = ShowForm(server.Url("/big"), "Update/Other.bin");
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->Start());
+    CWebClient* http = CHttpClient::Instance();
+    // Until the writer's queue is full, or the whole answer was taken (which only writing in the
+    // frames allows).
+    for (int i = 0; i < 200000 && control->GetWidget()->IsTransferring() &&
+                    http->GetBytesReceived() + 1025 <= (8u << 20);
+         ++i)
+        Tick();
+    const uint32_t taken = http->GetBytesReceived();
+    for (int i = 0; i < 50; ++i) Tick();
+    EXPECT_TRUE(control->GetWidget()->IsTransferring()) << "the end waits for the file";
+    EXPECT_LE(http->GetBytesReceived(), kMostTakenWhileHeld) << "taken while the disk stalls";
+    EXPECT_EQ(http->GetBytesReceived(), taken) << "nothing more is taken while the queue is full";
+    {
+        std::lock_guard<std::mutex> lock(gateMutex);
+        open = true;
+    }
+    gateOpened.notify_all();
+    TickUntilReported(control);
+    CPartFileWriter::SetWriteHookForTesting(nullptr);
+    EXPECT_EQ(writtenByFrames.load(), 0u);
+    EXPECT_EQ(writtenBeside.load(), kBody);
+    EXPECT_EQ(Count("failed"), 0);
+    const std::vector<uint8_t> got = ReadBytes("Update/Other.bin");
+    EXPECT_TRUE(got == std::vector<uint8_t>(body.begin(), body.end())) << got.size() << " bytes";
 }
 
 TEST_F(WebDownload, LeavingThePageMidTransferLeavesNothing) {

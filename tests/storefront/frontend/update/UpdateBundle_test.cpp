@@ -169,6 +169,9 @@ TEST_F(UpdateBundle, OnlyAWhollySignedBundleIsStaged) {
         EXPECT_TRUE(updatesig::VerifyFile("Update/Kelvane.dat")) << c.bundle;
         EXPECT_TRUE(updatesig::VerifyFile("Update/Channel.dat")) << c.bundle;
         EXPECT_FALSE(std::filesystem::exists("Update/Ombrisk.dll")) << c.bundle;
+        // Only the signed files wait for the install: no patch of the bundle is left beside them.
+        for (const std::string& file : FilesIn("Update"))
+            EXPECT_EQ(file.find(".red"), std::string::npos) << c.bundle << ": " << file;
         EXPECT_TRUE(SameBytes("Backup/Kelvane.dat", "Kelvane.dat")) << c.bundle;
         EXPECT_TRUE(SameBytes("Backup/Channel.dat.sig", "Channel.dat.sig")) << c.bundle;
     }

@@ -1,0 +1,57 @@
+// The stream a download writes its part file through: the bytes are handed to a thread of its own
+// that writes them to the file, so the frame that takes them from the transfer never waits on the
+// disk.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "storefront/core/files/CStream.h"
+
+class CPartFileWriter : public CStream {
+public:
+    // Takes the descriptor (a plain file, emptied, held by the caller's lock) and closes it.
+    explicit CPartFileWriter(int fd);
+    ~CPartFileWriter() override;
+
+    // Queues the bytes; 0 once a write to the file has failed (the transfer then fails).
+    uint32_t Write(const void* buffer, uint32_t n) override;
+    uint32_t Read(void*, uint32_t) override { return 0; }
+    bool SeekRelative(int32_t) override { return false; }
+    // Only the start: with SetSize(0) the file starts afresh (a retry at a redirect's target). What
+    // still waits is dropped; the file is emptied before the next bytes.
+    bool SeekTo(uint32_t position) override;
+    bool SetSize(uint32_t n) override;
+    // The bytes accepted, written or not.
+    int32_t Tell() override;
+    int32_t Size() override { return Tell(); }
+    // Drops what still waits, lets the write in hand end, and closes the file.
+    void Close() override;
+    uint32_t RoomWithoutWait() const override;
+
+    // Every accepted byte has reached the file, or a write failed: the transfer's end may be told.
+    bool Settled() const;
+    bool Failed() const;
+
+    // Tests: runs on the thread that writes, before each write to the file, with its size.
+    static void SetWriteHookForTesting(std::function<void(uint32_t bytes)> hook);
+
+private:
+    void Run();
+
+    int m_Fd;
+    mutable std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    std::vector<uint8_t> m_Waiting;  // under the mutex
+    uint64_t m_Accepted = 0;         // under the mutex
+    size_t m_InHand = 0;             // bytes of the block being written not yet written (under the mutex)
+    uint64_t m_Generation = 0;       // counts the fresh starts (under the mutex)
+    bool m_Restart = false;          // empty the file before the next block (under the mutex)
+    bool m_Failed = false;           // under the mutex
+    bool m_Stop = false;             // under the mutex
+    std::thread m_Thread;
+};
