@@ -8,6 +8,11 @@
 // A game keeps a record of the pack entries whose checks passed and checks them again only when
 // their pack changes; PELMO_STARTUP_FIRST_CHECK=1 takes the record away before each launch, so
 // every launch checks as the first one after an install or an update does.
+// PELMO_STARTUP_ROUNDS=<n> launches the run folders in turn, n rounds (the first folder of each
+// round moving on by one), so a change of the machine's load falls on every build alike; each
+// folder's line then reports its own n launches.
+// PELMO_STARTUP_DISPLAY=1 starts the game in a window on the display DISPLAY names (a virtual X
+// server), with the sound output PELMO_AUDIO names or the default, as a player's start is.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -140,10 +145,16 @@ bool launchOnce(const ScratchRun& run, Marks& marks) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], kMarkFd);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> env = {"PELMO_BACKEND=headless", "PELMO_AUDIO=headless",
-                                    "PELMO_STARTUP_MARKS_FD=" + std::to_string(kMarkFd),
+    std::vector<std::string> env = {"PELMO_STARTUP_MARKS_FD=" + std::to_string(kMarkFd),
                                     "HOME=" + run.folder + "/home", "XDG_CONFIG_HOME=" + run.folder + "/home",
                                     "XDG_DATA_HOME=" + run.folder + "/home"};
+    if (std::getenv("PELMO_STARTUP_DISPLAY") != nullptr) {
+        for (const char* name : {"DISPLAY", "PELMO_AUDIO", "XDG_RUNTIME_DIR", "SDL_AUDIODRIVER"})
+            if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    } else {
+        env.push_back("PELMO_BACKEND=headless");
+        env.push_back("PELMO_AUDIO=headless");
+    }
     if (const char* path = std::getenv("PATH")) env.push_back(std::string("PATH=") + path);
     std::vector<char*> envp;
     for (std::string& s : env) envp.push_back(s.data());
@@ -190,18 +201,66 @@ const ScratchRun& scratchFor(const std::string& dist) {
     return *run;
 }
 
+std::vector<std::string>& runFolders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+int interleavedRounds() {
+    const char* rounds = std::getenv("PELMO_STARTUP_ROUNDS");
+    const int n = rounds ? std::atoi(rounds) : 0;
+    return n > 0 ? n : 0;
+}
+
+// All folders' launches, taken in turn on the first folder's first call; empty for a folder
+// whose launch failed.
+const std::vector<Marks>& interleavedMarks(const std::string& dist) {
+    static std::map<std::string, std::vector<Marks>> marks;
+    static bool taken = false;
+    if (!taken) {
+        taken = true;
+        const std::vector<std::string>& folders = runFolders();
+        const size_t n = folders.size();
+        std::map<std::string, bool> failed;
+        for (int round = 0; round < interleavedRounds(); ++round) {
+            for (size_t k = 0; k < n; ++k) {
+                const std::string& f = folders[(k + static_cast<size_t>(round)) % n];
+                const ScratchRun& run = scratchFor(f);
+                if (run.program.empty() || failed[f]) continue;
+                Marks m;
+                if (launchOnce(run, m))
+                    marks[f].push_back(m);
+                else
+                    failed[f] = true;
+            }
+        }
+        for (const auto& [f, bad] : failed)
+            if (bad) marks[f].clear();
+    }
+    return marks[dist];
+}
+
 void BM_ProcessToFirstFrame(benchmark::State& state, std::string dist) {
     const ScratchRun& run = scratchFor(dist);
     if (run.program.empty()) {
         state.SkipWithError(("no run folder with Pelmo at " + dist).c_str());
         return;
     }
+    const bool interleaved = interleavedRounds() > 0;
+    const std::vector<Marks>* taken = interleaved ? &interleavedMarks(dist) : nullptr;
+    if (taken && taken->size() != static_cast<size_t>(state.max_iterations)) {
+        state.SkipWithError("the game gave no first-frame mark");
+        return;
+    }
     double entry = 0, frame = 0, cpuMain = 0, cpuAll = 0;
     double phase[kPhaseCount] = {};
+    std::vector<double> frames, mains, phases[kPhaseCount];
     int64_t runs = 0;
     for (auto _ : state) {
         Marks marks;
-        if (!launchOnce(run, marks)) {
+        if (taken) {
+            marks = (*taken)[static_cast<size_t>(runs)];
+        } else if (!launchOnce(run, marks)) {
             state.SkipWithError("the game gave no first-frame mark");
             return;
         }
@@ -210,24 +269,38 @@ void BM_ProcessToFirstFrame(benchmark::State& state, std::string dist) {
         frame += marks.frame;
         cpuMain += marks.cpuMain;
         cpuAll += marks.cpuAll;
+        frames.push_back(marks.frame);
+        mains.push_back(marks.cpuMain);
         // A phase runs from the last mark seen before its own (an older build marks fewer).
         double last = 0;
         for (int i = 0; i < kPhaseCount; ++i) {
             if (marks.at[i] <= 0) continue;
             phase[i] += marks.at[i] - last;
+            phases[i].push_back(marks.at[i] - last);
             last = marks.at[i];
         }
         ++runs;
     }
     // The loader (and static initialisers) before the entry; the engine, screens and first frame after.
     state.counters["entry_to_frame_ms"] = (frame - entry) / runs;
+    // One slow launch (the machine busy for a moment) moves a mean; the medians stay.
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    state.counters["frame_median_ms"] = median(frames);
+    state.counters["cpu_main_median_ms"] = median(mains);
+    for (int i = 0; i < kPhaseCount; ++i)
+        state.counters[std::string(kPhases[i].name).replace(std::string(kPhases[i].name).size() - 3, 3, "_median_ms")] =
+            median(phases[i]);
     state.counters["cpu_main_thread_ms"] = cpuMain / runs;
     state.counters["cpu_all_threads_ms"] = cpuAll / runs;
     for (int i = 0; i < kPhaseCount; ++i) state.counters[kPhases[i].name] = phase[i] / runs;
 }
 
 const bool registered = [] {
-    std::vector<std::string> folders = {std::string(PELMO_BINARY_DIR) + "/dist"};
+    std::vector<std::string>& folders = runFolders();
+    folders = {std::string(PELMO_BINARY_DIR) + "/dist"};
     if (const char* more = std::getenv("PELMO_STARTUP_RUN_FOLDERS")) {
         std::string list = more;
         for (size_t at = 0; at <= list.size();) {
@@ -237,11 +310,12 @@ const bool registered = [] {
             at = end + 1;
         }
     }
+    const int rounds = interleavedRounds();
     for (const std::string& f : folders)
         benchmark::RegisterBenchmark(("ProcessToFirstFrame/" + f).c_str(), BM_ProcessToFirstFrame, f)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
-            ->Iterations(1);
+            ->Iterations(rounds > 0 ? rounds : 1);
     return true;
 }();
 

@@ -165,6 +165,13 @@ void Engine::shutdown() {
     state_->consoleEnabled_ = false;
     console_.reset();
     musicStop();
+    // The settings are written before anything is torn down: the nodes, the sound and music
+    // devices (joining a song's worker), the window and the packs can each take their time when a
+    // stop signal ends the run mid-level, and a session that ends the game while it does so (or a
+    // fault in that teardown) must not cost the player's progress, saved at the loop's end.
+    setVarFloat("soundVolume", soundGetMasterVolume());
+    setVarFloat("musicVolume", musicGetMasterVolume());
+    s.writeUserSettings(*this);
 
     std::free(state_->scratch_);
     state_->scratch_ = nullptr;
@@ -194,10 +201,6 @@ void Engine::shutdown() {
 
     s.unmountPacks(*this);
     s.setScreenSaverActive(state_->screenSaverWasActive_);
-
-    setVarFloat("soundVolume", soundGetMasterVolume());
-    setVarFloat("musicVolume", musicGetMasterVolume());
-    s.writeUserSettings(*this);
     s.freeRasterRoutines(*this);
 }
 

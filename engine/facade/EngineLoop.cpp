@@ -136,6 +136,9 @@ void Engine::render() {
     drawCursor();
     present();
     platform::startupMark('F');
+    // The synthesiser's library and bank (megabytes, and a core's worth of work) wait for the
+    // first frame: on a machine of two cores they took a share of the start-up from the game.
+    state_->musicDevice_.beginSynthLoading();
 }
 
 void Engine::setAutoDraw(bool autoDraw) { state_->autoDraw_ = autoDraw; }

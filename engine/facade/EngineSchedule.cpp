@@ -1,9 +1,29 @@
 // Engine facade: scheduled commands and messages, and the window procedure called directly.
+#include <cstdarg>
+#include <cstring>
+
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
 #include "engine/facade/EngineState.h"
 
 namespace {
+
+// A refusal is for the script's author, who may be reading the console or only the terminal the
+// game was started from (the standard output is often not one): the line goes to the console and
+// to standard error, and not to the standard output as well, so a terminal shows it once.
+void sayRefusal(Engine& e, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void sayRefusal(Engine& e, const char* fmt, ...) {
+    char line[reports::kMaxLine + 2];
+    va_list args;
+    va_start(args, fmt);
+    reports::formatLine(line, fmt, args);
+    va_end(args);
+    FixedString text;
+    text.setNarrow(line);
+    e.consolePrint(text);
+    line[std::strlen(line) - 1] = 0;
+    reportProblem("%s", line);
+}
 
 // A command goes to the command interpreter (its answer is not used); a message to whatever
 // listener is current at this moment.
@@ -35,7 +55,7 @@ void Engine::addScheduled(const ScheduleRecord& record) {
     if (!s.scheduleFullReported_) {
         s.scheduleFullReported_ = true;
         s.scheduleRefusalSaidAt_ = time();
-        debugPrint("Schedule full (%d commands waiting): the command %s dropped; a script that schedules itself "
+        sayRefusal(*this, "Schedule full (%d commands waiting): the command %s dropped; a script that schedules itself "
                    "more than once each time it runs makes this.",
                    static_cast<int>(Schedule::kMaxCommands), what.toNarrow());
         return;
@@ -51,7 +71,7 @@ void Engine::sayScheduleRefusals(bool roomAgain) {
     constexpr double kSayEvery = 1.0;
     const double now = time();
     if (s.scheduleRefusalsUnsaid_ > 0 && (roomAgain || now - s.scheduleRefusalSaidAt_ >= kSayEvery)) {
-        debugPrint("Schedule still full: %d more commands dropped, the last %s.", static_cast<int>(s.scheduleRefusalsUnsaid_),
+        sayRefusal(*this, "Schedule still full: %d more commands dropped, the last %s.", static_cast<int>(s.scheduleRefusalsUnsaid_),
                    s.scheduleLastRefused_.toNarrow());
         s.scheduleRefusalsUnsaid_ = 0;
         s.scheduleRefusalSaidAt_ = now;

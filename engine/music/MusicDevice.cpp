@@ -51,6 +51,10 @@ bool MusicDevice::create(platform::Mixer* mixer) {
     return true;
 }
 
+void MusicDevice::beginSynthLoading() {
+    if (synth_) synth_->beginLoading();
+}
+
 void MusicDevice::detachMixer() {
     if (mixer_) mixer_->setStream(nullptr);
     mixer_ = nullptr;

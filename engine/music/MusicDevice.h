@@ -31,6 +31,9 @@ public:
     void detachMixer();
     void destroy();
     bool hasSynth() const { return synth_ != nullptr; }
+    // Lets the synthesiser load its library and bank in the background (once; later calls cost a
+    // check). Until then it loads nothing unless a song is played.
+    void beginSynthLoading();
 
     // Level in hundredths of a decibel for a music volume: trunc((v - 1) x 3000), below -2900
     // silent (-10000).

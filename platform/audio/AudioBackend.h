@@ -48,6 +48,10 @@ public:
     // its instrument bank did not load); it then refuses every song. A synthesiser may start in
     // the background, so this is known for sure only after a play().
     virtual bool startFailed() const = 0;
+    // Starts loading what the synthesiser needs (its library and instrument bank) in the
+    // background, once; until then nothing is loaded, and a play() starts it and waits.
+    // The game asks once its first frame is shown, so the load never competes with start-up.
+    virtual void beginLoading() {}
 };
 
 // Makes a synthesiser for the given output rate, or null when none can start (no synthesiser

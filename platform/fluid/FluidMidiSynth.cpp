@@ -87,10 +87,17 @@ public:
     void start() {
         left_.resize(kChunk);
         right_.resize(kChunk);
+    }
+
+    // On the game's thread.
+    void beginLoading() override {
+        if (loadBegun_) return;
+        loadBegun_ = true;
         loader_ = std::thread([this] { load(); });
     }
 
     bool play(const uint8_t* data, size_t size, std::string* why) override {
+        beginLoading();
         if (loader_.joinable()) loader_.join();
         if (!ready_) {
             if (why) *why = failure_;
@@ -108,6 +115,8 @@ public:
     }
 
     void stop() override {
+        // Nothing was loaded, so nothing plays: a stop (at exit, say) starts no load to wait for.
+        if (!loadBegun_) return;
         if (loader_.joinable()) loader_.join();
         if (!ready_) return;
         handOver(SongChange{nextSong(), nullptr});
@@ -306,6 +315,7 @@ private:
     std::vector<float> left_;
     std::vector<float> right_;
     std::thread loader_;
+    bool loadBegun_ = false;
     std::atomic<bool> loaderDone_{false};
     // Everything loaded: songs can play.
     std::atomic<bool> ready_{false};

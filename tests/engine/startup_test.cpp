@@ -57,10 +57,11 @@ TEST_F(StartupShutdown, ServicesComeAndGoInTheirFixedOrder) {
     EXPECT_TRUE(boxes_.empty());
     log_.clear();
     engine_.shutdown();
+    // The settings first: what follows tears down devices and the window, any of which may be
+    // slow or fail while a stop signal ends the run.
     const std::vector<std::string> down = {
-        "destroyNodes",       "destroyLoadWindow", "releaseVideo",  "destroySoundDevice",
-        "destroyMusicDevice", "destroyWindow",     "unmountPacks",  "screenSaverOn",
-        "writeUserSettings",  "freeRasterRoutines",
+        "writeUserSettings",  "destroyNodes",  "destroyLoadWindow", "releaseVideo",       "destroySoundDevice",
+        "destroyMusicDevice", "destroyWindow", "unmountPacks",      "screenSaverOn",      "freeRasterRoutines",
     };
     EXPECT_EQ(log_, down);
 }

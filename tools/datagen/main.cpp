@@ -5,10 +5,13 @@
 #include <string>
 
 #include "Authors.h"
+#include "ToolUsage.h"
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage = "usage: datagen <data folder> <review folder> <font folder> <SoundFont>\n";
+    if (const int status = toolusage::answer(argc, argv, 1, kUsage); status >= 0) return status;
     if (argc != 5) {
-        std::fprintf(stderr, "usage: datagen <data folder> <review folder> <font folder> <SoundFont>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string out = argv[1], review = argv[2], fonts = argv[3], soundFont = argv[4];

@@ -10,15 +10,17 @@
 #include <string>
 
 #include "FrameFiles.h"
+#include "ToolUsage.h"
 #include "storefront/graphics/CFrame.h"
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: framesheet [--position X Y | --hot-spot X Y] [--lossless | --quality Q] <picture.tga> <sheet.Frame>\n";
+
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: framesheet [--position X Y | --hot-spot X Y] [--lossless | --quality Q] <picture.tga> "
-                 "<sheet.Frame>\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -37,6 +39,8 @@ int main(int argc, char** argv)
 {
     int x = 0, y = 0, quality = 92;
     bool lossless = false;
+    // Help first: the option loop below takes any other option it does not know for a mistake.
+    if (const int status = toolusage::answer(argc, argv, argc, kUsage); status >= 0) return status;
     int i = 1;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
         const std::string option = argv[i];
@@ -55,6 +59,8 @@ int main(int argc, char** argv)
             return Usage();
         }
     }
+    // The options' own values (a negative position) are read above; only the two names are judged here.
+    if (const int status = toolusage::answer(argc, argv, i, kUsage); status >= 0) return status;
     if (argc - i != 2) return Usage();
     std::string why;
     CFrame* frame = sfgen::ReadTgaFile(argv[i], why);

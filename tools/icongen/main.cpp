@@ -12,6 +12,7 @@
 
 #include "IconArt.h"
 #include "PngWriter.h"
+#include "ToolUsage.h"
 
 namespace {
 
@@ -53,8 +54,10 @@ std::string windowIconSource(const datagen::Canvas& icon) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage = "usage: icongen <output folder> <application id>\n";
+    if (const int status = toolusage::answer(argc, argv, 1, kUsage); status >= 0) return status;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: icongen <output folder> <application id>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::filesystem::path out = argv[1];

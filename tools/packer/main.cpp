@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "ToolUsage.h"
 #include "engine/files/PackFile.h"
 
 int main(int argc, char** argv) {
+    constexpr const char* kUsage = "usage: packer <folder> <prefix> <pack file>\n";
+    if (const int status = toolusage::answer(argc, argv, 1, kUsage); status >= 0) return status;
     if (argc != 4) {
-        std::fprintf(stderr, "usage: packer <folder> <prefix> <pack file>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::vector<pack::Source> sources;

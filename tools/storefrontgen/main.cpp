@@ -9,6 +9,7 @@
 #include "FrameFiles.h"
 #include "LibraryData.h"
 #include "ObjectFiles.h"
+#include "ToolUsage.h"
 #include "storefront/graphics/CFrame.h"
 
 namespace sfgen {
@@ -56,8 +57,10 @@ void LibraryData::frame(const std::string& name, const datagen::Canvas& picture,
 
 int main(int argc, char** argv)
 {
+    constexpr const char* kUsage = "usage: storefrontgen <library folder> <DejaVu folder>\n";
+    if (const int status = toolusage::answer(argc, argv, 1, kUsage); status >= 0) return status;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: storefrontgen <library folder> <DejaVu folder>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::error_code ec;

@@ -17,6 +17,7 @@
 #include "storefront/frontend/update/CFormActionProcessUpdateFile.h"
 #include "storefront/frontend/update/StagingFiles.h"
 #include "storefront/frontend/update/UpdateSignature.h"
+#include "ToolUsage.h"
 #include "tools/updatebundle/BundleWriter.h"
 
 using namespace updatebundle;
@@ -125,10 +126,13 @@ int BundleForGame(const std::string& installed, const std::string& library, cons
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 6 && std::string(argv[1]) == "--for-game") return BundleForGame(argv[2], argv[3], argv[4], argv[5]);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: updatebundle <output folder>\n"
-                             "       updatebundle --for-game <installed Kelvane.dat> <library> <version> <bundle>\n");
+    constexpr const char* kUsage = "usage: updatebundle <output folder>\n"
+                                   "       updatebundle --for-game <installed Kelvane.dat> <library> <version> <bundle>\n";
+    const bool forGame = argc > 1 && std::string(argv[1]) == "--for-game";
+    if (const int status = toolusage::answer(argc, argv, forGame ? 2 : 1, kUsage); status >= 0) return status;
+    if (forGame && argc == 6) return BundleForGame(argv[2], argv[3], argv[4], argv[5]);
+    if (forGame || argc != 2) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string out = argv[1];

@@ -205,6 +205,56 @@ TEST_F(ScriptTest, EveryCommandRefusedByAFullScheduleIsCounted) {
     e().clearScheduled();
 }
 
+// A script author typing "exec" in the console, or reading the terminal the game was started from,
+// is told of the first refusal of each burst once, in the console and on standard error.
+class ConsoleScheduleTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        startEngine(true);
+    }
+    void type(const std::string& line) {
+        for (char c : line) e().consoleOnChar(static_cast<unsigned char>(c));
+        e().consoleOnChar(13);
+    }
+    int consoleLinesWith(const char* what) {
+        Console& console = *e().console();
+        int found = 0;
+        for (int i = 0; i < console.lineCount(); ++i) found += text(console.line(i)).find(what) != std::string::npos;
+        return found;
+    }
+    static int count(const std::string& text, const std::string& what) {
+        int found = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++found;
+        return found;
+    }
+};
+
+TEST_F(ConsoleScheduleTest, EachBurstOfRefusalsIsSaidOnceInTheConsoleAndOnStderr) {
+    std::string lines;
+    for (int i = 0; i < 1100; ++i) lines += "scheduleCommand 100000 echo x;\n";
+    writeFile("Pelmo/scripts/fill.asc", lines);
+    e().showConsole();
+    for (int burst = 1; burst <= 2; ++burst) {
+        testing::internal::CaptureStderr();
+        type("exec fill");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(e().state().schedule_.commandCount(), Schedule::kMaxCommands) << "burst " << burst;
+        EXPECT_EQ(count(err, "Schedule full (1024 commands waiting): the command echo x dropped"), 1)
+            << "burst " << burst << ": " << err;
+        EXPECT_EQ(consoleLinesWith("Schedule full (1024 commands waiting)"), 1) << "burst " << burst;
+        // The schedule has room again: the refusals left unsaid are counted once, and the next
+        // script's burst is named afresh.
+        e().clearScheduled();
+        testing::internal::CaptureStderr();
+        e().deliverDueRecords(e().time());
+        EXPECT_EQ(count(testing::internal::GetCapturedStderr(), "Schedule still full: 75 more commands dropped"), 1)
+            << "burst " << burst;
+        // Scrolled away, so the next burst's line is counted on its own.
+        for (int i = 0; i < e().console()->lineCount(); ++i) e().consolePrint(FixedString("-"));
+    }
+}
+
 // Whatever a script has queued, a stop signal ends the walk that delivers it.
 struct SignalAtThirdTick : CommandListener {
     void onCustomCommand(int id, const FixedString& args) override {

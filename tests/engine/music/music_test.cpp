@@ -296,6 +296,28 @@ TEST_F(MusicEngine, ASynthesiserThatCannotStartIsDroppedAndEverySongIsTimedWitho
     EXPECT_EQ(linesContaining(lines, "did not start"), 1u);
 }
 
+// A synthesiser that only counts the asks to begin its load.
+int g_loadAsks = 0;
+class LoadCountingSynth : public UnstartableSynth {
+public:
+    bool startFailed() const override { return false; }
+    void beginLoading() override { ++g_loadAsks; }
+};
+
+std::unique_ptr<platform::MidiSynth> makeLoadCountingSynth(uint32_t) { return std::make_unique<LoadCountingSynth>(); }
+
+// The synthesiser's library and bank wait for the first frame shown, so they never take a share
+// of the start-up; from then on they may load.
+TEST_F(MusicEngine, TheSynthesiserIsAskedToLoadOnceTheFirstFrameIsShown) {
+    g_loadAsks = 0;
+    platform::setMidiSynthFactory(&makeLoadCountingSynth);
+    openDevices();
+    ASSERT_TRUE(e.state().musicDevice_.hasSynth());
+    EXPECT_EQ(g_loadAsks, 0) << "asked before any frame";
+    e.render();
+    EXPECT_GE(g_loadAsks, 1);
+}
+
 TEST_F(MusicEngine, WithoutTheInstrumentBankALoopingSongStartsAgainAfterItsEnd) {
     openDevices(false);
     ASSERT_TRUE(e.musicIsAvailable());

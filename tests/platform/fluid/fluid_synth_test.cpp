@@ -106,4 +106,34 @@ TEST(FluidSynthStart, ASynthesiserThatCannotStartRefusesEverySongAndSaysWhy) {
     g_failFrom = 0;
 }
 
+// The library and bank load only when asked (the game asks once its first frame is shown) or when
+// a song is played first: nothing is bound at the synthesiser's making, so no load competes with
+// the game's start-up.
+TEST(FluidSynthStart, NothingLoadsUntilAskedOrASongPlays) {
+    if (!std::filesystem::exists(kBank)) GTEST_SKIP() << "the TimGM6mb instrument bank is needed";
+    const std::string tune = fixtures::midiSong({{0, 60, 480}});
+    // Never asked, never played: ended before any load began (a load under way would finish first).
+    g_failFrom = 0;
+    g_synthsMade = 0;
+    std::unique_ptr<platform::MidiSynth> unused = platform::createFluidSynthFrom(22050, &patchedApi);
+    ASSERT_NE(unused, nullptr);
+    EXPECT_FALSE(unused->startFailed());
+    unused.reset();
+    EXPECT_EQ(g_synthsMade, 0) << "loaded without being asked";
+    for (const bool asked : {true, false}) {
+        g_synthsMade = 0;
+        std::unique_ptr<platform::MidiSynth> synth = platform::createFluidSynthFrom(22050, &patchedApi);
+        ASSERT_NE(synth, nullptr);
+        if (asked) {
+            synth->beginLoading();
+            synth->beginLoading();  // a second ask starts no second load
+        }
+        std::string why;
+        EXPECT_TRUE(synth->play(reinterpret_cast<const uint8_t*>(tune.data()), tune.size(), &why)) << why;
+        // The song's synthesiser and the load check's, once.
+        EXPECT_EQ(g_synthsMade, 2) << "asked " << asked;
+        synth->stop();
+    }
+}
+
 }  // namespace
