@@ -577,9 +577,7 @@ TEST_F(PlayRules, TheScoreShowsAWalksPointsWhileATipHoldsPlay) {
     rig_->runUntil([] { return false; }, kSecond / 2);
     ASSERT_TRUE(play.isPaused());
     ASSERT_GT(play.totalScore(), 0);
-    FixedString expected;
-    expected.format("%d", play.totalScore());
-    EXPECT_EQ(engine().textGetText(play.getScoreText()), expected);
+    EXPECT_EQ(std::string(engine().textGetText(play.getScoreText()).toNarrow()), std::to_string(play.totalScore()));
 }
 
 TEST_F(PlayRules, ASavedUsedTipIsNeverShown) {
