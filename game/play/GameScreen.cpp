@@ -249,9 +249,11 @@ void GameScreen::updateRules() {
     clickTaken_ = false;
     const int levelScore = level_.getLevelScore();
     scoreMeter_.setTarget(level_.scoreFraction(levelScore));
-    const int running = static_cast<int>(static_cast<float>(bite_.getCount()) * level_.getChainFactor() *
-                                         static_cast<float>(bite_.getPoints())) + levelScore;
-    scoreMeter_.setTrail(level_.scoreFraction(std::max(running, bite_.getPoints())));
+    // The band shows what the running bite will score when the walk ends: never less than its
+    // foods' points, also where the chain factor is low.
+    const int bite = static_cast<int>(static_cast<float>(bite_.getCount()) * level_.getChainFactor() *
+                                      static_cast<float>(bite_.getPoints()));
+    scoreMeter_.setTrail(level_.scoreFraction(levelScore + std::max(bite, bite_.getPoints())));
     timeMeter_.setTarget(level_.timeFraction());
     timeMeter_.setTrail(level_.timeFraction());
 

@@ -205,9 +205,13 @@ TEST_F(PlayRules, AFoodEatenGrowsTheBiteAndTheWalkEndScoresIt) {
     for (const auto& food : play.getFood()) shown += food->isVisible() ? 1 : 0;
     EXPECT_EQ(shown, 5);
     const int total = play.totalScore();
+    // A bite never scores less than its foods' points, whatever the chain factor.
+    const int gain = std::max(static_cast<int>(static_cast<float>(5 * points) * factor * 5.0f), 5 * points);
+    // While the walk runs, the meter's band shows what the walk's end will score.
+    play.updateRules();
+    EXPECT_FLOAT_EQ(play.getScoreMeter().getTrail(), play.getLevel().scoreFraction(100 + gain));
     engine().shapeSetVisible(play.getGoalMarker(), 1.0f);
     play.onMessage(kMsgCreatureArrived, 1);
-    const int gain = static_cast<int>(static_cast<float>(5 * points) * factor * 5.0f);
     EXPECT_EQ(play.getLevel().getLevelScore(), 100 + gain);
     EXPECT_EQ(play.getLevel().getShownScore(), 100 + gain);
     EXPECT_EQ(play.totalScore(), total + gain);
