@@ -53,7 +53,7 @@ const char* const kTalkMessages[22] = {
     "Feeding Frenzy! Your glorper eats all by itself, and the feast is one giant bite.",
     "One minute left! Hurry up and fill your score meter.",
     "Halfway there! Your score meter is filling up nicely.",
-    "A multiglorp! Eat five or more foods in one walk for a big bonus.",
+    "A multiglorp! Five or more foods in one walk. Long chains pay more and more as the levels go on.",
     "Oh no, the Chomper grabbed a bonus! Get to them before it does.",
     "New food on the menu! Far away squares grow fancier food worth more points.",
     "Watch out, the Chomper can leap right onto the square you are heading for!",
@@ -254,7 +254,7 @@ LevelPlan mapPlan(int n) {
     // score, up to a top speed that rises map by map: a player who keeps scoring meets the hard
     // chomper, and the food outlasts a slow player's level. On the newcomer's maps it stays slow.
     p.speedMin = newcomerMap ? 0.1 : 0.15;
-    p.speedMax = newcomerMap ? 0.3 : 0.40 + 0.01 * k;
+    p.speedMax = newcomerMap ? 0.3 : 0.40 + 0.006 * k;
     p.smart = n < 5 ? 0 : (n < 15 ? 1 : 2);
     p.glorperX = 4;
     p.glorperY = 4;
@@ -334,10 +334,10 @@ void addRandomMode(CfgText& c) {
     };
     const double scoreBase = kFirstWinScore, scoreDelta = kWinScoreStep;
     const BaseDelta values[] = {
-        {"wall", 4, 0.25},           {"food", 16, 0.2},           {"minFood", 0, 0},
+        {"wall", 4, 0.25},           {"food", 16, 0.4},           {"minFood", 0, 0},
         {"maxFood", 1, 0.1},         {"score", scoreBase, scoreDelta}, {"time", 150, 0.5},
         {"chainFactor", 0.12, 0.006}, {"chomperPoints", scoreBase / 25, scoreDelta / 25},
-        {"chomperSpeedMin", 0.15, 0.002}, {"chomperSpeedMax", 0.4, 0.012}, {"chainBonus", 15, 0.5},
+        {"chomperSpeedMin", 0.15, 0.002}, {"chomperSpeedMax", 0.4, 0.008}, {"chainBonus", 15, 0.5},
         {"timeBonus", 5, 1},
     };
     for (const BaseDelta& v : values) {
