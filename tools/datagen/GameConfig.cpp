@@ -53,7 +53,7 @@ const char* const kTalkMessages[22] = {
     "Feeding Frenzy! Your glorper eats all by itself, and the feast is one giant bite.",
     "One minute left! Hurry up and fill your score meter.",
     "Halfway there! Your score meter is filling up nicely.",
-    "A multiglorp! Five or more foods in one walk. Long chains pay more and more as the levels go on.",
+    "A multiglorp! Long chains pay more and more as the levels go on.",
     "Oh no, the Chomper grabbed a bonus! Get to them before it does.",
     "New food on the menu! Far away squares grow fancier food worth more points.",
     "Watch out, the Chomper can leap right onto the square you are heading for!",
