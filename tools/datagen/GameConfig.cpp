@@ -334,7 +334,7 @@ void addRandomMode(CfgText& c) {
     };
     const double scoreBase = kFirstWinScore, scoreDelta = kWinScoreStep;
     const BaseDelta values[] = {
-        {"wall", 4, 0.25},           {"food", 16, 0.4},           {"minFood", 0, 0},
+        {"wall", 4, 0.25},           {"food", 17, 0.4},           {"minFood", 0, 0},
         {"maxFood", 1, 0.1},         {"score", scoreBase, scoreDelta}, {"time", 150, 0.5},
         {"chainFactor", 0.12, 0.006}, {"chomperPoints", scoreBase / 25, scoreDelta / 25},
         {"chomperSpeedMin", 0.15, 0.002}, {"chomperSpeedMax", 0.4, 0.008}, {"chainBonus", 15, 0.5},
