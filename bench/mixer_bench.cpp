@@ -1,15 +1,28 @@
 // Mixer cost: one second of 44,100 Hz stereo output with 16 voices playing, reported as the
-// fraction of real time it takes (counter "realtime_fraction": 0.01 means 1% of one core).
+// fraction of real time it takes (counter "realtime_fraction": 0.01 means 1% of one core); and the
+// mixing thread's work for one period (the game's effects, the game's song, both), beside the
+// period's own length (counters "period_ms" and "share_of_period"), and the device's copy out of
+// the ring for one request.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/audio/AudioBackends.h"
+#include "platform/audio/DeviceBuffer.h"
+#include "platform/audio/MixAhead.h"
 #include "platform/audio/Mixer.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr uint32_t kRate = 44100;
 
@@ -20,17 +33,21 @@ std::shared_ptr<const platform::PcmSamples> tone(int channels, uint32_t rate, do
     return std::make_shared<const platform::PcmSamples>(channels, rate, std::move(samples));
 }
 
-// Voices at assorted rates (resampled) and levels, all looping so every frame mixes 16 of them.
-void MixSixteenVoices(benchmark::State& state) {
-    const int channels = static_cast<int>(state.range(0));
-    platform::Mixer mixer(kRate);
-    for (int i = 0; i < 16; ++i) {
+// Voices at assorted rates (resampled) and levels, all looping so every frame mixes them all.
+void playVoices(platform::Mixer& mixer, int count, int channels) {
+    for (int i = 0; i < count; ++i) {
         platform::Voice* v = mixer.createVoice(tone(channels, i % 2 ? 22050 : 11025, 220.0 + 40 * i));
         mixer.setFrequency(v, 11025 + 2500 * i);
         mixer.setLevel(v, -150 * i);
         mixer.play(v, true);
     }
-    // One second of output in device-sized blocks of 1024 frames.
+}
+
+void MixSixteenVoices(benchmark::State& state) {
+    const int channels = static_cast<int>(state.range(0));
+    platform::Mixer mixer(kRate);
+    playVoices(mixer, 16, channels);
+    // One second of output in blocks of 1024 frames.
     std::vector<int16_t> block(1024 * 2);
     double busy = 0.0;
     for (auto _ : state) {
@@ -43,6 +60,82 @@ void MixSixteenVoices(benchmark::State& state) {
     state.counters["realtime_fraction"] = busy / static_cast<double>(state.iterations());
 }
 BENCHMARK(MixSixteenVoices)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The game's first song, as the build made it; empty when the build has none.
+std::string gameSong() {
+    std::vector<fs::path> songs;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(PELMO_BINARY_DIR) / "generated" / "Pelmo" / "music", ec))
+        if (e.path().extension() == ".mid") songs.push_back(e.path());
+    if (songs.empty()) return {};
+    std::sort(songs.begin(), songs.end());
+    std::ifstream in(songs.front(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One period of the mixing thread's work: range(0) effects, and the game's song when range(1).
+void MixOnePeriod(benchmark::State& state) {
+    const int voices = static_cast<int>(state.range(0));
+    const bool song = state.range(1) != 0;
+    const size_t period = platform::mixPeriodFrames(kRate);
+    platform::Mixer mixer(kRate);
+    playVoices(mixer, voices, 1);
+    std::unique_ptr<platform::MidiSynth> synth;
+    if (song) {
+        const std::string midi = gameSong();
+        synth = platform::createFluidSynth(kRate);
+        std::string why;
+        if (midi.empty() || !synth || !synth->play(reinterpret_cast<const uint8_t*>(midi.data()), midi.size(), &why)) {
+            state.SkipWithError("no song: the game's data or the synthesiser is missing");
+            return;
+        }
+        mixer.setStream(synth.get());
+    }
+    std::vector<int16_t> block(period * 2);
+    // Into the song, past its silent start.
+    for (int i = 0; i < 200; ++i) mixer.mix(block.data(), static_cast<int>(period));
+    double busy = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        mixer.mix(block.data(), static_cast<int>(period));
+        benchmark::DoNotOptimize(block.data());
+        busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double periodSeconds = static_cast<double>(period) / kRate;
+    state.counters["period_ms"] = 1000.0 * periodSeconds;
+    // Work over the period's length: the share of one core the mixing thread needs.
+    state.counters["share_of_period"] = busy / static_cast<double>(state.iterations()) / periodSeconds;
+    if (synth) synth->stop();
+    mixer.setStream(nullptr);
+}
+BENCHMARK(MixOnePeriod)
+    ->ArgNames({"effects", "song"})
+    ->Args({8, 0})
+    ->Args({16, 0})
+    ->Args({0, 1})
+    ->Args({16, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// The device's side of a request: a copy out of the ring, whatever the mix costs.
+void DeviceRequest(benchmark::State& state) {
+    platform::Mixer mixer(kRate);
+    playVoices(mixer, 16, 1);
+    platform::MixAhead ahead(mixer, platform::mixPeriodFrames(kRate), platform::mixAheadFrames(kRate));
+    ahead.startManual();
+    const size_t request = platform::deviceBufferFrames(kRate);
+    std::vector<int16_t> block(request * 2);
+    for (auto _ : state) {
+        // The mix refills the ring outside the timed copy.
+        ahead.step();
+        const auto start = std::chrono::steady_clock::now();
+        ahead.pull(block.data(), request);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.counters["request_ms"] = 1000.0 * static_cast<double>(request) / kRate;
+    ahead.stop();
+}
+BENCHMARK(DeviceRequest)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,6 +5,9 @@
 // split by ':') times other builds' run folders side by side with this one, e.g. an older build.
 // Each launch waits for the copy's folder to settle, as an installed game's has;
 // PELMO_STARTUP_UNSETTLED=1 launches at once, as a game started again right after its last exit.
+// A game keeps a record of the pack entries whose checks passed and checks them again only when
+// their pack changes; PELMO_STARTUP_FIRST_CHECK=1 takes the record away before each launch, so
+// every launch checks as the first one after an install or an update does.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -20,6 +23,8 @@
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,7 +81,34 @@ struct Marks {
     double entry = -1;            // ms from the spawn to 'M'
     double frame = -1;            // ms from the spawn to 'F'
     double at[kPhaseCount] = {};  // ms from the spawn to each phase's mark (0: not seen)
+    double cpuMain = 0;           // processor ms of the main thread up to 'F'
+    double cpuAll = 0;            // the same for all its threads
 };
+
+// Processor time a task has run, from the scheduler's own count (nanoseconds, where the process
+// clocks count whole ticks); -1 when it cannot be read.
+double runMilliseconds(const std::string& schedstat) {
+    std::FILE* f = std::fopen(schedstat.c_str(), "r");
+    if (!f) return -1;
+    unsigned long long ns = 0;
+    const bool read = std::fscanf(f, "%llu", &ns) == 1;
+    std::fclose(f);
+    return read ? static_cast<double>(ns) / 1e6 : -1;
+}
+
+// Read as the first frame's mark arrives: the processor time the game took to show it, which a
+// busy machine delays but does not add to, as it adds to the elapsed time. The game shows no more
+// until the next frame is due, so the little it runs between its mark and this read is idle.
+void readProcessorTime(pid_t pid, Marks& marks) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(tasks, ec)) {
+        const double ms = runMilliseconds(e.path().string() + "/schedstat");
+        if (ms < 0) continue;
+        marks.cpuAll += ms;
+        if (e.path().filename() == std::to_string(pid)) marks.cpuMain = ms;
+    }
+}
 
 // The engine keeps its listing of the run folder only once the folder's last change is two
 // seconds behind (file times can be that coarse); until then every resource read lists the folder
@@ -87,6 +119,7 @@ constexpr int64_t kFolderSettleNanoseconds = 2'100'000'000;
 
 void settleFolder(const ScratchRun& run) {
     for (const char* name : {"user.cfg", "log.txt"}) std::remove((run.folder + "/" + name).c_str());
+    if (std::getenv("PELMO_STARTUP_FIRST_CHECK") != nullptr) std::remove((run.folder + "/checked_packs.dat").c_str());
     for (;;) {
         struct stat st {};
         timespec now{};
@@ -132,7 +165,10 @@ bool launchOnce(const ScratchRun& run, Marks& marks) {
         }
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (c == 'M') marks.entry = ms;
-        if (c == 'F') marks.frame = ms;
+        if (c == 'F') {
+            marks.frame = ms;
+            readProcessorTime(pid, marks);
+        }
         for (int i = 0; i < kPhaseCount; ++i)
             if (kPhases[i].mark == c) marks.at[i] = ms;
     }
@@ -145,13 +181,22 @@ bool launchOnce(const ScratchRun& run, Marks& marks) {
     return ok && marks.entry >= 0;
 }
 
+// One scratch copy per run folder for the whole program, so its repetitions are one player's
+// starts one after another (each without settings), not each a fresh install.
+const ScratchRun& scratchFor(const std::string& dist) {
+    static std::map<std::string, std::unique_ptr<ScratchRun>> runs;
+    std::unique_ptr<ScratchRun>& run = runs[dist];
+    if (!run) run = std::make_unique<ScratchRun>(dist);
+    return *run;
+}
+
 void BM_ProcessToFirstFrame(benchmark::State& state, std::string dist) {
-    ScratchRun run(dist);
+    const ScratchRun& run = scratchFor(dist);
     if (run.program.empty()) {
         state.SkipWithError(("no run folder with Pelmo at " + dist).c_str());
         return;
     }
-    double entry = 0, frame = 0;
+    double entry = 0, frame = 0, cpuMain = 0, cpuAll = 0;
     double phase[kPhaseCount] = {};
     int64_t runs = 0;
     for (auto _ : state) {
@@ -163,6 +208,8 @@ void BM_ProcessToFirstFrame(benchmark::State& state, std::string dist) {
         state.SetIterationTime(marks.frame / 1000.0);
         entry += marks.entry;
         frame += marks.frame;
+        cpuMain += marks.cpuMain;
+        cpuAll += marks.cpuAll;
         // A phase runs from the last mark seen before its own (an older build marks fewer).
         double last = 0;
         for (int i = 0; i < kPhaseCount; ++i) {
@@ -174,6 +221,8 @@ void BM_ProcessToFirstFrame(benchmark::State& state, std::string dist) {
     }
     // The loader (and static initialisers) before the entry; the engine, screens and first frame after.
     state.counters["entry_to_frame_ms"] = (frame - entry) / runs;
+    state.counters["cpu_main_thread_ms"] = cpuMain / runs;
+    state.counters["cpu_all_threads_ms"] = cpuAll / runs;
     for (int i = 0; i < kPhaseCount; ++i) state.counters[kPhases[i].name] = phase[i] / runs;
 }
 

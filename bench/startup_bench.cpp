@@ -76,7 +76,7 @@ using PhaseTimer = ::PhaseTimer<kPhaseCount>;
 
 // One start-up as the game's entry and runGame do it, up to the first frame presented; then the
 // game's shut-down, outside the timed part.
-bool startOnce(PhaseTimer& timer, Clock::time_point& firstFrame) {
+bool startOnce(PhaseTimer& timer, Clock::time_point& firstFrame, uint64_t& checkedBytes) {
     timer.next(0);
     platform::seedRandom(1);
     if (!platform::startBackend("headless")) return false;
@@ -125,6 +125,7 @@ bool startOnce(PhaseTimer& timer, Clock::time_point& firstFrame) {
     e.render();
     timer.next(-1);
     firstFrame = Clock::now();
+    checkedBytes += PackSet::current().crcCheckedBytes();
 
     e.setListener(nullptr);
     highScores.reset();
@@ -150,10 +151,11 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     PackSet::setEntryChecks(state.range(0) != 0);
     PhaseTimer timer;
     int64_t runs = 0;
+    uint64_t checkedBytes = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         Clock::time_point firstFrame = start;
-        if (!startOnce(timer, firstFrame)) {
+        if (!startOnce(timer, firstFrame, checkedBytes)) {
             state.SkipWithError("the storefront library did not bind");
             return;
         }
@@ -162,6 +164,8 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
     }
     PackSet::setEntryChecks(true);
     for (int i = 0; i < kPhaseCount; ++i) state.counters[std::string(kPhases[i]) + "_ms"] = timer.total(i) / runs;
+    // Checked before the first frame, with no record of earlier starts: the most a start checks.
+    state.counters["crc_checked_kb"] = static_cast<double>(checkedBytes) / 1024.0 / static_cast<double>(runs);
 }
 // Every entry of the game's pack opened and read through the lookup, as loaders read them.
 void BM_ReadEveryGameEntry(benchmark::State& state) {

@@ -11,11 +11,48 @@ function(pelmo_glob_sources var)
   set(${var} ${result} PARENT_SCOPE)
 endfunction()
 
-# pelmo_add_test_dir(<name> LIBS <libs...>) : one GoogleTest binary from every *_test.cpp of the
-# current folder and its subfolders, registered with CTest. The working folder is a scratch folder
-# in the build tree so tests may write files.
+# pelmo_without_fuzz_coverage() : the sources of the current folder and below are compiled without
+# libFuzzer's coverage (a PELMO_FUZZ tree gives it to every library the fuzz targets reach): tests
+# and benchmarks are never fuzzed, and the coverage costs their compile time and their runs.
+function(pelmo_without_fuzz_coverage)
+  get_property(options DIRECTORY PROPERTY COMPILE_OPTIONS)
+  list(REMOVE_ITEM options -fsanitize=fuzzer-no-link)
+  set_property(DIRECTORY PROPERTY COMPILE_OPTIONS ${options})
+endfunction()
+
+# pelmo_register_gtests(<target> WORKDIR <folder> [OWN_PROCESS <suite>...]) : registers a GoogleTest
+# binary's cases with CTest, listed after each link. A suite is one CTest entry that runs its cases in
+# one process (each case still in a fresh scratch folder: see tests/TestMain.cpp), or a few entries
+# of at most 12 cases each when it is longer, so its cases still run side by side; a suite named in
+# OWN_PROCESS ("*" for every suite) has a CTest entry, and a process, per case: for cases that
+# change what a process sets up only once (the environment read at start, signal dispositions, a
+# library loaded for good). A new *_test.cpp needs no CMake edit either way.
+function(pelmo_register_gtests target)
+  cmake_parse_arguments(ARG "" "WORKDIR" "OWN_PROCESS" ${ARGN})
+  set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_cases.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  string(REPLACE ";" "," own "${ARG_OWN_PROCESS}")
+  add_custom_command(TARGET ${target} POST_BUILD
+    BYPRODUCTS ${ctest_file}
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DCTEST_FILE=${ctest_file}
+      -DWORKDIR=${ARG_WORKDIR} -DOWN_PROCESS=${own} -DLIST_TIMEOUT=60 -DSUITE_TIMEOUT=1500 -DMAX_CASES=12
+      "-DENVIRONMENT=SDL_VIDEODRIVER=dummy|SDL_AUDIODRIVER=dummy|PELMO_HEADLESS=1"
+      -P ${CMAKE_SOURCE_DIR}/cmake/GTestGroups.cmake
+    VERBATIM)
+  # A changed registration rule takes effect at the next build, as a changed source would.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/GTestGroups.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS \"${ctest_file}\")\n  include(\"${ctest_file}\")\nelse()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# pelmo_add_test_dir(<name> LIBS <libs...> [OWN_PROCESS <suite>...]) : one GoogleTest binary from
+# every *_test.cpp of the current folder and its subfolders, registered with CTest by
+# pelmo_register_gtests. The working folder is a scratch folder in the build tree so tests may
+# write files.
 function(pelmo_add_test_dir name)
-  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;SOURCES;OWN_PROCESS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT srcs)
     return()
@@ -36,22 +73,22 @@ function(pelmo_add_test_dir name)
     PELMO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(workdir ${CMAKE_CURRENT_BINARY_DIR}/work_${name})
   file(MAKE_DIRECTORY ${workdir})
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${workdir} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;PELMO_HEADLESS=1")
+  pelmo_register_gtests(${name} WORKDIR ${workdir} OWN_PROCESS ${ARG_OWN_PROCESS})
 endfunction()
 
 # pelmo_add_fuzzer(<name> [QUIET] LIBS <libs...> [SOURCES <files...>]) : a fuzz target from
 # tests/fuzz/<name>_fuzz.cpp, which defines LLVMFuzzerTestOneInput, and any shared support sources.
-# With PELMO_FUZZ (clang) it is a libFuzzer program; otherwise it is linked with a replay driver and
-# CTest feeds it every file of tests/fuzz/corpus/<name>/, so the seeds stay crash-free (and
-# sanitizer-clean) in every ordinary test run. QUIET: the replay also fails when the target writes
+# With PELMO_FUZZ (clang) it is a libFuzzer program; otherwise it is linked with a replay driver.
+# Either way CTest feeds it every file of tests/fuzz/corpus/<name>/ once, so the seeds stay
+# crash-free (and sanitizer-clean) in every test run, and a PELMO_FUZZ tree serves the test suite
+# and tools/scripts/fuzz.sh from one build. QUIET: the replay also fails when the target writes
 # anything to the standard output (a long fuzzing run would print it millions of times).
 function(pelmo_add_fuzzer name)
   cmake_parse_arguments(ARG "QUIET" "" "LIBS;SOURCES" ${ARGN})
   set(src ${CMAKE_CURRENT_SOURCE_DIR}/${name}_fuzz.cpp)
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  add_executable(fuzz_${name} ${src} ${ARG_SOURCES})
   if(PELMO_FUZZ)
-    add_executable(fuzz_${name} ${src} ${ARG_SOURCES})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   else()
@@ -59,14 +96,12 @@ function(pelmo_add_fuzzer name)
     if(NOT TARGET fuzz_replay_driver)
       add_library(fuzz_replay_driver OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/FuzzReplay.cpp)
     endif()
-    add_executable(fuzz_${name} ${src} ${ARG_SOURCES})
     target_link_libraries(fuzz_${name} PRIVATE fuzz_replay_driver)
-    if(ARG_QUIET)
-      add_test(NAME fuzz_replay.${name} COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:fuzz_${name}>
-        -DCORPUS=${corpus} -P ${CMAKE_SOURCE_DIR}/tests/fuzz/ExpectQuiet.cmake)
-    else()
-      add_test(NAME fuzz_replay.${name} COMMAND fuzz_${name} ${corpus})
-    endif()
+  endif()
+  if(PELMO_BUILD_TESTS)
+    add_test(NAME fuzz_replay.${name} COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:fuzz_${name}>
+      -DCORPUS=${corpus} -DQUIET=${ARG_QUIET} -DLIBFUZZER=${PELMO_FUZZ}
+      -P ${CMAKE_SOURCE_DIR}/tests/fuzz/ReplayCorpus.cmake)
   endif()
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_LIBS})
   target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR})

@@ -609,7 +609,8 @@ public:
     // Pieces of the loop that each area fills (called by update and render, in the loop's order).
     void advanceAnimations();              // anims: pre-pass, then every anim
     void deliverDueRecords(double now);    // scheduled records
-    void addScheduled(const ScheduleRecord& record);  // scheduled records: one line when full
+    void addScheduled(const ScheduleRecord& record);  // scheduled records: commands refused when full
+    void sayScheduleRefusals(bool roomAgain);          // scheduled records: the refusals not yet said
     void shiftScheduled(double seconds);   // scheduled records: move every due time
     void reportAnimEvents();               // anims: finished and looped reports
     void pollMusic();                      // music

@@ -62,6 +62,15 @@ struct BindingState {
     // The player asked to leave (a close, Escape) while the library was held for an installation:
     // the visit ends once the library is bound again, instead of starting over.
     bool leaveAsked = false;
+    // The library is in a menu session: between an OM_EnterMenuSession it took and the
+    // omdll_IsTheMenuSessionComplete that answered true (or its unloading). Nothing but a new
+    // session is asked of it outside one.
+    bool sessionOpen = false;
+    // The library ended its session in the draw that reported its staged update, to have it
+    // installed: the visit goes on until the draw that installs it.
+    bool installAfterSession = false;
+    // The last installation failed with the staged update kept: the next visit may try it again.
+    bool retryStagedUpdate = false;
     // The last place of the mouse the library was told of (or would have been, while held), handed
     // to a library started again so it does not draw its cursor at the corner until the mouse moves.
     bool mouseKnown = false;

@@ -1,7 +1,7 @@
 // The binding's choice of library folder and file by the program's layout and the version rule.
 #include "lib/LibraryChoice.h"
 
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +12,8 @@
 #include "lib/BindingState.h"
 #include "lib/UpdateInstall.h"
 #include "platform/Path.h"
-#include "platform/RegularFile.h"
+#include "platform/files/Folder.h"
+#include "platform/files/StoredEntry.h"
 #include "platform/files/UserFolders.h"
 
 namespace ombinding {
@@ -26,64 +27,25 @@ constexpr const char* kServiceVersionEntry = "Resources/Kelvane.version.txt";
 constexpr uint64_t kMaxPackBytes = 64u << 20;
 constexpr uint64_t kMaxLibraryBytes = 512u << 20;
 
-bool readWhole(const std::string& path, uint64_t limit, std::vector<uint8_t>& out) {
-    out.clear();
-    uint64_t size = 0;
-    std::FILE* f = platform::openRegularStream(platform::resolvePath(path), "rb", &size);
-    if (!f) return false;
-    bool ok = size <= limit;
-    if (ok) {
-        out.resize(static_cast<size_t>(size));
-        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-    }
-    std::fclose(f);
-    return ok;
+// The first bytes of a pack (a zip's first local header).
+constexpr uint8_t kPackMagic[] = {'P', 'K', 3, 4};
+
+platform::Folder folderOf(const std::string& path, std::string& leaf) {
+    const size_t cut = path.find_last_of('/');
+    leaf = cut == std::string::npos ? path : path.substr(cut + 1);
+    return platform::Folder::open(cut == std::string::npos ? std::string() : path.substr(0, cut + 1));
 }
 
-bool signedFile(const std::string& path, uint64_t limit) {
-    std::vector<uint8_t> data, signature;
-    return readWhole(path, limit, data) && readWhole(path + ".sig", 1024, signature) &&
-           verifyUpdateSignature(data, signature);
-}
-
-uint32_t le(const std::vector<uint8_t>& b, size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<size_t>(i)];
-    return v;
-}
-
-// The stored bytes of one entry of a zip whose entries are stored (not compressed).
-bool storedEntry(const std::vector<uint8_t>& zip, const char* name, std::string& out) {
-    constexpr size_t kEndRecord = 22;
-    if (zip.size() < kEndRecord) return false;
-    size_t end = std::string::npos;
-    const size_t lowest = zip.size() > kEndRecord + 0xFFFF ? zip.size() - kEndRecord - 0xFFFF : 0;
-    for (size_t at = zip.size() - kEndRecord + 1; at-- > lowest;)
-        if (le(zip, at, 4) == 0x06054b50) {
-            end = at;
-            break;
-        }
-    if (end == std::string::npos) return false;
-    const size_t count = le(zip, end + 10, 2);
-    size_t at = le(zip, end + 16, 4);
-    const size_t nameLength = std::strlen(name);
-    for (size_t i = 0; i < count; ++i) {
-        if (at + 46 > end || le(zip, at, 4) != 0x02014b50) return false;
-        const uint32_t method = le(zip, at + 10, 2);
-        const uint32_t size = le(zip, at + 20, 4);
-        const size_t n = le(zip, at + 28, 2), extra = le(zip, at + 30, 2), comment = le(zip, at + 32, 2);
-        const size_t local = le(zip, at + 42, 4);
-        if (at + 46 + n > end) return false;
-        if (n == nameLength && std::memcmp(&zip[at + 46], name, n) == 0) {
-            if (method != 0 || local + 30 > zip.size() || le(zip, local, 4) != 0x04034b50) return false;
-            const size_t data = local + 30 + le(zip, local + 26, 2) + le(zip, local + 28, 2);
-            if (data > zip.size() || size > zip.size() - data) return false;
-            out.assign(reinterpret_cast<const char*>(&zip[data]), size);
-            return true;
-        }
-        at += 46 + n + extra + comment;
-    }
-    return false;
+// Judged by its size (and a pack by its first bytes) before anything else is read, then verified
+// over the mapped file as the check reads it, never copied whole into memory first.
+bool signedFile(const std::string& path, uint64_t limit, const uint8_t* magic) {
+    std::string leaf;
+    const platform::Folder folder = folderOf(path, leaf);
+    platform::MappedFile file;
+    std::vector<uint8_t> signature;
+    return folder.valid() && file.open(folder, leaf, limit) && (!magic || file.startsWith(magic, sizeof kPackMagic)) &&
+           folder.readFile(leaf + ".sig", signature, 1024) &&
+           verifyUpdateSignature(file.data(), file.size(), signature);
 }
 
 std::string withSlash(std::string folder) {
@@ -94,9 +56,15 @@ std::string withSlash(std::string folder) {
 }  // namespace
 
 int32_t packVersion(const std::string& packPath, const char* entryName) {
-    std::vector<uint8_t> zip;
+    std::string leaf;
+    const platform::Folder folder = folderOf(platform::toSlashes(packPath), leaf);
+    uint64_t size = 0;
+    const int fd = folder.valid() ? folder.openRead(leaf, &size) : -1;
+    if (fd < 0) return 0;
     std::string text;
-    if (!readWhole(packPath, kMaxPackBytes, zip) || !storedEntry(zip, entryName, text)) return 0;
+    const bool read = size <= kMaxPackBytes && platform::readStoredEntry(fd, size, entryName, 1 << 16, text);
+    ::close(fd);
+    if (!read) return 0;
     constexpr const char* kKey = "Version Number=";
     const size_t at = text.find(kKey);
     if (at == std::string::npos) return 0;
@@ -128,10 +96,10 @@ std::string chooseLibraryFile(const BindingState& s) {
     const std::string installed = s.installedLibraryFolder + kLibraryName;
     if (s.libraryFolder == s.installedLibraryFolder) return installed;
     const std::string players = s.libraryFolder + kLibraryName;
-    struct stat st {};
-    if (::lstat(players.c_str(), &st) != 0) return installed;
+    std::string leaf;
+    if (folderOf(players, leaf).kindOf(leaf) == platform::EntryKind::Missing) return installed;
     const std::string playersPack = s.libraryFolder + kServicePack;
-    if (!signedFile(players, kMaxLibraryBytes) || !signedFile(playersPack, kMaxPackBytes)) {
+    if (!signedFile(players, kMaxLibraryBytes, nullptr) || !signedFile(playersPack, kMaxPackBytes, kPackMagic)) {
         std::fprintf(stderr, "Pelmo: the updated storefront library in %s does not verify; the installed one is used\n",
                      s.libraryFolder.c_str());
         return installed;

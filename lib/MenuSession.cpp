@@ -29,6 +29,12 @@ void announceMousePosition(HWND window) {
     OM_HandleWindowsMessage(window, WM_MOUSEMOVE, 0, MAKELPARAM(mouse.x, mouse.y));
 }
 
+// Whether the visit ends at this pass: a stop signal, or the library's session over.
+bool visitOver(unsigned signalsBefore, bool stopWaiting) {
+    return stopWaiting || platform::stopSignalCount() != signalsBefore || OM_IsTheMenuSessionComplete() ||
+           !g_loopRunning;
+}
+
 }  // namespace
 
 void runMenuSession(MenuHost& host, uint16_t MenuType, bool restoreFullscreen) {
@@ -43,8 +49,9 @@ void runMenuSession(MenuHost& host, uint16_t MenuType, bool restoreFullscreen) {
     platform::traceMark("session-entered");
     announceMousePosition(host.window());
     menuSessionLoop(host);
-    // Also after a focus loss switched full-screen off, the mode of before the session comes back.
-    host.setFullscreen(restoreFullscreen);
+    // Also after a focus loss switched full-screen off, the mode of before the session comes back;
+    // not on a window still set aside by a stop signal, which the game's end leaves as it is.
+    if (!g_fullscreenSetAside) host.setFullscreen(restoreFullscreen);
 }
 
 void menuSessionLoop(MenuHost& host) {
@@ -73,7 +80,10 @@ void menuSessionLoop(MenuHost& host) {
         if (g_focusLost) {
             // A full-screen window left behind would hide the desktop the player went to: it hands
             // the display back and waits minimised, and takes it again once brought to the front.
-            if (g_sessionFullscreen && !g_fullscreenSetAside) {
+            // Not once the visit is over (a library that cannot start ends it at once, after a box
+            // that took the focus): the mode goes back at the end, and a window set aside then
+            // would first have to be in front again.
+            if (g_sessionFullscreen && !g_fullscreenSetAside && !visitOver(signalsBefore, stopWaiting)) {
                 host.setFullscreen(false);
                 MinimizeWindow(window);
                 g_fullscreenSetAside = true;
@@ -110,6 +120,8 @@ void menuSessionLoop(MenuHost& host) {
         if (rects > 0 || whole) platform::traceMark("drawn", rects);
         host.present();
         if (rects > 0 || whole) platform::traceMark("presented", rects);
+        // Every pass, changed or not: the gaps between them are how long the window went unanswered.
+        platform::traceMark("session-pass");
         Sleep(1);
         if (stopWaiting || platform::stopSignalCount() != signalsBefore) {
             stopSignalled = true;
@@ -119,11 +131,35 @@ void menuSessionLoop(MenuHost& host) {
         }
         if (OM_IsTheMenuSessionComplete() || !g_loopRunning) break;
     }
+    // A visit over while its full screen is set aside (the window minimised, the player elsewhere)
+    // waits for the window to be in front again before the mode goes back: full screen cannot be
+    // set on a window that is not shown (the display server's answer would be waited for without
+    // end). Stop signals end the wait as they end the visit.
+    bool closed = false;
+    while (g_fullscreenSetAside && !stopSignalled && !closed) {
+        MSG msg;
+        while (window && !closed && PeekMessage(&msg, window, true)) {
+            if (msg.message == WM_CLOSE) {
+                closed = true;
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        if (g_focusBack) {
+            host.setFullscreen(true);
+            g_fullscreenSetAside = false;
+            g_focusBack = false;
+            break;
+        }
+        Sleep(10);
+        if (platform::stopSignalCount() != signalsBefore) stopSignalled = true;
+    }
     stopMenuSessionLoop();
     SetWindowProc(window, saved);
     // The game's own procedure gets the close that ends the run: from the pump when the request
     // still waits, else from here.
-    if (stopSignalled && window && !platform::stopRequested()) PostMessage(window, WM_CLOSE, 0, 0);
+    if ((stopSignalled || closed) && window && !platform::stopRequested()) PostMessage(window, WM_CLOSE, 0, 0);
 }
 
 LRESULT menuSessionWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -3,6 +3,7 @@
 #include "lib/StagedInstall.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +16,7 @@
 #include "platform/libs/ElfCheck.h"
 #include "platform/HeldFiles.h"
 #include "platform/Path.h"
+#include "platform/files/Folder.h"
 
 namespace ombinding {
 
@@ -56,6 +58,32 @@ void sortForChoice(std::vector<FileOps::Entry>& entries) {
         if (aExact != bExact) return aExact;
         return a.name < b.name;
     });
+}
+
+// True when an installed file is there to be copied aside before it is replaced. A link, pipe,
+// socket or folder at the name, or a file the player cannot read, is no installed copy: it is said
+// on a line and replaced by the new file with nothing to put back, rather than refusing every
+// update for good.
+bool installedCopy(const std::string& target) {
+    const size_t cut = target.find_last_of('/');
+    const platform::Folder folder =
+        platform::Folder::open(cut == std::string::npos ? std::string() : target.substr(0, cut + 1));
+    const std::string leaf = cut == std::string::npos ? target : target.substr(cut + 1);
+    const platform::EntryKind kind = folder.kindOf(leaf);
+    if (kind == platform::EntryKind::Missing) return false;
+    if (kind == platform::EntryKind::File) {
+        const int fd = folder.openRead(leaf);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+        std::fprintf(stderr, "binding: '%s' cannot be read (%s); the update replaces it without a copy to put back\n",
+                     target.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::fprintf(stderr, "binding: %s stands at '%s'; the update replaces it\n", platform::describeKind(kind),
+                 target.c_str());
+    return false;
 }
 
 }  // namespace
@@ -104,11 +132,20 @@ bool StagedInstall::gatherAndVerify() {
             return false;
         }
         // The folder is shared: another game's download may be landing beside the staged files.
-        if (endsWithNoCase(e.name, kPartialSuffix) || platform::isHeld(update_ + e.name)) continue;
+        if (endsWithNoCase(e.name, kPartialSuffix)) continue;
         std::vector<uint8_t> signature;
         const std::string signatureName = e.name + kSignatureSuffix;
         // A file of no update's own name is installed only when it comes with a signature.
         if (!own && !fileOps().exists(update_ + signatureName)) continue;
+        // An update is installed whole or not at all: a file of its own that a transfer still
+        // holds keeps the rest back too, until the next attempt finds it finished. A held file of
+        // no known name is another game's transfer finishing, and stays.
+        if (platform::isHeld(update_ + e.name)) {
+            if (!own) continue;
+            std::fprintf(stderr, "binding: update not installed yet: '%s' is held by a transfer still writing it\n",
+                         e.name.c_str());
+            return false;
+        }
         StagedFile f;
         f.name = e.name;
         f.target = platform::resolvePath(lib_ + (own ? own : e.name.c_str()));
@@ -128,14 +165,14 @@ bool StagedInstall::gatherAndVerify() {
                          why.c_str());
             return false;
         }
-        f.hadTarget = fileOps().exists(f.target);
+        f.hadTarget = installedCopy(f.target);
         // The signature is installed with its file: the installed pair must keep agreeing, since the
         // library hands its files on to other games only with a signature that holds.
         StagedFile sig;
         sig.name = signatureName;
         sig.target = platform::resolvePath(f.target + kSignatureSuffix);
         if (!platform::staysInside(lib_, sig.target)) return false;
-        sig.hadTarget = fileOps().exists(sig.target);
+        sig.hadTarget = installedCopy(sig.target);
         sig.data = std::move(signature);
         files_.push_back(std::move(f));
         files_.push_back(std::move(sig));
@@ -148,12 +185,14 @@ void StagedInstall::removeNewFiles() {
         if (fileOps().exists(f.target + kNewSuffix)) DeleteFileForced(f.target + kNewSuffix);
 }
 
-bool StagedInstall::install() {
+bool StagedInstall::makeReady(const std::atomic<bool>* stop) {
+    if (ready_) return true;
     if (!prepare()) return false;
-    if (files_.empty()) return true;
+    if (files_.empty()) return ready_ = true;
+    const auto stopped = [stop] { return stop != nullptr && stop->load(); };
     // Every new file is complete on the disk before any installed file is touched.
     for (const StagedFile& f : files_) {
-        if (!fileOps().writeFile(f.target + kNewSuffix, f.data)) {
+        if (stopped() || !fileOps().writeFile(f.target + kNewSuffix, f.data)) {
             removeNewFiles();
             return false;
         }
@@ -167,18 +206,31 @@ bool StagedInstall::install() {
         return false;
     }
     for (const StagedFile& f : files_) {
-        if (f.hadTarget && !CopyFileReplacing(f.target, rollback_ + f.name)) {
+        if (stopped() || (f.hadTarget && !CopyFileReplacing(f.target, rollback_ + f.name))) {
             removeNewFiles();
             dropRollback();
             return false;
         }
     }
+    return ready_ = true;
+}
+
+void StagedInstall::discard() {
+    removeNewFiles();
+    dropRollback();
+    ready_ = false;
+}
+
+bool StagedInstall::install() {
+    if (!makeReady()) return false;
+    if (files_.empty()) return true;
     for (StagedFile& f : files_) {
         if (!fileOps().rename(f.target + kNewSuffix, f.target)) {
             std::fprintf(stderr, "binding: update not installed: '%s' cannot be replaced\n", f.target.c_str());
             rollBack();
             removeNewFiles();
             dropRollback();
+            ready_ = false;
             return false;
         }
         f.committed = true;

@@ -4,6 +4,7 @@
 // files can be put back when the new library does not bind.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,8 +30,19 @@ public:
     // empty when nothing is.
     std::vector<std::string> fingerprints() const;
 
+    // Everything of the installation that may be done while the library still runs: the staged
+    // files checked, each new file written whole beside the one it replaces and the files they
+    // replace copied for a rollback. `stop`, when given, is looked at between files; a stopped or
+    // failed preparation leaves nothing of itself. False when refused, failed or stopped.
+    bool makeReady(const std::atomic<bool>* stop = nullptr);
+    // True when the staged files were refused (as opposed to not written or not switched in).
+    bool refused() const { return prepared_ && !verified_; }
+    // Takes back what makeReady made (the new files and rollback copies); the staged files stay.
+    void discard();
+
     // Every staged file is switched in, or none is (those already switched are put back); false
     // when the staged files were refused or could not be switched in. True with nothing staged.
+    // Made ready first when it was not.
     bool install();
     // Puts the previous files back over the ones switched in.
     void rollBack();
@@ -56,6 +68,7 @@ private:
     std::vector<StagedFile> files_;
     bool prepared_ = false;
     bool verified_ = false;
+    bool ready_ = false;
 };
 
 }  // namespace ombinding

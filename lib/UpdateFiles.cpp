@@ -12,6 +12,7 @@
 
 #include "platform/Path.h"
 #include "platform/RegularFile.h"
+#include "platform/files/Folder.h"
 
 namespace ombinding {
 
@@ -69,34 +70,35 @@ bool FileOps::readFile(const std::string& path, std::vector<uint8_t>& out) {
     return ok;
 }
 
-bool FileOps::writeFile(const std::string& path, const std::vector<uint8_t>& data) {
-    // Made new through the one temporary-file maker: whatever stood at the name (a leftover, a
-    // second name of a file elsewhere, a link, a named pipe) is taken away itself and never opened,
-    // so nothing outside the folder is written through it and no open waits for a pipe's writer.
-    std::string made;
-    const int fd = platform::createTempBeside(path, "", platform::TakenName::Replace, made);
-    if (fd < 0) {
-        std::fprintf(stderr, "binding: cannot write '%s': %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < data.size()) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (!ok) std::fprintf(stderr, "binding: cannot write '%s': %s\n", path.c_str(), std::strerror(errno));
-    return ok;
+namespace {
+
+platform::Folder folderOf(const std::string& path, std::string& leaf) {
+    const size_t cut = path.find_last_of('/');
+    leaf = cut == std::string::npos ? path : path.substr(cut + 1);
+    return platform::Folder::open(cut == std::string::npos ? std::string() : path.substr(0, cut + 1));
 }
 
-bool FileOps::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+}  // namespace
+
+bool FileOps::writeFile(const std::string& path, const std::vector<uint8_t>& data) {
+    // Made new beneath its folder's handle: whatever stood at the name (a leftover, a second name
+    // of a file elsewhere, a link, a named pipe, a folder) is cleared itself and never opened, so
+    // nothing outside the folder is written through it and no open waits for a pipe's writer.
+    std::string leaf;
+    const platform::Folder folder = folderOf(path, leaf);
+    if (folder.valid() && folder.writeNew(leaf, data.data(), data.size())) return true;
+    std::fprintf(stderr, "binding: cannot write '%s': %s\n", path.c_str(), std::strerror(errno));
+    return false;
+}
+
+bool FileOps::rename(const std::string& from, const std::string& to) {
+    // A folder standing at the target's name (planted, or a crash's leftover) is cleared by the
+    // file model; anything else there is replaced by the rename itself.
+    std::string fromLeaf, toLeaf;
+    const platform::Folder fromFolder = folderOf(from, fromLeaf);
+    const platform::Folder toFolder = folderOf(to, toLeaf);
+    return fromFolder.valid() && toFolder.valid() && fromFolder.renameTo(fromLeaf, toFolder, toLeaf);
+}
 
 bool FileOps::deleteFile(const std::string& path) {
     struct stat st;

@@ -3,9 +3,12 @@
 #include "lib/UpdateInstall.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "lib/BindingState.h"
 #include "lib/StagedInstall.h"
@@ -48,16 +51,106 @@ void setUpdatePublicKey(const uint8_t* key) {
 }
 
 bool verifyUpdateSignature(const std::vector<uint8_t>& data, const std::vector<uint8_t>& signature) {
+    return verifyUpdateSignature(data.data(), data.size(), signature);
+}
+
+bool verifyUpdateSignature(const uint8_t* data, size_t size, const std::vector<uint8_t>& signature) {
     if (signature.size() != kUpdateSignatureBytes) return false;
     uint8_t fromFile[kUpdateKeyBytes];
     if (!g_keySet && !readKeyFile(state().keyFolder, fromFile)) return false;
-    return platform::verifyEd25519(g_keySet ? g_key : fromFile, data.data(), data.size(), signature.data());
+    return platform::verifyEd25519(g_keySet ? g_key : fromFile, data, size, signature.data());
+}
+
+namespace {
+
+// The part of an installation that runs while the library still draws: the staged files checked,
+// the new files written beside the installed ones and the rollback copies made, on a thread of its
+// own so the game keeps presenting frames. The main thread then only unloads the library, renames
+// the new files in and loads it again.
+struct Preparation {
+    std::thread worker;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> over{false};
+    bool ready = false;  // read once over
+    std::unique_ptr<StagedInstall> installation;
+};
+
+Preparation g_preparation;
+// The preparation an installation took over, before the library was unloaded.
+std::unique_ptr<StagedInstall> g_taken;
+bool g_takenReady = false;
+
+// Waits for the worker and takes what it left; a stopped or unused preparation is taken back.
+void joinPreparation(bool keep) {
+    Preparation& p = g_preparation;
+    if (p.worker.joinable()) p.worker.join();
+    if (!keep && p.installation) {
+        if (p.ready) p.installation->discard();
+        p.installation.reset();
+    }
+    p.ready = p.ready && keep;
+}
+
+// The staged update stays where the library staged it when the install failed for a reason that
+// may pass (a file that could not be written or switched in): the catalogue tries it again at its
+// next visit, as its failure page says. Refused files, a repeat of an installed update and a
+// library that would not bind are dropped, or every visit would meet them again.
+void dropStagedUpdate(const std::string& lib) { platform::removeUnlessHeld(platform::resolvePath(lib + "Update")); }
+
+}  // namespace
+
+void startUpdatePreparation() {
+    joinPreparation(false);
+    Preparation& p = g_preparation;
+    p.stop = false;
+    p.over = false;
+    p.ready = false;
+    p.installation = std::make_unique<StagedInstall>(state().libraryFolder);
+    StagedInstall* installation = p.installation.get();
+    p.worker = std::thread([installation, installed = state().installedFiles] {
+        Preparation& q = g_preparation;
+        // A repeat of an update this run installed already is refused at the install; nothing of
+        // it is written meanwhile.
+        bool repeated = installation->prepare();
+        const std::vector<std::string> staged = installation->fingerprints();
+        repeated = repeated && !staged.empty();
+        for (const std::string& file : staged)
+            repeated = repeated && std::find(installed.begin(), installed.end(), file) != installed.end();
+        q.ready = !repeated && installation->makeReady(&q.stop) && !q.stop;
+        q.over = true;
+    });
+}
+
+bool updatePreparationReady() {
+    Preparation& p = g_preparation;
+    // Without a preparation (a binding driven another way) the installation makes itself ready.
+    return !p.installation || p.over;
+}
+
+void dropUpdatePreparation() {
+    g_preparation.stop = true;
+    // The worker stops at its next file; what it made is taken back when it is joined (at the next
+    // preparation, or before the library is unloaded).
+    if (g_preparation.over) joinPreparation(false);
+}
+
+void waitForUpdatePreparation() {
+    if (g_preparation.installation) joinPreparation(!g_preparation.stop);
+}
+
+void endUpdatePreparation() {
+    g_preparation.stop = true;
+    joinPreparation(false);
 }
 
 bool ApplyPendingUpdate() {
     BindingState& s = state();
     const std::string& lib = s.libraryFolder;
-    StagedInstall installation(lib);
+    std::unique_ptr<StagedInstall> prepared = std::move(g_taken);
+    // A preparation that failed is not done over again here, while the library is unloaded.
+    const bool preparationFailed = prepared && !g_takenReady;
+    g_takenReady = false;
+    StagedInstall& installation = prepared ? *prepared : *(prepared = std::make_unique<StagedInstall>(lib));
     const std::vector<std::string> staged =
         installation.prepare() ? installation.fingerprints() : std::vector<std::string>();
     // An update is installed once: files staged again that this run has installed already mean the
@@ -70,13 +163,18 @@ bool ApplyPendingUpdate() {
     if (repeated)
         std::fprintf(stderr, "binding: the staged update was installed once already in this run; it is not "
                              "installed again\n");
-    if (repeated || !installation.install()) {
-        // Nothing of the installed library was replaced (or it has been put back); the staged files
-        // are dropped so the same update is not tried again. A file another game's running
-        // transfer holds stays with its folder.
+    if (repeated) installation.discard();
+    if (repeated || preparationFailed || !installation.install()) {
+        // Nothing of the installed library was replaced (or it has been put back).
         s.updateFailedArg = true;
         s.showFailurePageArg = true;
-        platform::removeUnlessHeld(platform::resolvePath(lib + "Update"));
+        if (repeated || installation.refused()) {
+            dropStagedUpdate(lib);
+        } else {
+            std::fprintf(stderr, "binding: the staged update is kept; the catalogue tries it again at its next "
+                                 "visit\n");
+            s.retryStagedUpdate = true;
+        }
     } else {
         s.installedFiles.insert(s.installedFiles.end(), staged.begin(), staged.end());
     }
@@ -88,8 +186,10 @@ bool ApplyPendingUpdate() {
     }
     s.updateFailedArg = true;
     s.showFailurePageArg = true;
+    s.retryStagedUpdate = false;
     installation.rollBack();
     installation.dropRollback();
+    dropStagedUpdate(lib);
     CopyFolderFiles(lib, platform::resolvePath(lib + "Backup") + "/");
     return LinkStorefrontDLL(s.applicationId, s.applicationName, s.channelId, s.applicationPrice, s.debugBuild) ==
            OM_ERROR_CODE_NONE;
@@ -98,6 +198,11 @@ bool ApplyPendingUpdate() {
 void installPendingUpdate() {
     BindingState& s = state();
     s.updatePending = false;
+    s.installAfterSession = false;
+    joinPreparation(!g_preparation.stop);
+    g_taken = std::move(g_preparation.installation);
+    g_takenReady = g_taken && g_preparation.ready;
+    g_preparation.ready = false;
     OM_ShutDown();
     const std::string update = platform::resolvePath(s.libraryFolder + "Update") + "/";
     for (const char* leftover : {"Kelvane.red", "Application.red", "Channel.red"})
@@ -109,7 +214,8 @@ void installPendingUpdate() {
     }
     if (s.paletteGiven) OM_SetPalette(s.palette);
     // The player's way back, asked for while the library was held, is honoured: the fresh library
-    // has no session, so the visit is complete and the game takes over.
+    // has no session, so the visit is complete and the game takes over, and nothing more is asked
+    // of the library until a session is entered.
     if (s.leaveAsked) {
         s.leaveAsked = false;
         return;

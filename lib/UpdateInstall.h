@@ -16,6 +16,20 @@ constexpr size_t kUpdateSignatureBytes = 64;
 // Null goes back to the file.
 void setUpdatePublicKey(const uint8_t* key);
 bool verifyUpdateSignature(const std::vector<uint8_t>& data, const std::vector<uint8_t>& signature);
+bool verifyUpdateSignature(const uint8_t* data, size_t size, const std::vector<uint8_t>& signature);
+
+// The installation's preparation (StagedInstall::makeReady) on a worker, started when the library
+// reports a staged update; the library keeps drawing meanwhile.
+void startUpdatePreparation();
+// True once the preparation is over (ready or not); the next draw then installs.
+bool updatePreparationReady();
+// The player left before the install: the preparation stops and takes back what it made; the
+// staged update stays for the next visit.
+void dropUpdatePreparation();
+// Waits until the preparation is over (tests; the game never waits for it).
+void waitForUpdatePreparation();
+// Stops and waits for a preparation (the library is about to be unloaded for good).
+void endUpdatePreparation();
 
 // Installs the staged files over the library folder and binds the library again; false when the
 // library could not be bound even after the previous files were put back.

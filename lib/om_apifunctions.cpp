@@ -6,7 +6,9 @@
 
 #include "lib/BindingState.h"
 #include "lib/LibraryChoice.h"
+#include "lib/UpdateInstall.h"
 #include "platform/MessageBox.h"
+#include "platform/files/UserFolders.h"
 #include "platform/libs/Module.h"
 #include "platform/process/TraceMarks.h"
 
@@ -49,6 +51,7 @@ std::string g_loadFailureDetail;
 // pointer into an unloaded library.
 void unbind() {
     BindingState& s = state();
+    s.sessionOpen = false;
     if (s.module) FreeLibrary(s.module);
     s.module = nullptr;
     for (void*& e : s.entries) e = nullptr;
@@ -84,6 +87,7 @@ void setExecutableFolderForTesting(const std::string& folder) {
 }
 
 void resetForTesting() {
+    endUpdatePreparation();
     unbind();
     state() = BindingState{};
 }
@@ -100,7 +104,7 @@ int16_t OM_Initialize(int32_t ApplicationID, const char* pApplicationName, int32
     // The folder of the executable, with its trailing separator, then the library's own folder (in
     // an install, the installed library's folder and the player's, which takes its updates).
     chooseLibraryFolders(s,
-                         g_executableFolderOverride.empty() ? platform::executableFolder() : g_executableFolderOverride);
+                         g_executableFolderOverride.empty() ? platform::programFolder() : g_executableFolderOverride);
     s.applicationId = ApplicationID;
     if (pApplicationName) {
         // A name too long for the stored copy is cut rather than overrunning it.
@@ -153,6 +157,8 @@ void OM_ShutDown() {
     CheckOMInitialized();
     BindingState& s = state();
     if (s.failedUpdate) return;
+    // Nothing may still be writing beside the library's files once it is gone.
+    endUpdatePreparation();
     if (auto fn = entry<PFN_omdll_ShutDown>(kShutDown)) fn();
     unbind();
 }
@@ -168,40 +174,67 @@ int16_t OM_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels, int32_
     s.menuWidth = MenuWidthInPixels;
     s.menuHeight = MenuHeightInPixels;
     s.leaveAsked = false;
-    return entry<PFN_omdll_EnterMenuSession>(kEnterMenuSession)(MenuType, MenuWidthInPixels, MenuHeightInPixels);
+    const int16_t result =
+        entry<PFN_omdll_EnterMenuSession>(kEnterMenuSession)(MenuType, MenuWidthInPixels, MenuHeightInPixels);
+    s.sessionOpen = result == OM_ERROR_CODE_NONE;
+    return result;
 }
 
 bool OM_IsTheMenuSessionComplete() {
     CheckOMInitialized();
-    const BindingState& s = state();
+    BindingState& s = state();
     if (broken()) return true;
-    // A staged update must be installed by the next draw, so the session may not end before it.
-    if (s.updatePending) return false;
-    return entry<PFN_omdll_IsTheMenuSessionComplete>(kIsTheMenuSessionComplete)() != 0;
+    // The library ended its session to have its staged update installed: the session may not end
+    // before the draw that installs it.
+    if (s.updatePending && s.installAfterSession) return false;
+    if (!s.sessionOpen) return true;
+    const bool complete = entry<PFN_omdll_IsTheMenuSessionComplete>(kIsTheMenuSessionComplete)() != 0;
+    if (!complete) return false;
+    s.sessionOpen = false;
+    if (s.updatePending) {
+        // The player went back while the update was made ready: it is not installed now, and it
+        // waits where the library staged it for the next visit.
+        s.updatePending = false;
+        dropUpdatePreparation();
+    }
+    // A failed install kept its staged files: the next visit may try them again.
+    if (s.retryStagedUpdate) {
+        s.retryStagedUpdate = false;
+        s.updateFailedArg = false;
+    }
+    return true;
 }
 
 void OM_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int32_t pitch, uint16_t BufferMode, uint16_t DrawType) {
     CheckOMInitialized();
     BindingState& s = state();
     if (s.failedUpdate) return;
-    if (s.updatePending) {
+    // The install waits for its preparation, which runs beside the frames; meanwhile the library
+    // goes on drawing when it is in its session, and the last frame stays when it is not.
+    if (s.updatePending && updatePreparationReady()) {
         installPendingUpdate();
         if (s.failedUpdate) return;
     }
-    if (broken()) return;
+    // The library draws only inside a session (a fresh library after a way back has none).
+    if (broken() || !s.sessionOpen) return;
     entry<PFN_omdll_DrawNextFrameIntoBuffer>(kDrawNextFrameIntoBuffer)(
         pDestinationBuffer, pitch, BufferMode, DrawType, s.updateFailedArg ? 1 : 0, s.showFailurePageArg ? 1 : 0);
     // The failure page is asked for on one draw only.
     s.showFailurePageArg = false;
-    if (entry<PFN_omdll_IsASystemUpdateRequired>(kIsASystemUpdateRequired)()) {
+    // A library that stays in its session goes on reporting its staged update while it is made
+    // ready; the first report starts the preparation.
+    if (!s.updatePending && entry<PFN_omdll_IsASystemUpdateRequired>(kIsASystemUpdateRequired)()) {
         s.updateFailedArg = false;
         s.updatePending = true;
+        s.installAfterSession = entry<PFN_omdll_IsTheMenuSessionComplete>(kIsTheMenuSessionComplete)() != 0;
+        if (s.installAfterSession) s.sessionOpen = false;
+        startUpdatePreparation();
     }
 }
 
 int32_t OM_GetNumberOfRectsToUpdate() {
     CheckOMInitialized();
-    if (broken()) return 0;
+    if (broken() || !state().sessionOpen) return 0;
     return entry<PFN_omdll_GetNumberOfRectsToUpdate>(kGetNumberOfRectsToUpdate)();
 }
 
@@ -214,12 +247,22 @@ bool OM_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
         s.mouseWindow = window;
         s.mousePlace = lParam;
     }
-    if (s.updatePending) {
-        // The library cannot take it now, but the player's way back must not be lost.
-        if (message == WM_CLOSE || ((message == WM_KEYDOWN || message == WM_CHAR) && wParam == VK_ESCAPE))
-            s.leaveAsked = true;
+    if (s.updatePending && s.installAfterSession) {
+        // The library cannot take it now, but the player's way back must not be lost: before the
+        // install is ready it ends the visit at once (the update waits for the next visit), after
+        // it once the library is bound again.
+        if (message == WM_CLOSE || ((message == WM_KEYDOWN || message == WM_CHAR) && wParam == VK_ESCAPE)) {
+            if (updatePreparationReady()) {
+                s.leaveAsked = true;
+            } else {
+                s.updatePending = false;
+                s.installAfterSession = false;
+                dropUpdatePreparation();
+            }
+        }
         return false;
     }
+    if (!s.sessionOpen) return false;
     return entry<PFN_omdll_HandleWindowsMessage>(kHandleWindowsMessage)(window, message, wParam, lParam) != 0;
 }
 

@@ -32,10 +32,11 @@ bool deleteFileAt(int folder, const char* name) {
     return deleted;
 }
 
-bool removeAt(int folder, const char* name, int depth) {
+bool removeAt(int folder, const char* name, int depth, bool sparingHeld) {
     struct stat st {};
     if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    if (S_ISREG(st.st_mode)) return deleteFileAt(folder, name);
+    if (S_ISREG(st.st_mode))
+        return sparingHeld ? deleteFileAt(folder, name) : (::unlinkat(folder, name, 0) == 0 || errno == ENOENT);
     if (!S_ISDIR(st.st_mode)) return ::unlinkat(folder, name, 0) == 0 || errno == ENOENT;
     if (depth >= kMaxDepth) return false;
     const int fd = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -50,7 +51,7 @@ bool removeAt(int folder, const char* name, int depth) {
     while (const dirent* e = ::readdir(dir))
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
     bool emptied = true;
-    for (const std::string& inside : names) emptied = removeAt(::dirfd(dir), inside.c_str(), depth + 1) && emptied;
+    for (const std::string& inside : names) emptied = removeAt(::dirfd(dir), inside.c_str(), depth + 1, sparingHeld) && emptied;
     ::closedir(dir);
     return emptied && ::unlinkat(folder, name, AT_REMOVEDIR) == 0;
 }
@@ -81,7 +82,20 @@ bool isHeld(const std::string& path) {
 
 bool removeUnlessHeld(const std::string& path) {
     if (path.empty()) return false;
-    return removeAt(AT_FDCWD, withoutTrailingSlashes(path).c_str(), 0);
+    return removeAt(AT_FDCWD, withoutTrailingSlashes(path).c_str(), 0, true);
+}
+
+bool removeBeneath(int folder, const std::string& name, bool sparingHeld) {
+    if (name.empty() || name.find('/') != std::string::npos) return false;
+    return removeAt(folder, name.c_str(), 0, sparingHeld);
+}
+
+bool isHeldBeneath(int folder, const std::string& name) {
+    const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return true;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
 }
 
 }  // namespace platform

@@ -23,4 +23,10 @@ bool isHeld(const std::string& path);
 // since no transfer writes through one. True when nothing is left at the path.
 bool removeUnlessHeld(const std::string& path);
 
+// The same for the entry `name` (one component) of the open folder `folder`; without
+// `sparingHeld` a regular file goes whatever holds it.
+bool removeBeneath(int folder, const std::string& name, bool sparingHeld);
+// isHeld for the entry `name` of the open folder `folder`.
+bool isHeldBeneath(int folder, const std::string& name);
+
 }  // namespace platform

@@ -38,5 +38,9 @@ void Engine::runCatalogueSession() {
     (void)services().saveUserSettings(*this);
     platform::traceMark("settings-saved");
     EngineMenuHost host(*this);
-    runMenuSession(host, OM_MENU_TYPE_REFERRAL, state_->fullscreen_);
+    const bool fullscreen = state_->fullscreen_;
+    runMenuSession(host, OM_MENU_TYPE_REFERRAL, fullscreen);
+    // A visit ended by a stop signal while the player was away leaves its window set aside as it
+    // is (the game ends); the mode the player chose is still the one kept for the next start.
+    if (state_->fullscreen_ != fullscreen) setVarBool("fullscreen", fullscreen);
 }

@@ -86,9 +86,13 @@ struct EngineState {
     InputRoutes* inputRoutes_ = nullptr;
     // scheduled commands and messages
     Schedule schedule_;
-    // True from a record refused by a full schedule until the schedule has room again after an
-    // append: the line saying so is written once for a run of refusals, not once a record.
+    // True from a command refused by a full schedule until the schedule has room again: the
+    // first refusal of such a run is said at once, those after it are counted and said together
+    // (at most one line a second of engine time while the run lasts, and once more at its end).
     bool scheduleFullReported_ = false;
+    int32_t scheduleRefusalsUnsaid_ = 0;
+    double scheduleRefusalSaidAt_ = 0.0;
+    FixedString scheduleLastRefused_;
     // loading window
     LoadWindow loadWindow_;
     // Clock counter when the panel was last presented (kLoadPanelNotPresented: not since shown).

@@ -1,9 +1,10 @@
-// The start-up check for the game's data (every pack there whole, the resources the game needs
-// served by the lookup), and the one error box that names a data pack missing or damaged.
+// The start-up check for the game's data (the resources the game needs served by the lookup, no
+// refused pack in their way), and the one error box that names a data pack missing or damaged.
 #include "engine/files/GameData.h"
 
 #include <string>
 
+#include "engine/base/Reports.h"
 #include "engine/files/ResFile.h"
 #include "platform/MessageBox.h"
 
@@ -70,21 +71,40 @@ bool checkGameData(const char* shortName, const std::vector<std::string>& needed
     // The lookup as the engine will make it: the same folders and the same packs.
     PackSet data;
     data.mount(shortName);
-    std::vector<std::string> sentences;
-    for (const PackSet::Refusal& r : data.refused()) sentences.push_back(aboutPack(r.fileName, r.why));
-    if (!sentences.empty()) {
-        showPackProblems(sentences);
-        return false;
+    // The last pack in the lookup's order that answers for a needed resource: a refused pack
+    // before it could hold entries that would have been read in place of the ones served now
+    // (its directory cannot say which), so the game would run on other data than its own.
+    int lastServing = -1;
+    const std::string* lacking = nullptr;
+    for (const std::string& name : needed) {
+        int number = -1;
+        if (!data.findSource(name.c_str(), number)) {
+            if (!lacking) lacking = &name;
+            continue;
+        }
+        if (number > lastServing) lastServing = number;
+    }
+    bool refusedInTheWay = false;
+    for (const PackSet::Refusal& r : data.refused()) refusedInTheWay = refusedInTheWay || r.number < lastServing;
+    if (!lacking && !refusedInTheWay) {
+        // An add-on that does not mount takes nothing the game needs: it plays on without it.
+        for (const PackSet::Refusal& r : data.refused())
+            reportProblem("%s: %s The game plays without it.", shortName, aboutPack(r.fileName, r.why).c_str());
+        return true;
     }
     const std::string mainPack = std::string(shortName) + "0.apk";
-    for (const std::string& name : needed) {
-        if (data.exists(name.c_str())) continue;
-        const bool mainMounted = data.packCount() > 0 && data.packFileName(0) == mainPack;
-        sentences.push_back(aboutPack(mainPack, mainMounted ? "lacks " + std::string(shortName) + name : "is missing"));
-        showPackProblems(sentences);
-        return false;
+    std::vector<std::string> sentences;
+    bool mainNamed = false;
+    for (const PackSet::Refusal& r : data.refused()) {
+        sentences.push_back(aboutPack(r.fileName, r.why));
+        mainNamed = mainNamed || r.fileName == mainPack;
     }
-    return true;
+    if (lacking && !mainNamed) {
+        const bool mainMounted = data.packCount() > 0 && data.packFileName(0) == mainPack;
+        sentences.push_back(aboutPack(mainPack, mainMounted ? "lacks " + std::string(shortName) + *lacking : "is missing"));
+    }
+    showPackProblems(sentences);
+    return false;
 }
 
 void reportDamagedDataPack(const char* packFile, const char* why) {

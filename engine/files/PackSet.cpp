@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/AsciiCase.h"
@@ -73,19 +74,17 @@ int windowClose(void* cookie) {
     return 0;
 }
 
-// The whole of [offset, offset + length) of the pack; false when the file ends before it.
-bool readWhole(int fd, uint64_t offset, uint64_t length, std::unique_ptr<unsigned char[]>& out) {
-    // Left uninitialised: every byte is read over.
-    out.reset(new (std::nothrow) unsigned char[length ? length : 1]);
-    if (!out) return false;
+// As much of [offset, offset + length) of the pack as the file holds: fewer bytes than `length`
+// when it ends before (or a read fails).
+uint64_t preadUpTo(int fd, uint64_t offset, uint64_t length, unsigned char* out) {
     uint64_t done = 0;
     while (done < length) {
-        const ssize_t got = ::pread(fd, out.get() + done, length - done, static_cast<off_t>(offset + done));
+        const ssize_t got = ::pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
+        if (got <= 0) break;
         done += static_cast<uint64_t>(got);
     }
-    return true;
+    return done;
 }
 
 // Names from data may not climb out of the folder they are looked up in.
@@ -100,12 +99,14 @@ namespace {
 PackSet* g_current = nullptr;
 PackSet::DamageHandler g_damageHandler = nullptr;
 bool g_checkEntries = true;
+std::string g_checkRecord;
 
-// A folder's listing may be kept only once its last change is this far behind the listing: file
-// times move in clock steps as coarse as the file system keeps them (whole seconds on some, two
-// seconds on FAT), so a change in the same step as an earlier one would not move the time. The
-// change time is the one compared: any change of the folder's entries or of its times moves it,
-// and nobody can set it back (the modification time, which unpackers and copies restore, can).
+// A folder's listing (or a pack's passed checks) may be kept only once its last change is this far
+// behind: file times move in clock steps as coarse as the file system keeps them (whole seconds on
+// some, two seconds on FAT), so a change in the same step as an earlier one would not move the
+// time. The change time is the one compared: any change of a folder's entries or of a file's bytes
+// or times moves it, and nobody can set it back (the modification time, which unpackers and copies
+// restore, can).
 constexpr int64_t kSettledNanoseconds = 2'000'000'000;
 
 const PackSet::FolderProbe* g_probe = nullptr;
@@ -220,12 +221,38 @@ void PackSet::setDamageHandler(DamageHandler handler) { g_damageHandler = handle
 
 void PackSet::setEntryChecks(bool on) { g_checkEntries = on; }
 
+void PackSet::setCheckRecord(const std::string& path) { g_checkRecord = path; }
+
 void PackSet::setFolderProbe(const FolderProbe* probe) { g_probe = probe; }
 
 uint64_t PackSet::folderListings() const { return roots_ ? roots_->listings() : 0; }
 
 PackSet::PackSet() = default;
 PackSet::~PackSet() { unmountAll(); }
+
+namespace {
+
+// The names in a folder, so that each pack name is found under any case as the path resolution
+// would find it: its own spelling first, else the first in sorted order.
+struct FolderNames {
+    std::unordered_map<std::string, std::string> byLowered;  // lowered -> first spelling in sorted order
+    std::unordered_set<std::string> spelled;                  // every name as it is spelled
+};
+
+// False when the folder cannot be listed.
+bool listByLoweredName(const std::string& folder, FolderNames& out) {
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return false;
+    while (dirent* e = ::readdir(d)) {
+        out.spelled.insert(e->d_name);
+        const auto [it, fresh] = out.byLowered.emplace(loweredAscii(e->d_name), e->d_name);
+        if (!fresh && std::strcmp(e->d_name, it->second.c_str()) < 0) it->second = e->d_name;
+    }
+    ::closedir(d);
+    return true;
+}
+
+}  // namespace
 
 void PackSet::mount(const char* shortName) {
     // A second mount replaces the packs rather than listing each one twice.
@@ -234,19 +261,58 @@ void PackSet::mount(const char* shortName) {
     refused_.clear();
     if (roots_) roots_->forget();
     base_ = shortName ? shortName : "";
+    // One listing of the packs' folder answers for all 32 numbers, most of them missing, where a
+    // case-blind resolution of each name would list the folder once for every missing one.
+    const size_t slash = base_.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : platform::resolvePath(base_.substr(0, slash + 1));
+    FolderNames names;
+    const bool listed = listByLoweredName(folder, names);
     for (unsigned n = 0; n < kMaxPacks; ++n) {
         char fileName[300];
         std::snprintf(fileName, sizeof fileName, "%s%u.apk", base_.c_str(), n);
-        mountOne(fileName);
+        std::string path = platform::toSlashes(fileName);
+        if (listed) {
+            const std::string own = path.substr(slash == std::string::npos ? 0 : slash + 1);
+            const auto it = names.byLowered.find(loweredAscii(own));
+            if (it == names.byLowered.end()) continue;  // missing under every case
+            path = folder + (names.spelled.count(own) ? own : it->second);
+        } else {
+            path = platform::resolvePath(path);
+        }
+        mountOne(fileName, path, static_cast<int>(n));
+    }
+    applyCheckRecord();
+}
+
+void PackSet::applyCheckRecord() {
+    const std::vector<checked::PackRecord> record =
+        g_checkRecord.empty() ? std::vector<checked::PackRecord>() : checked::load(g_checkRecord);
+    const int64_t now = nowNanoseconds();
+    for (const std::unique_ptr<Pack>& pack : packs_) {
+        pack->passed.assign(pack->entries.size(), false);
+        pack->settled = checked::identify(pack->handle->fd(), static_cast<uint32_t>(pack->entries.size()), pack->identity) &&
+                        now - pack->identity.changedNs >= kSettledNanoseconds;
+        if (!pack->settled) continue;
+        for (const checked::PackRecord& r : record)
+            if (r.identity == pack->identity && r.checked.size() == pack->entries.size()) pack->passed = r.checked;
     }
 }
 
-bool PackSet::mountOne(const std::string& fileName) {
+void PackSet::saveCheckRecord() {
+    if (!recordChanged_ || g_checkRecord.empty()) return;
+    recordChanged_ = false;
+    std::vector<checked::PackRecord> record;
+    for (const std::unique_ptr<Pack>& pack : packs_)
+        if (pack->settled) record.push_back({pack->identity, pack->passed});
+    if (!checked::save(g_checkRecord, record)) debugPrint("Packs: the record of checked entries could not be written");
+}
+
+bool PackSet::mountOne(const std::string& fileName, const std::string& path, int number) {
     uint64_t size = 0;
-    std::FILE* f = platform::openRegularStream(platform::resolvePath(fileName), "rb", &size);
+    std::FILE* f = platform::openRegularStream(path, "rb", &size);
     if (!f) {
         if (errno == EINVAL) debugPrint("Pack %s rejected: not a file", fileName.c_str());
-        if (errno != ENOENT) refused_.push_back({fileName, openFault(errno)});
+        if (errno != ENOENT) refused_.push_back({fileName, openFault(errno), number});
         return false;
     }
     auto pack = std::make_unique<Pack>();
@@ -254,13 +320,14 @@ bool PackSet::mountOne(const std::string& fileName) {
     std::vector<std::string> dropped;
     if (!pack::readDirectory(f, size, pack->entries, why, &dropped)) {
         debugPrint("Pack %s rejected: %s", fileName.c_str(), why.c_str());
-        refused_.push_back({fileName, "is damaged: " + why});
+        refused_.push_back({fileName, "is damaged: " + why, number});
         std::fclose(f);
         return false;
     }
     for (const std::string& name : dropped)
         debugPrint("Pack %s: entry %.200s refused: its name leaves its folder", fileName.c_str(), name.c_str());
     pack->fileName = fileName;
+    pack->number = number;
     pack->handle = std::make_shared<PackHandle>(f);
     // The first pack (and within it the first entry) to hold a name answers for it.
     for (const pack::Entry& e : pack->entries) index_.emplace(loweredAscii(e.name), IndexSlot{pack.get(), &e});
@@ -287,6 +354,7 @@ bool PackSet::check(const std::string& fileName, std::string& why) {
 }
 
 void PackSet::unmountAll() {
+    saveCheckRecord();
     packs_.clear();
     index_.clear();
     // close() removes each file from the list, so take them from the back.
@@ -310,20 +378,27 @@ ResFile* PackSet::openLoose(const std::string& path, const char* name, const cha
     return file;
 }
 
+void PackSet::reportDamagedEntry(const Pack& pack, const pack::Entry& entry, const char* fault) {
+    const std::string why = "entry " + entry.name + " " + fault;
+    debugPrint("Pack %s: %s", pack.fileName.c_str(), why.c_str());
+    if (g_damageHandler) g_damageHandler(pack.fileName.c_str(), why.c_str());
+}
+
 ResFile* PackSet::openEntry(const Pack& pack, const pack::Entry& entry) {
     auto* window = new EntryWindow{pack.handle, entry.offset, entry.length, 0, {}};
-    // An entry of a pack without checksums is served as the layout always served it.
-    if (g_checkEntries && entry.checked) {
+    // An entry of a pack without checksums is served as the layout always served it, and one
+    // that passed its check in an unchanged pack is served as read.
+    if (mustCheck(pack, entry)) {
         const char* fault = nullptr;
-        if (!readWhole(pack.handle->fd(), entry.offset, entry.length, window->bytes))
+        // Left uninitialised: every byte is read over.
+        window->bytes.reset(new (std::nothrow) unsigned char[entry.length ? entry.length : 1]);
+        if (!window->bytes || preadUpTo(pack.handle->fd(), entry.offset, entry.length, window->bytes.get()) < entry.length)
             fault = "is cut short";
-        else if (crc::update(0, window->bytes.get(), entry.length) != entry.crc)
+        else if (!passesCheck(pack, entry, window->bytes.get()))
             fault = "does not match its CRC-32";
         if (fault) {
             delete window;
-            const std::string why = "entry " + entry.name + " " + fault;
-            debugPrint("Pack %s: %s", pack.fileName.c_str(), why.c_str());
-            if (g_damageHandler) g_damageHandler(pack.fileName.c_str(), why.c_str());
+            reportDamagedEntry(pack, entry, fault);
             return nullptr;
         }
         window->pack.reset();
@@ -361,7 +436,7 @@ ResFile* PackSet::lookup(const char* folder, const char* name, const char* mode)
     return lookupIn(folder, name, mode, nullptr);
 }
 
-ResFile* PackSet::lookupIn(const char* folder, const char* name, const char* mode, bool* packed) {
+ResFile* PackSet::lookupIn(const char* folder, const char* name, const char* mode, PackedHit* packedIn) {
     if (!folder || !name || !mode) return nullptr;
     if (*folder && !staysInFolder(name)) {
         debugPrint("Resource name %.200s leaves its folder; refused", name);
@@ -381,8 +456,8 @@ ResFile* PackSet::lookupIn(const char* folder, const char* name, const char* mod
     const Pack* owner = nullptr;
     const pack::Entry* e = findEntry(key, &owner);
     if (!e) return nullptr;
-    if (packed) {
-        *packed = true;
+    if (packedIn) {
+        *packedIn = {owner, e};
         return nullptr;
     }
     return openEntry(*owner, *e);
@@ -391,10 +466,76 @@ ResFile* PackSet::lookupIn(const char* folder, const char* name, const char* mod
 bool PackSet::exists(const char* name) {
     // A packed entry is there whatever its bytes: they are checked when a loader reads them, so
     // asking after a large one does not read it whole.
-    bool packed = false;
+    int packNumber = -1;
+    return findSource(name, packNumber);
+}
+
+bool PackSet::findSource(const char* name, int& packNumber) {
+    PackedHit packed;
     ResFile* f = lookupIn(base_.c_str(), name, "r", &packed);
     if (f) f->close();
-    return f || packed;
+    packNumber = packed.pack ? packed.pack->number : -1;
+    return f || packed.pack;
+}
+
+bool PackSet::readWhole(const char* folder, const char* name, std::vector<uint8_t>& out) {
+    out.clear();
+    PackedHit packed;
+    ResFile* file = lookupIn(folder, name, "rb", &packed);
+    if (packed.entry) return readEntry(*packed.pack, *packed.entry, out);
+    if (!file) return false;
+    // One read of the file's own length: no buffer grows by copies. A loose file that grew since
+    // it was measured is read on to its end.
+    out.resize(file->length());
+    out.resize(out.empty() ? 0 : file->read(out.data(), 1, out.size()));
+    uint8_t buffer[65536];
+    size_t n;
+    while ((n = file->read(buffer, 1, sizeof buffer)) > 0) out.insert(out.end(), buffer, buffer + n);
+    file->close();
+    return true;
+}
+
+bool PackSet::readEntry(const Pack& pack, const pack::Entry& entry, std::vector<uint8_t>& out) {
+    const bool check = mustCheck(pack, entry);
+    out.resize(entry.length);
+    const uint64_t got = preadUpTo(pack.handle->fd(), entry.offset, entry.length, out.data());
+    // An entry of a pack without checksums is served as the layout always served it: what there is.
+    if (!g_checkEntries || !entry.checked) {
+        out.resize(got);
+        return true;
+    }
+    const char* fault = got < entry.length                            ? "is cut short"
+                        : check && !passesCheck(pack, entry, out.data()) ? "does not match its CRC-32"
+                                                                         : nullptr;
+    if (!fault) return true;
+    out.clear();
+    reportDamagedEntry(pack, entry, fault);
+    return false;
+}
+
+bool PackSet::mustCheck(const Pack& pack, const pack::Entry& entry) const {
+    if (!g_checkEntries || !entry.checked) return false;
+    const size_t i = static_cast<size_t>(&entry - pack.entries.data());
+    if (!pack.settled || i >= pack.passed.size() || !pack.passed[i]) return true;
+    // A pass holds only for the file as it was: a write since (which moves its change time) or a
+    // cut voids every pass of the pack. (A file renamed over it is another file: the mount goes on
+    // reading the one it opened, and the next mount finds no pass for the new one.)
+    checked::Identity now;
+    if (checked::identify(pack.handle->fd(), pack.identity.entryCount, now) && now == pack.identity) return false;
+    pack.passed.assign(pack.passed.size(), false);
+    pack.settled = false;
+    return true;
+}
+
+bool PackSet::passesCheck(const Pack& pack, const pack::Entry& entry, const unsigned char* bytes) {
+    crcCheckedBytes_ += entry.length;
+    if (crc::update(0, bytes, entry.length) != entry.crc) return false;
+    const size_t i = static_cast<size_t>(&entry - pack.entries.data());
+    if (pack.settled && i < pack.passed.size() && !pack.passed[i]) {
+        pack.passed[i] = true;
+        recordChanged_ = true;
+    }
+    return true;
 }
 
 bool PackSet::resolvePath(const char* name, std::string& out) {

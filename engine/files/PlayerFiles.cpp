@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "engine/base/Reports.h"
+#include "engine/files/GameData.h"
 #include "engine/files/LooseFolder.h"
 #include "platform/files/UserFolders.h"
 
@@ -12,7 +13,17 @@ namespace {
 
 bool installed() { return platform::installPlaces().layout == platform::Layout::Installed; }
 
+// The width the data boxes break their lines at: about what fits a box's line on a 640-pixel screen.
+constexpr size_t kBoxLineWidth = 68;
+
 }  // namespace
+
+void sayPlayerFilesUnkept(const std::string& why) {
+    // Not every desktop wraps a box's text, and a folder's name makes one line wider than the screen.
+    const std::string text =
+        wrapForBox("Pelmo cannot keep your settings, high scores or levels won: " + why, kBoxLineWidth);
+    showError("%s", text.c_str());
+}
 
 const std::string& userSettingsPath() {
     static const std::string path = [] {
@@ -20,7 +31,7 @@ const std::string& userSettingsPath() {
         std::string folder, why;
         if (platform::makeUserFolder(platform::UserKind::Config, "", folder, why)) return folder + "user.cfg";
         // Said once, where the player sees it; the game itself plays on.
-        showError("Pelmo cannot keep your settings, high scores or levels won: %s", why.c_str());
+        sayPlayerFilesUnkept(why);
         return std::string();
     }();
     return path;

@@ -8,6 +8,10 @@
 // folder cannot be made, empty: nothing is read or written, and the player has been told once.
 const std::string& userSettingsPath();
 
+// The box that says the player's folder cannot be made, with `why`, its lines broken to fit a
+// small screen.
+void sayPlayerFilesUnkept(const std::string& why);
+
 // The folder consoleSave writes to and exec reads from first, made when missing; false with the
 // reason in `why`.
 bool playerScriptsFolder(const std::string& shortName, std::string& folder, std::string& why);

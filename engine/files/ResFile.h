@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/files/CheckedPacks.h"
 #include "engine/files/PackFile.h"
 
 class PackSet;
@@ -102,9 +103,17 @@ public:
     // Entries are checked against their CRC-32 as they are opened; a benchmark switches the check
     // off to measure what it costs.
     static void setEntryChecks(bool on);
+    // Where the record of entries already checked is kept between runs (checked::recordPath()), for
+    // every set of the process; empty (the default) keeps none, so every entry is checked at every
+    // start. With a record, an entry that passed its check is served unchecked while its pack is
+    // unchanged; the record is read at each mount and written when the packs are unmounted.
+    static void setCheckRecord(const std::string& path);
+    // Bytes of pack entries this set has checked against their CRC-32: the work a record spares.
+    uint64_t crcCheckedBytes() const { return crcCheckedBytes_; }
 
     // What the lookup's listing of the loose roots sees, replaceable by tests: the parent folder's
-    // status (a test gives it a file system's whole-second times) and the real-time clock.
+    // status (a test gives it a file system's whole-second times) and the real-time clock, which
+    // also tells whether a pack's last change is settled enough to keep its passed checks.
     struct FolderProbe {
         int (*status)(const char* path, struct stat* out);
         int64_t (*nowNanoseconds)();
@@ -123,6 +132,7 @@ public:
     struct Refusal {
         std::string fileName;
         std::string why;
+        int number;  // n of "<shortName><n>.apk": where the pack stands in the lookup's order
     };
     // The packs the last mount found there and refused, in number order.
     const std::vector<Refusal>& refused() const { return refused_; }
@@ -138,6 +148,14 @@ public:
     ResFile* open(const char* name, const char* mode) { return lookup(base_.c_str(), name, mode); }
     ResFile* openPlain(const char* name, const char* mode) { return lookup("", name, mode); }
     bool exists(const char* name);
+    // Where the lookup finds `name` (a typed path, as `exists` takes it) without reading it: true
+    // with the number of the pack whose entry answers in `packNumber`, or -1 there for a loose file.
+    bool findSource(const char* name, int& packNumber);
+    // The whole of what the lookup (as `lookup`) finds, read into `out`. A packed entry is read
+    // straight into `out` and checked there, so a loader gets the very bytes that were checked with
+    // no buffer between. False when nothing holds it or, for an entry whose check fails (the
+    // damage handler told), with `out` empty.
+    bool readWhole(const char* folder, const char* name, std::vector<uint8_t>& out);
     // The path a loader can open for `name`: the loose file, the numbered folder's file, or
     // "<pack file>/<entry>" for a packed one. False when nothing holds it.
     bool resolvePath(const char* name, std::string& out);
@@ -151,8 +169,16 @@ private:
     friend class ResFile;
     struct Pack {
         std::string fileName;
+        int number = 0;
         std::shared_ptr<PackHandle> handle;  // kept open while mounted
         std::vector<pack::Entry> entries;
+        // The file as mounted, and which of `entries` have passed their check while it was so (in
+        // this run, or in an earlier one). Only a file whose last change was settled when it was
+        // mounted keeps passes: file times move in clock steps, so a write in the step of the one
+        // before would not show in them.
+        mutable bool settled = false;
+        mutable checked::Identity identity;
+        mutable std::vector<bool> passed;
     };
     struct IndexSlot {
         const Pack* pack;
@@ -160,9 +186,29 @@ private:
     };
     class LooseRoots;
 
-    bool mountOne(const std::string& fileName);
-    // The lookup; with `packed`, an answer from a pack only sets it, the entry is not opened.
-    ResFile* lookupIn(const char* folder, const char* name, const char* mode, bool* packed);
+    // `fileName` as messages name it, `path` where it is on disk.
+    bool mountOne(const std::string& fileName, const std::string& path, int number);
+    // A pack entry the lookup answers with, before it is opened.
+    struct PackedHit {
+        const Pack* pack = nullptr;
+        const pack::Entry* entry = nullptr;
+    };
+    // The lookup; with `packedIn`, an answer from a pack is only noted there, the entry is not
+    // opened (the answer is then null).
+    ResFile* lookupIn(const char* folder, const char* name, const char* mode, PackedHit* packedIn);
+    // The entry's bytes into `out`, checked against its CRC-32 where the pack carries one; false
+    // (and the damage told) when they are cut short or do not match.
+    bool readEntry(const Pack& pack, const pack::Entry& entry, std::vector<uint8_t>& out);
+    // Whether the entry's bytes must be checked before they are served: a checked pack's entry
+    // that has not passed its check while the pack is as it is now.
+    bool mustCheck(const Pack& pack, const pack::Entry& entry) const;
+    // Checks `bytes` (the whole entry) against the entry's CRC-32, noting a pass.
+    bool passesCheck(const Pack& pack, const pack::Entry& entry, const unsigned char* bytes);
+    // Applies the record to the packs just mounted, and writes it back once entries have passed.
+    void applyCheckRecord();
+    void saveCheckRecord();
+    // Tells the damage handler about an entry that failed its check.
+    static void reportDamagedEntry(const Pack& pack, const pack::Entry& entry, const char* fault);
     ResFile* openLoose(const std::string& path, const char* name, const char* mode);
     ResFile* openEntry(const Pack& pack, const pack::Entry& entry);
     const pack::Entry* findEntry(const std::string& key, const Pack** owner) const;
@@ -175,4 +221,6 @@ private:
     std::unique_ptr<LooseRoots> roots_;
     std::vector<ResFile*> open_;
     std::vector<Refusal> refused_;
+    uint64_t crcCheckedBytes_ = 0;
+    bool recordChanged_ = false;
 };

@@ -27,19 +27,9 @@ bool readTypedResource(FileState* files, const char* shortName, ResourceKind kin
     const char* below = rel;
     while (*below == '/' || *below == '\\') ++below;
     if (!platform::staysInside(".", below)) return false;
-    // The same lookup ResFile::open makes: loose file, numbered folders, then the packs' entries.
-    ResFile* file = files->packs.lookup(base, rel, "rb");
-    if (!file) return false;
-    // One read of the resource's own length straight into `out`: no buffer grows by copies, and a
-    // packed entry's checked bytes are copied once. A loose file that grew since it was measured
-    // is read on to its end.
-    out.resize(file->length());
-    out.resize(out.empty() ? 0 : file->read(out.data(), 1, out.size()));
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = file->read(buffer, 1, sizeof buffer)) > 0) out.insert(out.end(), buffer, buffer + n);
-    file->close();
-    return true;
+    // The same lookup ResFile::open makes: loose file, numbered folders, then the packs' entries,
+    // read in one read of the resource's own length straight into `out`.
+    return files->packs.readWhole(base, rel, out);
 }
 
 bool resourceReadsCancelled() { return platform::stopSignalled(); }

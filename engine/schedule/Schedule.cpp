@@ -22,7 +22,7 @@ ScheduleRecord ScheduleRecord::command(const FixedString& text, float delay, dou
     return r;
 }
 
-Schedule::~Schedule() { clear(); }
+Schedule::~Schedule() { (void)clear(); }
 
 void Schedule::resize(int32_t capacity) {
     ScheduleRecord** items = capacity > 0 ? new ScheduleRecord*[static_cast<size_t>(capacity)] : nullptr;
@@ -33,15 +33,17 @@ void Schedule::resize(int32_t capacity) {
 }
 
 bool Schedule::append(const ScheduleRecord& record) {
-    if (count_ >= kMaxRecords) return false;
+    if (record.isCommand && commands_ >= kMaxCommands) return false;
     if (count_ == capacity_) resize(capacity_ + kStep);
     items_[count_] = new ScheduleRecord(record);
     items_[count_++]->serial = nextSerial_++;
+    if (record.isCommand) ++commands_;
     return true;
 }
 
 void Schedule::removeAt(int32_t index) {
     if (index < 0 || index >= count_) return;
+    if (items_[index]->isCommand) --commands_;
     delete items_[index];
     for (int32_t i = index; i + 1 < count_; ++i) items_[i] = items_[i + 1];
     --count_;
@@ -64,12 +66,18 @@ bool Schedule::containsId(int32_t id) const {
     return false;
 }
 
-void Schedule::clear() {
-    for (int32_t i = 0; i < count_; ++i) delete items_[i];
+int32_t Schedule::clear() {
+    int32_t freed = 0;
+    for (int32_t i = 0; i < count_; ++i) {
+        delete items_[i];
+        ++freed;
+    }
     delete[] items_;
     items_ = nullptr;
     count_ = 0;
+    commands_ = 0;
     capacity_ = 0;
+    return freed;
 }
 
 void Schedule::shift(double seconds) {
@@ -77,11 +85,13 @@ void Schedule::shift(double seconds) {
 }
 
 void Schedule::moveAllTo(Schedule& other) {
-    other.clear();
+    (void)other.clear();
     other.items_ = items_;
     other.count_ = count_;
+    other.commands_ = commands_;
     other.capacity_ = capacity_;
     items_ = nullptr;
     count_ = 0;
+    commands_ = 0;
     capacity_ = 0;
 }

@@ -24,25 +24,32 @@ struct ScheduleRecord {
 class Schedule {
 public:
     static constexpr int32_t kStep = 16;
-    // The most records held at once: far more than a game keeps waiting. A script that queues
+    // The most commands held at once: far more than a script keeps waiting. A script that queues
     // itself more than once each time it runs doubles its records whenever they come due; the
-    // bound keeps such a script to a fixed cost a frame instead of filling memory.
-    static constexpr int32_t kMaxRecords = 1024;
+    // bound keeps such a script from filling memory. Messages are the game's own (its level's
+    // clock and end run on them) and are never refused, so a full schedule cannot stop a level.
+    static constexpr int32_t kMaxCommands = 1024;
+    // The most commands one update delivers; the rest of those due wait for the next update. A
+    // command may run a whole script, so a script that keeps queueing itself costs a frame a
+    // fixed small share instead of the frame rate. Messages are not counted: the game's own
+    // are few and must keep their time.
+    static constexpr int32_t kMaxCommandsPerUpdate = 64;
 
     Schedule() = default;
     Schedule(const Schedule&) = delete;
     Schedule& operator=(const Schedule&) = delete;
     ~Schedule();
 
-    // False, with nothing added, when the schedule already holds kMaxRecords.
+    // False, with nothing added, for a command when the schedule already holds kMaxCommands of
+    // them; a message is always added.
     [[nodiscard]] bool append(const ScheduleRecord& record);
     // Later records move down by one.
     void removeAt(int32_t index);
     // Removes every record with this id; the rest keep their order.
     void removeId(int32_t id);
     bool containsId(int32_t id) const;
-    // Frees the storage.
-    void clear();
+    // Frees every record and the storage; answers how many records were freed.
+    int32_t clear();
     // Moves every due time by `seconds` (a clock reset keeps the remaining delays).
     void shift(double seconds);
     // Hands every record to `other` (which must be empty) and leaves this schedule empty.
@@ -53,6 +60,7 @@ public:
 
     const ScheduleRecord& at(int32_t index) const { return *items_[index]; }
     int32_t count() const { return count_; }
+    int32_t commandCount() const { return commands_; }
     int32_t capacity() const { return capacity_; }
 
 private:
@@ -60,6 +68,7 @@ private:
 
     ScheduleRecord** items_ = nullptr;
     int32_t count_ = 0;
+    int32_t commands_ = 0;  // how many of the records are commands
     int32_t capacity_ = 0;
     uint64_t nextSerial_ = 0;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
+#include "engine/files/CheckedPacks.h"
 #include "engine/files/GameData.h"
 #include "engine/files/ResFile.h"
 #include "game/main/WindowIcon.h"
@@ -64,6 +65,9 @@ int main() {
     }
     // Without its data the game would open a black window that never ends.
     PackSet::setDamageHandler(&endOnDamagedData);
+    // Entries that passed their check at an earlier start are not checked again while their pack
+    // is unchanged.
+    PackSet::setCheckRecord(checked::recordPath());
     if (!checkGameData(Engine::kShortName, kNeededAtStart)) {
         Engine::stopPlatform();
         return 255;

@@ -345,10 +345,25 @@ void GameScreen::onLeftButtonDown(int x, int y) {
 void GameScreen::leaveForMenu() {
     // Once the level is over its end runs on messages to this screen (the food pops, the exit
     // effect, the fade to the scoreboard). The menu would take them as the listener and drop
-    // them: no end would ever come, and with the level over the menu offers no way back.
-    if (levelEnding_) return;
+    // them: no end would ever come, and with the level over the menu offers no way back. The
+    // player's way out then is the end itself, hurried.
+    if (levelEnding_) {
+        hurryLevelEnd();
+        return;
+    }
     engine_.soundStop(sounds_[kSndChomperLoop]);
     if (shared_.menu()) shared_.menu()->show();
+}
+
+void GameScreen::hurryLevelEnd() {
+    // Without a waiting end message the end is under way already (the exit effect or the fade),
+    // and comes on its own.
+    if (!engine_.isScheduled(kMsgEndLevel)) return;
+    engine_.cancelScheduled(kMsgPopFood);
+    engine_.cancelScheduled(kMsgEndLevel);
+    for (size_t i = 0; i < food_.size(); ++i)
+        if (food_[i]->isVisible()) popFood(static_cast<int>(i));
+    endLevel();
 }
 
 void GameScreen::onFocusLost() {

@@ -237,6 +237,9 @@ private:
     void startGame(bool tutorial, bool randomMode, int level);
     void buildBoard(int level);
     void leaveForMenu();
+    // The level's end waiting on its food pops comes at once: the pops still due are made and the
+    // fade to the scoreboard starts.
+    void hurryLevelEnd();
     // Play stands still while the player is away: the menu, whose "resume" goes on, is shown as
     // soon as the level can be left. Answers whether it was.
     bool leaveWhileAway();

@@ -19,6 +19,14 @@ public:
     // The mixer must outlive the matching close().
     virtual bool open(Mixer& mixer) = 0;
     virtual void close() = 0;
+
+    // The device's requests for frames since open, and those the mix made ahead could not fill
+    // whole (the device then played silence for the rest).
+    struct DeviceCounts {
+        uint64_t requests = 0;
+        uint64_t late = 0;
+    };
+    virtual DeviceCounts deviceCounts() const { return {}; }
 };
 
 // Installs the running audio output (null clears it). Without one, no audio device opens.

@@ -1,9 +1,13 @@
-// The software mixer: linear-interpolating resampler per voice, float accumulation, the peak
-// limiter, and saturation to 16 bits at the end.
+// The software mixer: the game's record of its voices and the commands it hands over, and on the
+// mixing side a linear-interpolating resampler per voice, float accumulation, the peak limiter,
+// and saturation to 16 bits at the end.
 #include "platform/audio/Mixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <thread>
 
 namespace platform {
 
@@ -15,18 +19,40 @@ PcmSamples::PcmSamples(int channels, uint32_t rate, std::vector<int16_t> samples
 
 class Voice {
 public:
+    // The game's side. The samples are set before the voice is handed over and never change.
     std::shared_ptr<const PcmSamples> samples;
     int32_t level = 0;
     uint32_t frequency = 0;
     bool playing = false;
     bool looping = false;
-    // Read position in frames, 32.32 fixed point.
-    uint64_t position = 0;
+    uint32_t plays = 0;
+
+    // The mixing side's own copy, changed only by commands.
+    struct Mixed {
+        const PcmSamples* pcm = nullptr;
+        int32_t level = 0;
+        uint32_t frequency = 0;
+        bool playing = false;
+        bool looping = false;
+        uint32_t play = 0;
+        // Read position in frames, 32.32 fixed point.
+        uint64_t position = 0;
+    } mixed;
+
+    // Published by the mixing side: the play (by the game's count) that last ran to its end.
+    std::atomic<uint32_t> endedPlay{0};
 };
 
 namespace {
 
 uint32_t holdFrequency(uint32_t hz) { return std::clamp(hz, kMinVoiceFrequency, kMaxVoiceFrequency); }
+
+MixCommand commandFor(MixCommand::Op op, Voice* voice) {
+    MixCommand c;
+    c.op = op;
+    c.voice = voice;
+    return c;
+}
 
 }  // namespace
 
@@ -34,105 +60,215 @@ Mixer::Mixer(uint32_t outputRate) : outputRate_(outputRate ? outputRate : 44100)
 
 Mixer::~Mixer() = default;
 
+// --- The game's side.
+
 Voice* Mixer::createVoice(std::shared_ptr<const PcmSamples> samples) {
     if (!samples) return nullptr;
     auto voice = std::make_unique<Voice>();
     voice->frequency = holdFrequency(samples->rate());
     voice->samples = std::move(samples);
-    std::lock_guard<std::mutex> lock(mutex_);
     voices_.push_back(std::move(voice));
-    return voices_.back().get();
+    Voice* v = voices_.back().get();
+    MixCommand c = commandFor(MixCommand::Op::Add, v);
+    c.frequency = v->frequency;
+    post(c);
+    return v;
 }
 
 Voice* Mixer::duplicateVoice(const Voice* voice) {
     if (!voice) return nullptr;
     auto copy = std::make_unique<Voice>();
-    std::lock_guard<std::mutex> lock(mutex_);
     copy->samples = voice->samples;
     copy->level = voice->level;
     copy->frequency = voice->frequency;
     voices_.push_back(std::move(copy));
-    return voices_.back().get();
+    Voice* v = voices_.back().get();
+    MixCommand c = commandFor(MixCommand::Op::Add, v);
+    c.level = v->level;
+    c.frequency = v->frequency;
+    post(c);
+    return v;
 }
 
 void Mixer::releaseVoice(Voice* voice) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
-                                 [voice](const std::unique_ptr<Voice>& v) { return v.get() == voice; }),
-                  voices_.end());
+    auto it = std::find_if(voices_.begin(), voices_.end(),
+                           [voice](const std::unique_ptr<Voice>& v) { return v.get() == voice; });
+    if (it == voices_.end()) return;
+    std::unique_ptr<Voice> gone = std::move(*it);
+    voices_.erase(it);
+    post(commandFor(MixCommand::Op::Release, voice));
+    // The mixing side may still hold it until it has applied the release.
+    retired_.emplace_back(issued_, std::move(gone));
 }
 
-size_t Mixer::voiceCount() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return voices_.size();
-}
+size_t Mixer::voiceCount() const { return voices_.size(); }
 
 void Mixer::setLevel(Voice* voice, int32_t level) {
     if (!voice) return;
-    std::lock_guard<std::mutex> lock(mutex_);
     voice->level = std::clamp(level, kSilentLevel, int32_t{0});
+    MixCommand c = commandFor(MixCommand::Op::Level, voice);
+    c.level = voice->level;
+    post(c);
 }
 
-int32_t Mixer::level(const Voice* voice) const {
-    if (!voice) return kSilentLevel;
-    std::lock_guard<std::mutex> lock(mutex_);
-    return voice->level;
-}
+int32_t Mixer::level(const Voice* voice) const { return voice ? voice->level : kSilentLevel; }
 
 void Mixer::setFrequency(Voice* voice, uint32_t hz) {
     if (!voice) return;
-    std::lock_guard<std::mutex> lock(mutex_);
     voice->frequency = holdFrequency(hz == 0 ? voice->samples->rate() : hz);
+    MixCommand c = commandFor(MixCommand::Op::Frequency, voice);
+    c.frequency = voice->frequency;
+    post(c);
 }
 
-uint32_t Mixer::frequency(const Voice* voice) const {
-    if (!voice) return 0;
-    std::lock_guard<std::mutex> lock(mutex_);
-    return voice->frequency;
-}
+uint32_t Mixer::frequency(const Voice* voice) const { return voice ? voice->frequency : 0; }
 
 void Mixer::play(Voice* voice, bool looping) {
     if (!voice) return;
-    std::lock_guard<std::mutex> lock(mutex_);
     voice->looping = looping;
     voice->playing = voice->samples->frames() > 0;
+    // Counted even when nothing plays, so an end published for an earlier play never counts.
+    ++voice->plays;
+    MixCommand c = commandFor(MixCommand::Op::Play, voice);
+    c.looping = looping;
+    c.generation = voice->plays;
+    post(c);
 }
 
 void Mixer::stop(Voice* voice) {
     if (!voice) return;
-    std::lock_guard<std::mutex> lock(mutex_);
     voice->playing = false;
+    post(commandFor(MixCommand::Op::Stop, voice));
 }
 
 uint32_t Mixer::status(const Voice* voice) const {
-    if (!voice) return 0;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!voice->playing) return 0;
+    if (!voice || !voice->playing) return 0;
+    // A voice that is not looping ends on the mixing side; the game learns it from there.
+    if (voice->endedPlay.load(std::memory_order_acquire) == voice->plays) return 0;
     return kVoicePlaying | (voice->looping ? kVoiceLooping : 0);
 }
 
 void Mixer::setStream(MixerStream* stream) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MixerStream* old = stream_;
     stream_ = stream;
+    MixCommand c = commandFor(MixCommand::Op::Stream, nullptr);
+    c.stream = stream;
+    post(c);
+    if (old && old != stream) waitUntilApplied(issued_);
 }
 
 void Mixer::setStreamLevel(int32_t level) {
-    std::lock_guard<std::mutex> lock(mutex_);
     streamLevel_ = level;
+    MixCommand c = commandFor(MixCommand::Op::StreamLevel, nullptr);
+    c.level = level;
+    post(c);
 }
 
-int32_t Mixer::streamLevel() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return streamLevel_;
-}
+int32_t Mixer::streamLevel() const { return streamLevel_; }
 
 float Mixer::gainForLevel(int32_t level) {
     if (level <= kSilentLevel) return 0.0f;
     return static_cast<float>(std::pow(10.0, (level < kLoudestLevel ? level : kLoudestLevel) / 2000.0));
 }
 
-void Mixer::mixVoice(Voice& v, float* out, int frames) {
-    const PcmSamples& pcm = *v.samples;
+void Mixer::post(const MixCommand& command) {
+    ++issued_;
+    handOverWaiting();
+    if (waiting_.empty() && handOver(command)) {
+        freeRetired();
+        return;
+    }
+    if (!mixingThreadAttached_) {
+        // Nobody else mixes: the queue is emptied here, in order, and the command goes after.
+        applyCommands();
+        handOverWaiting();
+        if (waiting_.empty() && handOver(command)) {
+            freeRetired();
+            return;
+        }
+    }
+    // The mixing thread is far behind. No command is dropped: later ones wait here, in order,
+    // and go over as the queue drains, at the game's next call.
+    if (!toldWaiting_) {
+        std::fprintf(stderr, "audio: the mix is %zu commands behind; later ones wait their turn\n",
+                     queue_.capacity());
+        toldWaiting_ = true;
+    }
+    waiting_.push_back(command);
+}
+
+bool Mixer::handOver(const MixCommand& command) {
+    MixCommand* slot = queue_.claim();
+    if (!slot) return false;
+    *slot = command;
+    if (postPause_) postPause_();
+    queue_.publish();
+    return true;
+}
+
+void Mixer::handOverWaiting() {
+    while (!waiting_.empty() && handOver(waiting_.front())) waiting_.pop_front();
+}
+
+void Mixer::waitUntilApplied(uint64_t issued) {
+    while (commandsApplied() < issued) {
+        handOverWaiting();
+        if (!mixingThreadAttached_) {
+            applyCommands();
+            continue;
+        }
+        // The mixing thread applies commands at least once a period, even with its ring full.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    freeRetired();
+}
+
+void Mixer::freeRetired() {
+    const uint64_t applied = commandsApplied();
+    while (!retired_.empty() && retired_.front().first <= applied) retired_.pop_front();
+}
+
+// --- The mixing side.
+
+void Mixer::applyCommands() {
+    MixCommand c;
+    uint64_t n = 0;
+    while (queue_.pop(c)) {
+        apply(c);
+        ++n;
+    }
+    if (n) applied_.fetch_add(n, std::memory_order_release);
+}
+
+void Mixer::apply(const MixCommand& c) {
+    Voice* v = c.voice;
+    switch (c.op) {
+    case MixCommand::Op::Add:
+        v->mixed.pcm = v->samples.get();
+        v->mixed.level = c.level;
+        v->mixed.frequency = c.frequency;
+        mixed_.push_back(v);
+        break;
+    case MixCommand::Op::Release:
+        // Kept in order of creation, so that the sum is added up the same way every time.
+        mixed_.erase(std::remove(mixed_.begin(), mixed_.end(), v), mixed_.end());
+        break;
+    case MixCommand::Op::Level: v->mixed.level = c.level; break;
+    case MixCommand::Op::Frequency: v->mixed.frequency = c.frequency; break;
+    case MixCommand::Op::Play:
+        v->mixed.looping = c.looping;
+        v->mixed.playing = v->mixed.pcm->frames() > 0;
+        v->mixed.play = c.generation;
+        break;
+    case MixCommand::Op::Stop: v->mixed.playing = false; break;
+    case MixCommand::Op::Stream: mixStream_ = c.stream; break;
+    case MixCommand::Op::StreamLevel: mixStreamLevel_ = c.level; break;
+    }
+}
+
+void Mixer::mixVoice(Voice& voice, float* out, int frames) {
+    Voice::Mixed& v = voice.mixed;
+    const PcmSamples& pcm = *v.pcm;
     const uint64_t length = pcm.frames();
     const float gain = gainForLevel(v.level) * (1.0f / 32768.0f);
     const uint64_t step = (static_cast<uint64_t>(v.frequency) << 32) / outputRate_;
@@ -174,22 +310,23 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
         v.playing = false;
         v.position = 0;
     }
+    if (!v.playing) voice.endedPlay.store(v.play, std::memory_order_release);
 }
 
 void Mixer::mix(int16_t* stereo, int frames) {
+    applyCommands();
     if (frames <= 0) return;
-    std::lock_guard<std::mutex> lock(mutex_);
     accumulator_.assign(static_cast<size_t>(frames) * 2, 0.0f);
     float* acc = accumulator_.data();
-    for (auto& voice : voices_)
-        if (voice->playing) mixVoice(*voice, acc, frames);
-    if (stream_) {
-        const float gain = gainForLevel(streamLevel_);
+    for (Voice* voice : mixed_)
+        if (voice->mixed.playing) mixVoice(*voice, acc, frames);
+    if (mixStream_) {
+        const float gain = gainForLevel(mixStreamLevel_);
         if (gain == 1.0f) {
-            stream_->render(acc, frames);
+            mixStream_->render(acc, frames);
         } else {
             streamScratch_.assign(static_cast<size_t>(frames) * 2, 0.0f);
-            stream_->render(streamScratch_.data(), frames);
+            mixStream_->render(streamScratch_.data(), frames);
             for (size_t i = 0; i < streamScratch_.size(); ++i) acc[i] += streamScratch_[i] * gain;
         }
     }

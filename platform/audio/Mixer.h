@@ -1,14 +1,20 @@
 // The software mixer behind the one audio device: voices of 16-bit PCM resampled to the output
 // rate, and one stream source (the MIDI synthesiser), mixed into 16-bit stereo under full scale.
+// Two sides that never wait for each other: the game's thread changes voices through commands
+// handed over a lock-free queue, and the thread that mixes (MixAhead's, or a test's) applies them
+// at the start of each block it makes.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "platform/audio/PeakLimiter.h"
+#include "platform/audio/SpscQueue.h"
 
 namespace platform {
 
@@ -28,7 +34,7 @@ private:
     std::vector<int16_t> samples_;
 };
 
-// A source that renders into the mix on the audio thread (the mixer's lock is held meanwhile).
+// A source that renders into the mix on the mixing thread, and only there.
 class MixerStream {
 public:
     virtual ~MixerStream() = default;
@@ -37,6 +43,18 @@ public:
 };
 
 class Voice;
+
+// One change the game hands to the mixing side.
+struct MixCommand {
+    enum class Op : uint8_t { Add, Release, Level, Frequency, Play, Stop, Stream, StreamLevel };
+    Op op = Op::Level;
+    Voice* voice = nullptr;
+    MixerStream* stream = nullptr;
+    int32_t level = 0;
+    uint32_t frequency = 0;
+    uint32_t generation = 0;  // of a play: the game's count of plays of this voice
+    bool looping = false;
+};
 
 // Status bits of a voice.
 constexpr uint32_t kVoicePlaying = 1;
@@ -52,12 +70,19 @@ constexpr uint32_t kMaxVoiceFrequency = 200000;
 
 class Mixer {
 public:
+    // Commands the queue holds before later ones wait, in order, on the game's side.
+    static constexpr size_t kQueuedCommands = 4096;
+
     explicit Mixer(uint32_t outputRate);
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
     uint32_t outputRate() const { return outputRate_; }
+
+    // --- The game's side: one thread, whose calls return at once and take no lock. Answers come
+    // from the game's own record of what it asked, and for a voice's natural end from what the
+    // mixing thread last published.
 
     // A stopped voice at level 0 and the samples' own rate; null without samples.
     Voice* createVoice(std::shared_ptr<const PcmSamples> samples);
@@ -77,29 +102,72 @@ public:
     void stop(Voice* voice);
     uint32_t status(const Voice* voice) const;
 
-    // The stream mixed in after the voices (not owned; null removes it) and its level.
+    // The stream mixed in after the voices (not owned; null removes it) and its level. When a
+    // stream is replaced or removed, this returns only once the mixing thread has let go of the
+    // old one, so the caller may destroy it.
     void setStream(MixerStream* stream);
     void setStreamLevel(int32_t level);
     int32_t streamLevel() const;
 
-    // Fills `frames` stereo frames (interleaved signed 16-bit); the audio device's callback. A sum
-    // that would pass full scale goes through the peak limiter; one that stays under its ceiling
-    // comes out as the plain sum.
+    // --- The mixing side: one thread at a time (MixAhead's thread, or the game's own while no
+    // such thread is attached, as tests do).
+
+    // Applies the commands handed over so far, then fills `frames` stereo frames (interleaved
+    // signed 16-bit). A sum that would pass full scale goes through the peak limiter; one that
+    // stays under its ceiling comes out as the plain sum.
     void mix(int16_t* stereo, int frames);
+    // Applies the commands handed over so far without mixing.
+    void applyCommands();
+
+    // Set by the owner of a mixing thread while it runs (from the game's thread). Without one,
+    // the game's thread applies commands itself where it must (a full queue, a stream let go).
+    void attachMixingThread(bool attached) { mixingThreadAttached_ = attached; }
+
+    // Commands the game has issued, and those the mixing side has applied (the same order).
+    uint64_t commandsIssued() const { return issued_; }
+    uint64_t commandsApplied() const { return applied_.load(std::memory_order_acquire); }
+    // Commands waiting on the game's side because the queue was full.
+    size_t commandsWaiting() const { return waiting_.size(); }
+
+    // Tests: run between a command's writing and its handing over, on the posting thread.
+    void setPostPauseForTest(std::function<void()> pause) { postPause_ = std::move(pause); }
 
     // The linear gain of a level: 10^(level / 2000), 0 at or below the silent level.
     static float gainForLevel(int32_t level);
 
 private:
+    void post(const MixCommand& command);
+    bool handOver(const MixCommand& command);
+    void handOverWaiting();
+    void waitUntilApplied(uint64_t issued);
+    void freeRetired();
+    void apply(const MixCommand& command);
     void mixVoice(Voice& voice, float* out, int frames);
 
     const uint32_t outputRate_;
-    mutable std::mutex mutex_;
+
+    // The game's side.
     std::vector<std::unique_ptr<Voice>> voices_;
-    std::vector<float> accumulator_;
-    std::vector<float> streamScratch_;
+    // Released voices kept until the mixing side has applied their release: (issued count, voice).
+    std::deque<std::pair<uint64_t, std::unique_ptr<Voice>>> retired_;
+    std::deque<MixCommand> waiting_;
+    uint64_t issued_ = 0;
+    bool toldWaiting_ = false;
     MixerStream* stream_ = nullptr;
     int32_t streamLevel_ = 0;
+    bool mixingThreadAttached_ = false;
+    std::function<void()> postPause_;
+
+    // Between the sides.
+    SpscQueue<MixCommand> queue_{kQueuedCommands};
+    std::atomic<uint64_t> applied_{0};
+
+    // The mixing side.
+    std::vector<Voice*> mixed_;
+    std::vector<float> accumulator_;
+    std::vector<float> streamScratch_;
+    MixerStream* mixStream_ = nullptr;
+    int32_t mixStreamLevel_ = 0;
     PeakLimiter limiter_;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/files/UserFolders.h"
 
 #include <pwd.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "platform/RegularFile.h"
+#include "platform/files/Folder.h"
 
 // Where the install rules put the data and library folders, relative to the program's folder (set
 // by the build from GNUInstallDirs, so a relocated install keeps working).
@@ -34,13 +36,38 @@ std::string withSlash(std::string folder) {
     return folder;
 }
 
-std::string programFolder() {
+// The real path of a program named as exec saw it: with a '/' relative to the folder it started
+// in (still the working folder this early), else found on PATH as the shell found it.
+std::string realProgramPath(const char* named) {
+    if (!named || !*named) return {};
+    std::string path = named;
+    if (path.find('/') == std::string::npos) {
+        const char* search = std::getenv("PATH");
+        std::string list = search ? search : "";
+        path.clear();
+        for (size_t from = 0; from <= list.size();) {
+            size_t end = list.find(':', from);
+            if (end == std::string::npos) end = list.size();
+            const std::string candidate = withSlash(list.substr(from, end - from).empty() ? "." : list.substr(from, end - from)) + named;
+            if (::access(candidate.c_str(), X_OK) == 0) {
+                path = candidate;
+                break;
+            }
+            from = end + 1;
+        }
+        if (path.empty()) return {};
+    }
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
+}
+
+std::string lookUpProgramFile() {
+    // The kernel's link names the real file, every link followed; without /proc (a container or a
+    // sandbox that mounts none) the name exec was given, which the kernel hands every program.
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "./";
-    const std::string path(buf, static_cast<size_t>(n));
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    if (n > 0) return std::string(buf, static_cast<size_t>(n));
+    return realProgramPath(reinterpret_cast<const char*>(::getauxval(AT_EXECFN)));
 }
 
 // The marker is a small regular file whose first line is the marker text; a pipe or a folder at
@@ -96,6 +123,18 @@ bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// What keeps a folder from being made at `path`, as the player is told it.
+std::string standingThere(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "something stands where a folder belongs";
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        return ::stat(path.c_str(), &target) != 0 ? "a link to nothing stands where a folder belongs"
+                                                  : "a link to something other than a folder stands where a folder belongs";
+    }
+    return std::string(describeKind(kindOfMode(st.st_mode))) + " stands where a folder belongs";
+}
+
 // Makes every missing folder of `path` (absolute, ending in '/') with mode 0700.
 bool makeFolders(const std::string& path, std::string& why) {
     for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
@@ -104,13 +143,24 @@ bool makeFolders(const std::string& path, std::string& why) {
         if (::mkdir(part.c_str(), 0700) == 0) continue;
         const int error = errno;
         if (error == EEXIST && isFolder(part)) continue;
-        why = part + ": " + (error == EEXIST ? "a file stands where a folder belongs" : std::strerror(error));
+        why = part + ": " + (error == EEXIST ? standingThere(part) : std::strerror(error));
         return false;
     }
     return true;
 }
 
 }  // namespace
+
+const std::string& programFile() {
+    static const std::string file = lookUpProgramFile();
+    return file;
+}
+
+std::string programFolder() {
+    const std::string& path = programFile();
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
 
 InstallPlaces readInstallPlaces(const std::string& programFolder, const std::string& dataFromProgram,
                                 const std::string& libraryFromProgram) {

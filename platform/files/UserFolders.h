@@ -21,7 +21,13 @@ struct InstallPlaces {
     std::string library;  // the storefront library's installed folder ("Ombrisk/" below it)
 };
 
-// Worked out once from the program's real path (/proc/self/exe): an install is told by the marker
+// The running program's real file, found once: /proc/self/exe, else (no /proc mounted) the name
+// exec was given (AT_EXECFN); empty when neither leads to it.
+const std::string& programFile();
+// Its folder, ending in '/'; "./" when the program file is not known.
+std::string programFolder();
+
+// Worked out once from the program's real path (programFile()): an install is told by the marker
 // file it wrote into its data folder, at the place the build's install rules put it relative to the
 // program; anything else is a run folder. The same answer in the game and in the library.
 const InstallPlaces& installPlaces();

@@ -1,19 +1,22 @@
 // General MIDI songs through FluidSynth with Debian's TimGM6mb instrument bank, rendered by the
-// mixer's audio thread; the player is driven by the rendered samples, so the song's clock is the
-// audio clock. FluidSynth itself (bound at run time) and the bank (megabytes of samples) load on a
-// thread of their own while the game starts; the first song waits for them, and the mixer hears
-// silence from the synth until then.
+// mixing thread; the player is driven by the rendered samples, so the song's clock is the audio
+// clock. The game's thread checks a song and hands it over through a lock-free queue; the synth
+// itself is touched by the mixing thread alone, so neither ever waits on the other. FluidSynth
+// itself (bound at run time) and the bank (megabytes of samples) load on a thread of their own
+// while the game starts; the first song waits for them, and the mixer hears silence from the
+// synth until then.
 #include "platform/fluid/FluidMidiSynth.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/audio/AudioBackends.h"
+#include "platform/audio/SpscQueue.h"
 
 namespace platform {
 namespace {
@@ -29,6 +32,9 @@ constexpr double kGain = 0.9;
 // Frames of a block rendered only to be dropped: FluidSynth reads a song's file, and lets go of
 // silenced voices, on its next rendered block.
 constexpr int kScratchFrames = 64;
+// Song changes in flight to the mixing thread. Each one replaces the song before it, so when
+// the queue is full only the newest change waits on the game's side.
+constexpr size_t kQueuedSongs = 8;
 
 // FluidSynth's error lines go to standard error, except while a load check on this thread
 // collects them as the reason a song is refused.
@@ -91,43 +97,37 @@ public:
             return false;
         }
         std::string reason;
-        const bool loads = loadsCleanly(data, size, reason);
-        std::lock_guard<std::mutex> lock(mutex_);
-        dropPlayer();
-        endNotice_ = false;
-        silence();
-        if (!loads) {
+        if (!loadsCleanly(data, size, reason)) {
+            // The refused song still stops the one before it, as a start would.
+            handOver(SongChange{nextSong(), nullptr});
             if (why) *why = reason;
             return false;
         }
-        player_ = fl_->newPlayer(synth_);
-        // The player keeps its own copy of the bytes.
-        if (!player_ || fl_->playerAddMem(player_, data, size) != FLUID_OK || fl_->playerPlay(player_) != FLUID_OK) {
-            dropPlayer();
-            if (why) *why = "the player did not start";
-            return false;
-        }
-        active_ = true;
+        handOver(SongChange{nextSong(), std::make_shared<std::vector<uint8_t>>(data, data + size)});
         return true;
     }
 
     void stop() override {
         if (loader_.joinable()) loader_.join();
         if (!ready_) return;
-        std::lock_guard<std::mutex> lock(mutex_);
-        dropPlayer();
-        endNotice_ = false;
-        silence();
+        handOver(SongChange{nextSong(), nullptr});
     }
 
-    bool takeEndNotice() override { return endNotice_.exchange(false); }
+    bool takeEndNotice() override {
+        handOverWaiting();
+        const uint32_t ended = endedSong_.load(std::memory_order_acquire);
+        if (ended != song_ || ended == noticedSong_) return false;
+        noticedSong_ = ended;
+        return true;
+    }
 
     bool startFailed() const override { return loaderDone_ && !ready_; }
 
     void render(float* stereo, int frames) override {
         // Nothing plays before the library and the bank are in: the synth adds silence.
         if (!ready_) return;
-        std::lock_guard<std::mutex> lock(mutex_);
+        SongChange change;
+        while (changes_.pop(change)) apply(change);
         for (int done = 0; done < frames;) {
             const int n = frames - done < kChunk ? frames - done : kChunk;
             fl_->synthWriteFloat(synth_, n, left_.data(), 0, 1, right_.data(), 0, 1);
@@ -140,11 +140,54 @@ public:
         }
         if (active_ && player_ && reachedEnd()) {
             active_ = false;
-            endNotice_ = true;
+            endedSong_.store(playing_, std::memory_order_release);
         }
     }
 
 private:
+    // A song to start (its bytes) or, without bytes, silence; numbered by the game's count.
+    struct SongChange {
+        uint32_t song = 0;
+        std::shared_ptr<const std::vector<uint8_t>> bytes;
+    };
+
+    // On the game's thread.
+    uint32_t nextSong() {
+        // 0 stands for no song at all.
+        if (++song_ == 0) ++song_;
+        return song_;
+    }
+
+    void handOver(SongChange change) {
+        handOverWaiting();
+        if (waiting_.song == 0 && changes_.push(change)) return;
+        waiting_ = std::move(change);
+        handOverWaiting();
+    }
+
+    void handOverWaiting() {
+        if (waiting_.song != 0 && changes_.push(waiting_)) waiting_ = SongChange{};
+    }
+
+    // On the mixing thread.
+    void apply(const SongChange& change) {
+        dropPlayer();
+        silence();
+        if (!change.bytes) return;
+        player_ = fl_->newPlayer(synth_);
+        // The player keeps its own copy of the bytes.
+        if (!player_ || fl_->playerAddMem(player_, change.bytes->data(), change.bytes->size()) != FLUID_OK ||
+            fl_->playerPlay(player_) != FLUID_OK) {
+            dropPlayer();
+            std::fprintf(stderr, "audio: a song did not start: FluidSynth's player refused it\n");
+            // Told as ended, so the game goes on to what follows the song.
+            endedSong_.store(change.song, std::memory_order_release);
+            return;
+        }
+        playing_ = change.song;
+        active_ = true;
+    }
+
     // On the loader thread: the library, both synthesisers, then the bank. A step that fails
     // leaves the synthesiser refusing every song, its reason said once.
     void load() {
@@ -250,9 +293,16 @@ private:
     // Blocks rendered only to be dropped (the load check, the silencing).
     float scratchLeft_[kScratchFrames] = {};
     float scratchRight_[kScratchFrames] = {};
-    std::mutex mutex_;
+    // The game's side: the last song change it made, the one whose end it last took, and a
+    // change that found the queue full.
+    uint32_t song_ = 0;
+    uint32_t noticedSong_ = 0;
+    SongChange waiting_;
+    SpscQueue<SongChange> changes_{kQueuedSongs};
+    // The mixing side: the song its player plays; published: the last song that ran to its end.
+    uint32_t playing_ = 0;
     bool active_ = false;
-    std::atomic<bool> endNotice_{false};
+    std::atomic<uint32_t> endedSong_{0};
     std::vector<float> left_;
     std::vector<float> right_;
     std::thread loader_;

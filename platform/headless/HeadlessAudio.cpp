@@ -1,6 +1,6 @@
-// Headless audio output: a thread that pulls the mixer on an audio clock, so voices start, play
-// and end in real time with no sound card; the samples are dropped.
-#include <atomic>
+// Headless audio output: a thread that takes finished frames from the mix made ahead, on an
+// audio clock, so voices start, play and end in real time with no sound card; the frames are
+// dropped. The mix itself is made on the mixing thread, as for a sound card.
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/audio/AudioBackends.h"
+#include "platform/audio/DeviceBuffer.h"
+#include "platform/audio/MixAhead.h"
 
 namespace platform {
 namespace {
@@ -19,9 +21,23 @@ public:
 
     bool open(Mixer& mixer) override {
         close();
+        const uint32_t rate = mixer.outputRate();
+        ahead_ = std::make_unique<MixAhead>(mixer, mixPeriodFrames(rate), mixAheadFrames(rate));
+        ahead_->prime();
+        // No priority of its own: nobody listens.
+        ahead_->start(false, nullptr);
         stopping_ = false;
-        thread_ = std::thread([this, &mixer] { run(mixer); });
+        thread_ = std::thread([this, rate] { run(rate); });
         return true;
+    }
+
+    DeviceCounts deviceCounts() const override {
+        DeviceCounts counts;
+        if (ahead_) {
+            counts.requests = ahead_->requests();
+            counts.late = ahead_->shortRequests();
+        }
+        return counts;
     }
 
     void close() override {
@@ -32,14 +48,14 @@ public:
         }
         wake_.notify_all();
         thread_.join();
+        ahead_.reset();
     }
 
 private:
     static constexpr auto kPeriod = std::chrono::milliseconds(10);
 
-    void run(Mixer& mixer) {
+    void run(uint32_t rate) {
         using Clock = std::chrono::steady_clock;
-        const uint32_t rate = mixer.outputRate();
         const Clock::time_point start = Clock::now();
         uint64_t pulled = 0;
         std::vector<int16_t> block;
@@ -58,12 +74,13 @@ private:
             if (owed == 0) continue;
             block.resize(static_cast<size_t>(owed) * 2);
             lock.unlock();
-            mixer.mix(block.data(), static_cast<int>(owed));
+            ahead_->pull(block.data(), static_cast<size_t>(owed));
             lock.lock();
             pulled += owed;
         }
     }
 
+    std::unique_ptr<MixAhead> ahead_;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;

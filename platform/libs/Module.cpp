@@ -49,19 +49,4 @@ namespace platform {
 
 const char* moduleLoadError() { return g_lastError.c_str(); }
 
-std::string executableFolder() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "./";
-    std::string p(buf, static_cast<size_t>(n));
-    size_t slash = p.rfind('/');
-    return slash == std::string::npos ? std::string("./") : p.substr(0, slash + 1);
-}
-
-bool enterExecutableFolder() {
-    // The kernel's link names the program's real file, symlinks already followed.
-    const std::string folder = executableFolder();
-    return folder != "./" && ::chdir(folder.c_str()) == 0;
-}
-
 }  // namespace platform

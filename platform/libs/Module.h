@@ -13,8 +13,4 @@ bool FreeLibrary(HMODULE module);
 
 namespace platform {
 const char* moduleLoadError();
-// The folder of the running executable, with a trailing '/'.
-std::string executableFolder();
-// Makes the executable's real folder the working folder; false when it cannot.
-bool enterExecutableFolder();
 }  // namespace platform

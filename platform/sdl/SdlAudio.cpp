@@ -1,17 +1,32 @@
-// SDL audio output: one SDL audio device whose callback pulls the mixer.
+// SDL audio output: one SDL audio device whose callback copies finished frames out of the mix
+// made ahead on the mixing thread.
 #include <SDL.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdio>
 
 #include "platform/audio/AudioBackends.h"
 #include "platform/audio/DeviceBuffer.h"
+#include "platform/audio/MixAhead.h"
 #include "platform/sdl/SdlIdentity.h"
 
 namespace platform {
 namespace {
 
+// On SDL's audio thread: a copy, never a lock the game holds, never a mix.
 void pull(void* userdata, Uint8* stream, int len) {
-    static_cast<Mixer*>(userdata)->mix(reinterpret_cast<int16_t*>(stream), len / 4);
+    static_cast<MixAhead*>(userdata)->pull(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 4);
+}
+
+// Real time through the desktop's real-time service (SDL speaks to it over D-Bus), for a player
+// whose process may not ask the kernel itself.
+bool raiseThroughDesktop(std::string& how) {
+    const Sint64 tid = static_cast<Sint64>(::syscall(SYS_gettid));
+    if (SDL_LinuxSetThreadPriorityAndPolicy(tid, SDL_THREAD_PRIORITY_HIGH, SCHED_RR) != 0) return false;
+    how = "real-time priority (granted by the desktop's real-time service)";
+    return true;
 }
 
 class SdlAudio : public AudioBackend {
@@ -27,33 +42,55 @@ public:
             std::fprintf(stderr, "audio: SDL audio did not start: %s\n", SDL_GetError());
             return false;
         }
+        const uint32_t rate = mixer.outputRate();
+        ahead_ = std::make_unique<MixAhead>(mixer, mixPeriodFrames(rate), mixAheadFrames(rate));
         SDL_AudioSpec want{};
-        want.freq = static_cast<int>(mixer.outputRate());
+        want.freq = static_cast<int>(rate);
         want.format = AUDIO_S16SYS;
         want.channels = 2;
-        want.samples = deviceBufferFrames(mixer.outputRate());
+        want.samples = deviceBufferFrames(rate);
         want.callback = &pull;
-        want.userdata = &mixer;
+        want.userdata = ahead_.get();
         SDL_AudioSpec have{};
         // No changes allowed: SDL converts when the hardware wants another format.
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (device_ == 0) {
             std::fprintf(stderr, "audio: no audio device opened: %s\n", SDL_GetError());
+            ahead_.reset();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
+        // The device's first request finds the ring full.
+        ahead_->prime();
+        ahead_->start(true, &raiseThroughDesktop);
         SDL_PauseAudioDevice(device_, 0);
         return true;
     }
 
+    DeviceCounts deviceCounts() const override {
+        DeviceCounts counts;
+        if (ahead_) {
+            counts.requests = ahead_->requests();
+            counts.late = ahead_->shortRequests();
+        }
+        return counts;
+    }
+
     void close() override {
         if (device_ == 0) return;
+        // The callback stops before the ring it reads goes.
         SDL_CloseAudioDevice(device_);
         device_ = 0;
+        if (ahead_->shortRequests() > 0)
+            std::fprintf(stderr, "audio: %llu of %llu device requests found the mix late\n",
+                         static_cast<unsigned long long>(ahead_->shortRequests()),
+                         static_cast<unsigned long long>(ahead_->requests()));
+        ahead_.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
 private:
+    std::unique_ptr<MixAhead> ahead_;
     SDL_AudioDeviceID device_ = 0;
 };
 

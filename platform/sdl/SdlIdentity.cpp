@@ -12,10 +12,12 @@ namespace platform {
 void applySdlAppNameHints() {
     const AppIdentity& id = appIdentity();
     if (id.name.empty()) return;
-    // The sound server's list of streams and the session's screen-saver inhibitors. Hints at
-    // normal priority yield to environment variables of the same names.
+    // The sound server's list of clients and of their streams (whose name SDL would otherwise
+    // leave as "Audio Stream"), and the session's screen-saver inhibitors. Hints at normal
+    // priority yield to environment variables of the same names.
     SDL_SetHint(SDL_HINT_APP_NAME, id.name.c_str());
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, id.name.c_str());
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, id.name.c_str());
 }
 
 void applySdlWindowClass() {

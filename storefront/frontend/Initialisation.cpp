@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "api/OmbriskApi.h"
 #include "platform/Path.h"
+#include "platform/files/Folder.h"
 #include "platform/RegularFile.h"
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/CFileList.h"
@@ -120,18 +122,32 @@ void UnmountPacks() {
 
 // The folder tested is the one the library writes to: its own in the run folder, the player's in
 // an install (whose own folder is read-only by design). An install whose player folder cannot be
-// made (said on standard error) still shows its catalogue from the install; only its downloads and
-// updates fail, each with its page.
+// made or takes no new file (a disk out of room or inodes, a player over quota) still shows its
+// catalogue from the install, said once on standard error; only its downloads and updates fail,
+// each with its page.
 bool TestFolderIsWritable() {
     if (LibraryIsInstalled() && PlayerLibraryFolder().empty()) return true;
-    // Made new, as every temporary file is: a link or a file already at the name is taken away,
-    // never opened, so nothing outside the folder is ever emptied through it.
+    // Made new beneath the folder's handle, as every temporary file is: a link or a file already at
+    // the name is taken away, never opened, so nothing outside the folder is ever emptied through it.
+    const platform::Folder folder = platform::Folder::open(LibraryIsInstalled() ? PlayerLibraryFolder() : "");
+    // A folder at the name is no leftover of ours and is left; the test then fails as an
+    // unwritable folder's does.
     std::string made;
-    const int fd = platform::createTempBeside(platform::resolvePath(OwnWritePath(kWritabilityTestFile)), "",
-                                              platform::TakenName::Replace, made);
-    if (fd < 0) return false;
-    ::close(fd);
-    ::unlink(made.c_str());
+    const int fd = folder.valid() && folder.kindOf(kWritabilityTestFile) != platform::EntryKind::Folder
+                       ? folder.createNew(kWritabilityTestFile, "", true, made)
+                       : -1;
+    if (fd >= 0) {
+        ::close(fd);
+        folder.clear(made);
+        return true;
+    }
+    if (!LibraryIsInstalled()) return false;
+    static bool said = false;
+    if (!said)
+        std::fprintf(stderr, "Ombrisk: the player folder %s takes no new file (%s); the catalogue shows from the "
+                     "install, and downloads and updates cannot be kept\n",
+                     PlayerLibraryFolder().c_str(), std::strerror(errno));
+    said = true;
     return true;
 }
 

@@ -123,5 +123,4 @@ void DrawMenuFrame(void* buffer, int32_t pitch, uint16_t bufferMode, uint16_t dr
         CMouseState::Instance().DrawCursor(*surface);
         CopyMenuSurface(*surface, target, full, menu.TakeUpdateList());
     }
-    AfterMenuDraw(s, desktop);
 }

@@ -1,13 +1,16 @@
-// The end of a menu session: the session objects deleted, the shown pages closed, the session's
+// The end of a menu session: a running staging stopped, the session objects deleted, the shown pages closed, the session's
 // windows asked to close, the session marked over.
 #include "storefront/forms/CFormWindow.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/MenuSurface.h"
+#include "storefront/frontend/update/StagingJob.h"
 #include "storefront/toolkit/screen/CScreenWindow.h"
 
 void CKelvaneState::EndMenuSession() {
     if (m_EndingSession) return;
     m_EndingSession = 1;
+    // A staging stops with the visit and takes back what it had made; the next visit starts clean.
+    StopStaging();
     DeleteSessionObjects();
     // The pages' exit actions run as they do when any other page replaces them; the widgets they
     // leave close with the window, at the next tick.

@@ -8,6 +8,7 @@
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/VersionText.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
+#include "storefront/frontend/update/SharedUpdate.h"
 #include "storefront/object/CActiveIds.h"
 #include "storefront/toolkit/controls/CJScrollBar.h"
 #include "storefront/toolkit/screen/CScreenWindow.h"
@@ -67,10 +68,13 @@ void AddSessionSubstitutions(CFormWindow& window) {
                            manager ? manager->GetFeaturedApplicationWebSiteAddition() : none);
     window.AddSubstitution("<%URLRedirectKelvaneWebSiteAddition%>",
                            manager ? manager->GetKelvaneWebSiteAddition() : none);
+    // The versions of the installed packs, as the updates compare them: a loose record beside a pack
+    // keeps the first version after every update.
     const CActiveIds& ids = CActiveIds::Instance();
-    window.AddSubstitution("<%KelvaneVersionNumber%>", Decimal(ids.GetKelvaneId()));
-    window.AddSubstitution("<%ApplicationVersionNumber%>", Decimal(ids.GetApplicationId()));
-    window.AddSubstitution("<%ChannelVersionNumber%>", Decimal(ids.GetChannelId()));
+    window.AddSubstitution("<%KelvaneVersionNumber%>", Decimal(InstalledVersion("Kelvane", ids.GetKelvaneId())));
+    window.AddSubstitution("<%ApplicationVersionNumber%>",
+                           Decimal(InstalledVersion("Application", ids.GetApplicationId())));
+    window.AddSubstitution("<%ChannelVersionNumber%>", Decimal(InstalledVersion("Channel", ids.GetChannelId())));
     const int32_t featured = GetFeaturedApplicationID();
     window.AddSubstitution("<%FeaturedApplicationID%>", Decimal(featured));
     // A featured game missing from the catalogue leaves its texts empty rather than naming another.

@@ -87,7 +87,8 @@ bool RebuildSheet(CFrame& frame, const char* folder, const char* name, const cha
     CFileBuf memory;
     if (!OpenMemoryFile(memory))
         return false;
-    if (!MakeFrameSheetFile(picture, 100, true, memory) || !memory.Seek(0) || !ReadFrameSheetFile(frame, memory))
+    if (!MakeFrameSheetFile(picture, 100, true, memory) || !memory.Seek(0) ||
+        !ReadFrameSheetFile(frame, memory, UnsealedSheet::Refused))
         return false;
     (void)CopyMemoryFileToPath(memory, sheet, openFlags | kFileMakeFolders);
     return true;
@@ -184,15 +185,20 @@ bool CFrame::LoadByName(const char* folder, const char* name, LoadFilterChain* f
     CFileBuf source;
     bool read = false;
     // Read whole, so its seal is checked before it is used: a JPEG stream damaged inside still
-    // decodes, and would be drawn damaged on every visit.
-    if (source.Open(sheet.c_str(), openFlags | kFileRead | kFileWholeInMemory)) {
-        read = ReadFrameSheetFile(*this, source);
-        source.Close();
-    }
+    // decodes, and would be drawn damaged on every visit. A sheet that has lost its seal is no
+    // sheet the cache wrote whole either.
+    const bool opened = source.Open(sheet.c_str(), openFlags | kFileRead | kFileWholeInMemory);
+    if (opened)
+        read = ReadFrameSheetFile(*this, source, UnsealedSheet::Refused);
     if (!read && RebuildSheet(*this, folder, name, sheet.c_str(), openFlags)) {
         read = true;
         sheetTime = VfsGetFileTime(sheet.c_str(), openFlags, kFileTimeWrite);
     }
+    // Without its source picture an unsealed sheet is all there is of the frame.
+    if (!read && opened && CheckCacheSeal(source) == CacheSeal::Absent && source.Seek(0))
+        read = ReadFrameSheetFile(*this, source, UnsealedSheet::Read);
+    if (opened)
+        source.Close();
     if (!read) {
         FreePixels();
         return false;

@@ -1,9 +1,11 @@
 // The ".apk" layout: what the builder writes, what the reader accepts, and how damaged packs are
 // turned away without harming the packs beside them.
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <utility>
@@ -433,6 +435,126 @@ TEST_F(PackTest, DamagedEntriesAreToldAndNeverServed) {
     ASSERT_EQ(g_debugLines.size(), 1u);
     EXPECT_NE(g_debugLines[0].find("Pelmo0.apk: entry Pelmo/b.txt does not match its CRC-32"), std::string::npos)
         << g_debugLines[0];
+}
+
+// The clock of a machine whose packs were all written well before it mounts them.
+int64_t muchLater() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return (static_cast<int64_t>(now.tv_sec) + 60) * 1'000'000'000 + now.tv_nsec;
+}
+const PackSet::FolderProbe kSettledLater{[](const char* path, struct stat* out) { return ::stat(path, out); },
+                                         &muchLater};
+
+// Writes `bytes` at `at` of `path` in place, again until the file's change time has moved: file
+// times move in clock steps, and the test needs a write the times tell, as a later one would be.
+void changeInPlace(const std::string& path, size_t at, const std::string& bytes) {
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    for (;;) {
+        std::FILE* f = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::fseek(f, static_cast<long>(at), SEEK_SET);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        if (after.st_ctim.tv_sec != before.st_ctim.tv_sec || after.st_ctim.tv_nsec != before.st_ctim.tv_nsec) return;
+    }
+}
+
+// An entry is checked against its CRC-32 once per change of its pack: a pass is kept while the
+// pack's file is as it was (and its last change settled), in the run and in the record between
+// runs; a pack written since, or put in place anew, is checked again and its damage still found.
+// The work is counted in bytes checked, not timed.
+TEST_F(PackTest, EntriesAreCheckedOncePerChangeOfTheirPack) {
+    const std::string a(1000, 'a'), b(3000, 'b');
+    const size_t dataB = 12 + 2 * 272 + a.size();
+    const auto readBoth = [&](PackSet& packs, const char* label) {
+        std::vector<uint8_t> out;
+        EXPECT_TRUE(packs.readWhole("Pelmo", "/a.txt", out)) << label;
+        EXPECT_EQ(std::string(out.begin(), out.end()), a) << label;
+        ResFile* f = packs.open("/b.txt", "rb");
+        if (!f) return false;
+        std::string got(b.size() + 1, '\0');
+        got.resize(f->read(got.data(), 1, got.size()));
+        f->close();
+        EXPECT_EQ(got, b) << label;
+        return true;
+    };
+    makePack("Pelmo0.apk", {{"Pelmo/a.txt", a}, {"Pelmo/b.txt", b}});
+    PackSet::setDamageHandler(&captureDamage);
+    g_damaged.clear();
+    PackSet::setCheckRecord("record.dat");
+    {
+        // Just written: its times cannot yet tell a write in the same clock step, so every read is checked.
+        PackSet packs;
+        packs.mount("Pelmo");
+        ASSERT_TRUE(readBoth(packs, "unsettled"));
+        ASSERT_TRUE(readBoth(packs, "unsettled, again"));
+        EXPECT_EQ(packs.crcCheckedBytes(), 2 * (a.size() + b.size()));
+    }
+    EXPECT_FALSE(std::filesystem::exists("record.dat"));
+    PackSet::setFolderProbe(&kSettledLater);
+    {
+        PackSet packs;
+        packs.mount("Pelmo");
+        ASSERT_TRUE(readBoth(packs, "first run"));
+        ASSERT_TRUE(readBoth(packs, "first run, again"));
+        EXPECT_EQ(packs.crcCheckedBytes(), a.size() + b.size());
+    }
+    ASSERT_TRUE(std::filesystem::exists("record.dat"));
+    {
+        PackSet packs;
+        packs.mount("Pelmo");
+        ASSERT_TRUE(readBoth(packs, "next run"));
+        EXPECT_EQ(packs.crcCheckedBytes(), 0u);
+    }
+    // A byte of b damaged in place: the pack is checked again, and b refused as it is first read.
+    changeInPlace("Pelmo0.apk", dataB + 7, "X");
+    {
+        PackSet packs;
+        packs.mount("Pelmo");
+        EXPECT_FALSE(readBoth(packs, "damaged in place"));
+        EXPECT_EQ(packs.crcCheckedBytes(), a.size() + b.size());
+        ASSERT_EQ(g_damaged.size(), 1u);
+        EXPECT_EQ(g_damaged[0].second, "entry Pelmo/b.txt does not match its CRC-32");
+    }
+    // Damaged in place while mounted, after both passed in that run.
+    g_damaged.clear();
+    makePack("Pelmo0.apk", {{"Pelmo/a.txt", a}, {"Pelmo/b.txt", b}});
+    {
+        PackSet packs;
+        packs.mount("Pelmo");
+        ASSERT_TRUE(readBoth(packs, "whole again"));
+        changeInPlace("Pelmo0.apk", dataB + 7, "X");
+        EXPECT_FALSE(readBoth(packs, "damaged while mounted"));
+        EXPECT_EQ(packs.crcCheckedBytes(), 2 * a.size() + 2 * b.size());
+        EXPECT_EQ(g_damaged.size(), 1u);
+    }
+    // The same bytes in a pack put in its place: a new file, checked again.
+    g_damaged.clear();
+    makePack("Pelmo0.apk", {{"Pelmo/a.txt", a}, {"Pelmo/b.txt", b}});
+    {
+        PackSet packs;
+        packs.mount("Pelmo");
+        ASSERT_TRUE(readBoth(packs, "replaced"));
+        EXPECT_EQ(packs.crcCheckedBytes(), a.size() + b.size());
+    }
+    // A damaged record spares nothing.
+    std::string record = readFile("record.dat");
+    record[record.size() / 2] ^= 1;
+    writeFile("record.dat", record);
+    {
+        PackSet packs;
+        packs.mount("Pelmo");
+        ASSERT_TRUE(readBoth(packs, "damaged record"));
+        EXPECT_EQ(packs.crcCheckedBytes(), a.size() + b.size());
+    }
+    EXPECT_TRUE(g_damaged.empty());
+    PackSet::setFolderProbe(nullptr);
+    PackSet::setCheckRecord("");
+    PackSet::setDamageHandler(nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/facade/EngineState.h"
 #include "engine/video/LoadWindow.h"
 #include "engine/base/Reports.h"
+#include "engine/files/PlayerFiles.h"
 #include "engine/raster/TinyFont.h"
 #include "engine_spine_helpers.h"
 #include "platform/MessageBox.h"
@@ -70,6 +71,31 @@ TEST_F(Reports, ShowErrorEchoesThenShowsAnErrorBox) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unable to open thing (7)\n");
     EXPECT_EQ(debugLines, (std::vector<std::string>{"Unable to open thing (7)\n"}));
     EXPECT_EQ(boxes, (std::vector<std::string>{"Error|Unable to open thing (7)\n|0"}));
+}
+
+// The box that says the player's folder cannot be made names a folder, which makes one line far
+// wider than a small screen: its lines are broken as the data boxes' are, and nothing is lost.
+TEST_F(Reports, ThePlayerFilesBoxIsBrokenIntoLinesThatFitASmallScreen) {
+    const std::string folder = "/home/" + std::string(40, 'p') + "/.config/pelmo";
+    testing::internal::CaptureStdout();
+    sayPlayerFilesUnkept("a file stands where a folder belongs: " + folder);
+    (void)testing::internal::GetCapturedStdout();
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string text = boxes[0].substr(boxes[0].find('|') + 1, boxes[0].rfind('|') - boxes[0].find('|') - 1);
+    std::string joined;
+    size_t lines = 0;
+    for (size_t at = 0; at <= text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        EXPECT_LE(line.size(), 68u) << line;
+        if (!line.empty()) ++lines;
+        joined += line;
+        at = end + 1;
+    }
+    EXPECT_GE(lines, 2u);
+    EXPECT_NE(joined.find("Pelmo cannot keep your settings, high scores or levels won:"), std::string::npos) << text;
+    EXPECT_NE(joined.find(folder), std::string::npos) << text;
 }
 
 TEST_F(Reports, PrintStatsReportsAllBitsSet) {

@@ -239,7 +239,7 @@ TEST(Schedule, PostingAfterAClearStartsFromEmptyStorage) {
     for (const auto& c : cases) {
         Schedule s;
         for (int i = 0; i < c.before; ++i) ASSERT_TRUE(s.append(ScheduleRecord::message(100 + i, 0, 0.0f, 0.0)));
-        s.clear();
+        EXPECT_EQ(s.clear(), c.before) << c.name << ": every record is freed";
         EXPECT_EQ(s.count(), 0) << c.name;
         EXPECT_EQ(s.capacity(), 0) << c.name;
         for (int i = 0; i < c.after; ++i) ASSERT_TRUE(s.append(ScheduleRecord::message(i, i * 2, 0.0f, 0.0)));
@@ -247,6 +247,67 @@ TEST(Schedule, PostingAfterAClearStartsFromEmptyStorage) {
         EXPECT_EQ(s.capacity(), c.capacity) << c.name;
         for (int i = 0; i < c.after; ++i) EXPECT_EQ(s.at(i).id, i) << c.name << " record " << i;
     }
+}
+
+// Scripts and the console fill the schedule with commands; the game's own messages (a level's
+// clock and end run on them) still go in, and a refused command leaves the rest as they were.
+TEST_F(Scheduling, AScheduleFullOfCommandsStillTakesTheGamesMessages) {
+    Schedule& s = e.state().schedule_;
+    for (int i = 0; i < Schedule::kMaxCommands; ++i) e.scheduleCommand("noSuchCommand", 100000.0f);
+    ASSERT_EQ(s.commandCount(), Schedule::kMaxCommands);
+    e.scheduleCommand("noSuchCommand", 0.0f);
+    EXPECT_EQ(s.count(), Schedule::kMaxCommands) << "a command past the bound is refused";
+    for (int i = 0; i < 40; ++i) e.postMessage(1000 + i, i, 0.5f);
+    EXPECT_EQ(s.count(), Schedule::kMaxCommands + 40);
+    EXPECT_EQ(s.commandCount(), Schedule::kMaxCommands);
+    updateAt(e, 1.0);
+    ASSERT_EQ(got.size(), 40u);
+    EXPECT_EQ(got.front(), "L:1000/0");
+    EXPECT_EQ(got.back(), "L:1039/39");
+    EXPECT_EQ(s.count(), Schedule::kMaxCommands);
+    // Taking commands out makes room for commands again.
+    e.cancelScheduled(-1);
+    EXPECT_EQ(s.commandCount(), 0);
+    EXPECT_TRUE(s.append(ScheduleRecord::command("noSuchCommand", 0.0f, e.time())));
+    EXPECT_EQ(s.clear(), 1);
+    EXPECT_EQ(s.commandCount(), 0);
+}
+
+// A script that keeps the schedule full of due commands gets a fixed share of each update; the
+// game's due messages are all delivered on time beside them, and the commands keep their order.
+TEST_F(Scheduling, OneUpdateRunsABoundedShareOfDueCommands) {
+    e.addAlias("tick", 7);
+    struct Ticks : MessageLog {
+        using MessageLog::MessageLog;
+        void onCustomCommand(int, const FixedString& args) override {
+            FixedString copy = args;
+            out->push_back(std::string("tick ") + copy.toNarrow());
+        }
+    } ticks(&got, "L");
+    e.setListener(&ticks);
+    const int commands = 3 * Schedule::kMaxCommandsPerUpdate + 5;
+    for (int i = 0; i < commands; ++i) e.scheduleCommand(("tick " + std::to_string(i)).c_str(), 0.0f);
+    for (int i = 0; i < 3; ++i) e.postMessage(i, 0, 0.0f);
+    int deliveredCommands = 0;
+    for (int update = 0; update < 4; ++update) {
+        got.clear();
+        updateAt(e, 1.0 + update);
+        int ran = 0, messages = 0;
+        for (const std::string& line : got) {
+            if (line.rfind("tick ", 0) == 0) {
+                EXPECT_EQ(line, "tick " + std::to_string(deliveredCommands + ran)) << "update " << update;
+                ++ran;
+            } else {
+                ++messages;
+            }
+        }
+        EXPECT_EQ(ran, std::min(Schedule::kMaxCommandsPerUpdate, commands - deliveredCommands)) << "update " << update;
+        EXPECT_EQ(messages, update == 0 ? 3 : 0) << "update " << update;
+        deliveredCommands += ran;
+    }
+    EXPECT_EQ(deliveredCommands, commands);
+    EXPECT_EQ(e.state().schedule_.count(), 0);
+    e.setListener(&l);
 }
 
 TEST_F(Scheduling, AMessagePostedAfterClearScheduledArrivesAlone) {

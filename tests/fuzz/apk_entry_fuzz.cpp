@@ -1,7 +1,8 @@
 // Fuzz target: any bytes as a mounted pack whose entries are then opened and read through the
-// lookup: the directory, the checksum mark and every entry's CRC check must refuse or serve without
-// reading outside the pack; an entry of a marked pack is served only when its bytes match its
-// CRC-32 (and the damage is told once otherwise), one of an unmarked pack always, whole.
+// lookup, and read whole as the typed loaders read them: the directory, the checksum mark and every
+// entry's CRC check must refuse or serve without reading outside the pack; an entry of a marked
+// pack is served only when its bytes match its CRC-32 (and the damage is told once otherwise), one
+// of an unmarked pack always, whole.
 #include <zlib.h>
 
 #include <cstddef>
@@ -53,10 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const pack::Entry& e : entries) {
             const std::string key = loweredAscii(e.name);
             if (!seen.insert(key).second || key.compare(0, 5, "fuzz/") != 0) continue;
-            g_damaged = 0;
-            ResFile* f = packs.open(e.name.c_str() + 4, "rb");
             const unsigned char* whole = data + e.offset;
             const bool matches = ::crc32(::crc32(0L, Z_NULL, 0), whole, static_cast<uInt>(e.length)) == e.crc;
+            // Read whole, as the typed loaders read: the same answer straight into their buffer.
+            g_damaged = 0;
+            std::vector<uint8_t> read;
+            const bool served = packs.readWhole("Fuzz", e.name.c_str() + 4, read);
+            if (served != (!e.checked || matches) || g_damaged != (served ? 0 : 1)) std::abort();
+            if (served && (read.size() != e.length || (e.length && std::memcmp(read.data(), whole, e.length) != 0)))
+                std::abort();
+            g_damaged = 0;
+            ResFile* f = packs.open(e.name.c_str() + 4, "rb");
             if (!f) {
                 if (!e.checked || matches || g_damaged != 1) std::abort();
                 continue;

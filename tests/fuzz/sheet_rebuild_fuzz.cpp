@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!OpenMemoryFile(memory) || !MakeFrameSheetFile(picture, 100, true, memory) || !memory.Seek(0))
             std::abort();
         CFrame back;
-        if (!ReadFrameSheetFile(back, memory) || back.GetWidth() != picture.GetWidth() ||
+        if (!ReadFrameSheetFile(back, memory, UnsealedSheet::Refused) || back.GetWidth() != picture.GetWidth() ||
             back.GetHeight() != picture.GetHeight() ||
             std::memcmp(back.GetPixels(), picture.GetPixels(),
                         static_cast<size_t>(picture.GetWidth()) * picture.GetHeight() * 4) != 0)
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CFileBuf sheet;
     if (sheet.Attach(new CMemoryStream(block, static_cast<uint32_t>(size)), kFileRead)) {
         CFrame frame;
-        (void)ReadFrameSheetFile(frame, sheet);
+        (void)ReadFrameSheetFile(frame, sheet, UnsealedSheet::Read);
     }
     return 0;
 }

@@ -4,13 +4,9 @@
 // bad CRC) and merge and rewrite what it read.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "storefront/core/files/CFileBuf.h"
-#include "storefront/core/files/CMemoryStream.h"
 #include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/update/PackRebuild.h"
 #include "storefront/frontend/update/UpdateSignature.h"
@@ -34,21 +30,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string why;
     const bool checked = downloadedpack::Check(bundle, unpacked, why);
     if (checked && unpacked > downloadedpack::kMaxUnpackedBytes) __builtin_trap();
-    auto* bytes = static_cast<uint8_t*>(std::malloc(size ? size : 1));
-    if (size) std::memcpy(bytes, data, size);
+    std::vector<uint8_t> bytes(data, data + size);
     // The pack reader ends the process on compressed entries by design; a pack the check refused
     // has its compression marks cleared, so the fuzzer still reads the stored ones.
     for (size_t i = 0; !checked && i + 12 <= size; ++i)
         if (bytes[i] == 'P' && bytes[i + 1] == 'K' && bytes[i + 2] == 1 && bytes[i + 3] == 2) bytes[i + 10] = bytes[i + 11] = 0;
-    const uint32_t id = RegisterPseudoPathStream(new CMemoryStream(bytes, static_cast<uint32_t>(size)));
     std::vector<RebuiltEntry> entries;
-    if (ReadPackEntries(PseudoPathFor(id).c_str(), entries)) {
+    if (ParsePackEntries(bytes, entries)) {
         std::vector<RebuiltEntry> patch = entries;
         RebuiltEntry library;
         MergePackEntries(entries, std::move(patch), &library);
         std::vector<uint8_t> rebuilt;
         (void)BuildStoredPack(entries, rebuilt);
     }
-    UnregisterPseudoPathStream(id);
     return 0;
 }

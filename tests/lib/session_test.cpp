@@ -12,6 +12,7 @@
 #include "api/OmbriskApi.h"
 #include "lib/om_apifunctions.h"
 #include "platform/Backend.h"
+#include "platform/MessageBox.h"
 #include "platform/process/StopSignals.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -126,10 +127,15 @@ TEST_F(SessionTest, FocusLossLeavesFullScreenAndTheEndRestoresIt) {
     engine_->setFullscreen(true);
     ASSERT_TRUE(IsWindowFullscreen(window_));
     g_window = window_;
-    control_.onDraw = recordFullscreen;
+    // The window is in front again as the visit ends: full screen can come back on it.
+    control_.onDraw = [](FakeControl* fc) {
+        recordFullscreen(fc);
+        if (fc->drawCount == 2) PostMessage(g_window, WM_SETFOCUS, 0, 0);
+    };
     control_.completeAfterDraws = 2;
     PostMessage(window_, WM_KILLFOCUS, 0, 0);
     engine_->runCatalogueSession();
+    control_.onDraw = nullptr;
     ASSERT_EQ(control_.drawCount, 2);
     EXPECT_FALSE(g_fullscreenAtDraw[0]);
     EXPECT_TRUE(IsWindowFullscreen(window_));
@@ -366,4 +372,83 @@ TEST_F(SessionTest, WithoutTheLibraryTheVisitReportsAndReturns) {
     EXPECT_EQ(platform::headlessBackend()->presents, 1);
     EXPECT_EQ(GetWindowProc(window_), &gameProc);
     EXPECT_STREQ(control_.calls, "");
+}
+
+// A library that cannot start ends the visit at once, after its box, which takes the focus from a
+// full-screen game. The visit is over: nothing is set aside or minimised (a minimised window
+// cannot be made full screen again until it is in front, and the switch back would wait for it
+// without end), and the game stays full screen.
+TEST_F(SessionTest, TheBoxOfALibraryThatCannotStartSetsNothingAside) {
+    EXPECT_EQ(initialize(), OM_ERROR_CODE_DLL_NOT_FOUND);
+    platform::HeadlessBackend* headless = platform::headlessBackend();
+    ASSERT_NE(headless, nullptr);
+    engine_->setFullscreen(true);
+    platform::notifyFocus(window_);
+    FlushMessages(nullptr);
+    headless->minimizes = 0;
+    platform::setMessageBoxHook([this](const char* text, const char* caption, UINT) {
+        boxes_.push_back({text ? text : "", caption ? caption : ""});
+        platform::notifyFocus(nullptr);
+        return IDOK;
+    });
+    engine_->runCatalogueSession();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].caption, "Application Error");
+    EXPECT_EQ(headless->minimizes, 0);
+    EXPECT_TRUE(IsWindowFullscreen(window_));
+    EXPECT_EQ(GetWindowProc(window_), &gameProc);
+}
+
+// A full-screen visit set aside (the player went elsewhere) that ends meanwhile waits for the
+// window to be in front before it is full screen again; a stop signal ends that wait, and the
+// window set aside is left as it is for the game's end.
+TEST_F(SessionTest, AVisitOverWhileSetAsideIsFullScreenAgainOnlyInFront) {
+    struct Case {
+        const char* name;
+        bool stop;  // a stop signal at the last draw instead of the window coming back
+    };
+    const Case cases[] = {{"back in front", false}, {"stopped while away", true}};
+    installLibrary("fake_ombrisk");
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    platform::HeadlessBackend* headless = platform::headlessBackend();
+    ASSERT_NE(headless, nullptr);
+    g_window = window_;
+    static bool stopAtEnd = false;
+    // The setting the game saves at its end, as its settings file gives it.
+    engine_->createVar("fullscreen", "1", true);
+    for (const Case& c : cases) {
+        engine_->setFullscreen(true);
+        platform::notifyFocus(window_);
+        FlushMessages(nullptr);
+        headless->minimizes = 0;
+        control_.drawCount = 0;
+        control_.completeAfterDraws = 4;
+        stopAtEnd = c.stop;
+        control_.onDraw = [](FakeControl* fc) {
+            recordFullscreen(fc);
+            if (fc->drawCount == 2) platform::notifyFocus(nullptr);
+            // The library's session ends with this draw; the window comes back only after it.
+            if (fc->drawCount == 4) {
+                if (stopAtEnd)
+                    std::raise(SIGTERM);
+                else
+                    platform::notifyFocus(g_window);
+            }
+        };
+        engine_->runCatalogueSession();
+        EXPECT_EQ(headless->minimizes, 1) << c.name;
+        EXPECT_FALSE(g_fullscreenAtDraw[3]) << c.name << ": away";
+        EXPECT_EQ(IsWindowFullscreen(window_), !c.stop) << c.name << ": after the visit";
+        EXPECT_TRUE(engine_->getVarBool("fullscreen")) << c.name << ": the mode kept for the next start";
+        EXPECT_EQ(GetWindowProc(window_), &gameProc) << c.name;
+        MSG msg;
+        if (c.stop) {
+            // The game's own procedure gets the close that ends the run.
+            ASSERT_TRUE(PeekMessage(&msg, window_, true)) << c.name;
+            EXPECT_EQ(msg.message, static_cast<UINT>(WM_CLOSE)) << c.name;
+        }
+        FlushMessages(nullptr);
+    }
+    control_.onDraw = nullptr;
+    OM_ShutDown();
 }

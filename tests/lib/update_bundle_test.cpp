@@ -38,6 +38,7 @@ protected:
         ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
         OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
         OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        ombinding::waitForUpdatePreparation();
         OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
     }
 

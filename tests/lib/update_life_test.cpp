@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -22,8 +23,8 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-// A visit's frames before the way back, enough for the shared update, its installation and the
-// catalogue started again.
+// A visit's frames before the way back at least. The shared update runs beside the frames, so a
+// visit that awaits its outcome draws on until the outcome is there (readiness, not a count).
 constexpr int kFramesPerVisit = 6;
 // Bounds the wait for a way back by the wall clock (the catalogue fades out over a quarter of a
 // second), far beyond what a busy machine needs; the times measured are printed.
@@ -120,9 +121,15 @@ protected:
 
     // "More Games", a few frames, then the way back (the window's close or Escape by turns);
     // false when the game did not get its window back.
-    bool visit(int n) {
+    bool visit(int n, const std::function<bool()>& awaited = nullptr) {
         if (OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, kWidth, kHeight) != OM_ERROR_CODE_NONE) return false;
         for (int frame = 0; frame < kFramesPerVisit; ++frame) draw(frame == 0 || ombinding::isUpdatePending());
+        const auto started = std::chrono::steady_clock::now();
+        while (awaited && (!awaited() || ombinding::isUpdatePending())) {
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > kLeaveDeadlineSeconds)
+                return false;
+            draw(ombinding::isUpdatePending());
+        }
         const auto asked = std::chrono::steady_clock::now();
         if (n % 2) OM_HandleWindowsMessage(nullptr, WM_CLOSE, 0, 0);
         else pressEscape();
@@ -135,6 +142,14 @@ protected:
             if (seconds > kLeaveDeadlineSeconds) return false;
             draw(false);
         }
+    }
+
+    // The pair of the version is in the shared folder, whole: its service pack's signature, written
+    // last, is there too.
+    bool handedOn(int version) {
+        const std::vector<uint8_t> pack = readAll(servicePack(version));
+        return readAll(sharedService() + "Kelvane.dat") == pack &&
+               readAll(sharedService() + "Kelvane.dat.sig") == signWithTestKey(pack);
     }
 
     int serviceVersionOf(int game) {
@@ -158,11 +173,11 @@ TEST_F(UpdateLife, OneGameInstallsTheUpdateOnceAndLivesOn) {
     install(1, 1);
     putSharedPair(2);
     start(1);
-    ASSERT_TRUE(visit(0));
+    ASSERT_TRUE(visit(0, [&] { return serviceVersionOf(1) == 2; }));
     EXPECT_EQ(serviceVersionOf(1), 2);
     EXPECT_EQ(ombinding::bindCount(), 2) << "the start and the update";
     fs::remove_all(sharedService());
-    ASSERT_TRUE(visit(1));
+    ASSERT_TRUE(visit(1, [&] { return handedOn(2); }));
     // The own pair was handed on.
     EXPECT_EQ(readAll(sharedService() + "Kelvane.dat"), readAll(servicePack(2)));
 
@@ -201,7 +216,9 @@ TEST_F(UpdateLife, GamesSharingOneFolderEachInstallTheUpdateOnce) {
         }
         for (int game = 1; game <= games; ++game) {
             start(game);
-            ASSERT_TRUE(visit(game));
+            ASSERT_TRUE(visit(game, [&] {
+                return serviceVersionOf(game) == 2 && handedOn(2);
+            }));
             EXPECT_EQ(serviceVersionOf(game), 2) << "game " << game;
             EXPECT_EQ(ombinding::bindCount(), game == 1 ? 1 : 2) << "game " << game;
             OM_ShutDown();
@@ -236,7 +253,8 @@ TEST_F(UpdateLife, AnOlderSharedPairIsNeverTakenOverANewerInstallation) {
     putSharedPair(2);
     start(1);
     for (int n = 0; n < 3; ++n) {
-        EXPECT_TRUE(visit(n)) << "visit " << n;
+        EXPECT_TRUE(visit(n, [&] { return handedOn(3); }))
+            << "visit " << n;
         EXPECT_EQ(filesIn(libraryOf(1) + "Update"), std::vector<std::string>{}) << "visit " << n;
     }
     EXPECT_EQ(serviceVersionOf(1), 3);

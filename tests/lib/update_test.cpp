@@ -4,10 +4,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +24,7 @@
 #include "tests/lib/BindingFixture.h"
 #include "tests/lib/SessionFixture.h"
 #include "tests/FifoOpenWatch.h"
+#include "tests/PlantedCases.h"
 
 namespace {
 
@@ -93,6 +98,8 @@ protected:
         OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
         OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
         ASSERT_TRUE(ombinding::isUpdatePending());
+        // The install is made ready beside the frames; the draw after that installs it.
+        ombinding::waitForUpdatePreparation();
         OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
         EXPECT_FALSE(ombinding::isUpdatePending());
     }
@@ -131,6 +138,7 @@ TEST_F(UpdateTest, SignedUpdateIsInstalledAndTheFreshLibraryBound) {
     OM_SetPalette(palette);
     OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
     OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    ombinding::waitForUpdatePreparation();
     palette[0] = 1;  // the binding re-sends its own copy, not the caller's array
     OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
 
@@ -399,6 +407,9 @@ TEST_F(UpdateTest, TheSameStagedFilesAreInstalledOnceInARun) {
     control_.updateAfterDraws = 1;
     OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
     ASSERT_TRUE(ombinding::isUpdatePending());
+    // Nothing of a repeated update is written while it is made ready either.
+    ombinding::waitForUpdatePreparation();
+    EXPECT_FALSE(fs::exists(lib_ + "Ombrisk.dll.new"));
     CountingOps ops;
     ombinding::setFileOps(&ops);
     ::testing::internal::CaptureStderr();
@@ -419,6 +430,7 @@ TEST_F(UpdateTest, TheSameStagedFilesAreInstalledOnceInARun) {
     stage("Application.dat", third);
     control_.updateAfterDraws = 1;
     OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    ombinding::waitForUpdatePreparation();
     OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
     EXPECT_EQ(readAll(lib_ + "Application.dat"), third);
     EXPECT_EQ(control_.draws[control_.drawCount - 1].showFailurePage, 0);
@@ -512,40 +524,135 @@ TEST_F(UpdateTest, EverySignedStagedFileIsInstalledAndOtherGamesFilesStay) {
     OM_ShutDown();
 }
 
-// The library cannot take messages while the binding holds it for an installation; a close or
-// Escape the player gives meanwhile ends the visit once the library is bound again, rather than
-// being lost to a catalogue that starts over. Other input is not taken for a way back.
-TEST_F(UpdateTest, AWayBackAskedWhileTheUpdateIsInstalledEndsTheVisit) {
+// Holds the installation's preparation at its first read until the test lets it go, so the test
+// can act while it runs (readiness, never time).
+class HoldingOps : public ombinding::FileOps {
+public:
+    bool readFile(const std::string& path, std::vector<uint8_t>& out) override {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            reached_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return released_; });
+        }
+        return FileOps::readFile(path, out);
+    }
+    void waitUntilReached() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return reached_; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool reached_ = false;
+    bool released_ = false;
+};
+
+// The install is made ready beside the frames, and a way back meanwhile is answered at once: the
+// visit ends, nothing is installed, nothing the preparation made is left, and the staged update
+// waits for the next visit. A library that ended its session to have its update installed cannot
+// take the way back, so the binding takes the close and Escape itself; a library still in its
+// session takes it as any other. Other input is no way back.
+TEST_F(UpdateTest, AWayBackBeforeTheInstallIsReadyEndsTheVisitAtOnceAndKeepsTheUpdate) {
     const struct {
         const char* name;
+        bool libraryEndsSession;
         UINT message;
         WPARAM wParam;
         bool leaves;
     } cases[] = {
-        {"the window's close", WM_CLOSE, 0, true},
-        {"Escape", WM_KEYDOWN, VK_ESCAPE, true},
-        {"another key", WM_KEYDOWN, 'A', false},
-        {"a click", WM_LBUTTONDOWN, 0, false},
+        {"held library: the window's close", true, WM_CLOSE, 0, true},
+        {"held library: Escape", true, WM_KEYDOWN, VK_ESCAPE, true},
+        {"held library: another key", true, WM_KEYDOWN, 'A', false},
+        {"held library: a click", true, WM_LBUTTONDOWN, 0, false},
+        {"library in its session: the window's close", false, WM_CLOSE, 0, true},
+        {"library in its session: a key it keeps", false, WM_KEYDOWN, 'A', false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ombinding::resetForTesting();
         control_ = FakeControl{};
         prepare();
-        control_.completeAfterDraws = -1;
+        HoldingOps ops;
+        ombinding::setFileOps(&ops);
+        control_.completeAfterDraws = c.libraryEndsSession ? 1 : -1;
         control_.updateAfterDraws = 1;
         ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
         OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
         OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
         ASSERT_TRUE(ombinding::isUpdatePending());
-        EXPECT_FALSE(OM_HandleWindowsMessage(nullptr, c.message, c.wParam, 0));
-        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
-        EXPECT_TRUE(newSet());
-        EXPECT_EQ(control_.enterCalls, c.leaves ? 1 : 2);
+        ops.waitUntilReached();
+        // The frames go on while the install is made ready: drawn by a library in its session,
+        // held by one that ended it.
+        for (int i = 0; i < 3; ++i) OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        EXPECT_EQ(control_.drawCount, c.libraryEndsSession ? 1 : 4);
+        OM_HandleWindowsMessage(nullptr, c.message, c.wParam, 0);
         EXPECT_EQ(OM_IsTheMenuSessionComplete(), c.leaves);
+        ops.release();
+        ombinding::waitForUpdatePreparation();
+        if (c.leaves) {
+            EXPECT_FALSE(ombinding::isUpdatePending());
+            OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+            EXPECT_TRUE(oldSet());
+            EXPECT_EQ(control_.enterCalls, 1);
+            EXPECT_TRUE(fs::exists(lib_ + "Update/Ombrisk.dll")) << "the update waits for the next visit";
+            EXPECT_TRUE(fs::exists(lib_ + "Update/Ombrisk.dll.sig"));
+            EXPECT_FALSE(fs::exists(lib_ + "Rollback"));
+            expectNoLeftovers();
+            // The next visit is an ordinary one.
+            OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+            EXPECT_FALSE(OM_IsTheMenuSessionComplete());
+        } else {
+            OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+            EXPECT_TRUE(newSet());
+            EXPECT_EQ(control_.enterCalls, 2);
+            // The library started again runs its session as scripted (one draw for the held one).
+            EXPECT_EQ(OM_IsTheMenuSessionComplete(), c.libraryEndsSession);
+        }
+        EXPECT_EQ(control_.drawsOutsideSession, 0);
+        ombinding::setFileOps(nullptr);
+        OM_ShutDown();
+    }
+}
+
+// Once the install is ready, a way back is answered after it (the library's unloading and
+// loading); the fresh library then has no session, and the binding asks nothing of it until the
+// next one is entered.
+TEST_F(UpdateTest, AWayBackOnceTheInstallIsReadyEndsTheVisitWithNoCallOutsideASession) {
+    for (const UINT message : {static_cast<UINT>(WM_CLOSE), static_cast<UINT>(WM_KEYDOWN)}) {
+        SCOPED_TRACE(message);
+        ombinding::resetForTesting();
+        control_ = FakeControl{};
+        prepare();
+        control_.completeAfterDraws = 1;
+        control_.updateAfterDraws = 1;
+        ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+        OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        ombinding::waitForUpdatePreparation();
+        EXPECT_FALSE(OM_HandleWindowsMessage(nullptr, message, message == WM_KEYDOWN ? VK_ESCAPE : 0, 0));
+        // The pass that installs, as the game's session loop makes it, and one more.
+        for (int pass = 0; pass < 2; ++pass) {
+            OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+            (void)OM_GetNumberOfRectsToUpdate();
+            EXPECT_TRUE(OM_IsTheMenuSessionComplete());
+        }
+        EXPECT_TRUE(newSet());
+        EXPECT_EQ(control_.enterCalls, 1);
+        EXPECT_EQ(control_.drawsOutsideSession, 0);
+        const std::string calls = control_.calls;
+        EXPECT_EQ(calls.find("DrawNextFrameIntoBuffer", calls.rfind("Initialize")), std::string::npos) << calls;
         // The next visit is an ordinary one.
         OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
         EXPECT_FALSE(OM_IsTheMenuSessionComplete());
+        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        EXPECT_EQ(control_.drawsOutsideSession, 0);
         OM_ShutDown();
     }
 }
@@ -563,6 +670,7 @@ TEST_F(UpdateTest, TheLibraryStartedAgainLearnsWhereTheMouseRests) {
     OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
     ASSERT_TRUE(ombinding::isUpdatePending());
     OM_HandleWindowsMessage(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(55, 66));
+    ombinding::waitForUpdatePreparation();
     const int before = control_.messageCount;
     OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
     ASSERT_EQ(control_.enterCalls, 2);
@@ -633,3 +741,88 @@ TEST_F(UpdateTest, TheKeyComesFromTheLibraryFoldersKeyFile) {
 }
 
 }  // namespace
+
+// Whatever stands at an installed file's name or at its new copy's name (a link, a second name of
+// a file outside, a pipe, a socket, a folder, a file the player cannot read) neither refuses every
+// update for good nor is written through: the update replaces it, and the file outside keeps
+// every byte.
+TEST_F(UpdateTest, WhatStandsAtAnInstalledOrNewNameIsReplacedNeverWrittenThrough) {
+    const std::string precious = "precious";
+    for (const char* name : {"Application.dat", "Application.dat.new", "Ombrisk.dll.sig.new"}) {
+        for (const planted::Plant p : planted::kAll) {
+            SCOPED_TRACE(testing::Message() << name << ": " << planted::nameOf(p));
+            ombinding::resetForTesting();
+            control_ = FakeControl{};
+            prepare();
+            fs::remove_all(root_ + "outside");
+            makeFolder(root_ + "outside");
+            planted::writeAll(root_ + "outside/precious.txt", precious);
+            fs::remove(lib_ + name);
+            int socketFd = -1;
+            ASSERT_TRUE(planted::plant(p, lib_ + name, root_ + "outside/precious.txt", &socketFd));
+            runUpdate();
+            if (socketFd >= 0) ::close(socketFd);
+            EXPECT_TRUE(newSet());
+            EXPECT_EQ(control_.draws[1].updateFailed, 0);
+            EXPECT_EQ(planted::readAll(root_ + "outside/precious.txt"), precious);
+            expectNoLeftovers();
+            OM_ShutDown();
+        }
+    }
+}
+
+// An update is installed whole or not at all: a staged file of the update that a transfer still
+// holds keeps every other one back, and a line names it.
+TEST_F(UpdateTest, AHeldStagedFileKeepsTheWholeUpdateBackAndIsNamed) {
+    prepare();
+    const int holder = ::open((lib_ + "Update/Application.dat").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    testing::internal::CaptureStderr();
+    runUpdate();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ::close(holder);
+    EXPECT_TRUE(oldSet());
+    EXPECT_NE(said.find("'Application.dat' is held"), std::string::npos) << said;
+    EXPECT_EQ(control_.draws[1].updateFailed, 1);
+    OM_ShutDown();
+}
+
+// A new copy that cannot be made stops the install there: nothing installed is touched, no copy is
+// set aside to be restored.
+TEST_F(UpdateTest, ANewCopyThatCannotBeMadeStopsTheInstall) {
+    struct RefusingNewCopies : ombinding::FileOps {
+        bool writeFile(const std::string& path, const std::vector<uint8_t>& data) override {
+            if (path.ends_with("Application.dat.new")) return false;
+            return FileOps::writeFile(path, data);
+        }
+    } ops;
+    prepare();
+    ombinding::setFileOps(&ops);
+    runUpdate();
+    ombinding::setFileOps(nullptr);
+    EXPECT_TRUE(oldSet());
+    EXPECT_FALSE(fs::exists(lib_ + "Rollback"));
+    EXPECT_EQ(control_.draws[1].updateFailed, 1);
+    expectNoLeftovers();
+    OM_ShutDown();
+
+    // The disk fills while the new library is written (here: no file may grow past 16 KiB): the
+    // real write fails, and the install stops there just the same.
+    ombinding::resetForTesting();
+    control_ = FakeControl{};
+    prepare();
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const rlimit small{16 * 1024, previous.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    runUpdate();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+    EXPECT_TRUE(oldSet());
+    EXPECT_FALSE(fs::exists(lib_ + "Rollback"));
+    EXPECT_EQ(control_.draws[1].updateFailed, 1);
+    expectNoLeftovers();
+    OM_ShutDown();
+}

@@ -38,6 +38,40 @@ find_game_window() {
 pixel() { convert shot.png -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
 orange() { read -r r g b < <(pixel "$1" "$2"); [ "$r" -gt 200 ] && [ $((r - b)) -gt 100 ]; }
 
+# window_layout WIDTH HEIGHT: the game's window size, its 640 x 480 menu centred in it (DX, DY).
+window_layout() {
+  WIDTH=$1
+  HEIGHT=$2
+  DX=$(((WIDTH - 640) / 2))
+  DY=$(((HEIGHT - 480) / 2))
+}
+# What the last shot shows, after window_layout: the title stays at the top-left corner, the menu is
+# centred, the catalogue is neither and has many colours.
+colours() { convert shot.png -format '%k' info: 2>/dev/null || echo 0; }
+is_menu() { orange $((DX + 228)) $((DY + 295)) && orange $((DX + 228)) $((DY + 157)); }
+is_title() { orange 232 377 && ! is_menu; }
+is_catalogue() { ! orange 232 377 && ! orange $((DX + 228)) $((DY + 295)) && [ "$(colours)" -gt 16 ]; }
+
+# click X Y: a left click at the window's point, the pointer given a moment to settle first.
+click() {
+  xdotool mousemove --window "$WINDOW" "$1" "$2"
+  sleep 0.2
+  xdotool click 1
+}
+
+# marks NAME: how many of the game's marks of that name game.log holds; wait_mark NAME N: until
+# there are at least N, within the step's time.
+marks() { grep -c "pelmo-mark [0-9.]* $1 " game.log 2>/dev/null || true; }
+wait_mark() {
+  local deadline=$((SECONDS + STEP_TIMEOUT))
+  while [ $SECONDS -lt $deadline ]; do
+    [ "$(marks "$1")" -ge "$2" ] && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $1"
+    sleep 0.1
+  done
+  fail "no $2 x $1 within ${STEP_TIMEOUT}s"
+}
+
 # wait_for CHECK NAME: waits until the window shows what CHECK looks for, then keeps the shot as
 # shots/NAME.png.
 wait_for() {

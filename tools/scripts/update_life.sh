@@ -9,7 +9,9 @@
 # Usage: update_life.sh <run folder> <updatebundle program> <test update data folder> [GAMES] [PORT]
 #   GAMES: how many games share the folder (1 to 3, default 2); PORT: the local server's port
 #   (default: a free one). PELMO_LIFE_FIRST_DISPLAY / _LAST_DISPLAY: the display numbers to try
-#   (default 361 to 400); PELMO_LIFE_VISITS: the visits of each game after the update (default 10).
+#   (default 361 to 400); PELMO_LIFE_VISITS: the visits of each game after the update (default 10,
+#   at least 2: each way back at least once); PELMO_LIFE_RESTARTS: the restarts of each game
+#   (default 3, at least 2: the first closes the window in the catalogue, the others in the menu).
 # Run in a scratch working folder. Exits 0 on success, 77 (skipped) when a tool is missing or no
 # display starts, 1 on a failed step. Measurements go to life.txt.
 set -u
@@ -24,6 +26,8 @@ GAMES=${4:-2}
 PORT=${5:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}
 STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-90}
 VISITS=${PELMO_LIFE_VISITS:-10}
+RESTARTS=${PELMO_LIFE_RESTARTS:-3}
+[ "$VISITS" -ge 2 ] && [ "$RESTARTS" -ge 2 ] || { echo "FAIL: at least 2 visits and 2 restarts"; exit 1; }
 WORK=$(pwd)
 SERVER_PID=""
 WM_PID=""
@@ -47,33 +51,7 @@ mkdir -p shots www/updates shared
 
 say() { echo "$*" | tee -a life.txt; }
 
-# The game's window is 1024 x 768: its title stays at the top-left corner, its menu is centred.
-WIDTH=1024
-HEIGHT=768
-DX=$(((WIDTH - 640) / 2))
-DY=$(((HEIGHT - 480) / 2))
-colours() { convert shot.png -format '%k' info: 2>/dev/null || echo 0; }
-is_menu() { orange $((DX + 228)) $((DY + 295)) && orange $((DX + 228)) $((DY + 157)); }
-is_title() { orange 232 377 && ! is_menu; }
-is_catalogue() { ! orange 232 377 && ! orange $((DX + 228)) $((DY + 295)) && [ "$(colours)" -gt 16 ]; }
-
-click() {
-  xdotool mousemove --window "$WINDOW" "$1" "$2"
-  sleep 0.2
-  xdotool click 1
-}
-
-marks() { grep -c "pelmo-mark [0-9.]* $1 " game.log 2>/dev/null || true; }
-# The mark's count reaches at least N within the step's time.
-wait_mark() {
-  local deadline=$((SECONDS + STEP_TIMEOUT))
-  while [ $SECONDS -lt $deadline ]; do
-    [ "$(marks "$1")" -ge "$2" ] && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $1"
-    sleep 0.2
-  done
-  fail "no $2 x $1 within ${STEP_TIMEOUT}s"
-}
+window_layout 1024 768
 written() { awk '/^wchar:/ {print $2}' "/proc/$GAME_PID/io" 2>/dev/null || echo 0; }
 staged() { find "$1/Ombrisk/Update" -maxdepth 1 -type f 2>/dev/null | wc -l; }
 
@@ -228,7 +206,7 @@ for game in $(seq "$GAMES"); do
   done
   [ "$(marks library-bound)" -eq "$loads" ] || fail "the library started again during the visits"
   say "game $game: $VISITS visits wrote $(($(written) - before)) bytes, library loads $(marks library-bound) in all"
-  for restart in 1 2 3; do
+  for restart in $(seq "$RESTARTS"); do
     if [ "$restart" -eq 1 ]; then close_game "$game" catalogue; else close_game "$game" menu; fi
     loads=$(marks library-bound)
     start_game "$game"
@@ -236,7 +214,7 @@ for game in $(seq "$GAMES"); do
     [ "$(marks library-bound)" -eq $((loads + 1)) ] || fail "restart $restart: the library started more than once"
     [ "$(staged "run$game")" -eq 0 ] || fail "restart $restart staged files again"
   done
-  say "game $game: 3 restarts, one library start each, nothing staged"
+  say "game $game: $RESTARTS restarts, one library start each, nothing staged"
   close_game "$game" menu
 done
 say "installs in all: $(grep -c 'pelmo-mark [0-9.]* library-bound 2' game.log) (one per game)"

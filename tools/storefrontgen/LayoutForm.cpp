@@ -286,18 +286,31 @@ Text MessagePage(const Text& name, const Text& title, const Text& message, const
                  Button("Message Button", 260, 164, caption, action, 140, "Position Top Center")});
 }
 
-Text UpdateFullScreenPage()
+// What the update pages say happens, and what then happens: the staging runs beside the page with
+// its bar; once it is ready the game installs it and the catalogue opens again; a way back first
+// stops it, and the next visit tries again.
+const char* const kUpdateMessage =
+    "A new version of the catalogue is being made ready. Then the catalogue closes for a moment and "
+    "opens again with it. If you go back to <%ApplicationName%> first, the catalogue tries again the "
+    "next time it opens.";
+
+Text UpdateProgressBar(int x, int y, int width)
+{
+    return Control("CFormProgressBarControl", "Update Progress", x, y, "Width=" + Num(width) + "\nHeight=20\n", {}, "",
+                   "Position Top Center");
+}
+
+// The update's page, full screen with the way back where every other page has it: the update takes
+// a while now, and a message over the page would leave the page's own "Back" in sight but out of
+// reach. The first attempt ever and later ones show the same page under their two names.
+Text UpdatePage(const char* name)
 {
     PageLook look;
     look.escape = ReturnToGame();
-    return Page("PerformingKelvaneUpdateFullScreen", look,
+    return Page(name, look,
                 {Heading("Updating the Catalogue"),
-                 Static("Message", 512, 330,
-                        "A new version of the catalogue has been fetched.\\nIt is installed when you go back to "
-                        "<%ApplicationName%>, and the catalogue opens again afterwards.",
-                        640, "", "Position Top Center"),
-                 Button("Message Button", 512, 430, "&Back to <%ApplicationName%>&", ReturnToGame(), 260,
-                        "Position Top Center")});
+                 Static("Message", 512, 300, kUpdateMessage, 640, "", "Position Top Center"),
+                 UpdateProgressBar(512, 420, 480), ReturnButton()});
 }
 
 Text DownloadPage()
@@ -306,17 +319,26 @@ Text DownloadPage()
     look.enter = Sequence({Action("CFormActionResetProgressBarForm", "Name Of Progress Bar Form Control=Download Progress\n"),
                            Action("CFormActionInitiateWebDownloadURL",
                                   "Name Of Form Web Download URL Control=Update Download\n")});
-    look.escape = SwitchPage("Front Page");
+    // Escape is the way out of a fetch and its staging, as on the update's pages: back to the game
+    // (the staging stops with the visit). "Front Page" stays a button.
+    look.escape = ReturnToGame();
     const Text download = Control(
         "CFormWebDownloadURLControl", "Update Download", 0, 0,
         "Source URL=<%URLRoot%>/updates/Update.red\nDestination File Path=Update/Update.red\n"
         "Name Of Status Form Static Control=Download Status\n"
         // A fetched bundle that cannot be staged (refused, damaged) ends where a failed transfer
         // ends, so the page never stays on the last transfer status.
+        // The fetched bundle is checked and staged beside the page, its bytes on the same bar.
         "Transfer Succeeded Action=" +
-            Action("CIfFormAction",
-                   "If=" + Action("CFormActionProcessUpdateFile", "No Update Required Action=" + SwitchPage("UpToDate")) +
-                       "Else=" + SwitchPage("UpdateDownloadFailed")) +
+            Sequence({Action("CFormActionSetTextInFormStaticControl",
+                             "Name Of Form Static Control=Download Status\nText=Checking the update...\n"),
+                      Action("CIfFormAction",
+                             "If=" +
+                                 Action("CFormActionProcessUpdateFile",
+                                        "No Update Required Action=" + SwitchPage("UpToDate") +
+                                            "Update Failed Action=" + SwitchPage("UpdateDownloadFailed") +
+                                            "Name Of Progress Bar Form Control=Download Progress\n") +
+                                 "Else=" + SwitchPage("UpdateDownloadFailed"))}) +
             "Transfer Failed Action=" + SwitchPage("UpdateDownloadFailed") +
             "Progress Tick Action=" +
             Action("CFormActionTickProgressBarForm", "Name Of Progress Bar Form Control=Download Progress\n"));
@@ -344,11 +366,8 @@ Text LayoutFormText()
                     "The last update of the catalogue could not be installed. Nothing was changed; the catalogue "
                     "tries again the next time it opens.",
                     "&OK&", SwitchPage("Front Page")),
-        MessagePage("PerformingKelvaneUpdate", "Updating the Catalogue",
-                    "A new version of the catalogue has been fetched. It is installed when you go back to "
-                    "<%ApplicationName%>.",
-                    "&Back to <%ApplicationName%>&", ReturnToGame()),
-        UpdateFullScreenPage(),
+        UpdatePage("PerformingKelvaneUpdate"),
+        UpdatePage("PerformingKelvaneUpdateFullScreen"),
         MessagePage("UpToDate", "No Update Needed", "This catalogue is up to date.", "&OK&", SwitchPage("Front Page")),
         MessagePage("UpdateDownloadFailed", "Update Not Fetched",
                     "The update could not be fetched. Please check the connection and try again later.", "&OK&",

@@ -1,7 +1,6 @@
 // Copies of the library's own files into new temporary files beside them.
 #include "storefront/core/files/CopyToTemp.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 
 #include "platform/HeldFiles.h"
 #include "platform/RegularFile.h"
+#include "platform/files/Folder.h"
 
 namespace {
 
@@ -31,15 +31,13 @@ bool IsUniqueTempName(const char* name, const std::string& usual)
     return true;
 }
 
-void RemoveLeftover(const std::string& path)
+// A leftover goes as the file model clears a name: a link itself (never what it points at), a pipe
+// or socket at once, a regular file unless a writer holds it; a folder stays.
+void RemoveLeftover(const platform::Folder& folder, const std::string& name)
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return;
-    if (S_ISREG(st.st_mode))
-        (void)platform::deleteFileUnlessLocked(path);
-    else if (S_ISLNK(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
-        (void)::unlink(path.c_str());
+    const platform::EntryKind kind = folder.kindOf(name);
+    if (kind != platform::EntryKind::Missing && kind != platform::EntryKind::Folder)
+        (void)folder.clear(name, true);
 }
 
 }  // namespace
@@ -54,19 +52,18 @@ void CleanTempLeftovers(const std::string& finalDisk)
     if (finalDisk.empty())
         return;
     const size_t slash = finalDisk.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : finalDisk.substr(0, slash + 1);
-    const std::string usual = (slash == std::string::npos ? finalDisk : finalDisk.substr(slash + 1)) + kTempSuffix;
-    RemoveLeftover(folder + (slash == std::string::npos ? "/" : "") + usual);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
+    const platform::Folder folder =
+        platform::Folder::open(slash == std::string::npos ? std::string() : finalDisk.substr(0, slash + 1));
+    if (!folder.valid())
         return;
-    std::vector<std::string> unique;
-    while (const dirent* e = ::readdir(dir))
-        if (IsUniqueTempName(e->d_name, usual))
-            unique.emplace_back(e->d_name);
-    ::closedir(dir);
-    for (const std::string& name : unique)
-        RemoveLeftover(folder + (slash == std::string::npos ? "/" : "") + name);
+    const std::string usual = (slash == std::string::npos ? finalDisk : finalDisk.substr(slash + 1)) + kTempSuffix;
+    RemoveLeftover(folder, usual);
+    std::vector<platform::Folder::Entry> entries;
+    if (!folder.list(entries))
+        return;
+    for (const platform::Folder::Entry& e : entries)
+        if (IsUniqueTempName(e.name.c_str(), usual))
+            RemoveLeftover(folder, e.name);
 }
 
 bool CopyToTempBeside(const std::string& from, std::string& tempDisk) {

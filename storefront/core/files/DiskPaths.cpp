@@ -50,16 +50,6 @@ bool IsPathWritable(const char* path) {
 
 bool DeleteFileUnlessLocked(const char* path) { return path && platform::deleteFileUnlessLocked(path); }
 
-bool FoldersOnTheWayAreOwn(const char* path) {
-    if (!path) return false;
-    const std::string file = platform::resolvePath(path);
-    for (size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1)) {
-        struct stat st {};
-        if (::lstat(file.substr(0, slash).c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) return false;
-    }
-    return true;
-}
-
 bool CreateDirectoryPath(const char* path) {
     if (!path || !*path) return false;
     std::string whole(path);

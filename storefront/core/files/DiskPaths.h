@@ -14,10 +14,6 @@ bool CreateDirectoryPath(const char* path);
 // nobody takes the file between the look and the delete. A file that cannot be opened to look at
 // its lock (another user's transfer) is left. True when it was deleted.
 bool DeleteFileUnlessLocked(const char* path);
-// True when no folder on the way to the path (each existing component before the last, once
-// resolved) is a link or anything but a folder; components not there yet count as the caller's
-// own, to be made. Writes into the library's own folders go only where this holds.
-bool FoldersOnTheWayAreOwn(const char* path);
 // Read-only means that nobody may write the file (no write permission bits).
 bool IsReadOnly(const char* path);
 void SetReadOnly(const char* path, bool on);

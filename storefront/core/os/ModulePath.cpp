@@ -1,4 +1,4 @@
-// The program file name comes from /proc/self/exe; '\' separators are accepted through the
+// The program file name comes from the platform's one lookup; '\' separators are accepted through the
 // platform's path resolver.
 #include "storefront/core/os/ModulePath.h"
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Path.h"
+#include "platform/files/UserFolders.h"
 #include "storefront/core/files/PlayerFolders.h"
 #include "storefront/core/text/CRefString.h"
 
@@ -20,11 +21,8 @@ CRefString& SavedModulePath() {
 }
 
 bool ProgramFileName(std::string* out) {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return false;
-    out->assign(buf, static_cast<size_t>(n));
-    return true;
+    *out = platform::programFile();
+    return !out->empty();
 }
 
 }  // namespace

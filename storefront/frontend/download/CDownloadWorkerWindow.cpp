@@ -21,6 +21,7 @@
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/frontend/http/CHttpClient.h"
 #include "storefront/frontend/update/OwnFiles.h"
+#include "storefront/frontend/update/StagingFiles.h"
 #include "storefront/toolkit/controls/CJButton.h"
 
 namespace {
@@ -73,13 +74,14 @@ public:
 // regular file (a pipe would block the frame) with no other name (a hard link planted there would
 // carry the bytes to a file elsewhere), only when no other transfer (another game in the folder)
 // holds it, and still the file at its name once held. Emptied only once it is ours.
-int OpenPartFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+int OpenPartFile(const platform::Folder& folder, const std::string& name) {
+    const int fd = ::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) return -1;
     struct stat held {};
     struct stat named {};
     const bool ours = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1 &&
-                      ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+                      ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                      ::fstatat(folder.fd(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                       named.st_dev == held.st_dev && named.st_ino == held.st_ino && named.st_nlink == 1 &&
                       ::ftruncate(fd, 0) == 0;
     if (!ours) {
@@ -121,10 +123,9 @@ bool CDownloadWorkerWindow::CloseFile(bool keep) {
     m_File.Close();
     bool kept = false;
     if (!m_PartPath.empty()) {
-        const std::string part = m_PartPath;
         m_PartPath.clear();
-        kept = keep && std::rename(part.c_str(), m_Destination.c_str()) == 0;
-        if (!kept) ::unlink(part.c_str());
+        kept = keep && m_Folder.rename(m_PartName, m_DestinationName);
+        if (!kept) m_Folder.clear(m_PartName);
     }
     // Released only once the part file is gone or in its place, so no clean-up can take it first.
     ReleasePartLock();
@@ -159,18 +160,19 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
     if (!client || !m_Reported || !client->Poll()) return false;
     m_LastPercent = 0.0f;
     if (!path || !*path) return false;
-    // In an install the downloads land in the player's library folder, never in the install.
-    const std::string destination = platform::toSlashes(OwnPlace(path));
-    const size_t folderEnd = destination.find_last_of('/');
-    const std::string folder = folderEnd == std::string::npos ? std::string() : destination.substr(0, folderEnd);
+    // In an install the downloads land in the player's library folder, never in the install. The
+    // folder is a handle beneath the one the library writes to: links above that are the system's
+    // (a linked home), a link at the staging folder itself is never followed.
+    platform::Folder folder;
+    std::string leaf;
+    const bool foldersOwn = staging::MakeFolderFor(path, folder, leaf);
     // Both names are fixed now, whole: the transfer may end (a closing window, a stop signal) while
     // the current folder is the game's rather than the library's.
-    const bool foldersOwn =
-        FoldersOnTheWayAreOwn(destination.c_str()) && (folder.empty() || CreateDirectoryPath(folder.c_str()));
+    const std::string destination = foldersOwn ? folder.path() + leaf : platform::toSlashes(OwnPlace(path));
     m_Destination = AbsolutePath(destination);
     const std::string part = AbsolutePath(destination + kPartSuffix);
     ReleasePartLock();
-    const int fd = foldersOwn ? OpenPartFile(part) : -1;
+    const int fd = foldersOwn ? OpenPartFile(folder, leaf + kPartSuffix) : -1;
     std::FILE* file = nullptr;
     if (fd >= 0) {
         // A second handle on the same open file keeps the lock until the part file is gone or in place.
@@ -186,15 +188,18 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
                      part.c_str());
         // What no transfer holds (a link, a pipe, a folder, a second name of a file) goes, so that
         // the next check for updates can take the name; another transfer's file stays.
-        if (foldersOwn) platform::removeUnlessHeld(part);
+        if (foldersOwn) folder.clear(leaf + kPartSuffix, true);
         m_Reported = 0;
         m_Refused = 1;
         return true;
     }
     m_PartPath = part;
+    m_PartName = leaf + kPartSuffix;
+    m_DestinationName = leaf;
     // An earlier answer at the destination must not pass for this transfer's if it fails; a folder
     // there would keep every answer out of its place.
-    if (::unlink(m_Destination.c_str()) != 0 && errno == EISDIR) platform::removeUnlessHeld(m_Destination);
+    folder.clear(leaf, folder.kindOf(leaf) == platform::EntryKind::Folder);
+    m_Folder = std::move(folder);
     m_Reported = 0;
     RunningWorkers().push_back(this);
     client->DownloadToFile(url, &m_File, true, nullptr);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files/Folder.h"
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/text/CRefString.h"
 #include "storefront/toolkit/window/CJWindow.h"
@@ -61,6 +62,11 @@ private:
     CFileBuf m_File;
     std::string m_Destination;
     std::string m_PartPath;
+    // The folder both names lie in and their names there: the part file is put in place and
+    // cleared through the handle, never through a path that could lead elsewhere since.
+    platform::Folder m_Folder;
+    std::string m_PartName;
+    std::string m_DestinationName;
     // An advisory lock on the part file for as long as the transfer owns it, so that another
     // process's start-up clean-up tells a live transfer from one a killed process left.
     int m_PartLock = -1;

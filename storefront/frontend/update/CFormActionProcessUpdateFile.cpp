@@ -3,17 +3,25 @@
 // match a signature the bundle carries, which is staged beside it for the binding to check again.
 #include "storefront/frontend/update/CFormActionProcessUpdateFile.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "storefront/core/files/FolderUtil.h"
+#include "platform/Path.h"
+#include "storefront/forms/CFormWindow.h"
 #include "storefront/forms/FormProperties.h"
+#include "storefront/forms/controls/CFormProgressBarControl.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/update/DownloadedPack.h"
+#include "storefront/frontend/update/FrameUpdateSteps.h"
+#include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/PackRebuild.h"
 #include "storefront/frontend/update/SharedUpdate.h"
 #include "storefront/frontend/update/StagingFiles.h"
+#include "storefront/frontend/update/StagingJob.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 
 const UpdatePatchName kUpdatePatches[3] = {
@@ -31,7 +39,10 @@ const RebuiltEntry* FindEntry(const std::vector<RebuiltEntry>& entries, const st
     return nullptr;
 }
 
-void Refuse(const char* why) { std::fprintf(stderr, "update: %s; nothing is staged\n", why); }
+// A staging the player stopped has nothing to say: its steps failed because they were stopped.
+void Refuse(const char* why) {
+    if (!StagingStopAsked()) std::fprintf(stderr, "update: %s; nothing is staged\n", why);
+}
 
 // Stale results of an earlier attempt must not pass for this bundle's.
 void ForgetEarlierResults() {
@@ -52,7 +63,8 @@ bool SignStagedFiles(const std::vector<RebuiltEntry>& bundle) {
         if (!signature || !staging::ReadFile(staged, bytes) ||
             !updatesig::VerifyBytes(bytes.data(), bytes.size(), signature->data) ||
             !staging::WriteFile(staged + updatesig::kSignatureSuffix, signature->data)) {
-            std::fprintf(stderr, "update: the rebuilt '%s' is not the one the update was signed for\n", name);
+            if (!StagingStopAsked())
+                std::fprintf(stderr, "update: the rebuilt '%s' is not the one the update was signed for\n", name);
             return false;
         }
     }
@@ -154,22 +166,91 @@ bool StageUpdateBundle(bool* nothingToDo) {
     return false;
 }
 
+bool StagedUpdateWaiting() {
+    bool any = false;
+    for (const char* name : kStagedNames) {
+        const std::string staged = std::string("Update/") + name;
+        if (!staging::FileExists(staged)) continue;
+        if (!updatesig::VerifyFile(staged)) return false;
+        any = true;
+    }
+    return any && staging::FileExists("Backup/Ombrisk.dll") && staging::FileExists("Backup/Kelvane.dat") &&
+           BringsNewerVersions();
+}
+
 void CFormActionProcessUpdateFile::Declare(CClassInfo* info) {
     AddOwnedPointer(info, "No Update Required Action",
                     OM_FIELD_OFFSET(CFormActionProcessUpdateFile, m_NoUpdateRequiredAction),
                     CFormAction::GetStaticClassInfo());
+    AddOwnedPointer(info, "Update Failed Action", OM_FIELD_OFFSET(CFormActionProcessUpdateFile, m_UpdateFailedAction),
+                    CFormAction::GetStaticClassInfo());
+    AddString(info, "Name Of Progress Bar Form Control",
+              OM_FIELD_OFFSET(CFormActionProcessUpdateFile, m_ProgressBarName));
 }
 OM_IMPLEMENT_CLASS(CFormActionProcessUpdateFile, CFormAction, 1.0f, &CFormActionProcessUpdateFile::Declare)
+
+CFormActionProcessUpdateFile::~CFormActionProcessUpdateFile() {
+    if (StagingOwner() == this) StopStaging();
+    DestroyProperties();
+}
+
+namespace {
+
+uint64_t FileBytes(const std::string& named) {
+    struct stat st {};
+    return ::stat(platform::resolvePath(OwnPlace(named)).c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+// What a bundle's staging reads and writes, about: the bundle passes through about seven times
+// (read, written as a pack, read as one, its patches saved and read again, their files written and
+// read for their signatures), the current files twice for the backup.
+uint64_t ExpectedBundleBytes() {
+    uint64_t own = 0;
+    for (const char* name : kStagedNames) own += FileBytes(name);
+    return 7 * FileBytes(kBundlePath) + 2 * own;
+}
+
+void SetProgress(const CRefString& name, int percent) {
+    if (name.IsEmpty()) return;
+    auto* bar = FindFormControl<CFormProgressBarControl>(name);
+    if (!bar) return;
+    if (bar->GetTickCount() > percent) bar->Reset();
+    while (bar->GetTickCount() < percent) bar->Tick();
+}
+
+}  // namespace
 
 bool CFormActionProcessUpdateFile::Execute() {
     CKelvaneState& s = GetKelvaneState();
     s.SetUpdateRequired(false);
-    bool nothingToDo = false;
-    if (StageUpdateBundle(&nothingToDo)) {
-        s.SetUpdateRequired(true);
-        return true;
+    // A shared staging empties "Update/", where the bundle waits.
+    StopStaging();
+    SetProgress(m_ProgressBarName, 0);
+    StagingCallbacks callbacks;
+    const CRefString bar = m_ProgressBarName;
+    callbacks.progress = [bar](int percent) { SetProgress(bar, percent); };
+    callbacks.over = [this](StagingOutcome outcome) { Over(static_cast<int>(outcome)); };
+    return StartStaging(
+        [] {
+            bool nothingToDo = false;
+            if (StageUpdateBundle(&nothingToDo)) return StagingOutcome::kStaged;
+            return nothingToDo ? StagingOutcome::kNothingNew : StagingOutcome::kFailed;
+        },
+        ExpectedBundleBytes(), this, std::move(callbacks));
+}
+
+void CFormActionProcessUpdateFile::Over(int outcome) {
+    switch (static_cast<StagingOutcome>(outcome)) {
+    case StagingOutcome::kStaged:
+        NoteUpdateStaged(GetKelvaneState());
+        break;
+    case StagingOutcome::kNothingNew:
+        CFormAction::ExecuteIfSet(m_NoUpdateRequiredAction);
+        break;
+    case StagingOutcome::kFailed:
+        CFormAction::ExecuteIfSet(m_UpdateFailedAction);
+        break;
+    case StagingOutcome::kStopped:
+        break;
     }
-    if (!nothingToDo) return false;
-    CFormAction::ExecuteIfSet(m_NoUpdateRequiredAction);
-    return true;
 }

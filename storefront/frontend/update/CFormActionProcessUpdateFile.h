@@ -4,11 +4,25 @@
 
 #include "storefront/forms/actions/CFormAction.h"
 
+// The staging runs on a worker (StagingJob.h) while the page goes on drawing: Execute starts it
+// and answers true (false when it cannot start), the named progress bar follows its bytes, and its
+// outcome runs later: a staged update is reported to the game (and its page shown), a bundle with
+// nothing new runs "No Update Required Action", a failed one "Update Failed Action".
 class CFormActionProcessUpdateFile : public CFormAction {
-    OM_FORM_ACTION(CFormActionProcessUpdateFile)
+    OM_DECLARE_CLASS(CFormActionProcessUpdateFile)
+public:
+    CFormActionProcessUpdateFile() { InitPropertyDefaults(); }
+    // A staging this action waits for stops with it: its outcome would run actions it owns.
+    ~CFormActionProcessUpdateFile() override;
+    static void Declare(CClassInfo* info);
+    bool Execute() override;
 
 private:
+    void Over(int outcome);
+
     CFormAction* m_NoUpdateRequiredAction = nullptr;
+    CFormAction* m_UpdateFailedAction = nullptr;
+    CRefString m_ProgressBarName;
 };
 
 // The bundle's patch entries and the names of the packs they rebuild, in the order they are saved.
@@ -22,3 +36,7 @@ extern const UpdatePatchName kUpdatePatches[3];
 // files then sit in "Backup/"); *nothingToDo is set when the bundle holds no patch, or when its
 // packs are no newer than the installed ones (nothing of it is staged then).
 bool StageUpdateBundle(bool* nothingToDo);
+// A staged update that a visit left before the game installed it: every file of an update's own
+// name in "Update/" carries a signature that holds, the current files are in "Backup/" and the
+// staged packs are newer than the installed ones. Then it may be installed as it stands.
+bool StagedUpdateWaiting();

@@ -1,5 +1,6 @@
 // What each frame of the menu session does about updates: the failure page the game asks for, the
-// shared update check with its pages, and the end of the session once an update is staged.
+// shared update check (on a worker, StagingJob.h) with its page and progress, and the report of a
+// staged update to the game for as long as the session lasts.
 #pragma once
 
 class CKelvaneState;
@@ -7,12 +8,16 @@ class CScreenWindow;
 
 // Before the desktop's tick. The first frame of a session makes the shared update due again.
 void BeforeMenuTick(bool showLastUpdateFailed, bool firstFrameOfSession);
-// After the desktop's tick: the shared update runs once a session, never while a download runs
-// (it empties "Update/", where downloads land), and a staged update shows its page.
+// After the desktop's tick: a running staging gets its turn and its progress is shown; the shared
+// update starts once a session, never while a download runs (it empties "Update/", where downloads
+// land; a shared staging that meets a download stops); a staged update is reported to the game on
+// every frame from then on, and its page shown once.
 void AfterMenuTick(CKelvaneState& state, CScreenWindow* desktop, bool skipSharedUpdate);
-// After the frame is drawn: a staged update ends the session.
-void AfterMenuDraw(CKelvaneState& state, CScreenWindow* desktop);
 
-// The check the frame runs; tests replace it (null puts the real one back).
+// A staging has made an update ready: the game is told at every frame of the session (it installs
+// it when it is ready to, while the session goes on), and the update's page is shown.
+void NoteUpdateStaged(CKelvaneState& state);
+
+// The check the frame runs on the staging worker; tests replace it (null puts the real one back).
 using SharedUpdateCheck = bool (*)();
 void SetSharedUpdateCheckForTesting(SharedUpdateCheck check);

@@ -9,12 +9,10 @@
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/PlayerFolders.h"
 #include "storefront/core/os/ModulePath.h"
-#include "storefront/core/pack/CPackReader.h"
 #include "storefront/frontend/catalogue/CatalogueRecords.h"
 #include "storefront/frontend/update/SharedUpdate.h"
 #include "storefront/frontend/update/StagingFiles.h"
 #include "storefront/frontend/update/UpdateSignature.h"
-#include "storefront/object/CObjectFileStream.h"
 
 namespace {
 
@@ -37,24 +35,7 @@ bool UnderFolder(const std::string& path, const char* folder) {
 
 // The version record of a shipped pack, which carries no signature: the install is the system's.
 int32_t ShippedVersion(const std::string& path, const char* base) {
-    CPackReader pack;
-    if (!pack.Open(path.c_str(), 0, "", false, kFileVerbatim)) return 0;
-    std::string text;
-    {
-        CFileBuf entry;
-        if (entry.Attach(pack.OpenEntry(VersionEntryOf(base).c_str(), kFileRead), kFileRead)) {
-            const int32_t size = entry.GetSize();
-            if (size > 0 && size < (1 << 20)) {
-                text.resize(static_cast<size_t>(size));
-                if (entry.Read(text.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size)) text.clear();
-            }
-        }
-    }
-    pack.Close();
-    CObjectFileStream stream;
-    CAssetVersionInfo version;
-    if (text.empty() || !stream.Attach(text, CObjectFileStream::kRead, true) || !version.ReadFromStream(stream)) return 0;
-    return version.GetVersionNumber();
+    return ReadVersionRecord(path, VersionEntryOf(base).c_str());
 }
 
 std::string ModuleFile() {
@@ -98,4 +79,17 @@ std::string OwnPlace(const std::string& path) {
     if (inForce.empty() && SameName(file, kLibraryName)) inForce = ModuleFile();
     if (inForce.empty()) return path;
     return signature ? inForce + ".sig" : inForce;
+}
+
+void OwnFolderAndName(const std::string& path, std::string& folder, std::string& name) {
+    for (const char* written : kWrittenFolders) {
+        if (path.empty() || path[0] == '/' || !UnderFolder(path, written)) continue;
+        folder = LibraryIsInstalled() ? PlayerLibraryFolder() : std::string();
+        name = path;
+        return;
+    }
+    const std::string place = OwnPlace(path);
+    const size_t cut = place.find_last_of("/\\");
+    folder = cut == std::string::npos ? std::string() : place.substr(0, cut + 1);
+    name = cut == std::string::npos ? place : place.substr(cut + 1);
 }

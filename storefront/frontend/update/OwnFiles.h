@@ -14,3 +14,9 @@ std::string OwnPlace(const std::string& path);
 
 // The player's copy of an own file ("Kelvane.dat") when it is the one in force, else empty.
 std::string PlayersCopyInForce(const std::string& name);
+
+// The same place as a folder and a name beneath it, for the file model: "Update/...", "Backup/...",
+// "Rollback/..." and "Kelvane/..." beneath the folder the library writes to (its own in the run
+// folder, the player's library folder in an install), so both layouts reach them by one handle and
+// a link at any of them is never followed; anything else beneath the folder its path names.
+void OwnFolderAndName(const std::string& path, std::string& folder, std::string& name);

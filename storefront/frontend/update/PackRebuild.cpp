@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <memory>
 
-#include "storefront/core/files/CFileBuf.h"
-#include "storefront/core/files/CStream.h"
 #include "storefront/core/files/FolderUtil.h"
 #include "storefront/core/pack/CPackCrc32.h"
 #include "storefront/core/pack/CPackReader.h"
 #include "storefront/core/pack/ZipFormat.h"
+#include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/update/StagingFiles.h"
+#include "storefront/frontend/update/StagingJob.h"
 #include "storefront/frontend/update/OwnFiles.h"
 
 namespace {
@@ -38,15 +38,6 @@ void Append(std::vector<uint8_t>& output, const void* bytes, size_t n) {
     output.insert(output.end(), p, p + n);
 }
 
-bool ReadEntry(CPackReader& pack, const CPackEntryRecord& rec, std::vector<uint8_t>& data) {
-    if (rec.method != 0 || rec.packedSize != rec.size || rec.size > staging::kMaxFileBytes) return false;
-    CFileBuf file;
-    if (!file.Attach(pack.OpenEntry(rec.fullName, kFileRead), kFileRead)) return false;
-    data.resize(rec.size);
-    const bool whole = rec.size == 0 || file.Read(data.data(), rec.size) == rec.size;
-    file.Close();
-    return whole && Crc32(data.data(), rec.size) == rec.crc;
-}
 
 }  // namespace
 
@@ -100,24 +91,50 @@ bool BuildStoredPack(const std::vector<RebuiltEntry>& entries, std::vector<uint8
     return true;
 }
 
+bool ParsePackEntries(const std::vector<uint8_t>& pack, std::vector<RebuiltEntry>& entries) {
+    entries.clear();
+    uint64_t unpacked = 0;
+    std::string why;
+    if (!downloadedpack::Check(pack, unpacked, why)) return false;
+    // Check has walked the directory: every record and every entry's data lie inside the pack.
+    const size_t endAt = pack.size() - kEndRecordBytes;
+    size_t at = packfmt::Get32(&pack[endAt + 16]);
+    while (at + 4 <= endAt && packfmt::Get32(&pack[at]) == kZipCentralSignature) {
+        const uint8_t* c = &pack[at];
+        const uint16_t nameLength = packfmt::Get16(c + 28);
+        const uint32_t size = packfmt::Get32(c + 24);
+        const uint32_t localAt = packfmt::Get32(c + 42);
+        std::string name(reinterpret_cast<const char*>(c + kCentralHeaderBytes), nameLength);
+        at += kCentralHeaderBytes + nameLength + packfmt::Get16(c + 30) + packfmt::Get16(c + 32);
+        // Names the pack reader refuses, and folders, hold no file.
+        if (name.empty() || name.find('\0') != std::string::npos || packfmt::IsUnsafeName(name.c_str()) ||
+            name.back() == '/' || name.back() == '\\')
+            continue;
+        if (size > staging::kMaxFileBytes || localAt + kLocalHeaderBytes > pack.size() ||
+            packfmt::Get32(&pack[localAt]) != kZipLocalSignature)
+            return false;
+        const uint64_t dataAt = static_cast<uint64_t>(localAt) + kLocalHeaderBytes + packfmt::Get16(&pack[localAt + 26]) +
+                                packfmt::Get16(&pack[localAt + 28]);
+        if (dataAt + size > pack.size()) return false;
+        RebuiltEntry entry;
+        entry.name = std::move(name);
+        entry.dosTime = packfmt::Get16(c + 12);
+        entry.dosDate = packfmt::Get16(c + 14);
+        entry.data.assign(pack.begin() + static_cast<std::ptrdiff_t>(dataAt),
+                          pack.begin() + static_cast<std::ptrdiff_t>(dataAt + size));
+        if (Crc32(entry.data.data(), size) != packfmt::Get32(c + 16)) return false;
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
 bool ReadPackEntries(const std::string& packPath, std::vector<RebuiltEntry>& entries) {
     entries.clear();
-    CPackReader pack;
-    if (!pack.Open(OwnPlace(packPath).c_str(), 0, "", false, kFileVerbatim)) return false;
-    bool ok = true;
-    for (uint32_t i = 0; ok && i < pack.GetLoadedCount(); ++i) {
-        const CPackEntryRecord* rec = pack.GetRecordInNameOrder(i);
-        if (rec->refused) continue;
-        const std::string name = rec->fullName;
-        if (name.empty() || name.back() == '/' || name.back() == '\\') continue;  // a folder
-        RebuiltEntry entry;
-        entry.name = name;
-        entry.dosDate = rec->date;
-        entry.dosTime = rec->time;
-        ok = ReadEntry(pack, *rec, entry.data);
-        if (ok) entries.push_back(std::move(entry));
-    }
-    pack.Close();
+    std::vector<uint8_t> pack;
+    if (!staging::ReadFile(packPath, pack)) return false;
+    // The walk touches nothing but the bytes: a staging worker does it beside the frames.
+    OutsideStagingTurn outside;
+    const bool ok = ParsePackEntries(pack, entries);
     if (!ok) entries.clear();
     return ok;
 }
@@ -165,5 +182,10 @@ bool UnpackRedFile(const char* name, bool withLibrary) {
         return false;
     if (merged.empty()) return false;
     std::vector<uint8_t> bytes;
-    return BuildStoredPack(merged, bytes) && staging::WriteFile("Update/" + base + ".dat", bytes);
+    bool built = false;
+    {
+        OutsideStagingTurn outside;
+        built = BuildStoredPack(merged, bytes);
+    }
+    return built && staging::WriteFile("Update/" + base + ".dat", bytes);
 }

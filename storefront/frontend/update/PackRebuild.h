@@ -22,7 +22,11 @@ void WriteEndRecord(std::vector<uint8_t>& output, uint32_t entryCount, uint32_t 
 // A whole pack of the entries in their order. False when it would not fit the 32-bit layout.
 bool BuildStoredPack(const std::vector<RebuiltEntry>& entries, std::vector<uint8_t>& output);
 
-// Every file of a pack in name order, checked against its CRC-32. False when the pack cannot be
+// Every file of a stored pack held in memory, in directory order, checked against its CRC-32 (and
+// by downloadedpack::Check first). False when the pack breaks a rule or an entry is damaged.
+// Touches nothing but the bytes.
+bool ParsePackEntries(const std::vector<uint8_t>& pack, std::vector<RebuiltEntry>& entries);
+// Every file of a pack, checked against its CRC-32. False when the pack cannot be
 // opened or any entry is compressed, cut short or damaged.
 bool ReadPackEntries(const std::string& packPath, std::vector<RebuiltEntry>& entries);
 

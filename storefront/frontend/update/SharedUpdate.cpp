@@ -1,12 +1,16 @@
 // The shared update between the library folder and the shared folders.
 #include "storefront/frontend/update/SharedUpdate.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <vector>
 
+#include "platform/Path.h"
+#include "platform/files/Folder.h"
+#include "platform/files/StoredEntry.h"
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/os/RegistryValues.h"
-#include "storefront/core/pack/CPackReader.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/catalogue/CatalogueRecords.h"
 #include "storefront/frontend/update/DownloadedPack.h"
@@ -99,29 +103,30 @@ int32_t ReadSharedVersion(const std::string& packPath, const char* entryName) {
 int32_t ReadPackVersion(const std::string& packPath, const char* entryName) {
     if (!staging::FileExists(packPath)) return 0;
     // Signed or not, it may come from another game's folder: a pack the reader would stop the
-    // program over (compressed, damaged) is taken for none, so it is neither read nor staged.
+    // program over (compressed, damaged) is taken for none, so it is neither read nor staged. Its
+    // size and first bytes are judged before the rest is read.
     std::vector<uint8_t> bytes;
     uint64_t unpacked = 0;
-    std::string why;
-    if (!staging::ReadFile(packPath, bytes) || !downloadedpack::Check(bytes, unpacked, why)) {
+    std::string why = "it is no pack of the library's";
+    if (!staging::LooksLikePack(packPath) || !staging::ReadFile(packPath, bytes) ||
+        !downloadedpack::Check(bytes, unpacked, why)) {
         std::fprintf(stderr, "update: '%s' is not used: %s\n", packPath.c_str(), why.c_str());
         return 0;
     }
-    CPackReader pack;
-    if (!pack.Open(OwnPlace(packPath).c_str(), 0, "", false, kFileVerbatim)) return 0;
+    return ReadVersionRecord(OwnPlace(packPath), entryName);
+}
+
+int32_t ReadVersionRecord(const std::string& packPath, const char* entryName) {
+    const std::string path = platform::resolvePath(packPath);
+    const size_t cut = path.rfind('/');
+    const platform::Folder folder = platform::Folder::open(cut == std::string::npos ? std::string() : path.substr(0, cut + 1));
+    uint64_t size = 0;
+    const int fd = folder.valid() ? folder.openRead(cut == std::string::npos ? path : path.substr(cut + 1), &size) : -1;
+    if (fd < 0) return 0;
     std::string text;
-    {
-        CFileBuf entry;
-        if (entry.Attach(pack.OpenEntry(entryName, kFileRead), kFileRead)) {
-            const int32_t size = entry.GetSize();
-            if (size > 0 && size < (1 << 20)) {
-                text.resize(static_cast<size_t>(size));
-                if (entry.Read(text.data(), static_cast<uint32_t>(size)) != static_cast<uint32_t>(size)) text.clear();
-            }
-        }
-    }
-    pack.Close();
-    if (text.empty()) return 0;
+    const bool entryRead = size <= staging::kMaxFileBytes && platform::readStoredEntry(fd, size, entryName, 1u << 20, text);
+    ::close(fd);
+    if (!entryRead || text.empty()) return 0;
     CObjectFileStream stream;
     CAssetVersionInfo version;
     if (!stream.Attach(text, CObjectFileStream::kRead, true)) return 0;

@@ -38,6 +38,9 @@ int32_t ReadSharedVersion(const std::string& packPath, const char* entryName);
 // The same for a pack whose signature is not asked for (the installed packs, checked when they
 // were installed); a pack the reader must not open is still taken for none.
 int32_t ReadPackVersion(const std::string& packPath, const char* entryName);
+// The one reader of a version record: the entry alone, read from the pack's tail (never the whole
+// pack) and parsed; for a pack already judged or shipped with the install, at the path as given.
+int32_t ReadVersionRecord(const std::string& packPath, const char* entryName);
 
 // Copies the library, the service pack and the game and channel packs (those that exist) into
 // "Backup/", each with its signature when it has one. On failure "Backup/" is emptied.

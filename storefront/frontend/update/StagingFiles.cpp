@@ -1,104 +1,139 @@
-// Staging file operations on the real disk, each path resolved without regard to case.
+// Staging file operations through the file model: each path is a folder handle and a name beneath it.
 #include "storefront/frontend/update/StagingFiles.h"
 
-#include <fcntl.h>
-#include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/HeldFiles.h"
 #include "platform/Path.h"
-#include "platform/RegularFile.h"
-#include "storefront/core/files/CFileBuf.h"
-#include "storefront/core/files/DiskPaths.h"
 #include "storefront/frontend/update/OwnFiles.h"
-#include "storefront/object/ObjectFileIo.h"
+#include "storefront/frontend/update/StagingJob.h"
 
 namespace staging {
 
 namespace {
 
-// The library's own staging folders, named relative to the library folder.
-const char* const kOwnFolders[] = {"Update", "Backup", "Rollback"};
-
-bool IsOwnFolderPath(const std::string& path) {
-    const std::string slashes = platform::toSlashes(path);
-    const size_t end = slashes.find('/');
-    if (end == std::string::npos || slashes.empty() || slashes[0] == '/') return false;
-    for (const char* own : kOwnFolders)
-        if (end == std::strlen(own) && strncasecmp(slashes.c_str(), own, end) == 0) return true;
-    return false;
+// The folder a named path lies beneath, as a handle, and its name there; an invalid folder when
+// the folder itself is not there. For a write the folder is made when missing: above the handle
+// the folders are the system's (a linked home, a shared folder another game arranged).
+platform::Folder PlaceOf(const std::string& named, std::string& name, bool forWrite = false) {
+    std::string folder;
+    OwnFolderAndName(platform::toSlashes(named), folder, name);
+    // The folder's own path is the system's, resolved without regard to case as every path is.
+    const std::string real = folder.empty() ? folder : platform::resolvePath(folder);
+    return forWrite && !real.empty() ? platform::Folder::openMade(real, 0777) : platform::Folder::open(real);
 }
 
-// "Update/", "Backup/" or "Rollback/" put in place as a link would carry the staged and backup
-// copies (and their deletions) to a folder outside the library's own. The shared folders are the
-// installation's to arrange (a linked home folder, games in two folders sharing one through a
-// link), so a link on their way is taken as it is.
-bool FoldersAreOwn(const std::string& path) {
-    if (!IsOwnFolderPath(path) || FoldersOnTheWayAreOwn(path.c_str())) return true;
-    std::fprintf(stderr, "update: a folder on the way to '%s' is a link; it is not written\n", path.c_str());
-    return false;
+// Blocks between which a staging worker counts its progress and looks for a stop request.
+constexpr size_t kBlockBytes = 1u << 20;
+
+bool WriteBlocks(int fd, const uint8_t* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        if (StagingStopAsked()) return false;
+        const ssize_t n = ::write(fd, data + done, std::min(kBlockBytes, size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+        CountStagingBytes(static_cast<uint64_t>(n));
+    }
+    return true;
+}
+
+bool ReadBlocks(int fd, std::vector<uint8_t>& out) {
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + done, std::min(kBlockBytes, out.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || StagingStopAsked()) return false;
+        done += static_cast<size_t>(n);
+        CountStagingBytes(static_cast<uint64_t>(n));
+    }
+    // A file that grew while it was read is not what was measured.
+    uint8_t more = 0;
+    ssize_t extra = -1;
+    while ((extra = ::read(fd, &more, 1)) < 0 && errno == EINTR) {
+    }
+    return extra == 0;
 }
 
 }  // namespace
 
 bool FileExists(const std::string& named) {
-    const std::string path = OwnPlace(named);
-    struct stat st {};
-    return ::stat(platform::resolvePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    std::string name;
+    const platform::Folder folder = PlaceOf(named, name);
+    return folder.valid() && folder.isFile(name);
 }
 
 bool ReadFile(const std::string& named, std::vector<uint8_t>& out) {
-    const std::string path = OwnPlace(named);
+    std::string name;
+    const platform::Folder folder = PlaceOf(named, name);
     out.clear();
-    // Only a regular file: a named pipe in its place would hold the frame until someone writes.
-    const int fd = platform::openRegularFile(platform::resolvePath(path), O_RDONLY);
+    if (!folder.valid() || StagingStopAsked()) return false;
+    // Only a regular file, judged by its size before a byte is read: a named pipe in its place
+    // would hold the frame until someone writes.
+    uint64_t size = 0;
+    const int fd = folder.openRead(name, &size);
     if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        return false;
-    }
-    std::FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
-        ::close(fd);
-        return false;
-    }
-    bool ok = st.st_size >= 0 && static_cast<uint64_t>(st.st_size) <= kMaxFileBytes;
+    bool ok = size <= kMaxFileBytes;
     if (ok) {
-        out.resize(static_cast<size_t>(st.st_size));
-        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-        // A file that grew while it was read is not what was measured.
-        ok = ok && std::fgetc(f) == EOF;
+        // The bytes come through the descriptor, beside the frames when a worker stages.
+        OutsideStagingTurn outside;
+        out.resize(static_cast<size_t>(size));
+        ok = ReadBlocks(fd, out);
     }
-    std::fclose(f);
+    ::close(fd);
     if (!ok) out.clear();
     return ok;
 }
 
+bool LooksLikePack(const std::string& named) {
+    std::string name;
+    const platform::Folder folder = PlaceOf(named, name);
+    platform::MappedFile file;
+    static constexpr uint8_t kPackMagic[] = {'P', 'K', 3, 4};
+    return folder.valid() && file.open(folder, name, kMaxPackBytes) && file.startsWith(kPackMagic, sizeof kPackMagic);
+}
+
+bool MapFile(const std::string& named, platform::MappedFile& file) {
+    std::string name;
+    const platform::Folder folder = PlaceOf(named, name);
+    return folder.valid() && file.open(folder, name, kMaxFileBytes);
+}
+
 bool WriteFile(const std::string& named, const uint8_t* data, size_t size) {
-    const std::string path = OwnPlace(named);
-    if (!FoldersAreOwn(path)) return false;
-    const std::string folder = path.substr(0, path.find_last_of("/\\") == std::string::npos
-                                                  ? 0
-                                                  : path.find_last_of("/\\"));
-    if (!folder.empty() && !CreateDirectoryPath(folder.c_str())) {
-        std::fprintf(stderr, "update: the folder '%s' cannot be made: %s\n", folder.c_str(), std::strerror(errno));
-        return false;
-    }
+    platform::Folder folder;
+    std::string leaf;
     errno = 0;
-    if (objectio::ReplaceFile(path.c_str(), kFileVerbatim, std::string(reinterpret_cast<const char*>(data), size)))
-        return true;
+    const bool placed = MakeFolderFor(named, folder, leaf);
+    // As Folder::replaceFile puts a file in place, with the bytes written in blocks that a staging
+    // worker writes beside the frames (the folder's handle needs no current folder) and counts.
+    std::string temp;
+    const int fd = placed ? folder.createNew(leaf, ".tmp", true, temp) : -1;
+    bool ok = fd >= 0;
+    if (ok) {
+        OutsideStagingTurn outside;
+        ok = WriteBlocks(fd, data, size) && ::fsync(fd) == 0;
+        int error = errno;
+        ok = ::close(fd) == 0 && ok;
+        // A stopped write leaves the name as it was.
+        ok = ok && !StagingStopAsked() && folder.rename(temp, leaf);
+        if (!ok) {
+            error = errno ? errno : error;
+            folder.clear(temp);
+            errno = error;
+        }
+    }
+    if (ok) return true;
+    if (StagingStopAsked()) return false;
     // Said here once for every caller: otherwise a staging that cannot write ends in a page that
     // blames the connection, with nothing said anywhere.
-    std::fprintf(stderr, "update: '%s' cannot be written: %s\n", path.c_str(),
+    std::fprintf(stderr, "update: '%s' cannot be written: %s\n", placed ? folder.pathOf(leaf).c_str() : named.c_str(),
                  errno ? std::strerror(errno) : "unknown reason");
     return false;
 }
@@ -109,36 +144,46 @@ bool CopyFile(const std::string& source, const std::string& target) {
 }
 
 bool DeleteFile(const std::string& named) {
-    const std::string path = OwnPlace(named);
-    if (!FoldersAreOwn(path)) return false;
-    const std::string real = platform::resolvePath(path);
-    if (::unlink(real.c_str()) == 0) return true;
-    if (errno == ENOENT) return true;
+    std::string name;
+    const platform::Folder folder = PlaceOf(named, name);
+    if (!folder.valid()) return errno == ENOENT;
+    const platform::EntryKind kind = folder.kindOf(name);
+    if (kind == platform::EntryKind::Missing) return true;
+    if (kind != platform::EntryKind::Folder) return folder.clear(name);
     // A folder at a file's name (a crash, or planted) would keep every later write out of it; it
     // goes as a partial file's name is cleared: nothing through a link, nothing a transfer holds.
-    if (errno != EISDIR && errno != EPERM) return false;
-    struct stat st {};
-    if (::lstat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    const bool removed = platform::removeUnlessHeld(real);
-    std::fprintf(stderr, "update: a folder stood at the file name '%s'; %s\n", path.c_str(),
+    const bool removed = folder.clear(name, true);
+    std::fprintf(stderr, "update: a folder stood at the file name '%s'; %s\n", folder.pathOf(name).c_str(),
                  removed ? "it was removed" : "it could not be removed whole");
     return removed;
 }
 
 void ClearFolder(const std::string& named) {
-    std::error_code ec;
-    const std::filesystem::path real = platform::resolvePath(OwnPlace(named));
-    if (std::filesystem::is_symlink(real, ec)) return;
-    std::vector<std::filesystem::path> entries;
-    for (std::filesystem::directory_iterator it(real, ec), end; !ec && it != end; it.increment(ec)) {
-        const auto status = it->symlink_status(ec);
-        if (ec) break;
-        if (!std::filesystem::is_directory(status)) entries.push_back(it->path());
-    }
+    std::string name;
+    const platform::Folder parent = PlaceOf(named, name);
+    // A link at the folder's name is never entered.
+    const platform::Folder folder = parent.valid() ? parent.sub(name) : platform::Folder();
+    std::vector<platform::Folder::Entry> entries;
+    if (!folder.valid() || !folder.list(entries)) return;
     // A partial file that a running transfer (another game in the folder) still writes stays; a
     // link goes itself, never its target, and so does a pipe or socket, which would keep a later
     // download or staging from its name.
-    for (const std::filesystem::path& entry : entries) platform::removeUnlessHeld(entry.string());
+    for (const platform::Folder::Entry& entry : entries)
+        if (entry.kind != platform::EntryKind::Folder) folder.clear(entry.name, true);
+}
+
+bool MakeFolderFor(const std::string& named, platform::Folder& folder, std::string& leaf) {
+    std::string name;
+    const platform::Folder root = PlaceOf(named, name, true);
+    const size_t cut = name.find_last_of('/');
+    leaf = cut == std::string::npos ? name : name.substr(cut + 1);
+    folder = !root.valid() ? platform::Folder()
+             : cut == std::string::npos ? root.sub(".")
+                                        : root.sub(name.substr(0, cut), true, 0777);
+    if (!folder.valid())
+        std::fprintf(stderr, "update: the folder of '%s' cannot be made: %s\n", (root.path() + name).c_str(),
+                     std::strerror(errno));
+    return folder.valid();
 }
 
 }  // namespace staging

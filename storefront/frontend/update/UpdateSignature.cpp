@@ -1,11 +1,14 @@
 // The update key setting and the signature checks; nothing from outside is trusted without them.
 #include "storefront/frontend/update/UpdateSignature.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "platform/Signature.h"
 #include "storefront/core/pack/ZipFormat.h"
 #include "storefront/frontend/update/StagingFiles.h"
+#include "storefront/frontend/update/StagingJob.h"
 
 namespace updatesig {
 
@@ -44,14 +47,22 @@ bool VerifyBytes(const uint8_t* data, size_t size, const std::vector<uint8_t>& s
     if (signature.size() != kSignatureBytes) return false;
     uint8_t key[platform::kEd25519KeyBytes];
     if (!LoadKey(key)) return false;
+    // A library's worth of bytes takes a while to check; it is done beside the frames.
+    OutsideStagingTurn outside;
     return platform::verifyEd25519(key, data, size, signature.data());
 }
 
 bool VerifyFile(const std::string& path) {
-    std::vector<uint8_t> data;
+    // The signature first (64 bytes), then the file judged by its size, and only then the check
+    // over the mapped file, which reads it as it goes: never a whole copy in memory first.
     std::vector<uint8_t> signature;
-    return staging::ReadFile(path, data) && staging::ReadFile(path + kSignatureSuffix, signature) &&
-           VerifyBytes(data.data(), data.size(), signature);
+    platform::MappedFile data;
+    if (!staging::ReadFile(path + kSignatureSuffix, signature) || signature.size() != kSignatureBytes ||
+        !staging::MapFile(path, data))
+        return false;
+    const bool pack = path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".dat") == 0;
+    if (pack && data.size() > staging::kMaxPackBytes) return false;
+    return VerifyBytes(data.data(), data.size(), signature);
 }
 
 bool CopySignedFile(const std::string& from, const std::string& to) {

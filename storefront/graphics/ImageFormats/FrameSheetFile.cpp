@@ -18,9 +18,10 @@ bool MakeFrameSheetFile(const CFrame& picture, int32_t quality, bool lossless, C
     return picture.WriteFrameSheet(memory, quality, lossless) && AppendCacheSeal(memory);
 }
 
-bool ReadFrameSheetFile(CFrame& frame, CFileBuf& sheet)
+bool ReadFrameSheetFile(CFrame& frame, CFileBuf& sheet, UnsealedSheet unsealed)
 {
-    if (CheckCacheSeal(sheet) == CacheSeal::Damaged)
+    const CacheSeal seal = CheckCacheSeal(sheet);
+    if (seal == CacheSeal::Damaged || (seal == CacheSeal::Absent && unsealed == UnsealedSheet::Refused))
         return false;
     const auto x = static_cast<int32_t>(sheet.ReadU32());
     const auto y = static_cast<int32_t>(sheet.ReadU32());

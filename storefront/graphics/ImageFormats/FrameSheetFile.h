@@ -16,7 +16,14 @@ bool DecodeSourcePicture(CFrame& picture, const uint8_t* data, size_t length);
 // (WriteFrameSheet with `quality` and `lossless`), then the seal.
 bool MakeFrameSheetFile(const CFrame& picture, int32_t quality, bool lossless, CFileBuf& memory);
 
+// What a sheet without a seal is taken for. The cache writes every sheet sealed, so one without
+// (cut short by its last bytes, or another writer's) is made again from its source picture where
+// there is one; only where there is none is it read as its layout allows.
+enum class UnsealedSheet {
+    Refused,
+    Read,
+};
+
 // Reads a sheet file opened whole in memory into the frame, position and pixels. A sheet whose
-// seal does not match is refused before it is decoded; one without a seal (another writer's) is
-// read as its layout allows.
-bool ReadFrameSheetFile(CFrame& frame, CFileBuf& sheet);
+// seal does not match is refused before it is decoded; one without a seal as `unsealed` says.
+bool ReadFrameSheetFile(CFrame& frame, CFileBuf& sheet, UnsealedSheet unsealed);

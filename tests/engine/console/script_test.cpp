@@ -142,26 +142,67 @@ TEST_F(ScriptTest, AScriptThatQueuesItselfTwiceIsHeldToTheScheduleBoundWithOneLi
     e().addAlias("tick", 1);
     printed();
     EXPECT_TRUE(run("exec twice"));
-    // Unbounded, 2^12 records would wait after the twelfth update.
-    for (int update = 1; update <= 12; ++update) {
+    // Unbounded, 2^40 records would wait after the fortieth update; each update runs its share
+    // and the schedule fills by that share an update.
+    for (int update = 1; update <= 40; ++update) {
         const size_t before = ticks.customs.size();
         e().deliverDueRecords(e().time());
-        EXPECT_LE(e().state().schedule_.count(), Schedule::kMaxRecords) << "update " << update;
-        EXPECT_LE(ticks.customs.size() - before, static_cast<size_t>(Schedule::kMaxRecords)) << "update " << update;
+        EXPECT_LE(e().state().schedule_.count(), Schedule::kMaxCommands) << "update " << update;
+        EXPECT_LE(ticks.customs.size() - before, static_cast<size_t>(Schedule::kMaxCommandsPerUpdate))
+            << "update " << update;
     }
-    EXPECT_EQ(e().state().schedule_.count(), Schedule::kMaxRecords);
-    const auto fullLines = [this] {
-        int full = 0;
-        for (const std::string& line : printed()) full += line.find("Schedule full") != std::string::npos;
-        return full;
+    EXPECT_EQ(e().state().schedule_.count(), Schedule::kMaxCommands);
+    const auto linesWith = [this](const char* what) {
+        int found = 0;
+        for (const std::string& line : printed()) found += line.find(what) != std::string::npos;
+        return found;
     };
-    EXPECT_EQ(fullLines(), 1);
-    // Once there is room again, a later overflow is told again.
+    EXPECT_EQ(linesWith("Schedule full"), 1);
+    // Once there is room again, a later overflow is told again, and the refusals of the first
+    // run that were not yet said are said as it ends.
     e().clearScheduled();
-    for (int i = 0; i <= Schedule::kMaxRecords; ++i) e().scheduleCommand("tick", 5.0f);
-    EXPECT_EQ(fullLines(), 1);
+    for (int i = 0; i <= Schedule::kMaxCommands; ++i) e().scheduleCommand("tick", 5.0f);
+    const std::vector<std::string> lines = printed();
+    int full = 0, still = 0;
+    for (const std::string& line : lines) {
+        full += line.find("Schedule full") != std::string::npos;
+        still += line.find("Schedule still full") != std::string::npos;
+    }
+    EXPECT_EQ(full, 1);
+    EXPECT_EQ(still, 1);
     e().clearScheduled();
     e().setListener(&listener_);
+}
+
+// A script that fills the schedule: every refusal is said, the first at once with its command, the
+// rest counted in one line a second of engine time, never a line a frame.
+TEST_F(ScriptTest, EveryCommandRefusedByAFullScheduleIsCounted) {
+    std::string lines;
+    for (int i = 0; i < Schedule::kMaxCommands + 76; ++i) lines += "scheduleCommand 100000 echo x;\n";
+    writeFile("Pelmo/scripts/fill.asc", lines);
+    printed();
+    EXPECT_TRUE(run("exec fill"));
+    EXPECT_EQ(e().state().schedule_.commandCount(), Schedule::kMaxCommands);
+    std::vector<std::string> said = printed();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("Schedule full (1024 commands waiting): the command echo x dropped"), std::string::npos)
+        << said[0];
+    // Frames within the second say nothing more.
+    for (int frame = 0; frame < 10; ++frame) {
+        e().state().engineTime_ += 0.05;
+        e().deliverDueRecords(e().time());
+    }
+    EXPECT_TRUE(printed().empty());
+    e().state().engineTime_ += 1.0;
+    e().deliverDueRecords(e().time());
+    said = printed();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("Schedule still full: 75 more commands dropped, the last echo x."), std::string::npos)
+        << said[0];
+    e().state().engineTime_ += 5.0;
+    e().deliverDueRecords(e().time());
+    EXPECT_TRUE(printed().empty()) << "nothing new was refused";
+    e().clearScheduled();
 }
 
 // Whatever a script has queued, a stop signal ends the walk that delivers it.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "game/play/GameMessages.h"
@@ -161,6 +162,63 @@ TEST_F(PlayScreenReal, TimeUpPopsTheFoodShowsGameOverAndSavesTheLevel) {
     }
     PlayRig again;
     EXPECT_EQ(again.engine().getVarInt(FixedString("level")), 3);
+}
+
+// Level 3 continued from the menu and played by nobody until its clock, set to two seconds once
+// play has begun (after `first`), runs out; false when it does not get there.
+bool level3RunsOutOfTime(PlayRig& rig, const std::function<void()>& first = {}) {
+    rig.engine().setAutoDraw(false);
+    rig.engine().setVarInt(FixedString("level"), 3);
+    rig.startFromMenu(MenuScreen::StartKind::Continue);
+    GameScreen& play = rig.play();
+    if (play.levelNumber() != 3 || !rig.runUntil([&] { return rig.engine().isInputEnabled(); }, 120)) return false;
+    if (first) first();
+    play.getLevel().setTimeLeft(2.0f);
+    return rig.runUntil([&] { return !play.isLevelRunning(); }, 10 * kSecond, [&] { playtest::dismissPanels(play); });
+}
+
+// A script that fills the schedule with commands (1,100 of them, each far in the future) leaves
+// the game its own messages: the level's clock still runs out, its food still pops, the
+// scoreboard still follows and the level reached is saved.
+TEST_F(PlayScreenReal, AScheduleFilledByAScriptStillLetsTheLevelEndAndBeSaved) {
+    {
+        PlayRig rig;
+        GameScreen& play = rig.play();
+        ASSERT_TRUE(level3RunsOutOfTime(rig, [&] {
+            for (int i = 0; i < 1100; ++i) rig.engine().executeCommand(FixedString("scheduleCommand 100000 echo x"));
+        }));
+        ASSERT_TRUE(rig.runUntil([&] { return rig.engine().getListener() == &rig.scoreboard(); }, 5 * kSecond,
+                                 [&] { playtest::dismissPanels(play); }))
+            << "the level's end never came";
+        for (const auto& food : play.getFood()) EXPECT_FALSE(food->isVisible());
+        EXPECT_TRUE(rig.engine().isScheduled(-1)) << "the script's commands still wait";
+        play.saveProgress();
+        rig.shutdown();
+    }
+    PlayRig again;
+    EXPECT_EQ(again.engine().getVarInt(FixedString("level")), 3);
+}
+
+// Escape while the level ends (its food popping one after another) cannot leave for the menu,
+// which would take the end's messages: it hurries the end instead, and the scoreboard follows
+// the fade at once, not after the pops.
+TEST_F(PlayScreenReal, EscapeDuringTheLevelsEndHurriesItToTheScoreboard) {
+    PlayRig rig;
+    GameScreen& play = rig.play();
+    ASSERT_TRUE(level3RunsOutOfTime(rig));
+    playtest::dismissPanels(play);
+    ASSERT_TRUE(rig.engine().isScheduled(kMsgEndLevel));
+    int shown = 0;
+    for (const auto& food : play.getFood()) shown += food->isVisible() ? 1 : 0;
+    ASSERT_GT(shown, 2) << "the pops are still on their way";
+    play.onChar(27);
+    EXPECT_NE(rig.engine().getListener(), &rig.menu());
+    for (const auto& food : play.getFood()) EXPECT_FALSE(food->isVisible());
+    EXPECT_FALSE(rig.engine().isScheduled(kMsgEndLevel));
+    EXPECT_FALSE(rig.engine().isScheduled(kMsgPopFood));
+    // The fade-out alone stands between the end and the scoreboard.
+    ASSERT_TRUE(rig.runUntil([&] { return rig.engine().getListener() == &rig.scoreboard(); }, 2 * kSecond));
+    EXPECT_EQ(rig.engine().getVarInt(FixedString("level")), 3);
 }
 
 // A damaged save naming a level past the last map continues from the last map, a real level.

@@ -8,7 +8,9 @@
 # own folder; their settings and progress are kept at the next start, which loads the updated
 # library. A second player's files stay apart. A listing with checksums of the install is the same
 # before and after.
-# Usage: installed_check.sh <build folder> <updatebundle program>. Run in a scratch working folder.
+# The install ships an update key only when configured to (PELMO_INSTALL_UPDATE_KEY, the third
+# argument); the check then gives the install the test key, as a distributor's would be.
+# Usage: installed_check.sh <build folder> <updatebundle program> [ON|OFF]. Run in a scratch folder.
 # Exits 0 on success, 77 (skipped) when a tool is missing or no display starts, 1 on a failed step.
 set -u
 . "$(dirname "$0")/../../../tools/scripts/xvfb.sh"
@@ -16,6 +18,7 @@ set -u
 
 BUILD=${1:?usage: installed_check.sh <build folder> <updatebundle>}
 UPDATEBUNDLE=${2:?usage: installed_check.sh <build folder> <updatebundle>}
+SHIPS_KEY=${3:-OFF}
 SKIP=77
 STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-120}
 
@@ -45,6 +48,11 @@ DATA=$(dirname "$(find inst -name pelmo-layout -type f | head -n 1)")
 [ -x "$PROGRAM" ] && [ -f "$LIBRARY" ] && [ -f "$DATA/Pelmo0.apk" ] && [ -d "$DATA/Ombrisk/Resources" ] ||
   fail "the install lacks the program, the library or the data: $(cd inst && find . -maxdepth 4 | sort | tr '\n' ' ')"
 case "$LIBRARY" in */lib*/pelmo/Ombrisk/Ombrisk.dll) ;; *) fail "the library is not under the library folder: $LIBRARY" ;; esac
+
+case "$SHIPS_KEY" in
+  ON) [ -f "$DATA/Ombrisk/UpdateKey.txt" ] || fail "the install configured to ship the update key has none" ;;
+  *) [ ! -e "$DATA/Ombrisk/UpdateKey.txt" ] || fail "the install ships an update key it was not configured to ship" ;;
+esac
 
 # --- A signed update that carries the library, served on a free local port; the install checks it
 # with the test key and finds its catalogue at that port.

@@ -56,4 +56,7 @@ struct FakeControl {
     LPARAM messageLParams[64] = {};
     int messageCount = 0;
     char calls[512] = {};  // export names without the prefix, each followed by ' '
+    // Draws the library would answer with "Must call OM_EnterMenuSession": after its session was
+    // found complete, or before one was entered.
+    int drawsOutsideSession = 0;
 };

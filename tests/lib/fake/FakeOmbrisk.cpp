@@ -16,6 +16,8 @@ namespace {
 // The library's own state: zero after every load, as a freshly loaded library's is.
 int g_initializes = 0;
 bool g_sessionActive = false;
+// Between an entered session and the completion check that answered it over, as the library counts it.
+bool g_inMenu = false;
 int g_sessionDraws = 0;
 int g_draws = 0;
 bool g_updateReported = false;
@@ -64,6 +66,7 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
 OMBRISK_EXPORT void omdll_ShutDown() {
     control("ShutDown")->shutDownCalls++;
     g_sessionActive = false;
+    g_inMenu = false;
 }
 
 OMBRISK_EXPORT int16_t omdll_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels,
@@ -74,13 +77,16 @@ OMBRISK_EXPORT int16_t omdll_EnterMenuSession(uint16_t MenuType, int32_t MenuWid
     c->lastWidth = MenuWidthInPixels;
     c->lastHeight = MenuHeightInPixels;
     g_sessionActive = true;
+    g_inMenu = true;
     g_sessionDraws = 0;
     return c->enterResult;
 }
 
 OMBRISK_EXPORT uint8_t omdll_IsTheMenuSessionComplete() {
     control("IsTheMenuSessionComplete");
-    return g_sessionActive ? 0 : 1;
+    if (g_sessionActive) return 0;
+    g_inMenu = false;
+    return 1;
 }
 
 OMBRISK_EXPORT void omdll_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int32_t pitch, uint16_t BufferMode,
@@ -92,6 +98,7 @@ OMBRISK_EXPORT void omdll_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int3
                                           skipSharedUpdate,   showLastUpdateFailed, FAKE_BUILD};
     }
     c->drawCount++;
+    if (!g_inMenu) c->drawsOutsideSession++;
     g_draws++;
     if (!g_sessionActive) return;
     if (pDestinationBuffer) std::memcpy(pDestinationBuffer, &c->pixel, sizeof c->pixel);

@@ -1,10 +1,10 @@
-// The audio device's buffer: long enough to ride out a busy desktop's late wake-ups, short enough
-// that an effect is heard with its picture, at every output rate.
+// The audio device's buffer and the mix kept ahead of it: the mix ahead covers one whole device
+// request and some slack, and a command still reaches the ear within about 120 ms, at every rate.
 #include <gtest/gtest.h>
 
 #include "platform/audio/DeviceBuffer.h"
 
-TEST(DeviceBuffer, HoldsAboutFortySixMillisecondsAtEveryRate) {
+TEST(DeviceBuffer, AboutFortySixMillisecondsWithTheMixAheadOfItUnderAHundredAndTwenty) {
     struct Case {
         const char* name;
         uint32_t rate;
@@ -19,11 +19,19 @@ TEST(DeviceBuffer, HoldsAboutFortySixMillisecondsAtEveryRate) {
         const uint16_t frames = platform::deviceBufferFrames(c.rate);
         EXPECT_EQ(frames, c.frames) << c.name;
         EXPECT_EQ(frames & (frames - 1), 0) << c.name << ": a power of two";
+        const size_t period = platform::mixPeriodFrames(c.rate);
+        const size_t ahead = platform::mixAheadFrames(c.rate);
+        EXPECT_GT(period, 0u) << c.name;
+        // Each request takes a whole device buffer out of the ring, which must hold it and more.
+        EXPECT_GE(ahead, frames + period) << c.name;
+        EXPECT_EQ(ahead % period, 0u) << c.name << ": whole periods";
         if (c.rate < 8000 || c.rate > 200000) continue;
-        // A buffer of 23 ms broke up behind a sound server on a loaded machine; one much over
-        // 60 ms makes effects late against their pictures.
         const double ms = 1000.0 * frames / c.rate;
         EXPECT_GE(ms, 40.0) << c.name;
         EXPECT_LE(ms, 60.0) << c.name;
+        // The longest way from a command to the ear: the wait for the device's next request, the
+        // ring after that request, then the device's own buffer.
+        const double latency = 1000.0 * static_cast<double>(frames + (ahead - frames) + frames) / c.rate;
+        EXPECT_LE(latency, 120.0) << c.name;
     }
 }

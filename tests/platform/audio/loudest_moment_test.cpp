@@ -16,6 +16,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/audio/PeakLimiter.h"
 #include "platform/audio/audio_fixtures.h"
+#include "platform/audio/game_audio_data.h"
 #include "platform/fluid/FluidApi.h"
 #include "platform/fluid/FluidMidiSynth.h"
 
@@ -33,45 +34,6 @@ std::string readFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-uint32_t le(const std::string& s, size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(s[at + static_cast<size_t>(i)]);
-    return v;
-}
-
-// The 16-bit PCM samples of a generated WAV file (the format the data generator writes); null
-// for anything else.
-std::shared_ptr<const PcmSamples> readWav16(const fs::path& path) {
-    const std::string s = readFile(path);
-    if (s.size() < 12 || s.compare(0, 4, "RIFF") != 0 || s.compare(8, 4, "WAVE") != 0) return nullptr;
-    uint32_t channels = 0, rate = 0, bits = 0;
-    for (size_t at = 12; at + 8 <= s.size();) {
-        const uint32_t size = le(s, at + 4, 4);
-        const size_t body = at + 8;
-        if (size > s.size() - body) return nullptr;
-        if (s.compare(at, 4, "fmt ") == 0 && size >= 16) {
-            if (le(s, body, 2) != 1) return nullptr;
-            channels = le(s, body + 2, 2);
-            rate = le(s, body + 4, 4);
-            bits = le(s, body + 14, 2);
-        } else if (s.compare(at, 4, "data") == 0 && bits == 16 && (channels == 1 || channels == 2)) {
-            std::vector<int16_t> samples(size / 2);
-            for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(le(s, body + i * 2, 2));
-            return std::make_shared<const PcmSamples>(static_cast<int>(channels), rate, std::move(samples));
-        }
-        at = body + size + (size & 1);
-    }
-    return nullptr;
-}
-
-std::vector<fs::path> generated(const char* folder, const char* extension) {
-    std::vector<fs::path> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(fs::path(PELMO_BINARY_DIR) / "generated" / "Pelmo" / folder, ec))
-        if (e.path().extension() == extension) out.push_back(e.path());
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 struct Loudness {
     int peak = 0;       // largest sample magnitude
@@ -86,11 +48,11 @@ struct Loudness {
 
 TEST(LoudestMoment, EverySoundAtOnceOverEverySongNeverReachesFullScale) {
     std::vector<std::shared_ptr<const PcmSamples>> sounds;
-    for (const fs::path& p : generated("sounds", ".wav")) {
-        sounds.push_back(readWav16(p));
+    for (const fs::path& p : fixtures::generatedGameFiles("sounds", ".wav")) {
+        sounds.push_back(fixtures::readWav16(p));
         ASSERT_NE(sounds.back(), nullptr) << p;
     }
-    const std::vector<fs::path> songs = generated("music", ".mid");
+    const std::vector<fs::path> songs = fixtures::generatedGameFiles("music", ".mid");
     if (sounds.empty() || songs.empty()) GTEST_SKIP() << "the game's data is not built";
     if (!fs::exists(kBank)) GTEST_SKIP() << "the TimGM6mb instrument bank is needed";
     std::unique_ptr<platform::MidiSynth> synth = platform::createFluidSynthFrom(kRate, &platform::fluidApi);

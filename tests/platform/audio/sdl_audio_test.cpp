@@ -1,15 +1,19 @@
 // The SDL audio output on SDL's "disk" driver: the mixer's output reaches the file the driver
-// writes, at the level the voice was played at.
+// writes, at the level the voice was played at; and the game's song with its effects comes
+// through the whole path (the mix made ahead, the device's copies) without a gap of silence.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -17,6 +21,7 @@
 
 #include "platform/audio/AudioBackends.h"
 #include "platform/audio/audio_fixtures.h"
+#include "platform/audio/game_audio_data.h"
 
 namespace {
 
@@ -32,6 +37,29 @@ std::string readWritten(const std::string& path) {
     return bytes;
 }
 
+// Byte offset of the first run of `frames` frames that starts with sound and has no two silent
+// frames in a row, or npos when there is none yet.
+size_t unbrokenSoundAt(const std::string& bytes, size_t frames) {
+    int16_t frame[2];
+    size_t start = std::string::npos, run = 0;
+    bool lastSilent = true;
+    for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+        std::memcpy(frame, bytes.data() + at, 4);
+        const bool silent = frame[0] == 0 && frame[1] == 0;
+        if (start == std::string::npos) {
+            if (silent) continue;
+            start = at;
+            run = 0;
+        } else if (silent && lastSilent) {
+            start = std::string::npos;
+            continue;
+        }
+        lastSilent = silent;
+        if (++run == frames) return start;
+    }
+    return std::string::npos;
+}
+
 // Byte offset of the first frame holding a non-zero sample, or npos when all is silence.
 size_t firstSoundAt(const std::string& bytes, size_t frameBytes) {
     for (size_t at = 0; at < bytes.size(); ++at)
@@ -39,15 +67,30 @@ size_t firstSoundAt(const std::string& bytes, size_t frameBytes) {
     return std::string::npos;
 }
 
+// Points SDL's disk driver at a fresh file in a scratch folder, at the driver's own pace (one
+// buffer's worth of time per buffer), as a sound card would take it: without a delay it writes as
+// fast as the disk takes it, tens of megabytes a second.
+struct DiskCapture {
+    DiskCapture() {
+        char pattern[] = "sdl_disk_XXXXXX";
+        if (::mkdtemp(pattern)) folder = pattern;
+        file = folder + "/out.raw";
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        ::unsetenv("SDL_DISKAUDIODELAY");
+    }
+    ~DiskCapture() {
+        std::error_code ec;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+    }
+    std::string folder;
+    std::string file;
+};
+
 TEST(SdlAudio, DiskDriverRecordsThePlayedVoice) {
-    char pattern[] = "sdl_disk_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string file = std::string(pattern) + "/out.raw";
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    // The driver's own pace (one buffer's worth of time per buffer), as a sound card would take
-    // it: without a delay it writes as fast as the disk takes it, tens of megabytes a second.
-    ::unsetenv("SDL_DISKAUDIODELAY");
+    DiskCapture capture;
+    ASSERT_FALSE(capture.folder.empty());
+    const std::string& file = capture.file;
 
     platform::Mixer mixer(44100);
     platform::Voice* v = mixer.createVoice(
@@ -57,30 +100,99 @@ TEST(SdlAudio, DiskDriverRecordsThePlayedVoice) {
     auto output = platform::createSdlAudio();
     ASSERT_TRUE(output->open(mixer));
     // SDL's device thread starts paused and, until the device is resumed, writes whole buffers of
-    // silence; how many depends on how the threads are scheduled. What the mixer played begins at
-    // the first frame that is not silent (the sine starts at zero, so that frame is its second).
-    // Wait for a tenth of a second of it to be there.
-    constexpr size_t kFrameBytes = 4;
-    constexpr size_t kWanted = 4410 * kFrameBytes;
+    // silence; how many depends on how the threads are scheduled. A machine too busy to run the
+    // mixing thread in time has the device play silence for what it found missing. Wait for a
+    // tenth of a second of the voice unbroken by either (the sine's own zeros are single frames).
+    constexpr size_t kFrames = 4410;
     std::string bytes;
     size_t sound = std::string::npos;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
         bytes = readWritten(file);
-        sound = firstSoundAt(bytes, kFrameBytes);
-        if (sound != std::string::npos && bytes.size() - sound >= kWanted) break;
+        sound = unbrokenSoundAt(bytes, kFrames);
+        if (sound != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     output->close();
 
-    ASSERT_NE(sound, std::string::npos) << "only silence in " << bytes.size() << " bytes";
-    ASSERT_GE(bytes.size() - sound, kWanted) << "silence before the voice: " << sound << " bytes";
-    std::vector<int16_t> stereo(4410 * 2);
+    ASSERT_NE(sound, std::string::npos) << "no tenth of a second of sound in " << bytes.size() << " bytes";
+    std::vector<int16_t> stereo(kFrames * 2);
     std::memcpy(stereo.data(), bytes.data() + sound, stereo.size() * 2);
     const double expected = 16000.0 / std::sqrt(2.0) * std::pow(10.0, -600 / 2000.0);
     EXPECT_NEAR(fixtures::rms(stereo, 0), expected, expected * 0.02);
     EXPECT_NEAR(fixtures::rms(stereo, 1), expected, expected * 0.02);
-    std::filesystem::remove_all(pattern);
+}
+
+
+// Runs of at least `frames` frames of digital silence in interleaved stereo.
+int silentRuns(const std::vector<int16_t>& stereo, size_t frames) {
+    int runs = 0;
+    size_t run = 0;
+    for (size_t i = 0; i + 1 < stereo.size(); i += 2) {
+        run = stereo[i] == 0 && stereo[i + 1] == 0 ? run + 1 : 0;
+        if (run == frames) ++runs;
+    }
+    return runs;
+}
+
+// The game's menu song on the synthesiser with the game's effects started every few
+// hundredths of a second by this thread, through SDL's device into the disk driver's file: from
+// the song's first sound on, the capture has no gap of silence, except where the device found
+// the mix late (a machine too busy to run the mixing thread in time; counted, not a fault here).
+TEST(SdlAudio, TheGamesSongAndEffectsComeThroughWithoutGaps) {
+    const std::vector<std::filesystem::path> songs = fixtures::generatedGameFiles("music", ".mid");
+    const std::vector<std::filesystem::path> sounds = fixtures::generatedGameFiles("sounds", ".wav");
+    if (songs.empty() || sounds.empty()) GTEST_SKIP() << "the game's data is not built";
+    std::unique_ptr<platform::MidiSynth> synth = platform::createFluidSynth(44100);
+    if (!synth) GTEST_SKIP() << "the TimGM6mb instrument bank is needed";
+    DiskCapture capture;
+    ASSERT_FALSE(capture.folder.empty());
+
+    platform::Mixer mixer(44100);
+    mixer.setStream(synth.get());
+    std::vector<platform::Voice*> effects;
+    for (const auto& path : sounds)
+        if (auto pcm = fixtures::readWav16(path)) effects.push_back(mixer.createVoice(pcm));
+    ASSERT_FALSE(effects.empty());
+    // The menu's song, the one a player hears longest.
+    const auto menu = std::find_if(songs.begin(), songs.end(),
+                                   [](const std::filesystem::path& p) { return p.stem() == "menu"; });
+    std::ifstream in(menu != songs.end() ? *menu : songs.front(), std::ios::binary);
+    const std::string midi((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    ASSERT_TRUE(synth->play(reinterpret_cast<const uint8_t*>(midi.data()), midi.size(), &why)) << why;
+    auto output = platform::createSdlAudio();
+    ASSERT_TRUE(output->open(mixer));
+
+    // Two seconds of the song after its first sound, the effects started meanwhile.
+    constexpr size_t kFrameBytes = 4;
+    constexpr size_t kWanted = 2 * 44100 * kFrameBytes;
+    std::string bytes;
+    size_t sound = std::string::npos;
+    size_t next = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        bytes = readWritten(capture.file);
+        sound = firstSoundAt(bytes, kFrameBytes);
+        if (sound != std::string::npos && bytes.size() - sound >= kWanted) break;
+        mixer.play(effects[next++ % effects.size()], false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    const platform::AudioBackend::DeviceCounts counts = output->deviceCounts();
+    output->close();
+    mixer.setStream(nullptr);
+
+    ASSERT_NE(sound, std::string::npos) << "only silence in " << bytes.size() << " bytes";
+    ASSERT_GE(bytes.size() - sound, kWanted);
+    std::vector<int16_t> stereo(kWanted / 2);
+    std::memcpy(stereo.data(), bytes.data() + sound, kWanted);
+    // A hundredth of a second of nothing at all is no rest in a song: its notes ring on into the
+    // next, and its reverb never falls to exact zero so soon.
+    const int gaps = silentRuns(stereo, 441);
+    std::printf("%d gaps of silence; %llu of %llu device requests found the mix late\n", gaps,
+                static_cast<unsigned long long>(counts.late), static_cast<unsigned long long>(counts.requests));
+    EXPECT_GT(counts.requests, 0u);
+    EXPECT_LE(static_cast<uint64_t>(gaps), counts.late) << "silence the device did not ask for";
 }
 
 }  // namespace

@@ -180,6 +180,34 @@ TEST(UserFolders, AFolderThatCannotBeMadeOrWrittenIsToldWithItsReason) {
     ::chmod(here("xdg-bad/locked").c_str(), 0700);
 }
 
+// The player is told what stands in the way, as it is: a dangling link is no file.
+TEST(UserFolders, WhatStandsWhereAFolderBelongsIsToldAsItIs) {
+    SavedEnv env({"XDG_CONFIG_HOME"});
+    fs::remove_all(here("xdg-odd"));
+    fs::create_directories(here("xdg-odd"));
+    writeText(here("xdg-odd/file"), "");
+    fs::create_symlink(here("xdg-odd/nowhere"), here("xdg-odd/dangling"));
+    fs::create_symlink(here("xdg-odd/file"), here("xdg-odd/tofile"));
+    ASSERT_EQ(::mkfifo(here("xdg-odd/pipe").c_str(), 0600), 0);
+    const struct {
+        const char* at;
+        const char* told;
+    } cases[] = {
+        {"xdg-odd/dangling", "a link to nothing stands where a folder belongs"},
+        {"xdg-odd/tofile", "a link to something other than a folder stands where a folder belongs"},
+        {"xdg-odd/pipe", "a named pipe stands where a folder belongs"},
+        {"xdg-odd/file", "a file stands where a folder belongs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        ::setenv("XDG_CONFIG_HOME", here(c.at).c_str(), 1);
+        std::string folder, why;
+        EXPECT_FALSE(platform::makeUserFolder(platform::UserKind::Config, "", folder, why));
+        EXPECT_NE(why.find(c.told), std::string::npos) << why;
+        EXPECT_NE(why.find(c.at), std::string::npos) << why;
+    }
+}
+
 TEST(UserFolders, WithoutAnyHomeTheFolderIsNotMadeInTheWorkingFolder) {
     SavedEnv env({"HOME", "XDG_STATE_HOME"});
     // The account's own entry still names a home; only a missing one leaves nothing.

@@ -97,10 +97,11 @@ TEST(LoaderCache, ADamagedCacheNamesNothingAndIsNeverReadPast) {
     fileUnterminated.pop_back();
     std::string olderCountPastEnd = oldThenNew({{kThisMachine, kLib, "/usr/lib/libx.so.1", 0}});
     put32(olderCountPastEnd, 12, 0xffffffff);
-    const struct {
-        const char* name;
+    struct Case {
+        std::string name;
         std::string cache;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"header cut short", whole.substr(0, 40)},
         {"entries cut short", whole.substr(0, 60)},
         {"count past the end", countPastEnd},
@@ -108,6 +109,10 @@ TEST(LoaderCache, ADamagedCacheNamesNothingAndIsNeverReadPast) {
         {"file name unterminated", fileUnterminated},
         {"older table's count past the end", olderCountPastEnd},
     };
+    // The older magic with its header cut anywhere before the entry count ends.
+    for (size_t size = 11; size < 16; ++size)
+        cases.push_back({"older header cut to " + std::to_string(size) + " bytes",
+                         (std::string("ld.so-1.7.0") + std::string(5, '\x01')).substr(0, size)});
     for (const auto& c : cases) {
         // An exact copy, so that the address sanitizer sees any read past its end.
         const std::vector<char> bytes(c.cache.begin(), c.cache.end());

@@ -13,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -244,6 +246,36 @@ TEST(SystemLibrary, TheSearchTakesTheFileTheLoaderWouldMap) {
         }
     }
     fs::remove_all(root);
+}
+
+// A library installed outside the default folders (say in /usr/local/lib, listed in ld.so.conf)
+// beside the distribution's copy: the loader takes the one its cache names before it looks in its
+// default folders, and so must the search that decides which file is checked and mapped.
+TEST(SystemLibrary, TheCachesFileOutsideTheDefaultFoldersWinsOverTheDistributionsCopy) {
+    const char* soname = platform::kCurlLibrary;
+    const std::string installed = platform::locateSystemLibrary(soname);
+    ASSERT_FALSE(installed.empty());
+    platform::LibrarySearch search = platform::loaderSearch(soname);
+    const std::string installedFolder = fs::path(installed).parent_path().string();
+    auto holds = [](const std::vector<std::string>& folders, const std::string& folder) {
+        return std::find(folders.begin(), folders.end(), folder) != folders.end();
+    };
+    // A run whose LD_LIBRARY_PATH names the distribution's folder searches it first, as its loader does.
+    const char* asked = std::getenv("LD_LIBRARY_PATH");
+    if (asked && (":" + std::string(asked) + ":").find(":" + installedFolder + ":") != std::string::npos)
+        GTEST_SKIP() << installedFolder << " is among this run's own folders";
+    EXPECT_FALSE(holds(search.first, installedFolder)) << installed << " lies in a default folder, searched last";
+    EXPECT_TRUE(holds(search.fallback, installedFolder)) << installed << " lies in a default folder, searched last";
+    const fs::path local = fs::current_path() / "usr_local_lib";
+    fs::create_directories(local);
+    const std::string copy = (local / soname).string();
+    ASSERT_TRUE(fs::copy_file(installed, copy, fs::copy_options::overwrite_existing));
+    search.cached = copy;
+    std::string path;
+    const int fd = platform::openLibraryFile(soname, search, path);
+    EXPECT_EQ(path, copy);
+    if (fd >= 0) ::close(fd);
+    fs::remove_all(local);
 }
 
 TEST(SystemLibrary, TheSearchPassesOverALibraryForAnotherMachineAsTheLoaderDoes) {

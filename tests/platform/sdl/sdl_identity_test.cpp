@@ -11,8 +11,8 @@
 
 namespace {
 
-const char* const kHints[] = {SDL_HINT_APP_NAME, SDL_HINT_AUDIO_DEVICE_APP_NAME, "SDL_VIDEO_X11_WMCLASS",
-                              "SDL_VIDEO_WAYLAND_WMCLASS"};
+const char* const kHints[] = {SDL_HINT_APP_NAME, SDL_HINT_AUDIO_DEVICE_APP_NAME, SDL_HINT_AUDIO_DEVICE_STREAM_NAME,
+                              "SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"};
 
 class SdlIdentity : public ::testing::Test {
 protected:
@@ -36,6 +36,8 @@ TEST_F(SdlIdentity, SoundServerAndWindowSystemAreToldTheProgramsNameAndClass) {
     platform::applySdlWindowClass();
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME), "Pelmo Glorpers");
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_APP_NAME), "Pelmo Glorpers");
+    // The stream's own name, which SDL would otherwise leave as "Audio Stream".
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME), "Pelmo Glorpers");
     // SDL 2.26 reads the class from the environment alone.
     EXPECT_STREQ(std::getenv("SDL_VIDEO_X11_WMCLASS"), "net.example.game");
     EXPECT_STREQ(std::getenv("SDL_VIDEO_WAYLAND_WMCLASS"), "net.example.game");

@@ -204,14 +204,15 @@ TEST_P(LongApplicationName, IsCutToTheRoomOfEveryTextThatShowsIt)
             EXPECT_FALSE(HasInk(frame, size.w, Rect{a.x2 + 1, b.y1, b.x1 - 1, b.y2})) << at;
         }
 
-        // The two update pages that name the game: message and button inside the page, apart.
+        // The two update pages that name the game: message and the way back (where every page has
+        // it) inside the page, apart.
         for (const char* page : {"PerformingKelvaneUpdate", "PerformingKelvaneUpdateFullScreen"}) {
             window->SwitchToPage(CRefString(page));
             frame = DrawFrame(size);
             SaveForReview(frame, size, std::string(page) + ", long " + kind + " name");
             const std::string where = std::string(page) + ", " + at;
             CJStaticText* message = Text(window, page, "Message");
-            CJButton* button = Button(window, page, "Message Button");
+            CJButton* button = Button(window, page, "Return To Game Button");
             ASSERT_TRUE(message && button) << where;
             const Rect area = message->GetParent()->GetScreenRect();
             ExpectInside(message->GetScreenRect(), area, "message, " + where);

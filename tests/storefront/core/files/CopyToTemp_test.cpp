@@ -21,6 +21,7 @@
 #include "storefront/core/files/CMemoryStream.h"
 #include "storefront/core/files/CopyToTemp.h"
 #include "tests/ConfinedRun.h"
+#include "tests/PlantedCases.h"
 #include "tests/ScratchFolderTest.h"
 
 namespace fs = std::filesystem;
@@ -98,6 +99,29 @@ TEST_F(TempFilesTest, TheNextWholeWriteCleansWhatAKilledWriterLeft) {
     std::string text;
     std::getline(in, text);
     EXPECT_EQ(text, "pointed at");
+}
+
+// A link, a pipe or a socket at the usual temporary name or at a unique twin is cleared by the next
+// whole write, never followed or opened; the file a link points at keeps its bytes.
+TEST_F(TempFilesTest, ALinkPipeOrSocketAtATemporaryNameIsCleared) {
+    for (const char* name : {"f.cfg~tmp", "f.cfg~tmp.0123abcd"}) {
+        for (const planted::Plant p : {planted::Plant::SymbolicLink, planted::Plant::NamedPipe, planted::Plant::Socket}) {
+            SCOPED_TRACE(testing::Message() << name << ": " << planted::nameOf(p));
+            fs::remove_all(root_);
+            fs::create_directories(root_);
+            plant("f.cfg", "old");
+            plant("outside.txt", "pointed at");
+            ASSERT_TRUE(planted::plant(p, at(name), at("outside.txt")));
+            CFileBuf memory;
+            ASSERT_TRUE(memory.Attach(new CMemoryStream, kFileRead | kFileWrite | kFileCreate));
+            ASSERT_EQ(memory.Write("new", 3), 3u);
+            ASSERT_TRUE(memory.CopyToPath(at("f.cfg").c_str(), kFileVerbatim, nullptr));
+            memory.Close();
+            EXPECT_EQ(names(), (std::vector<std::string>{"f.cfg", "outside.txt"}));
+            EXPECT_EQ(planted::readAll(at("outside.txt")), "pointed at");
+            EXPECT_EQ(planted::readAll(at("f.cfg")), "new");
+        }
+    }
 }
 
 }  // namespace

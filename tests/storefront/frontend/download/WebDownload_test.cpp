@@ -48,6 +48,8 @@ public:
     // Frames until the transfer has been reported; at most a few thousand.
     void TickUntilReported(CFormWebDownloadURLControl* control) {
         for (int i = 0; i < 20000 && control->GetWidget() && control->GetWidget()->IsTransferring(); ++i) Tick();
+        // A fetched bundle is staged beside the frames; its outcome comes when that is over.
+        FinishStaging();
     }
     int Count(const char* label) { return CCountingTestAction::Counts()[label]; }
     std::string StatusText() {
@@ -608,6 +610,60 @@ TEST_F(WebDownload, TheServedBundleIsDownloadedAndStagedAndBadTransfersStageNoth
     }
 }
 
+// A player whose home, ~/.local and data folder are each reached through a link (a /home kept on
+// another disk, a ~/.local moved there) fetches the update from the server and has it staged in
+// the player's library folder behind those links: the links above the folder are the system's.
+TEST_F(WebDownload, AnInstallWhoseHomeLocalAndDataFolderAreLinksFetchesAndStagesTheUpdate) {
+    namespace fs = std::filesystem;
+    const std::string here = fs::current_path().string() + "/";
+    for (const char* f : {"disk", "home-link", "inst"}) fs::remove_all(here + f);
+    fs::create_directories(here + "disk/home/player");
+    fs::create_directories(here + "disk/local/share");
+    fs::create_directories(here + "disk/data");
+    fs::create_directory_symlink(here + "disk/home/player", here + "home-link");
+    fs::create_directory_symlink(here + "disk/local", here + "disk/home/player/.local");
+    fs::create_directory_symlink(here + "disk/data", here + "disk/local/share/pelmo");
+    platform::InstallPlaces places;
+    places.layout = platform::Layout::Installed;
+    places.program = here + "inst/bin/";
+    places.data = here + "inst/share/pelmo/";
+    places.library = here + "inst/lib/pelmo/";
+    platform::setInstallPlacesForTesting(&places);
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string savedData = saved ? saved : "";
+    ::unsetenv("XDG_DATA_HOME");
+    const char* savedHomeText = std::getenv("HOME");
+    const std::string savedHome = savedHomeText ? savedHomeText : "";
+    ::setenv("HOME", (here + "home-link").c_str(), 1);
+
+    const std::vector<uint8_t> bundle = ReadBytes(Data("bundles/Update.red"));
+    const std::string good(reinterpret_cast<const char*>(bundle.data()), bundle.size());
+    LocalHttpServer server;
+    int requests = 0;
+    server.AddRoute("/good", [&](const HttpTestRequest&) {
+        ++requests;
+        return LocalHttpServer::Answer(200, good);
+    });
+    ASSERT_TRUE(server.Start());
+    PutLibrary();
+    GetKelvaneState().SetUpdateRequired(false);
+    CFormWebDownloadURLControl* control = ShowForm(server.Url("/good"));
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->Start());
+    TickUntilReported(control);
+    EXPECT_EQ(requests, 1);
+    EXPECT_TRUE(GetKelvaneState().IsUpdateRequired());
+    EXPECT_EQ(Count("failed"), 0);
+    EXPECT_TRUE(SameBytes(here + "disk/data/Ombrisk/Update/Kelvane.dat", Data("expected/Kelvane.dat")));
+    EXPECT_TRUE(updatesig::VerifyFile(here + "disk/data/Ombrisk/Update/Channel.dat"));
+    screen.reset();
+    window = nullptr;
+    platform::setInstallPlacesForTesting(nullptr);
+    if (savedHome.empty()) ::unsetenv("HOME"); else ::setenv("HOME", savedHome.c_str(), 1);
+    if (!savedData.empty()) ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+    for (const char* f : {"disk", "home-link", "inst"}) fs::remove_all(here + f);
+}
+
 // A page of a form, by name; modal pages open over the current one.
 std::string PageText(const char* name, bool modal) {
     return std::string("\t\tField=CFormFrameControl\r\n\t\t{\r\n\t\t\tPosition Method=Position Top Left\r\n"
@@ -668,6 +724,7 @@ TEST_F(WebDownload, TheDataSetsUpdateDownloadEndsOnTheFailurePageForEveryFailure
         } else {
             CFormAction::ExecuteIfSet(download->GetFailedAction());
         }
+        FinishStaging();
         Tick();
         EXPECT_EQ(GetKelvaneState().IsUpdateRequired(), c.staged) << c.name;
         const CFormFrameControl* modal = window->GetModalPage();

@@ -10,6 +10,7 @@
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
 #include "storefront/frontend/download/CFormWebDownloadURLControl.h"
 #include "storefront/frontend/update/FrameUpdateSteps.h"
+#include "storefront/frontend/update/StagingJob.h"
 
 namespace {
 
@@ -44,11 +45,17 @@ public:
         GetKelvaneState().SetFirstSharedUpdateAttemptDone(false);
         UpdateTest::TearDown();
     }
-    // One frame's update steps around the tick, as the frame draw runs them.
+    // One frame's update steps around the tick, as the frame draw runs them, with the staging it
+    // starts seen through to its end and the frame after it.
     void Frame(bool firstOfSession, bool skip = false, bool showFailed = false) {
         CKelvaneState& s = GetKelvaneState();
         s.SetUpdateRequired(false);
         BeforeMenuTick(showFailed, firstOfSession);
+        AfterMenuTick(s, screen.get(), skip);
+        if (!IsStagingRunning()) return;
+        FinishStaging();
+        s.SetUpdateRequired(false);
+        BeforeMenuTick(false, false);
         AfterMenuTick(s, screen.get(), skip);
     }
     std::string Page() const {
@@ -103,7 +110,9 @@ TEST_F(FrameUpdateSteps, NoSharedUpdateRunsWhileADownloadLandsInTheStagingFolder
     EXPECT_EQ(g_checks, 1) << "due from the session's start, run once the download is over";
 }
 
-TEST_F(FrameUpdateSteps, AStagedUpdateShowsItsPageAndEndsTheSession) {
+// The session goes on while the game makes the update ready to install: the update stays reported
+// at every frame, and the page (which says so) stays.
+TEST_F(FrameUpdateSteps, AStagedUpdateShowsItsPageAndStaysReportedWhileTheSessionLasts) {
     const struct {
         const char* name;
         bool firstAttemptDone;
@@ -121,8 +130,12 @@ TEST_F(FrameUpdateSteps, AStagedUpdateShowsItsPageAndEndsTheSession) {
         Frame(true);
         EXPECT_TRUE(s.IsUpdateRequired()) << c.name;
         EXPECT_EQ(Page(), c.page) << c.name;
-        AfterMenuDraw(s, screen.get());
-        EXPECT_FALSE(s.IsSessionActive()) << c.name;
+        s.SetUpdateRequired(false);
+        BeforeMenuTick(false, false);
+        AfterMenuTick(s, screen.get(), false);
+        EXPECT_TRUE(s.IsUpdateRequired()) << c.name;
+        EXPECT_EQ(Page(), c.page) << c.name;
+        EXPECT_TRUE(s.IsSessionActive()) << c.name;
     }
 }
 

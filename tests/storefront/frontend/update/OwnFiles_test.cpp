@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/PlantedCases.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/Signature.h"
+#include "platform/files/Folder.h"
 #include "platform/files/UserFolders.h"
 #include "storefront/core/files/PlayerFolders.h"
 #include "storefront/frontend/update/OwnFiles.h"
+#include "storefront/frontend/update/StagingFiles.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 
 namespace {
@@ -114,6 +118,82 @@ TEST_F(InstalledOwnFiles, CompiledPicturesAreWrittenToThePlayersCacheAndReadFrom
     // Everything else is the shipped data.
     EXPECT_EQ(DataDiskPath(".", "Resources/a.tga", true), "./Resources/a.tga");
     EXPECT_EQ(DataDiskPath(".", "Caches/a", true), "./Caches/a");
+}
+
+// Every name the staging writes, with each planted case at it, in the layout the test stands in:
+// the file outside keeps every byte; a file's name takes the staged bytes; a staging folder's name
+// where something else stands takes nothing beneath it, and a line says why. `writable` is the
+// folder the library writes to, `outside` a file outside it.
+void StagingTakesEveryPlantedCase(const std::string& writable, const std::string& outside) {
+    const std::string kept = "outside, never written";
+    const char* const fileNames[] = {"Update/Update.red", "Update/Kelvane.dat", "Update/Ombrisk.dll.sig",
+                                     "Update/Update.red.part", "Backup/Ombrisk.dll", "Backup/Kelvane.dat.sig",
+                                     "Rollback/Channel.dat", "Kelvane/Kelvane.dat"};
+    const char* const folderNames[] = {"Update", "Backup", "Rollback", "Kelvane"};
+    const std::vector<uint8_t> staged = {'s', 't', 'a', 'g', 'e', 'd'};
+    for (const planted::Plant p : planted::kAll) {
+        for (const char* name : fileNames) {
+            SCOPED_TRACE(testing::Message() << name << ": " << planted::nameOf(p));
+            for (const char* folder : folderNames) fs::remove_all(writable + folder);
+            planted::writeAll(outside, kept);
+            fs::create_directories(fs::path(writable + name).parent_path());
+            ASSERT_TRUE(planted::plant(p, writable + name, outside));
+            EXPECT_TRUE(staging::WriteFile(name, staged));
+            std::vector<uint8_t> back;
+            EXPECT_TRUE(staging::ReadFile(name, back));
+            EXPECT_EQ(back, staged);
+            EXPECT_EQ(planted::readAll(outside), kept);
+            EXPECT_TRUE(staging::DeleteFile(name));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(writable + name)));
+        }
+        if (p == planted::Plant::Folder) continue;
+        for (const char* folder : folderNames) {
+            SCOPED_TRACE(testing::Message() << folder << "/: " << planted::nameOf(p));
+            for (const char* f : folderNames) fs::remove_all(writable + f);
+            fs::remove_all(fs::path(outside).parent_path() / "dir");
+            fs::create_directories(fs::path(outside).parent_path() / "dir");
+            planted::writeAll(outside, kept);
+            const std::string at = writable + folder;
+            if (p == planted::Plant::SymbolicLink)
+                fs::create_directory_symlink(fs::path(outside).parent_path() / "dir", at);
+            else
+                ASSERT_TRUE(planted::plant(p, at, outside));
+            const std::string name = std::string(folder) + "/Ombrisk.dll";
+            ::testing::internal::CaptureStderr();
+            EXPECT_FALSE(staging::WriteFile(name, staged));
+            EXPECT_FALSE(staging::FileExists(name));
+            staging::ClearFolder(folder);
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            EXPECT_NE(said.find(std::string(planted::nameOf(p) == std::string("hard link") ? "a file"
+                                             : planted::nameOf(p) == std::string("unreadable file of another user")
+                                                 ? "a file"
+                                                 : planted::nameOf(p))),
+                      std::string::npos)
+                << said;
+            EXPECT_NE(said.find("cannot be written"), std::string::npos) << said;
+            EXPECT_TRUE(fs::is_empty(fs::path(outside).parent_path() / "dir"));
+            EXPECT_EQ(planted::readAll(outside), kept);
+            fs::remove(at);
+        }
+    }
+    for (const char* folder : folderNames) fs::remove_all(writable + folder);
+}
+
+TEST(OwnFiles, TheRunFolderStagingTakesEveryPlantedCase) {
+    const std::string root = fs::current_path().string();
+    const std::string run = here("runfolder");
+    fs::remove_all(run);
+    fs::create_directories(run + "Ombrisk");
+    fs::create_directories(run + "outside");
+    ASSERT_EQ(::chdir((run + "Ombrisk").c_str()), 0);
+    StagingTakesEveryPlantedCase(run + "Ombrisk/", run + "outside/file");
+    ASSERT_EQ(::chdir(root.c_str()), 0);
+    fs::remove_all(run);
+}
+
+TEST_F(InstalledOwnFiles, TheInstallsStagingTakesEveryPlantedCase) {
+    fs::create_directories(here("xdg") + "outside");
+    StagingTakesEveryPlantedCase(player_, here("xdg") + "outside/file");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "storefront/object/CActiveIds.h"
 #include "storefront/core/pack/ZipFormat.h"
 #include "storefront/frontend/update/CFormActionProcessUpdateFile.h"
+#include "storefront/frontend/update/StagingJob.h"
 #include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/CObjectFileStream.h"
@@ -120,6 +121,7 @@ TEST_F(UpdateBundle, OnlyABundleNewerThanTheInstalledPacksIsStaged) {
         CCountingTestAction::Counts().clear();
         GetKelvaneState().SetUpdateRequired(false);
         EXPECT_TRUE(process.Execute()) << c.name;
+        FinishStaging();
         EXPECT_EQ(GetKelvaneState().IsUpdateRequired(), c.staged) << c.name;
         EXPECT_EQ(CCountingTestAction::Counts()["no update"], c.staged ? 0 : 1) << c.name;
         if (!c.staged) {
@@ -172,10 +174,13 @@ TEST_F(UpdateBundle, OnlyAWhollySignedBundleIsStaged) {
     }
 }
 
-TEST_F(UpdateBundle, TheActionSetsTheUpdateFlagOrRunsItsNoUpdateAction) {
+// The staging runs beside the frames: the action answers that it started, and its outcome comes
+// once the staging is over.
+TEST_F(UpdateBundle, TheActionSetsTheUpdateFlagOrRunsItsNoUpdateOrFailureAction) {
     const std::string text =
         "CFormActionProcessUpdateFile\r\n{\r\n\tNo Update Required Action=CCountingTestAction\r\n\t{\r\n"
-        "\t\tLabel=no update\r\n\t}\r\n}\r\n";
+        "\t\tLabel=no update\r\n\t}\r\n\tUpdate Failed Action=CCountingTestAction\r\n\t{\r\n"
+        "\t\tLabel=failed\r\n\t}\r\n}\r\n";
     CObjectFileStream stream;
     ASSERT_TRUE(stream.Attach(text, CObjectFileStream::kRead, true));
     CFormActionProcessUpdateFile process;
@@ -197,7 +202,9 @@ TEST_F(UpdateBundle, TheActionSetsTheUpdateFlagOrRunsItsNoUpdateAction) {
         PutBundle(c.bundle);
         CCountingTestAction::Counts().clear();
         GetKelvaneState().SetUpdateRequired(true);
-        EXPECT_EQ(process.Execute(), c.answer) << c.bundle;
+        EXPECT_TRUE(process.Execute()) << c.bundle;
+        FinishStaging();
+        EXPECT_EQ(CCountingTestAction::Counts()["failed"], c.answer ? 0 : 1) << c.bundle;
         EXPECT_EQ(GetKelvaneState().IsUpdateRequired(), c.updateRequired) << c.bundle;
         EXPECT_EQ(CCountingTestAction::Counts()["no update"], c.noUpdateRuns) << c.bundle;
     }

@@ -39,6 +39,8 @@ public:
     void PutBundle(const std::string& name);
     // Downloads go through `client` until the test ends.
     void UseScriptedClient();
+    // Lends a running staging its turns, as the frames would, until it is over.
+    static void FinishStaging();
 
     ScriptedClient client;
 };

@@ -10,6 +10,7 @@
 #include "storefront/forms/FormProperties.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
+#include "storefront/frontend/update/StagingJob.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "tools/updatebundle/BundleWriter.h"
 
@@ -21,6 +22,10 @@ OM_IMPLEMENT_CLASS(CCountingTestAction, CFormAction, 1.0f, &CCountingTestAction:
 bool CCountingTestAction::Execute() {
     ++Counts()[m_Label.c_str()];
     return true;
+}
+
+void UpdateTest::FinishStaging() {
+    while (IsStagingRunning()) PollStaging();
 }
 
 std::map<std::string, int>& CCountingTestAction::Counts() {
@@ -40,6 +45,8 @@ void UpdateTest::SetUp() {
 }
 
 void UpdateTest::TearDown() {
+    StopStaging();
+    SetStagingBlockHookForTesting(nullptr);
     CancelWebDownloads();
     CDownloadWorkerWindow::SetClientForTesting(nullptr);
     updatesig::SetPublicKeyForTesting(nullptr);

@@ -15,6 +15,7 @@
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/CStandAloneFrame.h"
+#include "storefront/graphics/ImageFormats/CacheSeal.h"
 #include "storefront/graphics/ImageFormats/FrameSheetFile.h"
 #include "storefront/graphics/ImageFormats/SafeFileWrite.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
@@ -313,32 +314,62 @@ Shown LoadPlain(const std::string& folder, const char* name)
 
 // A sheet whose bytes were damaged inside its JPEG stream still decodes, into a damaged picture:
 // its seal tells, and it is made again from its source picture (losslessly, so the frame then
-// shows the source's very pixels), once; the sheet made again is sealed and read as it is.
+// shows the source's very pixels), once; the sheet made again is sealed and read as it is. The
+// cache writes every sheet sealed, so one whose seal is gone too is no sheet of its own either.
 TEST(FrameLibrary, ASheetDamagedInsideItsJpegStreamIsMadeAgain)
 {
     DisplayDepth depth(32);
-    const std::string folder = "FrameLibJpegDamage";
-    std::unique_ptr<CFrame> picture(NoisePicture(40, 30));
-    fs::create_directories(folder);
-    ASSERT_TRUE(picture->SaveTga((folder + "/Back.tga").c_str(), kFileVerbatim));
-    const fs::path sheet = "Cache/" + folder + "/Back.Frame";
-    WriteSealedSheet(sheet, *picture, 92, false);
-    std::string bytes = FileBytes(sheet);
-    ASSERT_EQ(bytes[8], 0) << "the test's picture makes a JPEG sheet";
-    const Shown jpeg = LoadPlain(folder, "Back");
-    ASSERT_EQ(jpeg.pixels.size(), 40u * 30u * 4u);
-    EXPECT_FALSE(jpeg == ShownOf(*picture)) << "a JPEG sheet is not the source's very pixels";
+    const struct {
+        const char* name;
+        bool sealCut;  // the sheet's last 8 bytes, its seal, gone as well
+    } cases[] = {
+        {"seal kept", false},
+        {"seal cut off", true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = "FrameLibJpegDamage" + std::to_string(n++);
+        std::unique_ptr<CFrame> picture(NoisePicture(40, 30));
+        fs::create_directories(folder);
+        ASSERT_TRUE(picture->SaveTga((folder + "/Back.tga").c_str(), kFileVerbatim));
+        const fs::path sheet = "Cache/" + folder + "/Back.Frame";
+        WriteSealedSheet(sheet, *picture, 92, false);
+        std::string bytes = FileBytes(sheet);
+        ASSERT_EQ(bytes[8], 0) << "the test's picture makes a JPEG sheet";
+        const Shown jpeg = LoadPlain(folder, "Back");
+        ASSERT_EQ(jpeg.pixels.size(), 40u * 30u * 4u);
+        EXPECT_FALSE(jpeg == ShownOf(*picture)) << "a JPEG sheet is not the source's very pixels";
 
-    // A byte in the middle of the JPEG stream, well inside its entropy-coded data.
-    uint32_t jpegLength = 0;
-    std::memcpy(&jpegLength, bytes.data() + 9, 4);
-    bytes[9 + jpegLength / 2] = static_cast<char>(bytes[9 + jpegLength / 2] ^ 0x24);
+        // A byte in the middle of the JPEG stream, well inside its entropy-coded data.
+        uint32_t jpegLength = 0;
+        std::memcpy(&jpegLength, bytes.data() + 9, 4);
+        bytes[9 + jpegLength / 2] = static_cast<char>(bytes[9 + jpegLength / 2] ^ 0x24);
+        if (c.sealCut)
+            bytes.resize(bytes.size() - kCacheSealBytes);
+        PutBytes(sheet, bytes);
+        fs::remove("Cache/" + folder + "/Back.frm32");
+        EXPECT_TRUE(LoadPlain(folder, "Back") == ShownOf(*picture)) << "made again from the source picture";
+        EXPECT_NE(FileBytes(sheet), bytes) << "the damaged sheet was replaced";
+        fs::remove("Cache/" + folder + "/Back.frm32");
+        EXPECT_TRUE(LoadPlain(folder, "Back") == ShownOf(*picture)) << "the sheet made again reads";
+    }
+}
+
+// A sheet without a seal and without a source picture to make it from (another writer's) is all
+// there is of its frame: it is read as its layout allows, and left as it is.
+TEST(FrameLibrary, AnUnsealedSheetWithoutASourcePictureIsReadAsItIs)
+{
+    DisplayDepth depth(32);
+    const std::string folder = "FrameLibUnsealedAlone";
+    std::unique_ptr<CFrame> picture(NoisePicture(40, 30));
+    const fs::path sheet = "Cache/" + folder + "/Back.Frame";
+    WriteSealedSheet(sheet, *picture, 100, true);
+    std::string bytes = FileBytes(sheet);
+    bytes.resize(bytes.size() - kCacheSealBytes);
     PutBytes(sheet, bytes);
-    fs::remove("Cache/" + folder + "/Back.frm32");
-    EXPECT_TRUE(LoadPlain(folder, "Back") == ShownOf(*picture)) << "made again from the source picture";
-    EXPECT_NE(FileBytes(sheet), bytes) << "the damaged sheet was replaced";
-    fs::remove("Cache/" + folder + "/Back.frm32");
-    EXPECT_TRUE(LoadPlain(folder, "Back") == ShownOf(*picture)) << "the sheet made again reads";
+    EXPECT_TRUE(LoadPlain(folder, "Back") == ShownOf(*picture));
+    EXPECT_EQ(FileBytes(sheet), bytes);
 }
 
 // A compiled frame damaged in its pixels, its layout whole and its time the sheet's, would be drawn

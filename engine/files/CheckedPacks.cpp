@@ -1,0 +1,143 @@
+// Reading and writing the record of checked pack entries, field by field, little-endian.
+#include "engine/files/CheckedPacks.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/files/Crc32.h"
+#include "platform/RegularFile.h"
+#include "platform/files/UserFolders.h"
+
+namespace checked {
+namespace {
+
+constexpr unsigned char kMagic[4] = {'P', 'C', 'K', 0x01};
+constexpr const char* kFileName = "checked_packs.dat";
+// A record larger than this is not one the game wrote: 32 packs of a few thousand entries each
+// take a few kilobytes.
+constexpr uint64_t kMaxRecordBytes = 1u << 20;
+
+void putU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+void putU64(std::string& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+}
+
+// Reads fields in order from a buffer; `ok` turns false at the first read past its end.
+struct Reader {
+    const unsigned char* at;
+    const unsigned char* end;
+    bool ok = true;
+
+    bool take(size_t n) {
+        ok = ok && static_cast<size_t>(end - at) >= n;
+        return ok;
+    }
+    uint64_t u(int bytes) {
+        if (!take(static_cast<size_t>(bytes))) return 0;
+        uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(at[i]) << (8 * i);
+        at += bytes;
+        return v;
+    }
+};
+
+int64_t nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+}  // namespace
+
+bool identify(int fd, uint32_t entryCount, Identity& out) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    out.device = static_cast<uint64_t>(st.st_dev);
+    out.inode = static_cast<uint64_t>(st.st_ino);
+    out.size = static_cast<uint64_t>(st.st_size);
+    out.modifiedNs = nanoseconds(st.st_mtim);
+    out.changedNs = nanoseconds(st.st_ctim);
+    out.entryCount = entryCount;
+    return true;
+}
+
+std::vector<PackRecord> load(const std::string& path) {
+    std::vector<PackRecord> packs;
+    if (path.empty()) return packs;
+    uint64_t size = 0;
+    std::FILE* f = platform::openRegularStream(path, "rb", &size);
+    if (!f) return packs;
+    std::vector<unsigned char> bytes(size <= kMaxRecordBytes ? size : 0);
+    const bool read = !bytes.empty() && std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    std::fclose(f);
+    // The magic, a pack count and the closing CRC-32 at the least.
+    if (!read || bytes.size() < 12 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return packs;
+    Reader crcField{bytes.data() + bytes.size() - 4, bytes.data() + bytes.size()};
+    if (crc::update(0, bytes.data(), bytes.size() - 4) != static_cast<uint32_t>(crcField.u(4))) return packs;
+    Reader r{bytes.data() + sizeof kMagic, bytes.data() + bytes.size() - 4};
+    const uint64_t count = r.u(4);
+    for (uint64_t i = 0; r.ok && i < count; ++i) {
+        PackRecord p;
+        p.identity.device = r.u(8);
+        p.identity.inode = r.u(8);
+        p.identity.size = r.u(8);
+        p.identity.modifiedNs = static_cast<int64_t>(r.u(8));
+        p.identity.changedNs = static_cast<int64_t>(r.u(8));
+        p.identity.entryCount = static_cast<uint32_t>(r.u(4));
+        const size_t bitBytes = (static_cast<size_t>(p.identity.entryCount) + 7) / 8;
+        if (!r.take(bitBytes)) break;
+        p.checked.resize(p.identity.entryCount);
+        for (uint32_t e = 0; e < p.identity.entryCount; ++e) p.checked[e] = (r.at[e / 8] >> (e % 8)) & 1;
+        r.at += bitBytes;
+        packs.push_back(std::move(p));
+    }
+    if (!r.ok || r.at != r.end) packs.clear();
+    return packs;
+}
+
+bool save(const std::string& path, const std::vector<PackRecord>& packs) {
+    if (path.empty()) return false;
+    std::string out(reinterpret_cast<const char*>(kMagic), sizeof kMagic);
+    putU32(out, static_cast<uint32_t>(packs.size()));
+    for (const PackRecord& p : packs) {
+        putU64(out, p.identity.device);
+        putU64(out, p.identity.inode);
+        putU64(out, p.identity.size);
+        putU64(out, static_cast<uint64_t>(p.identity.modifiedNs));
+        putU64(out, static_cast<uint64_t>(p.identity.changedNs));
+        putU32(out, p.identity.entryCount);
+        std::string bits((static_cast<size_t>(p.identity.entryCount) + 7) / 8, '\0');
+        for (uint32_t e = 0; e < p.identity.entryCount && e < p.checked.size(); ++e)
+            if (p.checked[e]) bits[e / 8] = static_cast<char>(bits[e / 8] | (1 << (e % 8)));
+        out += bits;
+    }
+    putU32(out, crc::update(0, reinterpret_cast<const unsigned char*>(out.data()), out.size()));
+
+    std::string temp;
+    const int fd = platform::createTempBeside(path, ".tmp", platform::TakenName::Replace, temp);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t wrote = ::write(fd, out.data() + done, out.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) break;
+        done += static_cast<size_t>(wrote);
+    }
+    const bool written = done == out.size();
+    if (::close(fd) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string recordPath() {
+    if (platform::installPlaces().layout != platform::Layout::Installed) return kFileName;
+    std::string folder, why;
+    if (!platform::makeUserFolder(platform::UserKind::Cache, "", folder, why)) return std::string();
+    return folder + kFileName;
+}
+
+}  // namespace checked

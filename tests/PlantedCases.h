@@ -1,0 +1,105 @@
+// The things a file test plants at a name where the program's own file belongs: a symbolic link
+// and a second (hard) name of a file outside, a named pipe, a socket, a folder, and a file of
+// another user that the player cannot read. Each case keeps the outside file's bytes, so a test
+// can check byte for byte that nothing was written through the name.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace planted {
+
+enum class Plant { SymbolicLink, HardLink, NamedPipe, Socket, Folder, UnreadableFile };
+
+inline const char* nameOf(Plant p) {
+    switch (p) {
+    case Plant::SymbolicLink: return "symbolic link";
+    case Plant::HardLink: return "hard link";
+    case Plant::NamedPipe: return "named pipe";
+    case Plant::Socket: return "socket";
+    case Plant::Folder: return "folder";
+    case Plant::UnreadableFile: return "unreadable file of another user";
+    }
+    return "?";
+}
+
+inline constexpr Plant kAll[] = {Plant::SymbolicLink, Plant::HardLink, Plant::NamedPipe,
+                                 Plant::Socket,       Plant::Folder,   Plant::UnreadableFile};
+
+// The user the unreadable file belongs to when the test runs as root (nobody's usual id).
+inline constexpr uid_t kOtherUser = 65534;
+// The ordinary user a root test run checks unreadable files as.
+inline constexpr uid_t kPlayerUser = 65533;
+
+inline std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Plants `what` at `at`; `outside` is a file outside every folder of the program, which the link
+// and the hard link lead to. A socket's path is bound, and the descriptor kept in `socketFd`
+// (closed by the caller) so the socket stays a live one. False when the plant cannot be made.
+inline bool plant(Plant what, const std::string& at, const std::string& outside, int* socketFd = nullptr) {
+    std::error_code ec;
+    switch (what) {
+    case Plant::SymbolicLink: std::filesystem::create_symlink(outside, at, ec); return !ec;
+    case Plant::HardLink: return ::link(outside.c_str(), at.c_str()) == 0;
+    case Plant::NamedPipe: return ::mkfifo(at.c_str(), 0644) == 0;
+    case Plant::Socket: {
+        // Bound by its name within its folder: a scratch folder's whole path may be longer than a
+        // socket address holds.
+        const std::filesystem::path where(at);
+        const std::string leaf = where.filename().string();
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (leaf.size() >= sizeof address.sun_path) return false;
+        std::memcpy(address.sun_path, leaf.c_str(), leaf.size() + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0) return false;
+        const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool bound = back >= 0 && ::chdir(where.parent_path().c_str()) == 0 &&
+                           ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                           ::listen(fd, 1) == 0;
+        if (back >= 0) {
+            if (::fchdir(back) != 0) {}
+            ::close(back);
+        }
+        if (!bound) {
+            ::close(fd);
+            return false;
+        }
+        if (socketFd)
+            *socketFd = fd;
+        else
+            ::close(fd);
+        return true;
+    }
+    case Plant::Folder:
+        std::filesystem::create_directories(at + "/inside", ec);
+        writeAll(at + "/inside/kept.txt", "inside");
+        return !ec;
+    case Plant::UnreadableFile:
+        writeAll(at, "another user's bytes");
+        // As root the file goes to another user and the check runs as an ordinary one; as an
+        // ordinary user a file with no read permission stands for it.
+        if (::geteuid() == 0 && ::chown(at.c_str(), kOtherUser, kOtherUser) != 0) return false;
+        return ::chmod(at.c_str(), ::geteuid() == 0 ? 0600 : 0000) == 0;
+    }
+    return false;
+}
+
+}  // namespace planted

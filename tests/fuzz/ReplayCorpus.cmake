@@ -1,0 +1,28 @@
+# Replays a fuzz target's corpus (PROGRAM, CORPUS): every file once, and fails when the target
+# crashes or, with QUIET, writes anything to the standard output. A libFuzzer program (LIBFUZZER)
+# is given the files one by one, which it runs once each and never mutates; the replay driver
+# takes the folder.
+if(LIBFUZZER)
+  file(GLOB inputs LIST_DIRECTORIES false "${CORPUS}/*")
+  list(SORT inputs)
+  if(NOT inputs)
+    message(FATAL_ERROR "${CORPUS} holds no input")
+  endif()
+  # The empty input is always worth one call, as the replay driver makes it.
+  set(empty "${CMAKE_CURRENT_BINARY_DIR}/fuzz-empty-input")
+  file(WRITE "${empty}" "")
+  set(args -runs=1 ${inputs} "${empty}")
+else()
+  set(args ${CORPUS})
+endif()
+execute_process(COMMAND ${PROGRAM} ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message("${err}")
+  message(FATAL_ERROR "${PROGRAM} ended with ${rc}")
+endif()
+string(LENGTH "${out}" bytes)
+if(QUIET AND bytes GREATER 0)
+  string(SUBSTRING "${out}" 0 600 head)
+  message(FATAL_ERROR "${PROGRAM} wrote ${bytes} bytes to the standard output, starting:\n${head}")
+endif()
+message("${PROGRAM}: ${CORPUS} replayed")

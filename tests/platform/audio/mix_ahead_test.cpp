@@ -1,0 +1,193 @@
+// The mix made ahead of the device: the device's requests are all met while the game's thread is
+// stopped in the middle of handing over a command, the game's commands reach the mix in order
+// and none is lost when the queue is full, and a command is heard within the mix ahead.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/MixAhead.h"
+#include "platform/audio/Mixer.h"
+#include "platform/audio/audio_fixtures.h"
+
+namespace {
+
+using platform::MixAhead;
+using platform::Mixer;
+using platform::PcmSamples;
+
+constexpr uint32_t kRate = 44100;
+constexpr size_t kPeriod = 256;
+constexpr size_t kAhead = 1536;
+constexpr size_t kRequest = 1024;
+
+// Stands in for the song: every frame it adds is a quarter of full scale on both channels.
+class SteadyStream : public platform::MixerStream {
+public:
+    void render(float* stereo, int frames) override {
+        for (int i = 0; i < frames * 2; ++i) stereo[i] += 0.25f;
+    }
+};
+
+std::shared_ptr<const PcmSamples> monoSine(size_t frames) {
+    return std::make_shared<const PcmSamples>(1, kRate, fixtures::sine(kRate, 441.0, 16000.0, frames));
+}
+
+// Waits for `done` (a guard of 20 s against a thread that never gets there, not a measure).
+bool waitFor(const std::atomic<bool>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done.load();
+}
+
+bool allSounding(const std::vector<int16_t>& stereo) {
+    for (int16_t s : stereo)
+        if (s == 0) return false;
+    return true;
+}
+
+TEST(MixAhead, DeviceGetsEveryRequestWhileTheGameIsStoppedInTheMiddleOfACommand) {
+    Mixer mixer(kRate);
+    SteadyStream song;
+    mixer.setStream(&song);
+    platform::Voice* v = mixer.createVoice(monoSine(kRate));
+    mixer.setLevel(v, -2000);
+    mixer.play(v, true);
+    MixAhead ahead(mixer, kPeriod, kAhead);
+    ahead.startManual();
+
+    // The game's thread stops after writing a command and before handing it over, for as long
+    // as the test likes (a preemption at the worst moment).
+    std::atomic<bool> paused{false}, resume{false};
+    mixer.setPostPauseForTest([&] {
+        paused = true;
+        while (!resume) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::thread game([&] { mixer.setLevel(v, platform::kSilentLevel); });
+    ASSERT_TRUE(waitFor(paused)) << "the game's thread never reached its command";
+
+    // Meanwhile the mixing thread's steps and the device's requests go on, on a thread of their own.
+    constexpr int kAsked = 64;
+    std::atomic<int> delivered{0};
+    std::atomic<bool> deviceDone{false};
+    std::thread device([&] {
+        std::vector<int16_t> block(kRequest * 2);
+        for (int i = 0; i < kAsked; ++i) {
+            ahead.step();
+            if (ahead.pull(block.data(), kRequest) == kRequest && allSounding(block)) ++delivered;
+        }
+        deviceDone = true;
+    });
+    const bool finished = waitFor(deviceDone);
+    const int deliveredWhileStopped = delivered.load();
+    resume = true;
+    game.join();
+    device.join();
+    EXPECT_TRUE(finished) << "the device's requests waited for the stopped game";
+    EXPECT_EQ(deliveredWhileStopped, kAsked);
+    EXPECT_EQ(ahead.requests(), static_cast<uint64_t>(kAsked));
+    EXPECT_EQ(ahead.shortRequests(), 0u);
+
+    // Handed over at last, the command takes effect: past what was mixed ahead, the song alone.
+    std::vector<int16_t> block(kRequest * 2);
+    for (int i = 0; i < 3; ++i) {
+        ahead.step();
+        ahead.pull(block.data(), kRequest);
+    }
+    EXPECT_EQ(block[0], 8192);
+    EXPECT_EQ(block[kRequest * 2 - 1], 8192);
+    ahead.stop();
+    mixer.setPostPauseForTest(nullptr);
+    mixer.setStream(nullptr);
+}
+
+TEST(MixerCommands, ReachTheMixInOrderAndNoneIsLostWhenTheQueueIsFull) {
+    Mixer mixer(kRate);
+    platform::Voice* v = mixer.createVoice(monoSine(kRate));
+    MixAhead ahead(mixer, kPeriod, kAhead);
+    ahead.startManual();
+    // A voice made, played and released before the mix hears of it is still whole when it does.
+    platform::Voice* brief = mixer.createVoice(monoSine(100));
+    mixer.play(brief, false);
+    mixer.releaseVoice(brief);
+
+    mixer.play(v, true);
+    testing::internal::CaptureStderr();
+    // Three queues' worth with nobody mixing, then the level that counts: handed over out of
+    // order, an earlier level would win.
+    for (size_t i = 0; i < 3 * Mixer::kQueuedCommands; ++i) mixer.setLevel(v, i % 2 ? -2000 : -4000);
+    mixer.setLevel(v, -600);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_GT(mixer.commandsWaiting(), 0u);
+    size_t lines = 0;
+    for (size_t at = said.find("audio: the mix is"); at != std::string::npos; at = said.find("audio: the mix is", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << said;
+
+    // The mix catches up a queue at a time; each call of the game's hands over what then fits.
+    for (int step = 0; step < 8 && mixer.commandsApplied() < mixer.commandsIssued(); ++step) {
+        ahead.step();
+        mixer.setStreamLevel(0);
+    }
+    ahead.step();
+    EXPECT_EQ(mixer.commandsWaiting(), 0u);
+    EXPECT_EQ(mixer.commandsApplied(), mixer.commandsIssued());
+    EXPECT_EQ(mixer.level(v), -600);
+
+    // Past what was mixed ahead, the voice sounds at the last level.
+    std::vector<int16_t> block(kRequest * 2);
+    for (int i = 0; i < 3; ++i) {
+        ahead.pull(block.data(), kRequest);
+        ahead.step();
+    }
+    const double expected = 16000.0 / std::sqrt(2.0) * Mixer::gainForLevel(-600);
+    EXPECT_NEAR(fixtures::rms(block, 0), expected, expected * 0.02);
+    ahead.stop();
+}
+
+TEST(MixerCommands, APlayIsHeardWithinTheMixAhead) {
+    struct Case {
+        const char* name;
+        size_t afterFrames;  // frames the device took since the ring was last full
+    };
+    // Posted just after a fill (the worst moment), and half a request later.
+    const Case cases[] = {{"just after a fill", 0}, {"half a request later", kRequest / 2}};
+    for (const Case& c : cases) {
+        Mixer mixer(kRate);
+        platform::Voice* v = mixer.createVoice(monoSine(kRate));
+        MixAhead ahead(mixer, kPeriod, kAhead);
+        ahead.startManual();
+        ahead.step();
+        std::vector<int16_t> block(kRequest * 2);
+        if (c.afterFrames) ahead.pull(block.data(), c.afterFrames);
+        mixer.play(v, true);
+        // Frames the device takes, a request at a time with the mixing step after each, before
+        // the first that sounds.
+        size_t before = 0;
+        bool heard = false;
+        for (int request = 0; request < 8 && !heard; ++request) {
+            ahead.pull(block.data(), kRequest);
+            ahead.step();
+            for (size_t i = 0; i < kRequest && !heard; ++i) {
+                if (block[i * 2] != 0 || block[i * 2 + 1] != 0)
+                    heard = true;
+                else
+                    ++before;
+            }
+        }
+        ASSERT_TRUE(heard) << c.name;
+        // The sine's first frame is 0: the play starts one frame before the first that sounds.
+        const size_t latency = before - 1 + c.afterFrames;
+        EXPECT_LE(latency, ahead.aheadFrames()) << c.name;
+        EXPECT_EQ(latency % kPeriod, 0u) << c.name << ": a command takes effect at a period's start";
+        ahead.stop();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The file model: every name beneath a folder handle, whatever was planted there (a link, a second
+// name of an outside file, a pipe, a socket, a folder, another user's unreadable file), is replaced
+// or cleared and never written through or waited on, with and without openat2; links above the
+// folder are the system's and followed; names match without regard to case.
+#include "platform/files/Folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/PlantedCases.h"
+#include "tests/ScratchFolderTest.h"
+
+namespace fs = std::filesystem;
+using planted::Plant;
+
+namespace {
+
+constexpr const char* kOutsideBytes = "outside, never to be written";
+
+class FolderTest : public ScratchFolderTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        ScratchFolderTest::SetUp();
+        platform::setOpenat2ForTesting(GetParam());
+        fs::create_directories(at("own"));
+        fs::create_directories(at("outside"));
+        planted::writeAll(outside(), kOutsideBytes);
+    }
+    void TearDown() override {
+        platform::setOpenat2ForTesting(true);
+        ScratchFolderTest::TearDown();
+    }
+    std::string outside() const { return at("outside/file"); }
+
+    // Runs `check` as an ordinary player owning the scratch folder when the test runs as root (so
+    // another user's file is really unreadable), else in this process. Its answer.
+    bool asPlayer(const std::function<bool()>& check) {
+        if (::geteuid() != 0) return check();
+        // The scratch tree becomes the player's; the other user's file stays the other user's.
+        (void)::lchown(root_.c_str(), planted::kPlayerUser, planted::kPlayerUser);
+        for (const auto& e : fs::recursive_directory_iterator(root_)) {
+            struct stat st {};
+            if (::lstat(e.path().c_str(), &st) == 0 && st.st_uid == planted::kOtherUser) continue;
+            (void)::lchown(e.path().c_str(), planted::kPlayerUser, planted::kPlayerUser);
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(planted::kPlayerUser) != 0 || ::setuid(planted::kPlayerUser) != 0) ::_exit(2);
+            ::_exit(check() ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+};
+
+TEST_P(FolderTest, WhatIsPlantedAtAFileNameIsReplacedNeverWrittenThroughOrWaitedOn) {
+    for (const Plant p : planted::kAll) {
+        SCOPED_TRACE(planted::nameOf(p));
+        const std::string name = std::string("own/") + planted::nameOf(p);
+        int socketFd = -1;
+        ASSERT_TRUE(planted::plant(p, at(name), outside(), &socketFd));
+        const bool ok = asPlayer([&] {
+            const platform::Folder own = platform::Folder::open(at("own"));
+            std::vector<uint8_t> read;
+            // Never read through, never waited on: each is refused at once.
+            if (own.readFile(planted::nameOf(p), read, 1 << 20) && p != Plant::HardLink) return false;
+            const std::string bytes = "ours";
+            return own.replaceFile(planted::nameOf(p), bytes.data(), bytes.size()) &&
+                   own.kindOf(planted::nameOf(p)) == platform::EntryKind::File;
+        });
+        if (socketFd >= 0) ::close(socketFd);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(planted::readAll(outside()), kOutsideBytes);
+        EXPECT_EQ(planted::readAll(at(name)), "ours");
+        EXPECT_FALSE(fs::exists(at(name + ".tmp")));
+    }
+}
+
+// Where a folder of ours belongs (Update/, Backup/), whatever else stands there is never entered
+// nor written beneath, and a line says what blocks.
+TEST_P(FolderTest, WhatIsPlantedAtAFolderNameBlocksWritesBeneathItWithALine) {
+    for (const Plant p : planted::kAll) {
+        if (p == Plant::Folder) continue;
+        SCOPED_TRACE(planted::nameOf(p));
+        fs::create_directories(at("outside/dir"));
+        const std::string name = std::string("own/") + planted::nameOf(p);
+        int socketFd = -1;
+        if (p == Plant::SymbolicLink)
+            fs::create_directory_symlink(at("outside/dir"), at(name));
+        else
+            ASSERT_TRUE(planted::plant(p, at(name), outside(), &socketFd));
+        const auto before = fs::symlink_status(at(name)).type();
+        testing::internal::CaptureStderr();
+        const bool ok = asPlayer([&] {
+            const platform::Folder own = platform::Folder::open(at("own"));
+            if (own.sub(planted::nameOf(p)).valid()) return false;
+            const std::string bytes = "staged";
+            return !own.replaceFile(std::string(planted::nameOf(p)) + "/Ombrisk.dll", bytes.data(), bytes.size());
+        });
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (socketFd >= 0) ::close(socketFd);
+        EXPECT_TRUE(ok);
+        EXPECT_NE(said.find("where a folder of ours belongs"), std::string::npos) << said;
+        EXPECT_EQ(fs::symlink_status(at(name)).type(), before);
+        EXPECT_TRUE(fs::is_empty(at("outside/dir")));
+        EXPECT_EQ(planted::readAll(outside()), kOutsideBytes);
+    }
+}
+
+TEST_P(FolderTest, NothingBeneathALinkedFolderIsReachedButLinksAboveTheHandleAreTheSystems) {
+    fs::create_directories(at("real/home/data"));
+    fs::create_directory_symlink(at("real/home"), at("linkedhome"));
+    fs::create_directory_symlink(at("outside"), at("real/home/data/Backup"));
+    const platform::Folder data = platform::Folder::open(at("linkedhome/data"));
+    ASSERT_TRUE(data.valid());
+    EXPECT_FALSE(data.sub("Backup").valid());
+    EXPECT_FALSE(data.isFile("Backup/file"));
+    std::vector<uint8_t> read;
+    EXPECT_FALSE(data.readFile("Backup/file", read, 1 << 20));
+    EXPECT_FALSE(data.clear("Backup/file"));
+    const std::string bytes = "backup";
+    EXPECT_FALSE(data.replaceFile("Backup/Ombrisk.dll", bytes.data(), bytes.size()));
+    EXPECT_FALSE(data.rename("Update.dll", "Backup/Ombrisk.dll"));
+    EXPECT_EQ(planted::readAll(outside()), kOutsideBytes);
+    EXPECT_FALSE(fs::exists(at("outside/Ombrisk.dll")));
+    // The linked home above the handle is followed: a real folder beneath it takes the file.
+    ASSERT_TRUE(data.replaceFile("Update/Ombrisk.dll", bytes.data(), bytes.size()));
+    EXPECT_EQ(planted::readAll(at("real/home/data/Update/Ombrisk.dll")), "backup");
+    EXPECT_FALSE(data.sub("../outside").valid()) << "never above the handle";
+}
+
+TEST_P(FolderTest, NamesTakeEitherSeparatorAndAnyCase) {
+    fs::create_directories(at("own/Update"));
+    planted::writeAll(at("own/Update/Kelvane.dat"), "pack");
+    const platform::Folder own = platform::Folder::open(at("own"));
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(own.readFile("update\\KELVANE.DAT", read, 100));
+    EXPECT_EQ(std::string(read.begin(), read.end()), "pack");
+    EXPECT_EQ(own.realName("UPDATE/kelvane.dat"), "Update/Kelvane.dat");
+    const std::string bytes = "new";
+    ASSERT_TRUE(own.replaceFile("UPDATE\\kelvane.dat", bytes.data(), bytes.size()));
+    EXPECT_EQ(planted::readAll(at("own/Update/Kelvane.dat")), "new");
+    EXPECT_FALSE(fs::exists(at("own/UPDATE")));
+}
+
+TEST_P(FolderTest, ATakenTemporaryNameIsClearedOrPassedBy) {
+    for (const Plant p : planted::kAll) {
+        SCOPED_TRACE(planted::nameOf(p));
+        fs::remove_all(at("own"));
+        fs::create_directories(at("own"));
+        ASSERT_TRUE(planted::plant(p, at("own/f.cfg.tmp"), outside()));
+        const platform::Folder own = platform::Folder::open(at("own"));
+        std::string made;
+        const int kept = own.createNew("f.cfg", ".tmp", false, made);
+        ASSERT_GE(kept, 0);
+        ::close(kept);
+        EXPECT_NE(made, "f.cfg.tmp") << "passed by";
+        const int fd = own.createNew("f.cfg", ".tmp", true, made);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "x", 1), 1);
+        ::close(fd);
+        EXPECT_EQ(made, "f.cfg.tmp");
+        EXPECT_EQ(planted::readAll(at("own/f.cfg.tmp")), "x");
+        EXPECT_EQ(planted::readAll(outside()), kOutsideBytes);
+    }
+}
+
+TEST_P(FolderTest, AMappedFileIsJudgedBySizeBeforeItIsRead) {
+    const int fd = ::open(at("own/Kelvane.dat").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    // Sparse: a large planted file costs a look, never a read.
+    ASSERT_EQ(::ftruncate(fd, off_t(1) << 32), 0);
+    ::close(fd);
+    const platform::Folder own = platform::Folder::open(at("own"));
+    platform::MappedFile file;
+    EXPECT_FALSE(file.open(own, "Kelvane.dat", 64u << 20));
+    EXPECT_EQ(errno, EFBIG);
+    ASSERT_TRUE(file.open(own, "Kelvane.dat", uint64_t(1) << 33));
+    static constexpr uint8_t kPack[] = {'P', 'K', 3, 4};
+    EXPECT_FALSE(file.startsWith(kPack, sizeof kPack));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookups, FolderTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Openat2") : std::string("ComponentWalk");
+                         });
+
+}  // namespace

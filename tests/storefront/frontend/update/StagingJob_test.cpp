@@ -1,0 +1,179 @@
+// A staging on its worker beside the frames: the frames go on while its blocks are read and written
+// (counted, not timed), a stop at any block leaves no half-made file and the next staging starts
+// clean, and a staged update waits for a later visit only while it is whole and signed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "UpdateRig.h"
+#include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/update/CFormActionProcessUpdateFile.h"
+#include "storefront/frontend/update/FrameUpdateSteps.h"
+#include "storefront/frontend/update/StagingJob.h"
+#include "storefront/object/CObjectFileStream.h"
+
+namespace {
+
+// How many frames the test's main loop completes while the worker stands at each block.
+constexpr int kFramesPerBlock = 2;
+
+// Frames counted by the test's loop, and the worker's blocks. The worker at a block waits until
+// the loop has counted its frames since the block began (or a stop is asked): a staging that kept
+// the main thread while it reads or writes would never see them.
+std::atomic<int> g_frames{0};
+std::atomic<int> g_blocks{0};
+std::atomic<int> g_stopAtBlock{-1};
+std::atomic<bool> g_heldForStop{false};
+// Blocks read or written while the main thread waited for the worker: its frames stood still.
+std::atomic<int> g_blocksOnTheTurn{0};
+
+void HoldAtBlock() {
+    const int block = ++g_blocks;
+    if (StagingHasTurn()) {
+        ++g_blocksOnTheTurn;
+        return;
+    }
+    const int target = g_frames + kFramesPerBlock;
+    if (block == g_stopAtBlock) g_heldForStop = true;
+    // Readiness, not time: the loop's frames, or the stop the test asks for at this block.
+    while (g_frames < target || block == g_stopAtBlock) {
+        if (StagingStopAsked()) return;
+        ::usleep(200);
+    }
+}
+
+class StagingBesideFrames : public UpdateTest {
+public:
+    void SetUp() override {
+        UpdateTest::SetUp();
+        g_frames = 0;
+        g_blocks = 0;
+        g_stopAtBlock = -1;
+        g_heldForStop = false;
+        g_blocksOnTheTurn = 0;
+        SetStagingBlockHookForTesting(&HoldAtBlock);
+        const std::string text =
+            "CFormActionProcessUpdateFile\r\n{\r\n\tNo Update Required Action=CCountingTestAction\r\n\t{\r\n"
+            "\t\tLabel=no update\r\n\t}\r\n\tUpdate Failed Action=CCountingTestAction\r\n\t{\r\n"
+            "\t\tLabel=failed\r\n\t}\r\n}\r\n";
+        CObjectFileStream stream;
+        ASSERT_TRUE(stream.Attach(text, CObjectFileStream::kRead, true));
+        ASSERT_TRUE(process.ReadFromStream(stream));
+    }
+    void TearDown() override {
+        SetStagingBlockHookForTesting(nullptr);
+        UpdateTest::TearDown();
+    }
+
+    // The frame loop: each pass is what a menu frame gives the staging (its turn and its progress).
+    void RunFrames() {
+        while (IsStagingRunning()) {
+            PollStaging();
+            ++g_frames;
+            if (g_stopAtBlock >= 0 && g_heldForStop) {
+                // The player's way back at this block: the session's end stops the staging.
+                StopStaging();
+                return;
+            }
+        }
+    }
+
+    // Whatever is left in the staging folders is whole and signed: no temporary file, no patch, no
+    // bundle, and every staged file with a signature that holds.
+    static void ExpectNothingHalfMade() {
+        for (const char* folder : {"Update", "Backup", "."}) {
+            for (const std::string& name : FilesIn(folder)) {
+                EXPECT_EQ(name.find(".tmp"), std::string::npos) << folder << "/" << name;
+                if (std::string(folder) != "Update") continue;
+                EXPECT_TRUE(name.ends_with(".dat") || name.ends_with(".dll") || name.ends_with(".sig"))
+                    << folder << "/" << name;
+            }
+        }
+        if (!FilesIn("Update").empty()) {
+            EXPECT_TRUE(StagedUpdateWaiting());
+        }
+    }
+
+    CFormActionProcessUpdateFile process;
+};
+
+TEST_F(StagingBesideFrames, TheFramesGoOnWhileABundleIsStaged) {
+    PutLibrary();
+    PutBundle("Update.red");
+    ASSERT_TRUE(process.Execute());
+    EXPECT_TRUE(IsStagingRunning()) << "the staging must not be done before the action answers";
+    RunFrames();
+    EXPECT_TRUE(GetKelvaneState().IsUpdateRequired());
+    // Every block read or written was a time the frames went on.
+    EXPECT_EQ(g_blocksOnTheTurn, 0) << "blocks read or written while the frames waited";
+    EXPECT_GE(g_blocks, 6);
+    EXPECT_GE(g_frames, kFramesPerBlock * g_blocks);
+    EXPECT_TRUE(StagedUpdateWaiting());
+}
+
+TEST_F(StagingBesideFrames, AStopAtAnyBlockLeavesNothingHalfMadeAndTheNextStagingRuns) {
+    PutLibrary();
+    PutBundle("Update.red");
+    ASSERT_TRUE(process.Execute());
+    RunFrames();
+    const int blocks = g_blocks;
+    ASSERT_GE(blocks, 6);
+    // The first blocks (the bundle read and checked), blocks through the patches' saving and
+    // merging, and the last (the backup's): every step of the staging is stopped in once.
+    const std::set<int> stops = {1, blocks / 4, blocks / 2, 3 * blocks / 4, blocks};
+    for (const int stopAt : stops) {
+        SCOPED_TRACE(testing::Message() << "stopped at block " << stopAt << " of " << blocks);
+        std::filesystem::remove_all("Update");
+        std::filesystem::remove_all("Backup");
+        PutLibrary();
+        PutBundle("Update.red");
+        GetKelvaneState().SetUpdateRequired(false);
+        CCountingTestAction::Counts().clear();
+        g_blocks = 0;
+        g_heldForStop = false;
+        g_stopAtBlock = stopAt;
+        ASSERT_TRUE(process.Execute());
+        RunFrames();
+        EXPECT_TRUE(g_heldForStop);
+        EXPECT_FALSE(IsStagingRunning());
+        EXPECT_FALSE(GetKelvaneState().IsUpdateRequired());
+        EXPECT_EQ(CCountingTestAction::Counts()["failed"], 0) << "a stop is no failure to report";
+        ExpectNothingHalfMade();
+        // The next visit stages afresh, from a fetched bundle, and gets it whole.
+        g_stopAtBlock = -1;
+        PutBundle("Update.red");
+        ASSERT_TRUE(process.Execute());
+        RunFrames();
+        EXPECT_TRUE(GetKelvaneState().IsUpdateRequired());
+        EXPECT_TRUE(StagedUpdateWaiting());
+    }
+}
+
+// A staged update waits for a later visit only as it stands whole: signed, backed up, newer.
+TEST_F(StagingBesideFrames, AStagedUpdateWaitsOnlyWhileItIsWholeAndSigned) {
+    SetStagingBlockHookForTesting(nullptr);
+    PutLibrary();
+    PutBundle("Update.red");
+    ASSERT_TRUE(process.Execute());
+    FinishStaging();
+    ASSERT_TRUE(StagedUpdateWaiting());
+    std::vector<uint8_t> staged = ReadBytes("Update/Kelvane.dat");
+    staged.back() ^= 1;
+    WriteBytes("Update/Kelvane.dat", staged);
+    EXPECT_FALSE(StagedUpdateWaiting()) << "an altered staged pack";
+    std::filesystem::remove_all("Update");
+    std::filesystem::remove_all("Backup");
+    PutLibrary();
+    PutBundle("Update.red");
+    ASSERT_TRUE(process.Execute());
+    FinishStaging();
+    std::filesystem::remove_all("Backup");
+    EXPECT_FALSE(StagedUpdateWaiting()) << "no backup of the current files";
+}
+
+}  // namespace
