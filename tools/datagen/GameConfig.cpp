@@ -236,9 +236,13 @@ int chainBonusPerFood(int minFood, int maxFood) {
 // A catch costs a twenty-fifth of the winning score: a newcomer caught a few times still wins.
 int catchPoints(int winScore) { return std::max(10, roundTo(winScore / 25.0, 5)); }
 
-// The newcomer's maps ask the first winning score; the step starts on the map after them.
+// Each newcomer map after the first asks a food's worth more, so the ask rises from the first map on
+// and stays within the newcomer's single foods on the clock; the step starts on the map after them.
+constexpr double kNewcomerMapStep = 100;
+
 int mapWinScore(int n) {
-    const int k = std::max(n - kNewcomerMaps, 0);
+    if (n <= kNewcomerMaps) return roundTo(kFirstWinScore + kNewcomerMapStep * (n - 1), 50);
+    const int k = n - kNewcomerMaps;
     const int full = std::min(k, kLastMapOfFullStep - 1);
     return roundTo(kFirstWinScore + kWinScoreStep * full + kLateWinScoreStep * (k - full), 50);
 }
@@ -327,14 +331,17 @@ void addRandomMode(CfgText& c) {
     // Level n of the random mode takes Base + (n - 1) x Delta of each value: the first level asks
     // what the first map asks, and each level after a step more, as the maps up to the tenth. The
     // retry's step of 1,000 points stays below every level's ask, so a retry asks less, never
-    // nothing. The food a level starts with lasts the clock for a slow player, as on the maps.
+    // nothing. The food a level starts with lasts the clock for a slow player, as on the maps, and
+    // grows by three foods in five levels, up to the game's 30, with the chomper's top speed: a
+    // player who keeps eating one food a walk meets that chomper, and its later levels keep food
+    // on the board too.
     struct BaseDelta {
         const char* key;
         double base, delta;
     };
     const double scoreBase = kFirstWinScore, scoreDelta = kWinScoreStep;
     const BaseDelta values[] = {
-        {"wall", 4, 0.25},           {"food", 17, 0.4},           {"minFood", 0, 0},
+        {"wall", 4, 0.25},           {"food", 17, 0.6},           {"minFood", 0, 0},
         {"maxFood", 1, 0.1},         {"score", scoreBase, scoreDelta}, {"time", 150, 0.5},
         {"chainFactor", 0.12, 0.006}, {"chomperPoints", scoreBase / 25, scoreDelta / 25},
         {"chomperSpeedMin", 0.15, 0.002}, {"chomperSpeedMax", 0.4, 0.008}, {"chainBonus", 15, 0.5},
