@@ -214,7 +214,7 @@ constexpr double kLateWinScoreStep = 450;
 // food; only the player's bites replace food. So the food left decays as
 // exp(-4 x speed x lean x time / free cells) at the chomper's lowest speed, where a slow player's
 // score leaves it.
-constexpr double kFoodLeftAtTheEnd = 4.0;
+constexpr double kFoodLeftAtTheEnd = 5.0;
 constexpr double kChomperLeanToFood = 1.1;
 
 int foodToLast(double speedMin, double seconds, int freeCells) {
@@ -256,9 +256,11 @@ LevelPlan mapPlan(int n) {
     p.initTime = newcomerMap ? 180.0 : 150.0 + 0.5 * k;
     // The chomper sets out at a gentle pace and quickens as the player's score nears the winning
     // score, up to a top speed that rises map by map: a player who keeps scoring meets the hard
-    // chomper, and the food outlasts a slow player's level. On the newcomer's maps it stays slow.
+    // chomper, and the food outlasts a slow player's level. On the newcomer's maps it stays slow: the
+    // newcomer's score does near the winning score, over the whole clock, and the chomper's quicker
+    // sweeps would clear the apples it walks to.
     p.speedMin = newcomerMap ? 0.1 : 0.15;
-    p.speedMax = newcomerMap ? 0.3 : 0.40 + 0.006 * k;
+    p.speedMax = newcomerMap ? 0.15 : 0.40 + 0.006 * k;
     p.smart = n < 5 ? 0 : (n < 15 ? 1 : 2);
     p.glorperX = 4;
     p.glorperY = 4;
@@ -273,7 +275,9 @@ LevelPlan mapPlan(int n) {
     const int walls = n == 1 ? 0 : std::min(2 + n, 16);
     p.board = makeBoard(walls, kTiles[k % kTiles.size()], static_cast<uint32_t>(n),
                         {9 * p.glorperX + p.glorperY, 9 * p.chomperX + p.chomperY, 9 * 7 + 7});
-    p.foodCount = std::max(16 + k / 2, foodToLast(p.speedMin, p.initTime, freeCells(p.board)));
+    // The newcomer's maps keep a few foods more: its single foods leave the chomper the most time,
+    // and two walks of eight apples still fall short of their winning score.
+    p.foodCount = std::max(newcomerMap ? 18 : 16 + k / 2, foodToLast(p.speedMin, p.initTime, freeCells(p.board)));
     p.winScore = mapWinScore(n);
     p.chomperPoints = catchPoints(p.winScore);
     p.timeBonus = timeBonusPerSecond(p.winScore, p.initTime);
@@ -332,19 +336,20 @@ void addRandomMode(CfgText& c) {
     // what the first map asks, and each level after a step more, as the maps up to the tenth. The
     // retry's step of 1,000 points stays below every level's ask, so a retry asks less, never
     // nothing. The food a level starts with lasts the clock for a slow player, as on the maps, and
-    // grows by three foods in five levels, up to the game's 30, with the chomper's top speed: a
+    // grows by seven foods in ten levels, up to the game's 30, with the chomper's top speed: a
     // player who keeps eating one food a walk meets that chomper, and its later levels keep food
-    // on the board too.
+    // on the board too. The chomper's top speed starts where the newcomer's first level leaves it
+    // food to the clock's end and rises faster, to the maps' top speeds by the tenth level.
     struct BaseDelta {
         const char* key;
         double base, delta;
     };
     const double scoreBase = kFirstWinScore, scoreDelta = kWinScoreStep;
     const BaseDelta values[] = {
-        {"wall", 4, 0.25},           {"food", 17, 0.6},           {"minFood", 0, 0},
+        {"wall", 4, 0.25},           {"food", 18, 0.7},           {"minFood", 0, 0},
         {"maxFood", 1, 0.1},         {"score", scoreBase, scoreDelta}, {"time", 150, 0.5},
         {"chainFactor", 0.12, 0.006}, {"chomperPoints", scoreBase / 25, scoreDelta / 25},
-        {"chomperSpeedMin", 0.15, 0.002}, {"chomperSpeedMax", 0.4, 0.008}, {"chainBonus", 15, 0.5},
+        {"chomperSpeedMin", 0.15, 0.002}, {"chomperSpeedMax", 0.3, 0.01}, {"chainBonus", 15, 0.5},
         {"timeBonus", 5, 1},
     };
     for (const BaseDelta& v : values) {

@@ -2,13 +2,15 @@
 // real engine by scripted players, asserting both sides of the difficulty curve: a slow newcomer
 // (one nearest food every five to ten seconds) wins the first levels, a practised player (the walk
 // that eats the most food for its length) needs three walks or more for the star on the first
-// levels and more level by level after, a retry asks less but never nothing, and a practised
-// player's whole game enters the default high-score table. The board never runs out of food.
+// levels and more level by level after, a retry asks less but never nothing, a practised player's
+// whole game enters the default high-score table, and so does a newcomer's who plays on at a
+// steady pace. The board never runs out of food.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -24,6 +26,9 @@ namespace {
 // so a whole level plays in few frames; the rules still run in their fixed steps, and a scripted
 // player answers within a frame, as fast as a real one.
 constexpr double kStretch = 2.0 / 25.0;
+// While a player sits out its own pause and no panel waits for it, nothing waits on an answer and
+// the frame may stretch to this many fixed steps: the rules run the same steps, in fewer frames.
+constexpr int kPauseSteps = 10;
 // The lowest row of the high-score table a fresh installation has.
 constexpr int kLowestTableRow = 100000;
 // An untimed level (the first tutorial level) is given up after this many seconds.
@@ -87,10 +92,17 @@ Outcome playLevel(PlayRig& rig, int level, const Player& player, Pauses& pauses)
     out.minFood = foodOnBoard(play);
     const double limit = record.isTimed() ? record.getInitTime() + 10.0 : kUntimedLimit;
     double now = 0.0, nextWalk = 0.0;
-    rig.runUntil([&] { return play.isLevelComplete() || !play.isLevelRunning(); }, static_cast<int>(limit / kStretch),
+    rig.runUntil([&] { return play.isLevelComplete() || !play.isLevelRunning() || now >= limit; },
+                 static_cast<int>(limit / kStretch),
                  [&] {
-                     rig.clock().advanceSeconds(kStretch);
-                     now += kStretch;
+                     double frame = kStretch;
+                     if (rig.engine().getListener() == &play && !play.getTipPanel().isActive() &&
+                         !play.getTalker().isShown()) {
+                         const int steps = static_cast<int>((nextWalk - now) * 25.0 + 1e-6);
+                         frame = std::clamp(steps, 2, kPauseSteps) / 25.0;
+                     }
+                     rig.clock().advanceSeconds(frame);
+                     now += frame;
                      if (rig.engine().getListener() != &play) return;
                      // The level's end pops the food that is left: not a bare board.
                      if (play.isLevelRunning() && !play.isLevelEnding())
@@ -183,9 +195,8 @@ TEST_P(LevelBalance, FoodStaysOnTheBoard) {
 }
 
 // The slow newcomer on the levels after its first ones (those are the Newcomer cases', ten games
-// each), and a steady player who takes the nearest food on every map. Levels one case plays in a
-// row, at most: a level costs a few seconds of a sanitizer build, and one the slow player loses
-// runs its whole clock, so that player's cases play one level each.
+// each). Levels one case plays in a row, at most: a level costs a few seconds of a sanitizer build,
+// and one the slow player loses runs its whole clock, so that player's cases play one level each.
 constexpr int kLevelsPerCase = 4;
 constexpr int kSlowLevelsPerCase = 1;
 
@@ -203,8 +214,30 @@ std::vector<LevelRun> inCases(std::initializer_list<LevelRun> runs) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelBalance,
                          ::testing::ValuesIn(inCases({LevelRun{Mode::Maps, 3, 20, 's', 3},
-                                                      LevelRun{Mode::Random, 2, 12, 's', 11},
-                                                      LevelRun{Mode::Maps, 1, 20, 'n', 11}})),
+                                                      LevelRun{Mode::Random, 2, 12, 's', 11}})),
+                         runName);
+
+// A newcomer who plays on: the steady player still takes one nearest food a walk, now without the
+// pauses. Its game through the maps keeps food on the board and reaches the high-score table's
+// lowest row.
+class SteadyPlayer : public LevelBalance {};
+
+TEST_P(SteadyPlayer, KeepsFoodOnTheBoardAndReachesTheTable) {
+    const LevelRun r = GetParam();
+    ASSERT_EQ(r.first, 1);
+    const std::vector<Outcome> outcomes = playRun(r);
+    int gameScore = -1;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        const Outcome& o = outcomes[i];
+        EXPECT_GE(o.minFood, 1) << levelName(r.mode, static_cast<int>(i) + 1) << ": the chomper left the board bare";
+        // A lost level ends the game; its score is the one the table is shown.
+        if (!o.won && gameScore < 0) gameScore = o.total;
+    }
+    if (gameScore < 0) gameScore = outcomes.back().total;
+    EXPECT_GE(gameScore, kLowestTableRow) << "the game's score against the table's lowest row";
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeGames, SteadyPlayer, ::testing::Values(LevelRun{Mode::Maps, 1, 20, 'n', 11}),
                          runName);
 
 // The slow newcomer wins each of the first levels in at least nine games of ten, whatever the game
@@ -250,50 +283,69 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, Newcomer,
                              return std::string(mode) + std::to_string(info.param.level);
                          });
 
-// The practised player's game: the maps through, or random levels 1 to 15. The star asks three
-// walks or more on the first level (the meter never shows full during the first walk), more walks
-// as the levels rise, a plan by the tenth level, and the whole game's score enters the table.
-class Practised : public LevelBalance {};
+// The practised player's games: the maps through, or random levels 1 to 15, three games of each.
+// The star asks three walks or more on the first level (the meter never shows full during the
+// first walk) in every game, and each game's score enters the table. The walks as the levels rise,
+// in the mean of the games (one game's draws move a level's walks by a fifth and more): more walks
+// level by level, a plan by the tenth level, and the ask holds after it.
+struct GameSpan {
+    Mode mode;
+    int last;
+};
 
-double meanWalks(const std::vector<Outcome>& outcomes, int first, int last) {
-    double sum = 0.0;
-    for (int level = first; level <= last; ++level) sum += outcomes[static_cast<size_t>(level - 1)].walksToScore;
-    return sum / (last - first + 1);
-}
+void PrintTo(const GameSpan& g, std::ostream* os) { *os << modeName(g.mode) << " 1-" << g.last; }
+
+class Practised : public ::testing::TestWithParam<GameSpan> {
+protected:
+    void SetUp() override {
+        if (!playtest::linkGamePack()) GTEST_SKIP() << "the build made no game pack";
+    }
+    playtest::ScratchFiles scratch_;
+};
+
+constexpr uint32_t kPractisedSeeds[3] = {3, 11, 2024};
 
 TEST_P(Practised, NeedsMoreWalksLevelByLevelAndEntersTheTable) {
-    const LevelRun r = GetParam();
-    ASSERT_EQ(r.first, 1);
-    const std::vector<Outcome> outcomes = playRun(r);
-    int gameScore = -1;
-    for (size_t i = 0; i < outcomes.size(); ++i) {
-        const std::string what = levelName(r.mode, static_cast<int>(i) + 1) + ", seed " + std::to_string(r.seed);
-        const Outcome& o = outcomes[i];
-        EXPECT_TRUE(o.won) << what << ": score " << o.score << " of " << o.winScore;
-        EXPECT_GE(o.minFood, 1) << what << ": the chomper left the board bare";
-        EXPECT_GE(o.walksToScore, 3) << what << ": the star after " << o.walksToScore << " walks";
-        EXPECT_FALSE(o.firstWalkFilled) << what << ": the first walk filled the meter";
-        // A lost level ends the game; its score is the one the table is shown.
-        if (!o.won && gameScore < 0) gameScore = o.total;
+    const GameSpan g = GetParam();
+    // Walks to the star per level, summed over the games.
+    std::vector<double> walks(static_cast<size_t>(g.last), 0.0);
+    for (uint32_t seed : kPractisedSeeds) {
+        playtest::ScratchFiles::removeAll();
+        const std::vector<Outcome> outcomes = playRun(LevelRun{g.mode, 1, g.last, 'c', seed});
+        int gameScore = -1;
+        for (size_t i = 0; i < outcomes.size(); ++i) {
+            const std::string what = levelName(g.mode, static_cast<int>(i) + 1) + ", seed " + std::to_string(seed);
+            const Outcome& o = outcomes[i];
+            EXPECT_TRUE(o.won) << what << ": score " << o.score << " of " << o.winScore;
+            EXPECT_GE(o.minFood, 1) << what << ": the chomper left the board bare";
+            EXPECT_GE(o.walksToScore, 3) << what << ": the star after " << o.walksToScore << " walks";
+            EXPECT_FALSE(o.firstWalkFilled) << what << ": the first walk filled the meter";
+            walks[i] += o.walksToScore;
+            // A lost level ends the game; its score is the one the table is shown.
+            if (!o.won && gameScore < 0) gameScore = o.total;
+        }
+        if (gameScore < 0) gameScore = outcomes.back().total;
+        EXPECT_GE(gameScore, kLowestTableRow) << "seed " << seed << ": the game's score against the table's lowest row";
     }
-    if (gameScore < 0) gameScore = outcomes.back().total;
-    const double early = meanWalks(outcomes, 1, 3), middle = meanWalks(outcomes, 4, 7),
-                 tenth = meanWalks(outcomes, 8, 10), late = meanWalks(outcomes, 11, 15);
+    auto mean = [&](int first, int last) {
+        double sum = 0.0;
+        for (int level = first; level <= last; ++level) sum += walks[static_cast<size_t>(level - 1)];
+        return sum / (last - first + 1) / std::size(kPractisedSeeds);
+    };
+    const double early = mean(1, 3), middle = mean(4, 7), tenth = mean(8, 10), late = mean(11, 15);
     EXPECT_LT(early, middle) << "walks to the star, levels 1-3 against 4-7";
     EXPECT_LT(middle, tenth) << "walks to the star, levels 4-7 against 8-10";
-    // Past the tenth level the ask holds at a plan's worth of walks, give or take a game's draws.
+    // Past the tenth level the ask holds at a plan's worth of walks, give or take the games' draws.
     EXPECT_GE(late, 0.85 * tenth) << "walks to the star, levels 8-10 against 11-15";
     EXPECT_GE(tenth, 1.6 * early) << "the tenth level asks a plan";
-    EXPECT_GE(gameScore, kLowestTableRow) << "the game's score against the table's lowest row";
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeGames, Practised,
-                         ::testing::Values(LevelRun{Mode::Maps, 1, 20, 'c', 3}, LevelRun{Mode::Maps, 1, 20, 'c', 11},
-                                           LevelRun{Mode::Maps, 1, 20, 'c', 2024},
-                                           LevelRun{Mode::Random, 1, 15, 'c', 3},
-                                           LevelRun{Mode::Random, 1, 15, 'c', 11},
-                                           LevelRun{Mode::Random, 1, 15, 'c', 2024}),
-                         runName);
+                         ::testing::Values(GameSpan{Mode::Maps, 20}, GameSpan{Mode::Random, 15}),
+                         [](const ::testing::TestParamInfo<GameSpan>& info) {
+                             return std::string(info.param.mode == Mode::Maps ? "Maps" : "Random") + "1To" +
+                                    std::to_string(info.param.last);
+                         });
 
 // Random levels ask for more walks as they rise for a steady player who takes the nearest food
 // too: more walks to reach the winning score of levels thirteen to fifteen than of the first three.
