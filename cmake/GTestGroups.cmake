@@ -38,8 +38,9 @@ macro(flush)
     string(REGEX REPLACE "/.*" "" plain_suite "${suite}")
     if("*" IN_LIST own OR suite IN_LIST own OR plain_suite IN_LIST own)
       # A case alone is skipped when GoogleTest says so, as CTest's own GoogleTest support has it.
+      # It may take as long as a suite (a whole game of levels, say).
       foreach(c IN LISTS cases)
-        entry("${suite}.${c}" "${suite}.${c}" " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
+        entry("${suite}.${c}" "${suite}.${c}" " TIMEOUT ${SUITE_TIMEOUT} SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
       endforeach()
     else()
       # A fresh tree has no timings yet: a suite's size stands for its cost, so CTest starts the

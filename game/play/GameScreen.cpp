@@ -177,6 +177,7 @@ void GameScreen::resetLevel() {
     effects_.reset();
     bite_.clear();
     foodsEaten_ = 0;
+    tipPacing_.reset();
     tileBoard_.clear();
     for (auto& food : food_) {
         food->hide();
@@ -226,9 +227,21 @@ void GameScreen::animate() {
     effects_.update();
 }
 
+void GameScreen::showTotalScore() {
+    FixedString score;
+    score.format("%d", totalScore_);
+    engine_.textSetText(scoreText_, score);
+}
+
 void GameScreen::showTip(int n) {
-    if (tutorialLevel_) return;
-    if (tips_.showTip(n)) pause();
+    if (tutorialLevel_ || tips_.isUsed(n)) return;
+    if (!tipPacing_.mayShow() || tips_.isActive()) {
+        tipPacing_.wait(n);
+        return;
+    }
+    if (!tips_.showTip(n)) return;
+    tipPacing_.shown();
+    pause();
 }
 
 void GameScreen::updateRules() {
@@ -236,12 +249,17 @@ void GameScreen::updateRules() {
     clickTaken_ = false;
     const int levelScore = level_.getLevelScore();
     scoreMeter_.setTarget(level_.scoreFraction(levelScore));
-    const int running = static_cast<int>(static_cast<float>(bite_.getCount()) * level_.getChainFactor() *
-                                         static_cast<float>(bite_.getPoints())) + levelScore;
-    scoreMeter_.setTrail(level_.scoreFraction(std::max(running, bite_.getPoints())));
+    // The band shows what the running bite will score when the walk ends: never less than its
+    // foods' points, also where the chain factor is low.
+    const int bite = static_cast<int>(static_cast<float>(bite_.getCount()) * level_.getChainFactor() *
+                                      static_cast<float>(bite_.getPoints()));
+    scoreMeter_.setTrail(level_.scoreFraction(levelScore + std::max(bite, bite_.getPoints())));
     timeMeter_.setTarget(level_.timeFraction());
     timeMeter_.setTrail(level_.timeFraction());
 
+    // A tip that waited for this walk comes before the ones asked for now.
+    if (!tips_.isActive() && tipPacing_.mayShow())
+        if (const int waiting = tipPacing_.takeWaiting(); waiting >= 0) showTip(waiting);
     showTip(kTipWelcome);
     if (totalScore_ >= level_.getWinScore() / 2) showTip(kTipHalfway);
     const auto& allowed = level_.getFoodAllowed();
@@ -268,9 +286,7 @@ void GameScreen::updateRules() {
         if (bonus) bonus->tick();
     expireBonuses();
 
-    FixedString score;
-    score.format("%d", totalScore_);
-    engine_.textSetText(scoreText_, score);
+    showTotalScore();
 
     if (level_.isTimed() && level_.getTimeLeft() <= 0.0f) {
         showTip(kTipTimeUp);
@@ -317,6 +333,7 @@ void GameScreen::onLeftButtonDown(int x, int y) {
     if (!board_.pathExists(at, cell)) return;
     if (cell == at || cell == player_->getTarget() || cell == player_->getNextCell()) return;
     player_->setTarget(cell);
+    tipPacing_.startWalk();
     if (player_->isHurried()) playBoardSound(kSndSpeedyStart);
     const SpritePlacement place = placeSprite(engine_, cell, goalMarker_);
     engine_.shapeSetPosX(goalMarker_, place.x);

@@ -24,6 +24,7 @@
 #include "game/play/Bite.h"
 #include "game/play/MeterBar.h"
 #include "game/screens/PlayScreen.h"
+#include "game/tutorial/TipPacing.h"
 #include "game/tutorial/TipPanel.h"
 #include "game/tutorial/TutorialTalker.h"
 
@@ -156,8 +157,11 @@ public:
     void resetLevel();
     void animate();
     void updateRules();
-    // Tip n, unless the level is a tutorial level; a shown tip pauses play.
+    // Tip n, unless the level is a tutorial level; a shown tip pauses play. Two tips at most come
+    // between two walks the player starts; the others wait for the next walks.
     void showTip(int n);
+    // "score_text" shows the game's total score.
+    void showTotalScore();
 
     // --- scoring ---
     void scoreBite();
@@ -280,6 +284,7 @@ private:
     MeterBar scoreMeter_;
     TutorialTalker talker_;
     TipPanel tips_;
+    TipPacing tipPacing_;
     EffectsManager effects_;
 
     std::array<std::unique_ptr<BonusItem>, kBonusSlots> bonuses_;

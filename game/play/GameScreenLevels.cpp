@@ -73,9 +73,7 @@ void GameScreen::buildBoard(int level) {
 void GameScreen::startLevel() {
     levelRunning_ = true;
     applyBackground();
-    FixedString score;
-    score.format("%d", totalScore_);
-    engine_.textSetText(scoreText_, score);
+    showTotalScore();
     playRandomSong(-1);
 }
 

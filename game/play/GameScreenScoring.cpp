@@ -59,6 +59,9 @@ void GameScreen::scoreBite() {
     level_.setLevelScore(level_.getLevelScore() + gain);
     level_.setShownScore(level_.getLevelScore());
     totalScore_ += gain;
+    // The walk's end may bring a tip that holds the rules step before it shows the score, while
+    // the meter already shows the walk's points: the score shows them at once too.
+    showTotalScore();
     if (gain != 0 && !player_->isAutoFeed() && count >= kBannerBite) {
         static constexpr int kCheers[4] = {kSndTasty, kSndMmm, kSndYummy, kSndYumm};
         playBoardSound(kCheers[random_->next() % 4]);

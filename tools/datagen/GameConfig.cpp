@@ -53,7 +53,7 @@ const char* const kTalkMessages[22] = {
     "Feeding Frenzy! Your glorper eats all by itself, and the feast is one giant bite.",
     "One minute left! Hurry up and fill your score meter.",
     "Halfway there! Your score meter is filling up nicely.",
-    "A multiglorp! Eat five or more foods in one walk for a big bonus.",
+    "A multiglorp! Long chains pay more and more as the levels go on.",
     "Oh no, the Chomper grabbed a bonus! Get to them before it does.",
     "New food on the menu! Far away squares grow fancier food worth more points.",
     "Watch out, the Chomper can leap right onto the square you are heading for!",
@@ -177,13 +177,6 @@ std::string levelText(const LevelPlan& p) {
     return c.text();
 }
 
-// Bites a modest player makes: walks through this many foods at a time.
-constexpr int kModestBite = 3;
-
-// The chomper eats food that only the player's own bites replace, so a board can run empty. The
-// food a map starts with therefore pays its winning score on its own, eaten in modest bites of the
-// average allowed kind at the map's chain factor (a bite of c foods worth P points scores
-// P x c x chainFactor).
 double meanPoints(int minFood, int maxFood) {
     double sum = 0;
     int kinds = 0;
@@ -191,103 +184,117 @@ double meanPoints(int minFood, int maxFood) {
     return sum / kinds;
 }
 
-int foodToWin(int winScore, int minFood, int maxFood, double chainFactor) {
-    const double perFood = meanPoints(minFood, maxFood) * kModestBite * chainFactor;
-    return static_cast<int>(std::ceil(winScore / perFood));
-}
-
-// Foods a player who takes one nearest food every few seconds should still find on the board
-// when the clock runs out. The chomper quickens as that player's score nears the winning score,
-// which on the later maps is far from all the way, so the estimate below (at its lowest speed)
-// keeps a food more than the board needs.
-constexpr double kFoodLeftAtTheEnd = 7.0;
-// The chomper's routes lean toward food (food cells cost least), so it eats a little more than
-// the food it would meet on a straight walk.
-constexpr double kChomperLeanToFood = 1.1;
-
-// The chomper walks 4 x speed cells a second (a cell takes 0.25 s at speed 1.0) and eats what it
-// meets, in the share of the free cells that holds food; a slow player's bites only replace what
-// they eat. So the food left decays as exp(-4 x speed x lean x time / free cells) with the chomper
-// at the level's lowest speed (a slow player's score leaves it there): the food a level starts with
-// must outlast its clock by that factor.
-int foodToLast(double speedMin, double seconds, int freeCells) {
-    const double eaten = 4.0 * speedMin * kChomperLeanToFood * seconds / std::max(freeCells, 1);
-    return static_cast<int>(std::ceil(kFoodLeftAtTheEnd * std::exp(eaten)));
-}
+int roundTo(double value, int step) { return step * static_cast<int>(std::lround(value / step)); }
 
 int freeCells(const Board& board) {
     return static_cast<int>(std::count_if(board.begin(), board.end(), [](const std::string& s) { return s.empty(); }));
 }
 
-// What a player who walks to the nearest food eats: the food that grows near the glorper, the
-// level's three cheapest kinds, at the level's chain factor, one food a walk.
-double nearbyFoodWorth(int minFood, double chainFactor) {
-    return meanPoints(minFood, minFood + 2) * chainFactor;
+// The difficulty curve is set against two players. The newcomer walks to one nearest food every
+// five to ten seconds: about one food of the cheap kinds a walk, whatever the chain factor (a bite
+// never scores less than its points). The practised player takes the walk that eats the most food
+// for its length, back to back: on a fresh board its first walks eat up to eight foods each. A bite
+// of c foods worth P points scores P x c x chainFactor; the chain factor starts low, so that a
+// practised player's long walks pay about their foods on the first levels and its two best walks
+// stay below the first levels' winning score, which the newcomer's single foods still make on the
+// clock. The winning score then grows by a fixed step a level, faster than the practised walk's
+// worth (the chain factor and the food kinds grow slowly): the practised player needs three walks
+// or more for the star on the first level and more level by level, until the tenth asks a plan
+// (the balance sweep in the game's tests measures it, and the README gives its table).
+constexpr int kNewcomerMaps = 2;
+constexpr double kFirstWinScore = 1700;
+constexpr double kWinScoreStep = 650;
+// Beyond the tenth map the step is smaller: the smart chomper and the walls take their share.
+constexpr int kLastMapOfFullStep = 10;
+constexpr double kLateWinScoreStep = 450;
+
+// Foods a player who takes one nearest food every few seconds should still find on the board when
+// the clock runs out. The chomper walks 4 x speed cells a second (a cell takes 0.25 s at speed 1.0)
+// and eats what it meets, in the share of the free cells that holds food, its routes leaning toward
+// food; only the player's bites replace food. So the food left decays as
+// exp(-4 x speed x lean x time / free cells) at the chomper's lowest speed, where a slow player's
+// score leaves it.
+constexpr double kFoodLeftAtTheEnd = 5.0;
+constexpr double kChomperLeanToFood = 1.1;
+
+int foodToLast(double speedMin, double seconds, int freeCells) {
+    const double eaten = 4.0 * speedMin * kChomperLeanToFood * seconds / std::max(freeCells, 1);
+    return static_cast<int>(std::ceil(kFoodLeftAtTheEnd * std::exp(eaten)));
 }
 
-// A level asks for foods a minute, in foods of nearbyFoodWorth. The first map asks what a newcomer
-// manages who walks to one nearest food every five to ten seconds, with room for a catch or two;
-// every map after asks a fixed share more, up to the last map's ask, which a steady player who
-// plans chains still wins.
-constexpr double kFirstMapFoodsPerMinute = 3.4;
-constexpr double kMapAskGrowth = 1.15;
-
-int mapWinScore(int n, double initTime, int minFood, double chainFactor) {
-    const double foods = kFirstMapFoodsPerMinute * std::pow(kMapAskGrowth, n - 1) * initTime / 60.0;
-    return 10 * static_cast<int>(std::lround(foods * nearbyFoodWorth(minFood, chainFactor) / 10.0));
+// Level-end bonuses: the time bonus pays a practised player about a third of the winning score (it
+// finishes with most of the clock left; a newcomer who wins near the clock's end gets little), the
+// chain bonus about a tenth (a food's worth a tenth of a food).
+int timeBonusPerSecond(int winScore, double seconds) {
+    return std::max(1, static_cast<int>(std::lround(0.35 * winScore / (0.75 * seconds))));
 }
 
-// A catch costs about a fifteenth of the winning score: a newcomer caught once still wins the map.
-int catchPoints(int winScore) { return std::max(10, 5 * static_cast<int>(std::lround(winScore / 15.0 / 5.0))); }
+int chainBonusPerFood(int minFood, int maxFood) {
+    return std::max(1, static_cast<int>(std::lround(0.1 * meanPoints(minFood, maxFood))));
+}
+
+// A catch costs a twenty-fifth of the winning score: a newcomer caught a few times still wins.
+int catchPoints(int winScore) { return std::max(10, roundTo(winScore / 25.0, 5)); }
+
+// Each newcomer map after the first asks a food's worth more, so the ask rises from the first map on
+// and stays within the newcomer's single foods on the clock; the step starts on the map after them.
+constexpr double kNewcomerMapStep = 100;
+
+int mapWinScore(int n) {
+    if (n <= kNewcomerMaps) return roundTo(kFirstWinScore + kNewcomerMapStep * (n - 1), 50);
+    const int k = n - kNewcomerMaps;
+    const int full = std::min(k, kLastMapOfFullStep - 1);
+    return roundTo(kFirstWinScore + kWinScoreStep * full + kLateWinScoreStep * (k - full), 50);
+}
 
 LevelPlan mapPlan(int n) {
     const int k = n - 1;  // 0 .. 19
     LevelPlan p{};
-    p.initTime = 90.0 + 1.0 * k;
-    // The chomper sets out at the same gentle pace on every map and quickens as the player's score
-    // nears the winning score, up to a top speed that rises map by map: a player who keeps scoring
-    // meets the hard chomper, and the food outlasts a slow player's level.
-    p.speedMin = 0.25;
-    p.speedMax = 0.50 + 0.02 * k;
-    p.smart = n < 5 ? 0 : (n < 12 ? 1 : 2);
+    const bool newcomerMap = n <= kNewcomerMaps;
+    // The newcomer's maps give its single foods the time they need (the second has walls to walk
+    // round); the maps after run shorter.
+    p.initTime = newcomerMap ? 180.0 : 150.0 + 0.5 * k;
+    // The chomper sets out at a gentle pace and quickens as the player's score nears the winning
+    // score, up to a top speed that rises map by map: a player who keeps scoring meets the hard
+    // chomper, and the food outlasts a slow player's level. On the newcomer's maps it stays slow: the
+    // newcomer's score does near the winning score, over the whole clock, and the chomper's quicker
+    // sweeps would clear the apples it walks to.
+    p.speedMin = newcomerMap ? 0.1 : 0.15;
+    p.speedMax = newcomerMap ? 0.15 : 0.40 + 0.006 * k;
+    p.smart = n < 5 ? 0 : (n < 15 ? 1 : 2);
     p.glorperX = 4;
     p.glorperY = 4;
     p.chomperX = (n % 2) ? 0 : 8;
     p.chomperY = (n % 2) ? 0 : 8;
-    p.chainFactor = 1.0 + 0.05 * k;
-    p.timeBonus = 5 + k / 2;
-    p.chainBonus = 5 + k;
-    p.minFood = k / 5;
-    p.maxFood = std::min(2 + k / 2, 10);
-    p.winScore = mapWinScore(n, p.initTime, p.minFood, p.chainFactor);
-    p.chomperPoints = catchPoints(p.winScore);
-    // Costs are set for the first map's food and grow with the worth of a map's food (its kinds and
-    // chain factor), so on every map a bonus asks for the same walk. The chomper may take bonuses
-    // too: with speedy shoes or a feeding frenzy it eats its way across the board, which only the
-    // player's bites refill, so the short walks of a slow player must not bring them out map
-    // after map.
-    const double worth = meanPoints(p.minFood, p.maxFood) * p.chainFactor / meanPoints(0, 2);
-    int costs[7] = {60, 150, 100, 250, 300, 350, 400};
-    for (int& cost : costs) cost = 10 * static_cast<int>(std::ceil(cost * worth / 10));
-    // Bonuses come in one by one over the first maps; water walls need blocks to matter.
-    const int firstMap[7] = {1, 3, 2, 4, 6, 8, 10};
-    for (int i = 0; i < 7; ++i) p.bonusCost[i] = n >= firstMap[i] ? costs[i] : -1;
-    p.bonusCost[7] = 10000000;
-    p.gradient = k % static_cast<int>(kGradients.size());
-    p.timeChallenge = 10.0;
-    p.scoreChallenge = -(p.winScore / 10 / 50) * 50;
+    p.chainFactor = 0.12 + 0.006 * k;
+    // Apples alone on the newcomer's maps: the newcomer eats the cheap kinds that grow near it
+    // anyway, and the dearer kinds far away would pay the practised player's long walks.
+    p.minFood = 0;
+    p.maxFood = newcomerMap ? 0 : std::min(1 + k / 6, 10);
     // Few enough walls that the chomper's sweeps leave food on the board of the last maps.
     const int walls = n == 1 ? 0 : std::min(2 + n, 16);
     p.board = makeBoard(walls, kTiles[k % kTiles.size()], static_cast<uint32_t>(n),
                         {9 * p.glorperX + p.glorperY, 9 * p.chomperX + p.chomperY, 9 * 7 + 7});
-    p.foodCount = std::max(foodToWin(p.winScore, p.minFood, p.maxFood, p.chainFactor),
-                           foodToLast(p.speedMin, p.initTime, freeCells(p.board)));
+    // The newcomer's maps keep a few foods more: its single foods leave the chomper the most time,
+    // and two walks of eight apples still fall short of their winning score.
+    p.foodCount = std::max(newcomerMap ? 18 : 16 + k / 2, foodToLast(p.speedMin, p.initTime, freeCells(p.board)));
+    p.winScore = mapWinScore(n);
+    p.chomperPoints = catchPoints(p.winScore);
+    p.timeBonus = timeBonusPerSecond(p.winScore, p.initTime);
+    p.chainBonus = chainBonusPerFood(p.minFood, p.maxFood);
+    // A bonus shows up for a bite worth a share of the winning score, so on every map it asks for
+    // the same walk. The first map has none (the tutorial showed two), and they come in one by one:
+    // water walls need blocks to matter; the bonuses that turn all food into a dear kind, and the
+    // feeding frenzy whose feast is one giant bite, ask the most.
+    const double share[7] = {0.45, 0.55, 0.5, 0.65, 0.7, 0.75, 0.85};
+    const int firstMap[7] = {2, 4, 3, 6, 8, 9, 11};
+    for (int i = 0; i < 7; ++i) p.bonusCost[i] = n >= firstMap[i] ? roundTo(share[i] * p.winScore, 10) : -1;
+    p.bonusCost[7] = 10000000;
+    p.gradient = k % static_cast<int>(kGradients.size());
+    p.timeChallenge = 10.0;
+    p.scoreChallenge = -roundTo(p.winScore / 10.0, 50);
     return p;
 }
-
-// The random mode's winning score: its first level asks what the first map asks.
-constexpr double kRandomScoreBase = 80;
-constexpr double kRandomScoreDelta = 35;
 
 LevelPlan tutorialPlan(int n) {
     LevelPlan p = mapPlan(1);
@@ -302,15 +309,20 @@ LevelPlan tutorialPlan(int n) {
     p.winScore = kFoods[0].points * p.foodCount;
     // A timed tutorial level asks for less a second than the first map that follows it.
     if (p.initTime > 0)
-        p.winScore = std::min(p.winScore, 10 * static_cast<int>(firstMapPointsPerSecond * 0.85 * p.initTime / 10));
-    p.chomperPoints = n == 3 ? 30 : 20;
-    p.speedMin = 0.2;
-    p.speedMax = n == 3 ? 0.4 : 0.3;
+        p.winScore = std::min(p.winScore, roundTo(firstMapPointsPerSecond * 0.85 * p.initTime, 50));
+    p.chomperPoints = catchPoints(p.winScore);
+    p.speedMin = 0.15;
+    p.speedMax = n == 3 ? 0.35 : 0.25;
     p.smart = n == 3 ? 1 : 0;
     p.maxFood = 1 + n / 2;
+    // Chains pay here as the talker says: a bite of three foods is worth half as much again as
+    // its foods.
+    p.chainFactor = 0.5;
+    p.timeBonus = n == 1 ? 0 : timeBonusPerSecond(p.winScore, p.initTime);
     for (int i = 0; i < 7; ++i) p.bonusCost[i] = -1;
-    p.bonusCost[0] = n >= 2 ? 40 : -1;
-    p.bonusCost[2] = n >= 3 ? 60 : -1;
+    // The bonuses the tutorial shows come out for a bite of two or three foods.
+    p.bonusCost[0] = n >= 2 ? 2 * kFoods[0].points : -1;
+    p.bonusCost[2] = n >= 3 ? 3 * kFoods[0].points : -1;
     p.gradient = n - 1;
     p.timeChallenge = 0.0;
     p.scoreChallenge = 0;
@@ -320,36 +332,38 @@ LevelPlan tutorialPlan(int n) {
 }
 
 void addRandomMode(CfgText& c) {
-    // Level n of the random mode takes Base + (n - 1) x Delta of each value. Its first level asks
-    // what the first map asks, so a newcomer who walks to one nearest food every five to ten
-    // seconds wins it, and each level after asks for a few more foods than the one before: the
-    // winning score grows by three of the nearby foods a level while what a nearby food is worth
-    // (the chain factor; the cheapest kinds stay) grows by a hundredth, so the ask rises from the
-    // first level on (checked to level fifty). New kinds arrive slowly at the far cells, where
-    // only a player who plans walks goes. The food a level starts with lasts the clock for a
-    // slow player, as on the maps.
+    // Level n of the random mode takes Base + (n - 1) x Delta of each value: the first level asks
+    // what the first map asks, and each level after a step more, as the maps up to the tenth. The
+    // retry's step of 1,000 points stays below every level's ask, so a retry asks less, never
+    // nothing. The food a level starts with lasts the clock for a slow player, as on the maps, and
+    // grows by seven foods in ten levels, up to the game's 30, with the chomper's top speed: a
+    // player who keeps eating one food a walk meets that chomper, and its later levels keep food
+    // on the board too. The chomper's top speed starts where the newcomer's first level leaves it
+    // food to the clock's end and rises faster, to the maps' top speeds by the tenth level.
     struct BaseDelta {
         const char* key;
         double base, delta;
     };
+    const double scoreBase = kFirstWinScore, scoreDelta = kWinScoreStep;
     const BaseDelta values[] = {
-        {"wall", 4, 0.25},          {"food", 28, 0.1},          {"minFood", 0, 0},
-        {"maxFood", 2, 0.2},        {"score", kRandomScoreBase, kRandomScoreDelta}, {"time", 90, 0.5},
-        {"chainFactor", 1.0, 0.01}, {"chomperPoints", 10, 3}, {"chomperSpeedMin", 0.25, 0.001},
-        {"chomperSpeedMax", 0.5, 0.009}, {"chainBonus", 5, 1},  {"timeBonus", 5, 0.5},
+        {"wall", 4, 0.25},           {"food", 18, 0.7},           {"minFood", 0, 0},
+        {"maxFood", 1, 0.1},         {"score", scoreBase, scoreDelta}, {"time", 150, 0.5},
+        {"chainFactor", 0.12, 0.006}, {"chomperPoints", scoreBase / 25, scoreDelta / 25},
+        {"chomperSpeedMin", 0.15, 0.002}, {"chomperSpeedMax", 0.3, 0.01}, {"chainBonus", 15, 0.5},
+        {"timeBonus", 5, 1},
     };
     for (const BaseDelta& v : values) {
         c.setF(std::string(v.key) + "Base", v.base);
         c.setF(std::string(v.key) + "Delta", v.delta);
     }
-    // The k-th bonus slot that draws a finite cost takes cost k: cheap ones first. A random level's
-    // goal slot may draw a finite cost, and one bite worth it puts the goal on the board; costs grow
-    // by half their base per level, faster than a bite's worth, so such a bite, and the
-    // bonuses that change all the food, grow rarer as the levels rise.
-    const int base[8] = {60, 120, 200, 320, 480, 700, 1000, 1400};
+    // The k-th bonus slot that draws a finite cost takes cost k. The goal's slot may draw one too,
+    // and it takes the highest k drawn, so every cost asks a bite worth at least 0.6 of the winning
+    // score: no bite of the first walks puts the goal on the board, and a bonus is the prize of one
+    // long chain.
     for (int k = 0; k < 8; ++k) {
-        c.set(fmt("bonus%dCostBase", k), base[k]);
-        c.set(fmt("bonus%dCostDelta", k), base[k] / 2);
+        const double share = 0.6 + 0.1 * k;
+        c.set(fmt("bonus%dCostBase", k), static_cast<int>(share * scoreBase));
+        c.set(fmt("bonus%dCostDelta", k), static_cast<int>(share * scoreDelta));
     }
 }
 

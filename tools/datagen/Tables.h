@@ -14,13 +14,15 @@ struct FoodKind {
 
 // Kinds in spawn order: far cells get the later kinds. Kinds 11, 13 and 14 are what the pizza,
 // burger and turkey bonuses turn food into.
+// Points are on the scale of the high-score table (100,000 to 300,000) and of the random mode's
+// retry, which asks 1,000 points less: a food is worth a hundred points or more.
 inline constexpr std::array<FoodKind, 16> kFoods = {{
-    {"apple", 10, 255, 80, 70},      {"cherries", 15, 230, 40, 80},   {"strawberry", 20, 255, 90, 110},
-    {"banana", 25, 255, 225, 70},    {"grapes", 30, 190, 110, 255},   {"orange", 35, 255, 160, 40},
-    {"carrot", 40, 255, 130, 30},    {"cheese", 50, 255, 215, 90},    {"donut", 60, 255, 130, 200},
-    {"cupcake", 70, 255, 170, 220},  {"cookie", 80, 220, 170, 110},   {"pizza", 120, 255, 120, 60},
-    {"icecream", 90, 170, 230, 255}, {"burger", 140, 230, 160, 80},   {"turkey", 160, 240, 180, 110},
-    {"cake", 200, 255, 240, 160},
+    {"apple", 100, 255, 80, 70},       {"cherries", 150, 230, 40, 80},   {"strawberry", 200, 255, 90, 110},
+    {"banana", 250, 255, 225, 70},     {"grapes", 300, 190, 110, 255},   {"orange", 350, 255, 160, 40},
+    {"carrot", 400, 255, 130, 30},     {"cheese", 500, 255, 215, 90},    {"donut", 600, 255, 130, 200},
+    {"cupcake", 700, 255, 170, 220},   {"cookie", 800, 220, 170, 110},   {"pizza", 1200, 255, 120, 60},
+    {"icecream", 900, 170, 230, 255},  {"burger", 1400, 230, 160, 80},   {"turkey", 1600, 240, 180, 110},
+    {"cake", 2000, 255, 240, 160},
 }};
 
 // The eight bonus items in bonus order; the last is the goal.

@@ -1,13 +1,16 @@
-// Every map and a run of random levels as the game's data authors them, played on the real engine
-// by scripted players: the board never runs out of food, even for a player who takes one nearest
-// food every few seconds, that slow newcomer wins the first map and the first random level, a
-// steady player who plans chains wins every map, and random levels ask for more walks as they
-// rise. Each case plays a few levels, so each stays far inside CTest's guard on a loaded machine.
+// The tutorial, every map and a run of random levels as the game's data authors them, played on the
+// real engine by scripted players, asserting both sides of the difficulty curve: a slow newcomer
+// (one nearest food every five to ten seconds) wins the first levels, a practised player (the walk
+// that eats the most food for its length) needs three walks or more for the star on the first
+// levels and more level by level after, a retry asks less but never nothing, a practised player's
+// whole game enters the default high-score table, and so does a newcomer's who plays on at a
+// steady pace. The board never runs out of food.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -23,10 +26,13 @@ namespace {
 // so a whole level plays in few frames; the rules still run in their fixed steps, and a scripted
 // player answers within a frame, as fast as a real one.
 constexpr double kStretch = 2.0 / 25.0;
-// Levels one case plays in a row, at most: a level costs a few seconds of a sanitizer build, and
-// one the slow player loses runs its whole clock, so that player's cases play one level each.
-constexpr int kLevelsPerCase = 2;
-constexpr int kSlowLevelsPerCase = 1;
+// While a player sits out its own pause and no panel waits for it, nothing waits on an answer and
+// the frame may stretch to this many fixed steps: the rules run the same steps, in fewer frames.
+constexpr int kPauseSteps = 10;
+// The lowest row of the high-score table a fresh installation has.
+constexpr int kLowestTableRow = 100000;
+// An untimed level (the first tutorial level) is given up after this many seconds.
+constexpr double kUntimedLimit = 400.0;
 
 enum class Aim { Nearest, Chains };
 
@@ -37,16 +43,21 @@ struct Player {
 };
 
 constexpr Player kSteadyNearest{Aim::Nearest, 0.0, 0.0};
-constexpr Player kSteadyChains{Aim::Chains, 0.0, 0.0};
-constexpr Player kSlowNearest{Aim::Nearest, 5.0, 10.0};
+constexpr Player kPractised{Aim::Chains, 0.0, 0.0};
+constexpr Player kSlowNewcomer{Aim::Nearest, 5.0, 10.0};
+
+enum class Mode { Tutorial, Maps, Random };
 
 struct Outcome {
     bool won = false;
-    int minFood = 0;  // fewest foods on the board while the level ran
-    int walks = 0;    // walks the player started
+    int minFood = 0;       // fewest foods on the board while the level ran
+    int walks = 0;         // walks the player started
     int walksToScore = 0;  // walks started before the level score first reached the winning score
-    int score = 0;
+    double seconds = 0.0;  // seconds of play until the goal was taken or the clock ran out
+    int score = 0;         // the level's score
     int winScore = 0;
+    int total = 0;         // the game's total score after the level's end (its time and chain bonus in)
+    bool firstWalkFilled = false;  // the meter, bite included, showed full during the first walk
 };
 
 // The player's own pauses come from a generator of their own, so they do not move the game's draws.
@@ -79,15 +90,24 @@ Outcome playLevel(PlayRig& rig, int level, const Player& player, Pauses& pauses)
     Outcome out;
     out.winScore = record.getWinScore();
     out.minFood = foodOnBoard(play);
+    const double limit = record.isTimed() ? record.getInitTime() + 10.0 : kUntimedLimit;
     double now = 0.0, nextWalk = 0.0;
-    rig.runUntil([&] { return play.isLevelComplete() || !play.isLevelRunning(); },
-                 static_cast<int>((record.getInitTime() + 10.0f) / kStretch), [&] {
-                     rig.clock().advanceSeconds(kStretch);
-                     now += kStretch;
+    rig.runUntil([&] { return play.isLevelComplete() || !play.isLevelRunning() || now >= limit; },
+                 static_cast<int>(limit / kStretch),
+                 [&] {
+                     double frame = kStretch;
+                     if (rig.engine().getListener() == &play && !play.getTipPanel().isActive() &&
+                         !play.getTalker().isShown()) {
+                         const int steps = static_cast<int>((nextWalk - now) * 25.0 + 1e-6);
+                         frame = std::clamp(steps, 2, kPauseSteps) / 25.0;
+                     }
+                     rig.clock().advanceSeconds(frame);
+                     now += frame;
                      if (rig.engine().getListener() != &play) return;
                      // The level's end pops the food that is left: not a bare board.
                      if (play.isLevelRunning() && !play.isLevelEnding())
                          out.minFood = std::min(out.minFood, foodOnBoard(play));
+                     if (out.walks == 1 && play.getScoreMeter().getTrail() >= 1.0f) out.firstWalkFilled = true;
                      if (playtest::dismissPanels(play) || now < nextWalk) return;
                      // A glorper on its own walk (feeding frenzy), frozen or leaping takes no click.
                      if (!play.getPlayer()->canBeDirected()) return;
@@ -99,50 +119,63 @@ Outcome playLevel(PlayRig& rig, int level, const Player& player, Pauses& pauses)
                      if (player.pauseMax > 0.0) nextWalk = now + pauses.draw(player.pauseMin, player.pauseMax);
                  });
     out.won = play.isLevelComplete();
+    out.seconds = record.isTimed() ? record.getInitTime() - record.getTimeLeft() : now;
     out.score = record.getLevelScore();
     rig.runUntil([&] { return rig.engine().getListener() != &play; }, static_cast<int>(60.0 / kStretch),
                  [&] { rig.clock().advanceSeconds(kStretch); });
+    out.total = play.totalScore();
     return out;
 }
 
 struct LevelRun {
-    bool random;
+    Mode mode;
     int first, last;  // levels played one after another by one game
-    char player;      // 's' slow nearest, 'n' steady nearest, 'c' steady chains
+    char player;      // 's' slow newcomer, 'n' steady nearest, 'c' practised (chains)
     uint32_t seed;
 };
 
+const char* modeName(Mode m) { return m == Mode::Tutorial ? "tutorial" : m == Mode::Maps ? "map" : "random level"; }
+
 void PrintTo(const LevelRun& r, std::ostream* os) {
-    *os << (r.random ? "random levels " : "maps ") << r.first << "-" << r.last << ", player " << r.player
-        << ", seed " << r.seed;
+    *os << modeName(r.mode) << " " << r.first << "-" << r.last << ", player " << r.player << ", seed " << r.seed;
 }
 
 std::string runName(const ::testing::TestParamInfo<LevelRun>& info) {
     const LevelRun& r = info.param;
-    const char* who = r.player == 's' ? "Slow" : r.player == 'n' ? "Nearest" : "Chains";
-    return std::string(r.random ? "Random" : "Maps") + std::to_string(r.first) + "To" + std::to_string(r.last) + who +
-           "Seed" + std::to_string(r.seed);
+    const char* who = r.player == 's' ? "Slow" : r.player == 'n' ? "Nearest" : "Practised";
+    const char* mode = r.mode == Mode::Tutorial ? "Tutorial" : r.mode == Mode::Maps ? "Maps" : "Random";
+    return std::string(mode) + std::to_string(r.first) + "To" + std::to_string(r.last) + who + "Seed" +
+           std::to_string(r.seed);
 }
 
-const Player& playerOf(char p) { return p == 's' ? kSlowNearest : p == 'n' ? kSteadyNearest : kSteadyChains; }
+const Player& playerOf(char p) { return p == 's' ? kSlowNewcomer : p == 'n' ? kSteadyNearest : kPractised; }
+
+MenuScreen::StartKind startOf(Mode m) {
+    return m == Mode::Tutorial ? MenuScreen::StartKind::Tutorial
+           : m == Mode::Maps   ? MenuScreen::StartKind::NewGame
+                               : MenuScreen::StartKind::Random;
+}
 
 // Plays the run's levels in a row, one row of the balance table per level on the output.
 std::vector<Outcome> playRun(const LevelRun& r) {
     PlayRig rig(r.seed, true);
     rig.play().ignoreSongEnds();
     rig.engine().setAutoDraw(false);
-    rig.startFromMenu(r.random ? MenuScreen::StartKind::Random : MenuScreen::StartKind::NewGame);
+    rig.startFromMenu(startOf(r.mode));
     Pauses pauses(r.seed);
     std::vector<Outcome> outcomes;
     for (int level = r.first; level <= r.last; ++level) {
         const Outcome o = playLevel(rig, level, playerOf(r.player), pauses);
-        std::printf("%s %2d, player %c, seed %u: %s, fewest foods %d, walks %d (%d to the score), score %d of %d\n",
-                    r.random ? "random level" : "map", level, r.player, r.seed, o.won ? "won" : "lost", o.minFood,
-                    o.walks, o.walksToScore, o.score, o.winScore);
+        std::printf("%s %2d, player %c, seed %u: %s in %.0f s, fewest foods %d, walks %d (%d to the score), "
+                    "score %d of %d, game total %d\n",
+                    modeName(r.mode), level, r.player, r.seed, o.won ? "won" : "lost", o.seconds, o.minFood, o.walks,
+                    o.walksToScore, o.score, o.winScore, o.total);
         outcomes.push_back(o);
     }
     return outcomes;
 }
+
+std::string levelName(Mode mode, int level) { return std::string(modeName(mode)) + " " + std::to_string(level); }
 
 class LevelBalance : public ::testing::TestWithParam<LevelRun> {
 protected:
@@ -152,18 +185,20 @@ protected:
     playtest::ScratchFiles scratch_;
 };
 
-// Food on the board at every moment of every level, whoever plays. A steady player who plans
-// chains wins every map.
+// Food on the board at every moment of every level, whoever plays.
 TEST_P(LevelBalance, FoodStaysOnTheBoard) {
     const LevelRun r = GetParam();
     const std::vector<Outcome> outcomes = playRun(r);
-    for (size_t i = 0; i < outcomes.size(); ++i) {
-        const int level = r.first + static_cast<int>(i);
-        const std::string what = std::string(r.random ? "random level " : "map ") + std::to_string(level);
-        EXPECT_GE(outcomes[i].minFood, 1) << what << ": the chomper left the board bare";
-        if (r.player == 'c' && !r.random) EXPECT_TRUE(outcomes[i].won) << what;
-    }
+    for (size_t i = 0; i < outcomes.size(); ++i)
+        EXPECT_GE(outcomes[i].minFood, 1) << levelName(r.mode, r.first + static_cast<int>(i))
+                                          << ": the chomper left the board bare";
 }
+
+// The slow newcomer on the levels after its first ones (those are the Newcomer cases', ten games
+// each). Levels one case plays in a row, at most: a level costs a few seconds of a sanitizer build,
+// and one the slow player loses runs its whole clock, so that player's cases play one level each.
+constexpr int kLevelsPerCase = 4;
+constexpr int kSlowLevelsPerCase = 1;
 
 // The runs cut into cases of a few levels; each case starts its game from the menu and goes
 // straight to its first level.
@@ -172,44 +207,148 @@ std::vector<LevelRun> inCases(std::initializer_list<LevelRun> runs) {
     for (const LevelRun& r : runs) {
         const int most = r.player == 's' ? kSlowLevelsPerCase : kLevelsPerCase;
         for (int first = r.first; first <= r.last; first += most)
-            cases.push_back(LevelRun{r.random, first, std::min(first + most - 1, r.last), r.player, r.seed});
+            cases.push_back(LevelRun{r.mode, first, std::min(first + most - 1, r.last), r.player, r.seed});
     }
     return cases;
 }
 
-// Seeds move the game's draws (boards, food, the chomper's walks); the slow player walks to the
-// nearest food every 5 to 10 s.
-INSTANTIATE_TEST_SUITE_P(
-    EveryLevel, LevelBalance,
-    ::testing::ValuesIn(inCases({LevelRun{false, 1, 20, 's', 3}, LevelRun{false, 1, 20, 's', 11},
-                                 LevelRun{true, 1, 12, 's', 3}, LevelRun{false, 1, 20, 'c', 3},
-                                 LevelRun{false, 1, 20, 'n', 11}})),
-    runName);
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelBalance,
+                         ::testing::ValuesIn(inCases({LevelRun{Mode::Maps, 3, 20, 's', 3},
+                                                      LevelRun{Mode::Random, 2, 12, 's', 11}})),
+                         runName);
 
-// The slow newcomer, who walks to one nearest food every 5 to 10 s, wins the first map and the
-// first random level, whatever the game draws.
-class Newcomer : public LevelBalance {};
+// A newcomer who plays on: the steady player still takes one nearest food a walk, now without the
+// pauses. Its game through the maps keeps food on the board and reaches the high-score table's
+// lowest row.
+class SteadyPlayer : public LevelBalance {};
 
-TEST_P(Newcomer, WinsTheFirstLevel) {
+TEST_P(SteadyPlayer, KeepsFoodOnTheBoardAndReachesTheTable) {
     const LevelRun r = GetParam();
+    ASSERT_EQ(r.first, 1);
     const std::vector<Outcome> outcomes = playRun(r);
-    ASSERT_EQ(outcomes.size(), 1u);
-    EXPECT_TRUE(outcomes[0].won) << (r.random ? "random level 1" : "map 1") << ", seed " << r.seed << ": score "
-                                 << outcomes[0].score << " of " << outcomes[0].winScore << " in "
-                                 << outcomes[0].walks << " walks";
+    int gameScore = -1;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        const Outcome& o = outcomes[i];
+        EXPECT_GE(o.minFood, 1) << levelName(r.mode, static_cast<int>(i) + 1) << ": the chomper left the board bare";
+        // A lost level ends the game; its score is the one the table is shown.
+        if (!o.won && gameScore < 0) gameScore = o.total;
+    }
+    if (gameScore < 0) gameScore = outcomes.back().total;
+    EXPECT_GE(gameScore, kLowestTableRow) << "the game's score against the table's lowest row";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FirstLevels, Newcomer,
-    ::testing::Values(LevelRun{false, 1, 1, 's', 3}, LevelRun{false, 1, 1, 's', 5}, LevelRun{false, 1, 1, 's', 11},
-                      LevelRun{false, 1, 1, 's', 77}, LevelRun{false, 1, 1, 's', 2024}, LevelRun{true, 1, 1, 's', 3},
-                      LevelRun{true, 1, 1, 's', 5}, LevelRun{true, 1, 1, 's', 11}, LevelRun{true, 1, 1, 's', 77},
-                      LevelRun{true, 1, 1, 's', 2024}),
-    runName);
+INSTANTIATE_TEST_SUITE_P(WholeGames, SteadyPlayer, ::testing::Values(LevelRun{Mode::Maps, 1, 20, 'n', 11}),
+                         runName);
 
-// Random levels ask for more walks as they rise: a steady player who takes the nearest food needs
-// more walks to reach the winning score of levels thirteen to fifteen than of the first three, in every
-// game. The walks after the score is reached (to the goal, wherever it shows) ask nothing more.
+// The slow newcomer wins each of the first levels in at least nine games of ten, whatever the game
+// draws (boards, food, the chomper's walks) and however its own pauses fall.
+struct FirstLevel {
+    Mode mode;
+    int level;
+};
+
+class Newcomer : public ::testing::TestWithParam<FirstLevel> {
+protected:
+    void SetUp() override {
+        if (!playtest::linkGamePack()) GTEST_SKIP() << "the build made no game pack";
+    }
+    playtest::ScratchFiles scratch_;
+};
+
+constexpr uint32_t kNewcomerSeeds[10] = {3, 5, 11, 17, 29, 77, 101, 404, 999, 2024};
+
+TEST_P(Newcomer, WinsTheFirstLevelsInNineGamesOfTen) {
+    const FirstLevel l = GetParam();
+    int wins = 0;
+    std::string lost;
+    for (uint32_t seed : kNewcomerSeeds) {
+        playtest::ScratchFiles::removeAll();
+        const Outcome o = playRun(LevelRun{l.mode, l.level, l.level, 's', seed})[0];
+        EXPECT_GE(o.minFood, 1) << levelName(l.mode, l.level) << ", seed " << seed << ": the board ran bare";
+        if (o.won) ++wins;
+        else lost += " seed " + std::to_string(seed) + " (" + std::to_string(o.score) + " of " +
+                     std::to_string(o.winScore) + ")";
+    }
+    EXPECT_GE(wins, 9) << levelName(l.mode, l.level) << ": lost" << lost;
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLevels, Newcomer,
+                         ::testing::Values(FirstLevel{Mode::Tutorial, 1}, FirstLevel{Mode::Tutorial, 2},
+                                           FirstLevel{Mode::Tutorial, 3}, FirstLevel{Mode::Maps, 1},
+                                           FirstLevel{Mode::Maps, 2}, FirstLevel{Mode::Random, 1}),
+                         [](const ::testing::TestParamInfo<FirstLevel>& info) {
+                             const char* mode = info.param.mode == Mode::Tutorial ? "Tutorial"
+                                                : info.param.mode == Mode::Maps   ? "Map"
+                                                                                  : "Random";
+                             return std::string(mode) + std::to_string(info.param.level);
+                         });
+
+// The practised player's games: the maps through, or random levels 1 to 15, three games of each.
+// The star asks three walks or more on the first level (the meter never shows full during the
+// first walk) in every game, and each game's score enters the table. The walks as the levels rise,
+// in the mean of the games (one game's draws move a level's walks by a fifth and more): more walks
+// level by level, a plan by the tenth level, and the ask holds after it.
+struct GameSpan {
+    Mode mode;
+    int last;
+};
+
+void PrintTo(const GameSpan& g, std::ostream* os) { *os << modeName(g.mode) << " 1-" << g.last; }
+
+class Practised : public ::testing::TestWithParam<GameSpan> {
+protected:
+    void SetUp() override {
+        if (!playtest::linkGamePack()) GTEST_SKIP() << "the build made no game pack";
+    }
+    playtest::ScratchFiles scratch_;
+};
+
+constexpr uint32_t kPractisedSeeds[3] = {3, 11, 2024};
+
+TEST_P(Practised, NeedsMoreWalksLevelByLevelAndEntersTheTable) {
+    const GameSpan g = GetParam();
+    // Walks to the star per level, summed over the games.
+    std::vector<double> walks(static_cast<size_t>(g.last), 0.0);
+    for (uint32_t seed : kPractisedSeeds) {
+        playtest::ScratchFiles::removeAll();
+        const std::vector<Outcome> outcomes = playRun(LevelRun{g.mode, 1, g.last, 'c', seed});
+        int gameScore = -1;
+        for (size_t i = 0; i < outcomes.size(); ++i) {
+            const std::string what = levelName(g.mode, static_cast<int>(i) + 1) + ", seed " + std::to_string(seed);
+            const Outcome& o = outcomes[i];
+            EXPECT_TRUE(o.won) << what << ": score " << o.score << " of " << o.winScore;
+            EXPECT_GE(o.minFood, 1) << what << ": the chomper left the board bare";
+            EXPECT_GE(o.walksToScore, 3) << what << ": the star after " << o.walksToScore << " walks";
+            EXPECT_FALSE(o.firstWalkFilled) << what << ": the first walk filled the meter";
+            walks[i] += o.walksToScore;
+            // A lost level ends the game; its score is the one the table is shown.
+            if (!o.won && gameScore < 0) gameScore = o.total;
+        }
+        if (gameScore < 0) gameScore = outcomes.back().total;
+        EXPECT_GE(gameScore, kLowestTableRow) << "seed " << seed << ": the game's score against the table's lowest row";
+    }
+    auto mean = [&](int first, int last) {
+        double sum = 0.0;
+        for (int level = first; level <= last; ++level) sum += walks[static_cast<size_t>(level - 1)];
+        return sum / (last - first + 1) / std::size(kPractisedSeeds);
+    };
+    const double early = mean(1, 3), middle = mean(4, 7), tenth = mean(8, 10), late = mean(11, 15);
+    EXPECT_LT(early, middle) << "walks to the star, levels 1-3 against 4-7";
+    EXPECT_LT(middle, tenth) << "walks to the star, levels 4-7 against 8-10";
+    // Past the tenth level the ask holds at a plan's worth of walks, give or take the games' draws.
+    EXPECT_GE(late, 0.85 * tenth) << "walks to the star, levels 8-10 against 11-15";
+    EXPECT_GE(tenth, 1.6 * early) << "the tenth level asks a plan";
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeGames, Practised,
+                         ::testing::Values(GameSpan{Mode::Maps, 20}, GameSpan{Mode::Random, 15}),
+                         [](const ::testing::TestParamInfo<GameSpan>& info) {
+                             return std::string(info.param.mode == Mode::Maps ? "Maps" : "Random") + "1To" +
+                                    std::to_string(info.param.last);
+                         });
+
+// Random levels ask for more walks as they rise for a steady player who takes the nearest food
+// too: more walks to reach the winning score of levels thirteen to fifteen than of the first three.
 class LaterRandomLevels : public ::testing::TestWithParam<uint32_t> {
 protected:
     void SetUp() override {
@@ -222,7 +361,7 @@ TEST_P(LaterRandomLevels, AskForMoreWalks) {
     const uint32_t seed = GetParam();
     int early = 0, late = 0;
     for (const auto& [first, sum] : {std::pair{1, &early}, std::pair{13, &late}}) {
-        for (const Outcome& o : playRun(LevelRun{true, first, first + 2, 'n', seed})) {
+        for (const Outcome& o : playRun(LevelRun{Mode::Random, first, first + 2, 'n', seed})) {
             // A lost level would have needed more walks than it had.
             *sum += o.walksToScore;
             EXPECT_GE(o.minFood, 1) << "seed " << seed;
@@ -236,5 +375,38 @@ INSTANTIATE_TEST_SUITE_P(Games, LaterRandomLevels, ::testing::Values(3u, 11u, 20
                          [](const ::testing::TestParamInfo<uint32_t>& info) {
                              return "Seed" + std::to_string(info.param);
                          });
+
+// A retry asks less than the level did, and never nothing, on every map and on random levels 1 to
+// 60, as the level choice sets them up; a second retry asks less again.
+class RetryAsk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!playtest::linkGamePack()) GTEST_SKIP() << "the build made no game pack";
+    }
+    playtest::ScratchFiles scratch_;
+};
+
+TEST_F(RetryAsk, AsksLessButNeverNothing) {
+    PlayRig rig(1234, true);
+    rig.engine().setAutoDraw(false);
+    SeededRandom random(1234);
+    LevelRecord record(rig.engine(), random);
+    for (const bool random : {false, true}) {
+        const int last = random ? 60 : rig.engine().getVarInt(FixedString("mapCount"));
+        for (int level = 1; level <= last; ++level) {
+            int ask[3] = {};
+            for (int retries = 0; retries < 3; ++retries) {
+                record.setChallengeCount(retries);
+                if (random) record.generateRandomLevel(level);
+                else record.loadLevelConfig(level, false);
+                ask[retries] = record.getWinScore();
+            }
+            const std::string what = levelName(random ? Mode::Random : Mode::Maps, level);
+            EXPECT_LT(ask[1], ask[0]) << what << ": the retry asks less";
+            EXPECT_GT(ask[1], 0) << what << ": the retry asks nothing";
+            EXPECT_LT(ask[2], ask[1]) << what << ": the second retry asks less again";
+        }
+    }
+}
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/facade/EngineState.h"
 #include "engine/scene/Sprite.h"
@@ -204,9 +205,13 @@ TEST_F(PlayRules, AFoodEatenGrowsTheBiteAndTheWalkEndScoresIt) {
     for (const auto& food : play.getFood()) shown += food->isVisible() ? 1 : 0;
     EXPECT_EQ(shown, 5);
     const int total = play.totalScore();
+    // A bite never scores less than its foods' points, whatever the chain factor.
+    const int gain = std::max(static_cast<int>(static_cast<float>(5 * points) * factor * 5.0f), 5 * points);
+    // While the walk runs, the meter's band shows what the walk's end will score.
+    play.updateRules();
+    EXPECT_FLOAT_EQ(play.getScoreMeter().getTrail(), play.getLevel().scoreFraction(100 + gain));
     engine().shapeSetVisible(play.getGoalMarker(), 1.0f);
     play.onMessage(kMsgCreatureArrived, 1);
-    const int gain = static_cast<int>(static_cast<float>(5 * points) * factor * 5.0f);
     EXPECT_EQ(play.getLevel().getLevelScore(), 100 + gain);
     EXPECT_EQ(play.getLevel().getShownScore(), 100 + gain);
     EXPECT_EQ(play.totalScore(), total + gain);
@@ -518,6 +523,65 @@ TEST_F(PlayRules, TipsShowOncePerPlayerAndOneAtATime) {
     play.clearUsedTips();
     EXPECT_FALSE(engine().getVarBool(FixedString("messageUsed3")));
     EXPECT_TRUE(tips.showTip(3));
+}
+
+// A walk that sets off one thing after another (bonuses showing up, a long bite, the goal) shows
+// two tips at most; the others wait for the walks after it, in the order they were asked for, and
+// each still shows once.
+TEST_F(PlayRules, TwoTipsAWalkAtMostTheRestWaitForTheNextWalks) {
+    fresh(false);
+    GameScreen& play = startPlaying();
+    TipPanel& tips = play.getTipPanel();
+    std::vector<int> shown;
+    // Closes every tip that comes up within a second of play, noting it; the next walk starts after.
+    auto closeTips = [&] {
+        rig_->runUntil([] { return false; }, kSecond, [&] {
+            if (!tips.isActive()) return;
+            for (int n : {3, 4, 5, 6, 7})
+                if (tips.isUsed(n) && std::find(shown.begin(), shown.end(), n) == shown.end()) shown.push_back(n);
+            play.onButtonUp(tips.getDoneButton());
+        });
+    };
+    // No food to eat (no bonus to bring a tip of its own), walks far from the chomper's corner.
+    hideAllFood(play);
+    auto walk = [&](int dx) {
+        click(play, dx > 0 ? Cell{6, 8} : Cell{8, 6});
+        rig_->runUntil([] { return true; }, 1);
+    };
+    walk(+1);
+    for (int n : {3, 4, 5, 6, 7}) play.showTip(n);
+    closeTips();
+    EXPECT_EQ(shown, (std::vector<int>{3, 4})) << "the first walk's two tips, one after the other";
+    for (int n : {5, 6, 7}) EXPECT_FALSE(tips.isUsed(n)) << "tip " << n << " waits, not shown";
+    walk(-1);
+    closeTips();
+    EXPECT_EQ(shown, (std::vector<int>{3, 4, 5, 6})) << "the next walk brings the next two";
+    walk(+1);
+    closeTips();
+    EXPECT_EQ(shown, (std::vector<int>{3, 4, 5, 6, 7}));
+    walk(-1);
+    closeTips();
+    EXPECT_EQ(shown.size(), 5u) << "each tip once";
+    EXPECT_FALSE(tips.isActive());
+}
+
+// The score above the meter shows a walk's points when the walk ends, also when the walk's end
+// brings a tip that holds play (the goal's tip at the end of the walk that reached the winning
+// score): the meter already shows them.
+TEST_F(PlayRules, TheScoreShowsAWalksPointsWhileATipHoldsPlay) {
+    fresh(false);
+    GameScreen& play = startPlaying();
+    hideAllFood(play);
+    const Cell cell{play.getPlayer()->getCell().x, 6};
+    foodOn(play, cell, 0);
+    play.eatAt(cell, *play.getPlayer());
+    ASSERT_TRUE(play.getTipPanel().showTip(kTipGoal));
+    play.pause();
+    play.scoreBite();
+    rig_->runUntil([] { return false; }, kSecond / 2);
+    ASSERT_TRUE(play.isPaused());
+    ASSERT_GT(play.totalScore(), 0);
+    EXPECT_EQ(std::string(engine().textGetText(play.getScoreText()).toNarrow()), std::to_string(play.totalScore()));
 }
 
 TEST_F(PlayRules, ASavedUsedTipIsNeverShown) {

@@ -52,8 +52,11 @@ TEST_F(PlayScreenReal, NewGameStartsTheFirstMapPausedUntilTheFadeEnds) {
     ASSERT_NE(map1, nullptr);
     EXPECT_EQ(play.getLevel().getWinScore(), rig.engine().configGetInt(map1, FixedString("winScore")));
     EXPECT_GT(play.getLevel().getWinScore(), 0);
+    // The clock starts full, at the map's own time.
+    const float initTime = rig.engine().configGetFloat(map1, FixedString("initTime"));
+    EXPECT_GT(initTime, 0.0f);
+    EXPECT_FLOAT_EQ(play.getLevel().getTimeLeft(), initTime);
     rig.engine().releaseConfig(map1);
-    EXPECT_FLOAT_EQ(play.getLevel().getTimeLeft(), 90.0f);
     // Map 1 has no tiles; its foods lie on free cells, none under a creature.
     EXPECT_TRUE(play.getTiles().empty());
     int shown = 0;
