@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/audio/AudioBackends.h"
 #include "platform/audio/DeviceBuffer.h"
@@ -38,6 +40,10 @@ public:
         close();
         // The sound server lists the stream by the program's name, under either window backend.
         applySdlAppNameHints();
+        // SDL asks a PulseAudio server (or PipeWire's, through libpulse) to hold one device
+        // request, a few milliseconds: too little slack when another program delays the game on
+        // its core. libpulse reads this when the stream connects; a player's own value wins.
+        ::setenv("PULSE_LATENCY_MSEC", std::to_string(serverBufferMilliseconds()).c_str(), 0);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             std::fprintf(stderr, "audio: SDL audio did not start: %s\n", SDL_GetError());
             return false;
