@@ -13,7 +13,7 @@ uint16_t deviceBufferFrames(uint32_t outputRate) {
     return static_cast<uint16_t>(frames);
 }
 
-uint32_t serverBufferMilliseconds() { return 40; }
+uint32_t serverBufferMilliseconds() { return 46; }
 
 size_t mixPeriodFrames(uint32_t outputRate) { return deviceBufferFrames(outputRate) / 2u; }
 

@@ -15,8 +15,9 @@ uint16_t deviceBufferFrames(uint32_t outputRate);
 
 // What the game asks a PulseAudio server to hold for its stream, in milliseconds. SDL would ask
 // for one device request; the server's slack against a client delayed on a busy core is this
-// buffer, so it is asked for (through libpulse's PULSE_LATENCY_MSEC) near a plain client's 46 ms:
-// with 23 ms the stream ran dry two to five times as often as such a client.
+// buffer, so it is asked for (through libpulse's PULSE_LATENCY_MSEC) as a plain client's 46 ms:
+// with 23 ms the stream ran dry two to five times as often as such a client, with 40 ms about
+// twice as often.
 uint32_t serverBufferMilliseconds();
 
 // The mixing thread's step: half a device request (256 frames, 5.8 ms, at 44.1 kHz).
@@ -28,7 +29,7 @@ size_t mixPeriodFrames(uint32_t outputRate);
 size_t mixAheadFrames(uint32_t outputRate);
 
 // So a command reaches the ear at most the mix ahead, a device request filled and waiting for the
-// server's room, and the server's buffer later: about 57 ms at 44.1 kHz. It waits for the mixing
+// server's room, and the server's buffer later: about 63 ms at 44.1 kHz. It waits for the mixing
 // thread's next step too, but the frames it would wait behind drain meanwhile, and a device
 // request wakes that step at once.
 

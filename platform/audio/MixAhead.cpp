@@ -106,10 +106,12 @@ void MixAhead::run(bool raise, ThreadRaise viaService) {
 size_t MixAhead::pull(int16_t* stereo, size_t frames) {
     size_t got = ring_.read(stereo, frames);
     if (got < frames && running_.load(std::memory_order_acquire)) {
-        // The request's own length: waiting longer would only trade this request's silence for
-        // the device's running dry.
+        // Twice the request's length: the device asks again once its last request is on its way,
+        // so the sound server still holds several requests' worth while this waits, and a mix late
+        // by less costs no silence at all. Much longer would only trade this request's silence
+        // for the server's running dry.
         const timespec until = after(longestWaitNanos_ ? longestWaitNanos_
-                                                       : static_cast<long>(1e9 * static_cast<double>(frames) /
+                                                       : static_cast<long>(2e9 * static_cast<double>(frames) /
                                                                            mixer_.outputRate()));
         // A post left from a wait that gave up would end this one before the thread mixed.
         while (sem_trywait(&mixed_) == 0) {

@@ -41,11 +41,11 @@ public:
     // One of the thread's steps: applies the game's commands and mixes periods until the ring
     // holds its fill; answers the frames mixed.
     size_t step() { return fill(); }
-    // For tests: the device waits up to this long for the thread instead of its request's length.
+    // For tests: the device waits up to this long for the thread instead of twice its request's length.
     void setLongestWaitForTest(double seconds) { longestWaitNanos_ = static_cast<long>(seconds * 1e9); }
 
     // The device's side: copies `frames` finished frames into `stereo`. What the ring lacks, the
-    // running thread is woken to mix, and this waits for it up to the request's own length; after
+    // running thread is woken to mix, and this waits for it up to twice the request's length; after
     // that (or at once when no thread runs) silence fills the rest, counted as a short request.
     // Takes no lock and never mixes.
     size_t pull(int16_t* stereo, size_t frames);

@@ -1,11 +1,11 @@
 // The audio device's request, the sound server's buffer and the mix kept ahead of them: a command
-// reaches the ear within 60 ms at every rate, counted in the frames queued ahead of it, while the
+// reaches the ear within 64 ms at every rate, counted in the frames queued ahead of it, while the
 // server keeps a plain sound client's slack.
 #include <gtest/gtest.h>
 
 #include "platform/audio/DeviceBuffer.h"
 
-TEST(DeviceBuffer, ACommandIsHeardWithinSixtyMillisecondsAtEveryRate) {
+TEST(DeviceBuffer, ACommandIsHeardWithinSixtyFourMillisecondsAtEveryRate) {
     struct Case {
         const char* name;
         uint32_t rate;
@@ -17,7 +17,7 @@ TEST(DeviceBuffer, ACommandIsHeardWithinSixtyMillisecondsAtEveryRate) {
         {"an absurd rate", 4000000, 2048},
     };
     const uint32_t serverMs = platform::serverBufferMilliseconds();
-    EXPECT_GE(serverMs, 35u) << "the server's slack against a delayed client";
+    EXPECT_GE(serverMs, 46u) << "a plain client's slack against a delay on a busy core";
     for (const Case& c : cases) {
         const uint16_t frames = platform::deviceBufferFrames(c.rate);
         EXPECT_EQ(frames, c.frames) << c.name;
@@ -35,6 +35,6 @@ TEST(DeviceBuffer, ACommandIsHeardWithinSixtyMillisecondsAtEveryRate) {
         // and waiting for the server's room, then the server's buffer.
         const double server = static_cast<double>(c.rate) * serverMs / 1000.0;
         const double latency = 1000.0 * (static_cast<double>(ahead + frames) + server) / c.rate;
-        EXPECT_LE(latency, 60.0) << c.name;
+        EXPECT_LE(latency, 64.0) << c.name;
     }
 }

@@ -1,6 +1,6 @@
 // The mix made ahead of the device: the device's requests are all met while the game's thread is
 // stopped in the middle of handing over a command, a request longer than the ring is mixed while
-// the device waits and a stalled mix holds the device no longer than a request's length, the
+// the device waits and a stalled mix holds the device no longer than two requests' length, the
 // game's commands reach the mix in order and none is lost when the queue is full, and a command
 // is heard within the mix ahead.
 #include <gtest/gtest.h>
@@ -143,7 +143,7 @@ TEST(MixAhead, ARequestLongerThanTheRingIsMixedWhileTheDeviceWaits) {
     EXPECT_EQ(ahead.shortRequests(), 0u);
 }
 
-TEST(MixAhead, AStalledMixHoldsTheDeviceNoLongerThanItsRequest) {
+TEST(MixAhead, AStalledMixHoldsTheDeviceOnlyABoundedTime) {
     Mixer mixer(kRate);
     StallingStream song;
     mixer.setStream(&song);
@@ -152,7 +152,7 @@ TEST(MixAhead, AStalledMixHoldsTheDeviceNoLongerThanItsRequest) {
     ahead.start(false, nullptr);
     song.stall = true;
     // The request takes the ring's period, wakes the thread, which stalls in the song's next
-    // period; the device gives up after its request's length and plays silence for the rest.
+    // period; the device gives up after twice its request's length and plays silence for the rest.
     std::atomic<bool> deviceDone{false};
     size_t got = 0;
     std::vector<int16_t> block(kRequest * 2, 1);
