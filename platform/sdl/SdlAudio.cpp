@@ -42,7 +42,9 @@ void pull(void* userdata, Uint8* stream, int len) {
     DeviceSide* side = static_cast<DeviceSide*>(userdata);
     if (!side->raised) {
         side->raised = true;
-        side->how = raiseAudioThread(&raiseThroughDesktop);
+        // A sound server's own real-time thread (PipeWire calls back from one) is left as it is.
+        side->how = sched_getscheduler(0) == SCHED_OTHER ? raiseAudioThread(&raiseThroughDesktop)
+                                                         : "the real-time priority it had";
     }
     side->ahead->pull(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 4);
 }
