@@ -17,7 +17,6 @@
 namespace platform {
 namespace {
 
-
 // Real time through the desktop's real-time service (SDL speaks to it over D-Bus), for a player
 // whose process may not ask the kernel itself.
 bool raiseThroughDesktop(std::string& how) {
