@@ -1,8 +1,8 @@
 // Mixer cost: one second of 44,100 Hz stereo output with 16 voices playing, reported as the
 // fraction of real time it takes (counter "realtime_fraction": 0.01 means 1% of one core); and the
 // mixing thread's work for one period (the game's effects, the game's song, both), beside the
-// period's own length (counters "period_ms" and "share_of_period"), and the device's copy out of
-// the ring for one request.
+// period's own length (counters "period_ms" and "share_of_period"), and the device's request:
+// its copy out of the ring and its wait for the mixing thread to make the rest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioBackends.h"
@@ -116,24 +117,28 @@ BENCHMARK(MixOnePeriod)
     ->Args({16, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// The device's side of a request: a copy out of the ring, whatever the mix costs.
+// The device's side of a request: the ring's period copied out, and the rest mixed by the running
+// mixing thread while the device waits (the callback's whole time, at the thread's ordinary
+// priority); counter "short" counts requests the thread left short.
 void DeviceRequest(benchmark::State& state) {
     platform::Mixer mixer(kRate);
     playVoices(mixer, 16, 1);
     platform::MixAhead ahead(mixer, platform::mixPeriodFrames(kRate), platform::mixAheadFrames(kRate));
-    ahead.startManual();
+    ahead.prime();
+    ahead.start(false, nullptr);
     const size_t request = platform::deviceBufferFrames(kRate);
     std::vector<int16_t> block(request * 2);
     for (auto _ : state) {
-        // The mix refills the ring outside the timed copy.
-        ahead.step();
         const auto start = std::chrono::steady_clock::now();
         ahead.pull(block.data(), request);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         benchmark::DoNotOptimize(block.data());
+        // The thread refills the ring between two requests, as it does before the device's next.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    state.counters["request_ms"] = 1000.0 * static_cast<double>(request) / kRate;
     ahead.stop();
+    state.counters["request_ms"] = 1000.0 * static_cast<double>(request) / kRate;
+    state.counters["short"] = static_cast<double>(ahead.shortRequests());
 }
 BENCHMARK(DeviceRequest)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

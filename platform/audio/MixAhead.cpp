@@ -1,6 +1,7 @@
 // The mixing thread and the device's copy out of its ring. The thread sleeps on a semaphore the
 // device posts after each copy (sem_post takes no lock), and wakes at least once a period anyway,
-// so the game's commands are applied even while the ring is full.
+// so the game's commands are applied even while the ring is full. A device that finds the ring
+// short waits on a second semaphore, which only this thread posts.
 #include "platform/audio/MixAhead.h"
 
 #include <cerrno>
@@ -10,17 +11,35 @@
 
 namespace platform {
 
+namespace {
+
+// The monotonic clock `nanos` from now.
+timespec after(long nanos) {
+    timespec at{};
+    clock_gettime(CLOCK_MONOTONIC, &at);
+    at.tv_nsec += nanos;
+    while (at.tv_nsec >= 1000000000L) {
+        at.tv_nsec -= 1000000000L;
+        ++at.tv_sec;
+    }
+    return at;
+}
+
+}  // namespace
+
 MixAhead::MixAhead(Mixer& mixer, size_t periodFrames, size_t aheadFrames)
     : mixer_(mixer),
       period_(periodFrames ? periodFrames : 1),
       ring_((aheadFrames + period_ - 1) / period_ * period_ > period_ ? (aheadFrames + period_ - 1) / period_ * period_
                                                                       : period_) {
     sem_init(&wake_, 0, 0);
+    sem_init(&mixed_, 0, 0);
 }
 
 MixAhead::~MixAhead() {
     stop();
     sem_destroy(&wake_);
+    sem_destroy(&mixed_);
 }
 
 void MixAhead::start(bool raise, ThreadRaise viaService) {
@@ -28,6 +47,7 @@ void MixAhead::start(bool raise, ThreadRaise viaService) {
     stopping_ = false;
     mixer_.attachMixingThread(true);
     attached_ = true;
+    running_ = true;
     thread_ = std::thread([this, raise, viaService] { run(raise, viaService); });
 }
 
@@ -38,6 +58,7 @@ void MixAhead::startManual() {
 }
 
 void MixAhead::stop() {
+    running_ = false;
     if (thread_.joinable()) {
         stopping_ = true;
         sem_post(&wake_);
@@ -72,13 +93,8 @@ void MixAhead::run(bool raise, ThreadRaise viaService) {
     const long periodNanos = static_cast<long>(1e9 * static_cast<double>(period_) / mixer_.outputRate());
     while (!stopping_.load(std::memory_order_acquire)) {
         fill();
-        timespec until{};
-        clock_gettime(CLOCK_MONOTONIC, &until);
-        until.tv_nsec += periodNanos;
-        while (until.tv_nsec >= 1000000000L) {
-            until.tv_nsec -= 1000000000L;
-            ++until.tv_sec;
-        }
+        if (deviceWaiting_.exchange(false, std::memory_order_acq_rel)) sem_post(&mixed_);
+        const timespec until = after(periodNanos);
         while (sem_clockwait(&wake_, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {
         }
         // Several copies while this thread was mixing need one fill, not one each.
@@ -88,7 +104,28 @@ void MixAhead::run(bool raise, ThreadRaise viaService) {
 }
 
 size_t MixAhead::pull(int16_t* stereo, size_t frames) {
-    const size_t got = ring_.read(stereo, frames);
+    size_t got = ring_.read(stereo, frames);
+    if (got < frames && running_.load(std::memory_order_acquire)) {
+        // Twice the request's length: the device asks again once its last request is on its way,
+        // so the sound server still holds several requests' worth while this waits, and a mix late
+        // by less costs no silence at all. Much longer would only trade this request's silence
+        // for the server's running dry.
+        const timespec until = after(longestWaitNanos_ ? longestWaitNanos_
+                                                       : static_cast<long>(2e9 * static_cast<double>(frames) /
+                                                                           mixer_.outputRate()));
+        // A post left from a wait that gave up would end this one before the thread mixed.
+        while (sem_trywait(&mixed_) == 0) {
+        }
+        while (got < frames) {
+            deviceWaiting_.store(true, std::memory_order_release);
+            sem_post(&wake_);
+            if (sem_clockwait(&mixed_, CLOCK_MONOTONIC, &until) != 0 && errno == ETIMEDOUT) {
+                got += ring_.read(stereo + got * 2, frames - got);
+                break;
+            }
+            got += ring_.read(stereo + got * 2, frames - got);
+        }
+    }
     if (got < frames) {
         std::memset(stereo + got * 2, 0, (frames - got) * 4);
         shortRequests_.fetch_add(1, std::memory_order_relaxed);

@@ -1,7 +1,8 @@
-// The mix made ahead of the device: a thread of its own keeps a ring of finished frames a few
-// periods ahead of what the device has taken, and the device's side only copies frames out of
-// it, so a late mix shows up as a short ring, never as a device left waiting on a lock or on
-// synthesis.
+// The mix made ahead of the device: a thread of its own keeps a small ring of finished frames
+// ahead of what the device has taken, and mixes the rest of a device request when the device asks
+// for it. The device's side only copies frames out and waits, a bounded time, on that thread
+// alone, so a late mix shows up as a short request, never as a device left waiting on a lock the
+// game holds or on synthesis of its own.
 #pragma once
 
 #include <semaphore.h>
@@ -40,9 +41,13 @@ public:
     // One of the thread's steps: applies the game's commands and mixes periods until the ring
     // holds its fill; answers the frames mixed.
     size_t step() { return fill(); }
+    // For tests: the device waits up to this long for the thread instead of twice its request's length.
+    void setLongestWaitForTest(double seconds) { longestWaitNanos_ = static_cast<long>(seconds * 1e9); }
 
-    // The device's side: copies up to `frames` finished frames into `stereo`, silence after them
-    // when the ring runs short (counted), and wakes the thread. Takes no lock and never mixes.
+    // The device's side: copies `frames` finished frames into `stereo`. What the ring lacks, the
+    // running thread is woken to mix, and this waits for it up to twice the request's length; after
+    // that (or at once when no thread runs) silence fills the rest, counted as a short request.
+    // Takes no lock and never mixes.
     size_t pull(int16_t* stereo, size_t frames);
 
     size_t periodFrames() const { return period_; }
@@ -59,8 +64,13 @@ private:
     const size_t period_;
     SampleRing ring_;
     sem_t wake_;
+    // Posted by the thread after a step the device was waiting for.
+    sem_t mixed_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> deviceWaiting_{false};
+    long longestWaitNanos_ = 0;
     bool attached_ = false;
     std::atomic<uint64_t> requests_{0};
     std::atomic<uint64_t> shortRequests_{0};

@@ -1,20 +1,23 @@
-// The audio device's buffer and the mix kept ahead of it: the mix ahead covers one whole device
-// request and some slack, and a command still reaches the ear within about 120 ms, at every rate.
+// The audio device's request, the sound server's buffer and the mix kept ahead of them: a command
+// reaches the ear within 64 ms at every rate, counted in the frames queued ahead of it, while the
+// server keeps a plain sound client's slack.
 #include <gtest/gtest.h>
 
 #include "platform/audio/DeviceBuffer.h"
 
-TEST(DeviceBuffer, AboutFortySixMillisecondsWithTheMixAheadOfItUnderAHundredAndTwenty) {
+TEST(DeviceBuffer, ACommandIsHeardWithinSixtyFourMillisecondsAtEveryRate) {
     struct Case {
         const char* name;
         uint32_t rate;
         uint16_t frames;
     };
     const Case cases[] = {
-        {"22.05 kHz", 22050, 1024}, {"44.1 kHz", 44100, 2048}, {"48 kHz", 48000, 2048},
-        {"96 kHz", 96000, 4096},    {"no rate (the mixer's 44.1 kHz)", 0, 2048},
-        {"an absurd rate", 4000000, 8192},
+        {"22.05 kHz", 22050, 256}, {"44.1 kHz", 44100, 512}, {"48 kHz", 48000, 512},
+        {"96 kHz", 96000, 1024},   {"no rate (the mixer's 44.1 kHz)", 0, 512},
+        {"an absurd rate", 4000000, 2048},
     };
+    const uint32_t serverMs = platform::serverBufferMilliseconds();
+    EXPECT_GE(serverMs, 46u) << "a plain client's slack against a delay on a busy core";
     for (const Case& c : cases) {
         const uint16_t frames = platform::deviceBufferFrames(c.rate);
         EXPECT_EQ(frames, c.frames) << c.name;
@@ -22,16 +25,16 @@ TEST(DeviceBuffer, AboutFortySixMillisecondsWithTheMixAheadOfItUnderAHundredAndT
         const size_t period = platform::mixPeriodFrames(c.rate);
         const size_t ahead = platform::mixAheadFrames(c.rate);
         EXPECT_GT(period, 0u) << c.name;
-        // Each request takes a whole device buffer out of the ring, which must hold it and more.
-        EXPECT_GE(ahead, frames + period) << c.name;
+        EXPECT_GE(ahead, period) << c.name;
         EXPECT_EQ(ahead % period, 0u) << c.name << ": whole periods";
         if (c.rate < 8000 || c.rate > 200000) continue;
         const double ms = 1000.0 * frames / c.rate;
-        EXPECT_GE(ms, 40.0) << c.name;
-        EXPECT_LE(ms, 60.0) << c.name;
-        // The longest way from a command to the ear: the wait for the device's next request, the
-        // ring after that request, then the device's own buffer.
-        const double latency = 1000.0 * static_cast<double>(frames + (ahead - frames) + frames) / c.rate;
-        EXPECT_LE(latency, 120.0) << c.name;
+        EXPECT_GE(ms, 8.0) << c.name;
+        EXPECT_LE(ms, 16.0) << c.name;
+        // The frames queued ahead of a command at worst: the mix ahead, a device request filled
+        // and waiting for the server's room, then the server's buffer.
+        const double server = static_cast<double>(c.rate) * serverMs / 1000.0;
+        const double latency = 1000.0 * (static_cast<double>(ahead + frames) + server) / c.rate;
+        EXPECT_LE(latency, 64.0) << c.name;
     }
 }

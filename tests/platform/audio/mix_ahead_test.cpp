@@ -1,6 +1,8 @@
 // The mix made ahead of the device: the device's requests are all met while the game's thread is
-// stopped in the middle of handing over a command, the game's commands reach the mix in order
-// and none is lost when the queue is full, and a command is heard within the mix ahead.
+// stopped in the middle of handing over a command, a request longer than the ring is mixed while
+// the device waits and a stalled mix holds the device no longer than two requests' length, the
+// game's commands reach the mix in order and none is lost when the queue is full, and a command
+// is heard within the mix ahead.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -105,6 +107,71 @@ TEST(MixAhead, DeviceGetsEveryRequestWhileTheGameIsStoppedInTheMiddleOfACommand)
     ahead.stop();
     mixer.setPostPauseForTest(nullptr);
     mixer.setStream(nullptr);
+}
+
+// Stands in for a song whose synthesis stalls (its thread preempted for good) once told to.
+class StallingStream : public platform::MixerStream {
+public:
+    void render(float* stereo, int frames) override {
+        if (stall) {
+            stalled = true;
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int i = 0; i < frames * 2; ++i) stereo[i] += 0.25f;
+    }
+    std::atomic<bool> stall{false}, stalled{false}, release{false};
+};
+
+TEST(MixAhead, ARequestLongerThanTheRingIsMixedWhileTheDeviceWaits) {
+    Mixer mixer(kRate);
+    SteadyStream song;
+    mixer.setStream(&song);
+    // The ring holds one period; each request asks for four.
+    MixAhead ahead(mixer, kPeriod, kPeriod);
+    // A guard against a thread that never comes, not a measure: the wait itself is what is tested.
+    ahead.setLongestWaitForTest(20.0);
+    ahead.prime();
+    ahead.start(false, nullptr);
+    constexpr int kAsked = 32;
+    int whole = 0;
+    std::vector<int16_t> block(kPeriod * 4 * 2);
+    for (int i = 0; i < kAsked; ++i)
+        if (ahead.pull(block.data(), kPeriod * 4) == kPeriod * 4 && allSounding(block)) ++whole;
+    ahead.stop();
+    mixer.setStream(nullptr);
+    EXPECT_EQ(whole, kAsked);
+    EXPECT_EQ(ahead.shortRequests(), 0u);
+}
+
+TEST(MixAhead, AStalledMixHoldsTheDeviceOnlyABoundedTime) {
+    Mixer mixer(kRate);
+    StallingStream song;
+    mixer.setStream(&song);
+    MixAhead ahead(mixer, kPeriod, kPeriod);
+    ahead.prime();
+    ahead.start(false, nullptr);
+    song.stall = true;
+    // The request takes the ring's period, wakes the thread, which stalls in the song's next
+    // period; the device gives up after twice its request's length and plays silence for the rest.
+    std::atomic<bool> deviceDone{false};
+    size_t got = 0;
+    std::vector<int16_t> block(kRequest * 2, 1);
+    std::thread device([&] {
+        got = ahead.pull(block.data(), kRequest);
+        deviceDone = true;
+    });
+    const bool returned = waitFor(deviceDone);
+    const bool whileStalled = song.stalled && !song.release;
+    song.release = true;
+    device.join();
+    ahead.stop();
+    mixer.setStream(nullptr);
+    EXPECT_TRUE(returned && whileStalled) << "the device waited out the stalled mix";
+    EXPECT_EQ(got, kPeriod);
+    EXPECT_EQ(ahead.shortRequests(), 1u);
+    EXPECT_EQ(block[kPeriod * 2 - 1], 8192) << "the ring's period, the song alone";
+    EXPECT_EQ(block[kPeriod * 2], 0) << "silence for what the stalled mix never made";
+    EXPECT_EQ(block[kRequest * 2 - 1], 0);
 }
 
 TEST(MixerCommands, ReachTheMixInOrderAndNoneIsLostWhenTheQueueIsFull) {
