@@ -33,6 +33,7 @@
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
 #include "storefront/frontend/update/OwnFiles.h"
+#include "storefront/frontend/update/StagingJob.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Font/CFontBitmap.h"
 #include "storefront/object/CActiveIds.h"
@@ -220,6 +221,8 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
         CancelWebDownloads();
         ReleaseMenuSession();
     }
+    // A stopped staging's last steps read the lists about to be read afresh.
+    StopStagingAndWait();
     // A second omdll_Initialize without omdll_ShutDown would mount every pack again, and the store
     // would keep pairs of the lists about to be read afresh.
     CNameValueStore::Instance().Clear();
@@ -264,6 +267,8 @@ OMBRISK_EXPORT void omdll_ShutDown() {
     s.ResetAtShutDown();
     // The menu's windows hold fonts and pictures of the lists, so they go before the lists do.
     ReleaseMenuSession();
+    // A stopped staging's last steps read the lists; it winds down before they go.
+    StopStagingAndWait();
     // The store and the active identifiers point into the lists, so they let go first; a later
     // omdll_Initialize mounts and reads everything afresh.
     CNameValueStore::Instance().Clear();

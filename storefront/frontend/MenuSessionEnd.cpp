@@ -9,7 +9,8 @@
 void CKelvaneState::EndMenuSession() {
     if (m_EndingSession) return;
     m_EndingSession = 1;
-    // A staging stops with the visit and takes back what it had made; the next visit starts clean.
+    // A staging stops with the visit and takes back what it had made as it winds down (at the next
+    // visit's frames, or the shut-down's); the next visit's own staging starts after it, clean.
     StopStaging();
     DeleteSessionObjects();
     // The pages' exit actions run as they do when any other page replaces them; the widgets they

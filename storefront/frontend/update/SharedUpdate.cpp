@@ -14,6 +14,7 @@
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/update/StagingFiles.h"
+#include "storefront/frontend/update/StagingJob.h"
 #include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/CActiveIds.h"
@@ -98,6 +99,8 @@ int32_t ReadPackVersion(const std::string& packPath, const char* entryName) {
     std::string why = "it is no pack of the library's";
     if (!staging::LooksLikePack(packPath) || !staging::ReadFile(packPath, bytes) ||
         !downloadedpack::Check(bytes, unpacked, why)) {
+        // A read a stop cut short says nothing of the pack.
+        if (StagingStopAsked()) return 0;
         std::fprintf(stderr, "update: '%s' is not used: %s\n", packPath.c_str(), why.c_str());
         return 0;
     }
@@ -145,6 +148,9 @@ SharedUpdatePlaces CurrentSharedUpdatePlaces() {
 bool PerformSharedSystemUpdate() { return PerformSharedSystemUpdate(CurrentSharedUpdatePlaces()); }
 
 bool PerformSharedSystemUpdate(const SharedUpdatePlaces& places) {
+    // A stop comes when a download starts, which lands in "Update/": a stopped check empties
+    // nothing there.
+    if (StagingStopAsked()) return false;
     staging::ClearFolder("Update");
     bool serviceStaged = false;
     const int32_t sharedService =
@@ -168,7 +174,9 @@ bool PerformSharedSystemUpdate(const SharedUpdatePlaces& places) {
     }
     if (!channelStaged && !serviceStaged) return false;
     if (BackupCurrentFiles()) return true;
-    staging::ClearFolder("Update");
+    // Only what this check staged goes: a stopped check may still wind down beside a download
+    // that has landed in the same folder.
+    for (const char* name : {kLibrary, kService, kChannel}) DeleteSigned(std::string("Update/") + name);
     return false;
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,6 +27,10 @@ struct Job {
     bool over = false;     // the work returned
     bool workerAsks = false;
     bool workerHasTurn = false;
+    // Stopped and left to wind down: nobody waits for its outcome, and its stopped steps get their
+    // turns at the frames until it returns and is joined. The worker may stand in a write's flush
+    // or a read of a slow disk for seconds, which no frame may wait for.
+    bool abandoned = false;
     std::atomic<bool> stop{false};
     std::atomic<uint64_t> bytesDone{0};
     uint64_t expectedBytes = 0;
@@ -36,6 +41,14 @@ struct Job {
     // The library's folder, the current folder of the export that started the work: the worker's
     // steps on the turn name their files relative to it.
     std::string folder;
+    // A staging asked for while a stopped one winds down: started once that one is joined.
+    struct Next {
+        std::function<StagingOutcome()> work;
+        uint64_t expectedBytes = 0;
+        const void* owner = nullptr;
+        StagingCallbacks callbacks;
+    };
+    std::optional<Next> next;
 };
 
 Job& TheJob() {
@@ -116,11 +129,13 @@ void Join() {
 
 }  // namespace
 
-bool StartStaging(std::function<StagingOutcome()> work, uint64_t expectedBytes, const void* owner,
-                  StagingCallbacks callbacks) {
+namespace {
+
+void Launch(std::function<StagingOutcome()> work, uint64_t expectedBytes, const void* owner,
+            StagingCallbacks callbacks) {
     Job& job = TheJob();
-    if (job.running) return false;
     job.running = true;
+    job.abandoned = false;
     job.over = false;
     job.workerAsks = false;
     job.workerHasTurn = false;
@@ -143,12 +158,31 @@ bool StartStaging(std::function<StagingOutcome()> work, uint64_t expectedBytes, 
         j.workerHasTurn = false;
         j.changed.notify_all();
     });
+}
+
+}  // namespace
+
+bool StartStaging(std::function<StagingOutcome()> work, uint64_t expectedBytes, const void* owner,
+                  StagingCallbacks callbacks) {
+    Job& job = TheJob();
+    if (job.running && !job.abandoned) return false;
+    if (job.running) {
+        // A stopped staging still winds down; this one follows it, and its owner waits meanwhile.
+        job.next = Job::Next{std::move(work), expectedBytes, owner, std::move(callbacks)};
+        return true;
+    }
+    Launch(std::move(work), expectedBytes, owner, std::move(callbacks));
     return true;
 }
 
 bool IsStagingRunning() { return TheJob().running; }
 
-const void* StagingOwner() { return TheJob().running ? TheJob().owner : nullptr; }
+const void* StagingOwner() {
+    const Job& job = TheJob();
+    if (!job.running) return nullptr;
+    if (job.next) return job.next->owner;
+    return job.abandoned ? nullptr : job.owner;
+}
 
 void PollStaging() {
     Job& job = TheJob();
@@ -160,7 +194,15 @@ void PollStaging() {
         over = job.over;
     }
     if (!over) {
-        if (job.callbacks.progress) job.callbacks.progress(StagingPercent());
+        if (!job.abandoned && job.callbacks.progress) job.callbacks.progress(StagingPercent());
+        return;
+    }
+    if (job.abandoned) {
+        Join();
+        if (!job.next) return;
+        Job::Next next = std::move(*job.next);
+        job.next.reset();
+        Launch(std::move(next.work), next.expectedBytes, next.owner, std::move(next.callbacks));
         return;
     }
     const StagingCallbacks callbacks = std::move(job.callbacks);
@@ -181,15 +223,24 @@ int StagingPercent() {
 void StopStaging() {
     Job& job = TheJob();
     if (!job.running) return;
+    job.next.reset();
     job.stop = true;
+    job.abandoned = true;
+    job.owner = nullptr;
+    job.callbacks = StagingCallbacks{};
+}
+
+void StopStagingAndWait() {
+    Job& job = TheJob();
+    if (!job.running) return;
+    StopStaging();
     Lend(true);
     Join();
-    job.callbacks = StagingCallbacks{};
 }
 
 void MarkStagingVisible() { TheJob().visible = true; }
 
-bool StagingIsVisible() { return TheJob().running && TheJob().visible; }
+bool StagingIsVisible() { return TheJob().running && !TheJob().abandoned && TheJob().visible; }
 
 bool StagingStopAsked() { return t_onWorker && TheJob().stop; }
 

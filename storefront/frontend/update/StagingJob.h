@@ -23,7 +23,8 @@ struct StagingCallbacks {
     std::function<void(StagingOutcome)> over;   // once when the work has returned (never after StopStaging)
 };
 
-// Starts the work on a worker; false (nothing started) while another staging runs. `expectedBytes`
+// Starts the work on a worker; false (nothing started) while another staging runs. While a stopped
+// one winds down, the work is started after it (true). `expectedBytes`
 // is the bytes the work is expected to read and write, for its progress. `owner` names who waits
 // for the outcome (any address; compared only).
 bool StartStaging(std::function<StagingOutcome()> work, uint64_t expectedBytes, const void* owner,
@@ -35,10 +36,15 @@ const void* StagingOwner();
 void PollStaging();
 // The bytes done of those expected, 0 to 100 (99 at most while the work runs).
 int StagingPercent();
-// Asks the work to stop and waits until it has undone what it had made (the stopped steps fail, and
-// the staging's own failure path clears its folders). The outcome is dropped. Nothing when no
+// Asks the work to stop and returns at once: the worker may stand in a flush or a read of a slow
+// disk, which the frame must not wait for. The stopped work winds down at the next frames'
+// turns (its stopped steps fail and its own failure path clears its folders) and is joined by
+// PollStaging; its outcome is dropped. A staging started meanwhile follows it. Nothing when no
 // staging runs.
 void StopStaging();
+// The same, waiting until the work has wound down: for the library's shut-down and a fresh start,
+// after which the worker's steps would meet what they read released.
+void StopStagingAndWait();
 
 // On the worker: from here on the staging copies what it found newer, and its progress is worth
 // showing. Read with StagingIsVisible on the main thread.

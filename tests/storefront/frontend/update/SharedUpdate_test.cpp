@@ -13,6 +13,7 @@
 #include "UpdateRig.h"
 #include "storefront/frontend/update/CFormActionProcessUpdateFile.h"
 #include "storefront/frontend/update/SharedUpdate.h"
+#include "storefront/frontend/update/StagingJob.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/ObjectFatal.h"
 #include "tools/updatebundle/BundleWriter.h"
@@ -127,6 +128,28 @@ TEST_F(SharedUpdate, ThePartialFileOfAnotherGamesRunningTransferIsLeftInPlace) {
     ::close(holder);
     EXPECT_FALSE(PerformSharedSystemUpdate(Places(3, 0)));
     EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{});
+}
+
+// "Check for Updates" stops a running check, whose download then lands in "Update/" while the
+// check winds down: the stopped check empties nothing there, and says nothing of the packs its
+// stopped reads could not judge.
+TEST_F(SharedUpdate, AStoppedCheckLeavesTheDownloadFolderAndCallsNoPackUnread) {
+    PutService(".", 3);
+    PutChannel(".", 2);
+    WriteBytes("Update/Update.red", Bytes(20, 'r'));
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(StartStaging(
+        [] {
+            const int32_t version = ReadPackVersion("Kelvane.dat", VersionEntryOf("Kelvane").c_str());
+            const bool staged = PerformSharedSystemUpdate(Places(3, 2));
+            return version == 0 && !staged ? StagingOutcome::kNothingNew : StagingOutcome::kFailed;
+        },
+        0, nullptr, StagingCallbacks{}));
+    // Stopped before its first step: every step after it meets the stop.
+    StopStaging();
+    FinishStaging();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{"Update.red"});
 }
 
 // "Update/" or "Backup/" put in place as a link to a folder elsewhere: neither the shared update

@@ -1,6 +1,8 @@
 // A staging on its worker beside the frames: the frames go on while its blocks are read and written
 // (counted, not timed), a stop at any block leaves no half-made file and the next staging starts
-// clean, and a staged update waits for a later visit only while it is whole and signed.
+// clean, a stop never waits for a worker that stands in a step it cannot cut short (a flush, a read
+// of a slow disk) and a staging asked for meanwhile follows it, and a staged update waits for a
+// later visit only while it is whole and signed.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -71,14 +73,17 @@ public:
     }
 
     // The frame loop: each pass is what a menu frame gives the staging (its turn and its progress).
+    // A stopped staging winds down at the frames that follow its stop, until it is joined.
     void RunFrames() {
+        bool stopped = false;
         while (IsStagingRunning()) {
             PollStaging();
             ++g_frames;
-            if (g_stopAtBlock >= 0 && g_heldForStop) {
+            if (!stopped && g_stopAtBlock >= 0 && g_heldForStop) {
                 // The player's way back at this block: the session's end stops the staging.
                 StopStaging();
-                return;
+                stopped = true;
+                EXPECT_EQ(StagingOwner(), nullptr) << "a stopped staging waits for nobody";
             }
         }
     }
@@ -152,6 +157,54 @@ TEST_F(StagingBesideFrames, AStopAtAnyBlockLeavesNothingHalfMadeAndTheNextStagin
         EXPECT_TRUE(GetKelvaneState().IsUpdateRequired());
         EXPECT_TRUE(StagedUpdateWaiting());
     }
+}
+
+// The worker held at a block that no stop cuts short, as a write's flush or a read of a slow disk
+// holds it, until the frames after the stop have been counted.
+std::atomic<int> g_framesAfterStop{-1};
+std::atomic<bool> g_held{false};
+constexpr int kFramesWhileHeld = 5;
+
+void HoldPastTheStop() {
+    g_held = true;
+    // Readiness, not time: only frames drawn after the stop let the worker go on. A stop that
+    // waited for the worker would never see them.
+    while (g_framesAfterStop < kFramesWhileHeld) ::usleep(200);
+}
+
+// The shared check's worker in a long write is stopped when "Check for Updates" starts a download;
+// the fetched bundle's staging, asked for while the check still winds down, follows it.
+TEST_F(StagingBesideFrames, AStopDoesNotWaitForAWorkerInAStepItCannotCutShort) {
+    SetStagingBlockHookForTesting(&HoldPastTheStop);
+    g_framesAfterStop = -1;
+    g_held = false;
+    static const char checkOwner = 0;
+    ASSERT_TRUE(StartStaging(
+        [] {
+            OutsideStagingTurn outside;
+            CountStagingBytes(1);
+            return StagingOutcome::kNothingNew;
+        },
+        1, &checkOwner, StagingCallbacks{}));
+    while (!g_held) PollStaging();
+    StopStaging();
+    g_framesAfterStop = 0;
+    EXPECT_EQ(StagingOwner(), nullptr) << "a stopped staging waits for nobody";
+    EXPECT_TRUE(IsStagingRunning()) << "the stopped worker still stands in its step";
+    while (g_framesAfterStop < kFramesWhileHeld) {
+        PollStaging();
+        ++g_framesAfterStop;
+    }
+    SetStagingBlockHookForTesting(nullptr);
+    PutLibrary();
+    PutBundle("Update.red");
+    ASSERT_TRUE(process.Execute());
+    EXPECT_EQ(StagingOwner(), &process);
+    FinishStaging();
+    EXPECT_TRUE(GetKelvaneState().IsUpdateRequired());
+    EXPECT_TRUE(StagedUpdateWaiting());
+    EXPECT_EQ(CCountingTestAction::Counts()["failed"], 0);
+    ExpectNothingHalfMade();
 }
 
 // A staged update waits for a later visit only as it stands whole: signed, backed up, newer.

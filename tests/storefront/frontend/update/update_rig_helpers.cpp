@@ -45,7 +45,7 @@ void UpdateTest::SetUp() {
 }
 
 void UpdateTest::TearDown() {
-    StopStaging();
+    StopStagingAndWait();
     SetStagingBlockHookForTesting(nullptr);
     CancelWebDownloads();
     CDownloadWorkerWindow::SetClientForTesting(nullptr);
