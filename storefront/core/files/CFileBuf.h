@@ -113,6 +113,9 @@ public:
     static uint32_t GetPeakOpenFileCount();
 
 private:
+    // CopyToPath for a path beneath "Cache/".
+    bool CopyToCacheFile(const char* path, void (*progress)(float));
+
     bool OpenFromFactory(const char* path, uint32_t mode);
     void Counted();
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/Path.h"
 #include "storefront/core/files/CFileBuf.h"
@@ -56,9 +58,11 @@ bool CFileBuf::CopyToPath(const char* path, uint32_t mode, void (*progress)(floa
         if (!target.Open(path, mode | 3)) return false;
         return CopyTo(target, progress);
     }
+    const bool verbatim = (mode & kFileVerbatim) || path[0] == '/' || path[0] == '\\' || (path[0] && path[1] == ':');
+    if (!verbatim && IsCachePath(path)) return CopyToCacheFile(path, progress);
     // The target's own path, joined as the disk stream joins it.
     CRefString joined;
-    if ((mode & kFileVerbatim) || path[0] == '/' || path[0] == '\\' || (path[0] && path[1] == ':'))
+    if (verbatim)
         joined = path;
     else
         joined = DataDiskPath(DataRoot().c_str(), path, true).c_str();
@@ -90,6 +94,25 @@ bool CFileBuf::CopyToPath(const char* path, uint32_t mode, void (*progress)(floa
     }
     // What a killed writer left beside the file is cleaned now that a whole one is in place.
     CleanTempLeftovers(finalDisk);
+    return true;
+}
+
+bool CFileBuf::CopyToCacheFile(const char* path, void (*progress)(float)) {
+    // A cache file is put in place by the file model: written whole to a new file beside its name
+    // and renamed over what stood there, so a link, pipe, socket or another user's file at the
+    // name is replaced (a folder cleared), never written through or waited on, and no folder on
+    // the way is followed through a link.
+    const int32_t sizeSigned = GetSize();
+    std::vector<uint8_t> bytes(sizeSigned > 0 ? static_cast<size_t>(sizeSigned) : 0);
+    if (progress) progress(0.0f);
+    if (!Seek(0) || (!bytes.empty() && Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()))
+        return false;
+    std::string name;
+    const platform::Folder folder = CacheFileFolder(DataRoot().c_str(), path, true, name);
+    if (!folder.valid() || !folder.replaceFile(name, bytes.data(), bytes.size())) return false;
+    if (progress) progress(1.0f);
+    // What a killed writer left beside the file is cleaned now that a whole one is in place.
+    CleanTempLeftovers(folder.pathOf(name));
     return true;
 }
 

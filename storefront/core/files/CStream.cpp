@@ -1,6 +1,7 @@
 // The stream base (allocation and the shared line reader) and the disk-file stream.
 #include "storefront/core/files/CStream.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +107,13 @@ bool CFileStream::Open(const char* path, uint32_t mode) {
         SetReadOnly(joined.c_str(), false);
 
     const bool create = (mode & 1) && (mode & 2);
+    // A cache file is read through its folder's handle: no link beneath is followed out of the
+    // cache, and a pipe or device at its name is never waited on.
+    if (!verbatim && !create && (mode & 2) == 0 && IsCachePath(path)) {
+        std::string name;
+        const platform::Folder folder = CacheFileFolder(DataRoot().c_str(), path, false, name);
+        return AdoptDescriptor(folder.openRead(name), folder.pathOf(name));
+    }
     if (!create) {
         const bool update = (mode & 2) != 0;
         std::string disk = platform::resolvePath(joined.c_str());
@@ -132,7 +140,8 @@ bool CFileStream::Open(const char* path, uint32_t mode) {
 bool CFileStream::AdoptDescriptor(int fd, const std::string& diskPath) {
     Close();
     if (fd < 0) return false;
-    m_file = ::fdopen(fd, "r+b");
+    const int access = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+    m_file = ::fdopen(fd, access == O_RDONLY ? "rb" : "r+b");
     if (!m_file) {
         ::close(fd);
         return false;

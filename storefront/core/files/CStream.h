@@ -53,7 +53,7 @@ public:
 
     // Mode bits as for CFileBuf::Open; relative paths are tried below the data root first.
     bool Open(const char* path, uint32_t mode);
-    // Takes over a descriptor open for reading and writing (closed here on failure).
+    // Takes over a descriptor open for reading, or for reading and writing (closed here on failure).
     bool AdoptDescriptor(int fd, const std::string& diskPath);
 
     uint32_t Write(const void* buffer, uint32_t n) override;

@@ -62,25 +62,45 @@ uint64_t DosTimeToFileTime(uint16_t date, uint16_t time) {
     return UnixSecondsToFileTime(seconds);
 }
 
-uint64_t GetDiskFileTime(const char* path, int which) {
-    if (!path || !*path) return 0;
-    const std::string resolved = platform::resolvePath(path);
+namespace {
+
+// A time read by statx at `at` (the path beneath `dir`, or the descriptor itself with AT_EMPTY_PATH).
+uint64_t StatxTime(int dir, const char* at, int flags, int which) {
     struct statx sx{};
-    if (statx(AT_FDCWD, resolved.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return 0;
+    if (statx(dir, at, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) return 0;
     const struct statx_timestamp* ts = &sx.stx_mtime;
     if (which == kFileTimeAccess) ts = &sx.stx_atime;
     if (which == kFileTimeCreation && (sx.stx_mask & STATX_BTIME)) ts = &sx.stx_btime;
     return UnixSecondsToFileTime(ts->tv_sec, ts->tv_nsec);
 }
 
-bool SetDiskFileTime(const char* path, int which, uint64_t fileTime) {
-    if (!path || !*path || which == kFileTimeCreation) return false;
+bool TimesFor(int which, uint64_t fileTime, timespec (&times)[2]) {
+    if (which == kFileTimeCreation) return false;
     const uint64_t ticks = fileTime % kTicksPerSecond;
-    timespec times[2];
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_nsec = UTIME_OMIT;
     timespec& chosen = which == kFileTimeAccess ? times[0] : times[1];
     chosen.tv_sec = static_cast<time_t>(FileTimeToUnixSeconds(fileTime));
     chosen.tv_nsec = static_cast<long>(ticks * 100);
+    return true;
+}
+
+}  // namespace
+
+uint64_t GetDiskFileTime(const char* path, int which) {
+    if (!path || !*path) return 0;
+    return StatxTime(AT_FDCWD, platform::resolvePath(path).c_str(), 0, which);
+}
+
+bool SetDiskFileTime(const char* path, int which, uint64_t fileTime) {
+    timespec times[2];
+    if (!path || !*path || !TimesFor(which, fileTime, times)) return false;
     return utimensat(AT_FDCWD, platform::resolvePath(path).c_str(), times, 0) == 0;
+}
+
+uint64_t GetOpenFileTime(int fd, int which) { return fd < 0 ? 0 : StatxTime(fd, "", AT_EMPTY_PATH, which); }
+
+bool SetOpenFileTime(int fd, int which, uint64_t fileTime) {
+    timespec times[2];
+    return fd >= 0 && TimesFor(which, fileTime, times) && futimens(fd, times) == 0;
 }

@@ -18,6 +18,9 @@ enum : int { kFileTimeCreation = 1, kFileTimeAccess = 2, kFileTimeWrite = 3 };
 uint64_t GetDiskFileTime(const char* path, int which);
 // Sets the chosen time; the creation time cannot be set here, so that answers false.
 bool SetDiskFileTime(const char* path, int which, uint64_t fileTime);
+// The same for a file already open (a cache file reached through its folder's handle).
+uint64_t GetOpenFileTime(int fd, int which);
+bool SetOpenFileTime(int fd, int which, uint64_t fileTime);
 
 // Conversions between file times and seconds since 1970 (UTC).
 uint64_t UnixSecondsToFileTime(int64_t seconds, uint32_t nanoseconds = 0);

@@ -2,6 +2,7 @@
 // mounted packs after it, and the virtual-file queries over both.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -140,13 +141,37 @@ bool VfsIsWritable(const char* path, uint32_t mode) {
     return IsPathWritable(JoinedDiskPath(path, mode, true).c_str());
 }
 
+namespace {
+
+// A cache file's time is taken from the file its folder's handle reaches, so a link at the name
+// never lends the cache the time of what it leads to, nor is that file's time set.
+uint64_t CacheFileTime(const char* path, int which) {
+    std::string name;
+    const int fd = CacheFileFolder(DataRoot().c_str(), path, false, name).openRead(name);
+    const uint64_t time = GetOpenFileTime(fd, which);
+    if (fd >= 0) ::close(fd);
+    return time;
+}
+
+bool SetCacheFileTime(const char* path, uint64_t time, int which) {
+    std::string name;
+    const int fd = CacheFileFolder(DataRoot().c_str(), path, true, name).openRead(name);
+    const bool set = SetOpenFileTime(fd, which, time);
+    if (fd >= 0) ::close(fd);
+    return set;
+}
+
+}  // namespace
+
 uint64_t VfsGetFileTime(const char* path, uint32_t mode, int which) {
     if (!path) return 0;
-    const uint64_t time = GetDiskFileTime(JoinedDiskPath(path, mode).c_str(), which);
+    const bool cache = !(mode & kFileVerbatim) && IsCachePath(path);
+    const uint64_t time = cache ? CacheFileTime(path, which) : GetDiskFileTime(JoinedDiskPath(path, mode).c_str(), which);
     if (time != 0 || !PacksEnabled()) return time;
     return CPackDirectory::Instance().GetFileTime(path);
 }
 
 bool VfsSetFileTime(const char* path, uint64_t time, uint32_t mode, int which) {
+    if (path && !(mode & kFileVerbatim) && IsCachePath(path)) return SetCacheFileTime(path, time, which);
     return path && SetDiskFileTime(JoinedDiskPath(path, mode, true).c_str(), which, time);
 }

@@ -2,7 +2,6 @@
 #include "storefront/core/files/PlayerFolders.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -22,11 +21,6 @@ std::string MadeFolder(platform::UserKind kind) {
 bool StartsWithFolder(const std::string& path, const char* folder) {
     const size_t n = std::char_traits<char>::length(folder);
     return path.size() > n && strncasecmp(path.c_str(), folder, n) == 0 && (path[n] == '/' || path[n] == '\\');
-}
-
-bool IsFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string Joined(const char* root, const char* path) {
@@ -65,9 +59,21 @@ std::string DataDiskPath(const char* root, const char* path, bool forWrite) {
     if (!path) return Joined(root, "");
     if (!LibraryIsInstalled() || !StartsWithFolder(path, "Cache") || PlayerCacheFolder().empty())
         return Joined(root, path);
-    const std::string own = PlayerCacheFolder() + path;
-    if (forWrite || IsFile(own)) return own;
+    if (forWrite || platform::Folder::open(PlayerCacheFolder()).isFile(path)) return PlayerCacheFolder() + path;
     return Joined(root, path);
+}
+
+bool IsCachePath(const char* path) { return path != nullptr && StartsWithFolder(path, "Cache"); }
+
+platform::Folder CacheFileFolder(const char* root, const char* path, bool forWrite, std::string& name) {
+    name = path ? path : "";
+    if (LibraryIsInstalled() && !PlayerCacheFolder().empty()) {
+        platform::Folder own = platform::Folder::open(PlayerCacheFolder());
+        if (forWrite || own.isFile(name)) return own;
+    }
+    // The data root is the system's arrangement (the run folder, the install's data folder).
+    const std::string top = root && *root && std::string(root) != "." ? std::string(root) : std::string();
+    return platform::Folder::open(top);
 }
 
 std::string OwnWritePath(const std::string& path) {

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/files/Folder.h"
+
 // True when the program runs from an install.
 bool LibraryIsInstalled();
 
@@ -30,6 +32,14 @@ std::string PlayerProgramFilesFolder();
 // cache in an install (read from there when present, else from the shipped ones); every other
 // path is joined to the data root as before. `forWrite` asks for the place a write goes.
 std::string DataDiskPath(const char* root, const char* path, bool forWrite);
+
+// True for a data-root-relative path beneath "Cache/" (the compiled pictures).
+bool IsCachePath(const char* path);
+// The folder a cache path's file is reached beneath, with the path beneath it in `name`: the data
+// root in the run folder; in an install the player's cache folder for a write, and for a read
+// when a regular file stands there (else the shipped data root). Nothing beneath is followed
+// through a link, so a cache file is read and written as the file model reaches every name.
+platform::Folder CacheFileFolder(const char* root, const char* path, bool forWrite, std::string& name);
 
 // A path the library writes relative to its folder ("Update/...", "Backup/...", the writability
 // test), moved to the player's library folder in an install; as given otherwise.

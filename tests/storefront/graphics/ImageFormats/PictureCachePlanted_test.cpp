@@ -1,0 +1,190 @@
+// The picture cache (a frame's sheet and its compiled file under Cache/) with each planted case at
+// their names, in the run folder (beneath the library's folder) and in an install (the player's
+// cache folder, reached through a linked home): the picture still loads from its source, the file
+// outside keeps every byte and its time, the name takes the cache's own file, a folder in the way
+// is said; and a link where a cache folder belongs is never entered, to read or to write.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/files/UserFolders.h"
+#include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/files/DataRoot.h"
+#include "storefront/core/files/PlayerFolders.h"
+#include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/Filters/LoadFilter.h"
+#include "storefront/graphics/ImageFormats/FrameSheetFile.h"
+#include "storefront/graphics/ImageFormats/SafeFileWrite.h"
+#include "storefront/graphics/ImageFormats/TgaCodec.h"
+#include "tests/PlantedCases.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOutsideBytes = "outside, never to be written";
+// The outside file's last-write time, set before each case: the cache's time stamps never reach it.
+constexpr time_t kOutsideTime = 1000000000;
+
+// The cache's names for the picture Res/Pic at 16 bits: its sheet and its compiled frame.
+constexpr const char* kCacheNames[] = {"Cache/Res/Pic.Frame", "Cache/Res/Pic.frm16"};
+
+void Paint(CFrame& frame, uint32_t w, uint32_t h, uint8_t shade) {
+    frame.Create(w, h, 32);
+    for (uint32_t i = 0; i < w * h; ++i) {
+        uint8_t* p = frame.GetPixels() + i * 4;
+        p[0] = static_cast<uint8_t>(shade + i);
+        p[1] = shade;
+        p[2] = static_cast<uint8_t>(i * 5);
+        p[3] = 255;
+    }
+}
+
+time_t WriteTime(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+}
+
+void SetWriteTime(const std::string& path, time_t when) {
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+struct DisplayDepth {
+    explicit DisplayDepth(uint32_t bits) : saved(GetDisplayBitDepth()) { SetDisplayBitDepth(bits); }
+    ~DisplayDepth() { SetDisplayBitDepth(saved); }
+    uint32_t saved;
+};
+
+// One layout a process: the library finds its player folders once a run, as it does in the game.
+class PictureCachePlanted : public ::testing::TestWithParam<bool> {
+protected:
+    static void SetUpTestSuite() {
+        root_ = (fs::current_path() / "picture_cache_planted/").string();
+        fs::remove_all(root_);
+        fs::create_directories(root_ + "outside");
+        fs::create_directories(root_ + "run/Ombrisk/Res");
+        fs::create_directories(root_ + "disk/home");
+        fs::create_directory_symlink(root_ + "disk/home", root_ + "home");
+        ::setenv("XDG_CACHE_HOME", (root_ + "home/.cache").c_str(), 1);
+    }
+    void SetUp() override {
+        back_ = fs::current_path();
+        previousRoot_ = DataRoot();
+        places_.layout = platform::Layout::Installed;
+        places_.program = root_ + "inst/bin/";
+        places_.data = root_ + "inst/share/game/";
+        places_.library = root_ + "inst/lib/game/";
+        if (installed()) platform::setInstallPlacesForTesting(&places_);
+        ASSERT_EQ(::chdir((root_ + "run/Ombrisk").c_str()), 0);
+        DataRoot() = ".";
+        // The shipped source picture the cache is made from.
+        CFrame source;
+        Paint(source, 6, 4, 40);
+        ASSERT_TRUE(SaveFrameAsTga(source, "Res/Pic.tga", 0));
+    }
+    void TearDown() override {
+        platform::setInstallPlacesForTesting(nullptr);
+        DataRoot() = previousRoot_;
+        ASSERT_EQ(::chdir(back_.c_str()), 0);
+    }
+    bool installed() const { return GetParam(); }
+    std::string diskFor(const std::string& name) const {
+        return installed() ? root_ + "disk/home/.cache/" + platform::folderName() + "/Ombrisk/" + name
+                           : root_ + "run/Ombrisk/" + name;
+    }
+
+    static std::string root_;
+    fs::path back_;
+    CRefString previousRoot_;
+    platform::InstallPlaces places_;
+};
+
+std::string PictureCachePlanted::root_;
+
+TEST_P(PictureCachePlanted, EveryPlantedCaseAtACacheNameIsReplacedNeverWrittenThrough) {
+    if (installed()) {
+        ASSERT_FALSE(PlayerCacheFolder().empty());
+    }
+    DisplayDepth depth(16);
+    const std::string outside = root_ + "outside/file";
+    for (const char* name : kCacheNames) {
+        for (const planted::Plant p : planted::kAll) {
+            SCOPED_TRACE(testing::Message() << name << ": " << planted::nameOf(p));
+            std::error_code ec;
+            fs::remove_all(diskFor("Cache"), ec);
+            planted::writeAll(outside, kOutsideBytes);
+            SetWriteTime(outside, kOutsideTime);
+            const std::string disk = diskFor(name);
+            fs::create_directories(fs::path(disk).parent_path());
+            int socketFd = -1;
+            ASSERT_TRUE(planted::plant(p, disk, outside, &socketFd));
+            testing::internal::CaptureStderr();
+            CFrame frame;
+            EXPECT_TRUE(frame.LoadByName("Res", "Pic", BuildFrameLoadFilterChain(), true, 0));
+            const std::string said = testing::internal::GetCapturedStderr();
+            if (socketFd >= 0) ::close(socketFd);
+            EXPECT_EQ(frame.GetWidth(), 6u);
+            EXPECT_EQ(frame.GetBitsPerPixel(), 16u);
+            EXPECT_EQ(planted::readAll(outside), kOutsideBytes);
+            EXPECT_EQ(WriteTime(outside), kOutsideTime);
+            for (const char* written : kCacheNames) {
+                EXPECT_EQ(fs::symlink_status(diskFor(written)).type(), fs::file_type::regular) << written;
+            }
+            if (p == planted::Plant::Folder) {
+                EXPECT_NE(said.find("a folder stood at the file name"), std::string::npos) << said;
+            }
+            // The cache made is the one read the next time.
+            CFrame again;
+            EXPECT_TRUE(again.LoadByName("Res", "Pic", BuildFrameLoadFilterChain(), true, 0));
+            EXPECT_EQ(again.GetWidth(), 6u);
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(diskFor("Cache"), ec);
+}
+
+// A link where the cache's picture folder belongs leads to a whole sheet of another picture: it is
+// never read, nothing is written into the folder it leads to, and the picture comes from its source.
+TEST_P(PictureCachePlanted, ALinkAtACacheFolderIsNeitherReadNorWrittenThrough) {
+    DisplayDepth depth(16);
+    const std::string elsewhere = root_ + "outside/sheets";
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere);
+    CFrame other;
+    Paint(other, 2, 2, 200);
+    CFileBuf memory;
+    ASSERT_TRUE(OpenMemoryFile(memory));
+    ASSERT_TRUE(MakeFrameSheetFile(other, 100, true, memory));
+    ASSERT_TRUE(memory.CopyToPath((elsewhere + "/Pic.Frame").c_str(), kFileVerbatim, nullptr));
+    memory.Close();
+    const std::string sheetBytes = planted::readAll(elsewhere + "/Pic.Frame");
+    std::error_code ec;
+    fs::remove_all(diskFor("Cache"), ec);
+    fs::create_directories(diskFor("Cache"));
+    fs::create_directory_symlink(elsewhere, diskFor("Cache/Res"));
+    testing::internal::CaptureStderr();
+    CFrame frame;
+    EXPECT_TRUE(frame.LoadByName("Res", "Pic", BuildFrameLoadFilterChain(), true, 0));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frame.GetWidth(), 6u) << "the sheet behind the link was read";
+    EXPECT_EQ(planted::readAll(elsewhere + "/Pic.Frame"), sheetBytes);
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(elsewhere)) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1u) << "something was written through the link";
+    fs::remove_all(diskFor("Cache"), ec);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PictureCachePlanted, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Installed" : "RunFolder";
+                         });
+
+}  // namespace
