@@ -1,4 +1,4 @@
-// The picture cache (a frame's sheet and its compiled file under Cache/) with each planted case at
+// The picture cache (a frame's sheet, its compiled file and a scaled copy under Cache/) with each planted case at
 // their names, in the run folder (beneath the library's folder) and in an install (the player's
 // cache folder, reached through a linked home): the picture still loads from its source, the file
 // outside keeps every byte and its time, the name takes the cache's own file, a folder in the way
@@ -20,6 +20,7 @@
 #include "storefront/graphics/ImageFormats/FrameSheetFile.h"
 #include "storefront/graphics/ImageFormats/SafeFileWrite.h"
 #include "storefront/graphics/ImageFormats/TgaCodec.h"
+#include "storefront/graphics/Proxy/CScaledProxyFrame.h"
 #include "tests/PlantedCases.h"
 
 namespace {
@@ -30,8 +31,9 @@ constexpr const char* kOutsideBytes = "outside, never to be written";
 // The outside file's last-write time, set before each case: the cache's time stamps never reach it.
 constexpr time_t kOutsideTime = 1000000000;
 
-// The cache's names for the picture Res/Pic at 16 bits: its sheet and its compiled frame.
-constexpr const char* kCacheNames[] = {"Cache/Res/Pic.Frame", "Cache/Res/Pic.frm16"};
+// The cache's names for the picture Res/Pic at 16 bits: its sheet, its compiled frame and its copy
+// scaled to 3 x 2.
+constexpr const char* kCacheNames[] = {"Cache/Res/Pic.Frame", "Cache/Res/Pic.frm16", "Cache/Res/Pic.frm16.3x2"};
 
 void Paint(CFrame& frame, uint32_t w, uint32_t h, uint8_t shade) {
     frame.Create(w, h, 32);
@@ -126,10 +128,13 @@ TEST_P(PictureCachePlanted, EveryPlantedCaseAtACacheNameIsReplacedNeverWrittenTh
             testing::internal::CaptureStderr();
             CFrame frame;
             EXPECT_TRUE(frame.LoadByName("Res", "Pic", BuildFrameLoadFilterChain(), true, 0));
+            const CFrame* scaled = GetScaledFrame(&frame, 3, 2);
             const std::string said = testing::internal::GetCapturedStderr();
             if (socketFd >= 0) ::close(socketFd);
             EXPECT_EQ(frame.GetWidth(), 6u);
             EXPECT_EQ(frame.GetBitsPerPixel(), 16u);
+            ASSERT_NE(scaled, nullptr);
+            EXPECT_EQ(scaled->GetWidth(), 3u);
             EXPECT_EQ(planted::readAll(outside), kOutsideBytes);
             EXPECT_EQ(WriteTime(outside), kOutsideTime);
             for (const char* written : kCacheNames) {
