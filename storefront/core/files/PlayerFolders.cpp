@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/Path.h"
 #include "platform/files/UserFolders.h"
 
 namespace {
@@ -72,7 +73,7 @@ platform::Folder CacheFileFolder(const char* root, const char* path, bool forWri
         if (forWrite || own.isFile(name)) return own;
     }
     // The data root is the system's arrangement (the run folder, the install's data folder).
-    const std::string top = root && *root && std::string(root) != "." ? std::string(root) : std::string();
+    const std::string top = root && *root && std::string(root) != "." ? platform::resolvePath(root) : std::string();
     return platform::Folder::open(top);
 }
 
