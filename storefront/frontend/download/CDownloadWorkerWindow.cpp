@@ -222,7 +222,8 @@ void CDownloadWorkerWindow::Finish() {
     if (CloseFile(fetched && written))
         Run(m_SuccessCallback, this);
     else
-        Run(fetched && m_NotStoredCallback ? m_NotStoredCallback : m_FailureCallback, this);
+        // A file the disk refused is this computer's side too, however the transfer ended for it.
+        Run((fetched || !written) && m_NotStoredCallback ? m_NotStoredCallback : m_FailureCallback, this);
 }
 
 void CDownloadWorkerWindow::Update(float elapsed) {

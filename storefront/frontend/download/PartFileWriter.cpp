@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 
 namespace {
@@ -23,6 +25,7 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t n) {
     while (n > 0) {
         const ssize_t put = ::write(fd, bytes, n);
         if (put < 0 && errno == EINTR) continue;
+        if (put == 0) errno = ENOSPC;
         if (put <= 0) return false;
         bytes += put;
         n -= static_cast<size_t>(put);
@@ -116,6 +119,7 @@ void CPartFileWriter::Run() {
         m_InHand = block.size();
         const uint64_t generation = m_Generation;
         bool failed = m_Failed;
+        int writeError = 0;
         for (size_t at = 0; at < block.size() && !failed; at += kPiece) {
             // A stop or a fresh start drops the rest of the block.
             if (m_Stop || generation != m_Generation) break;
@@ -123,10 +127,15 @@ void CPartFileWriter::Run() {
             lock.unlock();
             if (WriteHook()) WriteHook()(static_cast<uint32_t>(n));
             failed = !WriteAll(m_Fd, block.data() + at, n);
+            if (failed) writeError = errno;
             lock.lock();
             m_InHand -= n;
         }
-        if (failed) m_Failed = true;
+        if (failed && !m_Failed) {
+            // Said once: the page the player sees names this computer's side, this line the cause.
+            std::fprintf(stderr, "download: the fetched file could not be written: %s\n", std::strerror(writeError));
+            m_Failed = true;
+        }
         m_InHand = 0;
         block.clear();
     }

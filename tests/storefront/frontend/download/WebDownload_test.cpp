@@ -2,6 +2,7 @@
 // progress and status frame by frame, and ends with exactly one of its success or failure actions.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -477,6 +479,39 @@ TEST_F(WebDownload, AFetchWithoutItsStagingFolderFailsOnThisComputersSide) {
         std::filesystem::remove_all("Update");
     }
     std::filesystem::remove_all("Outside");
+}
+
+// A disk that takes no more of the file (full, or over a quota) is this computer's side: the
+// transfer ends on the not-stored callback, never blaming the connection, a line names the cause
+// and no part of the file is left.
+TEST_F(WebDownload, AFileTheDiskRefusesEndsAsNotStoredWithTheCauseSaid) {
+    std::string body(1u << 20, 'b');
+    LocalHttpServer server;
+    server.AddRoute("/big", [&](const HttpTestRequest&) { return LocalHttpServer::Answer(200, body); });
+    ASSERT_TRUE(server.Start());
+    std::filesystem::remove_all("Update");
+    CFormWebDownloadURLControl* control = ShowForm(server.Url("/big"), "Update/Other.bin");
+    ASSERT_NE(control, nullptr);
+    int notStored = 0;
+    control->GetWidget()->SetNotStoredCallback(new CountingCallback(notStored));
+    // A file-size limit stands for the full disk: past it a write fails as on a full one.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64u << 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(control->Start());
+    TickUntilReported(control);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(notStored, 1);
+    EXPECT_EQ(Count("failed"), 0);
+    EXPECT_NE(said.find("the fetched file could not be written"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists("Update/Other.bin"));
+    EXPECT_FALSE(std::filesystem::exists("Update/Other.bin.part"));
 }
 
 // A link planted where the partial file goes, symbolic or a second name of a file elsewhere, is
