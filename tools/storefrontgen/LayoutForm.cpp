@@ -338,6 +338,7 @@ Text DownloadPage()
                                         "No Update Required Action=" + SwitchPage("UpToDate") +
                                             "Update Failed Action=" + SwitchPage("UpdateDownloadFailed") +
                                             "Not Stored Action=" + SwitchPage("UpdateNotStored") +
+                                            "Refused Action=" + SwitchPage("UpdateRefused") +
                                             "Name Of Progress Bar Form Control=Download Progress\n") +
                                  "Else=" + SwitchPage("UpdateDownloadFailed"))}) +
             "Transfer Failed Action=" + SwitchPage("UpdateDownloadFailed") +
@@ -382,6 +383,10 @@ Text LayoutFormText()
         MessagePage("UpdateDownloadFailed", "Update Not Fetched",
                     "The update could not be fetched. Please check the connection and try again later.", "&OK&",
                     SwitchPage("Front Page")),
+        MessagePage("UpdateRefused", "Update Not Used",
+                    "The update that arrived does not carry the signature of the catalogue's maker, so it was not "
+                    "used. Nothing was changed. Please try again later.",
+                    "&OK&", SwitchPage("Front Page")),
         MessagePage("UpdateNotStored", "Update Not Stored",
                     "The update could not be stored on this computer: a file of the catalogue's could not be "
                     "written there. Nothing was changed. Please check the disk and the game's folder, then try "

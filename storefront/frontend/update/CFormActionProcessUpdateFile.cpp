@@ -130,21 +130,22 @@ Staged StageVerifiedBundle(const std::vector<RebuiltEntry>& bundle, uint64_t& un
 }  // namespace
 
 namespace {
-bool StageBundle(bool* nothingToDo);
+bool StageBundle(bool* nothingToDo, bool* refused);
 }  // namespace
 
-bool StageUpdateBundle(bool* nothingToDo, bool* notStored) {
+bool StageUpdateBundle(bool* nothingToDo, bool* notStored, bool* refused) {
     if (nothingToDo) *nothingToDo = false;
     if (notStored) *notStored = false;
+    if (refused) *refused = false;
     const uint32_t failedWrites = staging::WriteFailures();
-    const bool staged = StageBundle(nothingToDo);
+    const bool staged = StageBundle(nothingToDo, refused);
     if (!staged && notStored) *notStored = staging::WriteFailures() != failedWrites;
     return staged;
 }
 
 namespace {
 
-bool StageBundle(bool* nothingToDo) {
+bool StageBundle(bool* nothingToDo, bool* refused) {
     std::vector<uint8_t> signedBytes;
     std::vector<uint8_t> pack;
     if (!staging::ReadFile(kBundlePath, signedBytes)) {
@@ -154,6 +155,7 @@ bool StageBundle(bool* nothingToDo) {
     if (!updatesig::UnwrapBundle(signedBytes, pack)) {
         Refuse("the downloaded update carries no valid signature");
         staging::DeleteFile(kBundlePath);
+        if (refused) *refused = true;
         return false;
     }
     ForgetEarlierResults();
@@ -163,6 +165,7 @@ bool StageBundle(bool* nothingToDo) {
     if (!downloadedpack::Check(pack, unpacked, why)) {
         std::fprintf(stderr, "update: the downloaded update is refused: %s; nothing is staged\n", why.c_str());
         staging::DeleteFile(kBundlePath);
+        if (refused) *refused = true;
         return false;
     }
     if (!staging::WriteFile(kBundlePath, pack) || !ReadPackEntries(kBundlePath, bundle)) {
@@ -205,6 +208,8 @@ void CFormActionProcessUpdateFile::Declare(CClassInfo* info) {
     AddOwnedPointer(info, "Update Failed Action", OM_FIELD_OFFSET(CFormActionProcessUpdateFile, m_UpdateFailedAction),
                     CFormAction::GetStaticClassInfo());
     AddOwnedPointer(info, "Not Stored Action", OM_FIELD_OFFSET(CFormActionProcessUpdateFile, m_NotStoredAction),
+                    CFormAction::GetStaticClassInfo());
+    AddOwnedPointer(info, "Refused Action", OM_FIELD_OFFSET(CFormActionProcessUpdateFile, m_RefusedAction),
                     CFormAction::GetStaticClassInfo());
     AddString(info, "Name Of Progress Bar Form Control",
               OM_FIELD_OFFSET(CFormActionProcessUpdateFile, m_ProgressBarName));
@@ -256,8 +261,10 @@ bool CFormActionProcessUpdateFile::Execute() {
         [] {
             bool nothingToDo = false;
             bool notStored = false;
-            if (StageUpdateBundle(&nothingToDo, &notStored)) return StagingOutcome::kStaged;
+            bool refused = false;
+            if (StageUpdateBundle(&nothingToDo, &notStored, &refused)) return StagingOutcome::kStaged;
             if (nothingToDo) return StagingOutcome::kNothingNew;
+            if (refused) return StagingOutcome::kRefused;
             return notStored ? StagingOutcome::kNotStored : StagingOutcome::kFailed;
         },
         ExpectedBundleBytes(), this, std::move(callbacks));
@@ -276,6 +283,9 @@ void CFormActionProcessUpdateFile::Over(int outcome) {
         break;
     case StagingOutcome::kNotStored:
         CFormAction::ExecuteIfSet(m_NotStoredAction ? m_NotStoredAction : m_UpdateFailedAction);
+        break;
+    case StagingOutcome::kRefused:
+        CFormAction::ExecuteIfSet(m_RefusedAction ? m_RefusedAction : m_UpdateFailedAction);
         break;
     case StagingOutcome::kStopped:
         break;

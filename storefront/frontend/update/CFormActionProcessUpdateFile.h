@@ -10,7 +10,8 @@
 // nothing new runs "No Update Required Action", a failed one "Update Failed Action", and one that
 // failed because a staged file could not be written here (a full disk, a link where the library's
 // "Backup" folder belongs) "Not Stored Action" when it is set, so the player is not sent to look at
-// the connection for a fault of this computer's.
+// the connection for a fault of this computer's; one whose bundle arrived whole but unsigned, signed
+// by another key or out of form "Refused Action" when it is set: fetching it again brings the same.
 class CFormActionProcessUpdateFile : public CFormAction {
     OM_DECLARE_CLASS(CFormActionProcessUpdateFile)
 public:
@@ -26,6 +27,7 @@ private:
     CFormAction* m_NoUpdateRequiredAction = nullptr;
     CFormAction* m_UpdateFailedAction = nullptr;
     CFormAction* m_NotStoredAction = nullptr;
+    CFormAction* m_RefusedAction = nullptr;
     CRefString m_ProgressBarName;
 };
 
@@ -40,7 +42,7 @@ extern const UpdatePatchName kUpdatePatches[3];
 // files then sit in "Backup/"); *nothingToDo is set when the bundle holds no patch, or when its
 // packs are no newer than the installed ones (nothing of it is staged then); *notStored is set when
 // it failed because a file could not be written here.
-bool StageUpdateBundle(bool* nothingToDo, bool* notStored = nullptr);
+bool StageUpdateBundle(bool* nothingToDo, bool* notStored = nullptr, bool* refused = nullptr);
 // A staged update that a visit left before the game installed it: every file of an update's own
 // name in "Update/" carries a signature that holds, the current files are in "Backup/" and the
 // staged packs are newer than the installed ones. Then it may be installed as it stands.

@@ -15,7 +15,8 @@
 
 // kNotStored: the work failed on this computer's side (a staged file that could not be written),
 // not over anything fetched.
-enum class StagingOutcome { kStaged, kNothingNew, kFailed, kNotStored, kStopped };
+// kRefused: the bundle arrived but its signature or its form was refused.
+enum class StagingOutcome { kStaged, kNothingNew, kFailed, kNotStored, kRefused, kStopped };
 
 // What the main thread does about a running staging, from PollStaging.
 struct StagingCallbacks {

@@ -48,7 +48,7 @@ namespace {
 // The pages the catalogue and the front end switch to by name.
 const char* const kPages[] = {
     "Front Page",       "Game List",      "Game Info",   "LastUpdateFailed", "PerformingKelvaneUpdate",
-    "PerformingKelvaneUpdateFullScreen", "UpToDate", "UpdateDownloadFailed", "UpdateNotStored",
+    "PerformingKelvaneUpdateFullScreen", "UpToDate", "UpdateDownloadFailed", "UpdateNotStored", "UpdateRefused",
 };
 
 // Every control the catalogue's actions and the front end find by name.

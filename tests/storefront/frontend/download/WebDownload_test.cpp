@@ -840,7 +840,8 @@ std::string PageText(const char* name, bool modal) {
 }
 
 // The update download of the data set the build authors: every way the update can fail to arrive
-// or to be staged ends on its "not fetched" page, but a failure on this computer's side (a link
+// or to be staged ends on its "not fetched" page, but a bundle that arrived with a refused signature
+// on its "not used" page (fetching it again brings the same), a failure on this computer's side (a link
 // where the library's "Backup" folder belongs, a fetched file that cannot be put in place) on its
 // "not stored" page, never blaming the connection; a staged bundle leaves the page to the frame
 // call, and a bundle with nothing new says so.
@@ -860,10 +861,10 @@ TEST_F(WebDownload, TheDataSetsUpdateDownloadEndsOnTheFailurePageForEveryFailure
     ASSERT_TRUE(found->IsKindOf(CFormWebDownloadURLControl::GetStaticClassInfo()));
     auto* download = static_cast<CFormWebDownloadURLControl*>(found);
     // The data set's actions run over a form holding just the pages they switch to.
-    PutText("Resources/pages.guiform.txt", "CForm\r\n{\r\n\tFields=Array\r\n\t{\r\n\t\tItem Count=4\r\n" +
+    PutText("Resources/pages.guiform.txt", "CForm\r\n{\r\n\tFields=Array\r\n\t{\r\n\t\tItem Count=5\r\n" +
                                                PageText("Download Update", false) +
                                                PageText("UpdateDownloadFailed", true) + PageText("UpToDate", true) +
-                                               PageText("UpdateNotStored", true) +
+                                               PageText("UpdateNotStored", true) + PageText("UpdateRefused", true) +
                                                "\t}\r\n}\r\n");
     const struct {
         const char* name;
@@ -875,9 +876,9 @@ TEST_F(WebDownload, TheDataSetsUpdateDownloadEndsOnTheFailurePageForEveryFailure
     } cases[] = {
         {"a staged bundle", "Update.red", "", true},
         {"a bundle with nothing new", "NoPatch.red", "UpToDate", false},
-        {"a refused signature", "BadSignature.red", "UpdateDownloadFailed", false},
-        {"a stranger's key", "WrongKey.red", "UpdateDownloadFailed", false},
-        {"a bundle cut short", "Truncated.red", "UpdateDownloadFailed", false},
+        {"a refused signature", "BadSignature.red", "UpdateRefused", false},
+        {"a stranger's key", "WrongKey.red", "UpdateRefused", false},
+        {"a bundle cut short", "Truncated.red", "UpdateRefused", false},
         {"a failed transfer", nullptr, "UpdateDownloadFailed", false},
         {"a link where the backups go", "Update.red", "UpdateNotStored", false, true},
         {"a fetched file not put in place", nullptr, "UpdateNotStored", false, false, true},
