@@ -1,7 +1,9 @@
 // The things a file test plants at a name where the program's own file belongs: a symbolic link
-// and a second (hard) name of a file outside, a named pipe, a socket, a folder, and a file of
-// another user that the player cannot read. Each case keeps the outside file's bytes, so a test
-// can check byte for byte that nothing was written through the name.
+// and a second (hard) name of a file outside, a named pipe, a socket, a folder with a file in it,
+// an empty folder, and a file of another user that the player cannot read. Each case keeps the
+// outside file's bytes, so a test can check byte for byte that nothing was written through the
+// name; the folder's file is checked the same way, since a folder with anything in it is never
+// cleared to make room for a file.
 #pragma once
 
 #include <fcntl.h>
@@ -19,7 +21,7 @@
 
 namespace planted {
 
-enum class Plant { SymbolicLink, HardLink, NamedPipe, Socket, Folder, UnreadableFile };
+enum class Plant { SymbolicLink, HardLink, NamedPipe, Socket, Folder, EmptyFolder, UnreadableFile };
 
 inline const char* nameOf(Plant p) {
     switch (p) {
@@ -28,13 +30,18 @@ inline const char* nameOf(Plant p) {
     case Plant::NamedPipe: return "named pipe";
     case Plant::Socket: return "socket";
     case Plant::Folder: return "folder";
+    case Plant::EmptyFolder: return "empty folder";
     case Plant::UnreadableFile: return "unreadable file of another user";
     }
     return "?";
 }
 
-inline constexpr Plant kAll[] = {Plant::SymbolicLink, Plant::HardLink, Plant::NamedPipe,
-                                 Plant::Socket,       Plant::Folder,   Plant::UnreadableFile};
+inline constexpr Plant kAll[] = {Plant::SymbolicLink, Plant::HardLink,    Plant::NamedPipe,     Plant::Socket,
+                                 Plant::Folder,       Plant::EmptyFolder, Plant::UnreadableFile};
+
+// What the file model says when a folder with anything in it stands at a file's name: it stays,
+// and the file is not written.
+inline constexpr const char* kFolderLeftLine = "where a file of ours belongs; it is left as it is, and the file is not written";
 
 // The user the unreadable file belongs to when the test runs as root (nobody's usual id).
 inline constexpr uid_t kOtherUser = 65534;
@@ -44,6 +51,13 @@ inline constexpr uid_t kPlayerUser = 65533;
 inline std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// True when the folder planted at `at` still holds its file, byte for byte.
+inline bool folderKept(const std::string& at) {
+    std::error_code ec;
+    return std::filesystem::is_directory(std::filesystem::symlink_status(at, ec)) &&
+           readAll(at + "/inside/kept.txt") == "inside";
 }
 
 inline void writeAll(const std::string& path, const std::string& bytes) {
@@ -92,6 +106,7 @@ inline bool plant(Plant what, const std::string& at, const std::string& outside,
         std::filesystem::create_directories(at + "/inside", ec);
         writeAll(at + "/inside/kept.txt", "inside");
         return !ec;
+    case Plant::EmptyFolder: std::filesystem::create_directory(at, ec); return !ec;
     case Plant::UnreadableFile:
         writeAll(at, "another user's bytes");
         // As root the file goes to another user and the check runs as an ordinary one; as an

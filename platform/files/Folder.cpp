@@ -38,6 +38,24 @@ EntryKind kindAt(int folder, const std::string& name) {
     return kindOfMode(st.st_mode);
 }
 
+// A folder standing where a file of ours belongs goes only when it is empty: whatever is in it may
+// be the player's, and a file of ours is never worth more than that. One with anything in it stays
+// as it is and the write is refused, with a line that names it. False with errno set then.
+bool clearEmptyFolder(int folder, const std::string& name, const std::string& path) {
+    if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
+    const int error = errno;
+    if (error == ENOTEMPTY || error == EEXIST) {
+        std::fprintf(stderr,
+                     "files: a folder with files in it stands at '%s', where a file of ours belongs; it is left as "
+                     "it is, and the file is not written\n",
+                     path.c_str());
+        errno = ENOTEMPTY;
+    } else {
+        errno = error;
+    }
+    return false;
+}
+
 // The components of a name beneath a folder; false for a name that would leave it ("..") or that
 // names no entry (empty, absolute).
 bool components(const std::string& name, std::vector<std::string>& out) {
@@ -389,7 +407,10 @@ int Folder::createNew(const std::string& name, const char* suffix, bool replaceT
     if (replaceTaken) {
         // Whatever takes the name again between the clearing and the open makes the open fail,
         // never opens it.
-        if (!removeBeneath(parent.fd_, usual, false)) return -1;
+        const bool cleared = kindAt(parent.fd_, usual) == EntryKind::Folder
+                                 ? clearEmptyFolder(parent.fd_, usual, parent.pathOf(usual))
+                                 : removeBeneath(parent.fd_, usual, false);
+        if (!cleared) return -1;
         fd = ::openat(parent.fd_, usual.c_str(), kFlags, 0666);
         if (fd >= 0) made = folderPart + usual;
         return fd;
@@ -417,12 +438,10 @@ bool Folder::replaceFile(const std::string& name, const void* data, size_t size)
     if (fd < 0) return false;
     bool ok = writeWhole(fd, data, size);
     int error = errno;
-    // A folder at the name would refuse the rename; it is cleared as a leftover is.
-    if (ok && kindAt(parent.fd_, leaf) == EntryKind::Folder) {
-        std::fprintf(stderr, "files: a folder stood at the file name '%s'; it was cleared\n",
-                     parent.pathOf(leaf).c_str());
-        ok = removeBeneath(parent.fd_, leaf, true);
-        if (!ok) error = ENOTEMPTY;
+    // A folder at the name would refuse the rename: an empty one goes, one with anything in it stays.
+    if (ok && kindAt(parent.fd_, leaf) == EntryKind::Folder && !clearEmptyFolder(parent.fd_, leaf, parent.pathOf(leaf))) {
+        ok = false;
+        error = errno;
     }
     if (ok && ::renameat(parent.fd_, temp.c_str(), parent.fd_, leaf.c_str()) != 0) {
         ok = false;
@@ -455,10 +474,8 @@ bool Folder::renameTo(const std::string& from, const Folder& toFolder, const std
     if (!locate(from, false, 0, fromParent, fromLeaf) || !toFolder.locate(to, true, 0700, toParent, toLeaf))
         return false;
     if (kindAt(toParent.fd_, toLeaf) == EntryKind::Folder && kindAt(fromParent.fd_, fromLeaf) != EntryKind::Folder &&
-        !removeBeneath(toParent.fd_, toLeaf, true)) {
-        errno = ENOTEMPTY;
+        !clearEmptyFolder(toParent.fd_, toLeaf, toParent.pathOf(toLeaf)))
         return false;
-    }
     return ::renameat(fromParent.fd_, fromLeaf.c_str(), toParent.fd_, toLeaf.c_str()) == 0;
 }
 
@@ -467,6 +484,14 @@ bool Folder::clear(const std::string& name, bool sparingHeld) const {
     std::string leaf;
     if (!locate(name, false, 0, parent, leaf)) return errno == ENOENT;
     return removeBeneath(parent.fd_, leaf, sparingHeld);
+}
+
+bool Folder::clearAtFileName(const std::string& name) const {
+    Folder parent;
+    std::string leaf;
+    if (!locate(name, false, 0, parent, leaf)) return errno == ENOENT;
+    if (kindAt(parent.fd_, leaf) == EntryKind::Folder) return clearEmptyFolder(parent.fd_, leaf, parent.pathOf(leaf));
+    return removeBeneath(parent.fd_, leaf, false);
 }
 
 bool Folder::list(std::vector<Entry>& out) const {

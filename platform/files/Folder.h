@@ -5,8 +5,10 @@
 // Links on the way to the folder itself are the system's (a linked home, a linked ~/.local) and are
 // followed as they are. Beneath it, nothing is followed: a link, a named pipe, a socket or a folder
 // standing where a file of ours belongs is replaced by the rename that puts the file in place, or
-// cleared, and never written through or waited on; one standing where a folder of ours belongs
-// blocks what goes beneath it, and a line says so. Names accept '\' and '/' and each component is
+// cleared, and never written through or waited on. A folder standing there goes only when it is
+// empty; one with anything in it is left as it is, the write is refused and a line names it.
+// Anything else standing where a folder of ours belongs blocks what goes beneath it, and a line
+// says so. Names accept '\' and '/' and each component is
 // matched without regard to case when the exact name is not there (the exact name wins, then the
 // first match in byte order).
 #pragma once
@@ -84,7 +86,7 @@ public:
     bool readFile(const std::string& name, std::vector<uint8_t>& out, uint64_t limit) const;
 
     // Makes a new, empty file beneath for writing: "<name><suffix>" when that name is free, made
-    // free first when `replaceTaken` (whatever stood there cleared, a folder too), else a unique
+    // free first when `replaceTaken` (whatever stood there cleared, a folder only when empty), else a unique
     // "<name><suffix>.XXXXXXXX". Never opens anything already at a name. The descriptor with the
     // name made (beneath this folder) in `made`, or -1 with errno set.
     int createNew(const std::string& name, const char* suffix, bool replaceTaken, std::string& made) const;
@@ -92,18 +94,26 @@ public:
     // Puts `size` bytes in place at the name: written whole to a new temporary file beside it,
     // synced, then renamed over the name, so the name holds at every moment the old file or the
     // whole new one. What stood at the name (a link, pipe, socket, a second name of a file
-    // elsewhere) is replaced by the rename; a folder there is cleared first. The folders on the way
+    // elsewhere) is replaced by the rename; an empty folder there is removed first, one with
+    // anything in it stays and refuses the write (ENOTEMPTY, a line on stderr). The folders on the way
     // are made when missing. False with errno set (and the temporary file gone) on any failure.
     bool replaceFile(const std::string& name, const void* data, size_t size) const;
 
-    // Makes the name new (whatever stood there cleared first, never opened) and writes all of it
+    // Makes the name new (whatever stood there cleared first, a folder only when empty, never
+    // opened) and writes all of it
     // to the disk; false with errno set, and nothing left at the name, on any shortfall.
     bool writeNew(const std::string& name, const void* data, size_t size) const;
 
     // Renames beneath this folder (or into `to` folder's name `toName`); replaces what stands at
-    // the target name, a folder there is cleared first.
+    // the target name; an empty folder there is removed first, one with anything in it refuses the
+    // rename (ENOTEMPTY, a line on stderr).
     bool rename(const std::string& from, const std::string& to) const;
     bool renameTo(const std::string& from, const Folder& toFolder, const std::string& to) const;
+
+    // Removes a folder standing where a file of ours belongs, only when it is empty; one with anything
+    // in it stays as it is, and a line names it (false, ENOTEMPTY). Anything else at the name is
+    // cleared as `clear` does. True when the name is free.
+    bool clearAtFileName(const std::string& name) const;
 
     // Removes what stands at the name: a file, link (never its target), pipe or socket at once; a
     // folder with everything in it, never through a link. With `sparingHeld`, a regular file that

@@ -743,9 +743,9 @@ TEST_F(UpdateTest, TheKeyComesFromTheLibraryFoldersKeyFile) {
 }  // namespace
 
 // Whatever stands at an installed file's name or at its new copy's name (a link, a second name of
-// a file outside, a pipe, a socket, a folder, a file the player cannot read) neither refuses every
-// update for good nor is written through: the update replaces it, and the file outside keeps
-// every byte.
+// a file outside, a pipe, a socket, an empty folder, a file the player cannot read) neither refuses
+// every update for good nor is written through: the update replaces it, and the file outside keeps
+// every byte. A folder with anything in it is never cleared for a file: it refuses the update.
 TEST_F(UpdateTest, WhatStandsAtAnInstalledOrNewNameIsReplacedNeverWrittenThrough) {
     const std::string precious = "precious";
     for (const char* name : {"Application.dat", "Application.dat.new", "Ombrisk.dll.sig.new"}) {
@@ -760,11 +760,25 @@ TEST_F(UpdateTest, WhatStandsAtAnInstalledOrNewNameIsReplacedNeverWrittenThrough
             fs::remove(lib_ + name);
             int socketFd = -1;
             ASSERT_TRUE(planted::plant(p, lib_ + name, root_ + "outside/precious.txt", &socketFd));
+            testing::internal::CaptureStderr();
             runUpdate();
+            const std::string said = testing::internal::GetCapturedStderr();
             if (socketFd >= 0) ::close(socketFd);
-            EXPECT_TRUE(newSet());
-            EXPECT_EQ(control_.draws[1].updateFailed, 0);
             EXPECT_EQ(planted::readAll(root_ + "outside/precious.txt"), precious);
+            if (p == planted::Plant::Folder) {
+                // What the folder holds may be the player's: it stays whole, the update is refused
+                // and a line names the folder; the library installed stays the old one.
+                EXPECT_TRUE(planted::folderKept(lib_ + name));
+                EXPECT_EQ(control_.draws[1].updateFailed, 1);
+                EXPECT_EQ(readAll(lib_ + "Ombrisk.dll"), oldLibrary_);
+                if (std::string(name) != "Application.dat") EXPECT_TRUE(oldSet());
+                EXPECT_NE(said.find(planted::kFolderLeftLine), std::string::npos) << said;
+                EXPECT_NE(said.find(name), std::string::npos) << said;
+                fs::remove_all(lib_ + name);
+            } else {
+                EXPECT_TRUE(newSet());
+                EXPECT_EQ(control_.draws[1].updateFailed, 0);
+            }
             expectNoLeftovers();
             OM_ShutDown();
         }

@@ -202,9 +202,10 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
     m_PartPath = part;
     m_PartName = leaf + kPartSuffix;
     m_DestinationName = leaf;
-    // An earlier answer at the destination must not pass for this transfer's if it fails; a folder
-    // there would keep every answer out of its place.
-    folder.clear(leaf, folder.kindOf(leaf) == platform::EntryKind::Folder);
+    // An earlier answer at the destination must not pass for this transfer's if it fails. A folder
+    // there goes only when empty; one with anything in it stays, keeps the answer out of its place,
+    // and a line says so.
+    folder.clearAtFileName(leaf);
     m_Folder = std::move(folder);
     m_Reported = 0;
     RunningWorkers().push_back(this);

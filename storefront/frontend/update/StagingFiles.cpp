@@ -157,12 +157,9 @@ bool DeleteFile(const std::string& named) {
     const platform::EntryKind kind = folder.kindOf(name);
     if (kind == platform::EntryKind::Missing) return true;
     if (kind != platform::EntryKind::Folder) return folder.clear(name);
-    // A folder at a file's name (a crash, or planted) would keep every later write out of it; it
-    // goes as a partial file's name is cleared: nothing through a link, nothing a transfer holds.
-    const bool removed = folder.clear(name, true);
-    std::fprintf(stderr, "update: a folder stood at the file name '%s'; %s\n", folder.pathOf(name).c_str(),
-                 removed ? "it was removed" : "it could not be removed whole");
-    return removed;
+    // A folder at a file's name goes only when empty: what is in it may be the player's, and a
+    // staging is worth less than that. One with anything in it stays, and the file model says so.
+    return folder.clearAtFileName(name);
 }
 
 void ClearFolder(const std::string& named) {

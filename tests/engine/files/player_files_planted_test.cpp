@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST_P(PlayerFilesPlanted, EveryPlantedCaseAtTheGamesFileIsReplacedNeverWrittenThrough) {
+TEST_P(PlayerFilesPlanted, EveryPlantedCaseAtTheGamesFileIsReplacedNeverWrittenThroughAFullFolderStays) {
     const std::string outside = at("outside/file");
     for (const Writer& w : kWriters) {
         for (const planted::Plant p : planted::kAll) {
@@ -81,14 +81,22 @@ TEST_P(PlayerFilesPlanted, EveryPlantedCaseAtTheGamesFileIsReplacedNeverWrittenT
             int socketFd = -1;
             ASSERT_TRUE(planted::plant(p, disk, outside, &socketFd));
             testing::internal::CaptureStderr();
-            EXPECT_TRUE(w.writeAndReadBack(pathFor(w.name)));
+            const bool written = w.writeAndReadBack(pathFor(w.name));
             const std::string said = testing::internal::GetCapturedStderr();
             if (socketFd >= 0) ::close(socketFd);
             EXPECT_EQ(planted::readAll(outside), kOutsideBytes);
-            EXPECT_EQ(fs::symlink_status(disk).type(), fs::file_type::regular);
             EXPECT_FALSE(fs::exists(disk + ".tmp"));
-            if (p == planted::Plant::Folder)
-                EXPECT_NE(said.find("a folder stood at the file name"), std::string::npos) << said;
+            if (p == planted::Plant::Folder) {
+                // The player's folder outweighs the game's file: it stays whole, the file is not
+                // written, as for a file that cannot be written, and a line names the folder.
+                EXPECT_FALSE(written);
+                EXPECT_TRUE(planted::folderKept(disk));
+                EXPECT_NE(said.find(planted::kFolderLeftLine), std::string::npos) << said;
+                EXPECT_NE(said.find(w.name), std::string::npos) << said;
+            } else {
+                EXPECT_TRUE(written);
+                EXPECT_EQ(fs::symlink_status(disk).type(), fs::file_type::regular);
+            }
             std::error_code ec;
             fs::remove_all(disk, ec);
         }

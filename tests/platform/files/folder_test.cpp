@@ -1,7 +1,8 @@
 // The file model: every name beneath a folder handle, whatever was planted there (a link, a second
-// name of an outside file, a pipe, a socket, a folder, another user's unreadable file), is replaced
-// or cleared and never written through or waited on, with and without openat2; links above the
-// folder are the system's and followed; names match without regard to case.
+// name of an outside file, a pipe, a socket, an empty folder, another user's unreadable file), is
+// replaced or cleared and never written through or waited on, and a folder with anything in it
+// stays whole and refuses the file, with and without openat2; links above the folder are the
+// system's and followed; names match without regard to case.
 #include "platform/files/Folder.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -69,20 +71,61 @@ TEST_P(FolderTest, WhatIsPlantedAtAFileNameIsReplacedNeverWrittenThroughOrWaited
         const std::string name = std::string("own/") + planted::nameOf(p);
         int socketFd = -1;
         ASSERT_TRUE(planted::plant(p, at(name), outside(), &socketFd));
+        testing::internal::CaptureStderr();
         const bool ok = asPlayer([&] {
             const platform::Folder own = platform::Folder::open(at("own"));
             std::vector<uint8_t> read;
             // Never read through, never waited on: each is refused at once.
             if (own.readFile(planted::nameOf(p), read, 1 << 20) && p != Plant::HardLink) return false;
             const std::string bytes = "ours";
+            // A folder with anything in it may hold the player's own files: it refuses the file.
+            if (p == Plant::Folder)
+                return !own.replaceFile(planted::nameOf(p), bytes.data(), bytes.size()) && errno == ENOTEMPTY &&
+                       own.kindOf(planted::nameOf(p)) == platform::EntryKind::Folder;
             return own.replaceFile(planted::nameOf(p), bytes.data(), bytes.size()) &&
                    own.kindOf(planted::nameOf(p)) == platform::EntryKind::File;
         });
+        const std::string said = testing::internal::GetCapturedStderr();
         if (socketFd >= 0) ::close(socketFd);
         EXPECT_TRUE(ok);
         EXPECT_EQ(planted::readAll(outside()), kOutsideBytes);
-        EXPECT_EQ(planted::readAll(at(name)), "ours");
+        if (p == Plant::Folder) {
+            EXPECT_TRUE(planted::folderKept(at(name)));
+            EXPECT_NE(said.find(planted::kFolderLeftLine), std::string::npos) << said;
+            EXPECT_NE(said.find(at(name)), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(planted::readAll(at(name)), "ours");
+            EXPECT_EQ(said.find(planted::kFolderLeftLine), std::string::npos) << said;
+        }
         EXPECT_FALSE(fs::exists(at(name + ".tmp")));
+    }
+}
+
+// A rename onto a folder: an empty one makes way, one with anything in it stays whole, the rename is
+// refused and a line names it; the file renamed stays where it was.
+TEST_P(FolderTest, ARenameOntoAFolderTakesOnlyAnEmptyOne) {
+    for (const Plant p : {Plant::Folder, Plant::EmptyFolder}) {
+        SCOPED_TRACE(planted::nameOf(p));
+        fs::remove_all(at("own"));
+        fs::create_directories(at("own"));
+        planted::writeAll(at("own/Ombrisk.dll.new"), "new");
+        ASSERT_TRUE(planted::plant(p, at("own/Ombrisk.dll"), outside()));
+        const platform::Folder own = platform::Folder::open(at("own"));
+        testing::internal::CaptureStderr();
+        const bool renamed = own.rename("Ombrisk.dll.new", "Ombrisk.dll");
+        const int error = errno;
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (p == Plant::Folder) {
+            EXPECT_FALSE(renamed);
+            EXPECT_EQ(error, ENOTEMPTY);
+            EXPECT_TRUE(planted::folderKept(at("own/Ombrisk.dll")));
+            EXPECT_EQ(planted::readAll(at("own/Ombrisk.dll.new")), "new");
+            EXPECT_NE(said.find(planted::kFolderLeftLine), std::string::npos) << said;
+        } else {
+            EXPECT_TRUE(renamed);
+            EXPECT_EQ(planted::readAll(at("own/Ombrisk.dll")), "new");
+            EXPECT_FALSE(fs::exists(at("own/Ombrisk.dll.new")));
+        }
     }
 }
 
@@ -90,7 +133,7 @@ TEST_P(FolderTest, WhatIsPlantedAtAFileNameIsReplacedNeverWrittenThroughOrWaited
 // nor written beneath, and a line says what blocks.
 TEST_P(FolderTest, WhatIsPlantedAtAFolderNameBlocksWritesBeneathItWithALine) {
     for (const Plant p : planted::kAll) {
-        if (p == Plant::Folder) continue;
+        if (p == Plant::Folder || p == Plant::EmptyFolder) continue;
         SCOPED_TRACE(planted::nameOf(p));
         fs::create_directories(at("outside/dir"));
         const std::string name = std::string("own/") + planted::nameOf(p);
@@ -165,6 +208,16 @@ TEST_P(FolderTest, ATakenTemporaryNameIsClearedOrPassedBy) {
         ASSERT_GE(kept, 0);
         ::close(kept);
         EXPECT_NE(made, "f.cfg.tmp") << "passed by";
+        if (p == Plant::Folder) {
+            // Not cleared to free the name: what is in it may be the player's.
+            testing::internal::CaptureStderr();
+            EXPECT_LT(own.createNew("f.cfg", ".tmp", true, made), 0);
+            EXPECT_EQ(errno, ENOTEMPTY);
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_NE(said.find(planted::kFolderLeftLine), std::string::npos) << said;
+            EXPECT_TRUE(planted::folderKept(at("own/f.cfg.tmp")));
+            continue;
+        }
         const int fd = own.createNew("f.cfg", ".tmp", true, made);
         ASSERT_GE(fd, 0);
         EXPECT_EQ(::write(fd, "x", 1), 1);

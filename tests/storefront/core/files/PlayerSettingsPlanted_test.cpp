@@ -88,7 +88,7 @@ protected:
 
 std::string PlayerSettingsPlanted::root_;
 
-TEST_P(PlayerSettingsPlanted, EveryPlantedCaseAtTheLibrarysSettingsIsReplacedNeverWrittenThrough) {
+TEST_P(PlayerSettingsPlanted, EveryPlantedCaseAtTheLibrarysSettingsIsReplacedNeverWrittenThroughAFullFolderStays) {
     if (installed()) ASSERT_FALSE(PlayerConfigFolder().empty());
     const std::string outside = root_ + "outside/file";
     for (const Writer& w : kWriters) {
@@ -100,13 +100,20 @@ TEST_P(PlayerSettingsPlanted, EveryPlantedCaseAtTheLibrarysSettingsIsReplacedNev
             int socketFd = -1;
             ASSERT_TRUE(planted::plant(p, disk, outside, &socketFd));
             testing::internal::CaptureStderr();
-            EXPECT_TRUE(w.writeAndReadBack());
+            const bool written = w.writeAndReadBack();
             const std::string said = testing::internal::GetCapturedStderr();
             if (socketFd >= 0) ::close(socketFd);
             EXPECT_EQ(planted::readAll(outside), kOutsideBytes);
-            EXPECT_EQ(fs::symlink_status(disk).type(), fs::file_type::regular);
-            if (p == planted::Plant::Folder)
-                EXPECT_NE(said.find("a folder stood at the file name"), std::string::npos) << said;
+            if (p == planted::Plant::Folder) {
+                // What the folder holds may be the player's: it stays whole and the setting is not
+                // kept, as for a file that cannot be written; a line names the folder.
+                EXPECT_FALSE(written);
+                EXPECT_TRUE(planted::folderKept(disk));
+                EXPECT_NE(said.find(planted::kFolderLeftLine), std::string::npos) << said;
+            } else {
+                EXPECT_TRUE(written);
+                EXPECT_EQ(fs::symlink_status(disk).type(), fs::file_type::regular);
+            }
             std::error_code ec;
             fs::remove_all(disk, ec);
         }

@@ -39,6 +39,7 @@
 #include "storefront/frontend/update/StagingFiles.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/CObjectFileStream.h"
+#include "tests/PlantedCases.h"
 
 namespace {
 
@@ -593,7 +594,7 @@ TEST_F(WebDownload, APartialFileThatCannotBeOpenedIsLeftByEveryCleanUp) {
 }
 
 // What a transfer expects to be a file (its partial file, its answer) planted as something else.
-enum class Planted { kPipe, kSocket, kFolder, kSymbolicLink, kHardLink };
+enum class Planted { kPipe, kSocket, kFolder, kEmptyFolder, kSymbolicLink, kHardLink };
 
 // A folder planted holds a file, a link to a file outside and a link to the folder outside.
 void Plant(Planted what, const std::string& path) {
@@ -618,6 +619,9 @@ void Plant(Planted what, const std::string& path) {
             UpdateTest::WriteBytes(path + "/Inner/Deep.bin", std::vector<uint8_t>(3, 'd'));
             std::filesystem::create_symlink(std::filesystem::absolute("Outside/Far.bin"), path + "/Far.part");
             std::filesystem::create_directory_symlink(std::filesystem::absolute("Outside"), path + "/ToOutside");
+            break;
+        case Planted::kEmptyFolder:
+            std::filesystem::create_directory(path);
             break;
         case Planted::kSymbolicLink:
             std::filesystem::create_symlink(std::filesystem::absolute("Outside/Far.bin"), path);
@@ -666,7 +670,8 @@ TEST_F(WebDownload, WhatIsNoFileUnderAPartialFilesNameIsRemovedByTheCleanUps) {
 
 // Something planted where the download goes is refused safely and then cleared away: a check for
 // updates after it fetches and stages the update, and what the planted links point at keeps its
-// bytes.
+// bytes. A folder with files in it where the answer goes is never cleared: what it holds may be the
+// player's, so every check fails, the folder stays whole, and a line names it.
 TEST_F(WebDownload, ACheckForUpdatesAfterSomethingPlantedWhereTheDownloadGoesSucceeds) {
     const std::vector<uint8_t> bundle = ReadBytes(Data("bundles/Update.red"));
     LocalHttpServer server;
@@ -685,7 +690,8 @@ TEST_F(WebDownload, ACheckForUpdatesAfterSomethingPlantedWhereTheDownloadGoesSuc
         {"a folder as the partial file", Planted::kFolder, "Update/Update.red.part"},
         {"a symbolic link as the partial file", Planted::kSymbolicLink, "Update/Update.red.part"},
         {"a hard link as the partial file", Planted::kHardLink, "Update/Update.red.part"},
-        {"a folder as the answer", Planted::kFolder, "Update/Update.red"},
+        {"an empty folder as the answer", Planted::kEmptyFolder, "Update/Update.red"},
+        {"a folder with files in it as the answer", Planted::kFolder, "Update/Update.red"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all("Update");
@@ -694,6 +700,8 @@ TEST_F(WebDownload, ACheckForUpdatesAfterSomethingPlantedWhereTheDownloadGoesSuc
         PutLibrary();
         WriteBytes("Outside/Far.bin", far);
         Plant(c.what, c.at);
+        const bool keptWhole = c.what == Planted::kFolder && std::string(c.at) == "Update/Update.red";
+        ::testing::internal::CaptureStderr();
         // The first check meets what was planted; the second is the one a player makes next.
         for (int check = 1; check <= 2; ++check) {
             CCountingTestAction::Counts().clear();
@@ -706,9 +714,20 @@ TEST_F(WebDownload, ACheckForUpdatesAfterSomethingPlantedWhereTheDownloadGoesSuc
             screen.reset();
             window = nullptr;
         }
-        EXPECT_EQ(Count("failed"), 0) << c.name;
-        EXPECT_TRUE(GetKelvaneState().IsUpdateRequired()) << c.name;
-        EXPECT_TRUE(SameBytes("Update/Kelvane.dat", Data("expected/Kelvane.dat"))) << c.name;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        if (keptWhole) {
+            EXPECT_EQ(Count("failed"), 1) << c.name;
+            EXPECT_FALSE(GetKelvaneState().IsUpdateRequired()) << c.name;
+            EXPECT_EQ(ReadBytes("Update/Update.red/Inner/Deep.bin"), std::vector<uint8_t>(3, 'd')) << c.name;
+            EXPECT_TRUE(std::filesystem::is_symlink("Update/Update.red/Far.part")) << c.name;
+            EXPECT_TRUE(std::filesystem::is_symlink("Update/Update.red/ToOutside")) << c.name;
+            EXPECT_NE(said.find(planted::kFolderLeftLine), std::string::npos) << c.name << ": " << said;
+            EXPECT_NE(said.find("Update/Update.red'"), std::string::npos) << c.name << ": " << said;
+        } else {
+            EXPECT_EQ(Count("failed"), 0) << c.name;
+            EXPECT_TRUE(GetKelvaneState().IsUpdateRequired()) << c.name;
+            EXPECT_TRUE(SameBytes("Update/Kelvane.dat", Data("expected/Kelvane.dat"))) << c.name;
+        }
         EXPECT_TRUE(NothingAt("Update/Update.red.part")) << c.name;
         EXPECT_EQ(ReadBytes("Outside/Far.bin"), far) << c.name;
     }

@@ -127,7 +127,8 @@ TEST_F(InstalledOwnFiles, CompiledPicturesAreWrittenToThePlayersCacheAndReadFrom
 }
 
 // Every name the staging writes, with each planted case at it, in the layout the test stands in:
-// the file outside keeps every byte; a file's name takes the staged bytes; a staging folder's name
+// the file outside keeps every byte; a file's name takes the staged bytes, save where a folder with
+// anything in it stands: that stays whole and refuses them with a line; a staging folder's name
 // where something else stands takes nothing beneath it, and a line says why. `writable` is the
 // folder the library writes to, `outside` a file outside it.
 void StagingTakesEveryPlantedCase(const std::string& writable, const std::string& outside) {
@@ -144,6 +145,19 @@ void StagingTakesEveryPlantedCase(const std::string& writable, const std::string
             planted::writeAll(outside, kept);
             fs::create_directories(fs::path(writable + name).parent_path());
             ASSERT_TRUE(planted::plant(p, writable + name, outside));
+            if (p == planted::Plant::Folder) {
+                // What the folder holds may be the player's: it stays whole, nothing is staged at
+                // its name, and a line names it.
+                ::testing::internal::CaptureStderr();
+                EXPECT_FALSE(staging::WriteFile(name, staged));
+                EXPECT_FALSE(staging::DeleteFile(name));
+                const std::string said = ::testing::internal::GetCapturedStderr();
+                EXPECT_TRUE(planted::folderKept(writable + name));
+                EXPECT_NE(said.find(planted::kFolderLeftLine), std::string::npos) << said;
+                EXPECT_NE(said.find("cannot be written"), std::string::npos) << said;
+                EXPECT_EQ(planted::readAll(outside), kept);
+                continue;
+            }
             EXPECT_TRUE(staging::WriteFile(name, staged));
             std::vector<uint8_t> back;
             EXPECT_TRUE(staging::ReadFile(name, back));
@@ -152,7 +166,7 @@ void StagingTakesEveryPlantedCase(const std::string& writable, const std::string
             EXPECT_TRUE(staging::DeleteFile(name));
             EXPECT_FALSE(fs::exists(fs::symlink_status(writable + name)));
         }
-        if (p == planted::Plant::Folder) continue;
+        if (p == planted::Plant::Folder || p == planted::Plant::EmptyFolder) continue;
         for (const char* folder : folderNames) {
             SCOPED_TRACE(testing::Message() << folder << "/: " << planted::nameOf(p));
             for (const char* f : folderNames) fs::remove_all(writable + f);

@@ -24,6 +24,7 @@
 #include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/CObjectFileStream.h"
+#include "tests/PlantedCases.h"
 #include "tools/updatebundle/BundleWriter.h"
 
 namespace {
@@ -270,28 +271,46 @@ TEST_F(UpdateBundle, AnInterruptedStagingLeavesTheInstalledFilesAlone) {
     std::filesystem::remove_all("Backup");
 }
 
-// A folder left at a name the staging writes (a crash, or planted) would end every later check
-// for updates in "Update Not Fetched": it is cleared as a partial file's name is, without
-// following a link inside it, and the bundle is staged.
-TEST_F(UpdateBundle, AFolderAtANameTheStagingWritesIsClearedAndTheBundleStaged) {
+// A folder left at a name the staging writes (a crash, or planted): an empty one is cleared as a
+// partial file's name is and the bundle is staged; one with anything in it may hold the player's
+// files, so it stays as it is (nothing followed through a link inside it), the bundle is not
+// staged, and a line names the folder.
+TEST_F(UpdateBundle, AFolderAtANameTheStagingWritesIsClearedOnlyWhenEmpty) {
     const Bytes outside(6, 'o');
-    for (const char* name :
-         {"Update/Kelvane.red", "Update/Channel.red", "Update/Kelvane.dat", "Update/Channel.dat.sig"}) {
-        std::filesystem::remove_all("Update");
-        std::filesystem::remove_all("Backup");
-        std::filesystem::remove_all("Outside");
-        WriteBytes("Outside/keep.txt", outside);
-        PutLibrary();
-        PutBundle("Update.red");
-        WriteBytes(std::string(name) + "/inner.txt", Bytes(2, 'i'));
-        std::filesystem::create_directory_symlink(std::filesystem::absolute("Outside"), std::string(name) + "/out");
-        ::testing::internal::CaptureStderr();
-        EXPECT_TRUE(StageUpdateBundle(nullptr)) << name;
-        const std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find("a folder stood at the file name"), std::string::npos) << name << ": " << said;
-        EXPECT_EQ(ReadBytes("Outside/keep.txt"), outside) << name;
-        EXPECT_TRUE(SameBytes("Update/Kelvane.dat", Data("expected/Kelvane.dat"))) << name;
-        EXPECT_TRUE(SameBytes("Update/Channel.dat", Data("expected/Channel.dat"))) << name;
+    for (const bool empty : {true, false}) {
+        for (const char* name :
+             {"Update/Kelvane.red", "Update/Channel.red", "Update/Kelvane.dat", "Update/Channel.dat.sig"}) {
+            SCOPED_TRACE(testing::Message() << name << (empty ? ": empty" : ": with files in it"));
+            std::filesystem::remove_all("Update");
+            std::filesystem::remove_all("Backup");
+            std::filesystem::remove_all("Outside");
+            WriteBytes("Outside/keep.txt", outside);
+            PutLibrary();
+            PutBundle("Update.red");
+            std::filesystem::create_directories(name);
+            if (!empty) {
+                WriteBytes(std::string(name) + "/inner.txt", Bytes(2, 'i'));
+                std::filesystem::create_directory_symlink(std::filesystem::absolute("Outside"),
+                                                          std::string(name) + "/out");
+            }
+            ::testing::internal::CaptureStderr();
+            const bool staged = StageUpdateBundle(nullptr);
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(ReadBytes("Outside/keep.txt"), outside);
+            if (empty) {
+                EXPECT_TRUE(staged);
+                EXPECT_TRUE(SameBytes("Update/Kelvane.dat", Data("expected/Kelvane.dat")));
+                EXPECT_TRUE(SameBytes("Update/Channel.dat", Data("expected/Channel.dat")));
+            } else {
+                EXPECT_FALSE(staged);
+                EXPECT_EQ(ReadBytes(std::string(name) + "/inner.txt"), Bytes(2, 'i'));
+                EXPECT_TRUE(std::filesystem::is_symlink(std::string(name) + "/out"));
+                EXPECT_NE(said.find(planted::kFolderLeftLine), std::string::npos) << said;
+                EXPECT_NE(said.find(name), std::string::npos) << said;
+                for (const char* installed : {"Kelvane.dat", "Kelvane.dat.sig", "Channel.dat", "Channel.dat.sig"})
+                    EXPECT_TRUE(SameBytes(installed, Data(std::string("library/") + installed))) << installed;
+            }
+        }
     }
     std::filesystem::remove_all("Update");
     std::filesystem::remove_all("Backup");

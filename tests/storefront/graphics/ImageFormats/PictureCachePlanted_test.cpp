@@ -137,11 +137,16 @@ TEST_P(PictureCachePlanted, EveryPlantedCaseAtACacheNameIsReplacedNeverWrittenTh
             EXPECT_EQ(scaled->GetWidth(), 3u);
             EXPECT_EQ(planted::readAll(outside), kOutsideBytes);
             EXPECT_EQ(WriteTime(outside), kOutsideTime);
+            // A folder with anything in it stays whole and keeps its cache file out (and what is
+            // made from that file): the picture is then made from its source, as when the cache
+            // cannot be written.
             for (const char* written : kCacheNames) {
+                if (p == planted::Plant::Folder) break;
                 EXPECT_EQ(fs::symlink_status(diskFor(written)).type(), fs::file_type::regular) << written;
             }
             if (p == planted::Plant::Folder) {
-                EXPECT_NE(said.find("a folder stood at the file name"), std::string::npos) << said;
+                EXPECT_TRUE(planted::folderKept(disk));
+                EXPECT_NE(said.find(planted::kFolderLeftLine), std::string::npos) << said;
             }
             // The cache made is the one read the next time.
             CFrame again;
