@@ -16,6 +16,7 @@
 #include "storefront/core/files/PlayerFolders.h"
 #include "storefront/core/os/RegistryValues.h"
 #include "tests/PlantedCases.h"
+#include "tests/storefront/LibraryLayouts.h"
 
 namespace {
 
@@ -44,49 +45,10 @@ const Writer kWriters[] = {
     {"Registry/LocalMachine.txt", [] { return HiveTakes(RegistryHive::LocalMachine); }},
 };
 
-// One layout a process: the library finds its player folders once a run, as it does in the game.
-// The scratch tree stays for the process's life for that reason and is made anew at its start.
-class PlayerSettingsPlanted : public ::testing::TestWithParam<bool> {
+class PlayerSettingsPlanted : public LibraryLayouts {
 protected:
-    static void SetUpTestSuite() {
-        root_ = (fs::current_path() / "player_settings_planted/").string();
-        fs::remove_all(root_);
-        fs::create_directories(root_ + "outside");
-        fs::create_directories(root_ + "run/Ombrisk");
-        fs::create_directories(root_ + "disk/home");
-        fs::create_directory_symlink(root_ + "disk/home", root_ + "home");
-        ::setenv("XDG_CONFIG_HOME", (root_ + "home/.config").c_str(), 1);
-    }
-    void SetUp() override {
-        back_ = fs::current_path();
-        previousRoot_ = DataRoot();
-        places_.layout = platform::Layout::Installed;
-        places_.program = root_ + "inst/bin/";
-        places_.data = root_ + "inst/share/game/";
-        places_.library = root_ + "inst/lib/game/";
-        if (installed()) platform::setInstallPlacesForTesting(&places_);
-        // The library works in its own folder in the run folder; its data root is that folder.
-        ASSERT_EQ(::chdir((root_ + "run/Ombrisk").c_str()), 0);
-        DataRoot() = ".";
-    }
-    void TearDown() override {
-        platform::setInstallPlacesForTesting(nullptr);
-        DataRoot() = previousRoot_;
-        ASSERT_EQ(::chdir(back_.c_str()), 0);
-    }
-    bool installed() const { return GetParam(); }
-    std::string diskFor(const std::string& name) const {
-        return installed() ? root_ + "disk/home/.config/" + platform::folderName() + "/Ombrisk/" + name
-                           : root_ + "run/Ombrisk/" + name;
-    }
-
-    static std::string root_;
-    fs::path back_;
-    CRefString previousRoot_;
-    platform::InstallPlaces places_;
+    static void SetUpTestSuite() { MakeTree("player_settings_planted", "XDG_CONFIG_HOME", ".config"); }
 };
-
-std::string PlayerSettingsPlanted::root_;
 
 TEST_P(PlayerSettingsPlanted, EveryPlantedCaseAtTheLibrarysSettingsIsReplacedNeverWrittenThroughAFullFolderStays) {
     if (installed()) ASSERT_FALSE(PlayerConfigFolder().empty());

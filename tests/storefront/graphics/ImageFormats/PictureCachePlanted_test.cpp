@@ -22,6 +22,7 @@
 #include "storefront/graphics/ImageFormats/TgaCodec.h"
 #include "storefront/graphics/Proxy/CScaledProxyFrame.h"
 #include "tests/PlantedCases.h"
+#include "tests/storefront/LibraryLayouts.h"
 
 namespace {
 
@@ -62,51 +63,18 @@ struct DisplayDepth {
     uint32_t saved;
 };
 
-// One layout a process: the library finds its player folders once a run, as it does in the game.
-class PictureCachePlanted : public ::testing::TestWithParam<bool> {
+class PictureCachePlanted : public LibraryLayouts {
 protected:
-    static void SetUpTestSuite() {
-        root_ = (fs::current_path() / "picture_cache_planted/").string();
-        fs::remove_all(root_);
-        fs::create_directories(root_ + "outside");
-        fs::create_directories(root_ + "run/Ombrisk/Res");
-        fs::create_directories(root_ + "disk/home");
-        fs::create_directory_symlink(root_ + "disk/home", root_ + "home");
-        ::setenv("XDG_CACHE_HOME", (root_ + "home/.cache").c_str(), 1);
-    }
+    static void SetUpTestSuite() { MakeTree("picture_cache_planted", "XDG_CACHE_HOME", ".cache"); }
     void SetUp() override {
-        back_ = fs::current_path();
-        previousRoot_ = DataRoot();
-        places_.layout = platform::Layout::Installed;
-        places_.program = root_ + "inst/bin/";
-        places_.data = root_ + "inst/share/game/";
-        places_.library = root_ + "inst/lib/game/";
-        if (installed()) platform::setInstallPlacesForTesting(&places_);
-        ASSERT_EQ(::chdir((root_ + "run/Ombrisk").c_str()), 0);
-        DataRoot() = ".";
+        LibraryLayouts::SetUp();
+        std::filesystem::create_directories("Res");
         // The shipped source picture the cache is made from.
         CFrame source;
         Paint(source, 6, 4, 40);
         ASSERT_TRUE(SaveFrameAsTga(source, "Res/Pic.tga", 0));
     }
-    void TearDown() override {
-        platform::setInstallPlacesForTesting(nullptr);
-        DataRoot() = previousRoot_;
-        ASSERT_EQ(::chdir(back_.c_str()), 0);
-    }
-    bool installed() const { return GetParam(); }
-    std::string diskFor(const std::string& name) const {
-        return installed() ? root_ + "disk/home/.cache/" + platform::folderName() + "/Ombrisk/" + name
-                           : root_ + "run/Ombrisk/" + name;
-    }
-
-    static std::string root_;
-    fs::path back_;
-    CRefString previousRoot_;
-    platform::InstallPlaces places_;
 };
-
-std::string PictureCachePlanted::root_;
 
 TEST_P(PictureCachePlanted, EveryPlantedCaseAtACacheNameIsReplacedNeverWrittenThrough) {
     if (installed()) {
