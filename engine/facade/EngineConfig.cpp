@@ -257,9 +257,11 @@ bool EngineServices::saveUserSettings(Engine& engine) {
     }
     // Without a settings folder the player has already been told; there is nothing to write to.
     if (userSettingsPath().empty()) return false;
-    // The old file stays whole when the new one cannot be written (save replaces it only at the end).
+    // What stands at the name (the old file, or a folder of the player's) stays as it was when the
+    // new file cannot be written: save replaces it only at the end.
     if (store.save(userSettingsPath().c_str())) return true;
-    reportProblem("Settings: \"%s\" could not be saved; the previous file is kept.", userSettingsPath().c_str());
+    reportProblem("Settings: \"%s\" could not be saved; what stands there is left as it was.",
+                  userSettingsPath().c_str());
     return false;
 }
 
