@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioPriority.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/SampleRing.h"
@@ -75,5 +76,16 @@ private:
     std::atomic<uint64_t> requests_{0};
     std::atomic<uint64_t> shortRequests_{0};
 };
+
+// What a backend reports of its device: the requests its mix ahead answered and the short ones
+// (none before it opened).
+inline AudioBackend::DeviceCounts deviceCountsOf(const MixAhead* ahead) {
+    AudioBackend::DeviceCounts counts;
+    if (ahead) {
+        counts.requests = ahead->requests();
+        counts.late = ahead->shortRequests();
+    }
+    return counts;
+}
 
 }  // namespace platform

@@ -92,14 +92,7 @@ public:
         return true;
     }
 
-    DeviceCounts deviceCounts() const override {
-        DeviceCounts counts;
-        if (ahead_) {
-            counts.requests = ahead_->requests();
-            counts.late = ahead_->shortRequests();
-        }
-        return counts;
-    }
+    DeviceCounts deviceCounts() const override { return deviceCountsOf(ahead_.get()); }
 
     void close() override {
         if (device_ == 0) return;
