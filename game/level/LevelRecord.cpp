@@ -78,6 +78,24 @@ void holdFloatTo(const char* level, const char* key, float& value, float lowest,
 
 }  // namespace
 
+int retryAsk(int winScore, int step, int retries) {
+    int64_t ask = winScore;
+    if (step >= 0 || retries <= 0)
+        return std::max(heldInt(ask + static_cast<int64_t>(step) * static_cast<int64_t>(retries)), 0);
+    // Each retry must ask less than the attempt before and still ask something, however many
+    // retries the player takes: the level's step is taken while it is at most a quarter of the
+    // attempt before's ask, then a quarter of the ask each time, down to a single point.
+    const int64_t cut = -static_cast<int64_t>(step);
+    int64_t left = retries;
+    if (ask >= 4 * cut) {
+        const int64_t whole = std::min(left, (ask - 4 * cut) / cut + 1);
+        ask -= whole * cut;
+        left -= whole;
+    }
+    for (; left > 0 && ask > 1; --left) ask -= std::max<int64_t>(ask / 4, 1);
+    return heldInt(ask);
+}
+
 LevelRecord::LevelRecord(Engine& engine, RandomSource& random) : engine_(engine), random_(random) {
     generateRandomLevel(1);
     challengeCount_ = 0;
@@ -195,9 +213,7 @@ void LevelRecord::readGradient(int g) {
 }
 
 void LevelRecord::applyChallenge() {
-    winScore_ = std::max(heldInt(static_cast<int64_t>(winScore_) +
-                                 static_cast<int64_t>(scoreChallengeDelta_) * static_cast<int64_t>(challengeCount_)),
-                         0);
+    winScore_ = retryAsk(winScore_, scoreChallengeDelta_, challengeCount_);
     // A retry makes a timed level longer; an untimed level stays untimed.
     if (isTimed()) initTime_ += timeChallengeDelta_ * static_cast<float>(challengeCount_);
 }

@@ -25,6 +25,10 @@ constexpr int kMaxRandomFoods = 30;
 // The highest random level a saved game may continue from.
 constexpr int kMaxRandomLevel = 1000000;
 
+// What a level asking `winScore` asks after `retries` retries of `step` points each (a negative
+// step asks less): with a negative step every retry asks less than the one before, never nothing.
+int retryAsk(int winScore, int step, int retries);
+
 class LevelRecord {
 public:
     // A new record is random level 1 without challenge steps.
@@ -36,6 +40,9 @@ public:
     // --- set by the level choice ---
     void setRandomMode(bool randomMode) { randomMode_ = randomMode; }
     void setChallengeCount(int count) { challengeCount_ = count; }
+    // A level's ask set after the level is filled: the balance sweep plays asks a few percent
+    // above the data's to show the curve's margins.
+    void setWinScore(int score) { winScore_ = score; }
 
     // --- state of the level in play ---
     void setLevelScore(int score) { levelScore_ = score; }

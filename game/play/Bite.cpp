@@ -2,6 +2,7 @@
 #include "game/play/Bite.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "game/level/LevelRecord.h"
 
@@ -24,6 +25,11 @@ int Bite::awardGain(float chainFactor, bool hurried, bool autoFeed) const {
     if (hurried) gain *= 2;
     if (autoFeed) gain *= 3;
     return gain;
+}
+
+int Bite::earnedTenths(int gain) const {
+    if (points_ <= 0) return 0;
+    return static_cast<int>(10 * static_cast<int64_t>(gain) / points_);
 }
 
 int chooseBonus(const LevelRecord& level, int gain, const BonusFlags& busy, const BonusFlags& inForce) {

@@ -28,6 +28,9 @@ public:
     int awardGain(float chainFactor, bool hurried, bool autoFeed) const;
     // Five foods or more earn the sliding banner.
     bool earnsBanner() const { return count_ >= 5; }
+    // What a scored gain is worth against the bite's foods eaten one at a time, in tenths rounded
+    // down: the banner says it, so it never promises more than the walk earned.
+    int earnedTenths(int gain) const;
 
 private:
     int count_ = 0;

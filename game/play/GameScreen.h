@@ -166,6 +166,9 @@ public:
     // --- scoring ---
     void scoreBite();
     void awardBonus();
+    // Whether food the chomper just ate grows back elsewhere: always on a level without a clock,
+    // which only the player can end, and on any level whose board runs low.
+    bool chomperMealGrowsBack() const;
     void onCreatureArrived(bool isPlayer);
     void checkCatch();
     void showBanner(const FixedString& text);

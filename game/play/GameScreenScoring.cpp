@@ -28,7 +28,10 @@ void GameScreen::eatAt(Cell cell, Creature& eater) {
         preview_.getGrid().setCellCost(cell.x, cell.y, kPlainCost);
         player_->getGrid().setCellCost(cell.x, cell.y, kPlainCost);
         food->hide();
-        if (!byPlayer) continue;
+        if (!byPlayer) {
+            if (chomperMealGrowsBack()) board_.spawnFood();
+            continue;
+        }
         food->showPoints();
         emitStars(cell, food->getColorR(), food->getColorG(), food->getColorB(), 20);
         bite_.eat(food->getPoints());
@@ -52,6 +55,15 @@ void GameScreen::eatAt(Cell cell, Creature& eater) {
     board_.refreshPathCosts();
 }
 
+bool GameScreen::chomperMealGrowsBack() const {
+    if (!level_.isTimed()) return true;
+    // Below half of the food the level starts with the chomper's meals grow back: a player at
+    // any pace finds chains to plan on the board until the clock runs out.
+    int left = 0;
+    for (const auto& food : food_) left += food->isVisible() ? 1 : 0;
+    return 2 * left < level_.getFoodCount();
+}
+
 void GameScreen::scoreBite() {
     const int count = bite_.getCount();
     foodsEaten_ += count;
@@ -67,8 +79,11 @@ void GameScreen::scoreBite() {
         playBoardSound(kCheers[random_->next() % 4]);
     }
     if (bite_.earnsBanner()) {
+        // The banner gives what the walk earned against its foods eaten one at a time.
+        const int tenths = bite_.earnedTenths(gain);
         FixedString banner;
-        banner.format("%dX MULTIGLORP!", count);
+        if (tenths % 10 == 0) banner.format("%dX MULTIGLORP!", tenths / 10);
+        else banner.format("%d.%dX MULTIGLORP!", tenths / 10, tenths % 10);
         showBanner(banner);
         showTip(kTipMultiglorp);
     }

@@ -53,7 +53,7 @@ const char* const kTalkMessages[22] = {
     "Feeding Frenzy! Your glorper eats all by itself, and the feast is one giant bite.",
     "One minute left! Hurry up and fill your score meter.",
     "Halfway there! Your score meter is filling up nicely.",
-    "A multiglorp! Long chains pay more and more as the levels go on.",
+    "A multiglorp! The longer the chain, the more each food in it is worth: five foods pay three times their points.",
     "Oh no, the Chomper grabbed a bonus! Get to them before it does.",
     "New food on the menu! Far away squares grow fancier food worth more points.",
     "Watch out, the Chomper can leap right onto the square you are heading for!",
@@ -190,30 +190,44 @@ int freeCells(const Board& board) {
     return static_cast<int>(std::count_if(board.begin(), board.end(), [](const std::string& s) { return s.empty(); }));
 }
 
-// The difficulty curve is set against two players. The newcomer walks to one nearest food every
-// five to ten seconds: about one food of the cheap kinds a walk, whatever the chain factor (a bite
-// never scores less than its points). The practised player takes the walk that eats the most food
-// for its length, back to back: on a fresh board its first walks eat up to eight foods each. A bite
-// of c foods worth P points scores P x c x chainFactor; the chain factor starts low, so that a
-// practised player's long walks pay about their foods on the first levels and its two best walks
-// stay below the first levels' winning score, which the newcomer's single foods still make on the
-// clock. The winning score then grows by a fixed step a level, faster than the practised walk's
-// worth (the chain factor and the food kinds grow slowly): the practised player needs three walks
-// or more for the star on the first level and more level by level, until the tenth asks a plan
-// (the balance sweep in the game's tests measures it, and the README gives its table).
+// The difficulty curve is set against three players. The newcomer walks to one nearest food every
+// twenty seconds to a minute: one food of the cheap kinds a walk. The steady player does the same
+// with no pause. The practised player takes the walk that eats the most food for its length, back
+// to back: on a fresh board its walks eat five to eight foods. A bite of c foods worth P points
+// scores P x c x chainFactor, so with a chain factor above one half every walk of two foods or
+// more pays more than its foods eaten one at a time, and each food in it more the longer the walk.
+// The chain factor is the same on every level but for a slow rise, so a chain pays what the tips
+// say. The newcomer's levels (the tutorial, the first two maps, the random mode's first level) ask
+// what its single foods make on a long clock; from the third map on the ask grows by a step a map
+// that a practised player's chains cover in a few walks, more walks level by level, while a steady
+// player's single foods at full pace still make the asks of the first maps and the table's lowest
+// row by the end of the maps (the balance sweep in the game's tests measures it; the README gives
+// its table).
 constexpr int kNewcomerMaps = 2;
-constexpr double kFirstWinScore = 1700;
-constexpr double kWinScoreStep = 650;
-// Beyond the tenth map the step is smaller: the smart chomper and the walls take their share.
-constexpr int kLastMapOfFullStep = 10;
-constexpr double kLateWinScoreStep = 450;
+constexpr double kNewcomerClock = 270.0;
+// Five apples: a newcomer's walks at its slowest (a minute apart) leave time for the goal's walk.
+constexpr double kFirstWinScore = 400;
+constexpr double kNewcomerMapStep = 50;
+constexpr double kChainFactor = 0.6;
+constexpr double kChainFactorStep = 0.005;
+// The ask of the first map after the newcomer's; a larger step a map to the fifth map, where a
+// practised player's chains need a plan (walks enough that no lucky walk or two and no bonus makes
+// the star); then a step a map that grows the walks the practised player needs faster than the
+// food kinds, the walls and the chain factor grow its walks' worth.
+constexpr double kPlanWinScore = 4000;
+constexpr int kFirstPlanMap = 5;
+constexpr double kPlanStep = 4000;
+constexpr double kWinScoreStep = 1800;
+// The random mode's first level is the newcomer's; its step a level reaches the fifth map's ask by
+// the fifth level.
+constexpr double kRandomWinScoreStep = 2900;
 
 // Foods a player who takes one nearest food every few seconds should still find on the board when
 // the clock runs out. The chomper walks 4 x speed cells a second (a cell takes 0.25 s at speed 1.0)
 // and eats what it meets, in the share of the free cells that holds food, its routes leaning toward
-// food; only the player's bites replace food. So the food left decays as
-// exp(-4 x speed x lean x time / free cells) at the chomper's lowest speed, where a slow player's
-// score leaves it.
+// food; its meals grow back only once the board holds less than half its food. So the food left
+// decays as exp(-4 x speed x lean x time / free cells) at the chomper's lowest speed, where a slow
+// player's score leaves it, and a level starts with enough that the decay keeps chains to plan.
 constexpr double kFoodLeftAtTheEnd = 5.0;
 constexpr double kChomperLeanToFood = 1.1;
 
@@ -236,15 +250,12 @@ int chainBonusPerFood(int minFood, int maxFood) {
 // A catch costs a twenty-fifth of the winning score: a newcomer caught a few times still wins.
 int catchPoints(int winScore) { return std::max(10, roundTo(winScore / 25.0, 5)); }
 
-// Each newcomer map after the first asks a food's worth more, so the ask rises from the first map on
-// and stays within the newcomer's single foods on the clock; the step starts on the map after them.
-constexpr double kNewcomerMapStep = 100;
-
+// Each newcomer map after the first asks a little more; the steps start on the map after them.
 int mapWinScore(int n) {
     if (n <= kNewcomerMaps) return roundTo(kFirstWinScore + kNewcomerMapStep * (n - 1), 50);
-    const int k = n - kNewcomerMaps;
-    const int full = std::min(k, kLastMapOfFullStep - 1);
-    return roundTo(kFirstWinScore + kWinScoreStep * full + kLateWinScoreStep * (k - full), 50);
+    const int plan = std::min(n, kFirstPlanMap) - kNewcomerMaps - 1;
+    const int after = std::max(n - kFirstPlanMap, 0);
+    return roundTo(kPlanWinScore + kPlanStep * plan + kWinScoreStep * after, 50);
 }
 
 LevelPlan mapPlan(int n) {
@@ -253,7 +264,7 @@ LevelPlan mapPlan(int n) {
     const bool newcomerMap = n <= kNewcomerMaps;
     // The newcomer's maps give its single foods the time they need (the second has walls to walk
     // round); the maps after run shorter.
-    p.initTime = newcomerMap ? 180.0 : 150.0 + 0.5 * k;
+    p.initTime = newcomerMap ? kNewcomerClock : 150.0 + 0.5 * k;
     // The chomper sets out at a gentle pace and quickens as the player's score nears the winning
     // score, up to a top speed that rises map by map: a player who keeps scoring meets the hard
     // chomper, and the food outlasts a slow player's level. On the newcomer's maps it stays slow: the
@@ -266,7 +277,7 @@ LevelPlan mapPlan(int n) {
     p.glorperY = 4;
     p.chomperX = (n % 2) ? 0 : 8;
     p.chomperY = (n % 2) ? 0 : 8;
-    p.chainFactor = 0.12 + 0.006 * k;
+    p.chainFactor = kChainFactor + kChainFactorStep * k;
     // Apples alone on the newcomer's maps: the newcomer eats the cheap kinds that grow near it
     // anyway, and the dearer kinds far away would pay the practised player's long walks.
     p.minFood = 0;
@@ -298,26 +309,23 @@ LevelPlan mapPlan(int n) {
 
 LevelPlan tutorialPlan(int n) {
     LevelPlan p = mapPlan(1);
-    // The chomper eats food that only the player's own bites replace. So that a player who keeps
-    // eating always wins, the food a tutorial level starts with pays its winning score even eaten
-    // one at a time at the lowest price (kFoods[0]), and there is plenty of it: the chomper, slower
-    // than the glorper, cannot clear the board first.
+    // The first level has no clock: the food the chomper eats there grows back, and it asks what
+    // five apples pay, so a newcomer who starts late still wins it. The timed levels run the
+    // newcomer's long clock and ask less a second than the first map that follows them.
     const int foods[kTutorialCount] = {15, 20, 24};
     const double firstMapPointsPerSecond = p.winScore / p.initTime;
     p.foodCount = foods[n - 1];
-    p.initTime = n == 1 ? -1.0 : 150.0;
-    p.winScore = kFoods[0].points * p.foodCount;
-    // A timed tutorial level asks for less a second than the first map that follows it.
+    p.initTime = n == 1 ? -1.0 : kNewcomerClock;
+    p.winScore = static_cast<int>(kFirstWinScore) + 100;
     if (p.initTime > 0)
-        p.winScore = std::min(p.winScore, roundTo(firstMapPointsPerSecond * 0.85 * p.initTime, 50));
+        p.winScore = std::min(p.winScore, roundTo(firstMapPointsPerSecond * (0.6 + 0.1 * n) * p.initTime, 50));
     p.chomperPoints = catchPoints(p.winScore);
     p.speedMin = 0.15;
     p.speedMax = n == 3 ? 0.35 : 0.25;
     p.smart = n == 3 ? 1 : 0;
     p.maxFood = 1 + n / 2;
-    // Chains pay here as the talker says: a bite of three foods is worth half as much again as
-    // its foods.
-    p.chainFactor = 0.5;
+    // Chains pay here as on the maps and as the talker says.
+    p.chainFactor = kChainFactor;
     p.timeBonus = n == 1 ? 0 : timeBonusPerSecond(p.winScore, p.initTime);
     for (int i = 0; i < 7; ++i) p.bonusCost[i] = -1;
     // The bonuses the tutorial shows come out for a bite of two or three foods.
@@ -333,9 +341,8 @@ LevelPlan tutorialPlan(int n) {
 
 void addRandomMode(CfgText& c) {
     // Level n of the random mode takes Base + (n - 1) x Delta of each value: the first level asks
-    // what the first map asks, and each level after a step more, as the maps up to the tenth. The
-    // retry's step of 1,000 points stays below every level's ask, so a retry asks less, never
-    // nothing. The food a level starts with lasts the clock for a slow player, as on the maps, and
+    // what the first map asks on the newcomer's clock, and each level after a step more, so the
+    // fifth asks what the fifth map asks. The food a level starts with lasts the clock for a slow player, as on the maps, and
     // grows by seven foods in ten levels, up to the game's 30, with the chomper's top speed: a
     // player who keeps eating one food a walk meets that chomper, and its later levels keep food
     // on the board too. The chomper's top speed starts where the newcomer's first level leaves it
@@ -344,11 +351,11 @@ void addRandomMode(CfgText& c) {
         const char* key;
         double base, delta;
     };
-    const double scoreBase = kFirstWinScore, scoreDelta = kWinScoreStep;
+    const double scoreBase = kFirstWinScore, scoreDelta = kRandomWinScoreStep;
     const BaseDelta values[] = {
         {"wall", 4, 0.25},           {"food", 18, 0.7},           {"minFood", 0, 0},
-        {"maxFood", 1, 0.1},         {"score", scoreBase, scoreDelta}, {"time", 150, 0.5},
-        {"chainFactor", 0.12, 0.006}, {"chomperPoints", scoreBase / 25, scoreDelta / 25},
+        {"maxFood", 1, 0.1},         {"score", scoreBase, scoreDelta}, {"time", kNewcomerClock, 1.25},
+        {"chainFactor", kChainFactor, kChainFactorStep}, {"chomperPoints", scoreBase / 25, scoreDelta / 25},
         {"chomperSpeedMin", 0.15, 0.002}, {"chomperSpeedMax", 0.3, 0.01}, {"chainBonus", 15, 0.5},
         {"timeBonus", 5, 1},
     };

@@ -105,7 +105,7 @@ TEST_F(LevelRecordTest, ChallengeStepsOnARandomLevel) {
     };
     const Case cases[] = {
         {"no steps", "1000", 0, 1000, 60.0f},
-        {"two steps: 10 s more, 2000 points less, not below 0", "1000", 2, 0, 70.0f},
+        {"two steps: 10 s more, a quarter less each time, never nothing", "1000", 2, 563, 70.0f},
         {"two steps on a higher score", "5000", 2, 3000, 70.0f},
     };
     for (const Case& c : cases) {
@@ -116,6 +116,40 @@ TEST_F(LevelRecordTest, ChallengeStepsOnARandomLevel) {
         EXPECT_EQ(record.getWinScore(), c.winScore) << c.name;
         EXPECT_FLOAT_EQ(record.getInitTime(), c.time) << c.name;
     }
+}
+
+// Every retry asks less than the attempt before, and something: the level's step while it is at
+// most a quarter of the last ask, a quarter of the ask after that, one point at the least.
+TEST(RetryAskSteps, EachRetryAsksLessThanTheOneBeforeAndNeverNothing) {
+    const struct {
+        const char* name;
+        int winScore, step;
+    } cases[] = {
+        {"the random mode's step on its first level", 500, -1000},
+        {"the random mode's step on a later level", 9000, -1000},
+        {"a map's step of a tenth", 1700, -150},
+        {"a step of one point", 40, -1},
+        {"a step past the int range's end", INT_MAX, INT_MIN},
+    };
+    for (const auto& c : cases) {
+        int before = c.winScore;
+        for (int retries = 1; retries <= 12; ++retries) {
+            const int ask = retryAsk(c.winScore, c.step, retries);
+            EXPECT_LT(ask, before) << c.name << ", retry " << retries;
+            EXPECT_GT(ask, 0) << c.name << ", retry " << retries;
+            before = ask;
+        }
+    }
+    // While the step is at most a quarter of what the attempt before asked it is taken whole.
+    EXPECT_EQ(retryAsk(9000, -1000, 2), 7000);
+    EXPECT_EQ(retryAsk(9000, -1000, 6), 3000);
+    EXPECT_EQ(retryAsk(9000, -1000, 7), 2250);
+    // A single point is the least a retry asks; a level that asked nothing goes on asking nothing.
+    EXPECT_EQ(retryAsk(5, -1000, 1000000), 1);
+    EXPECT_EQ(retryAsk(0, -1000, 3), 0);
+    // A harder retry (a positive step) adds its step per retry, held to the int range.
+    EXPECT_EQ(retryAsk(1000, 200, 3), 1600);
+    EXPECT_EQ(retryAsk(INT_MAX, INT_MAX, 200), INT_MAX);
 }
 
 TEST_F(LevelRecordTest, LevelFileFillsTheRecord) {

@@ -52,6 +52,28 @@ TEST(BiteTest, FiveFoodsEarnTheBannerAndClearingEmpties) {
     EXPECT_EQ(bite.getPoints(), 0);
 }
 
+// The banner's figure: what the walk scored against its foods eaten one at a time, never rounded up.
+TEST(BiteTest, EarnedTenthsSayWhatTheWalkPaidAgainstItsFoods) {
+    const struct {
+        const char* name;
+        std::vector<int> foods;
+        float factor;
+        bool hurried;
+        int tenths;
+    } cases[] = {
+        {"five apples at 0.6: three times", {100, 100, 100, 100, 100}, 0.6f, false, 30},
+        {"six apples at 0.6", {100, 100, 100, 100, 100, 100}, 0.6f, false, 36},
+        {"five at 0.63, rounded down", {100, 100, 100, 100, 100}, 0.63f, false, 31},
+        {"hurried doubles what the walk earns", {100, 100, 100, 100, 100}, 0.6f, true, 60},
+        {"a single food pays its points", {150}, 0.6f, false, 10},
+        {"an empty bite earns nothing", {}, 0.6f, false, 0},
+    };
+    for (const auto& c : cases) {
+        const Bite bite = biteOf(c.foods);
+        EXPECT_EQ(bite.earnedTenths(bite.scoreGain(c.factor, c.hurried, false)), c.tenths) << c.name;
+    }
+}
+
 TEST(BiteTest, CatchNeverLeavesANegativeScore) {
     EXPECT_EQ(scoreAfterCatch(500, 200), 300);
     EXPECT_EQ(scoreAfterCatch(100, 200), 0);

@@ -218,7 +218,13 @@ TEST_F(PlayRules, AFoodEatenGrowsTheBiteAndTheWalkEndScoresIt) {
     EXPECT_EQ(play.getFoodsEaten(), 5);
     EXPECT_EQ(play.getBite().getCount(), 0);
     EXPECT_EQ(engine().shapeGetVisible(play.getGoalMarker()), 0.0f);
-    EXPECT_STREQ(engine().textGetText(play.getChainText()).toNarrow(), "5X MULTIGLORP!");
+    // The banner says what the walk earned against its five foods eaten one at a time.
+    const int tenths = static_cast<int>(10LL * gain / (5 * points));
+    char banner[40];
+    if (tenths % 10 == 0) std::snprintf(banner, sizeof banner, "%dX MULTIGLORP!", tenths / 10);
+    else std::snprintf(banner, sizeof banner, "%d.%dX MULTIGLORP!", tenths / 10, tenths % 10);
+    EXPECT_STREQ(engine().textGetText(play.getChainText()).toNarrow(), banner);
+    EXPECT_GT(gain, 5 * points) << "the chain pays more than its foods eaten one at a time";
     // The chomper's arrival (parameter 0) scores nothing.
     foodOn(play, {8, 8}, 10);
     play.eatAt({8, 8}, player);
@@ -259,11 +265,50 @@ TEST_F(PlayRules, TheFeedingFrenzyHintSaysHowItsFeastIsPaid) {
 
 TEST_F(PlayRules, TheChomperEatsFoodWithoutScoring) {
     GameScreen& play = startPlaying();
-    hideAllFood(play);
-    FoodItem& food = foodOn(play, {2, 2}, 0);
-    play.eatAt({2, 2}, *play.getChomper());
+    const int score = play.getLevel().getLevelScore();
+    FoodItem& food = *play.getFood()[0];
+    ASSERT_TRUE(food.isVisible());
+    const Cell cell = food.getCell();
+    play.eatAt(cell, *play.getChomper());
     EXPECT_FALSE(food.isVisible());
     EXPECT_EQ(play.getBite().getCount(), 0);
+    EXPECT_EQ(play.getLevel().getLevelScore(), score);
+}
+
+int foodOnTheBoard(const GameScreen& play) {
+    int n = 0;
+    for (const auto& food : play.getFood()) n += food->isVisible() ? 1 : 0;
+    return n;
+}
+
+void chomperEatsOne(GameScreen& play) {
+    for (const auto& food : play.getFood())
+        if (food->isVisible()) {
+            play.eatAt(food->getCell(), *play.getChomper());
+            return;
+        }
+}
+
+// The chomper's meals grow back elsewhere once the board holds less than half of the food the
+// level starts with, so no player finds a bare board; on a level without a clock, which only the
+// player can end, every meal grows back.
+TEST_F(PlayRules, TheChompersMealsGrowBackWhereTheBoardWouldRunLow) {
+    GameScreen& timed = startPlaying();
+    ASSERT_TRUE(timed.getLevel().isTimed());
+    const int full = timed.getLevel().getFoodCount();
+    ASSERT_EQ(foodOnTheBoard(timed), full);
+    chomperEatsOne(timed);
+    EXPECT_EQ(foodOnTheBoard(timed), full - 1) << "a full board does not grow the meal back";
+    for (int i = 0; i < full; ++i) chomperEatsOne(timed);
+    EXPECT_EQ(foodOnTheBoard(timed), (full + 1) / 2) << "the board holds half its food at the least";
+
+    fresh(true);
+    GameScreen& untimed = startPlaying(MenuScreen::StartKind::Tutorial);
+    ASSERT_FALSE(untimed.getLevel().isTimed());
+    const int start = foodOnTheBoard(untimed);
+    ASSERT_GT(start, 0);
+    for (int i = 0; i < 2 * start; ++i) chomperEatsOne(untimed);
+    EXPECT_EQ(foodOnTheBoard(untimed), start) << "without a clock every meal grows back";
 }
 
 TEST_F(PlayRules, ReachingTheWinningScoreOffersTheGoal) {

@@ -266,17 +266,18 @@ TEST(GeneratedLevels, TutorialsStartWithFoodThatPaysTheirWinningScoreOneBiteAtAT
 
 // The newcomer's first levels (the timed tutorial levels, the first two maps and the random mode's
 // first level) ask what its single foods make on the clock: one food of the level's cheapest kind a
-// walk, a walk every seven and a half seconds (five to ten seconds' pause, and the walk).
+// walk, a walk every forty-two seconds (twenty seconds' pause to a minute's, and the walk), one walk
+// kept for the goal, and a twentieth more than the level asks (the balance sweep's margin).
 TEST(GeneratedLevels, TheNewcomersLevelsAskWhatItsSingleFoodsMakeOnTheClock) {
     const auto points = foodPoints();
     const Settings game = readSettings("game.cfg");
-    constexpr double kSecondsAWalk = 7.5;
+    constexpr double kSecondsAWalk = 42.0;
     auto check = [&](int winScore, double time, const std::vector<bool>& allowed, const std::string& what) {
         int cheapest = 0;
         for (size_t kind = 0; kind < points.size() && kind < allowed.size(); ++kind)
             if (allowed[kind] && (cheapest == 0 || points[kind] < cheapest)) cheapest = points[kind];
         ASSERT_GT(cheapest, 0) << what;
-        EXPECT_LE(winScore, cheapest * std::floor(time / kSecondsAWalk))
+        EXPECT_LE(winScore * 1.05, cheapest * (std::floor(time / kSecondsAWalk) - 1))
             << what << ": " << winScore << " points in " << time << " s of single foods at " << cheapest;
     };
     for (int n = 1; n <= getInt(game, "tutorialCount"); ++n) {
@@ -291,48 +292,49 @@ TEST(GeneratedLevels, TheNewcomersLevelsAskWhatItsSingleFoodsMakeOnTheClock) {
     check(first.winScore, first.time, allowedInRandomLevel(game, 1), "random level 1");
 }
 
-// The chomper eats food that only the player's bites replace, and it runs at its top speed once the
-// player's score nears the winning score. What keeps a map or a random level fair for a player who
-// keeps eating: the food it starts with, eaten by that chomper as it decays below, has not run out
-// when a practised player takes the star, and it fits on the board. Random levels to the thirtieth,
-// twice the run the balance sweep plays: the food stops growing at the game's 30 while the chomper
-// still quickens, and the levels far beyond ask a plan that keeps the chomper away from the food.
-TEST(GeneratedLevels, LevelsKeepFoodOnTheBoardUntilAPractisedPlayerWins) {
-    const auto points = foodPoints();
+// On every level a chain pays: with a chain factor above one half a walk of two foods scores more
+// than its foods eaten one at a time (c foods worth P score P x c x chainFactor, a single food its
+// points), and five foods pay three times their points, as the multiglorp's tip says.
+TEST(GeneratedLevels, ChainsPayOnEveryLevel) {
     const Settings game = readSettings("game.cfg");
-    auto check = [](const Demand& d, const std::string& what) {
-        ASSERT_GT(d.practisedPointsPerSecond(), 0.0) << what;
-        const double left = std::min(d.foodCount, 30) * std::exp(-4.0 * d.chomperSpeedMax * d.practisedSeconds() / (81 - d.walls));
-        EXPECT_GE(left, 1.0) << what << ": " << d.foodCount << " foods, chomper at " << d.chomperSpeedMax << " for "
-                             << d.practisedSeconds() << " s";
-        EXPECT_LE(d.foodCount + d.walls + 2, 81) << what << ": the food must fit on the board";
+    auto check = [](double chainFactor, const std::string& what) {
+        EXPECT_GT(2 * chainFactor, 1.1) << what << ": chain factor " << chainFactor;
+        EXPECT_GE(5 * chainFactor, 3.0 - 1e-6) << what << ": chain factor " << chainFactor;
     };
+    for (int n = 1; n <= getInt(game, "tutorialCount"); ++n)
+        check(getFloat(readSettings("configs/tutorial" + std::to_string(n) + ".cfg"), "chainFactor"),
+              "tutorial " + std::to_string(n));
     for (int n = 1; n <= getInt(game, "mapCount"); ++n)
-        check(fromFile(readSettings("configs/map" + std::to_string(n) + ".cfg"), points), "map " + std::to_string(n));
-    for (int n = 1; n <= 30; ++n) check(randomLevel(game, n, points), "random level " + std::to_string(n));
+        check(getFloat(readSettings("configs/map" + std::to_string(n) + ".cfg"), "chainFactor"), "map " + std::to_string(n));
+    for (int n = 1; n <= 50; ++n)
+        check(getFloat(game, "chainFactorDelta") * (n - 1) + getFloat(game, "chainFactorBase"),
+              "random level " + std::to_string(n));
+    EXPECT_NE(get(game, "talkMessage11").find("five foods pay three times their points"), std::string::npos)
+        << get(game, "talkMessage11");
 }
 
-// The chomper eats the food it walks over, 4 x speed cells a second, and only the player's bites
-// bring new food. For a player who takes one food every few seconds the chomper stays near its
-// lowest speed, and the food on the board decays as exp(-4 x speedMin x time / free cells): what a
-// level starts with must leave some on the board when its clock runs out.
-TEST(GeneratedLevels, LevelsStartWithFoodThatOutlastsASlowPlayersClock) {
+// The chomper's meals grow back once the board holds less than half of the food the level starts
+// with (on a level without a clock, every meal), so the chomper never clears a board: what keeps a
+// level fair for a player at any pace is that half of its food is still a long chain's worth, eight
+// foods, and that all of it fits on the board. Random levels to the fiftieth, beyond the balance
+// sweep's run: the game holds a random level's food to 30.
+TEST(GeneratedLevels, HalfOfEveryLevelsFoodIsALongChainAndItFitsOnTheBoard) {
     const auto points = foodPoints();
     const Settings game = readSettings("game.cfg");
-    auto check = [](int food, double speedMin, double time, int walls, const std::string& what) {
-        const double left = food * std::exp(-4.0 * speedMin * time / (81 - walls));
-        EXPECT_GE(left, 1.0) << what << ": " << food << " foods, chomper at " << speedMin << " for " << time << " s";
+    auto check = [](const Demand& d, bool timed, const std::string& what) {
+        if (timed) EXPECT_GE(d.foodCount / 2, 8) << what << ": " << d.foodCount << " foods";
+        EXPECT_LE(d.foodCount + d.walls + 2, 81) << what << ": the food must fit on the board";
     };
-    for (int n = 1; n <= getInt(game, "mapCount"); ++n) {
-        const Settings s = readSettings("configs/map" + std::to_string(n) + ".cfg");
-        const Demand d = fromFile(s, points);
-        check(d.foodCount, getFloat(s, "chomperSpeedMin"), d.time, d.walls, "map " + std::to_string(n));
+    for (int n = 1; n <= getInt(game, "tutorialCount"); ++n) {
+        const Settings s = readSettings("configs/tutorial" + std::to_string(n) + ".cfg");
+        check(fromFile(s, points), getFloat(s, "initTime") > 0, "tutorial " + std::to_string(n));
     }
+    for (int n = 1; n <= getInt(game, "mapCount"); ++n)
+        check(fromFile(readSettings("configs/map" + std::to_string(n) + ".cfg"), points), true, "map " + std::to_string(n));
     for (int n = 1; n <= 50; ++n) {
-        const Demand d = randomLevel(game, n, points);
-        const double speedMin = getFloat(game, "chomperSpeedMinDelta") * (n - 1) + getFloat(game, "chomperSpeedMinBase");
-        // The game holds a random level's food to 30.
-        check(std::min(d.foodCount, 30), speedMin, d.time, d.walls, "random level " + std::to_string(n));
+        Demand d = randomLevel(game, n, points);
+        d.foodCount = std::min(d.foodCount, 30);
+        check(d, true, "random level " + std::to_string(n));
     }
 }
 
@@ -397,16 +399,21 @@ std::vector<bool> allowedInRandomLevel(const Settings& game, int n) {
 // and never half as much again, and more foods a second than the level three before. Level by level
 // the foods a second rise too, but for the level where a third, dearer kind first grows near the
 // player: it may give back less than a tenth.
+// The levels before the first that asks a practised player for a plan (the newcomer's, and the
+// steps up from them) only ask more than the one before.
+constexpr size_t kFirstPlanLevel = 5;
+
 void expectRisingAsks(const std::vector<Demand>& levels, const std::vector<double>& foodsASecond, const std::string& what) {
     for (size_t i = 1; i < levels.size(); ++i) {
         const std::string name = what + " " + std::to_string(i + 1);
         EXPECT_GT(levels[i].winScore, levels[i - 1].winScore) << name;
+        if (i + 1 <= kFirstPlanLevel) continue;
         EXPECT_LT(levels[i].winScore, levels[i - 1].winScore * 1.5) << name;
         EXPECT_GT(foodsASecond[i], foodsASecond[i - 1] * 0.9)
             << name << " asks " << foodsASecond[i] << " foods a second, the level before " << foodsASecond[i - 1];
         EXPECT_LT(foodsASecond[i], foodsASecond[i - 1] * 1.5)
             << name << " asks " << foodsASecond[i] << " foods a second, the level before " << foodsASecond[i - 1];
-        if (i >= 3) {
+        if (i + 1 >= kFirstPlanLevel + 3) {
             EXPECT_GT(foodsASecond[i], foodsASecond[i - 3])
                 << name << " asks " << foodsASecond[i] << " foods a second, three levels before " << foodsASecond[i - 3];
         }
@@ -414,7 +421,7 @@ void expectRisingAsks(const std::vector<Demand>& levels, const std::vector<doubl
 }
 
 // A newcomer meets the tutorial, then the first map, or the random mode's first level; from there
-// each level asks a little more than the one before.
+// each level asks more than the one before, from the fifth level on a little more.
 TEST(GeneratedLevels, EveryLevelAsksALittleMoreThanTheOneBefore) {
     const auto points = foodPoints();
     const Settings game = readSettings("game.cfg");
