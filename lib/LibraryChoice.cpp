@@ -12,6 +12,9 @@
 #include "lib/BindingState.h"
 #include "lib/UpdateInstall.h"
 #include "platform/Path.h"
+#include "platform/process/StopSignals.h"
+#include "platform/Signature.h"
+#include "platform/files/BlockRead.h"
 #include "platform/files/Folder.h"
 #include "platform/files/UserFolders.h"
 #include "platform/files/VersionRecord.h"
@@ -23,25 +26,44 @@ namespace {
 constexpr const char* kLibraryName = "Ombrisk.dll";
 constexpr const char* kServicePack = "Kelvane.dat";
 constexpr const char* kServiceVersionEntry = "Resources/Kelvane.version.txt";
-// Packs beside the library are small; anything larger is not one of them.
+// Packs beside the library are small; anything larger is not one of them. A library is checked
+// whole in memory, so it is held to the bound of every signed file.
 constexpr uint64_t kMaxPackBytes = 64u << 20;
-constexpr uint64_t kMaxLibraryBytes = 512u << 20;
+constexpr uint64_t kMaxLibraryBytes = platform::kMaxSignedFileBytes;
 
 // The first bytes of a pack (a zip's first local header).
 constexpr uint8_t kPackMagic[] = {'P', 'K', 3, 4};
 
+platform::StopCheck g_checkHook;
 
-// Judged by its size (and a pack by its first bytes) before anything else is read, then verified
-// over the mapped file as the check reads it, never copied whole into memory first.
-bool signedFile(const std::string& path, uint64_t limit, const uint8_t* magic) {
+// Judged by its size (and a pack by its first bytes) before anything else is read, then read in
+// blocks for the check, a stop signal answered between them: a planted file of any size never
+// holds the start, and one cut meanwhile fails the check instead of faulting the game. False with
+// the reason in `why`.
+bool signedFile(const std::string& path, uint64_t limit, const uint8_t* magic, std::string& why) {
     std::string leaf;
     const platform::Folder folder = platform::Folder::holding(path, leaf);
-    platform::MappedFile file;
+    platform::BlockFile file;
     std::vector<uint8_t> signature;
-    return folder.valid() && file.open(folder, leaf, limit) && (!magic || file.startsWith(magic, sizeof kPackMagic)) &&
-           folder.readFile(leaf + ".sig", signature, 1024) &&
-           verifyUpdateSignature(file.data(), file.size(), signature);
+    const auto stop = [] { return (g_checkHook && g_checkHook()) || platform::stopSignalled(); };
+    if (folder.valid() && file.open(folder, leaf, limit) && (!magic || file.startsWith(magic, sizeof kPackMagic)) &&
+        folder.readFile(leaf + ".sig", signature, 1024) && verifyUpdateSignature(file, signature, stop))
+        return true;
+    why = "'" + path + "' ";
+    if (file.failure() == platform::ReadFailure::TooLarge)
+        why += "is larger than " + std::to_string(limit >> 20) + " MiB, the most it may hold";
+    else if (file.failure() != platform::ReadFailure::None)
+        why += platform::describeReadFailure(file.failure());
+    else
+        why += "carries no valid signature";
+    return false;
 }
+
+}  // namespace
+
+void setLibraryCheckHookForTesting(platform::StopCheck hook) { g_checkHook = std::move(hook); }
+
+namespace {
 
 std::string withSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -89,9 +111,10 @@ std::string chooseLibraryFile(const BindingState& s) {
     std::string leaf;
     if (platform::Folder::holding(players, leaf).kindOf(leaf) == platform::EntryKind::Missing) return installed;
     const std::string playersPack = s.libraryFolder + kServicePack;
-    if (!signedFile(players, kMaxLibraryBytes, nullptr) || !signedFile(playersPack, kMaxPackBytes, kPackMagic)) {
-        std::fprintf(stderr, "Pelmo: the updated storefront library in %s does not verify; the installed one is used\n",
-                     s.libraryFolder.c_str());
+    std::string why;
+    if (!signedFile(players, kMaxLibraryBytes, nullptr, why) || !signedFile(playersPack, kMaxPackBytes, kPackMagic, why)) {
+        std::fprintf(stderr, "Pelmo: the updated storefront library in %s does not verify (%s); the installed one is used\n",
+                     s.libraryFolder.c_str(), why.c_str());
         return installed;
     }
     const int32_t offered = packVersion(playersPack, kServiceVersionEntry);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files/BlockRead.h"
+
 namespace ombinding {
 
 struct BindingState;
@@ -22,5 +24,9 @@ std::string chooseLibraryFile(const BindingState& s);
 // The "Version Number" of the version record `entryName` in a stored-zip pack; 0 when the pack or
 // the entry is missing, damaged, compressed, or holds no such number.
 int32_t packVersion(const std::string& packPath, const char* entryName);
+
+// Asked between the blocks of the check of a library in the player's folder, besides the stop
+// signals: true stops the check (tests cut the file there). Empty puts it back.
+void setLibraryCheckHookForTesting(platform::StopCheck hook);
 
 }  // namespace ombinding

@@ -93,8 +93,8 @@ bool FileOps::rename(const std::string& from, const std::string& to) {
 bool FileOps::deleteFile(const std::string& path) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    // A read-only file is made writable first; chmod would follow a symlink, so links are left as they are.
-    if (!S_ISLNK(st.st_mode)) chmod(path.c_str(), st.st_mode | S_IWUSR);
+    // Removing a name asks nothing of the file itself here (a read-only file goes as any other), so
+    // no mode is ever changed: a second name of a file elsewhere, or another's file, keeps its mode.
     return unlink(path.c_str()) == 0;
 }
 

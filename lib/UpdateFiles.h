@@ -25,7 +25,7 @@ public:
     virtual bool writeFile(const std::string& path, const std::vector<uint8_t>& data);
     // Replaces `to` in one step.
     virtual bool rename(const std::string& from, const std::string& to);
-    // Makes the file writable first (a symlink itself is removed, never its target).
+    // Removes the name alone: a symlink itself, never its target; no file's mode is changed.
     virtual bool deleteFile(const std::string& path);
     virtual bool exists(const std::string& path);
     // True when a folder (not a link to one) is there afterwards.

@@ -61,6 +61,14 @@ bool verifyUpdateSignature(const uint8_t* data, size_t size, const std::vector<u
     return platform::verifyEd25519(g_keySet ? g_key : fromFile, data, size, signature.data());
 }
 
+bool verifyUpdateSignature(platform::BlockFile& file, const std::vector<uint8_t>& signature,
+                           const platform::StopCheck& stop) {
+    if (signature.size() != kUpdateSignatureBytes) return false;
+    uint8_t fromFile[kUpdateKeyBytes];
+    if (!g_keySet && !readKeyFile(state().keyFolder, fromFile)) return false;
+    return platform::verifyEd25519File(g_keySet ? g_key : fromFile, file, signature.data(), stop);
+}
+
 namespace {
 
 // The part of an installation that runs while the library still draws: the staged files checked,

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/files/BlockRead.h"
+
 namespace ombinding {
 
 constexpr size_t kUpdateKeyBytes = 32;
@@ -17,6 +19,10 @@ constexpr size_t kUpdateSignatureBytes = 64;
 void setUpdatePublicKey(const uint8_t* key);
 bool verifyUpdateSignature(const std::vector<uint8_t>& data, const std::vector<uint8_t>& signature);
 bool verifyUpdateSignature(const uint8_t* data, size_t size, const std::vector<uint8_t>& signature);
+// The same over an opened file read in blocks, `stop` asked between them; false with
+// file.failure() set when the file could not be read whole.
+bool verifyUpdateSignature(platform::BlockFile& file, const std::vector<uint8_t>& signature,
+                           const platform::StopCheck& stop);
 
 // The installation's preparation (StagedInstall::makeReady) on a worker, started when the library
 // reports a staged update; the library keeps drawing meanwhile.

@@ -1,7 +1,11 @@
 // The binding's choice between the installed library and a player's updated copy: the newer of the
 // two signed libraries by the service pack's version, a copy that does not verify passed over.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +14,7 @@
 #include "lib/LibraryChoice.h"
 #include "lib/UpdateInstall.h"
 #include "platform/Signature.h"
+#include "platform/files/BlockRead.h"
 
 namespace {
 
@@ -43,7 +48,10 @@ protected:
         copy(kData + "/library/Kelvane.dat", s_.keyFolder + "Kelvane.dat");
         copy(kData + "/library/Ombrisk.dll", s_.installedLibraryFolder + "Ombrisk.dll");
     }
-    void TearDown() override { ombinding::setUpdatePublicKey(nullptr); }
+    void TearDown() override {
+        ombinding::setLibraryCheckHookForTesting({});
+        ombinding::setUpdatePublicKey(nullptr);
+    }
 
     // The player's folder as an installed update leaves it: the library and the service pack, each
     // with its signature.
@@ -107,6 +115,77 @@ TEST_F(LibraryChoice, AnUpdateThatDoesNotVerifyIsPassedOverWithALine) {
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("does not verify"), std::string::npos) << c.name << ": " << err;
     }
+}
+
+TEST_F(LibraryChoice, ALibraryCutWhileItIsCheckedFailsCleanlyWithALine) {
+    struct Case {
+        const char* name;
+        size_t size;  // the player's library before the cut; 0 for the signed one as it is
+        int cutAt;    // the hook's call (before each block) that cuts it
+        off_t to;
+    };
+    const Case cases[] = {
+        {"the signed library cut before its only block", 0, 1, 4},
+        {"a library of several blocks cut after its first", 3 * platform::kReadBlockBytes + 5, 2, 100},
+        {"a library of several blocks cut inside its last", 3 * platform::kReadBlockBytes + 5, 3,
+         off_t(2 * platform::kReadBlockBytes + 7)},
+    };
+    for (const Case& c : cases) {
+        installUpdate(kData + "/staged/");
+        const std::string library = s_.libraryFolder + "Ombrisk.dll";
+        if (c.size) fs::resize_file(library, c.size);
+        int calls = 0;
+        ombinding::setLibraryCheckHookForTesting([&] {
+            if (++calls == c.cutAt) EXPECT_EQ(::truncate(library.c_str(), c.to), 0);
+            return false;
+        });
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.installedLibraryFolder + "Ombrisk.dll") << c.name;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("changed while it was read"), std::string::npos) << c.name << ": " << err;
+        EXPECT_GE(calls, c.cutAt) << c.name;
+    }
+}
+
+TEST_F(LibraryChoice, APlantedLibraryOverTheLimitIsRefusedAtOnceWithOneLine) {
+    installUpdate(kData + "/staged/");
+    // Sparse, as large as the planted file that held every start: a look costs nothing, a read would.
+    const std::string library = s_.libraryFolder + "Ombrisk.dll";
+    const int fd = ::open(library.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(480) << 20), 0);
+    ::close(fd);
+    int blocks = 0;
+    ombinding::setLibraryCheckHookForTesting([&] {
+        ++blocks;
+        return false;
+    });
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.installedLibraryFolder + "Ombrisk.dll");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(blocks, 0) << "nothing of it is read";
+    EXPECT_NE(err.find("is larger than 128 MiB"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    // At the limit it is read (and, unsigned as it is then, passed over for its signature).
+    fs::resize_file(library, platform::kMaxSignedFileBytes);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.installedLibraryFolder + "Ombrisk.dll");
+    const std::string atLimit = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(atLimit.find("carries no valid signature"), std::string::npos) << atLimit;
+    EXPECT_EQ(blocks, int(platform::kMaxSignedFileBytes / platform::kReadBlockBytes) + 1);
+}
+
+TEST_F(LibraryChoice, AStopBetweenBlocksEndsTheCheckAtOnce) {
+    installUpdate(kData + "/staged/");
+    const std::string library = s_.libraryFolder + "Ombrisk.dll";
+    fs::resize_file(library, 10 * platform::kReadBlockBytes);
+    int blocks = 0;
+    ombinding::setLibraryCheckHookForTesting([&] { return ++blocks == 3; });
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.installedLibraryFolder + "Ombrisk.dll");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(blocks, 3) << "no block is read after the stop";
+    EXPECT_NE(err.find("a stop came"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -243,6 +243,36 @@ TEST_P(FolderTest, AMappedFileIsJudgedBySizeBeforeItIsRead) {
     EXPECT_FALSE(file.startsWith(kPack, sizeof kPack));
 }
 
+// Descriptors this process holds now.
+size_t openDescriptors() {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        (void)e;
+        ++n;
+    }
+    return n;
+}
+
+TEST_P(FolderTest, EveryFolderHandleGivesBackItsDescriptor) {
+    plant("own/deep/er/file.txt");
+    const size_t before = openDescriptors();
+    for (int i = 0; i < 200; ++i) {
+        platform::Folder own = platform::Folder::open(at("own"));
+        ASSERT_TRUE(own.valid());
+        platform::Folder deep = own.sub("deep/er");
+        ASSERT_TRUE(deep.valid());
+        std::string leaf;
+        platform::Folder holder = platform::Folder::holding(at("own/deep/er/file.txt"), leaf);
+        ASSERT_TRUE(holder.valid());
+        // A handle moved from, and one moved over another, leave one descriptor each.
+        platform::Folder moved(std::move(deep));
+        moved = std::move(holder);
+        EXPECT_TRUE(own.isFile("deep/er/file.txt"));
+        EXPECT_EQ(own.realName("DEEP/ER/FILE.TXT"), "deep/er/file.txt");
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Lookups, FolderTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("Openat2") : std::string("ComponentWalk");
