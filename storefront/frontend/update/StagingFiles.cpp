@@ -49,21 +49,25 @@ bool WriteBlocks(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
+// Read at offsets (pread), never through a mapping: a file someone cuts short while it is read
+// gives a short read here, where a mapping would end the process.
 bool ReadBlocks(int fd, std::vector<uint8_t>& out) {
     size_t done = 0;
     while (done < out.size()) {
-        const ssize_t n = ::read(fd, out.data() + done, std::min(kBlockBytes, out.size() - done));
+        if (StagingStopAsked()) return false;
+        const ssize_t n = ::pread(fd, out.data() + done, std::min(kBlockBytes, out.size() - done),
+                                  static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || StagingStopAsked()) return false;
+        if (n <= 0) return false;
         done += static_cast<size_t>(n);
         CountStagingBytes(static_cast<uint64_t>(n));
     }
     // A file that grew while it was read is not what was measured.
     uint8_t more = 0;
     ssize_t extra = -1;
-    while ((extra = ::read(fd, &more, 1)) < 0 && errno == EINTR) {
+    while ((extra = ::pread(fd, &more, 1, static_cast<off_t>(done))) < 0 && errno == EINTR) {
     }
-    return extra == 0;
+    return extra == 0 && !StagingStopAsked();
 }
 
 }  // namespace
@@ -74,7 +78,7 @@ bool FileExists(const std::string& named) {
     return folder.valid() && folder.isFile(name);
 }
 
-bool ReadFile(const std::string& named, std::vector<uint8_t>& out) {
+bool ReadFile(const std::string& named, std::vector<uint8_t>& out, uint64_t limit) {
     std::string name;
     const platform::Folder folder = PlaceOf(named, name);
     out.clear();
@@ -84,10 +88,8 @@ bool ReadFile(const std::string& named, std::vector<uint8_t>& out) {
     uint64_t size = 0;
     const int fd = folder.openRead(name, &size);
     if (fd < 0) return false;
-    bool ok = size <= kMaxFileBytes;
+    bool ok = size <= limit && size <= kMaxFileBytes;
     if (ok) {
-        // The bytes come through the descriptor, beside the frames when a worker stages.
-        OutsideStagingTurn outside;
         out.resize(static_cast<size_t>(size));
         ok = ReadBlocks(fd, out);
     }
@@ -99,15 +101,30 @@ bool ReadFile(const std::string& named, std::vector<uint8_t>& out) {
 bool LooksLikePack(const std::string& named) {
     std::string name;
     const platform::Folder folder = PlaceOf(named, name);
-    platform::MappedFile file;
     static constexpr uint8_t kPackMagic[] = {'P', 'K', 3, 4};
-    return folder.valid() && file.open(folder, name, kMaxPackBytes) && file.startsWith(kPackMagic, sizeof kPackMagic);
+    uint64_t size = 0;
+    const int fd = folder.valid() ? folder.openRead(name, &size) : -1;
+    if (fd < 0) return false;
+    uint8_t head[sizeof kPackMagic] = {};
+    const bool pack = size <= kMaxPackBytes && ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+                      std::memcmp(head, kPackMagic, sizeof head) == 0;
+    ::close(fd);
+    return pack;
 }
 
-bool MapFile(const std::string& named, platform::MappedFile& file) {
-    std::string name;
-    const platform::Folder folder = PlaceOf(named, name);
-    return folder.valid() && file.open(folder, name, kMaxFileBytes);
+void ClearLeftovers() {
+    for (const char* named : {"Update", "Backup"}) {
+        std::string name;
+        const platform::Folder parent = PlaceOf(named, name);
+        const platform::Folder folder = parent.valid() ? parent.sub(name) : platform::Folder();
+        std::vector<platform::Folder::Entry> entries;
+        if (!folder.valid() || !folder.list(entries)) continue;
+        for (const platform::Folder::Entry& entry : entries) {
+            const size_t n = entry.name.size();
+            if (entry.kind == platform::EntryKind::File && n > 4 && entry.name.compare(n - 4, 4, ".tmp") == 0)
+                folder.clear(entry.name, true);
+        }
+    }
 }
 
 uint32_t WriteFailures() { return g_writeFailures.load(); }
@@ -123,7 +140,6 @@ bool WriteFile(const std::string& named, const uint8_t* data, size_t size) {
     const int fd = placed ? folder.createNew(leaf, ".tmp", true, temp) : -1;
     bool ok = fd >= 0;
     if (ok) {
-        OutsideStagingTurn outside;
         ok = WriteBlocks(fd, data, size) && ::fsync(fd) == 0;
         int error = errno;
         ok = ::close(fd) == 0 && ok;

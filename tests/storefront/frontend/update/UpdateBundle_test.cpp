@@ -15,6 +15,7 @@
 
 #include "UpdateRig.h"
 #include "storefront/core/memory/CNamedList.h"
+#include "storefront/forms/actions/CompositeActions.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/catalogue/CatalogueRecords.h"
 #include "storefront/object/CActiveIds.h"
@@ -390,6 +391,43 @@ TEST_F(UpdateBundle, ADownloadedPackWithinTheRulesPassesItsCheck) {
     EXPECT_EQ(unpacked, 3005u);
     EXPECT_TRUE(downloadedpack::Check(WithPatch(patch), unpacked, why)) << why;
     EXPECT_EQ(unpacked, 3005u + patch.size());
+}
+
+// A form that branches on the action's answer, as forms did before the outcome actions: an If
+// whose Else shows the failure. It shows the failure after a refused or cut bundle, and goes on
+// after a staged one or one that brings nothing new.
+TEST_F(UpdateBundle, AFormThatBranchesOnTheAnswerShowsTheFailure) {
+    const std::string text =
+        "CIfFormAction\r\n{\r\n\tIf=CFormActionProcessUpdateFile\r\n\t{\r\n"
+        "\t\tNo Update Required Action=CCountingTestAction\r\n\t\t{\r\n\t\t\tLabel=no update\r\n\t\t}\r\n\t}\r\n"
+        "\tThen=CCountingTestAction\r\n\t{\r\n\t\tLabel=then\r\n\t}\r\n"
+        "\tElse=CCountingTestAction\r\n\t{\r\n\t\tLabel=failure shown\r\n\t}\r\n}\r\n";
+    CObjectFileStream stream;
+    ASSERT_TRUE(stream.Attach(text, CObjectFileStream::kRead, true));
+    CIfFormAction form;
+    ASSERT_TRUE(form.ReadFromStream(stream));
+    const struct {
+        const char* bundle;
+        bool staged;
+        bool failureShown;
+    } cases[] = {
+        {"Update.red", true, false},      {"BadSignature.red", false, true}, {"WrongKey.red", false, true},
+        {"Truncated.red", false, true},   {"Unsigned.red", false, true},     {"WrongResult.red", false, true},
+        {"NoPatch.red", false, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("Update");
+        std::filesystem::remove_all("Backup");
+        PutLibrary();
+        PutBundle(c.bundle);
+        CCountingTestAction::Counts().clear();
+        GetKelvaneState().SetUpdateRequired(false);
+        form.Execute();
+        EXPECT_FALSE(IsStagingRunning()) << c.bundle << ": the answer is the staging's own";
+        EXPECT_EQ(GetKelvaneState().IsUpdateRequired(), c.staged) << c.bundle;
+        EXPECT_EQ(CCountingTestAction::Counts()["failure shown"], c.failureShown ? 1 : 0) << c.bundle;
+        EXPECT_EQ(CCountingTestAction::Counts()["then"], c.failureShown ? 0 : 1) << c.bundle;
+    }
 }
 
 }  // namespace
