@@ -104,7 +104,37 @@ void StartSharedStaging(CKelvaneState& state, CScreenWindow* desktop) {
 
 void SetSharedUpdateCheckForTesting(SharedUpdateCheck check) { g_check = check; }
 
+namespace {
+
+// The setting that marks an update made ready and told to the game: a later session that finds it,
+// with the update no longer waiting in "Update/", knows the game installed it.
+constexpr const char* kUpdateToldValue = "UpdateToldToGame";
+
+std::string GameKey(const CKelvaneState& state) {
+    return GetGameRegistryKey(static_cast<uint32_t>(state.GetApplicationID())).c_str();
+}
+
+bool StagedFilesLeft() {
+    for (const char* name : {"Update/Ombrisk.dll", "Update/Kelvane.dat", "Update/Channel.dat", "Update/Application.dat"})
+        if (staging::FileExists(name)) return true;
+    return false;
+}
+
+// At the start of a session: an update told to the game at an earlier one and since installed gets
+// its short page. One still waiting in "Update/" says nothing yet; a failed install has its own
+// page, and once its files are gone no later session takes it for installed.
+void SayIfInstalled(CKelvaneState& state, bool installFailed) {
+    bool found = false;
+    if (RegReadDword(GameKey(state).c_str(), kUpdateToldValue, &found) != 1 || !found) return;
+    if (StagedFilesLeft()) return;
+    (void)RegWriteDword(GameKey(state).c_str(), kUpdateToldValue, 0);
+    if (!installFailed) ShowPage("CatalogueUpdated");
+}
+
+}  // namespace
+
 void NoteUpdateStaged(CKelvaneState& state) {
+    if (!g_staged) (void)RegWriteDword(GameKey(state).c_str(), kUpdateToldValue, 1);
     g_staged = true;
     state.SetUpdateRequired(true);
     SetUpdateProgress(100);
@@ -116,6 +146,7 @@ void BeforeMenuTick(bool showLastUpdateFailed, bool firstFrameOfSession) {
         g_staged = false;
         g_firstAttempt = false;
         g_pageShown = false;
+        SayIfInstalled(GetKelvaneState(), showLastUpdateFailed);
     }
     if (showLastUpdateFailed) ShowPage("LastUpdateFailed");
 }
