@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/files/BlockRead.h"
+
 namespace platform {
 
 constexpr size_t kEd25519KeyBytes = 32;
@@ -13,6 +15,18 @@ constexpr size_t kEd25519SignatureBytes = 64;
 
 // True when `signature` (64 bytes) was made over the bytes by the holder of `publicKey` (32 bytes).
 bool verifyEd25519(const uint8_t* publicKey, const void* data, size_t size, const uint8_t* signature);
+
+// The most a signed file from outside (a library, a pack) may hold: Ed25519 checks the message
+// in one piece, so the whole file is in memory while it is checked, and this bounds that memory.
+constexpr uint64_t kMaxSignedFileBytes = uint64_t{128} << 20;
+
+// The same check over a file opened with its limit judged (BlockFile::open): the file is read in
+// blocks into one buffer (the signature format signs the whole message, so no hash of it stands
+// in), `stop` asked between blocks, and a file cut or grown meanwhile fails as unsigned does.
+// False with `file.failure()` telling a read that failed from a signature that did not hold
+// (failure None).
+bool verifyEd25519File(const uint8_t* publicKey, BlockFile& file, const uint8_t* signature,
+                       const StopCheck& stop = {});
 
 // 64 hexadecimal digits (either case; blanks and line ends anywhere are skipped) into 32 bytes.
 // False for any other character or another number of digits; `out` is then undefined.

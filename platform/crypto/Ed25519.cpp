@@ -3,6 +3,8 @@
 
 #include <openssl/evp.h>
 
+#include <vector>
+
 namespace platform {
 
 bool verifyEd25519(const uint8_t* publicKey, const void* data, size_t size, const uint8_t* signature) {
@@ -19,6 +21,11 @@ bool verifyEd25519(const uint8_t* publicKey, const void* data, size_t size, cons
     }
     EVP_PKEY_free(key);
     return ok;
+}
+
+bool verifyEd25519File(const uint8_t* publicKey, BlockFile& file, const uint8_t* signature, const StopCheck& stop) {
+    std::vector<uint8_t> message;
+    return file.readAll(message, stop) && verifyEd25519(publicKey, message.data(), message.size(), signature);
 }
 
 bool parseHexKey(std::string_view text, uint8_t* out) {

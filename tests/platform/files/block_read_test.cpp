@@ -1,0 +1,165 @@
+// Reading a file from outside in blocks: its size judged before any read, a file cut or grown
+// between two blocks a clean failure (never a fault, as a mapping gave), a stop answered between
+// blocks, and anything but a plain file at the name passed over.
+#include "platform/files/BlockRead.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/files/Folder.h"
+#include "tests/PlantedCases.h"
+#include "tests/ScratchFolderTest.h"
+
+namespace {
+
+constexpr size_t kBlock = platform::kReadBlockBytes;
+
+class BlockRead : public ScratchFolderTest {
+protected:
+    void SetUp() override {
+        ScratchFolderTest::SetUp();
+        folder_ = platform::Folder::open(root_.string());
+        ASSERT_TRUE(folder_.valid());
+    }
+    // `size` bytes of a pattern no two blocks share.
+    std::string pattern(size_t size) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / kBlock) & 0xFF);
+        return bytes;
+    }
+    platform::Folder folder_;
+};
+
+TEST_F(BlockRead, EverySizeReadsWholeAndTheSameEitherWay) {
+    for (const size_t size : {size_t{0}, size_t{1}, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock + 17}) {
+        const std::string bytes = pattern(size);
+        planted::writeAll(at("f.bin"), bytes);
+        platform::BlockFile file;
+        ASSERT_TRUE(file.open(folder_, "f.bin", size)) << size;
+        EXPECT_EQ(file.size(), size);
+        std::vector<uint8_t> whole;
+        ASSERT_TRUE(file.readAll(whole)) << size;
+        EXPECT_EQ(std::string(whole.begin(), whole.end()), bytes) << size;
+        std::string walked;
+        size_t blocks = 0;
+        ASSERT_TRUE(file.forEachBlock([&](const uint8_t* b, size_t n) {
+            EXPECT_LE(n, kBlock);
+            walked.append(reinterpret_cast<const char*>(b), n);
+            ++blocks;
+            return true;
+        })) << size;
+        EXPECT_EQ(walked, bytes) << size;
+        EXPECT_EQ(blocks, (size + kBlock - 1) / kBlock) << size;
+        EXPECT_EQ(file.failure(), platform::ReadFailure::None);
+    }
+}
+
+TEST_F(BlockRead, ASizeOverTheLimitIsRefusedBeforeAnythingIsRead) {
+    // Sparse: a planted file of 4 GiB costs a look, never a read.
+    const int fd = ::open(at("Ombrisk.dll").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(1) << 32), 0);
+    ::close(fd);
+    platform::BlockFile file;
+    EXPECT_FALSE(file.open(folder_, "Ombrisk.dll", uint64_t{128} << 20));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(file.failure(), platform::ReadFailure::TooLarge);
+    EXPECT_FALSE(file.valid());
+    // Within a limit that takes it, the first bytes are read alone.
+    ASSERT_TRUE(file.open(folder_, "Ombrisk.dll", uint64_t{1} << 33));
+    static constexpr uint8_t kPack[] = {'P', 'K', 3, 4};
+    EXPECT_FALSE(file.startsWith(kPack, sizeof kPack));
+    planted::writeAll(at("Kelvane.dat"), std::string("PK\x03\x04rest", 8));
+    ASSERT_TRUE(file.open(folder_, "Kelvane.dat", 64));
+    EXPECT_TRUE(file.startsWith(kPack, sizeof kPack));
+}
+
+TEST_F(BlockRead, AFileCutOrGrownBetweenBlocksFailsCleanly) {
+    struct Case {
+        const char* name;
+        off_t to;  // the file's size after the first block
+    };
+    const Case cases[] = {
+        {"cut at the block's end", off_t(kBlock)},
+        {"cut inside the next block", off_t(kBlock + kBlock / 2)},
+        {"cut to nothing", 0},
+        {"cut by one byte", off_t(3 * kBlock - 1)},
+        {"grown by one byte", off_t(3 * kBlock + 1)},
+    };
+    for (const bool whole : {true, false}) {
+        for (const Case& c : cases) {
+            planted::writeAll(at("Ombrisk.dll"), pattern(3 * kBlock));
+            platform::BlockFile file;
+            ASSERT_TRUE(file.open(folder_, "Ombrisk.dll", 3 * kBlock));
+            int asked = 0;
+            const platform::StopCheck cut = [&] {
+                if (++asked == 2) EXPECT_EQ(::truncate(at("Ombrisk.dll").c_str(), c.to), 0);
+                return false;
+            };
+            std::vector<uint8_t> out;
+            const bool read = whole ? file.readAll(out, cut) : file.forEachBlock([](const uint8_t*, size_t) { return true; }, cut);
+            EXPECT_FALSE(read) << c.name;
+            EXPECT_EQ(file.failure(), platform::ReadFailure::Changed) << c.name;
+            EXPECT_EQ(errno, ESTALE) << c.name;
+            EXPECT_TRUE(out.empty()) << c.name;
+        }
+    }
+}
+
+TEST_F(BlockRead, AStopIsAnsweredBetweenBlocks) {
+    planted::writeAll(at("Ombrisk.dll"), pattern(4 * kBlock));
+    for (const int stopAt : {1, 2, 4, 5}) {
+        platform::BlockFile file;
+        ASSERT_TRUE(file.open(folder_, "Ombrisk.dll", 4 * kBlock));
+        int asked = 0;
+        size_t consumed = 0;
+        EXPECT_FALSE(file.forEachBlock(
+            [&](const uint8_t*, size_t n) {
+                consumed += n;
+                return true;
+            },
+            [&] { return ++asked == stopAt; }))
+            << stopAt;
+        EXPECT_EQ(file.failure(), platform::ReadFailure::Stopped) << stopAt;
+        EXPECT_EQ(errno, ECANCELED);
+        // Asked before each block: no block is read after the stop.
+        EXPECT_EQ(consumed, size_t(stopAt - 1) * kBlock) << stopAt;
+        std::vector<uint8_t> out;
+        asked = 0;
+        EXPECT_FALSE(file.readAll(out, [&] { return ++asked == stopAt; })) << stopAt;
+        EXPECT_TRUE(out.empty());
+    }
+}
+
+TEST_F(BlockRead, OnlyAPlainFileAtTheNameIsRead) {
+    for (const planted::Plant p : planted::kAll) {
+        const std::string name = std::string("planted-") + planted::nameOf(p);
+        int socketFd = -1;
+        planted::writeAll(at("outside"), "outside");
+        if (!planted::plant(p, at(name), at("outside"), &socketFd)) continue;
+        platform::BlockFile file;
+        const bool opened = file.open(folder_, name, 1 << 20);
+        if (socketFd >= 0) ::close(socketFd);
+        // A second name of a file is a plain file at the name, as one the player cannot read is
+        // (only root reads it); nothing else is opened.
+        if (p == planted::Plant::HardLink || (p == planted::Plant::UnreadableFile && ::geteuid() == 0)) {
+            EXPECT_TRUE(opened) << planted::nameOf(p);
+            continue;
+        }
+        EXPECT_FALSE(opened) << planted::nameOf(p);
+        EXPECT_EQ(file.failure(), p == planted::Plant::UnreadableFile ? platform::ReadFailure::Error
+                                                                       : platform::ReadFailure::NotAFile)
+            << planted::nameOf(p);
+    }
+    platform::BlockFile file;
+    EXPECT_FALSE(file.open(folder_, "missing", 1));
+    EXPECT_EQ(file.failure(), platform::ReadFailure::Missing);
+}
+
+}  // namespace
