@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Path.h"
+#include "platform/files/BlockRead.h"
 #include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/StagingJob.h"
 
@@ -49,27 +50,6 @@ bool WriteBlocks(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
-// Read at offsets (pread), never through a mapping: a file someone cuts short while it is read
-// gives a short read here, where a mapping would end the process.
-bool ReadBlocks(int fd, std::vector<uint8_t>& out) {
-    size_t done = 0;
-    while (done < out.size()) {
-        if (StagingStopAsked()) return false;
-        const ssize_t n = ::pread(fd, out.data() + done, std::min(kBlockBytes, out.size() - done),
-                                  static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-        CountStagingBytes(static_cast<uint64_t>(n));
-    }
-    // A file that grew while it was read is not what was measured.
-    uint8_t more = 0;
-    ssize_t extra = -1;
-    while ((extra = ::pread(fd, &more, 1, static_cast<off_t>(done))) < 0 && errno == EINTR) {
-    }
-    return extra == 0 && !StagingStopAsked();
-}
-
 }  // namespace
 
 bool FileExists(const std::string& named) {
@@ -83,17 +63,19 @@ bool ReadFile(const std::string& named, std::vector<uint8_t>& out, uint64_t limi
     const platform::Folder folder = PlaceOf(named, name);
     out.clear();
     if (!folder.valid() || StagingStopAsked()) return false;
-    // Only a regular file, judged by its size before a byte is read: a named pipe in its place
-    // would hold the frame until someone writes.
-    uint64_t size = 0;
-    const int fd = folder.openRead(name, &size);
-    if (fd < 0) return false;
-    bool ok = size <= limit && size <= kMaxFileBytes;
-    if (ok) {
-        out.resize(static_cast<size_t>(size));
-        ok = ReadBlocks(fd, out);
-    }
-    ::close(fd);
+    // Only a regular file, judged by its size before a byte is read (a named pipe in its place would
+    // hold the reader until someone writes), read in blocks at offsets, never mapped: a file cut
+    // short while it is read is a failed read, not the end of the process.
+    platform::BlockFile file;
+    if (!file.open(folder, name, std::min<uint64_t>(limit, kMaxFileBytes))) return false;
+    out.reserve(static_cast<size_t>(file.size()));
+    const bool ok = file.forEachBlock(
+        [&out](const uint8_t* block, size_t n) {
+            out.insert(out.end(), block, block + n);
+            CountStagingBytes(n);
+            return true;
+        },
+        [] { return StagingStopAsked(); });
     if (!ok) out.clear();
     return ok;
 }
@@ -102,14 +84,8 @@ bool LooksLikePack(const std::string& named) {
     std::string name;
     const platform::Folder folder = PlaceOf(named, name);
     static constexpr uint8_t kPackMagic[] = {'P', 'K', 3, 4};
-    uint64_t size = 0;
-    const int fd = folder.valid() ? folder.openRead(name, &size) : -1;
-    if (fd < 0) return false;
-    uint8_t head[sizeof kPackMagic] = {};
-    const bool pack = size <= kMaxPackBytes && ::pread(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
-                      std::memcmp(head, kPackMagic, sizeof head) == 0;
-    ::close(fd);
-    return pack;
+    platform::BlockFile file;
+    return folder.valid() && file.open(folder, name, kMaxPackBytes) && file.startsWith(kPackMagic, sizeof kPackMagic);
 }
 
 void ClearLeftovers() {
