@@ -23,6 +23,7 @@
 #include "storefront/frontend/update/CFormActionProcessUpdateFile.h"
 #include "storefront/frontend/update/StagingJob.h"
 #include "storefront/frontend/update/DownloadedPack.h"
+#include "storefront/frontend/update/PackRebuild.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/CObjectFileStream.h"
 #include "tests/PlantedCases.h"
@@ -428,6 +429,33 @@ TEST_F(UpdateBundle, AFormThatBranchesOnTheAnswerShowsTheFailure) {
         EXPECT_EQ(CCountingTestAction::Counts()["failure shown"], c.failureShown ? 1 : 0) << c.bundle;
         EXPECT_EQ(CCountingTestAction::Counts()["then"], c.failureShown ? 0 : 1) << c.bundle;
     }
+}
+
+// The limit is on what the player stores, each file counted once: a library past half the limit,
+// carried in a patch inside the bundle, is staged (the patch is only the way it travels).
+TEST_F(UpdateBundle, ALibraryPastHalfTheLimitIsStagedItsPatchCountedOnce) {
+    using updatebundle::Entry;
+    const updatebundle::Seed seed = updatebundle::TestSeed();
+    PutLibrary();
+    PutInstalledVersions(1, 1);
+    std::vector<RebuiltEntry> old;
+    ASSERT_TRUE(ReadPackEntries("Kelvane.dat", old));
+    Bytes library(static_cast<size_t>(downloadedpack::kMaxUnpackedBytes / 2 + (6u << 20)), 'L');
+    library[library.size() / 3] = 'x';
+    const std::vector<RebuiltEntry> patch = {Entry("Resources/Kelvane.version.txt", updatebundle::VersionText(2, "v2")),
+                                             Entry("Ombrisk.dll", library)};
+    const Bytes rebuilt = updatebundle::ExpectedRebuild(old, patch);
+    WriteBytes("Update/Update.red",
+               updatebundle::SignBundle(seed, updatebundle::Pack({Entry("Kelvane.upd", updatebundle::Pack(patch)),
+                                                                  Entry("Kelvane.dat.sig", updatebundle::Sign(seed, rebuilt)),
+                                                                  Entry("Ombrisk.dll.sig", updatebundle::Sign(seed, library))})));
+    CurrentVersions current(1, 1);
+    bool nothingToDo = true;
+    bool refused = true;
+    EXPECT_TRUE(StageUpdateBundle(&nothingToDo, nullptr, &refused));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(ReadBytes("Update/Ombrisk.dll"), library);
+    EXPECT_TRUE(updatesig::VerifyFile("Update/Ombrisk.dll"));
 }
 
 }  // namespace
