@@ -269,7 +269,7 @@ OMBRISK_EXPORT void omdll_ShutDown() {
     ReleaseMenuSession();
     // A staging still running is left to end on its own (it reads nothing of the library's state):
     // a shut-down, a close or a stop signal never waits for a disk.
-    StopStaging();
+    StopStagingAtShutDown();
     // The store and the active identifiers point into the lists, so they let go first; a later
     // omdll_Initialize mounts and reads everything afresh.
     CNameValueStore::Instance().Clear();

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "storefront/frontend/update/StagingJob.h"
+
 struct CPartFileWriter::Shared {
     explicit Shared(int fd) : fd(fd) {}
     void Run();
@@ -125,6 +127,8 @@ void CPartFileWriter::Close() {
     s.stop = true;
     s.waiting.clear();
     s.wake.notify_one();
+    // A write still in hand ends on the writer's thread, in the library's code.
+    if (s.inHand > 0 || s.restart) KeepLibraryLoadedForAWorker();
 }
 
 void CPartFileWriter::Shared::Run() {

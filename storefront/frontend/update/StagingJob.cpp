@@ -52,16 +52,18 @@ std::function<void()>& BlockHook() {
 
 thread_local Worker* t_worker = nullptr;
 
-// A worker left running must not have its code unmapped under it when the game unloads the
-// library at a shut-down: the library stays loaded for the rest of the process once one is left.
-void KeepCodeLoaded() {
+}  // namespace
+
+void KeepLibraryLoadedForAWorker() {
     static bool kept = false;
     if (kept) return;
     kept = true;
     Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&KeepCodeLoaded), &info) == 0 || !info.dli_fname) return;
+    if (::dladdr(reinterpret_cast<void*>(&KeepLibraryLoadedForAWorker), &info) == 0 || !info.dli_fname) return;
     (void)::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
+
+namespace {
 
 void Launch(std::function<StagingOutcome()> work, const void* owner, StagingCallbacks callbacks) {
     Job& job = TheJob();
@@ -151,7 +153,13 @@ void StopStaging() {
     job.abandoned = true;
     job.owner = nullptr;
     job.callbacks = StagingCallbacks{};
-    if (!WorkerOver(*job.worker)) KeepCodeLoaded();
+}
+
+void StopStagingAtShutDown() {
+    Job& job = TheJob();
+    if (!job.worker) return;
+    StopStaging();
+    if (!WorkerOver(*job.worker)) KeepLibraryLoadedForAWorker();
 }
 
 void MarkStagingVisible() {

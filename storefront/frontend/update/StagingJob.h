@@ -66,6 +66,14 @@ int StagingPercent();
 // Nothing when no staging runs.
 void StopStaging();
 
+// The same at the library's shut-down: a worker still running keeps the library's code loaded for
+// the rest of the process (an unload would take the code from under it).
+void StopStagingAtShutDown();
+// Keeps the library loaded for the rest of the process: a thread left to end on its own still runs
+// its code. Only for a thread that is in fact still running, since a library kept loaded is the
+// one a later load of the same path gets back.
+void KeepLibraryLoadedForAWorker();
+
 // On the worker: from here on the staging copies what it found newer, and its progress is worth
 // showing. Read with StagingIsVisible on the main thread.
 void MarkStagingVisible();
