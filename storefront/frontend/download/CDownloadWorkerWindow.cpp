@@ -84,6 +84,9 @@ int OpenPartFile(const platform::Folder& folder, const std::string& name) {
     return fd;
 }
 
+// The client's own limit on an answer and the bundle's limit are one.
+static_assert(downloadedpack::kMaxBundleBytes == kMaxTransferBytes);
+
 bool TooLarge(CWebClient& client) {
     return static_cast<int64_t>(client.GetContentLength()) > static_cast<int64_t>(downloadedpack::kMaxBundleBytes) ||
            client.GetBytesReceived() > downloadedpack::kMaxBundleBytes;
@@ -249,8 +252,12 @@ void CDownloadWorkerWindow::Finish() {
     // destination's place, has failed all the same, on this computer's side.
     const bool fetched = Client()->Succeeded();
     const bool written = !m_Writer || !m_Writer->Failed();
+    const bool tooLong = !fetched && Client()->EndedTooLong();
     if (CloseFile(fetched && written))
         Run(m_SuccessCallback, this);
+    else if (tooLong)
+        // The client stopped an answer longer than an update may be, at its announcement.
+        Run(m_TooLargeCallback ? m_TooLargeCallback : m_FailureCallback, this);
     else
         // A file the disk refused is this computer's side too, however the transfer ended for it.
         Run((fetched || !written) && m_NotStoredCallback ? m_NotStoredCallback : m_FailureCallback, this);

@@ -1012,4 +1012,29 @@ TEST_F(WebDownload, AnUpdateAnnouncedLargerThanMayBeStoredIsNotFetched) {
     }
 }
 
+// Over HTTP: a server announcing a bundle larger than an update may be is stopped at its
+// announcement, the body never taken, and the page says it is too large.
+TEST_F(WebDownload, AServedBundleAnnouncedTooLargeEndsOnTheTooLargeAction) {
+    LocalHttpServer server;
+    server.AddRoute("/huge", [&](const HttpTestRequest&) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(downloadedpack::kMaxBundleBytes + 1) +
+               "\r\nConnection: close\r\n\r\n" + std::string(4096, 'h');
+    });
+    ASSERT_TRUE(server.Start());
+    std::filesystem::remove_all("Update");
+    CCountingTestAction::Counts().clear();
+    CFormWebDownloadURLControl* control = ShowForm(server.Url("/huge"));
+    ASSERT_NE(control, nullptr);
+    int tooLarge = 0;
+    control->GetWidget()->SetTooLargeCallback(new CountingCallback(tooLarge));
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(control->Start());
+    TickUntilReported(control);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tooLarge, 1) << said;
+    EXPECT_EQ(Count("failed"), 0);
+    EXPECT_LT(CHttpClient::Instance()->GetBytesReceived(), 4096u) << "the body was taken";
+    EXPECT_TRUE(FilesIn("Update").empty());
+}
+
 }  // namespace
