@@ -221,8 +221,8 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
         CancelWebDownloads();
         ReleaseMenuSession();
     }
-    // A stopped staging's last steps read the lists about to be read afresh.
-    StopStagingAndWait();
+    // A staging still running is left to end on its own: it reads nothing of the lists.
+    StopStaging();
     // A second omdll_Initialize without omdll_ShutDown would mount every pack again, and the store
     // would keep pairs of the lists about to be read afresh.
     CNameValueStore::Instance().Clear();
@@ -267,8 +267,9 @@ OMBRISK_EXPORT void omdll_ShutDown() {
     s.ResetAtShutDown();
     // The menu's windows hold fonts and pictures of the lists, so they go before the lists do.
     ReleaseMenuSession();
-    // A stopped staging's last steps read the lists; it winds down before they go.
-    StopStagingAndWait();
+    // A staging still running is left to end on its own (it reads nothing of the library's state):
+    // a shut-down, a close or a stop signal never waits for a disk.
+    StopStagingAtShutDown();
     // The store and the active identifiers point into the lists, so they let go first; a later
     // omdll_Initialize mounts and reads everything afresh.
     CNameValueStore::Instance().Clear();

@@ -2,7 +2,8 @@
 # How the game answers while a catalogue update is checked, fetched, staged and installed, in the
 # real game on a virtual X server with openbox: the library padded to a size (32 MB by default,
 # what a storefront library with its own renderer weighs), served in a signed bundle by a local
-# server, the game on two cores with a busy program beside it. One update runs whole; then, at a
+# server, the game on two cores with two busy programs and a disk writer (dd with oflag=direct)
+# beside it, or on a quiet machine. One update runs whole; then, at a
 # random moment of the same steps, the return button, Escape and the window's close (several rounds
 # each), and a stop signal (SIGTERM). Measured: the longest gap between two passes of the catalogue's frame loop (each pass
 # presents a frame; "presented" marks where a build has no pass marks), the passes counted while
@@ -11,7 +12,9 @@
 # nothing half-made left in Ombrisk/Update/.
 # Usage: update_responsiveness.sh <run folder> <updatebundle program> <test update data folder> [MB] [ROUNDS]
 #   PELMO_RESP_FIRST_DISPLAY / _LAST_DISPLAY: the display numbers to try (default 361 to 400);
-#   PELMO_RESP_CORES: the two cores the game and the busy program share (default 0,1);
+#   PELMO_RESP_CORES: the two cores the game and the busy programs share (default 0,1);
+#   PELMO_RESP_LOAD: "busy" (two busy programs and a disk writer beside the game, the default) or
+#   "quiet" (nothing beside it);
 #   PELMO_RESP_WAYS: the ways out to try (default "button escape close signal");
 #   PELMO_RESP_SPAN: the seconds after the check within which each way out comes (default: the
 #   whole update's, from the check to the library started again).
@@ -33,7 +36,10 @@ WORK=$(pwd)
 SERVER_PID=""
 WM_PID=""
 BUSY_PID=""
+BUSY2_PID=""
+DISK_PID=""
 PING_PID=""
+LOAD=${PELMO_RESP_LOAD:-busy}
 
 skip_without_tools Xvfb xdotool import convert python3 openbox bc cc taskset
 
@@ -41,6 +47,9 @@ end_all() {
   kill_and_reap "$PING_PID"
   kill_and_reap "$GAME_PID"
   kill_and_reap "$BUSY_PID"
+  kill_and_reap "$BUSY2_PID"
+  kill_and_reap "$DISK_PID"
+  rm -f disk-writer.bin
   kill_and_reap "$SERVER_PID"
   kill_and_reap "$WM_PID"
   stop_own_xvfb
@@ -86,9 +95,19 @@ size=$(stat -c %s template/Ombrisk/Ombrisk.dll)
   fail "cannot write the update bundle"
 python3 -m http.server "$PORT" --bind 127.0.0.1 --directory www >server.log 2>&1 &
 SERVER_PID=$!
-taskset -c "$CORES" sh -c 'while :; do :; done' &
-BUSY_PID=$!
-say "library $(($(stat -c %s template/Ombrisk/Ombrisk.dll) >> 20)) MB, bundle $(($(stat -c %s www/updates/Update.red) >> 20)) MB, game and a busy program on cores $CORES"
+if [ "$LOAD" = busy ]; then
+  taskset -c "$CORES" sh -c 'while :; do :; done' &
+  BUSY_PID=$!
+  taskset -c "$CORES" sh -c 'while :; do :; done' &
+  BUSY2_PID=$!
+  # A disk writer that goes past the page cache, on the disk the game stages on.
+  sh -c 'while :; do dd if=/dev/zero of=disk-writer.bin bs=1M count=256 oflag=direct conv=fsync 2>/dev/null; done' &
+  DISK_PID=$!
+  BESIDE="two busy programs and a disk writer (dd oflag=direct)"
+else
+  BESIDE="nothing"
+fi
+say "library $(($(stat -c %s template/Ombrisk/Ombrisk.dll) >> 20)) MB, bundle $(($(stat -c %s www/updates/Update.red) >> 20)) MB, game on cores $CORES with $BESIDE beside it"
 
 fresh_game() { rm -rf game shared; mkdir -p shared; cp -r template game; }
 
@@ -164,6 +183,18 @@ say "whole update: $SPAN s from the check to the library started again; $passes 
 xdotool key alt+F4
 await_clean_exit "$GAME_PID" 60
 GAME_PID=""
+# Installed once: the next start binds the library once and checks again without a second install.
+cp game.log logs/whole.log
+NAME=whole-again
+start_game
+open_catalogue_and_check
+sleep 5
+binds=$(grep -c "pelmo-mark [0-9.]* library-bound " game.log || true)
+stop_ping >/dev/null
+xdotool key alt+F4
+await_clean_exit "$GAME_PID" 60
+GAME_PID=""
+say "installed once: the next start bound the library $binds time(s) over a check for updates"
 
 # The ways out at random moments of the same span, or of PELMO_RESP_SPAN seconds: the first update
 # of a run may take longer than the later ones (a cold cache), and moments past their install would

@@ -345,6 +345,8 @@ Text DownloadPage()
             // A fetch or a staging that failed on this computer's side (a full disk, a link where
             // the library's "Update" or "Backup" folder belongs) says so, not the connection.
             "Not Stored Action=" + SwitchPage("UpdateNotStored") +
+            // A bundle announced larger than the catalogue may store is not fetched at all.
+            "Too Large Action=" + SwitchPage("UpdateTooLarge") +
             "Progress Tick Action=" +
             Action("CFormActionTickProgressBarForm", "Name Of Progress Bar Form Control=Download Progress\n") +
             // A build without an update key fetches nothing: the page of a fetch (its heading, its
@@ -392,6 +394,12 @@ Text LayoutFormText()
                     "written there. Nothing was changed. Please check the disk and the game's folder, then try "
                     "again.",
                     "&OK&", SwitchPage("Front Page")),
+        MessagePage("UpdateTooLarge", "Update Too Large",
+                    "The update offered is larger than the 128 MiB this catalogue may store, so it was not "
+                    "fetched. Nothing was changed. Please try again later.",
+                    "&OK&", SwitchPage("Front Page")),
+        MessagePage("CatalogueUpdated", "Catalogue Updated", "The catalogue was updated and is ready to use.", "&OK&",
+                    SwitchPage("Front Page")),
     };
     Text form = "CForm\n{\nFields=Array\n{\nItem Count=" + Num(static_cast<int>(std::size(pages))) + "\n";
     for (const Text& page : pages) form += "Field=" + page;

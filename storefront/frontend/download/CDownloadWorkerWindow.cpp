@@ -20,6 +20,7 @@
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/frontend/download/PartFileWriter.h"
 #include "storefront/frontend/http/CHttpClient.h"
+#include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/StagingFiles.h"
 #include "storefront/toolkit/controls/CJButton.h"
@@ -76,9 +77,24 @@ int OpenPartFile(const platform::Folder& folder, const std::string& name) {
                       ::ftruncate(fd, 0) == 0;
     if (!ours) {
         ::close(fd);
+        // Another transfer's file, or no plain file of one name: no fault of the disk's.
+        errno = EBUSY;
         return -1;
     }
     return fd;
+}
+
+// The client's own limit on an answer and the bundle's limit are one.
+static_assert(downloadedpack::kMaxBundleBytes == kMaxTransferBytes);
+
+bool TooLarge(CWebClient& client) {
+    return static_cast<int64_t>(client.GetContentLength()) > static_cast<int64_t>(downloadedpack::kMaxBundleBytes) ||
+           client.GetBytesReceived() > downloadedpack::kMaxBundleBytes;
+}
+
+// A create the disk itself refused: this computer's side, whatever is fetched.
+bool DiskRefusedIt(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EROFS || error == EMFILE || error == ENFILE;
 }
 
 void Forget(CDownloadWorkerWindow* worker) {
@@ -137,6 +153,7 @@ void CDownloadWorkerWindow::SetClientForTesting(CWebClient* client) { g_testClie
 void CDownloadWorkerWindow::SetSuccessCallback(CJButtonCallback* callback) { Replace(m_SuccessCallback, callback); }
 void CDownloadWorkerWindow::SetFailureCallback(CJButtonCallback* callback) { Replace(m_FailureCallback, callback); }
 void CDownloadWorkerWindow::SetNotStoredCallback(CJButtonCallback* callback) { Replace(m_NotStoredCallback, callback); }
+void CDownloadWorkerWindow::SetTooLargeCallback(CJButtonCallback* callback) { Replace(m_TooLargeCallback, callback); }
 void CDownloadWorkerWindow::SetProgressCallback(CJButtonCallback* callback) { Replace(m_ProgressCallback, callback); }
 void CDownloadWorkerWindow::SetStatusCallback(CJButtonCallback* callback) { Replace(m_StatusCallback, callback); }
 
@@ -144,6 +161,7 @@ void CDownloadWorkerWindow::DetachCallbacks() {
     Replace(m_SuccessCallback, nullptr);
     Replace(m_FailureCallback, nullptr);
     Replace(m_NotStoredCallback, nullptr);
+    Replace(m_TooLargeCallback, nullptr);
     Replace(m_ProgressCallback, nullptr);
     Replace(m_StatusCallback, nullptr);
     Replace(m_NextFrameCallback, nullptr);
@@ -170,7 +188,9 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
     m_Destination = AbsolutePath(destination);
     const std::string part = AbsolutePath(destination + kPartSuffix);
     ReleasePartLock();
+    errno = 0;
     const int fd = foldersOwn ? OpenPartFile(folder, leaf + kPartSuffix) : -1;
+    const int openError = errno;
     // The bytes go to exactly the file the worker opened and locked itself, never through a name
     // that could have been swapped since, and on a writer thread, so no frame waits on the disk.
     CPartFileWriter* writer = nullptr;
@@ -188,15 +208,27 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
         // Nothing is written and nothing is deleted: the file may be another transfer's. The end is
         // reported at the next frame, so the page moves on to its failure text.
         ReleasePartLock();
+        m_Reported = 0;
+        // Without its staging folder (a link or a file where "Update" belongs), or on a disk that
+        // takes no new file (full, out of inodes, over a quota, read-only), nothing can be fetched
+        // on this computer; a partial file another transfer holds is only a wait.
+        m_Refused = !foldersOwn || DiskRefusedIt(openError) ? 2 : 1;
+        if (foldersOwn && m_Refused == 2) {
+            std::fprintf(stderr, "download: '%s' cannot be made: %s; nothing is fetched\n", part.c_str(),
+                         std::strerror(openError));
+            return true;
+        }
+        // A folder there may hold the player's files: it goes only when empty; one with anything in
+        // it stays whole, a line names it, and nothing can be stored under its name.
+        if (foldersOwn && folder.kindOf(leaf + kPartSuffix) == platform::EntryKind::Folder) {
+            if (!folder.clearAtFileName(leaf + kPartSuffix)) m_Refused = 2;
+            return true;
+        }
         std::fprintf(stderr, "download: '%s' is held by another transfer or is not a plain file; nothing is fetched\n",
                      part.c_str());
-        // What no transfer holds (a link, a pipe, a folder, a second name of a file) goes, so that
+        // What no transfer holds (a link, a pipe, a socket, a second name of a file) goes, so that
         // the next check for updates can take the name; another transfer's file stays.
         if (foldersOwn) folder.clear(leaf + kPartSuffix, true);
-        m_Reported = 0;
-        // Without its staging folder (a link or a file where "Update" belongs) nothing can be
-        // fetched on this computer at all; a partial file another transfer holds is only a wait.
-        m_Refused = foldersOwn ? 1 : 2;
         return true;
     }
     m_PartPath = part;
@@ -220,8 +252,12 @@ void CDownloadWorkerWindow::Finish() {
     // destination's place, has failed all the same, on this computer's side.
     const bool fetched = Client()->Succeeded();
     const bool written = !m_Writer || !m_Writer->Failed();
+    const bool tooLong = !fetched && Client()->EndedTooLong();
     if (CloseFile(fetched && written))
         Run(m_SuccessCallback, this);
+    else if (tooLong)
+        // The client stopped an answer longer than an update may be, at its announcement.
+        Run(m_TooLargeCallback ? m_TooLargeCallback : m_FailureCallback, this);
     else
         // A file the disk refused is this computer's side too, however the transfer ended for it.
         Run((fetched || !written) && m_NotStoredCallback ? m_NotStoredCallback : m_FailureCallback, this);
@@ -240,6 +276,14 @@ void CDownloadWorkerWindow::Update(float elapsed) {
         m_Refused = 0;
         m_Reported = 1;
         Run(here && m_NotStoredCallback ? m_NotStoredCallback : m_FailureCallback, this);
+    } else if (!m_Reported && client && !client->Poll() && TooLarge(*client)) {
+        // Judged from the announced length, before the body is taken (or from the bytes taken, when
+        // none was announced): an update larger than the player may store is never fetched whole,
+        // and fetching it again brings the same.
+        std::fprintf(stderr, "download: the server offers more than an update may be (%llu bytes at most); it is not fetched\n",
+                     static_cast<unsigned long long>(downloadedpack::kMaxBundleBytes));
+        CancelTransfer();
+        Run(m_TooLargeCallback ? m_TooLargeCallback : m_FailureCallback, this);
     } else if (!m_Reported && client && !client->Poll()) {
         float percent = 0.0f;
         const int32_t length = client->GetContentLength();
@@ -289,9 +333,19 @@ void RemoveStaleDownloads(const char* folder) {
             planted.push_back(it->path());
         }
     }
-    for (const std::filesystem::path& path : planted)
+    for (const std::filesystem::path& path : planted) {
+        // A folder may hold the player's files: it goes only when empty, else it stays whole.
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ec))) {
+            if (std::filesystem::remove(path, ec))
+                std::fprintf(stderr, "download: removed %s, which no transfer writes\n", path.c_str());
+            else
+                std::fprintf(stderr, "download: '%s' is a folder where a file of ours belongs; it is left as it is\n",
+                             path.c_str());
+            continue;
+        }
         if (platform::removeUnlessHeld(path.string()))
             std::fprintf(stderr, "download: removed %s, which no transfer writes\n", path.c_str());
+    }
     for (const std::filesystem::path& path : stale) {
         // A transfer still running (another game in the same folder) holds its file's lock.
         if (DeleteFileUnlessLocked(path.c_str()))

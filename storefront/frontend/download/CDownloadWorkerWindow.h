@@ -30,6 +30,9 @@ public:
     // file could not be made or put in place), not over the connection; the failure callback when
     // none is set.
     void SetNotStoredCallback(CJButtonCallback* callback);
+    // Run in place of the failure callback when the server announced a file larger than an update
+    // may be (downloadedpack::kMaxBundleBytes): the transfer is ended before its body is taken.
+    void SetTooLargeCallback(CJButtonCallback* callback);
     void SetProgressCallback(CJButtonCallback* callback);
     void SetStatusCallback(CJButtonCallback* callback);
     // Drops every callback (their owner is going away before this window).
@@ -65,6 +68,7 @@ private:
     CJButtonCallback* m_SuccessCallback = nullptr;
     CJButtonCallback* m_FailureCallback = nullptr;
     CJButtonCallback* m_NotStoredCallback = nullptr;
+    CJButtonCallback* m_TooLargeCallback = nullptr;
     CJButtonCallback* m_ProgressCallback = nullptr;
     CJButtonCallback* m_StatusCallback = nullptr;
     CJButtonCallback* m_NextFrameCallback = nullptr;

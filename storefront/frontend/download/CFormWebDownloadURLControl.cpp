@@ -37,6 +37,10 @@ void CFormWebDownloadURLControl::Declare(CClassInfo* info) {
     // side (its file could not be made or put in place), so the page need not blame the connection.
     AddOwnedPointer(info, "Not Stored Action", OM_FIELD_OFFSET(CFormWebDownloadURLControl, m_NotStoredAction),
                     action);
+    // Run in place of the failed transfer's action when the server announces a file larger than an
+    // update may be: it is not fetched, and fetching it again brings the same.
+    AddOwnedPointer(info, "Too Large Action", OM_FIELD_OFFSET(CFormWebDownloadURLControl, m_TooLargeAction),
+                    action);
     AddOwnedPointer(info, "Progress Tick Action", OM_FIELD_OFFSET(CFormWebDownloadURLControl, m_ProgressTickAction),
                     action);
     AddOwnedPointer(info, "No Update Key Action", OM_FIELD_OFFSET(CFormWebDownloadURLControl, m_NoUpdateKeyAction),
@@ -64,6 +68,7 @@ CJWindow* CFormWebDownloadURLControl::Create(CJWindow* themeSource, CJWindow* pa
     if (m_SucceededAction) m_Widget->SetSuccessCallback(new CFormActionCallback(m_SucceededAction));
     if (m_FailedAction) m_Widget->SetFailureCallback(new CFormActionCallback(m_FailedAction));
     if (m_NotStoredAction) m_Widget->SetNotStoredCallback(new CFormActionCallback(m_NotStoredAction));
+    if (m_TooLargeAction) m_Widget->SetTooLargeCallback(new CFormActionCallback(m_TooLargeAction));
     if (m_ProgressTickAction) m_Widget->SetProgressCallback(new CFormActionCallback(m_ProgressTickAction));
     m_Widget->SetStatusCallback(
         new CMethodCallback<CFormWebDownloadURLControl>(this, &CFormWebDownloadURLControl::ShowStatus));

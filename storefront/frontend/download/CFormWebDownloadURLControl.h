@@ -29,6 +29,7 @@ public:
     CFormAction* GetSucceededAction() const { return m_SucceededAction; }
     CFormAction* GetFailedAction() const { return m_FailedAction; }
     CFormAction* GetNotStoredAction() const { return m_NotStoredAction; }
+    CFormAction* GetTooLargeAction() const { return m_TooLargeAction; }
 
 private:
     CDownloadWorkerWindow* m_Widget = nullptr;
@@ -38,6 +39,7 @@ private:
     CFormAction* m_SucceededAction = nullptr;
     CFormAction* m_FailedAction = nullptr;
     CFormAction* m_NotStoredAction = nullptr;
+    CFormAction* m_TooLargeAction = nullptr;
     CFormAction* m_ProgressTickAction = nullptr;
     // Run instead of a fetch by a build that has no update key (its updates come with the system).
     CFormAction* m_NoUpdateKeyAction = nullptr;

@@ -5,9 +5,31 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "storefront/frontend/update/StagingJob.h"
+
+struct CPartFileWriter::Shared {
+    explicit Shared(int fd) : fd(fd) {}
+    void Run();
+
+    int fd;                          // the writer's thread's alone; it closes it when it ends
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<uint8_t> waiting;    // under the mutex
+    uint64_t accepted = 0;           // under the mutex
+    size_t inHand = 0;               // bytes of the block being written not yet written (under the mutex)
+    uint64_t generation = 0;         // counts the fresh starts (under the mutex)
+    bool restart = false;            // empty the file before the next block (under the mutex)
+    bool failed = false;             // under the mutex
+    bool stop = false;               // under the mutex
+};
 
 namespace {
 
@@ -16,9 +38,10 @@ namespace {
 constexpr size_t kMostWaiting = 8u << 20;
 constexpr size_t kPiece = 256u << 10;
 
+// Never destroyed: a writer's thread still in a write when the process ends finds it in place.
 std::function<void(uint32_t)>& WriteHook() {
-    static std::function<void(uint32_t)> hook;
-    return hook;
+    static auto* hook = new std::function<void(uint32_t)>;
+    return *hook;
 }
 
 bool WriteAll(int fd, const uint8_t* bytes, size_t n) {
@@ -39,19 +62,21 @@ void CPartFileWriter::SetWriteHookForTesting(std::function<void(uint32_t bytes)>
     WriteHook() = std::move(hook);
 }
 
-CPartFileWriter::CPartFileWriter(int fd) : m_Fd(fd) {
-    m_Thread = std::thread([this] { Run(); });
+CPartFileWriter::CPartFileWriter(int fd) : m_Shared(std::make_shared<Shared>(fd)) {
+    // Never joined: the thread holds the shared state and ends on its own after a close.
+    std::thread([shared = m_Shared] { shared->Run(); }).detach();
 }
 
 CPartFileWriter::~CPartFileWriter() { CPartFileWriter::Close(); }
 
 uint32_t CPartFileWriter::Write(const void* buffer, uint32_t n) {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    if (m_Failed || m_Stop || !buffer) return 0;
+    Shared& s = *m_Shared;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.failed || s.stop || !buffer) return 0;
     const auto* bytes = static_cast<const uint8_t*>(buffer);
-    m_Waiting.insert(m_Waiting.end(), bytes, bytes + n);
-    m_Accepted += n;
-    m_Wake.notify_one();
+    s.waiting.insert(s.waiting.end(), bytes, bytes + n);
+    s.accepted += n;
+    s.wake.notify_one();
     return n;
 }
 
@@ -59,84 +84,91 @@ bool CPartFileWriter::SeekTo(uint32_t position) { return position == 0 && SetSiz
 
 bool CPartFileWriter::SetSize(uint32_t n) {
     if (n != 0) return false;
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Waiting.clear();
-    m_Accepted = 0;
-    m_Restart = true;
-    ++m_Generation;
-    m_Wake.notify_one();
+    Shared& s = *m_Shared;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.waiting.clear();
+    s.accepted = 0;
+    s.restart = true;
+    ++s.generation;
+    s.wake.notify_one();
     return true;
 }
 
 int32_t CPartFileWriter::Tell() {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Accepted > INT32_MAX ? INT32_MAX : static_cast<int32_t>(m_Accepted);
+    Shared& s = *m_Shared;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.accepted > INT32_MAX ? INT32_MAX : static_cast<int32_t>(s.accepted);
 }
 
 uint32_t CPartFileWriter::RoomWithoutWait() const {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    const size_t waiting = m_Waiting.size() + m_InHand;
+    Shared& s = *m_Shared;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const size_t waiting = s.waiting.size() + s.inHand;
     return waiting >= kMostWaiting ? 0 : static_cast<uint32_t>(kMostWaiting - waiting);
 }
 
 bool CPartFileWriter::Settled() const {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Failed || (m_Waiting.empty() && m_InHand == 0 && !m_Restart);
+    Shared& s = *m_Shared;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.failed || (s.waiting.empty() && s.inHand == 0 && !s.restart);
 }
 
 bool CPartFileWriter::Failed() const {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Failed;
+    Shared& s = *m_Shared;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.failed;
 }
 
 void CPartFileWriter::Close() {
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Stop = true;
-        m_Waiting.clear();
-        m_Wake.notify_one();
-    }
-    if (m_Thread.joinable()) m_Thread.join();
-    if (m_Fd >= 0) ::close(m_Fd);
-    m_Fd = -1;
+    if (m_Closed) return;
+    m_Closed = true;
+    Shared& s = *m_Shared;
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.stop = true;
+    s.waiting.clear();
+    s.wake.notify_one();
+    // A write still in hand ends on the writer's thread, in the library's code.
+    if (s.inHand > 0 || s.restart) KeepLibraryLoadedForAWorker();
 }
 
-void CPartFileWriter::Run() {
+void CPartFileWriter::Shared::Run() {
     std::vector<uint8_t> block;
-    std::unique_lock<std::mutex> lock(m_Mutex);
+    std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-        m_Wake.wait(lock, [this] { return m_Stop || m_Restart || !m_Waiting.empty(); });
-        if (m_Stop) return;
-        if (m_Restart) {
-            m_Restart = false;
+        wake.wait(lock, [this] { return stop || restart || !waiting.empty(); });
+        if (stop) break;
+        if (restart) {
+            restart = false;
             lock.unlock();
-            const bool emptied = ::ftruncate(m_Fd, 0) == 0 && ::lseek(m_Fd, 0, SEEK_SET) == 0;
+            const bool emptied = ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
             lock.lock();
-            if (!emptied) m_Failed = true;
+            if (!emptied) failed = true;
             continue;
         }
-        block.swap(m_Waiting);
-        m_InHand = block.size();
-        const uint64_t generation = m_Generation;
-        bool failed = m_Failed;
+        block.swap(waiting);
+        inHand = block.size();
+        const uint64_t started = generation;
+        bool failedNow = failed;
         int writeError = 0;
-        for (size_t at = 0; at < block.size() && !failed; at += kPiece) {
+        for (size_t at = 0; at < block.size() && !failedNow; at += kPiece) {
             // A stop or a fresh start drops the rest of the block.
-            if (m_Stop || generation != m_Generation) break;
+            if (stop || started != generation) break;
             const size_t n = block.size() - at < kPiece ? block.size() - at : kPiece;
             lock.unlock();
             if (WriteHook()) WriteHook()(static_cast<uint32_t>(n));
-            failed = !WriteAll(m_Fd, block.data() + at, n);
-            if (failed) writeError = errno;
+            failedNow = !WriteAll(fd, block.data() + at, n);
+            if (failedNow) writeError = errno;
             lock.lock();
-            m_InHand -= n;
+            inHand -= n;
         }
-        if (failed && !m_Failed) {
+        if (failedNow && !failed && !stop) {
             // Said once: the page the player sees names this computer's side, this line the cause.
             std::fprintf(stderr, "download: the fetched file could not be written: %s\n", std::strerror(writeError));
-            m_Failed = true;
         }
-        m_InHand = 0;
+        failed = failed || failedNow;
+        inHand = 0;
         block.clear();
     }
+    lock.unlock();
+    ::close(fd);
 }

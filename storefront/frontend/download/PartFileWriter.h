@@ -1,14 +1,12 @@
 // The stream a download writes its part file through: the bytes are handed to a thread of its own
 // that writes them to the file, so the frame that takes them from the transfer never waits on the
-// disk.
+// disk. The frame takes the writer's lock only for a moment (the thread never holds it over a
+// write), and a close never waits for the write in hand: the thread is left to end on its own.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <vector>
+#include <memory>
 
 #include "storefront/core/files/CStream.h"
 
@@ -29,7 +27,8 @@ public:
     // The bytes accepted, written or not.
     int32_t Tell() override;
     int32_t Size() override { return Tell(); }
-    // Drops what still waits, lets the write in hand end, and closes the file.
+    // Drops what still waits and returns at once: the write in hand (a stalled disk) ends on the
+    // writer's thread, which then closes the file.
     void Close() override;
     uint32_t RoomWithoutWait() const override;
 
@@ -40,18 +39,10 @@ public:
     // Tests: runs on the thread that writes, before each write to the file, with its size.
     static void SetWriteHookForTesting(std::function<void(uint32_t bytes)> hook);
 
-private:
-    void Run();
+    struct Shared;
 
-    int m_Fd;
-    mutable std::mutex m_Mutex;
-    std::condition_variable m_Wake;
-    std::vector<uint8_t> m_Waiting;  // under the mutex
-    uint64_t m_Accepted = 0;         // under the mutex
-    size_t m_InHand = 0;             // bytes of the block being written not yet written (under the mutex)
-    uint64_t m_Generation = 0;       // counts the fresh starts (under the mutex)
-    bool m_Restart = false;          // empty the file before the next block (under the mutex)
-    bool m_Failed = false;           // under the mutex
-    bool m_Stop = false;             // under the mutex
-    std::thread m_Thread;
+private:
+    // Held by the writer and its thread: whichever lets go last frees it.
+    std::shared_ptr<Shared> m_Shared;
+    bool m_Closed = false;
 };

@@ -57,6 +57,7 @@ void CHttpClient::StartTransfer(uint32_t state, CFileBuf* file, CHttpSecurityInf
     m_ContentLength = -1;
     m_BytesReceived = 0;
     m_WriteFailed = 0;
+    m_TooLong = 0;
     m_MayRestart = mayRestart ? 1 : 0;
     StepTransfer(false);
 }

@@ -37,6 +37,7 @@ public:
     bool HasReadFileEx() override { return m_HasReadFileEx != 0; }
     int32_t GetContentLength() override { return m_ContentLength; }
     uint32_t GetBytesReceived() override { return m_BytesReceived; }
+    bool EndedTooLong() override { return m_TooLong != 0; }
     void DecodeUrl(CRefString& out, const char* text) override;
 
     // The redirect record: the last redirect target the transport reported, and how many.
@@ -102,5 +103,6 @@ private:
     // from that retry.
     uint8_t m_WriteFailed = 0;
     uint8_t m_MayRestart = 0;
+    uint8_t m_TooLong = 0;  // the transfer was stopped by FailTooLong
     CHttpStatusQueue m_Queue;  // under the HTTP mutex
 };

@@ -192,6 +192,7 @@ void CHttpClient::FailTooLong() {
                  kMaxTransferBytes);
     // Asking again, at a redirect's target or anywhere, would only bring the same flood.
     m_WriteFailed = 1;
+    m_TooLong = 1;
     m_MayRestart = 0;
     m_Success = 0;
     EndTransfer();

@@ -56,6 +56,9 @@ public:
     virtual bool HasReadFileEx() = 0;
     virtual int32_t GetContentLength() = 0;
     virtual uint32_t GetBytesReceived() = 0;
+    // True when the last transfer was stopped for an answer longer than kMaxTransferBytes (announced
+    // or brought): fetching it again brings the same.
+    virtual bool EndedTooLong() { return false; }
     // "<redirect root>dest_url=<encoded url>&handel=".
     virtual void BuildRedirectUrl(CRefString& out, const char* url);
     // Letters, digits and "_" kept, a blank as "+", every other byte as "%XX".

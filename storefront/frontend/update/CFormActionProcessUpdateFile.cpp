@@ -99,7 +99,10 @@ bool BringsNewerVersions() {
 
 enum class Staged { kYes, kNo, kNothingNew };
 
-Staged StageVerifiedBundle(const std::vector<RebuiltEntry>& bundle, uint64_t& unpacked) {
+Staged StageVerifiedBundle(const std::vector<RebuiltEntry>& bundle) {
+    // What the update stores: the files inside its patches, each counted once (the patches
+    // themselves are only the way they travel).
+    uint64_t unpacked = 0;
     uint32_t extracted = 0;
     for (const UpdatePatchName& p : kUpdatePatches) {
         const RebuiltEntry* patch = FindEntry(bundle, p.entry);
@@ -148,7 +151,13 @@ namespace {
 bool StageBundle(bool* nothingToDo, bool* refused) {
     std::vector<uint8_t> signedBytes;
     std::vector<uint8_t> pack;
-    if (!staging::ReadFile(kBundlePath, signedBytes)) {
+    // Judged by its size before a byte is read: a bundle larger than an update may be is no
+    // update, whatever it carries.
+    if (!staging::ReadFile(kBundlePath, signedBytes, downloadedpack::kMaxBundleBytes)) {
+        if (!StagingStopAsked()) {
+            std::fprintf(stderr, "update: the downloaded update cannot be read or is larger than an update may be\n");
+            if (refused && staging::FileExists(kBundlePath)) *refused = true;
+        }
         staging::DeleteFile(kBundlePath);
         return false;
     }
@@ -160,9 +169,9 @@ bool StageBundle(bool* nothingToDo, bool* refused) {
     }
     ForgetEarlierResults();
     std::vector<RebuiltEntry> bundle;
-    uint64_t unpacked = 0;
+    uint64_t travelling = 0;
     std::string why;
-    if (!downloadedpack::Check(pack, unpacked, why)) {
+    if (!downloadedpack::Check(pack, travelling, why, downloadedpack::kMaxBundleBytes)) {
         std::fprintf(stderr, "update: the downloaded update is refused: %s; nothing is staged\n", why.c_str());
         staging::DeleteFile(kBundlePath);
         if (refused) *refused = true;
@@ -180,7 +189,7 @@ bool StageBundle(bool* nothingToDo, bool* refused) {
         staging::DeleteFile(kBundlePath);
         return false;
     }
-    const Staged staged = StageVerifiedBundle(bundle, unpacked);
+    const Staged staged = StageVerifiedBundle(bundle);
     if (staged == Staged::kYes) return true;
     if (staged == Staged::kNothingNew && nothingToDo) *nothingToDo = true;
     staging::ClearFolder("Update");
@@ -223,6 +232,7 @@ CFormActionProcessUpdateFile::~CFormActionProcessUpdateFile() {
 
 namespace {
 
+// On the worker: a look at a stalled disk holds nothing but the worker.
 uint64_t FileBytes(const std::string& named) {
     struct stat st {};
     return ::stat(platform::resolvePath(OwnPlace(named)).c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
@@ -252,6 +262,7 @@ bool CFormActionProcessUpdateFile::Execute() {
     s.SetUpdateRequired(false);
     // A shared staging empties "Update/", where the bundle waits.
     StopStaging();
+    if (!NamesOutcomeActions()) return StageHere();
     SetProgress(m_ProgressBarName, 0);
     StagingCallbacks callbacks;
     const CRefString bar = m_ProgressBarName;
@@ -259,6 +270,8 @@ bool CFormActionProcessUpdateFile::Execute() {
     callbacks.over = [this](StagingOutcome outcome) { Over(static_cast<int>(outcome)); };
     return StartStaging(
         [] {
+            staging::ClearLeftovers();
+            SetStagingExpectedBytes(ExpectedBundleBytes());
             bool nothingToDo = false;
             bool notStored = false;
             bool refused = false;
@@ -267,7 +280,22 @@ bool CFormActionProcessUpdateFile::Execute() {
             if (refused) return StagingOutcome::kRefused;
             return notStored ? StagingOutcome::kNotStored : StagingOutcome::kFailed;
         },
-        ExpectedBundleBytes(), this, std::move(callbacks));
+        this, std::move(callbacks));
+}
+
+bool CFormActionProcessUpdateFile::NamesOutcomeActions() const {
+    return m_UpdateFailedAction || m_NotStoredAction || m_RefusedAction || !m_ProgressBarName.IsEmpty();
+}
+
+bool CFormActionProcessUpdateFile::StageHere() {
+    bool nothingToDo = false;
+    if (StageUpdateBundle(&nothingToDo)) {
+        NoteUpdateStaged(GetKelvaneState());
+        return true;
+    }
+    if (!nothingToDo) return false;
+    CFormAction::ExecuteIfSet(m_NoUpdateRequiredAction);
+    return true;
 }
 
 void CFormActionProcessUpdateFile::Over(int outcome) {

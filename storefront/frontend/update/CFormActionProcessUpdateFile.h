@@ -4,14 +4,17 @@
 
 #include "storefront/forms/actions/CFormAction.h"
 
-// The staging runs on a worker (StagingJob.h) while the page goes on drawing: Execute starts it
-// and answers true (false when it cannot start), the named progress bar follows its bytes, and its
-// outcome runs later: a staged update is reported to the game (and its page shown), a bundle with
+// A form that names any of the outcome actions below (or a progress bar) has the staging run on a
+// worker (StagingJob.h) while the page goes on drawing: Execute starts it and answers true (false
+// when it cannot start), the named progress bar follows its bytes, and its outcome runs later: a staged update is reported to the game (and its page shown), a bundle with
 // nothing new runs "No Update Required Action", a failed one "Update Failed Action", and one that
 // failed because a staged file could not be written here (a full disk, a link where the library's
 // "Backup" folder belongs) "Not Stored Action" when it is set, so the player is not sent to look at
 // the connection for a fault of this computer's; one whose bundle arrived whole but unsigned, signed
 // by another key or out of form "Refused Action" when it is set: fetching it again brings the same.
+// A form that names none of them branches on Execute's answer (an If whose Else shows the failure):
+// for it the staging runs on the calling thread, and Execute answers true when an update was staged
+// or when there was nothing new (after "No Update Required Action"), false when it failed.
 class CFormActionProcessUpdateFile : public CFormAction {
     OM_DECLARE_CLASS(CFormActionProcessUpdateFile)
 public:
@@ -23,6 +26,9 @@ public:
 
 private:
     void Over(int outcome);
+    bool NamesOutcomeActions() const;
+    // The staging on the calling thread, answered as a form without the outcome actions expects.
+    bool StageHere();
 
     CFormAction* m_NoUpdateRequiredAction = nullptr;
     CFormAction* m_UpdateFailedAction = nullptr;

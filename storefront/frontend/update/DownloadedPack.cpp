@@ -22,7 +22,7 @@ bool Fail(std::string& why, const char* reason) {
 
 }  // namespace
 
-bool Check(const std::vector<uint8_t>& pack, uint64_t& unpacked, std::string& why) {
+bool Check(const std::vector<uint8_t>& pack, uint64_t& unpacked, std::string& why, uint64_t limit) {
     if (pack.size() < kEndRecordBytes) return Fail(why, "it is too short to be a pack");
     const size_t endAt = pack.size() - kEndRecordBytes;
     const uint32_t endSignature = packfmt::Get32(&pack[endAt]);
@@ -53,7 +53,7 @@ bool Check(const std::vector<uint8_t>& pack, uint64_t& unpacked, std::string& wh
         if (dataEnd > directoryAt) return Fail(why, "an entry's data lies outside it");
         spans.emplace_back(localAt, dataEnd);
         unpacked += size;
-        if (unpacked > kMaxUnpackedBytes) return Fail(why, "it unpacks to more than an update may hold");
+        if (unpacked > limit) return Fail(why, "it unpacks to more than an update may hold");
         at += kCentralBytes + nameLength + extraLength + commentLength;
     }
     if (at > endAt) return Fail(why, "a directory entry is cut short");

@@ -14,6 +14,7 @@
 #include "storefront/frontend/update/CFormActionProcessUpdateFile.h"
 #include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/SharedUpdate.h"
+#include "storefront/frontend/update/StagingFiles.h"
 #include "storefront/frontend/update/StagingJob.h"
 #include "storefront/toolkit/screen/CScreenWindow.h"
 
@@ -56,6 +57,7 @@ void SetUpdateProgress(int percent) {
     while (bar->GetTickCount() < percent) bar->Tick();
 }
 
+// On the worker: a look at a stalled disk holds nothing but the worker.
 uint64_t FileBytes(const std::string& path) {
     struct stat st {};
     return ::stat(platform::resolvePath(path).c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
@@ -64,9 +66,10 @@ uint64_t FileBytes(const std::string& path) {
 // A shared staging reads the shared pair to check it and again to copy it, and writes it; the
 // current files are read and written once for the backup.
 uint64_t ExpectedSharedBytes() {
-    const std::string service = GetKelvaneFolder().c_str();
+    const StagingPlaces* places = WorkerPlaces();
+    const std::string service = places ? places->serviceFolder : std::string();
     uint64_t shared = 0;
-    for (const char* name : {"/Ombrisk.dll", "/Kelvane.dat"}) shared += FileBytes(service + name);
+    for (const char* name : {"Ombrisk.dll", "Kelvane.dat"}) shared += FileBytes(service + name);
     uint64_t own = 0;
     for (const char* name : {"Ombrisk.dll", "Kelvane.dat", "Application.dat", "Channel.dat"})
         own += FileBytes(OwnPlace(name));
@@ -87,19 +90,51 @@ void StartSharedStaging(CKelvaneState& state, CScreenWindow* desktop) {
     const SharedUpdateCheck check = g_check;
     StartStaging(
         [check] {
+            staging::ClearLeftovers();
+            if (!check) SetStagingExpectedBytes(ExpectedSharedBytes());
             // An update made ready on an earlier visit that the game did not install then (the
             // player went back first, or a file could not be switched in) is installed as it stands.
             if (!check && StagedUpdateWaiting()) return StagingOutcome::kStaged;
             return (check ? check() : PerformSharedSystemUpdate()) ? StagingOutcome::kStaged : StagingOutcome::kNothingNew;
         },
-        check ? 0 : ExpectedSharedBytes(), &g_sharedOwner, std::move(callbacks));
+        &g_sharedOwner, std::move(callbacks));
 }
 
 }  // namespace
 
 void SetSharedUpdateCheckForTesting(SharedUpdateCheck check) { g_check = check; }
 
+namespace {
+
+// The setting that marks an update made ready and told to the game: a later session that finds it,
+// with the update no longer waiting in "Update/", knows the game installed it.
+constexpr const char* kUpdateToldValue = "UpdateToldToGame";
+
+std::string GameKey(const CKelvaneState& state) {
+    return GetGameRegistryKey(static_cast<uint32_t>(state.GetApplicationID())).c_str();
+}
+
+bool StagedFilesLeft() {
+    for (const char* name : {"Update/Ombrisk.dll", "Update/Kelvane.dat", "Update/Channel.dat", "Update/Application.dat"})
+        if (staging::FileExists(name)) return true;
+    return false;
+}
+
+// At the start of a session: an update told to the game at an earlier one and since installed gets
+// its short page. One still waiting in "Update/" says nothing yet; a failed install has its own
+// page, and once its files are gone no later session takes it for installed.
+void SayIfInstalled(CKelvaneState& state, bool installFailed) {
+    bool found = false;
+    if (RegReadDword(GameKey(state).c_str(), kUpdateToldValue, &found) != 1 || !found) return;
+    if (StagedFilesLeft()) return;
+    (void)RegWriteDword(GameKey(state).c_str(), kUpdateToldValue, 0);
+    if (!installFailed) ShowPage("CatalogueUpdated");
+}
+
+}  // namespace
+
 void NoteUpdateStaged(CKelvaneState& state) {
+    if (!g_staged) (void)RegWriteDword(GameKey(state).c_str(), kUpdateToldValue, 1);
     g_staged = true;
     state.SetUpdateRequired(true);
     SetUpdateProgress(100);
@@ -111,6 +146,7 @@ void BeforeMenuTick(bool showLastUpdateFailed, bool firstFrameOfSession) {
         g_staged = false;
         g_firstAttempt = false;
         g_pageShown = false;
+        SayIfInstalled(GetKelvaneState(), showLastUpdateFailed);
     }
     if (showLastUpdateFailed) ShowPage("LastUpdateFailed");
 }
@@ -129,9 +165,6 @@ void AfterMenuTick(CKelvaneState& state, CScreenWindow* desktop, bool skipShared
             state.SetFirstSharedUpdateAttemptDone(true);
         }
         StartSharedStaging(state, desktop);
-        // Its first steps get their turn in this frame: a check that finds nothing is often over
-        // before the next.
-        PollStaging();
     }
     if (!g_staged) return;
     state.SetUpdateRequired(true);

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/Path.h"
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/PlayerFolders.h"
 #include "storefront/core/os/ModulePath.h"
 #include "storefront/frontend/catalogue/CatalogueRecords.h"
 #include "storefront/frontend/update/SharedUpdate.h"
 #include "storefront/frontend/update/StagingFiles.h"
+#include "storefront/frontend/update/StagingJob.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 
 namespace {
@@ -25,6 +27,22 @@ struct OwnPack {
 constexpr OwnPack kOwnPacks[] = {{"Kelvane.dat", "Kelvane"}, {"Application.dat", "Application"}, {"Channel.dat", "Channel"}};
 constexpr const char* kWrittenFolders[] = {"Update", "Backup", "Rollback", "Kelvane"};
 
+// The layout as the staging worker was started with it, or as the library stands on its own thread.
+bool Installed() {
+    const StagingPlaces* places = WorkerPlaces();
+    return places ? places->installed : LibraryIsInstalled();
+}
+
+const std::string& PlayerFolder() {
+    const StagingPlaces* places = WorkerPlaces();
+    return places ? places->playerFolder : PlayerLibraryFolder();
+}
+
+std::string WritePath(const std::string& path) {
+    if (!Installed() || path.empty() || path[0] == '/' || PlayerFolder().empty()) return path;
+    return PlayerFolder() + path;
+}
+
 bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
 bool UnderFolder(const std::string& path, const char* folder) {
@@ -35,19 +53,26 @@ bool UnderFolder(const std::string& path, const char* folder) {
 
 // The version record of a shipped pack, which carries no signature: the install is the system's.
 int32_t ShippedVersion(const std::string& path, const char* base) {
-    return ReadVersionRecord(path, VersionEntryOf(base).c_str());
+    return ReadVersionRecord(FromLibraryFolder(path), VersionEntryOf(base).c_str());
 }
 
 std::string ModuleFile() {
+    if (const StagingPlaces* places = WorkerPlaces()) return places->moduleFile;
     char path[4096];
     return GetModulePath(path, sizeof path) ? std::string(path) : std::string(kLibraryName);
 }
 
 }  // namespace
 
+std::string FromLibraryFolder(const std::string& path) {
+    const StagingPlaces* places = WorkerPlaces();
+    if (!places || (!path.empty() && path[0] == '/')) return path;
+    return places->libraryFolder + path;
+}
+
 std::string PlayersCopyInForce(const std::string& name) {
-    if (!LibraryIsInstalled() || PlayerLibraryFolder().empty()) return {};
-    const std::string own = PlayerLibraryFolder() + name;
+    if (!Installed() || PlayerFolder().empty()) return {};
+    const std::string own = PlayerFolder() + name;
     if (SameName(name, kLibraryName)) {
         // The binding chose between the two libraries; the one running is the one in force.
         return ModuleFile() == own ? own : std::string();
@@ -56,7 +81,10 @@ std::string PlayersCopyInForce(const std::string& name) {
         if (!SameName(name, pack.file)) continue;
         if (!staging::FileExists(own)) return {};
         if (!updatesig::VerifyFile(own)) {
-            std::fprintf(stderr, "update: '%s' carries no valid signature; the installed copy is used\n", own.c_str());
+            // A check a stop cut short says nothing of the file.
+            if (!StagingStopAsked())
+                std::fprintf(stderr, "update: '%s' carries no valid signature; the installed copy is used\n",
+                             platform::toSlashes(own).c_str());
             return {};
         }
         const int32_t players = ReadSharedVersion(own, VersionEntryOf(pack.base).c_str());
@@ -66,25 +94,25 @@ std::string PlayersCopyInForce(const std::string& name) {
 }
 
 std::string OwnPlace(const std::string& path) {
-    if (!LibraryIsInstalled() || path.empty() || path[0] == '/') return path;
+    if (!Installed() || path.empty() || path[0] == '/') return FromLibraryFolder(path);
     for (const char* folder : kWrittenFolders)
-        if (UnderFolder(path, folder)) return OwnWritePath(path);
+        if (UnderFolder(path, folder)) return FromLibraryFolder(WritePath(path));
     // A signature goes with its file.
     const bool signature = path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".sig") == 0;
     const std::string file = signature ? path.substr(0, path.size() - 4) : path;
     const bool own = SameName(file, kLibraryName) || SameName(file, "Kelvane.dat") ||
                      SameName(file, "Application.dat") || SameName(file, "Channel.dat");
-    if (!own) return path;
+    if (!own) return FromLibraryFolder(path);
     std::string inForce = PlayersCopyInForce(file);
     if (inForce.empty() && SameName(file, kLibraryName)) inForce = ModuleFile();
-    if (inForce.empty()) return path;
+    if (inForce.empty()) return FromLibraryFolder(path);
     return signature ? inForce + ".sig" : inForce;
 }
 
 void OwnFolderAndName(const std::string& path, std::string& folder, std::string& name) {
     for (const char* written : kWrittenFolders) {
         if (path.empty() || path[0] == '/' || !UnderFolder(path, written)) continue;
-        folder = LibraryIsInstalled() ? PlayerLibraryFolder() : std::string();
+        folder = FromLibraryFolder(Installed() ? PlayerFolder() : std::string());
         name = path;
         return;
     }

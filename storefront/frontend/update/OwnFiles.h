@@ -12,6 +12,10 @@
 // file as above; anything else (the update key, another game's absolute paths) as given.
 std::string OwnPlace(const std::string& path);
 
+// A path relative to the library folder made whole on the staging worker, which has no current
+// folder of its own (the main thread's may be the game's); as given on any other thread.
+std::string FromLibraryFolder(const std::string& path);
+
 // The player's copy of an own file ("Kelvane.dat") when it is the one in force, else empty.
 std::string PlayersCopyInForce(const std::string& name);
 

@@ -11,7 +11,6 @@
 #include "storefront/core/pack/ZipFormat.h"
 #include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/update/StagingFiles.h"
-#include "storefront/frontend/update/StagingJob.h"
 #include "storefront/frontend/update/OwnFiles.h"
 
 namespace {
@@ -95,7 +94,8 @@ bool ParsePackEntries(const std::vector<uint8_t>& pack, std::vector<RebuiltEntry
     entries.clear();
     uint64_t unpacked = 0;
     std::string why;
-    if (!downloadedpack::Check(pack, unpacked, why)) return false;
+    // The walk alone: what a staging may store is judged by its caller.
+    if (!downloadedpack::Check(pack, unpacked, why, downloadedpack::kMaxBundleBytes)) return false;
     // Check has walked the directory: every record and every entry's data lie inside the pack.
     const size_t endAt = pack.size() - kEndRecordBytes;
     size_t at = packfmt::Get32(&pack[endAt + 16]);
@@ -132,8 +132,6 @@ bool ReadPackEntries(const std::string& packPath, std::vector<RebuiltEntry>& ent
     entries.clear();
     std::vector<uint8_t> pack;
     if (!staging::ReadFile(packPath, pack)) return false;
-    // The walk touches nothing but the bytes: a staging worker does it beside the frames.
-    OutsideStagingTurn outside;
     const bool ok = ParsePackEntries(pack, entries);
     if (!ok) entries.clear();
     return ok;
@@ -182,10 +180,5 @@ bool UnpackRedFile(const char* name, bool withLibrary) {
         return false;
     if (merged.empty()) return false;
     std::vector<uint8_t> bytes;
-    bool built = false;
-    {
-        OutsideStagingTurn outside;
-        built = BuildStoredPack(merged, bytes);
-    }
-    return built && staging::WriteFile("Update/" + base + ".dat", bytes);
+    return BuildStoredPack(merged, bytes) && staging::WriteFile("Update/" + base + ".dat", bytes);
 }

@@ -10,6 +10,8 @@
 #include "platform/files/Folder.h"
 #include "platform/files/VersionRecord.h"
 #include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/files/PlayerFolders.h"
+#include "storefront/core/os/ModulePath.h"
 #include "storefront/core/os/RegistryValues.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/update/DownloadedPack.h"
@@ -38,12 +40,21 @@ void DeleteSigned(const std::string& path) {
     staging::DeleteFile(path);
 }
 
-// For a shared copy that could be staged: one that is there but not signed is worth a report.
+// For a shared copy that could be staged: one that is there but not signed is worth a report. A
+// check a stop cut short says nothing of the file.
 bool Signed(const std::string& path) {
     if (updatesig::VerifyFile(path)) return true;
-    if (staging::FileExists(path))
-        std::fprintf(stderr, "update: '%s' carries no valid signature; it is not used\n", path.c_str());
+    if (!StagingStopAsked() && staging::FileExists(path))
+        std::fprintf(stderr, "update: '%s' carries no valid signature; it is not used\n",
+                     platform::toSlashes(path).c_str());
     return false;
+}
+
+// A folder as a whole path with '/' that ends in '/'.
+std::string FolderPath(std::string folder) {
+    folder = platform::toSlashes(folder);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
 }
 
 // Step 3: the shared library and service pack staged as a pair, or neither.
@@ -101,7 +112,7 @@ int32_t ReadPackVersion(const std::string& packPath, const char* entryName) {
         !downloadedpack::Check(bytes, unpacked, why)) {
         // A read a stop cut short says nothing of the pack.
         if (StagingStopAsked()) return 0;
-        std::fprintf(stderr, "update: '%s' is not used: %s\n", packPath.c_str(), why.c_str());
+        std::fprintf(stderr, "update: '%s' is not used: %s\n", platform::toSlashes(packPath).c_str(), why.c_str());
         return 0;
     }
     return ReadVersionRecord(OwnPlace(packPath), entryName);
@@ -109,7 +120,7 @@ int32_t ReadPackVersion(const std::string& packPath, const char* entryName) {
 
 int32_t ReadVersionRecord(const std::string& packPath, const char* entryName) {
     std::string leaf;
-    const platform::Folder folder = platform::Folder::holding(platform::resolvePath(packPath), leaf);
+    const platform::Folder folder = platform::Folder::holding(platform::resolvePath(FromLibraryFolder(packPath)), leaf);
     uint64_t size = 0;
     const int fd = folder.valid() ? folder.openRead(leaf, &size) : -1;
     if (fd < 0) return 0;
@@ -119,7 +130,7 @@ int32_t ReadVersionRecord(const std::string& packPath, const char* entryName) {
     const bool read = size <= staging::kMaxFileBytes && platform::readPackVersion(fd, size, entryName, number);
     ::close(fd);
     if (!read) {
-        std::fprintf(stderr, "update: '%s' is taken for no version\n", packPath.c_str());
+        std::fprintf(stderr, "update: '%s' is taken for no version\n", platform::toSlashes(packPath).c_str());
         return 0;
     }
     return number;
@@ -134,14 +145,37 @@ int32_t InstalledVersion(const char* base, uint32_t current) {
     return installed != 0 ? installed : static_cast<int32_t>(current);
 }
 
-SharedUpdatePlaces CurrentSharedUpdatePlaces() {
-    SharedUpdatePlaces places;
-    places.serviceFolder = GetKelvaneFolder().c_str();
-    places.channelFolder = GetChannelFolder(static_cast<uint32_t>(GetKelvaneState().GetChannelID())).c_str();
+StagingPlaces CaptureStagingPlaces() {
+    StagingPlaces places;
+    char buffer[4096];
+    places.libraryFolder = ::getcwd(buffer, sizeof buffer) ? FolderPath(buffer) : std::string();
+    places.installed = LibraryIsInstalled();
+    // The player's folder is made when first asked for: only an install has one.
+    if (places.installed) places.playerFolder = PlayerLibraryFolder();
+    places.moduleFile = GetModulePath(buffer, sizeof buffer) ? std::string(buffer) : std::string(kLibrary);
+    // Whole paths: the worker has no current folder of its own.
+    const auto whole = [&places](const char* folder) {
+        const std::string path = FolderPath(folder);
+        return path.empty() || path[0] == '/' ? path : places.libraryFolder + path;
+    };
+    places.serviceFolder = whole(GetKelvaneFolder().c_str());
+    places.channelFolder = whole(GetChannelFolder(static_cast<uint32_t>(GetKelvaneState().GetChannelID())).c_str());
     const CActiveIds& current = CActiveIds::Instance();
-    places.ownServiceVersion = InstalledVersion("Kelvane", current.GetKelvaneId());
-    places.ownChannelVersion = InstalledVersion("Channel", current.GetChannelId());
-    places.ownApplicationVersion = InstalledVersion("Application", current.GetApplicationId());
+    places.currentServiceId = current.GetKelvaneId();
+    places.currentChannelId = current.GetChannelId();
+    places.currentApplicationId = current.GetApplicationId();
+    return places;
+}
+
+SharedUpdatePlaces CurrentSharedUpdatePlaces() {
+    // On the worker, as the main thread found them when the staging started.
+    const StagingPlaces fixed = WorkerPlaces() ? *WorkerPlaces() : CaptureStagingPlaces();
+    SharedUpdatePlaces places;
+    places.serviceFolder = fixed.serviceFolder;
+    places.channelFolder = fixed.channelFolder;
+    places.ownServiceVersion = InstalledVersion("Kelvane", fixed.currentServiceId);
+    places.ownChannelVersion = InstalledVersion("Channel", fixed.currentChannelId);
+    places.ownApplicationVersion = InstalledVersion("Application", fixed.currentApplicationId);
     return places;
 }
 

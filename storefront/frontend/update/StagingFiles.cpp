@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Path.h"
+#include "platform/files/BlockRead.h"
 #include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/StagingJob.h"
 
@@ -49,23 +50,6 @@ bool WriteBlocks(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
-bool ReadBlocks(int fd, std::vector<uint8_t>& out) {
-    size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::read(fd, out.data() + done, std::min(kBlockBytes, out.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || StagingStopAsked()) return false;
-        done += static_cast<size_t>(n);
-        CountStagingBytes(static_cast<uint64_t>(n));
-    }
-    // A file that grew while it was read is not what was measured.
-    uint8_t more = 0;
-    ssize_t extra = -1;
-    while ((extra = ::read(fd, &more, 1)) < 0 && errno == EINTR) {
-    }
-    return extra == 0;
-}
-
 }  // namespace
 
 bool FileExists(const std::string& named) {
@@ -74,24 +58,24 @@ bool FileExists(const std::string& named) {
     return folder.valid() && folder.isFile(name);
 }
 
-bool ReadFile(const std::string& named, std::vector<uint8_t>& out) {
+bool ReadFile(const std::string& named, std::vector<uint8_t>& out, uint64_t limit) {
     std::string name;
     const platform::Folder folder = PlaceOf(named, name);
     out.clear();
     if (!folder.valid() || StagingStopAsked()) return false;
-    // Only a regular file, judged by its size before a byte is read: a named pipe in its place
-    // would hold the frame until someone writes.
-    uint64_t size = 0;
-    const int fd = folder.openRead(name, &size);
-    if (fd < 0) return false;
-    bool ok = size <= kMaxFileBytes;
-    if (ok) {
-        // The bytes come through the descriptor, beside the frames when a worker stages.
-        OutsideStagingTurn outside;
-        out.resize(static_cast<size_t>(size));
-        ok = ReadBlocks(fd, out);
-    }
-    ::close(fd);
+    // Only a regular file, judged by its size before a byte is read (a named pipe in its place would
+    // hold the reader until someone writes), read in blocks at offsets, never mapped: a file cut
+    // short while it is read is a failed read, not the end of the process.
+    platform::BlockFile file;
+    if (!file.open(folder, name, std::min<uint64_t>(limit, kMaxFileBytes))) return false;
+    out.reserve(static_cast<size_t>(file.size()));
+    const bool ok = file.forEachBlock(
+        [&out](const uint8_t* block, size_t n) {
+            out.insert(out.end(), block, block + n);
+            CountStagingBytes(n);
+            return true;
+        },
+        [] { return StagingStopAsked(); });
     if (!ok) out.clear();
     return ok;
 }
@@ -99,15 +83,24 @@ bool ReadFile(const std::string& named, std::vector<uint8_t>& out) {
 bool LooksLikePack(const std::string& named) {
     std::string name;
     const platform::Folder folder = PlaceOf(named, name);
-    platform::MappedFile file;
     static constexpr uint8_t kPackMagic[] = {'P', 'K', 3, 4};
+    platform::BlockFile file;
     return folder.valid() && file.open(folder, name, kMaxPackBytes) && file.startsWith(kPackMagic, sizeof kPackMagic);
 }
 
-bool MapFile(const std::string& named, platform::MappedFile& file) {
-    std::string name;
-    const platform::Folder folder = PlaceOf(named, name);
-    return folder.valid() && file.open(folder, name, kMaxFileBytes);
+void ClearLeftovers() {
+    for (const char* named : {"Update", "Backup"}) {
+        std::string name;
+        const platform::Folder parent = PlaceOf(named, name);
+        const platform::Folder folder = parent.valid() ? parent.sub(name) : platform::Folder();
+        std::vector<platform::Folder::Entry> entries;
+        if (!folder.valid() || !folder.list(entries)) continue;
+        for (const platform::Folder::Entry& entry : entries) {
+            const size_t n = entry.name.size();
+            if (entry.kind == platform::EntryKind::File && n > 4 && entry.name.compare(n - 4, 4, ".tmp") == 0)
+                folder.clear(entry.name, true);
+        }
+    }
 }
 
 uint32_t WriteFailures() { return g_writeFailures.load(); }
@@ -123,7 +116,6 @@ bool WriteFile(const std::string& named, const uint8_t* data, size_t size) {
     const int fd = placed ? folder.createNew(leaf, ".tmp", true, temp) : -1;
     bool ok = fd >= 0;
     if (ok) {
-        OutsideStagingTurn outside;
         ok = WriteBlocks(fd, data, size) && ::fsync(fd) == 0;
         int error = errno;
         ok = ::close(fd) == 0 && ok;

@@ -20,13 +20,15 @@ constexpr uint32_t kMaxPackBytes = 64u << 20;
 // Relative paths are placed by OwnPlace (OwnFiles.h): in an install the update folders are the
 // player's, and the library's own files are the copies in force.
 bool FileExists(const std::string& path);
-// False when the file is missing, unreadable or larger than kMaxFileBytes.
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out);
+// False when the file is missing, unreadable or larger than `limit` (judged before a byte is
+// read); read in blocks at offsets, never mapped, and a stop is answered between blocks.
+bool ReadFile(const std::string& path, std::vector<uint8_t>& out, uint64_t limit = kMaxFileBytes);
 // True when the file is no larger than a pack of the library's and begins as a pack does: judged
 // before a byte more is read.
 bool LooksLikePack(const std::string& path);
-// The file mapped to be read, for a check that reads it as it goes (a signature).
-bool MapFile(const std::string& path, platform::MappedFile& file);
+// Deletes the temporary files ("*.tmp") in "Update/" and "Backup/" that a staging killed or left
+// to end on its own did not get to delete; the next staging calls it first.
+void ClearLeftovers();
 // The target is at every moment the old file or the whole new one; its folders are made when
 // missing, and a link, pipe or file standing at one of them is cleared (said on a line), never
 // followed; what stands at the target's own name is replaced by the rename.

@@ -8,7 +8,6 @@
 #include "platform/Signature.h"
 #include "storefront/core/pack/ZipFormat.h"
 #include "storefront/frontend/update/StagingFiles.h"
-#include "storefront/frontend/update/StagingJob.h"
 
 namespace updatesig {
 
@@ -47,21 +46,18 @@ bool VerifyBytes(const uint8_t* data, size_t size, const std::vector<uint8_t>& s
     if (signature.size() != kSignatureBytes) return false;
     uint8_t key[platform::kEd25519KeyBytes];
     if (!LoadKey(key)) return false;
-    // A library's worth of bytes takes a while to check; it is done beside the frames.
-    OutsideStagingTurn outside;
     return platform::verifyEd25519(key, data, size, signature.data());
 }
 
 bool VerifyFile(const std::string& path) {
-    // The signature first (64 bytes), then the file judged by its size, and only then the check
-    // over the mapped file, which reads it as it goes: never a whole copy in memory first.
+    // The signature first (64 bytes), then the file judged by its size before a byte of it is read,
+    // read in blocks (never mapped: a file cut short under a mapping ends the process) and checked.
     std::vector<uint8_t> signature;
-    platform::MappedFile data;
-    if (!staging::ReadFile(path + kSignatureSuffix, signature) || signature.size() != kSignatureBytes ||
-        !staging::MapFile(path, data))
+    if (!staging::ReadFile(path + kSignatureSuffix, signature, kSignatureBytes) || signature.size() != kSignatureBytes)
         return false;
     const bool pack = path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".dat") == 0;
-    if (pack && data.size() > staging::kMaxPackBytes) return false;
+    std::vector<uint8_t> data;
+    if (!staging::ReadFile(path, data, pack ? staging::kMaxPackBytes : staging::kMaxFileBytes)) return false;
     return VerifyBytes(data.data(), data.size(), signature);
 }
 

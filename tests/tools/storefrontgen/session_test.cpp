@@ -49,6 +49,7 @@ namespace {
 const char* const kPages[] = {
     "Front Page",       "Game List",      "Game Info",   "LastUpdateFailed", "PerformingKelvaneUpdate",
     "PerformingKelvaneUpdateFullScreen", "UpToDate", "UpdateDownloadFailed", "UpdateNotStored", "UpdateRefused",
+    "UpdateTooLarge",   "CatalogueUpdated",
 };
 
 // Every control the catalogue's actions and the front end find by name.

@@ -32,6 +32,7 @@
 #include "storefront/forms/controls/CFormStaticControl.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
+#include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/download/CFormWebDownloadURLControl.h"
 #include "storefront/frontend/download/DownloadActions.h"
 #include "storefront/frontend/download/PartFileWriter.h"
@@ -651,7 +652,6 @@ TEST_F(WebDownload, WhatIsNoFileUnderAPartialFilesNameIsRemovedByTheCleanUps) {
     } cases[] = {
         {"a named pipe, the start-up clean-up", Planted::kPipe, startUp},
         {"a socket, the start-up clean-up", Planted::kSocket, startUp},
-        {"a folder, the start-up clean-up", Planted::kFolder, startUp},
         {"a named pipe, emptying the staging folder", Planted::kPipe, emptying},
         {"a socket, emptying the staging folder", Planted::kSocket, emptying},
     };
@@ -670,8 +670,8 @@ TEST_F(WebDownload, WhatIsNoFileUnderAPartialFilesNameIsRemovedByTheCleanUps) {
 
 // Something planted where the download goes is refused safely and then cleared away: a check for
 // updates after it fetches and stages the update, and what the planted links point at keeps its
-// bytes. A folder with files in it where the answer goes is never cleared: what it holds may be the
-// player's, so every check fails, the folder stays whole, and a line names it.
+// bytes. A folder with files in it where the answer or its partial file goes is never cleared: what
+// it holds may be the player's, so every check fails, the folder stays whole, and a line names it.
 TEST_F(WebDownload, ACheckForUpdatesAfterSomethingPlantedWhereTheDownloadGoesSucceeds) {
     const std::vector<uint8_t> bundle = ReadBytes(Data("bundles/Update.red"));
     LocalHttpServer server;
@@ -700,7 +700,9 @@ TEST_F(WebDownload, ACheckForUpdatesAfterSomethingPlantedWhereTheDownloadGoesSuc
         PutLibrary();
         WriteBytes("Outside/Far.bin", far);
         Plant(c.what, c.at);
-        const bool keptWhole = c.what == Planted::kFolder && std::string(c.at) == "Update/Update.red";
+        // A folder with files in it stays whole, where the answer goes as where its partial file does.
+        const bool keptWhole = c.what == Planted::kFolder;
+        const std::string at = c.at;
         ::testing::internal::CaptureStderr();
         // The first check meets what was planted; the second is the one a player makes next.
         for (int check = 1; check <= 2; ++check) {
@@ -718,17 +720,17 @@ TEST_F(WebDownload, ACheckForUpdatesAfterSomethingPlantedWhereTheDownloadGoesSuc
         if (keptWhole) {
             EXPECT_EQ(Count("failed"), 1) << c.name;
             EXPECT_FALSE(GetKelvaneState().IsUpdateRequired()) << c.name;
-            EXPECT_EQ(ReadBytes("Update/Update.red/Inner/Deep.bin"), std::vector<uint8_t>(3, 'd')) << c.name;
-            EXPECT_TRUE(std::filesystem::is_symlink("Update/Update.red/Far.part")) << c.name;
-            EXPECT_TRUE(std::filesystem::is_symlink("Update/Update.red/ToOutside")) << c.name;
+            EXPECT_EQ(ReadBytes(at + "/Inner/Deep.bin"), std::vector<uint8_t>(3, 'd')) << c.name;
+            EXPECT_TRUE(std::filesystem::is_symlink(at + "/Far.part")) << c.name;
+            EXPECT_TRUE(std::filesystem::is_symlink(at + "/ToOutside")) << c.name;
             EXPECT_NE(said.find(planted::kFolderLeftLine), std::string::npos) << c.name << ": " << said;
-            EXPECT_NE(said.find("Update/Update.red'"), std::string::npos) << c.name << ": " << said;
+            EXPECT_NE(said.find(at + "'"), std::string::npos) << c.name << ": " << said;
         } else {
             EXPECT_EQ(Count("failed"), 0) << c.name;
             EXPECT_TRUE(GetKelvaneState().IsUpdateRequired()) << c.name;
             EXPECT_TRUE(SameBytes("Update/Kelvane.dat", Data("expected/Kelvane.dat"))) << c.name;
         }
-        EXPECT_TRUE(NothingAt("Update/Update.red.part")) << c.name;
+        if (at != "Update/Update.red.part" || !keptWhole) EXPECT_TRUE(NothingAt("Update/Update.red.part")) << c.name;
         EXPECT_EQ(ReadBytes("Outside/Far.bin"), far) << c.name;
     }
     std::filesystem::remove_all("Update");
@@ -940,6 +942,99 @@ TEST_F(WebDownload, TheDataSetsUpdateDownloadEndsOnTheFailurePageForEveryFailure
         std::filesystem::remove_all(outside);
     }
 #endif
+}
+
+// A folder of the player's standing where the partial file goes is never emptied, by the start-up
+// clean-up nor by a check for updates: it stays whole with everything in it, a line names it, and
+// the check ends as not stored (nothing can be stored under that name), never blaming the connection.
+TEST_F(WebDownload, AFolderWhereThePartialFileGoesIsLeftWholeAndTheFetchIsNotStored) {
+    UseScriptedClient();
+    client.body = "bytes";
+    std::filesystem::remove_all("Update");
+    std::filesystem::remove_all("Outside");
+    WriteBytes("Outside/Far.bin", std::vector<uint8_t>(7, 'o'));
+    Plant(Planted::kFolder, "Update/Update.red.part");
+    for (int i = 0; i < 50; ++i)
+        WriteBytes("Update/Update.red.part/Mine/" + std::to_string(i) + ".txt", std::vector<uint8_t>(2, 'm'));
+    ::testing::internal::CaptureStderr();
+    RemoveStaleDownloads("Update");
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Update.red.part' is a folder"), std::string::npos) << said;
+    CFormWebDownloadURLControl* control = ShowForm("http://example.invalid/u");
+    ASSERT_NE(control, nullptr);
+    int notStored = 0;
+    control->GetWidget()->SetNotStoredCallback(new CountingCallback(notStored));
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(control->Start());
+    Tick();
+    said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(client.starts, 0);
+    EXPECT_EQ(notStored, 1);
+    EXPECT_EQ(Count("failed"), 0);
+    EXPECT_NE(said.find(planted::kFolderLeftLine), std::string::npos) << said;
+    EXPECT_EQ(ReadBytes("Update/Update.red.part/Inner/Deep.bin"), std::vector<uint8_t>(3, 'd'));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(std::filesystem::exists("Update/Update.red.part/Mine/" + std::to_string(i) + ".txt")) << i;
+    EXPECT_EQ(ReadBytes("Outside/Far.bin"), std::vector<uint8_t>(7, 'o'));
+    screen.reset();
+    window = nullptr;
+    std::filesystem::remove_all("Update");
+    std::filesystem::remove_all("Outside");
+}
+
+// An update announced larger than the player may store is never fetched: the transfer ends at the
+// announcement on the too-large action (the failure action when none is set), and nothing is left.
+TEST_F(WebDownload, AnUpdateAnnouncedLargerThanMayBeStoredIsNotFetched) {
+    for (const bool tooLargeAction : {true, false}) {
+        UseScriptedClient();
+        client.body = "bytes";
+        CCountingTestAction::Counts().clear();
+        std::filesystem::remove_all("Update");
+        CFormWebDownloadURLControl* control = ShowForm("http://example.invalid/u");
+        ASSERT_NE(control, nullptr);
+        int tooLarge = 0;
+        if (tooLargeAction) control->GetWidget()->SetTooLargeCallback(new CountingCallback(tooLarge));
+        ASSERT_TRUE(control->Start());
+        client.running = true;
+        client.length = static_cast<int32_t>(downloadedpack::kMaxBundleBytes + 1);
+        client.received = 0;
+        ::testing::internal::CaptureStderr();
+        Tick();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(control->GetWidget()->IsTransferring()) << tooLargeAction;
+        EXPECT_GE(client.cancels, 1) << tooLargeAction;
+        EXPECT_EQ(tooLarge, tooLargeAction ? 1 : 0);
+        EXPECT_EQ(Count("failed"), tooLargeAction ? 0 : 1);
+        EXPECT_NE(said.find("more than an update may be"), std::string::npos) << said;
+        EXPECT_TRUE(FilesIn("Update").empty());
+        screen.reset();
+        window = nullptr;
+    }
+}
+
+// Over HTTP: a server announcing a bundle larger than an update may be is stopped at its
+// announcement, the body never taken, and the page says it is too large.
+TEST_F(WebDownload, AServedBundleAnnouncedTooLargeEndsOnTheTooLargeAction) {
+    LocalHttpServer server;
+    server.AddRoute("/huge", [&](const HttpTestRequest&) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(downloadedpack::kMaxBundleBytes + 1) +
+               "\r\nConnection: close\r\n\r\n" + std::string(4096, 'h');
+    });
+    ASSERT_TRUE(server.Start());
+    std::filesystem::remove_all("Update");
+    CCountingTestAction::Counts().clear();
+    CFormWebDownloadURLControl* control = ShowForm(server.Url("/huge"));
+    ASSERT_NE(control, nullptr);
+    int tooLarge = 0;
+    control->GetWidget()->SetTooLargeCallback(new CountingCallback(tooLarge));
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(control->Start());
+    TickUntilReported(control);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tooLarge, 1) << said;
+    EXPECT_EQ(Count("failed"), 0);
+    EXPECT_LT(CHttpClient::Instance()->GetBytesReceived(), 4096u) << "the body was taken";
+    EXPECT_TRUE(FilesIn("Update").empty());
 }
 
 }  // namespace

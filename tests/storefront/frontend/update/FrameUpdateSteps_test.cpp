@@ -3,6 +3,9 @@
 // in the settings), and the end of the session once an update is staged.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "UpdateRig.h"
 #include "storefront/core/os/RegistryValues.h"
 #include "storefront/forms/controls/CFormFrameControl.h"
@@ -136,6 +139,43 @@ TEST_F(FrameUpdateSteps, AStagedUpdateShowsItsPageAndStaysReportedWhileTheSessio
         EXPECT_TRUE(s.IsUpdateRequired()) << c.name;
         EXPECT_EQ(Page(), c.page) << c.name;
         EXPECT_TRUE(s.IsSessionActive()) << c.name;
+    }
+}
+
+// An update told to the game and installed since: the next session starts on a short page that says
+// so, once. One the game has not installed yet (its files still wait in "Update/") says nothing yet;
+// one whose install failed and was dropped has its own page, and no later session calls it installed.
+TEST_F(FrameUpdateSteps, TheSessionAfterAnInstallSaysTheCatalogueWasUpdated) {
+    const struct {
+        const char* name;
+        bool stillWaiting;
+        bool installFailed;
+        const char* page;
+    } cases[] = {
+        {"installed", false, false, "CatalogueUpdated"},
+        {"not installed yet", true, false, "Main"},
+        {"the install failed", false, true, "LastUpdateFailed"},
+    };
+    for (const auto& c : cases) {
+        bool found = false;
+        (void)RegWriteDword(GetGameRegistryKey(4321).c_str(), "UpdateToldToGame", 0);
+        std::filesystem::remove_all("Update");
+        std::filesystem::create_directories("Update");
+        window->SwitchToPage("Main");
+        g_stages = true;
+        Frame(true);
+        ASSERT_TRUE(GetKelvaneState().IsUpdateRequired()) << c.name;
+        g_stages = false;
+        if (c.stillWaiting) WriteBytes("Update/Kelvane.dat", std::vector<uint8_t>(4, 'k'));
+        window->SwitchToPage("Main");
+        Frame(true, true, c.installFailed);
+        EXPECT_EQ(Page(), c.page) << c.name;
+        window->SwitchToPage("Main");
+        std::filesystem::remove_all("Update");
+        Frame(true, true);
+        // Installed at last between the sessions, or said once already, or failed and dropped.
+        EXPECT_EQ(Page(), c.stillWaiting ? "CatalogueUpdated" : "Main") << c.name << ": a later session";
+        EXPECT_EQ(RegReadDword(GetGameRegistryKey(4321).c_str(), "UpdateToldToGame", &found), 0u) << c.name;
     }
 }
 

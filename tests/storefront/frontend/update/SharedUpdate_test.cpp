@@ -144,7 +144,7 @@ TEST_F(SharedUpdate, AStoppedCheckLeavesTheDownloadFolderAndCallsNoPackUnread) {
             const bool staged = PerformSharedSystemUpdate(Places(3, 2));
             return version == 0 && !staged ? StagingOutcome::kNothingNew : StagingOutcome::kFailed;
         },
-        0, nullptr, StagingCallbacks{}));
+        nullptr, StagingCallbacks{}));
     // Stopped before its first step: every step after it meets the stop.
     StopStaging();
     FinishStaging();

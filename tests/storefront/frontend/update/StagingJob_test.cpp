@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -31,15 +33,8 @@ std::atomic<int> g_frames{0};
 std::atomic<int> g_blocks{0};
 std::atomic<int> g_stopAtBlock{-1};
 std::atomic<bool> g_heldForStop{false};
-// Blocks read or written while the main thread waited for the worker: its frames stood still.
-std::atomic<int> g_blocksOnTheTurn{0};
-
 void HoldAtBlock() {
     const int block = ++g_blocks;
-    if (StagingHasTurn()) {
-        ++g_blocksOnTheTurn;
-        return;
-    }
     const int target = g_frames + kFramesPerBlock;
     if (block == g_stopAtBlock) g_heldForStop = true;
     // Readiness, not time: the loop's frames, or the stop the test asks for at this block.
@@ -57,7 +52,6 @@ public:
         g_blocks = 0;
         g_stopAtBlock = -1;
         g_heldForStop = false;
-        g_blocksOnTheTurn = 0;
         SetStagingBlockHookForTesting(&HoldAtBlock);
         const std::string text =
             "CFormActionProcessUpdateFile\r\n{\r\n\tNo Update Required Action=CCountingTestAction\r\n\t{\r\n"
@@ -72,8 +66,8 @@ public:
         UpdateTest::TearDown();
     }
 
-    // The frame loop: each pass is what a menu frame gives the staging (its turn and its progress).
-    // A stopped staging winds down at the frames that follow its stop, until it is joined.
+    // The frame loop: each pass is what a menu frame does about the staging (a look at its mailbox
+    // and its progress). A stopped staging winds down on its own until its outcome arrives.
     void RunFrames() {
         bool stopped = false;
         while (IsStagingRunning()) {
@@ -115,7 +109,6 @@ TEST_F(StagingBesideFrames, TheFramesGoOnWhileABundleIsStaged) {
     RunFrames();
     EXPECT_TRUE(GetKelvaneState().IsUpdateRequired());
     // Every block read or written was a time the frames went on.
-    EXPECT_EQ(g_blocksOnTheTurn, 0) << "blocks read or written while the frames waited";
     EXPECT_GE(g_blocks, 6);
     EXPECT_GE(g_frames, kFramesPerBlock * g_blocks);
     EXPECT_TRUE(StagedUpdateWaiting());
@@ -181,11 +174,10 @@ TEST_F(StagingBesideFrames, AStopDoesNotWaitForAWorkerInAStepItCannotCutShort) {
     static const char checkOwner = 0;
     ASSERT_TRUE(StartStaging(
         [] {
-            OutsideStagingTurn outside;
             CountStagingBytes(1);
             return StagingOutcome::kNothingNew;
         },
-        1, &checkOwner, StagingCallbacks{}));
+        &checkOwner, StagingCallbacks{}));
     while (!g_held) PollStaging();
     StopStaging();
     g_framesAfterStop = 0;
@@ -227,6 +219,180 @@ TEST_F(StagingBesideFrames, AStagedUpdateWaitsOnlyWhileItIsWholeAndSigned) {
     FinishStaging();
     std::filesystem::remove_all("Backup");
     EXPECT_FALSE(StagedUpdateWaiting()) << "no backup of the current files";
+}
+
+
+// A disk that stalls under the worker: the worker stands at a block until the test's frame loop
+// has presented its frames, or until a generous wait has passed. A frame loop that waited on the
+// worker would present none meanwhile.
+namespace stall {
+
+constexpr int kFramesWhileStalled = 40;
+constexpr auto kLongestStall = std::chrono::seconds(30);
+std::atomic<int> frames{0};
+std::atomic<int> blocks{0};
+std::atomic<int> stallAt{-1};
+std::atomic<bool> stalled{false};
+std::atomic<bool> release{false};
+std::atomic<int> framesDuringStall{-1};
+
+// Frames counted while the worker stood stalled; release ends the stall early once the test asks.
+void Stall() {
+    if (++blocks != stallAt) return;
+    const int before = frames;
+    stalled = true;
+    const auto until = std::chrono::steady_clock::now() + kLongestStall;
+    while (!release && frames - before < kFramesWhileStalled && std::chrono::steady_clock::now() < until)
+        ::usleep(500);
+    framesDuringStall = frames - before;
+    stalled = false;
+}
+
+// Stalls until the test lets go (or the generous wait passes): a way out taken meanwhile must
+// return while the worker still stands here.
+void StallUntilReleased() {
+    if (++blocks != stallAt) return;
+    stalled = true;
+    const auto until = std::chrono::steady_clock::now() + kLongestStall;
+    while (!release && std::chrono::steady_clock::now() < until) ::usleep(500);
+    stalled = false;
+}
+
+void Reset(int at) {
+    frames = 0;
+    blocks = 0;
+    stallAt = at;
+    stalled = false;
+    release = false;
+    framesDuringStall = -1;
+}
+
+}  // namespace stall
+
+// Counted, not timed: at a stall of the first block (the bundle's read), of one in the middle
+// (patches saved and merged) and of the last (the backup), the frame loop presents its frames.
+TEST_F(StagingBesideFrames, TheFramesGoOnWhileTheDiskStallsUnderTheWorker) {
+    SetStagingBlockHookForTesting(nullptr);
+    PutLibrary();
+    PutBundle("Update.red");
+    stall::Reset(-1);
+    SetStagingBlockHookForTesting(&stall::Stall);
+    ASSERT_TRUE(process.Execute());
+    FinishStaging();
+    const int blocks = stall::blocks;
+    ASSERT_GE(blocks, 6);
+    for (const int at : {1, blocks / 2, blocks}) {
+        SCOPED_TRACE(testing::Message() << "stalled at block " << at << " of " << blocks);
+        std::filesystem::remove_all("Update");
+        std::filesystem::remove_all("Backup");
+        PutLibrary();
+        PutBundle("Update.red");
+        GetKelvaneState().SetUpdateRequired(false);
+        stall::Reset(at);
+        ASSERT_TRUE(process.Execute());
+        while (IsStagingRunning()) {
+            PollStaging();
+            ++stall::frames;
+        }
+        EXPECT_GE(stall::framesDuringStall.load(), stall::kFramesWhileStalled)
+            << "frames presented while the disk stalled under the worker";
+        EXPECT_TRUE(GetKelvaneState().IsUpdateRequired());
+    }
+}
+
+// At every stage of a bundle's staging, each way out (the player's way back or a shut-down stops
+// it; a close destroys the page and the action that waits) returns while the worker still stands
+// stalled, and the worker, let go afterwards, ends on its own without reporting anything.
+TEST_F(StagingBesideFrames, EveryWayOutReturnsWhileTheWorkerIsStillStalled) {
+    SetStagingBlockHookForTesting(nullptr);
+    PutLibrary();
+    PutBundle("Update.red");
+    stall::Reset(-1);
+    SetStagingBlockHookForTesting(&stall::Stall);
+    ASSERT_TRUE(process.Execute());
+    FinishStaging();
+    const int blocks = stall::blocks;
+    ASSERT_GE(blocks, 6);
+    SetStagingBlockHookForTesting(&stall::StallUntilReleased);
+    for (const bool close : {false, true}) {
+        for (const int at : std::set<int>{1, blocks / 4, blocks / 2, 3 * blocks / 4, blocks}) {
+            SCOPED_TRACE(testing::Message() << (close ? "closed" : "stopped") << " at block " << at << " of "
+                                            << blocks);
+            std::filesystem::remove_all("Update");
+            std::filesystem::remove_all("Backup");
+            PutLibrary();
+            PutBundle("Update.red");
+            GetKelvaneState().SetUpdateRequired(false);
+            CCountingTestAction::Counts().clear();
+            stall::Reset(at);
+            auto action = std::make_unique<CFormActionProcessUpdateFile>();
+            const std::string text =
+                "CFormActionProcessUpdateFile\r\n{\r\n\tUpdate Failed Action=CCountingTestAction\r\n\t{\r\n"
+                "\t\tLabel=failed\r\n\t}\r\n}\r\n";
+            CObjectFileStream stream;
+            ASSERT_TRUE(stream.Attach(text, CObjectFileStream::kRead, true));
+            ASSERT_TRUE(action->ReadFromStream(stream));
+            ASSERT_TRUE(action->Execute());
+            while (!stall::stalled) PollStaging();
+            if (close)
+                action.reset();
+            else
+                StopStaging();
+            EXPECT_TRUE(stall::stalled) << "the way out waited for the worker";
+            EXPECT_EQ(StagingOwner(), nullptr);
+            for (int i = 0; i < 3; ++i) PollStaging();
+            stall::release = true;
+            FinishStaging();
+            EXPECT_FALSE(GetKelvaneState().IsUpdateRequired());
+            EXPECT_EQ(CCountingTestAction::Counts()["failed"], 0) << "a stop is no failure to report";
+        }
+    }
+}
+
+// A staging asked for while a stopped one still ends, and walked away from before it could start,
+// never starts.
+TEST_F(StagingBesideFrames, AStagingWalkedAwayFromBeforeItStartedNeverStarts) {
+    stall::Reset(1);
+    SetStagingBlockHookForTesting(&stall::StallUntilReleased);
+    static const char first = 0;
+    static const char second = 0;
+    static std::atomic<bool> secondRan{false};
+    secondRan = false;
+    ASSERT_TRUE(StartStaging(
+        [] {
+            CountStagingBytes(1);
+            return StagingOutcome::kNothingNew;
+        },
+        &first, StagingCallbacks{}));
+    while (!stall::stalled) PollStaging();
+    StopStaging();
+    ASSERT_TRUE(StartStaging(
+        [] {
+            secondRan = true;
+            return StagingOutcome::kNothingNew;
+        },
+        &second, StagingCallbacks{}));
+    EXPECT_EQ(StagingOwner(), &second) << "it waits for the stopped one";
+    StopStaging();
+    EXPECT_EQ(StagingOwner(), nullptr);
+    stall::release = true;
+    FinishStaging();
+    EXPECT_FALSE(secondRan) << "a staging the player walked away from started";
+}
+
+// A staged update that brings nothing newer than the files in force (they were installed since,
+// or the staged ones are the same) does not wait to be installed, whole and backed up as it is.
+TEST_F(StagingBesideFrames, AStagedUpdateNoNewerThanTheFilesInForceDoesNotWait) {
+    SetStagingBlockHookForTesting(nullptr);
+    PutLibrary();
+    PutBundle("Update.red");
+    ASSERT_TRUE(process.Execute());
+    FinishStaging();
+    ASSERT_TRUE(StagedUpdateWaiting());
+    for (const std::string& name : FilesIn("Update"))
+        if (name.find(".dat") != std::string::npos) WriteBytes(name, ReadBytes("Update/" + name));
+    ASSERT_TRUE(std::filesystem::exists("Backup/Ombrisk.dll"));
+    EXPECT_FALSE(StagedUpdateWaiting()) << "staged packs no newer than those in force";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "UpdateRig.h"
 #include "storefront/core/memory/CNamedList.h"
+#include "storefront/forms/actions/CompositeActions.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/catalogue/CatalogueRecords.h"
 #include "storefront/object/CActiveIds.h"
@@ -22,6 +23,7 @@
 #include "storefront/frontend/update/CFormActionProcessUpdateFile.h"
 #include "storefront/frontend/update/StagingJob.h"
 #include "storefront/frontend/update/DownloadedPack.h"
+#include "storefront/frontend/update/PackRebuild.h"
 #include "storefront/frontend/update/UpdateSignature.h"
 #include "storefront/object/CObjectFileStream.h"
 #include "tests/PlantedCases.h"
@@ -390,6 +392,70 @@ TEST_F(UpdateBundle, ADownloadedPackWithinTheRulesPassesItsCheck) {
     EXPECT_EQ(unpacked, 3005u);
     EXPECT_TRUE(downloadedpack::Check(WithPatch(patch), unpacked, why)) << why;
     EXPECT_EQ(unpacked, 3005u + patch.size());
+}
+
+// A form that branches on the action's answer, as forms did before the outcome actions: an If
+// whose Else shows the failure. It shows the failure after a refused or cut bundle, and goes on
+// after a staged one or one that brings nothing new.
+TEST_F(UpdateBundle, AFormThatBranchesOnTheAnswerShowsTheFailure) {
+    const std::string text =
+        "CIfFormAction\r\n{\r\n\tIf=CFormActionProcessUpdateFile\r\n\t{\r\n"
+        "\t\tNo Update Required Action=CCountingTestAction\r\n\t\t{\r\n\t\t\tLabel=no update\r\n\t\t}\r\n\t}\r\n"
+        "\tThen=CCountingTestAction\r\n\t{\r\n\t\tLabel=then\r\n\t}\r\n"
+        "\tElse=CCountingTestAction\r\n\t{\r\n\t\tLabel=failure shown\r\n\t}\r\n}\r\n";
+    CObjectFileStream stream;
+    ASSERT_TRUE(stream.Attach(text, CObjectFileStream::kRead, true));
+    CIfFormAction form;
+    ASSERT_TRUE(form.ReadFromStream(stream));
+    const struct {
+        const char* bundle;
+        bool staged;
+        bool failureShown;
+    } cases[] = {
+        {"Update.red", true, false},      {"BadSignature.red", false, true}, {"WrongKey.red", false, true},
+        {"Truncated.red", false, true},   {"Unsigned.red", false, true},     {"WrongResult.red", false, true},
+        {"NoPatch.red", false, false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("Update");
+        std::filesystem::remove_all("Backup");
+        PutLibrary();
+        PutBundle(c.bundle);
+        CCountingTestAction::Counts().clear();
+        GetKelvaneState().SetUpdateRequired(false);
+        form.Execute();
+        EXPECT_FALSE(IsStagingRunning()) << c.bundle << ": the answer is the staging's own";
+        EXPECT_EQ(GetKelvaneState().IsUpdateRequired(), c.staged) << c.bundle;
+        EXPECT_EQ(CCountingTestAction::Counts()["failure shown"], c.failureShown ? 1 : 0) << c.bundle;
+        EXPECT_EQ(CCountingTestAction::Counts()["then"], c.failureShown ? 0 : 1) << c.bundle;
+    }
+}
+
+// The limit is on what the player stores, each file counted once: a library past half the limit,
+// carried in a patch inside the bundle, is staged (the patch is only the way it travels).
+TEST_F(UpdateBundle, ALibraryPastHalfTheLimitIsStagedItsPatchCountedOnce) {
+    using updatebundle::Entry;
+    const updatebundle::Seed seed = updatebundle::TestSeed();
+    PutLibrary();
+    PutInstalledVersions(1, 1);
+    std::vector<RebuiltEntry> old;
+    ASSERT_TRUE(ReadPackEntries("Kelvane.dat", old));
+    Bytes library(static_cast<size_t>(downloadedpack::kMaxUnpackedBytes / 2 + (6u << 20)), 'L');
+    library[library.size() / 3] = 'x';
+    const std::vector<RebuiltEntry> patch = {Entry("Resources/Kelvane.version.txt", updatebundle::VersionText(2, "v2")),
+                                             Entry("Ombrisk.dll", library)};
+    const Bytes rebuilt = updatebundle::ExpectedRebuild(old, patch);
+    WriteBytes("Update/Update.red",
+               updatebundle::SignBundle(seed, updatebundle::Pack({Entry("Kelvane.upd", updatebundle::Pack(patch)),
+                                                                  Entry("Kelvane.dat.sig", updatebundle::Sign(seed, rebuilt)),
+                                                                  Entry("Ombrisk.dll.sig", updatebundle::Sign(seed, library))})));
+    CurrentVersions current(1, 1);
+    bool nothingToDo = true;
+    bool refused = true;
+    EXPECT_TRUE(StageUpdateBundle(&nothingToDo, nullptr, &refused));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(ReadBytes("Update/Ombrisk.dll"), library);
+    EXPECT_TRUE(updatesig::VerifyFile("Update/Ombrisk.dll"));
 }
 
 }  // namespace

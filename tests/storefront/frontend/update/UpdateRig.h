@@ -39,7 +39,7 @@ public:
     void PutBundle(const std::string& name);
     // Downloads go through `client` until the test ends.
     void UseScriptedClient();
-    // Lends a running staging its turns, as the frames would, until it is over.
+    // Polls a running staging, as the frames would, until it is over.
     static void FinishStaging();
 
     ScriptedClient client;

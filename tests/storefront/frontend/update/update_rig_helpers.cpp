@@ -1,6 +1,8 @@
 // The update test rig.
 #include "UpdateRig.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +27,10 @@ bool CCountingTestAction::Execute() {
 }
 
 void UpdateTest::FinishStaging() {
-    while (IsStagingRunning()) PollStaging();
+    while (IsStagingRunning()) {
+        PollStaging();
+        if (IsStagingRunning()) ::usleep(100);
+    }
 }
 
 std::map<std::string, int>& CCountingTestAction::Counts() {
@@ -45,8 +50,10 @@ void UpdateTest::SetUp() {
 }
 
 void UpdateTest::TearDown() {
-    StopStagingAndWait();
     SetStagingBlockHookForTesting(nullptr);
+    // A test may wait for a worker the frames never wait for: the next test's folder is its own.
+    StopStaging();
+    FinishStaging();
     CancelWebDownloads();
     CDownloadWorkerWindow::SetClientForTesting(nullptr);
     updatesig::SetPublicKeyForTesting(nullptr);
