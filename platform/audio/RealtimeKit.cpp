@@ -35,6 +35,9 @@ bool askRealtimeKit(RealtimeKitBus& bus, uint64_t tid, int priority, bool (*setR
             how = "granted by the system's real-time service";
             return true;
         }
+        // No answer in time is no refusal: the grant may have come, and a nice value asked now
+        // would take the real time away again.
+        if (why.find(kNoReply) != std::string::npos) return false;
     } else if (why.empty()) {
         why = "the real-time service did not say its limits";
     }

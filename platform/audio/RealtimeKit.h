@@ -25,9 +25,12 @@ public:
 // The service's name on the bus, its object and interface.
 constexpr const char* kRealtimeKitService = "org.freedesktop.RealtimeKit1";
 constexpr const char* kRealtimeKitPath = "/org/freedesktop/RealtimeKit1";
+// The bus's error for a call left unanswered, which a bus names at the start of its reason.
+constexpr const char* kNoReply = "org.freedesktop.DBus.Error.NoReply";
 
 // Asks `bus` for real-time `priority` (lowered to the service's most) for thread `tid`, and where
-// it refuses, for the nice value desktops give audio threads (raised to the service's least).
+// it refuses, for the nice value desktops give audio threads (raised to the service's least); a
+// real-time request left unanswered is not followed by the nice one, which would undo a late grant.
 // The service grants real time only to a process whose RLIMIT_RTTIME is within its own limit, so
 // `setRunTimeLimit` (setrlimit, or a test's stand-in) is handed the service's limit first.
 // True when either was granted; `how` names what was granted, `why` the refusal.

@@ -15,9 +15,10 @@ namespace platform {
 namespace {
 
 constexpr const char* kDbusLibrary = "libdbus-1.so.3";
-// A service that takes longer than this to answer is treated as absent: the thread that asks is
-// the one that must start playing.
-constexpr int kReplyMillis = 500;
+// A service that takes longer than this to answer is given up: the thread that asks is the one
+// that must start playing (the server holds its first buffer meanwhile). Its grant checks may take
+// a second on a busy machine.
+constexpr int kReplyMillis = 2000;
 
 struct DbusApi {
     void (*errorInit)(DBusError*);
@@ -118,7 +119,8 @@ private:
         api_.errorInit(&error);
         DBusMessage* reply = api_.sendWithReplyAndBlock(connection_, call, kReplyMillis, &error);
         if (api_.errorIsSet(&error)) {
-            why = error.message ? error.message : "the real-time service refused";
+            why = std::string(error.name ? error.name : "") + ": " +
+                  (error.message ? error.message : "the real-time service refused");
             api_.errorFree(&error);
         }
         return reply;

@@ -1,6 +1,7 @@
 // The real-time service's request path against a stand-in bus: the priority asked stays within
 // the service's most and under the one wanted, the process's run-time limit is set to the
-// service's before real time is asked, and a refusal falls back to the nice value desktops give.
+// service's before real time is asked, and a refusal (not a call left unanswered) falls back to the
+// nice value desktops give.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,7 +25,7 @@ public:
     }
     bool makeThreadRealtime(uint64_t tid, uint32_t priority, std::string& why) override {
         calls.push_back("MakeThreadRealtime " + std::to_string(tid) + " " + std::to_string(priority));
-        if (!grantRealtime) why = "Operation not permitted";
+        if (!grantRealtime) why = answerRealtime;
         return grantRealtime;
     }
     bool makeThreadHighPriority(uint64_t tid, int32_t nice, std::string& why) override {
@@ -34,6 +35,7 @@ public:
     }
     std::map<std::string, int64_t> properties;
     bool grantRealtime = true;
+    std::string answerRealtime = "org.freedesktop.DBus.Error.AccessDenied: Operation not permitted";
     bool grantNice = true;
     std::vector<std::string> calls;
 };
@@ -53,34 +55,38 @@ TEST(RealtimeKit, AsksWithinItsLimitsAndFallsBackToANiceValue) {
         std::map<std::string, int64_t> properties;
         int wanted;
         bool grantRealtime;
+        const char* answer;  // the bus's reason when real time is not granted
         bool granted;
         std::vector<std::string> calls;  // after the property reads
     };
     const std::map<std::string, int64_t> usual = {
         {"MaxRealtimePriority", 20}, {"RTTimeUSecMax", 200000}, {"MinNiceLevel", -15}};
     const Case cases[] = {
-        {"under the server, within the service's most", usual, 4, true, true,
+        {"under the server, within the service's most", usual, 4, true, "", true,
          {"RLIMIT_RTTIME 200000", "MakeThreadRealtime 77 4"}},
-        {"more than the service grants", {{"MaxRealtimePriority", 3}, {"RTTimeUSecMax", 50000}}, 19, true, true,
+        {"more than the service grants", {{"MaxRealtimePriority", 3}, {"RTTimeUSecMax", 50000}}, 19, true, "", true,
          {"RLIMIT_RTTIME 50000", "MakeThreadRealtime 77 3"}},
-        {"real time refused", usual, 4, false, true,
+        {"real time refused", usual, 4, false, "org.freedesktop.DBus.Error.AccessDenied: not permitted", true,
          {"RLIMIT_RTTIME 200000", "MakeThreadRealtime 77 4", "MakeThreadHighPriority 77 -11"}},
+        {"real time left unanswered: no nice value to undo a late grant", usual, 4, false,
+         "org.freedesktop.DBus.Error.NoReply: no reply", false, {"RLIMIT_RTTIME 200000", "MakeThreadRealtime 77 4"}},
         {"a service that grants no nice value that low",
-         {{"MaxRealtimePriority", 0}, {"RTTimeUSecMax", 200000}, {"MinNiceLevel", -5}}, 4, true, true,
+         {{"MaxRealtimePriority", 0}, {"RTTimeUSecMax", 200000}, {"MinNiceLevel", -5}}, 4, true, "", true,
          {"MakeThreadHighPriority 77 -5"}},
-        {"a service that says nothing", {}, 4, true, true, {"MakeThreadHighPriority 77 -11"}},
+        {"a service that says nothing", {}, 4, true, "", true, {"MakeThreadHighPriority 77 -11"}},
     };
     for (const Case& c : cases) {
         FakeBus bus;
         bus.properties = c.properties;
         bus.grantRealtime = c.grantRealtime;
+        bus.answerRealtime = c.answer;
         std::vector<std::string> calls;
         g_calls = &calls;
         std::string how, why;
         const bool granted = platform::askRealtimeKit(bus, 77, c.wanted, &recordLimit, how, why);
         g_calls = nullptr;
         EXPECT_EQ(granted, c.granted) << c.name;
-        EXPECT_FALSE(how.empty()) << c.name;
+        EXPECT_EQ(how.empty(), !c.granted) << c.name;
         // The limit is set before the call that needs it: merge both records in order.
         std::vector<std::string> sent;
         for (const std::string& call : bus.calls)
@@ -98,7 +104,7 @@ TEST(RealtimeKit, SaysWhyWhenNothingIsGranted) {
     std::string how, why;
     EXPECT_FALSE(platform::askRealtimeKit(bus, 5, 4, &recordLimit, how, why));
     EXPECT_TRUE(how.empty());
-    EXPECT_EQ(why, "Operation not permitted");
+    EXPECT_EQ(why, "org.freedesktop.DBus.Error.AccessDenied: Operation not permitted");
 }
 
 }  // namespace
