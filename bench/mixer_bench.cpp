@@ -4,6 +4,7 @@
 // period's own length (counters "period_ms" and "share_of_period"), and the device's request:
 // its copy out of the ring and its wait for the mixing thread to make the rest.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -117,16 +118,17 @@ BENCHMARK(MixOnePeriod)
     ->Args({16, 1})
     ->Unit(benchmark::kMicrosecond);
 
-// The device's side of a request: the ring's period copied out, and the rest mixed by the running
-// mixing thread while the device waits (the callback's whole time, at the thread's ordinary
-// priority); counter "short" counts requests the thread left short.
+// The device's side of a request: the ring's frames copied out, and whatever the running mixing
+// thread has not made yet mixed by the device itself (the callback's whole time, at the thread's
+// ordinary priority); counters "self_mixed" and "short" count requests the device mixed part of
+// and those it left short.
 void DeviceRequest(benchmark::State& state) {
     platform::Mixer mixer(kRate);
     playVoices(mixer, 16, 1);
-    platform::MixAhead ahead(mixer, platform::mixPeriodFrames(kRate), platform::mixAheadFrames(kRate));
+    const size_t request = platform::deviceBufferFrames(kRate);
+    platform::MixAhead ahead(mixer, platform::mixPeriodFrames(kRate), platform::mixAheadFrames(kRate, request));
     ahead.prime();
     ahead.start(false, nullptr);
-    const size_t request = platform::deviceBufferFrames(kRate);
     std::vector<int16_t> block(request * 2);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -138,9 +140,66 @@ void DeviceRequest(benchmark::State& state) {
     }
     ahead.stop();
     state.counters["request_ms"] = 1000.0 * static_cast<double>(request) / kRate;
+    state.counters["self_mixed"] = static_cast<double>(ahead.selfMixedRequests());
     state.counters["short"] = static_cast<double>(ahead.shortRequests());
 }
 BENCHMARK(DeviceRequest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The whole audio path's processor time against the mix's own: the mixing thread and a device
+// taking a request every request's length, in real time, with the game's effects and song (range
+// as MixOnePeriod's). Counter "cpu_share" is the process's processor time over the seconds played
+// (0.01: 1% of one core), beside MixOnePeriod's "share_of_period" for the mix alone; the rest is
+// waking the threads.
+void AudioPathInRealTime(benchmark::State& state) {
+    const int voices = static_cast<int>(state.range(0));
+    const bool song = state.range(1) != 0;
+    platform::Mixer mixer(kRate);
+    playVoices(mixer, voices, 1);
+    std::unique_ptr<platform::MidiSynth> synth;
+    if (song) {
+        const std::string midi = gameSong();
+        synth = platform::createFluidSynth(kRate);
+        std::string why;
+        if (midi.empty() || !synth || !synth->play(reinterpret_cast<const uint8_t*>(midi.data()), midi.size(), &why)) {
+            state.SkipWithError("no song: the game's data or the synthesiser is missing");
+            return;
+        }
+        mixer.setStream(synth.get());
+    }
+    const size_t request = platform::deviceBufferFrames(kRate);
+    platform::MixAhead ahead(mixer, platform::mixPeriodFrames(kRate), platform::mixAheadFrames(kRate, request));
+    ahead.prime();
+    ahead.start(false, nullptr);
+    std::vector<int16_t> block(request * 2);
+    const auto step = std::chrono::duration<double>(static_cast<double>(request) / kRate);
+    double cpu = 0.0, played = 0.0;
+    for (auto _ : state) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        // Half a second of requests, each at its time.
+        const auto start = std::chrono::steady_clock::now();
+        const int requests = static_cast<int>(0.5 * kRate / request);
+        for (int i = 0; i < requests; ++i) {
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(step * i));
+            ahead.pull(block.data(), request);
+        }
+        getrusage(RUSAGE_SELF, &after);
+        auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        cpu += seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+        played += requests * static_cast<double>(request) / kRate;
+    }
+    ahead.stop();
+    if (synth) synth->stop();
+    mixer.setStream(nullptr);
+    state.counters["cpu_share"] = played > 0 ? cpu / played : 0.0;
+    state.counters["self_mixed"] = static_cast<double>(ahead.selfMixedRequests());
+}
+BENCHMARK(AudioPathInRealTime)
+    ->ArgNames({"effects", "song"})
+    ->Args({16, 0})
+    ->Args({8, 1})
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

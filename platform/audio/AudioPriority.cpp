@@ -1,58 +1,151 @@
-// The mixing thread's priority: SCHED_RR directly (privileged or with an RLIMIT_RTPRIO), the
-// caller's service, then a nice value, each tried once when the thread starts.
+// The audio threads' priority: SCHED_RR directly (privileged or with an RLIMIT_RTPRIO), the
+// caller's service, then a nice value, each tried once when the thread starts; the priority is one
+// under the sound server's, which must run before the threads that feed it.
 #include "platform/audio/AudioPriority.h"
 
-#include <pthread.h>
+#include <dirent.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace platform {
 namespace {
 
-// Real-time priority under the sound server's own threads (5 by default), above every ordinary
-// program: what the mix needs is to run when woken, not to run before the server.
-constexpr int kRealTimePriority = 4;
+// The usual sound server's own real-time priority, for a server this process cannot see.
+constexpr int kUsualServerPriority = 5;
 // The nice value wanted where real time is refused: the one desktops give audio threads.
 constexpr int kWantedNice = -11;
+// Sound servers' process names.
+constexpr const char* kServerNames[] = {"pulseaudio", "pipewire", "pipewire-pulse"};
 
-bool realTime(std::string& how) {
-    sched_param param{};
-    param.sched_priority = std::max(kRealTimePriority, sched_get_priority_min(SCHED_RR));
-    if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) != 0) return false;
-    how = "real-time priority (SCHED_RR " + std::to_string(param.sched_priority) + ")";
-    return true;
+pid_t threadId() { return static_cast<pid_t>(::syscall(SYS_gettid)); }
+
+std::string readLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
 }
 
-bool lowerNice(std::string& how) {
+// The real-time priority in a task's stat line (0 under normal scheduling); -1 when unreadable.
+int statRealTimePriority(const std::string& stat) {
+    // The name in parentheses may hold spaces; fields count on from its closing one.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    // rt_priority is field 40 of the line, the 38th after the name.
+    for (int i = 3; i <= 40; ++i)
+        if (!(fields >> field)) return -1;
+    return std::atoi(field.c_str());
+}
+
+bool directRealTime(int priority) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && geteuid() != 0)
+        priority = std::min<int>(priority, static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 99)));
+    if (priority < 1) return false;
+    sched_param param{};
+    param.sched_priority = priority;
+    // Reset on fork: a program the game starts (a browser) runs at normal priority.
+    return sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param) == 0;
+}
+
+bool lowerNice() {
     // RLIMIT_NICE allows nice values down to 20 - its limit; CAP_SYS_NICE allows any.
     rlimit limit{};
     const int floor = getrlimit(RLIMIT_NICE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
                           ? 20 - static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 40))
                           : -20;
-    const pid_t tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    const pid_t tid = threadId();
     const int now = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
     for (int nice : {kWantedNice, floor}) {
         if (nice < kWantedNice || nice >= now) continue;
-        if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0) {
-            how = "nice " + std::to_string(nice);
-            return true;
-        }
+        if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0) return true;
     }
     return false;
 }
 
 }  // namespace
 
-std::string raiseAudioThread(ThreadRaise viaService) {
+std::string ThreadPriority::describe() const {
+    std::string text = realTime   ? "real-time priority " + std::to_string(priority)
+                       : nice < 0 ? "nice " + std::to_string(nice)
+                                  : std::string("normal priority");
+    if (!how.empty()) text += " (" + how + ")";
+    return text;
+}
+
+ThreadPriority currentThreadPriority() {
+    ThreadPriority got;
+    const int policy = sched_getscheduler(0);
+    if (policy < 0) return got;
+    got.known = true;
+    // A thread a real-time service raised is reset on fork; the flag rides on the policy.
+    const int plain = policy & ~SCHED_RESET_ON_FORK;
+    got.realTime = plain == SCHED_RR || plain == SCHED_FIFO;
+    sched_param param{};
+    if (got.realTime && sched_getparam(0, &param) == 0) got.priority = param.sched_priority;
+    errno = 0;
+    got.nice = getpriority(PRIO_PROCESS, static_cast<id_t>(threadId()));
+    return got;
+}
+
+int soundServerPriority(const char* procRoot) {
+    DIR* proc = opendir(procRoot);
+    if (!proc) return -1;
+    int found = -1;
+    while (dirent* e = readdir(proc)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+        const std::string process = std::string(procRoot) + "/" + e->d_name;
+        const std::string comm = readLine(process + "/comm");
+        if (std::none_of(std::begin(kServerNames), std::end(kServerNames),
+                         [&](const char* name) { return comm == name; }))
+            continue;
+        found = std::max(found, 0);
+        DIR* tasks = opendir((process + "/task").c_str());
+        if (!tasks) continue;
+        while (dirent* t = readdir(tasks)) {
+            if (t->d_name[0] < '0' || t->d_name[0] > '9') continue;
+            found = std::max(found, statRealTimePriority(readLine(process + "/task/" + t->d_name + "/stat")));
+        }
+        closedir(tasks);
+    }
+    closedir(proc);
+    return found;
+}
+
+int audioRealTimePriority(int serverPriority, int most) {
+    const int server = serverPriority < 0 ? kUsualServerPriority : serverPriority;
+    const int wanted = std::min(server - 1, most);
+    return wanted >= 1 ? wanted : 0;
+}
+
+ThreadPriority raiseAudioThread(ThreadRaise viaService) {
+    const int priority = audioRealTimePriority(soundServerPriority("/proc"), sched_get_priority_max(SCHED_RR));
     std::string how;
-    if (realTime(how)) return how;
-    if (viaService && viaService(how)) return how;
-    if (lowerNice(how)) return how;
-    return "normal priority";
+    if (priority >= 1) {
+        if (directRealTime(priority))
+            how = "the process's own allowance";
+        else if (viaService && !viaService(priority, how))
+            how.clear();
+    }
+    ThreadPriority got = currentThreadPriority();
+    if (!got.realTime && lowerNice()) {
+        how = "the process's own allowance";
+        got = currentThreadPriority();
+    }
+    got.how = got.realTime || got.nice < 0 ? how : std::string();
+    return got;
 }
 
 }  // namespace platform

@@ -1,17 +1,44 @@
-// Raising the mixing thread above ordinary programs, as far as the system lets this process.
+// Raising the audio threads above ordinary programs and below the sound server, as far as the
+// system lets this process, and saying truthfully what a thread got.
 #pragma once
 
 #include <string>
 
 namespace platform {
 
-// A further way to raise the calling thread (a desktop's real-time service); true when it did,
-// with what it got in `how`.
-using ThreadRaise = bool (*)(std::string& how);
+// What a thread runs at, as the kernel has it.
+struct ThreadPriority {
+    bool known = false;
+    bool realTime = false;  // SCHED_RR or SCHED_FIFO (whether or not reset on fork)
+    int priority = 0;       // the real-time priority, 1 to 99
+    int nice = 0;           // under normal scheduling
+    std::string how;        // who granted it, when this process asked; empty when nobody did
+    // "real-time priority 4 (granted by ...)", "nice -11", "normal priority".
+    std::string describe() const;
+};
 
-// Raises the calling thread: real-time round-robin scheduling where the process may have it,
-// else `viaService` when given, else a lower nice value within the process's limit. Answers what
-// the thread got, for the one line the caller logs ("normal priority" when nothing worked).
-std::string raiseAudioThread(ThreadRaise viaService);
+// The calling thread's scheduling, read back from the kernel.
+ThreadPriority currentThreadPriority();
+
+// The real-time priority the sound server's threads run at: the highest among the threads of the
+// server processes under `procRoot` (a /proc-like folder); 0 when a server runs at normal
+// priority, -1 when no server process is found.
+int soundServerPriority(const char* procRoot);
+
+// The priority for the audio threads: one under the sound server's, within `most` (the highest
+// this process may have); 0 when there is none to take (the server is not real-time itself, or
+// runs at the lowest real-time priority). An unknown server (-1) is taken as running at 5, the
+// usual sound server's own.
+int audioRealTimePriority(int serverPriority, int most);
+
+// A further way to make the calling thread real-time at `priority` (a desktop's real-time
+// service); true when it did, with who granted it in `how`.
+using ThreadRaise = bool (*)(int priority, std::string& how);
+
+// Raises the calling thread: real-time round-robin at audioRealTimePriority (never inherited by a
+// process the thread starts), directly where the process may have it, else through `viaService`
+// when given; else a lower nice value within the process's limit. Answers what the thread then
+// runs at, read back from the kernel.
+ThreadPriority raiseAudioThread(ThreadRaise viaService);
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // How much sound sits between a command and the ear: the audio device's request, the sound
-// server's buffer, the mixing thread's period and how far ahead of the device it mixes, in
-// frames, for an output rate.
+// server's buffer, the mixing thread's period and the ring of frames it keeps ahead of the device,
+// in frames, for an output rate.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +8,9 @@
 
 namespace platform {
 
-// The frames the audio device asks for at a time: about 11.6 ms, as a power of two (512 frames
-// at 44.1 kHz). A request is mixed when it is asked for (the device's callback waits for the
-// mixing thread for what the ring lacks), so its length no longer has to cover a late mix.
+// The frames the audio device is asked to take at a time: about 5.8 ms, as a power of two (256
+// frames at 44.1 kHz). Short, so that a ring holding more than one request still leaves the
+// sound server a plain client's buffer within the command latency below.
 uint16_t deviceBufferFrames(uint32_t outputRate);
 
 // What the game asks a PulseAudio server to hold for its stream, in milliseconds. SDL would ask
@@ -20,17 +20,18 @@ uint16_t deviceBufferFrames(uint32_t outputRate);
 // twice as often.
 uint32_t serverBufferMilliseconds();
 
-// The mixing thread's step: half a device request (256 frames, 5.8 ms, at 44.1 kHz).
+// The mixing thread's step: half a device request (128 frames, 2.9 ms, at 44.1 kHz).
 size_t mixPeriodFrames(uint32_t outputRate);
 
-// How far ahead of the device the mix is kept: one period. The device's callback takes that and
-// waits, a bounded time, for the rest of its request; the mixing thread, at the audio priority,
-// makes a period in a small fraction of its length.
-size_t mixAheadFrames(uint32_t outputRate);
+// The ring of finished frames for a device that takes `requestFrames` at a time: one request and a
+// period more, in whole periods (384 frames, 8.7 ms, for the device request at 44.1 kHz). A device
+// request always finds a whole request there once the mixing thread has run after the last one;
+// where it has not (a busy core), the device mixes what the ring lacks itself, so its stream never
+// waits on that thread being scheduled.
+size_t mixAheadFrames(uint32_t outputRate, size_t requestFrames);
 
-// So a command reaches the ear at most the mix ahead, a device request filled and waiting for the
-// server's room, and the server's buffer later: about 63 ms at 44.1 kHz. It waits for the mixing
-// thread's next step too, but the frames it would wait behind drain meanwhile, and a device
-// request wakes that step at once.
+// The frames queued ahead of a command at worst: the ring, a device request filled and waiting
+// for the server's room, and the server's buffer: about 60.5 ms at 44.1 kHz.
+double commandLatencyMilliseconds(uint32_t outputRate, size_t requestFrames);
 
 }  // namespace platform

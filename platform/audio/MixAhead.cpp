@@ -1,13 +1,15 @@
 // The mixing thread and the device's copy out of its ring. The thread sleeps on a semaphore the
-// device posts after each copy (sem_post takes no lock), and wakes at least once a period anyway,
-// so the game's commands are applied even while the ring is full. A device that finds the ring
-// short waits on a second semaphore, which only this thread posts.
+// device posts after each copy (sem_post takes no lock), and wakes now and then anyway, so the
+// game's commands are applied while no device asks. Whoever mixes holds the mixer flag for one
+// period at most; a device that finds it held waits on a second semaphore only this thread posts.
 #include "platform/audio/MixAhead.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#include "platform/audio/DeviceBuffer.h"
 
 namespace platform {
 
@@ -24,6 +26,10 @@ timespec after(long nanos) {
     }
     return at;
 }
+
+// How long the thread sleeps with no device asking, in ring lengths: the game's commands still
+// reach the mix (a song let go waits for them), and a running device wakes it far sooner.
+constexpr long kIdleRings = 4;
 
 }  // namespace
 
@@ -47,7 +53,6 @@ void MixAhead::start(bool raise, ThreadRaise viaService) {
     stopping_ = false;
     mixer_.attachMixingThread(true);
     attached_ = true;
-    running_ = true;
     thread_ = std::thread([this, raise, viaService] { run(raise, viaService); });
 }
 
@@ -58,7 +63,6 @@ void MixAhead::startManual() {
 }
 
 void MixAhead::stop() {
-    running_ = false;
     if (thread_.joinable()) {
         stopping_ = true;
         sem_post(&wake_);
@@ -68,33 +72,51 @@ void MixAhead::stop() {
     attached_ = false;
 }
 
+ThreadPriority MixAhead::priority() const {
+    return raised_.load(std::memory_order_acquire) ? priority_ : ThreadPriority{};
+}
+
+bool MixAhead::takeMixer() {
+    bool expected = false;
+    return mixing_.compare_exchange_strong(expected, true, std::memory_order_seq_cst);
+}
+
+void MixAhead::releaseMixer() { mixing_.store(false, std::memory_order_seq_cst); }
+
 size_t MixAhead::fill() {
-    mixer_.applyCommands();
     size_t mixed = 0;
-    // The ring's capacity is whole periods, so a period's room never wraps.
-    while (ring_.capacity() - ring_.buffered() >= period_) {
+    // A period at a time, the mixer held for each alone, so a device short of frames waits for
+    // one period's mix at most before it mixes for itself.
+    for (;;) {
+        if (!takeMixer()) break;
         size_t frames = 0;
-        int16_t* span = ring_.writeSpan(period_, frames);
+        int16_t* span = nullptr;
+        // The ring's capacity is whole periods, so a period's room never wraps.
+        if (ring_.capacity() - ring_.buffered() >= period_) span = ring_.writeSpan(period_, frames);
+        if (frames > 0) {
+            mixer_.mix(span, static_cast<int>(frames));
+            ring_.commit(frames);
+            mixed += frames;
+        } else if (mixed == 0) {
+            mixer_.applyCommands();
+        }
+        releaseMixer();
+        if (deviceWaiting_.exchange(false, std::memory_order_seq_cst)) sem_post(&mixed_);
         if (frames == 0) break;
-        mixer_.mix(span, static_cast<int>(frames));
-        ring_.commit(frames);
-        mixed += frames;
     }
     return mixed;
 }
 
 void MixAhead::run(bool raise, ThreadRaise viaService) {
     if (raise) {
-        const std::string how = raiseAudioThread(viaService);
-        std::fprintf(stderr, "audio: mixing %.0f ms ahead, in periods of %.1f ms, at %s\n",
-                     1000.0 * static_cast<double>(ring_.capacity()) / mixer_.outputRate(),
-                     1000.0 * static_cast<double>(period_) / mixer_.outputRate(), how.c_str());
+        priority_ = raiseAudioThread(viaService);
+        raised_.store(true, std::memory_order_release);
     }
-    const long periodNanos = static_cast<long>(1e9 * static_cast<double>(period_) / mixer_.outputRate());
+    const long idleNanos =
+        static_cast<long>(1e9 * kIdleRings * static_cast<double>(ring_.capacity()) / mixer_.outputRate());
     while (!stopping_.load(std::memory_order_acquire)) {
         fill();
-        if (deviceWaiting_.exchange(false, std::memory_order_acq_rel)) sem_post(&mixed_);
-        const timespec until = after(periodNanos);
+        const timespec until = after(idleNanos);
         while (sem_clockwait(&wake_, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {
         }
         // Several copies while this thread was mixing need one fill, not one each.
@@ -105,21 +127,32 @@ void MixAhead::run(bool raise, ThreadRaise viaService) {
 
 size_t MixAhead::pull(int16_t* stereo, size_t frames) {
     size_t got = ring_.read(stereo, frames);
-    if (got < frames && running_.load(std::memory_order_acquire)) {
-        // Twice the request's length: the device asks again once its last request is on its way,
-        // so the sound server still holds several requests' worth while this waits, and a mix late
-        // by less costs no silence at all. Much longer would only trade this request's silence
-        // for the server's running dry.
-        const timespec until = after(longestWaitNanos_ ? longestWaitNanos_
-                                                       : static_cast<long>(2e9 * static_cast<double>(frames) /
-                                                                           mixer_.outputRate()));
-        // A post left from a wait that gave up would end this one before the thread mixed.
+    bool selfMixed = false;
+    if (got < frames && attached_.load(std::memory_order_acquire)) {
+        // The thread can only be in the middle of one period; past the server's buffer the server
+        // has run dry anyway, and silence now at least keeps the stream's clock.
+        const timespec until =
+            after(longestWaitNanos_ ? longestWaitNanos_ : static_cast<long>(serverBufferMilliseconds()) * 1000000L);
+        // A post left from a wait that gave up would end this one before the thread's period.
         while (sem_trywait(&mixed_) == 0) {
         }
         while (got < frames) {
-            deviceWaiting_.store(true, std::memory_order_release);
-            sem_post(&wake_);
+            if (takeMixer()) {
+                // What the thread finished before letting go comes first, then the rest, mixed here.
+                got += ring_.read(stereo + got * 2, frames - got);
+                if (got < frames) {
+                    mixer_.mix(stereo + got * 2, static_cast<int>(frames - got));
+                    got = frames;
+                    selfMixed = true;
+                }
+                releaseMixer();
+                break;
+            }
+            deviceWaiting_.store(true, std::memory_order_seq_cst);
+            // Let go between the failed take and the flag: the thread saw no one waiting.
+            if (!mixing_.load(std::memory_order_seq_cst)) continue;
             if (sem_clockwait(&mixed_, CLOCK_MONOTONIC, &until) != 0 && errno == ETIMEDOUT) {
+                deviceWaiting_.store(false, std::memory_order_seq_cst);
                 got += ring_.read(stereo + got * 2, frames - got);
                 break;
             }
@@ -130,6 +163,7 @@ size_t MixAhead::pull(int16_t* stereo, size_t frames) {
         std::memset(stereo + got * 2, 0, (frames - got) * 4);
         shortRequests_.fetch_add(1, std::memory_order_relaxed);
     }
+    if (selfMixed) selfMixed_.fetch_add(1, std::memory_order_relaxed);
     requests_.fetch_add(1, std::memory_order_relaxed);
     sem_post(&wake_);
     return got;

@@ -1,8 +1,8 @@
-// The mix made ahead of the device: a thread of its own keeps a small ring of finished frames
-// ahead of what the device has taken, and mixes the rest of a device request when the device asks
-// for it. The device's side only copies frames out and waits, a bounded time, on that thread
-// alone, so a late mix shows up as a short request, never as a device left waiting on a lock the
-// game holds or on synthesis of its own.
+// The mix made ahead of the device: a thread of its own keeps a ring of finished frames, more than
+// one device request, ahead of what the device has taken. The device's side copies frames out,
+// and where the ring runs short (the thread was not scheduled in time) it mixes the rest itself,
+// so the stream depends on the device's thread alone, as a plain single-threaded client's does.
+// The two never mix at once: the mixer is held through a flag either side takes without waiting.
 #pragma once
 
 #include <semaphore.h>
@@ -28,53 +28,65 @@ public:
     MixAhead(const MixAhead&) = delete;
     MixAhead& operator=(const MixAhead&) = delete;
 
-    // Fills the ring on the calling thread (before start(), so the device's first period finds
+    // Fills the ring on the calling thread (before start(), so the device's first request finds
     // it full).
     void prime() { fill(); }
-    // Starts the mixing thread, which first raises itself (see raiseAudioThread) and logs once
-    // how; `raise` false leaves it at the process's priority, quietly.
+    // Starts the mixing thread, which first raises itself (see raiseAudioThread); `raise` false
+    // leaves it at the process's priority. What it got is priority() once the thread has said.
     void start(bool raise, ThreadRaise viaService);
     // For tests: the mixer belongs to this object as if the thread ran, but each of the thread's
-    // steps is the test's step() call.
+    // steps is the test's step() call (a thread that is never scheduled makes no call at all).
     void startManual();
     // Stops and joins the thread; the mixer is the game's again.
     void stop();
     // One of the thread's steps: applies the game's commands and mixes periods until the ring
     // holds its fill; answers the frames mixed.
     size_t step() { return fill(); }
-    // For tests: the device waits up to this long for the thread instead of twice its request's length.
+    // For tests: the longest the device waits for a mix the thread is in the middle of.
     void setLongestWaitForTest(double seconds) { longestWaitNanos_ = static_cast<long>(seconds * 1e9); }
 
-    // The device's side: copies `frames` finished frames into `stereo`. What the ring lacks, the
-    // running thread is woken to mix, and this waits for it up to twice the request's length; after
-    // that (or at once when no thread runs) silence fills the rest, counted as a short request.
-    // Takes no lock and never mixes.
+    // The device's side: copies `frames` finished frames into `stereo`. What the ring lacks the
+    // device mixes itself; only while the thread is in the middle of a period does it wait for
+    // that period, up to the sound server's buffer (the server has run dry by then anyway), and
+    // after that silence fills the rest, counted as a short request. Takes no lock.
     size_t pull(int16_t* stereo, size_t frames);
 
     size_t periodFrames() const { return period_; }
     size_t aheadFrames() const { return ring_.capacity(); }
-    // Device requests so far, and those the ring could not fill whole.
+    // Device requests so far, those the device mixed part of itself, and those left short.
     uint64_t requests() const { return requests_.load(std::memory_order_relaxed); }
+    uint64_t selfMixedRequests() const { return selfMixed_.load(std::memory_order_relaxed); }
     uint64_t shortRequests() const { return shortRequests_.load(std::memory_order_relaxed); }
+    // What the mixing thread got when it raised itself; empty until it has.
+    ThreadPriority priority() const;
 
 private:
     size_t fill();
     void run(bool raise, ThreadRaise viaService);
+    bool takeMixer();
+    void releaseMixer();
 
     Mixer& mixer_;
     const size_t period_;
     SampleRing ring_;
     sem_t wake_;
-    // Posted by the thread after a step the device was waiting for.
+    // Posted by the thread after a period the device was waiting for.
     sem_t mixed_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
-    std::atomic<bool> running_{false};
+    // True while the mixer belongs to this object (a thread, or a test's manual steps).
+    std::atomic<bool> attached_{false};
+    // Held by whichever side is mixing; neither waits to take it, only the device waits, briefly,
+    // for a period the thread is making.
+    std::atomic<bool> mixing_{false};
     std::atomic<bool> deviceWaiting_{false};
     long longestWaitNanos_ = 0;
-    bool attached_ = false;
     std::atomic<uint64_t> requests_{0};
+    std::atomic<uint64_t> selfMixed_{0};
     std::atomic<uint64_t> shortRequests_{0};
+    // Written by the thread before `raised_` is set.
+    ThreadPriority priority_;
+    std::atomic<bool> raised_{false};
 };
 
 // What a backend reports of its device: the requests its mix ahead answered and the short ones

@@ -217,7 +217,7 @@ void Mixer::waitUntilApplied(uint64_t issued) {
             applyCommands();
             continue;
         }
-        // The mixing thread applies commands at least once a period, even with its ring full.
+        // The mixing side applies commands at every device request, and now and then without one.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     freeRetired();

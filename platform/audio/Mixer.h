@@ -1,7 +1,7 @@
 // The software mixer behind the one audio device: voices of 16-bit PCM resampled to the output
 // rate, and one stream source (the MIDI synthesiser), mixed into 16-bit stereo under full scale.
 // Two sides that never wait for each other: the game's thread changes voices through commands
-// handed over a lock-free queue, and the thread that mixes (MixAhead's, or a test's) applies them
+// handed over a lock-free queue, and the thread that mixes (MixAhead's, its device's, or a test's) applies them
 // at the start of each block it makes.
 #pragma once
 
@@ -34,7 +34,7 @@ private:
     std::vector<int16_t> samples_;
 };
 
-// A source that renders into the mix on the mixing thread, and only there.
+// A source that renders into the mix on the mixing side (one thread at a time), and only there.
 class MixerStream {
 public:
     virtual ~MixerStream() = default;
@@ -109,8 +109,8 @@ public:
     void setStreamLevel(int32_t level);
     int32_t streamLevel() const;
 
-    // --- The mixing side: one thread at a time (MixAhead's thread, or the game's own while no
-    // such thread is attached, as tests do).
+    // --- The mixing side: one thread at a time (MixAhead's thread or its device's, which hand the
+    // mixer over through a flag, or the game's own while no such thread is attached, as tests do).
 
     // Applies the commands handed over so far, then fills `frames` stereo frames (interleaved
     // signed 16-bit). A sum that would pass full scale goes through the peak limiter; one that

@@ -1,10 +1,11 @@
 // General MIDI songs through FluidSynth with Debian's TimGM6mb instrument bank, rendered by the
-// mixing thread; the player is driven by the rendered samples, so the song's clock is the audio
+// mixing side; the player is driven by the rendered samples, so the song's clock is the audio
 // clock. The game's thread checks a song and hands it over through a lock-free queue; the synth
-// itself is touched by the mixing thread alone, so neither ever waits on the other. FluidSynth
-// itself (bound at run time) and the bank (megabytes of samples) load on a thread of their own
-// while the game starts; the first song waits for them, and the mixer hears silence from the
-// synth until then.
+// itself is touched only by the side that holds the mixer (the mixing thread, or the device's
+// thread mixing what that thread left undone, never both at once), so the game never waits on
+// it. FluidSynth itself (bound at run time) and the bank (megabytes of samples) load on a thread
+// of their own once the game's first frame is shown (or at the first song, should it come
+// sooner); the first song waits for them, and the mixer hears silence from the synth until then.
 #include "platform/fluid/FluidMidiSynth.h"
 
 #include <atomic>
@@ -178,7 +179,7 @@ private:
         if (waiting_.song != 0 && changes_.push(waiting_)) waiting_ = SongChange{};
     }
 
-    // On the mixing thread.
+    // On the side that holds the mixer.
     void apply(const SongChange& change) {
         dropPlayer();
         silence();

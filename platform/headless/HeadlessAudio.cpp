@@ -22,7 +22,9 @@ public:
     bool open(Mixer& mixer) override {
         close();
         const uint32_t rate = mixer.outputRate();
-        ahead_ = std::make_unique<MixAhead>(mixer, mixPeriodFrames(rate), mixAheadFrames(rate));
+        // The clock takes a period's frames at a time; the ring holds more than that.
+        const size_t request = static_cast<size_t>(rate) * kPeriod.count() / 1000;
+        ahead_ = std::make_unique<MixAhead>(mixer, mixPeriodFrames(rate), mixAheadFrames(rate, request));
         ahead_->prime();
         // No priority of its own: nobody listens.
         ahead_->start(false, nullptr);

@@ -1,8 +1,8 @@
 // The mix made ahead of the device: the device's requests are all met while the game's thread is
-// stopped in the middle of handing over a command, a request longer than the ring is mixed while
-// the device waits and a stalled mix holds the device no longer than two requests' length, the
-// game's commands reach the mix in order and none is lost when the queue is full, and a command
-// is heard within the mix ahead.
+// stopped in the middle of handing over a command, and whether or not the mixing thread is
+// scheduled (the device mixes what the ring lacks itself, into the same stream); a period the
+// thread is in the middle of holds the device only a bounded time; the game's commands reach the
+// mix in order and none is lost when the queue is full, and a command is heard within the ring.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/audio/DeviceBuffer.h"
 #include "platform/audio/MixAhead.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/audio_fixtures.h"
@@ -109,69 +110,164 @@ TEST(MixAhead, DeviceGetsEveryRequestWhileTheGameIsStoppedInTheMiddleOfACommand)
     mixer.setStream(nullptr);
 }
 
-// Stands in for a song whose synthesis stalls (its thread preempted for good) once told to.
+// Stands in for a song whose synthesis stalls (its thread preempted in the middle of a period)
+// once told to, on the thread that is not the test's device.
 class StallingStream : public platform::MixerStream {
 public:
     void render(float* stereo, int frames) override {
-        if (stall) {
+        if (stall && std::this_thread::get_id() != device) {
             stalled = true;
             while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         for (int i = 0; i < frames * 2; ++i) stereo[i] += 0.25f;
     }
+    std::thread::id device;
     std::atomic<bool> stall{false}, stalled{false}, release{false};
 };
 
-TEST(MixAhead, ARequestLongerThanTheRingIsMixedWhileTheDeviceWaits) {
-    Mixer mixer(kRate);
-    SteadyStream song;
-    mixer.setStream(&song);
-    // The ring holds one period; each request asks for four.
-    MixAhead ahead(mixer, kPeriod, kPeriod);
-    // A guard against a thread that never comes, not a measure: the wait itself is what is tested.
-    ahead.setLongestWaitForTest(20.0);
-    ahead.prime();
-    ahead.start(false, nullptr);
-    constexpr int kAsked = 32;
-    int whole = 0;
-    std::vector<int16_t> block(kPeriod * 4 * 2);
-    for (int i = 0; i < kAsked; ++i)
-        if (ahead.pull(block.data(), kPeriod * 4) == kPeriod * 4 && allSounding(block)) ++whole;
-    ahead.stop();
-    mixer.setStream(nullptr);
-    EXPECT_EQ(whole, kAsked);
-    EXPECT_EQ(ahead.shortRequests(), 0u);
+TEST(MixAhead, ARequestLongerThanTheRingIsWholeWhetherOrNotTheThreadRuns) {
+    struct Case {
+        const char* name;
+        bool thread;
+    };
+    const Case cases[] = {{"the thread running", true}, {"no thread scheduled", false}};
+    for (const Case& c : cases) {
+        Mixer mixer(kRate);
+        SteadyStream song;
+        mixer.setStream(&song);
+        // The ring holds one period; each request asks for four.
+        MixAhead ahead(mixer, kPeriod, kPeriod);
+        ahead.prime();
+        if (c.thread)
+            ahead.start(false, nullptr);
+        else
+            ahead.startManual();
+        constexpr int kAsked = 32;
+        int whole = 0;
+        std::vector<int16_t> block(kPeriod * 4 * 2);
+        for (int i = 0; i < kAsked; ++i)
+            if (ahead.pull(block.data(), kPeriod * 4) == kPeriod * 4 && allSounding(block)) ++whole;
+        ahead.stop();
+        mixer.setStream(nullptr);
+        EXPECT_EQ(whole, kAsked) << c.name;
+        EXPECT_EQ(ahead.shortRequests(), 0u) << c.name;
+        EXPECT_EQ(ahead.selfMixedRequests(), c.thread ? ahead.selfMixedRequests() : uint64_t{kAsked}) << c.name;
+    }
 }
 
-TEST(MixAhead, AStalledMixHoldsTheDeviceOnlyABoundedTime) {
-    Mixer mixer(kRate);
-    StallingStream song;
-    mixer.setStream(&song);
-    MixAhead ahead(mixer, kPeriod, kPeriod);
-    ahead.prime();
-    ahead.start(false, nullptr);
-    song.stall = true;
-    // The request takes the ring's period, wakes the thread, which stalls in the song's next
-    // period; the device gives up after twice its request's length and plays silence for the rest.
-    std::atomic<bool> deviceDone{false};
-    size_t got = 0;
-    std::vector<int16_t> block(kRequest * 2, 1);
-    std::thread device([&] {
-        got = ahead.pull(block.data(), kRequest);
-        deviceDone = true;
-    });
-    const bool returned = waitFor(deviceDone);
-    const bool whileStalled = song.stalled && !song.release;
-    song.release = true;
-    device.join();
-    ahead.stop();
-    mixer.setStream(nullptr);
-    EXPECT_TRUE(returned && whileStalled) << "the device waited out the stalled mix";
-    EXPECT_EQ(got, kPeriod);
-    EXPECT_EQ(ahead.shortRequests(), 1u);
-    EXPECT_EQ(block[kPeriod * 2 - 1], 8192) << "the ring's period, the song alone";
-    EXPECT_EQ(block[kPeriod * 2], 0) << "silence for what the stalled mix never made";
-    EXPECT_EQ(block[kRequest * 2 - 1], 0);
+// The device and the thread never mix at once: a device short of frames while the thread is in
+// the middle of a period waits for that period (and plays it), up to a bound, then plays silence.
+TEST(MixAhead, ADeviceWaitsForAPeriodTheThreadIsMakingOnlyABoundedTime) {
+    struct Case {
+        const char* name;
+        bool releasedInTime;  // the stalled period ends while the device waits
+    };
+    const Case cases[] = {{"the period ends in time", true}, {"the period stalls for good", false}};
+    for (const Case& c : cases) {
+        Mixer mixer(kRate);
+        StallingStream song;
+        song.device = std::this_thread::get_id();
+        mixer.setStream(&song);
+        MixAhead ahead(mixer, kPeriod, kPeriod);
+        // In time: a guard against a thread that never comes; else a bound the test waits out.
+        ahead.setLongestWaitForTest(c.releasedInTime ? 20.0 : 0.05);
+        ahead.prime();
+        ahead.start(false, nullptr);
+        song.stall = true;
+        std::vector<int16_t> block(kRequest * 2, 1);
+        // Takes the ring's period; the thread wakes to make the next and stalls in the middle.
+        ASSERT_EQ(ahead.pull(block.data(), kPeriod), kPeriod) << c.name;
+        for (int i = 0; i < 20000 && !song.stalled; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(song.stalled) << c.name << ": the thread never started its period";
+        std::thread releaser;
+        if (c.releasedInTime)
+            releaser = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                song.release = true;
+            });
+        const size_t got = ahead.pull(block.data(), kRequest);
+        const bool whileStalled = !song.release;
+        song.release = true;
+        if (releaser.joinable()) releaser.join();
+        ahead.stop();
+        mixer.setStream(nullptr);
+        if (c.releasedInTime) {
+            EXPECT_EQ(got, kRequest) << c.name;
+            EXPECT_TRUE(allSounding(block)) << c.name << ": the thread's period, then the device's own mix";
+            EXPECT_EQ(ahead.shortRequests(), 0u) << c.name;
+        } else {
+            EXPECT_TRUE(whileStalled) << c.name << ": the device waited out the stalled period";
+            EXPECT_EQ(got, 0u) << c.name;
+            EXPECT_EQ(ahead.shortRequests(), 1u) << c.name;
+            EXPECT_EQ(block[0], 0) << c.name << ": silence for what the stalled mix never made";
+            EXPECT_EQ(block[kRequest * 2 - 1], 0) << c.name;
+        }
+    }
+}
+
+// A device on a manual clock (a request every `request` frames of its time) against a mixing
+// thread scheduled only at the ticks a case names, as a busy core would: whatever the schedule,
+// every request is whole and the device's stream is, frame for frame, the mix one thread alone
+// makes; with the thread scheduled after every request, as the ring's size is meant for, the
+// device only copies.
+TEST(MixAhead, TheDevicesStreamNeverDependsOnTheMixingThreadBeingScheduled) {
+    struct Case {
+        const char* name;
+        int threadEvery;  // the thread runs after every n-th request; 0 never
+        bool deviceOnlyCopies;
+    };
+    const Case cases[] = {
+        {"the thread after every request", 1, true},
+        {"the thread after every third request", 3, false},
+        {"the thread never scheduled", 0, false},
+    };
+    const size_t request = platform::deviceBufferFrames(kRate);
+    const size_t period = platform::mixPeriodFrames(kRate);
+    const size_t ring = platform::mixAheadFrames(kRate, request);
+    constexpr int kRequests = 200;
+    // The same voices and song mixed in one go by the test: the stream that should come out.
+    auto makeMixer = [](Mixer& mixer, SteadyStream& song, const std::shared_ptr<const PcmSamples>& pcm) {
+        mixer.setStream(&song);
+        mixer.setStreamLevel(-1200);
+        platform::Voice* v = mixer.createVoice(pcm);
+        mixer.setLevel(v, -300);
+        mixer.setFrequency(v, 30000);
+        mixer.play(v, true);
+    };
+    const auto pcm = monoSine(kRate / 3);
+    std::vector<int16_t> reference(kRequests * request * 2);
+    {
+        Mixer mixer(kRate);
+        SteadyStream song;
+        makeMixer(mixer, song, pcm);
+        // In the thread's own periods: where each period starts changes nothing in a steady mix.
+        for (size_t at = 0; at < kRequests * request; at += period)
+            mixer.mix(reference.data() + at * 2, static_cast<int>(period));
+        mixer.setStream(nullptr);
+    }
+    for (const Case& c : cases) {
+        Mixer mixer(kRate);
+        SteadyStream song;
+        makeMixer(mixer, song, pcm);
+        MixAhead ahead(mixer, period, ring);
+        ahead.prime();
+        ahead.startManual();
+        std::vector<int16_t> played(kRequests * request * 2);
+        size_t whole = 0;
+        for (int tick = 1; tick <= kRequests; ++tick) {
+            whole += ahead.pull(played.data() + (tick - 1) * request * 2, request) == request;
+            if (c.threadEvery && tick % c.threadEvery == 0) ahead.step();
+        }
+        ahead.stop();
+        mixer.setStream(nullptr);
+        EXPECT_EQ(whole, static_cast<size_t>(kRequests)) << c.name;
+        EXPECT_EQ(ahead.shortRequests(), 0u) << c.name;
+        EXPECT_TRUE(played == reference) << c.name << ": the stream differs from one thread's mix";
+        if (c.deviceOnlyCopies)
+            EXPECT_EQ(ahead.selfMixedRequests(), 0u) << c.name;
+        else
+            EXPECT_GT(ahead.selfMixedRequests(), 0u) << c.name;
+    }
 }
 
 TEST(MixerCommands, ReachTheMixInOrderAndNoneIsLostWhenTheQueueIsFull) {

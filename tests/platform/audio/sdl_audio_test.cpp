@@ -123,6 +123,43 @@ TEST(SdlAudio, DiskDriverRecordsThePlayedVoice) {
     EXPECT_NEAR(fixtures::rms(stereo, 1), expected, expected * 0.02);
 }
 
+// The server's buffer is asked through the environment only while the device opens: a program the
+// game starts afterwards (a browser) inherits no PULSE_LATENCY_MSEC, and a player's own value is
+// left as it was. At close nothing is said unless the device played silence for a late mix.
+TEST(SdlAudio, TheServerBufferRequestLeavesTheEnvironmentAsItWas) {
+    struct Case {
+        const char* name;
+        const char* playersOwn;  // null: not set
+    };
+    const Case cases[] = {{"not set by the player", nullptr}, {"the player's own value", "80"}};
+    for (const Case& c : cases) {
+        DiskCapture capture;
+        ASSERT_FALSE(capture.folder.empty());
+        if (c.playersOwn)
+            ::setenv("PULSE_LATENCY_MSEC", c.playersOwn, 1);
+        else
+            ::unsetenv("PULSE_LATENCY_MSEC");
+        platform::Mixer mixer(44100);
+        auto output = platform::createSdlAudio();
+        ASSERT_TRUE(output->open(mixer)) << c.name;
+        const char* after = std::getenv("PULSE_LATENCY_MSEC");
+        if (c.playersOwn)
+            EXPECT_STREQ(after, c.playersOwn) << c.name;
+        else
+            EXPECT_EQ(after, nullptr) << c.name << ": " << after;
+        // A few requests, so the device's thread has raised itself and has something to say.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (output->deviceCounts().requests < 4 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        testing::internal::CaptureStderr();
+        output->close();
+        const std::string said = testing::internal::GetCapturedStderr();
+        // Only a device that played silence (a busy machine) has its say.
+        if (said.find("audio:") != std::string::npos)
+            EXPECT_EQ(said.find(" 0 left short"), std::string::npos) << c.name << ": " << said;
+        ::unsetenv("PULSE_LATENCY_MSEC");
+    }
+}
 
 // Runs of at least `frames` frames of digital silence in interleaved stereo.
 int silentRuns(const std::vector<int16_t>& stereo, size_t frames) {

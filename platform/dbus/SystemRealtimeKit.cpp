@@ -1,0 +1,189 @@
+// The real-time service's calls over the system bus. libdbus is not linked: its header gives the
+// types alone and the few functions are bound by name the first time a thread asks, so a game
+// that never asks maps nothing of it.
+#include "platform/dbus/SystemRealtimeKit.h"
+
+#include <dbus/dbus.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <mutex>
+
+#include "platform/libs/SystemLibrary.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kDbusLibrary = "libdbus-1.so.3";
+// A service that takes longer than this to answer is given up: the thread that asks is the one
+// that must start playing (the server holds its first buffer meanwhile). Its grant checks may take
+// a second on a busy machine.
+constexpr int kReplyMillis = 2000;
+
+struct DbusApi {
+    void (*errorInit)(DBusError*);
+    void (*errorFree)(DBusError*);
+    dbus_bool_t (*errorIsSet)(const DBusError*);
+    DBusConnection* (*busGetPrivate)(DBusBusType, DBusError*);
+    void (*setExitOnDisconnect)(DBusConnection*, dbus_bool_t);
+    void (*connectionClose)(DBusConnection*);
+    void (*connectionUnref)(DBusConnection*);
+    DBusMessage* (*newMethodCall)(const char*, const char*, const char*, const char*);
+    dbus_bool_t (*appendArgs)(DBusMessage*, int, ...);
+    DBusMessage* (*sendWithReplyAndBlock)(DBusConnection*, DBusMessage*, int, DBusError*);
+    void (*messageUnref)(DBusMessage*);
+    dbus_bool_t (*iterInit)(DBusMessage*, DBusMessageIter*);
+    int (*iterArgType)(DBusMessageIter*);
+    void (*iterRecurse)(DBusMessageIter*, DBusMessageIter*);
+    void (*iterGetBasic)(DBusMessageIter*, void*);
+};
+
+const DbusApi* dbusApi(std::string* why) {
+    static DbusApi api;
+    static std::string failure;
+    static bool bound = false;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        bound = bindSystemLibrary(kDbusLibrary, api, &failure, [](void* h, DbusApi& b) {
+            std::string* w = &failure;
+            return bindSymbol(h, "dbus_error_init", b.errorInit, w) && bindSymbol(h, "dbus_error_free", b.errorFree, w) &&
+                   bindSymbol(h, "dbus_error_is_set", b.errorIsSet, w) &&
+                   bindSymbol(h, "dbus_bus_get_private", b.busGetPrivate, w) &&
+                   bindSymbol(h, "dbus_connection_set_exit_on_disconnect", b.setExitOnDisconnect, w) &&
+                   bindSymbol(h, "dbus_connection_close", b.connectionClose, w) &&
+                   bindSymbol(h, "dbus_connection_unref", b.connectionUnref, w) &&
+                   bindSymbol(h, "dbus_message_new_method_call", b.newMethodCall, w) &&
+                   bindSymbol(h, "dbus_message_append_args", b.appendArgs, w) &&
+                   bindSymbol(h, "dbus_connection_send_with_reply_and_block", b.sendWithReplyAndBlock, w) &&
+                   bindSymbol(h, "dbus_message_unref", b.messageUnref, w) &&
+                   bindSymbol(h, "dbus_message_iter_init", b.iterInit, w) &&
+                   bindSymbol(h, "dbus_message_iter_get_arg_type", b.iterArgType, w) &&
+                   bindSymbol(h, "dbus_message_iter_recurse", b.iterRecurse, w) &&
+                   bindSymbol(h, "dbus_message_iter_get_basic", b.iterGetBasic, w);
+        });
+    });
+    if (!bound && why) *why = failure;
+    return bound ? &api : nullptr;
+}
+
+class SystemBus : public RealtimeKitBus {
+public:
+    SystemBus(const DbusApi& api, DBusConnection* connection) : api_(api), connection_(connection) {}
+    ~SystemBus() override {
+        api_.connectionClose(connection_);
+        api_.connectionUnref(connection_);
+    }
+
+    bool property(const char* name, int64_t& value) override {
+        DBusMessage* call =
+            api_.newMethodCall(kRealtimeKitService, kRealtimeKitPath, "org.freedesktop.DBus.Properties", "Get");
+        if (!call) return false;
+        const char* interface = kRealtimeKitService;
+        bool ok = false;
+        if (api_.appendArgs(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
+            std::string why;
+            if (DBusMessage* reply = send(call, why)) {
+                ok = readInteger(reply, value);
+                api_.messageUnref(reply);
+            }
+        }
+        api_.messageUnref(call);
+        return ok;
+    }
+
+    bool makeThreadRealtime(uint64_t tid, uint32_t priority, std::string& why) override {
+        DBusMessage* call =
+            api_.newMethodCall(kRealtimeKitService, kRealtimeKitPath, kRealtimeKitService, "MakeThreadRealtime");
+        if (!call) return false;
+        dbus_uint64_t thread = tid;
+        dbus_uint32_t asked = priority;
+        return callAndFree(call, api_.appendArgs(call, DBUS_TYPE_UINT64, &thread, DBUS_TYPE_UINT32, &asked,
+                                                 DBUS_TYPE_INVALID),
+                           why);
+    }
+
+    bool makeThreadHighPriority(uint64_t tid, int32_t nice, std::string& why) override {
+        DBusMessage* call =
+            api_.newMethodCall(kRealtimeKitService, kRealtimeKitPath, kRealtimeKitService, "MakeThreadHighPriority");
+        if (!call) return false;
+        dbus_uint64_t thread = tid;
+        dbus_int32_t level = nice;
+        return callAndFree(call, api_.appendArgs(call, DBUS_TYPE_UINT64, &thread, DBUS_TYPE_INT32, &level,
+                                                 DBUS_TYPE_INVALID),
+                           why);
+    }
+
+private:
+    DBusMessage* send(DBusMessage* call, std::string& why) {
+        DBusError error;
+        api_.errorInit(&error);
+        DBusMessage* reply = api_.sendWithReplyAndBlock(connection_, call, kReplyMillis, &error);
+        if (api_.errorIsSet(&error)) {
+            why = std::string(error.name ? error.name : "") + ": " +
+                  (error.message ? error.message : "the real-time service refused");
+            api_.errorFree(&error);
+        }
+        return reply;
+    }
+
+    bool callAndFree(DBusMessage* call, bool appended, std::string& why) {
+        DBusMessage* reply = appended ? send(call, why) : nullptr;
+        if (reply) api_.messageUnref(reply);
+        api_.messageUnref(call);
+        return reply != nullptr;
+    }
+
+    // The properties are variants holding a 32-bit or a 64-bit integer.
+    bool readInteger(DBusMessage* reply, int64_t& value) {
+        DBusMessageIter outer, inner;
+        if (!api_.iterInit(reply, &outer) || api_.iterArgType(&outer) != DBUS_TYPE_VARIANT) return false;
+        api_.iterRecurse(&outer, &inner);
+        switch (api_.iterArgType(&inner)) {
+            case DBUS_TYPE_INT32: {
+                dbus_int32_t v = 0;
+                api_.iterGetBasic(&inner, &v);
+                value = v;
+                return true;
+            }
+            case DBUS_TYPE_INT64: {
+                dbus_int64_t v = 0;
+                api_.iterGetBasic(&inner, &v);
+                value = v;
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    const DbusApi& api_;
+    DBusConnection* connection_;
+};
+
+}  // namespace
+
+std::unique_ptr<RealtimeKitBus> connectSystemRealtimeKit(std::string* why) {
+    const DbusApi* api = dbusApi(why);
+    if (!api) return nullptr;
+    DBusError error;
+    api->errorInit(&error);
+    DBusConnection* connection = api->busGetPrivate(DBUS_BUS_SYSTEM, &error);
+    if (!connection) {
+        if (why) *why = error.message ? error.message : "no system bus";
+        api->errorFree(&error);
+        return nullptr;
+    }
+    // A bus that goes away must not end the game.
+    api->setExitOnDisconnect(connection, FALSE);
+    return std::make_unique<SystemBus>(*api, connection);
+}
+
+bool raiseThroughSystemRealtimeKit(int priority, std::string& how) {
+    std::string why;
+    std::unique_ptr<RealtimeKitBus> bus = connectSystemRealtimeKit(&why);
+    if (!bus) return false;
+    const uint64_t tid = static_cast<uint64_t>(::syscall(SYS_gettid));
+    return askRealtimeKit(*bus, tid, priority, &setProcessRunTimeLimit, how, why);
+}
+
+}  // namespace platform
