@@ -5,11 +5,13 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/console/CommandCall.h"
 #include "engine/console/CommandHost.h"
@@ -23,17 +25,55 @@
 
 namespace {
 
-// In an install the scripts consoleSave wrote are in the player's folder, which the game's own
-// lookups do not search; a name that reaches into another folder is left to those lookups, which
-// refuse it.
-ResFile* openPlayerScript(const char* name) {
-    if (!scriptsInPlayerFolder() || !*name || std::strchr(name, '/') || std::strchr(name, '\\')) return nullptr;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return nullptr;
-    std::string folder, why;
-    if (!playerScriptsFolder("", folder, why)) return nullptr;
-    return ResFile::openPlain((folder + "/" + name + ".asc").c_str(), "rb");
+// A script larger than this is no script of a player's: its size is judged before it is read.
+constexpr uint64_t kMaxScriptBytes = 4u << 20;
+
+void sayScriptTooLarge(const char* name) {
+    debugPrint("Script file %s is larger than the %llu bytes a script may hold; not run", name,
+               static_cast<unsigned long long>(kMaxScriptBytes));
 }
 
+enum class ScriptRead { Missing, Read, Refused };
+
+// In an install the scripts consoleSave wrote are in the player's folder, which the game's own
+// lookups do not search; a name that reaches into another folder is left to those lookups, which
+// refuse it. Read beneath the folder's handle, never through a link.
+ScriptRead readPlayerScript(const char* name, std::vector<char>& text) {
+    if (!scriptsInPlayerFolder() || !*name || std::strchr(name, '/') || std::strchr(name, '\\'))
+        return ScriptRead::Missing;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return ScriptRead::Missing;
+    std::string why;
+    const platform::Folder folder = playerScriptsFolder("", why);
+    if (!folder.valid()) return ScriptRead::Missing;
+    std::vector<uint8_t> bytes;
+    if (!folder.readFile(std::string(name) + ".asc", bytes, kMaxScriptBytes)) {
+        if (errno != EFBIG) return ScriptRead::Missing;
+        sayScriptTooLarge(name);
+        return ScriptRead::Refused;
+    }
+    text.assign(bytes.begin(), bytes.end());
+    return ScriptRead::Read;
+}
+
+// The script among the game's own files (loose, numbered folders, packs).
+ScriptRead readGameScript(const char* name, std::vector<char>& text) {
+    char path[FixedString::kUnits + 32];
+    std::snprintf(path, sizeof path, "/scripts/%s.asc", name);
+    ResFile* file = ResFile::open(path, "rb");
+    if (!file) return ScriptRead::Missing;
+    const size_t size = file->length();
+    if (size > kMaxScriptBytes) {
+        file->close();
+        sayScriptTooLarge(name);
+        return ScriptRead::Refused;
+    }
+    text.assign(size, 0);
+    size_t got = 0;
+    if (size > 0 && !file->atEnd()) got = file->read(text.data(), 1, size);
+    file->close();
+    text.resize(got);
+    return ScriptRead::Read;
+}
 
 bool isWordEnd(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
@@ -251,36 +291,31 @@ bool CommandInterpreter::runScript(const FixedString& name) {
     FixedString n = name;
     char narrow[FixedString::kUnits];
     std::snprintf(narrow, sizeof narrow, "%s", n.toNarrow());
-    char path[FixedString::kUnits + 32];
-    std::snprintf(path, sizeof path, "/scripts/%s.asc", narrow);
     if (scriptDepth_ >= kMaxScriptDepth || unwinding_) {
         if (!unwinding_) debugPrint("Scripts nested too deeply: %s", narrow);
         unwinding_ = true;
         return false;
     }
-    ResFile* file = openPlayerScript(narrow);
-    if (!file) file = ResFile::open(path, "rb");
-    if (!file) {
+    std::vector<char> text;
+    ScriptRead read = readPlayerScript(narrow, text);
+    if (read == ScriptRead::Missing) read = readGameScript(narrow, text);
+    if (read == ScriptRead::Refused) return false;
+    if (read == ScriptRead::Missing) {
         debugPrint("Unable to locate script file %s", narrow);
         return false;
     }
-    const size_t size = file->length();
-    char* text = static_cast<char*>(std::calloc(size + 1, 1));
-    size_t got = 0;
-    if (text && size > 0 && !file->atEnd()) got = file->read(text, 1, size);
-    file->close();
-    if (!text) return true;
+    const size_t got = text.size();
+    text.push_back(0);
 
     ++scriptDepth_;
     size_t pos = 0;
     char command[kScriptCommandBytes];
-    while (!unwinding_ && nextScriptCommand(text, got, pos, command)) {
+    while (!unwinding_ && nextScriptCommand(text.data(), got, pos, command)) {
         FixedString line;
         line.setNarrow(command);
         if (!host_.executeLine(line)) debugPrint("Error in script file %s", narrow);
     }
     --scriptDepth_;
     if (scriptDepth_ == 0 && lineDepth_ == 0) unwinding_ = false;
-    std::free(text);
     return true;
 }

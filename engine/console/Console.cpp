@@ -18,8 +18,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/Font.h"
 #include "engine/text/TextNode.h"
-#include "platform/Path.h"
-#include "platform/RegularFile.h"
 
 namespace {
 
@@ -255,40 +253,24 @@ bool Console::save(const FixedString& name) {
     }
     // The folder that exec reads first, made when missing: in the run folder the executable holds
     // the short name, so the loose-data folder is found (or made) without regard to case.
-    std::string folder, why;
-    if (!playerScriptsFolder(host_->shortName(), folder, why)) {
+    std::string why;
+    const platform::Folder folder = playerScriptsFolder(host_->shortName(), why);
+    if (!folder.valid()) {
         debugPrint("consoleSave: no scripts folder (%.200s); %.200s not saved", why.c_str(), narrow.c_str());
         return false;
     }
-    const std::string path = platform::resolvePath(folder + "/" + narrow + ".asc");
-    // Written beside the target and renamed over it, so a failed write leaves the old script.
-    // Made new, so a link or a pipe planted at the temporary name is never written through.
-    std::string temporary;
-    const int fd = platform::createTempBeside(path, ".tmp", platform::TakenName::Replace, temporary);
-    std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-    if (!f) {
-        if (fd >= 0) {
-            ::close(fd);
-            std::remove(temporary.c_str());
-        }
-        debugPrint("consoleSave: %.200s cannot be written (%s); nothing saved", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    bool ok = true;
+    std::string text;
     for (const FixedString& entry : history_) {
         FixedString copy = entry;
-        const char* text = copy.toNarrow();
-        const size_t length = std::strlen(text);
-        ok = (length == 0 || std::fwrite(text, length, 1, f) == 1) && ok;
-        ok = std::fwrite(";\n", 2, 1, f) == 1 && ok;
+        text += copy.toNarrow();
+        text += ";\n";
     }
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    const int error = errno;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        debugPrint("consoleSave: %.200s could not be written (%s); nothing saved", path.c_str(),
-                   std::strerror(ok ? errno : error));
-        std::remove(temporary.c_str());
+    // Written whole beside the target and renamed over it beneath the folder's handle, so a failed
+    // write leaves the old script and nothing planted at either name is written through.
+    const std::string file = narrow + ".asc";
+    if (!folder.replaceFile(file, text.data(), text.size())) {
+        debugPrint("consoleSave: %.200s could not be written (%s); nothing saved", folder.pathOf(file).c_str(),
+                   std::strerror(errno));
         return false;
     }
     return true;

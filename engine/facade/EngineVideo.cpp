@@ -132,11 +132,10 @@ void EngineServices::releaseVideo(Engine& engine) {
 
 void Engine::captureFrame() {
     if (!state_->capture_.recording) return;
-    const std::string& folder = recordingFolder();
-    char path[1200];
-    std::snprintf(path, sizeof path, "%s/%s%d.tga", folder.c_str(), state_->capture_.name.toNarrow(),
-                  state_->capture_.counter);
-    if (state_->frameBuffer_) writeTga32(path, state_->frameBuffer_, state_->displayWidth_, state_->displayHeight_);
+    char name[1200];
+    std::snprintf(name, sizeof name, "%s%d.tga", state_->capture_.name.toNarrow(), state_->capture_.counter);
+    if (state_->frameBuffer_)
+        writeTga32(recordingFolder(), name, state_->frameBuffer_, state_->displayWidth_, state_->displayHeight_);
     // A frame that could not be written still counts, so numbers keep matching updates.
     ++state_->capture_.counter;
 }

@@ -2,11 +2,12 @@
 // install in the player's folders, so two players of one install keep apart files.
 #include "engine/files/PlayerFiles.h"
 
-#include <sys/stat.h>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/base/Reports.h"
 #include "engine/files/GameData.h"
-#include "engine/files/LooseFolder.h"
 #include "platform/files/UserFolders.h"
 
 namespace {
@@ -39,26 +40,39 @@ const std::string& userSettingsPath() {
 
 bool scriptsInPlayerFolder() { return installed(); }
 
-const std::string& recordingFolder() {
-    static const std::string folder = [] {
-        if (!installed()) {
-            ::mkdir("video", 0755);  // an existing folder is fine
-            return std::string("video");
-        }
-        std::string made, why;
-        if (!platform::makeUserFolder(platform::UserKind::Data, "video", made, why)) {
-            debugPrint("Recording: no folder for the frames (%.200s)", why.c_str());
-            return std::string(".");
-        }
-        made.pop_back();
-        return made;
-    }();
+namespace {
+
+// The loose-data folder's name as the run folder spells it: an existing folder of any case is
+// found by the lookup; a new one is made in lower case, since the program itself carries the name.
+std::string looseFolderName(const std::string& shortName) {
+    std::string name = shortName;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+}  // namespace
+
+platform::Folder recordingFolder() {
+    static bool said = false;
+    std::string why;
+    platform::Folder folder;
+    if (!installed()) {
+        folder = platform::Folder::open(std::string()).sub("video", true, 0755);
+        if (!folder.valid()) why = std::string("video: ") + std::strerror(errno);
+    } else {
+        folder = platform::openUserFolder(platform::UserKind::Data, "video", why);
+    }
+    if (!folder.valid() && !said) {
+        said = true;
+        debugPrint("Recording: no folder for the frames (%.200s)", why.c_str());
+    }
     return folder;
 }
 
-bool playerScriptsFolder(const std::string& shortName, std::string& folder, std::string& why) {
-    if (!installed()) return makeLooseFolder(shortName, "scripts", folder, why);
-    if (!platform::makeUserFolder(platform::UserKind::Data, "scripts", folder, why)) return false;
-    folder.pop_back();  // the loose folder is named without its final separator
-    return true;
+platform::Folder playerScriptsFolder(const std::string& shortName, std::string& why) {
+    if (installed()) return platform::openUserFolder(platform::UserKind::Data, "scripts", why);
+    // In the run folder the loose-data folder is beside the program; the scripts folder below it.
+    platform::Folder folder = platform::Folder::open(std::string()).sub(looseFolderName(shortName) + "/scripts", true, 0755);
+    if (!folder.valid()) why = looseFolderName(shortName) + "/scripts: " + std::strerror(errno);
+    return folder;
 }

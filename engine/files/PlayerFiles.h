@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/files/Folder.h"
+
 // The settings file ("user.cfg") as the engine reads and writes it. In an install whose player
 // folder cannot be made, empty: nothing is read or written, and the player has been told once.
 const std::string& userSettingsPath();
@@ -12,11 +14,12 @@ const std::string& userSettingsPath();
 // small screen.
 void sayPlayerFilesUnkept(const std::string& why);
 
-// The folder consoleSave writes to and exec reads from first, made when missing; false with the
-// reason in `why`.
-bool playerScriptsFolder(const std::string& shortName, std::string& folder, std::string& why);
+// The folder consoleSave writes to and exec reads from first, made when missing and reached
+// beneath the folder above it, so a link or anything else standing at its name is never followed
+// (a line says what stands there); invalid with the reason in `why`.
+platform::Folder playerScriptsFolder(const std::string& shortName, std::string& why);
 // The folder recorded frames go to ("video" beside the program, or in the player's data folder),
-// made when missing.
-const std::string& recordingFolder();
+// made when missing and reached the same way; invalid (said once on a line) when there is none.
+platform::Folder recordingFolder();
 // True when the scripts live in the player's folder (an install), so exec looks there first.
 bool scriptsInPlayerFolder();

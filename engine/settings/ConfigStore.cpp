@@ -1,13 +1,17 @@
 // The config store: entries in file order, typed reads and writes, and the crash-safe save.
 #include "engine/settings/ConfigStore.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/base/AsciiCase.h"
+#include "engine/base/Reports.h"
 #include "engine/files/ResFile.h"
 #include "engine/files/SceneFiles.h"
 #include "platform/files/Folder.h"
@@ -29,6 +33,29 @@ std::string folded(const char* key) { return loweredAscii(key); }
 
 // Editors on other systems may start a UTF-8 file with a byte-order mark; it is no part of the key.
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// Settings files hold a few hundred short lines; a file of many thousands (a script's output pasted
+// in) still reads in a moment, one far larger holds every start for as long as it reads.
+constexpr uint32_t kMaxSettingsBytes = 8u << 20;
+
+// What stands at the name when it is no readable file of ours is said before the save replaces it,
+// so the player learns why what was there is gone from the name (a link's target keeps its bytes).
+void sayWhatIsReplaced(const platform::Folder& folder, const std::string& name) {
+    const platform::EntryKind kind = folder.kindOf(name);
+    if (kind == platform::EntryKind::Missing || kind == platform::EntryKind::Folder) return;
+    if (kind != platform::EntryKind::File) {
+        reportProblem("Settings: %s stands at \"%s\"; it is replaced by the settings file, and what it names is left as it was.",
+                      platform::describeKind(kind), folder.pathOf(name).c_str());
+        return;
+    }
+    const int fd = folder.openRead(name);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    reportProblem("Settings: \"%s\" cannot be read (%s); it is replaced by the settings file.",
+                  folder.pathOf(name).c_str(), std::strerror(errno));
+}
 
 const ConfigEntry& missingEntry() {
     static const ConfigEntry empty;
@@ -91,6 +118,14 @@ void ConfigStore::load(const char* path) {
     if (!path) return;
     ResFile* file = ResFile::openPlain(path, "r");
     if (!file) return;
+    // Judged by its size before a line is read: a file this large is no settings file, and reading
+    // it line by line would hold every start.
+    if (file->length() > kMaxSettingsBytes) {
+        reportProblem("Settings: \"%s\" is larger than the %u bytes a settings file may hold; it is not read.", path,
+                      static_cast<unsigned>(kMaxSettingsBytes));
+        file->close();
+        return;
+    }
     // Lines longer than the buffer continue as the next line, as the reader always did.
     char line[1024];
     // Looking at the stop flag costs little, but not nothing: every so many lines is enough.
@@ -140,6 +175,7 @@ bool ConfigStore::save(const char* path) {
     // The file is saved before every catalogue visit and at exit; when it already holds these
     // very bytes, rewriting it would only wait for the disk.
     if (fileHolds(folder, name, text)) return true;
+    sayWhatIsReplaced(folder, name);
     // The player's progress lives in this file: a crash mid-write must leave the old one whole, and
     // whatever stands at its name (a link, a pipe, a second name of a file elsewhere) is replaced,
     // never written through.

@@ -1,13 +1,11 @@
 // The video device over the platform window, and the capture file writer.
 #include "engine/video/VideoDevice.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/RegularFile.h"
 #include "platform/Window.h"
 
 void VideoDevice::create(HWND window, int width, int height, bool fullscreen) {
@@ -53,13 +51,18 @@ bool put16(std::FILE* f, unsigned v) { return put8(f, v) && put8(f, v >> 8); }
 
 }  // namespace
 
-bool writeTga32(const char* path, const uint32_t* pixels, int width, int height) {
-    if (!path || !pixels || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return false;
-    // Never through a link or into a pipe planted at the frame's name.
-    const int fd = platform::openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+bool writeTga32(const platform::Folder& folder, const std::string& name, const uint32_t* pixels, int width, int height) {
+    if (!folder.valid() || !pixels || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return false;
+    // Made new beside the frame's name and renamed over it: a link, a pipe or a second name of an
+    // outside file planted at the name is replaced, never written into.
+    std::string temporary;
+    const int fd = folder.createNew(name, ".tmp", true, temporary);
     std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!f) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) {
+            ::close(fd);
+            folder.clear(temporary);
+        }
         return false;
     }
     bool ok = put8(f, 0)          // id length
@@ -78,5 +81,8 @@ bool writeTga32(const char* path, const uint32_t* pixels, int width, int height)
     for (int y = height - 1; ok && y >= 0; --y)
         ok = std::fwrite(pixels + static_cast<size_t>(y) * static_cast<size_t>(width), 1, row, f) == row;
     if (std::fclose(f) != 0) ok = false;
-    return ok;
+    // A folder with anything in it at the name stays and refuses the frame, with a line.
+    if (ok && folder.rename(temporary, name)) return true;
+    folder.clear(temporary);
+    return false;
 }

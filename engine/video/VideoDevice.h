@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/base/FixedString.h"
 #include "platform/Win32.h"
+#include "platform/files/Folder.h"
 
 class VideoDevice {
 public:
@@ -42,6 +44,8 @@ struct VideoCapture {
     int32_t counter = 0;
 };
 
-// Writes a 32-bit uncompressed TGA (origin bottom left, 8 alpha bits) of a top-down frame buffer.
-// False when the file cannot be opened or a write fails.
-bool writeTga32(const char* path, const uint32_t* pixels, int width, int height);
+// Writes a 32-bit uncompressed TGA (origin bottom left, 8 alpha bits) of a top-down frame buffer
+// at `name` beneath `folder`: made new beside the name and renamed over it, so whatever stood there
+// (a link, a second name of a file elsewhere) is replaced, never written into. False when the file
+// cannot be made or a write fails (nothing is left then beyond what stood at the name before).
+bool writeTga32(const platform::Folder& folder, const std::string& name, const uint32_t* pixels, int width, int height);

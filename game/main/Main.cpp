@@ -78,8 +78,13 @@ int main() {
     Engine::startupPhase('D');
     static Engine engine;
     setEngine(&engine);
+    // A stop signal during start-up is answered between its steps: none is begun after it but the
+    // engine's own start and end, which read the player's settings and write them back as they
+    // were, so the run ends in order as any stopped run does.
+    const bool libraryStarted = !Engine::stopSignalled();
     // The game runs whether or not the storefront library could be bound, but says why not.
-    if (OM_Initialize(kApplicationId, kApplicationName, kDefaultChannelId, kApplicationPrice, kDebugBuild) != 0) {
+    if (libraryStarted &&
+        OM_Initialize(kApplicationId, kApplicationName, kDefaultChannelId, kApplicationPrice, kDebugBuild) != 0) {
         const char* why = ombinding::lastError();
         const char* detail = ombinding::loadFailureDetail();
         reportProblem("Pelmo: running without the storefront library: %s%s%s%s", why ? why : "it refused to start",
@@ -92,13 +97,13 @@ int main() {
         reportProblem("Pelmo: the game window (%d x %d) could not be made; the game cannot run.",
                       engine.getDisplayWidth(), engine.getDisplayHeight());
         engine.shutdown();
-        OM_ShutDown();
+        if (libraryStarted) OM_ShutDown();
         Engine::stopPlatform();
         return 1;
     }
-    gameMain();
+    if (!Engine::stopSignalled()) gameMain();
     engine.shutdown();
-    OM_ShutDown();
+    if (libraryStarted) OM_ShutDown();
     Engine::stopPlatform();
     // A finished run is a success to the shell that started it; one ended by damaged data is not.
     return g_dataDamaged ? 255 : 0;

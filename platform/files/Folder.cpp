@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -23,7 +24,8 @@ namespace platform {
 
 namespace {
 
-bool g_openat2 = true;
+// Cleared for good once the kernel shows it has no openat2 for us; read by every thread's lookups.
+std::atomic<bool> g_openat2{true};
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -108,15 +110,37 @@ std::string spelling(int folder, const std::string& name, bool wantFolder) {
     return hits.front();
 }
 
+long openat2Beneath(int folder, const char* name, int flags) {
+    struct open_how how {};
+    how.flags = static_cast<uint64_t>(flags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    return ::syscall(SYS_openat2, folder, name, &how, sizeof how);
+}
+
+// A kernel without openat2 answers ENOSYS; a sandbox whose system-call filter predates it answers
+// EPERM for every call, which a real refusal of one name never does for the folder itself.
+bool openat2Refused(int folder, int error) {
+    if (error == ENOSYS) return true;
+    if (error != EPERM) return false;
+    const long probe = openat2Beneath(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (probe >= 0) {
+        ::close(static_cast<int>(probe));
+        return false;
+    }
+    return errno == EPERM || errno == ENOSYS;
+}
+
 // One lookup beneath `folder` that follows no link and never leaves it.
 int openBeneath(int folder, const std::string& name, int flags) {
-    if (g_openat2) {
-        struct open_how how {};
-        how.flags = static_cast<uint64_t>(flags);
-        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
-        const long fd = ::syscall(SYS_openat2, folder, name.c_str(), &how, sizeof how);
-        if (fd >= 0 || errno != ENOSYS) return static_cast<int>(fd);
-        g_openat2 = false;
+    if (g_openat2.load(std::memory_order_relaxed)) {
+        const long fd = openat2Beneath(folder, name.c_str(), flags);
+        if (fd >= 0) return static_cast<int>(fd);
+        const int error = errno;
+        if (!openat2Refused(folder, error)) {
+            errno = error;
+            return -1;
+        }
+        g_openat2.store(false, std::memory_order_relaxed);
     }
     // Without openat2 the callers hand one component at a time; O_NOFOLLOW keeps a link there out.
     if (name.find('/') != std::string::npos) {
@@ -256,7 +280,7 @@ Folder Folder::sub(const std::string& name, bool make, mode_t mode) const {
         return out;
     }
     // The exact spelling in one lookup; a miss (another case, a folder to make) walks.
-    if (g_openat2 && !make && !parts.empty()) {
+    if (g_openat2.load(std::memory_order_relaxed) && !make && !parts.empty()) {
         std::string joined;
         for (const std::string& p : parts) joined += (joined.empty() ? "" : "/") + p;
         const int fd = openBeneath(fd_, joined, kFolderFlags);
@@ -265,7 +289,8 @@ Folder Folder::sub(const std::string& name, bool make, mode_t mode) const {
             out.path_ = path_ + joined + "/";
             return out;
         }
-        if (errno != ENOENT && errno != ENOSYS) return out;
+        // Refused by the kernel itself (no openat2, or a filter that blocks it): walked instead.
+        if (errno != ENOENT && g_openat2.load(std::memory_order_relaxed)) return out;
     }
     int at = ::dup(fd_);
     if (at < 0) return out;

@@ -228,19 +228,56 @@ std::string userFolder(UserKind kind) {
 
 namespace {
 
-bool madeBeneath(const std::string& base, const std::string& sub, std::string& folder, std::string& why) {
-    folder.clear();
+// What stands at the first name of `sub` beneath `base` that is no folder, as the player is told it.
+std::string blockedAt(const std::string& base, const std::string& sub) {
+    std::string path = withSlash(base);
+    for (size_t from = 0; from <= sub.size();) {
+        size_t end = sub.find('/', from);
+        if (end == std::string::npos) end = sub.size();
+        const std::string part = sub.substr(from, end - from);
+        from = end + 1;
+        if (part.empty()) continue;
+        path += part;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return path + ": " + standingThere(path);
+        path += '/';
+    }
+    return path + ": " + std::strerror(errno);
+}
+
+// The program's folder below `base` is the system's arrangement with the program's name, made by
+// its path; what the program names beneath it is reached beneath its handle, never through a link.
+Folder madeBeneath(const std::string& base, const std::string& sub, std::string& why) {
     if (base.empty()) {
         why = "no home folder is known (HOME is not set)";
-        return false;
+        return {};
     }
-    const std::string path = withSlash(base + sub);
-    if (!makeFolders(path, why)) return false;
-    if (::access(path.c_str(), W_OK | X_OK) != 0) {
-        why = path + ": " + std::strerror(errno);
-        return false;
+    const std::string top = withSlash(base);
+    if (!makeFolders(top, why)) return {};
+    Folder folder = Folder::open(top);
+    if (!folder.valid()) {
+        why = top + ": " + std::strerror(errno);
+        return {};
     }
-    folder = path;
+    if (!sub.empty()) {
+        folder = folder.sub(sub, true, 0700);
+        if (!folder.valid()) {
+            why = errno == ELOOP || errno == ENOTDIR ? blockedAt(top, sub) : top + sub + ": " + std::strerror(errno);
+            return {};
+        }
+    }
+    if (::faccessat(folder.fd(), ".", W_OK | X_OK, 0) != 0) {
+        why = folder.path() + ": " + std::strerror(errno);
+        return {};
+    }
+    return folder;
+}
+
+bool madeBeneath(const std::string& base, const std::string& sub, std::string& folder, std::string& why) {
+    folder.clear();
+    const Folder made = madeBeneath(base, sub, why);
+    if (!made.valid()) return false;
+    folder = made.path();
     return true;
 }
 
@@ -248,6 +285,10 @@ bool madeBeneath(const std::string& base, const std::string& sub, std::string& f
 
 bool makeUserFolder(UserKind kind, const std::string& sub, std::string& folder, std::string& why) {
     return madeBeneath(userFolder(kind), sub, folder, why);
+}
+
+Folder openUserFolder(UserKind kind, const std::string& sub, std::string& why) {
+    return madeBeneath(userFolder(kind), sub, why);
 }
 
 bool makeBaseFolder(UserKind kind, const std::string& sub, std::string& folder, std::string& why) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/files/Folder.h"
+
 namespace platform {
 
 enum class Layout {
@@ -72,9 +74,13 @@ std::string userBaseFolder(UserKind kind);
 std::string userFolder(UserKind kind);
 
 // userFolder(kind) + sub, made when missing (mode 0700, as the rules ask, for every folder this
-// makes), with a trailing '/'. False with the reason in `why` when it cannot be made or written, or
-// when a file stands where a folder belongs.
+// makes), with a trailing '/'. `sub` is the program's own and is reached beneath the program's
+// folder: a link, file or anything else standing at one of its names is never followed nor taken
+// for the folder, and a line on standard error says what stands there. False with the reason in
+// `why` when it cannot be made or written, or when something else stands where a folder belongs.
 bool makeUserFolder(UserKind kind, const std::string& sub, std::string& folder, std::string& why);
+// The same folder as a handle, for the writers beneath it; invalid with the reason in `why`.
+Folder openUserFolder(UserKind kind, const std::string& sub, std::string& why);
 // userBaseFolder(kind) + sub, made the same way: for a folder named by its owner alone (a library's
 // folder shared by every program that loads it).
 bool makeBaseFolder(UserKind kind, const std::string& sub, std::string& folder, std::string& why);

@@ -1,10 +1,10 @@
 // Reading a pack's version record: the entry through the stored-pack reader, its text line by line.
 #include "platform/files/VersionRecord.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <cctype>
 #include <climits>
-#include <cstdlib>
-#include <vector>
+#include <cstdint>
 
 #include "platform/files/StoredEntry.h"
 
@@ -14,54 +14,144 @@ namespace {
 
 constexpr const char* kVersionClass = "CAssetVersionInfo";
 constexpr const char* kNumberName = "Version Number";
+constexpr const char* kInfoName = "Info String";
 // A record is a few lines; anything larger is no record.
 constexpr size_t kMaxRecordBytes = 1u << 20;
 
-std::string trimmed(const std::string& s) {
-    const size_t from = s.find_first_not_of(" \t");
-    if (from == std::string::npos) return {};
-    return s.substr(from, s.find_last_not_of(" \t") - from + 1);
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string pastBlanks(const std::string& s) {
+    size_t from = 0;
+    while (from < s.size() && blank(s[from])) ++from;
+    return s.substr(from);
 }
 
-bool decimal(const std::string& text, int32_t& out) {
-    if (text.empty()) return false;
-    size_t at = text[0] == '-' || text[0] == '+' ? 1 : 0;
-    if (at == text.size()) return false;
-    for (size_t i = at; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9') return false;
-    errno = 0;
-    const long long v = std::strtoll(text.c_str(), nullptr, 10);
-    if (errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<int32_t>(v);
-    return true;
+bool equalNoCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i]; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return i == a.size() && !b[i];
+}
+
+// The record's lines as the object reader takes them: each ends at a line feed, a carriage return,
+// or both in that order; a line of nothing but blanks and tabs is no line at all.
+class Lines {
+public:
+    explicit Lines(const std::string& text) : text_(text) {
+        // A record may begin with a UTF-8 byte-order mark, as any text an editor saved.
+        if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) pos_ = 3;
+    }
+    bool nextNonBlank(std::string& line) {
+        while (pos_ < text_.size()) {
+            size_t end = pos_;
+            while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
+            line = text_.substr(pos_, end - pos_);
+            if (end < text_.size() && text_[end] == '\r') ++end;
+            if (end < text_.size() && text_[end] == '\n') ++end;
+            pos_ = end;
+            for (char c : line)
+                if (!blank(c)) return true;
+        }
+        return false;
+    }
+    size_t position() const { return pos_; }
+    void seek(size_t pos) { pos_ = pos; }
+
+private:
+    const std::string& text_;
+    size_t pos_ = 0;
+};
+
+// The number as the number property reads its text: blanks before it, a sign, the decimal digits
+// that follow (anything after them ignored; none at all is 0), held to 32 bits.
+int32_t numberFromText(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t v = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = std::min<int64_t>(v * 10 + (text[i] - '0'), 2147483648LL);
+    if (negative) v = -v;
+    return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX));
+}
+
+// A line no property took may be followed by the nested block of an object it named (a class line
+// and a brace block): passed over whole, so nothing in it is read as the record's.
+void skipNestedBlock(Lines& lines) {
+    const size_t back = lines.position();
+    std::string line;
+    if (!lines.nextNonBlank(line)) {
+        lines.seek(back);
+        return;
+    }
+    std::string p = pastBlanks(line);
+    if (!p.empty() && p[0] == 'C' && p.find('=') == std::string::npos) {
+        if (!lines.nextNonBlank(line)) {
+            lines.seek(back);
+            return;
+        }
+        p = pastBlanks(line);
+    }
+    if (p.empty() || p[0] != '{') {
+        lines.seek(back);
+        return;
+    }
+    for (int depth = 1; depth > 0 && lines.nextNonBlank(line);) {
+        p = pastBlanks(line);
+        if (p[0] == '{') ++depth;
+        if (p[0] == '}') --depth;
+    }
 }
 
 }  // namespace
 
 bool parseVersionRecord(const std::string& text, int32_t& number) {
-    std::vector<std::string> lines;
-    size_t pos = 0;
-    // A record may begin with a UTF-8 byte-order mark, as any text an editor saved.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        line = trimmed(line);
-        if (!line.empty()) lines.push_back(line);
-        pos = end + 1;
-    }
-    if (lines.size() < 3 || lines[0] != kVersionClass || lines[1] != "{" || lines.back() != "}") return false;
+    Lines lines(text);
+    std::string line;
+    // The class line names the record's class exactly (nothing after the name); then "{" alone.
+    if (!lines.nextNonBlank(line) || pastBlanks(line) != kVersionClass) return false;
+    if (!lines.nextNonBlank(line) || pastBlanks(line) != "{") return false;
     int32_t found = 0;
-    for (size_t i = 2; i + 1 < lines.size(); ++i) {
-        const size_t eq = lines[i].find('=');
-        if (eq == std::string::npos || eq == 0) return false;
-        if (trimmed(lines[i].substr(0, eq)) != kNumberName) continue;
-        if (!decimal(trimmed(lines[i].substr(eq + 1)), found)) return false;
+    bool tookProperty = false;
+    for (;;) {
+        // A record that ends before its closing brace is no record.
+        if (!lines.nextNonBlank(line)) return false;
+        const std::string p = pastBlanks(line);
+        if (p.compare(0, 10, "----------") == 0) continue;
+        if (p[0] == '}') {
+            // What follows the closing line is no part of the record.
+            if (pastBlanks(p.substr(1)).empty()) {
+                number = found;
+                return true;
+            }
+            return false;
+        }
+        if (p[0] == '{') return false;
+        const size_t eq = p.find('=');
+        if (eq == std::string::npos) continue;
+        // The name is taken as written up to the "=" (blanks before it are part of it), matched
+        // without regard to case; the value is everything after it.
+        std::string name = p.substr(0, eq);
+        const std::string value = p.substr(eq + 1);
+        if (!tookProperty && equalNoCase(name, "Object ID")) continue;
+        const size_t scope = name.find("::");
+        const bool whole = equalNoCase(name, kNumberName) || equalNoCase(name, kInfoName);
+        if (!whole && scope != std::string::npos) name = name.substr(scope + 2);
+        if (equalNoCase(name, kNumberName)) {
+            found = numberFromText(value);
+            tookProperty = true;
+            continue;
+        }
+        if (equalNoCase(name, kInfoName)) {
+            tookProperty = true;
+            continue;
+        }
+        if (equalNoCase(name, "Referenced Object List Location")) continue;
+        // Any other name is passed over; a comment with a text keeps nothing nested after it.
+        if (equalNoCase(name, "Comment") && !value.empty() && value != "0") continue;
+        skipNestedBlock(lines);
     }
-    number = found;
-    return true;
 }
 
 bool readPackVersion(int fd, uint64_t size, const char* entryName, int32_t& number) {

@@ -8,9 +8,11 @@
 
 namespace platform {
 
-// The record's "Version Number" (0 when the record has none, as the object's default); false when
-// the text is no whole record of the version class (a brace out of place, a line that is no
-// property, text after its end, a number that is no decimal integer of 32 bits).
+// The record's "Version Number" (0 when the record has none, as the object's default), read by the
+// object reader's line rules: lines of ten dashes, lines without "=" and lines of other names (with
+// a nested block after them) are passed over, the number is the decimal digits its text begins
+// with, and what follows the closing brace is no part of the record. False when the text is no
+// whole record of the version class (another class, no "{", a "{" where a line belongs, no "}").
 bool parseVersionRecord(const std::string& text, int32_t& number);
 
 // The number of the record stored at `entryName` in the stored-zip pack open at `fd` (`size` bytes

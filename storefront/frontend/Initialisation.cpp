@@ -141,12 +141,10 @@ bool TestFolderIsWritable() {
     // Made new beneath the folder's handle, as every temporary file is: a link or a file already at
     // the name is taken away, never opened, so nothing outside the folder is ever emptied through it.
     const platform::Folder folder = platform::Folder::open(LibraryIsInstalled() ? PlayerLibraryFolder() : "");
-    // A folder at the name is no leftover of ours and is left; the test then fails as an
-    // unwritable folder's does.
+    // An empty folder at the name holds nothing of anyone's and goes; one with anything in it is
+    // left as it is, a line names it, and the test fails as an unwritable folder's does.
     std::string made;
-    const int fd = folder.valid() && folder.kindOf(kWritabilityTestFile) != platform::EntryKind::Folder
-                       ? folder.createNew(kWritabilityTestFile, "", true, made)
-                       : -1;
+    const int fd = folder.valid() ? folder.createNew(kWritabilityTestFile, "", true, made) : -1;
     if (fd >= 0) {
         ::close(fd);
         folder.clear(made);

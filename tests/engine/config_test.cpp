@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -26,6 +27,7 @@
 #include "platform/headless/HeadlessBackend.h"
 #include "platform/process/StopSignals.h"
 #include "tests/FifoOpenWatch.h"
+#include "tests/PlantedCases.h"
 
 namespace {
 
@@ -389,6 +391,77 @@ TEST_F(ConfigFileTest, ANamedPipeInTheSettingsFilesPlaceIsNeverRead) {
     store.load("user.cfg");
     EXPECT_EQ(store.count(), 0);
     EXPECT_FALSE(pipe.StopAndAskOpened());
+}
+
+// A settings file is judged by its size before a line of it is read: one far larger than any
+// settings file (a sparse file of 2 GB here, which costs nothing to make) is passed over at once,
+// with a line that says so.
+TEST_F(ConfigFileTest, ASettingsFileTooLargeIsNotReadAndSaidOnALine) {
+    writeFile("user.cfg", "level=5\n");
+    ASSERT_EQ(::truncate("user.cfg", off_t(1) << 31), 0);
+    ConfigStore store;
+    store.setDefaultSave(true);
+    testing::internal::CaptureStderr();
+    store.load("user.cfg");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(store.count(), 0);
+    EXPECT_EQ(countLines(said, "\"user.cfg\" is larger than the"), 1) << said;
+    // One of a settings file's own size is read as ever.
+    writeFile("small.cfg", "level=5\n");
+    store.load("small.cfg");
+    EXPECT_EQ(store.getInt("level"), 5);
+}
+
+// What stands at the settings file's name and is no readable file of the player's (a link, a pipe,
+// a socket, another user's file) is replaced by the save, as ever, and a line now says so; what a
+// link leads to keeps its bytes. A file of the player's is replaced without a word.
+TEST_F(ConfigFileTest, WhatStandsAtTheSettingsNameIsSaidWhenTheSaveReplacesIt) {
+    writeFile("elsewhere/victim.txt", "keep");
+    const std::string victim = std::filesystem::absolute("elsewhere/victim.txt").string();
+    const std::string folder = std::filesystem::current_path().string();
+    for (const planted::Plant p : planted::kAll) {
+        if (p == planted::Plant::Folder || p == planted::Plant::EmptyFolder) continue;  // folders: left as they were
+        SCOPED_TRACE(planted::nameOf(p));
+        std::error_code ec;
+        std::filesystem::remove("user.cfg", ec);
+        int socketFd = -1;
+        ASSERT_TRUE(planted::plant(p, folder + "/user.cfg", victim, &socketFd));
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        // As root, another user's file is unreadable only to an ordinary player: the save runs as one.
+        const bool asPlayer = ::geteuid() == 0;
+        if (asPlayer) {
+            (void)::chown(folder.c_str(), planted::kPlayerUser, planted::kPlayerUser);
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(out[0]);
+            if (::dup2(out[1], 2) < 0) ::_exit(3);
+            if (asPlayer && (::setgid(planted::kPlayerUser) != 0 || ::setuid(planted::kPlayerUser) != 0)) ::_exit(2);
+            ConfigStore store;
+            store.create("level", "3", true);
+            ::_exit(store.save("user.cfg") ? 0 : 1);
+        }
+        ::close(out[1]);
+        std::string said;
+        char buf[512];
+        for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+        ::close(out[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (socketFd >= 0) ::close(socketFd);
+        if (asPlayer) (void)::chown(folder.c_str(), 0, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << said;
+        EXPECT_EQ(readFile("user.cfg"), "level=3\n");
+        EXPECT_EQ(readFile(victim), "keep");
+        const bool ours = p == planted::Plant::HardLink;
+        EXPECT_EQ(countLines(said, "Settings: "), ours ? 0 : 1) << said;
+        if (!ours) EXPECT_NE(said.find("it is replaced by the settings file"), std::string::npos) << said;
+        if (p == planted::Plant::SymbolicLink) EXPECT_NE(said.find("a symbolic link stands at"), std::string::npos) << said;
+        if (p == planted::Plant::UnreadableFile) EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
+    }
 }
 
 class SettingsTest : public ScratchFolderTest {

@@ -108,7 +108,8 @@ bool CFileBuf::CopyToCacheFile(const char* path, void (*progress)(float)) {
     if (!Seek(0) || (!bytes.empty() && Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()))
         return false;
     std::string name;
-    const platform::Folder folder = CacheFileFolder(DataRoot().c_str(), path, true, name);
+    const platform::Folder root = CacheFileFolder(DataRoot().c_str(), path, true, name);
+    const platform::Folder folder = root.valid() ? MadeHolding(root, name) : platform::Folder();
     if (!folder.valid() || !folder.replaceFile(name, bytes.data(), bytes.size())) return false;
     if (progress) progress(1.0f);
     // What a killed writer left beside the file is cleaned now that a whole one is in place.

@@ -88,6 +88,17 @@ bool WriteFileSafely(const platform::Folder& folder, const std::string& name, co
     return folder.valid() && folder.replaceFile(name, text.data(), text.size());
 }
 
+// The folder holding an INI file, with the file's name in `leaf`. The player's own settings file is
+// reached beneath the game's config folder, so a link standing at the library's folder there is
+// never followed; any other path is taken as the system gives it.
+platform::Folder IniFolder(const char* file, std::string& leaf) {
+    if (LibraryIsInstalled() && !PlayerConfigFolder().empty() && std::strcmp(file, GetConfigIniPath()) == 0) {
+        leaf = "Config.INI";
+        return OpenPlayerConfigFolder();
+    }
+    return platform::Folder::holding(file, leaf);
+}
+
 }  // namespace
 
 const char* GetConfigIniPath() {
@@ -101,7 +112,7 @@ bool ReadIniString(const char* file, const char* section, const char* key, std::
     if (!file || !section || !key) return false;
     std::vector<std::string> lines;
     std::string leaf;
-    const platform::Folder folder = platform::Folder::holding(file, leaf);
+    const platform::Folder folder = IniFolder(file, leaf);
     if (!ReadLines(folder, leaf, &lines)) return false;
     const std::string wantSection = Trim(section, " \t"), wantKey = Trim(key, " \t");
     bool inSection = false;
@@ -125,7 +136,7 @@ bool WriteIniString(const char* file, const char* section, const char* key, cons
         wantKey.find('=') != std::string::npos || wantKey[0] == '[' || wantKey[0] == ';')
         return false;
     std::string leaf;
-    const platform::Folder folder = platform::Folder::holding(file, leaf);
+    const platform::Folder folder = IniFolder(file, leaf);
     std::vector<std::string> lines;
     ReadLines(folder, leaf, &lines);  // a missing file starts empty
     const std::string entry = wantKey + "=" + value;

@@ -2,6 +2,7 @@
 #include "storefront/core/files/PlayerFolders.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -54,6 +55,32 @@ const std::string& PlayerCacheFolder() {
     return folder;
 }
 
+namespace {
+
+platform::Folder OpenPlayerFolder(platform::UserKind kind, const std::string& made) {
+    if (!LibraryIsInstalled() || made.empty()) return {};
+    std::string why;
+    platform::Folder folder = platform::openUserFolder(kind, kLibraryFolderName, why);
+    if (!folder.valid()) std::fprintf(stderr, "Ombrisk: a player folder cannot be reached: %s\n", why.c_str());
+    return folder;
+}
+
+}  // namespace
+
+platform::Folder OpenPlayerConfigFolder() { return OpenPlayerFolder(platform::UserKind::Config, PlayerConfigFolder()); }
+
+platform::Folder OpenPlayerCacheFolder() { return OpenPlayerFolder(platform::UserKind::Cache, PlayerCacheFolder()); }
+
+mode_t OwnFolderMode() { return LibraryIsInstalled() ? 0700 : 0755; }
+
+platform::Folder MadeHolding(const platform::Folder& root, std::string& name) {
+    const size_t cut = name.find_last_of("/\\");
+    if (cut == std::string::npos) return root.sub(".");
+    const std::string folder = name.substr(0, cut);
+    name = name.substr(cut + 1);
+    return root.sub(folder, true, OwnFolderMode());
+}
+
 std::string PlayerProgramFilesFolder() { return platform::userBaseFolder(platform::UserKind::Data); }
 
 std::string DataDiskPath(const char* root, const char* path, bool forWrite) {
@@ -69,7 +96,7 @@ bool IsCachePath(const char* path) { return path != nullptr && StartsWithFolder(
 platform::Folder CacheFileFolder(const char* root, const char* path, bool forWrite, std::string& name) {
     name = path ? path : "";
     if (LibraryIsInstalled() && !PlayerCacheFolder().empty()) {
-        platform::Folder own = platform::Folder::open(PlayerCacheFolder());
+        platform::Folder own = OpenPlayerCacheFolder();
         if (forWrite || own.isFile(name)) return own;
     }
     // The data root is the system's arrangement (the run folder, the install's data folder).

@@ -23,6 +23,20 @@ const std::string& PlayerLibraryFolder();  // data: Update/, Backup/, installed 
 const std::string& PlayerConfigFolder();   // config: Config.INI, the value store
 const std::string& PlayerCacheFolder();    // cache: "Cache/" and what lies below it
 
+// The config and cache folders as handles, reached beneath the game's player folder each time they
+// are asked for, so a link standing at the library's folder is never followed (a line says so);
+// invalid outside an install and when the folder cannot be reached.
+platform::Folder OpenPlayerConfigFolder();
+platform::Folder OpenPlayerCacheFolder();
+
+// The mode of the folders the library makes: the run folder's are shared by every account that
+// opens the catalogue (0755, the umask applied); the player's own are private (0700).
+mode_t OwnFolderMode();
+// The folder holding `name`'s last component beneath `root`, the missing folders on the way made
+// with OwnFolderMode(); `name` keeps only the last component. Invalid (a line on standard error
+// when something stands at a folder's name) when it cannot be reached.
+platform::Folder MadeHolding(const platform::Folder& root, std::string& name);
+
 // The player's program-files folder in an install: the data base folder itself ("~/.local/share/"),
 // so the shared folder below it ("Ombrisk") is named by the library and shared by every game of
 // every studio that loads it. Ends in '/'; empty when no home folder is known.

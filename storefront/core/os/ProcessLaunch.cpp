@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/Path.h"
+#include "platform/files/UserFolders.h"
 #include "storefront/core/os/OsMessageBox.h"
 
 extern char** environ;
@@ -28,6 +29,24 @@ std::vector<pid_t>& BrowserChildren() {
     return children;
 }
 
+// The environment a started program gets: this process's own, without the variables the program
+// sets for itself and the library it loads (the name of its player folders), which describe this
+// process and would make another program that reads them take the game's folders for its own.
+std::vector<char*> ChildEnvironment() {
+    static const char* const kOwnVariables[] = {platform::kFolderNameVariable};
+    std::vector<char*> env;
+    for (char** e = environ; e && *e; ++e) {
+        bool own = false;
+        for (const char* name : kOwnVariables) {
+            const size_t n = std::strlen(name);
+            own = own || (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=');
+        }
+        if (!own) env.push_back(*e);
+    }
+    env.push_back(nullptr);
+    return env;
+}
+
 // False when the program could not be started; the reason (an errno value) goes to `error`.
 bool Spawn(const SpawnRequest& request, int32_t* processId, int* error = nullptr) {
     if (error) *error = 0;
@@ -40,9 +59,10 @@ bool Spawn(const SpawnRequest& request, int32_t* processId, int* error = nullptr
     posix_spawn_file_actions_init(&actions);
     if (!request.workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, request.workingFolder.c_str());
+    std::vector<char*> env = ChildEnvironment();
     pid_t pid = 0;
-    const int rc = request.searchPath ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
-                                      : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = request.searchPath ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data())
+                                      : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         if (error) *error = rc;

@@ -28,15 +28,26 @@ struct Line {
 
 bool EqualNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
-// A hive's file: the name beneath the store's root (the library's data root in the run folder, the
-// player's config folder in an install), reached through the root's handle, so no link or other
-// thing at "Registry" or at the file's name is followed.
+// A hive's file: its name in the store's "Registry" folder beneath the store's root (the library's
+// data root in the run folder, the player's config folder in an install), reached through the
+// root's handle, so no link or other thing at "Registry" or at the file's name is followed. The
+// run folder's store is shared by every account that opens the catalogue, the player's is private.
 platform::Folder HivePlace(RegistryHive hive, std::string& name, bool make = false) {
-    const std::string root = LibraryIsInstalled() ? PlayerConfigFolder() : std::string(DataRoot().c_str());
     name = hive == RegistryHive::CurrentUser ? "Registry/CurrentUser.txt" : "Registry/LocalMachine.txt";
-    if (!root.empty() && root[0] == '/') return make ? platform::Folder::openMade(root) : platform::Folder::open(root);
-    if (!root.empty()) name = root + "/" + name;
-    return platform::Folder::open(std::string());
+    platform::Folder root;
+    if (LibraryIsInstalled()) {
+        root = OpenPlayerConfigFolder();
+    } else {
+        const std::string data = DataRoot().c_str();
+        if (!data.empty() && data[0] == '/') {
+            root = make ? platform::Folder::openMade(data, OwnFolderMode()) : platform::Folder::open(data);
+        } else {
+            root = platform::Folder::open(std::string());
+            if (!data.empty()) name = data + "/" + name;
+        }
+    }
+    if (!root.valid() || !make) return root;
+    return MadeHolding(root, name);
 }
 
 // A store larger than this is no store of ours.

@@ -80,6 +80,22 @@ TEST_F(ScriptTest, MissingScript) {
                                                    "Unable to locate script file absent"}));
 }
 
+// A script is judged by its size before it is read: one far larger than any script (a sparse file
+// of 2 GB here, which costs nothing to make) is refused at once with a line, and nothing in it runs.
+TEST_F(ScriptTest, AScriptTooLargeIsRefusedBeforeItIsRead) {
+    writeFile("Pelmo/scripts/huge.asc", "setVarInt a 5;");
+    ASSERT_EQ(::truncate("Pelmo/scripts/huge.asc", off_t(1) << 31), 0);
+    writeFile("Pelmo/scripts/small.asc", "setVarInt b 6;");
+    printed();
+    EXPECT_FALSE(e().executeScript("huge"));
+    EXPECT_EQ(e().getVarInt("a"), 0);
+    const std::vector<std::string> out = printed();
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NE(out[0].find("Script file huge is larger than the"), std::string::npos) << out[0];
+    EXPECT_TRUE(e().executeScript("small"));
+    EXPECT_EQ(e().getVarInt("b"), 6);
+}
+
 TEST_F(ScriptTest, ScriptInAPack) {
     makePack("Pelmo0.apk", {{"Pelmo/scripts/packed.asc", "setVarInt a 9;"}});
     e().state().files_.packs.mount("Pelmo");
@@ -306,6 +322,25 @@ TEST_F(ConsoleSaveTest, ALinkAtTheTemporaryNameIsNeverWrittenThrough) {
     EXPECT_EQ(readFile("outside.txt"), "keep");
     EXPECT_EQ(readFile("Pelmo/scripts/demo.asc"), "setVarInt a 1;\n");
     EXPECT_FALSE(std::filesystem::is_symlink("Pelmo/scripts/demo.asc"));
+}
+
+// A link where the scripts folder belongs is never entered: nothing is saved into the folder it
+// leads to, and lines say why.
+TEST_F(ConsoleSaveTest, ALinkAtTheScriptsFolderIsNeverEntered) {
+    type("setVarInt a 1");
+    std::filesystem::create_directories("Pelmo");
+    std::filesystem::create_directories("elsewhere");
+    ASSERT_EQ(::symlink("../elsewhere", "Pelmo/scripts"), 0);
+    printed();
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(run("consoleSave demo"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::is_empty("elsewhere"));
+    EXPECT_NE(said.find("a symbolic link stands at"), std::string::npos) << said;
+    const std::vector<std::string> out = printed();
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back().rfind("consoleSave: no scripts folder", 0), 0u) << out.back();
+    std::filesystem::remove("Pelmo/scripts");
 }
 
 TEST_F(ConsoleSaveTest, SaveThenExecReplays) {

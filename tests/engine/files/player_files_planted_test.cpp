@@ -3,7 +3,12 @@
 // install (a player folder the system gave, reached through a linked home): the file outside keeps
 // every byte, the name takes the game's bytes, and a folder in the way is said on a line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include <filesystem>
 #include <functional>
@@ -11,7 +16,11 @@
 #include <vector>
 
 #include "engine/files/CheckedPacks.h"
+#include "engine/files/PlayerFiles.h"
 #include "engine/settings/ConfigStore.h"
+#include "engine/video/VideoDevice.h"
+#include "platform/MessageBox.h"
+#include "platform/files/UserFolders.h"
 #include "tests/engine/files_test_support.h"
 #include "tests/PlantedCases.h"
 
@@ -114,6 +123,160 @@ TEST_P(PlayerFilesPlanted, ALinkedFolderOnTheWayBeneathTheRunFolderIsNotEntered)
     EXPECT_FALSE(store.save("settings/user.cfg"));
     EXPECT_FALSE(checked::save("settings/checked_packs.dat", {}));
     EXPECT_TRUE(fs::is_empty(at("outside/dir")));
+}
+
+// The console's folders (recorded frames, saved scripts) with each planted case where the folder
+// belongs, in the run folder and in the player's data folder: nothing is entered, nothing reaches
+// the folder a link leads to, and a line says what stands there.
+TEST_P(PlayerFilesPlanted, WhatStandsAtAConsoleFolderIsNeverEnteredAndSaidOnALine) {
+    platform::InstallPlaces places;
+    places.layout = platform::Layout::Installed;
+    places.program = at("inst/bin/");
+    places.data = at("inst/share/pelmo/");
+    places.library = at("inst/lib/pelmo/");
+    if (installed()) platform::setInstallPlacesForTesting(&places);
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string keptData = before ? before : "";
+    ::setenv("XDG_DATA_HOME", at("home/.local/share").c_str(), 1);
+    const std::string player = at("disk/home/.local/share/") + platform::folderName() + "/";
+    fs::create_directories(player);
+    fs::create_directories(at("run/pelmo"));
+    const struct {
+        const char* name;
+        std::string disk;  // where the folder belongs
+        std::function<platform::Folder()> reach;
+    } folders[] = {
+        {"video", installed() ? player + "video" : at("run/video"), [] { return recordingFolder(); }},
+        {"scripts", installed() ? player + "scripts" : at("run/pelmo/scripts"),
+         [] {
+             std::string why;
+             return playerScriptsFolder("Pelmo", why);
+         }},
+    };
+    const std::string outside = at("outside/file");
+    fs::create_directories(at("outside/dir"));
+    for (const auto& f : folders) {
+        for (const planted::Plant p : planted::kAll) {
+            if (p == planted::Plant::Folder || p == planted::Plant::EmptyFolder) continue;
+            SCOPED_TRACE(testing::Message() << f.name << ": " << planted::nameOf(p));
+            planted::writeAll(outside, kOutsideBytes);
+            int socketFd = -1;
+            if (p == planted::Plant::SymbolicLink)
+                fs::create_directory_symlink(at("outside/dir"), f.disk);
+            else
+                ASSERT_TRUE(planted::plant(p, f.disk, outside, &socketFd));
+            testing::internal::CaptureStderr();
+            const platform::Folder folder = f.reach();
+            const uint32_t pixel = 0xFF102030u;
+            const bool written = writeTga32(folder, "frame0.tga", &pixel, 1, 1);
+            const std::string said = testing::internal::GetCapturedStderr();
+            if (socketFd >= 0) ::close(socketFd);
+            EXPECT_FALSE(folder.valid());
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(fs::is_empty(at("outside/dir")));
+            EXPECT_EQ(planted::readAll(outside), kOutsideBytes);
+            EXPECT_NE(said.find("where a folder of ours belongs"), std::string::npos) << said;
+            EXPECT_NE(said.find(f.name), std::string::npos) << said;
+            std::error_code ec;
+            fs::remove_all(f.disk, ec);
+        }
+        // A real folder there takes the file.
+        const platform::Folder folder = f.reach();
+        ASSERT_TRUE(folder.valid()) << f.name;
+        const uint32_t pixel = 0xFF102030u;
+        EXPECT_TRUE(writeTga32(folder, "frame0.tga", &pixel, 1, 1)) << f.name;
+        EXPECT_EQ(fs::symlink_status(f.disk + "/frame0.tga").type(), fs::file_type::regular) << f.name;
+    }
+    if (before)
+        ::setenv("XDG_DATA_HOME", keptData.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    platform::setInstallPlacesForTesting(nullptr);
+}
+
+// A recorded frame with each planted case at its name: made new beside it and renamed over it, so
+// a second name of an outside file is replaced, never written into in place; a folder with anything
+// in it stays whole with a line.
+TEST_P(PlayerFilesPlanted, EveryPlantedCaseAtAFramesNameIsReplacedNeverWrittenInto) {
+    if (installed()) GTEST_SKIP() << "one folder handle for both layouts";
+    fs::create_directories(at("run/video"));
+    const platform::Folder video = platform::Folder::open(at("run/video"));
+    ASSERT_TRUE(video.valid());
+    const std::string outside = at("outside/file");
+    const uint32_t pixels[2] = {0xFF102030u, 0xFF405060u};
+    for (const planted::Plant p : planted::kAll) {
+        SCOPED_TRACE(planted::nameOf(p));
+        planted::writeAll(outside, kOutsideBytes);
+        const std::string disk = at("run/video/frame0.tga");
+        int socketFd = -1;
+        ASSERT_TRUE(planted::plant(p, disk, outside, &socketFd));
+        testing::internal::CaptureStderr();
+        const bool written = writeTga32(video, "frame0.tga", pixels, 2, 1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (socketFd >= 0) ::close(socketFd);
+        EXPECT_EQ(planted::readAll(outside), kOutsideBytes);
+        EXPECT_FALSE(fs::exists(disk + ".tmp"));
+        if (p == planted::Plant::Folder) {
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(planted::folderKept(disk));
+            EXPECT_NE(said.find(planted::kFolderLeftLine), std::string::npos) << said;
+        } else {
+            EXPECT_TRUE(written);
+            struct stat st {};
+            ASSERT_EQ(::lstat(disk.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISREG(st.st_mode));
+            EXPECT_EQ(st.st_nlink, 1u);
+            EXPECT_EQ(st.st_size, 18 + 8);
+        }
+        std::error_code ec;
+        fs::remove_all(disk, ec);
+    }
+}
+
+// An install whose settings folder cannot be made (something other than a folder stands where it
+// belongs) plays on without settings, and the player is told once, with the reason, in a box.
+class PlayerFilesUnkept : public ScratchFolderTest {};
+
+// Lines are broken to fit a small screen, at blanks or inside a long name: words are compared with
+// neither blanks nor breaks.
+std::string squeezed(std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n'; }), text.end());
+    return text;
+}
+
+// What the player was shown, and whether the settings path came out empty: 0 when both are as they
+// should be; a line on stderr says what was not.
+int settingsPathWithoutAFolder(const std::string& blocked) {
+    platform::InstallPlaces places;
+    places.layout = platform::Layout::Installed;
+    places.program = blocked + "-inst/bin/";
+    places.data = blocked + "-inst/share/pelmo/";
+    places.library = blocked + "-inst/lib/pelmo/";
+    platform::setInstallPlacesForTesting(&places);
+    ::setenv("XDG_CONFIG_HOME", (blocked + "/config").c_str(), 1);
+    std::vector<std::string> boxes;
+    platform::setMessageBoxHook([&](const char* text, const char*, UINT) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    const bool empty = userSettingsPath().empty() && userSettingsPath().empty();
+    platform::setMessageBoxHook(nullptr);
+    platform::setInstallPlacesForTesting(nullptr);
+    const std::string said = boxes.empty() ? std::string() : squeezed(boxes[0]);
+    const bool told = boxes.size() == 1 &&
+                      said.find(squeezed("Pelmo cannot keep your settings, high scores or levels won:")) != std::string::npos &&
+                      said.find(squeezed(blocked + ": a file stands where a folder belongs")) != std::string::npos;
+    std::fprintf(stderr, "settings path %s; %zu box(es): %s\n", empty ? "empty" : "given", boxes.size(),
+                 boxes.empty() ? "" : boxes[0].c_str());
+    return empty && told ? 0 : 1;
+}
+
+// The settings path is worked out once a process: each case runs in a fresh one.
+TEST_F(PlayerFilesUnkept, AnInstallWhoseSettingsFolderCannotBeMadeTellsThePlayerOnce) {
+    const std::string blocked = (folder_ / "blocked").string();
+    planted::writeAll(blocked, "a file where the config folder belongs");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(settingsPathWithoutAFolder(blocked)), ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PlayerFilesPlanted, ::testing::Values(false, true),

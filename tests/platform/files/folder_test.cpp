@@ -6,9 +6,16 @@
 #include "platform/files/Folder.h"
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstddef>
 
 #include <gtest/gtest.h>
 
@@ -277,5 +284,77 @@ INSTANTIATE_TEST_SUITE_P(Lookups, FolderTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("Openat2") : std::string("ComponentWalk");
                          });
+
+// A sandbox whose system-call filter predates openat2 answers EPERM for it: every lookup then walks
+// one component at a time, as on a kernel without it, and still follows no link beneath.
+class FilteredOpenat2Test : public ScratchFolderTest {};
+
+// Makes openat2 answer EPERM in this process from now on, as such a filter does.
+bool refuseOpenat2() {
+    struct sock_filter code[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program {};
+    program.len = static_cast<unsigned short>(sizeof code / sizeof code[0]);
+    program.filter = code;
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+TEST_F(FilteredOpenat2Test, NamesOfSeveralComponentsAreWalkedWhereOpenat2IsRefused) {
+    fs::create_directories(at("own/Registry/Inner"));
+    fs::create_directories(at("outside"));
+    planted::writeAll(at("own/Registry/CurrentUser.txt"), "kept");
+    planted::writeAll(at("outside/file"), kOutsideBytes);
+    fs::create_directory_symlink(at("outside"), at("own/Cache"));
+    // Each check in a child of its own: the filter cannot be taken off again.
+    struct Case {
+        const char* name;
+        std::function<bool(const platform::Folder&)> check;
+    };
+    const std::string bytes = "stored";
+    const std::vector<Case> cases = {
+        {"a folder two deep", [](const platform::Folder& own) { return own.sub("Registry/Inner").valid(); }},
+        {"a file two deep is read",
+         [](const platform::Folder& own) {
+             std::vector<uint8_t> read;
+             return own.readFile("Registry/CurrentUser.txt", read, 100) && read.size() == 4;
+         }},
+        {"a file two deep is stored",
+         [&](const platform::Folder& own) { return own.replaceFile("Registry/LocalMachine.txt", bytes.data(), bytes.size()); }},
+        {"a new folder on the way is made",
+         [&](const platform::Folder& own) { return own.replaceFile("Update/Pack/x.dat", bytes.data(), bytes.size()); }},
+        {"a link beneath is still refused",
+         [&](const platform::Folder& own) {
+             return !own.sub("Cache").valid() && !own.replaceFile("Cache/file", bytes.data(), bytes.size());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!refuseOpenat2()) ::_exit(3);
+            // The filter is in place: openat2 itself is refused.
+            if (::syscall(SYS_openat2, AT_FDCWD, ".", nullptr, 0) != -1 || errno != EPERM) ::_exit(4);
+            const platform::Folder own = platform::Folder::open(at("own"));
+            ::_exit(own.valid() && c.check(own) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_EQ(planted::readAll(at("own/Registry/LocalMachine.txt")), "stored");
+    EXPECT_EQ(planted::readAll(at("own/Update/Pack/x.dat")), "stored");
+    EXPECT_EQ(planted::readAll(at("outside/file")), kOutsideBytes);
+    EXPECT_FALSE(fs::exists(at("outside/file.tmp")));
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 // folder) and in an install (the player's config folder, reached through a linked home): the file
 // outside keeps every byte, the name takes the library's bytes, and a folder in the way is said.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -95,6 +96,45 @@ TEST_P(PlayerSettingsPlanted, ALinkAtTheValueStoresFolderIsNotEntered) {
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(fs::is_empty(root_ + "outside/dir"));
     fs::remove(registry);
+}
+
+// In an install a link standing at the library's own folder beneath the game's config folder is
+// never entered: the value is not stored, nothing reaches the folder the link leads to, and a line
+// says why.
+TEST_P(PlayerSettingsPlanted, ALinkAtTheLibrarysOwnFolderIsNeverFollowed) {
+    if (!installed()) GTEST_SKIP() << "the run folder's store is beneath the library's own folder";
+    ASSERT_FALSE(PlayerConfigFolder().empty());
+    const fs::path own = fs::path(diskFor("x")).parent_path();
+    const std::string elsewhere = root_ + "outside/libraryconfig";
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere);
+    fs::create_directories(own);
+    fs::rename(own, own.string() + ".aside");
+    fs::create_directory_symlink(elsewhere, own);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(RegistryWriteDword(RegistryHive::CurrentUser, "SOFTWARE\\Ombrisk\\9", "ChannelID", 31));
+    EXPECT_FALSE(SetIniInt(GetConfigIniPath(), "Catalogue", "Width", 640));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "the settings were written through the link";
+    EXPECT_NE(said.find("a symbolic link stands at"), std::string::npos) << said;
+    fs::remove(own);
+    fs::rename(own.string() + ".aside", own);
+}
+
+// The value store's folder: the run folder's is shared by every account that opens the catalogue
+// (0755 as the umask leaves it), the player's own stays private.
+TEST_P(PlayerSettingsPlanted, TheRunFoldersValueStoreFolderIsSharedAndThePlayersPrivate) {
+    const std::string registry = fs::path(diskFor("Registry/x")).parent_path().string();
+    std::error_code ec;
+    fs::remove_all(registry, ec);
+    const mode_t mask = ::umask(022);
+    const bool stored = HiveTakes(RegistryHive::CurrentUser);
+    ::umask(mask);
+    EXPECT_TRUE(stored);
+    struct stat st {};
+    ASSERT_EQ(::lstat(registry.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, installed() ? 0700u : 0755u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PlayerSettingsPlanted, ::testing::Values(false, true),

@@ -16,6 +16,7 @@
 
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/files/UserFolders.h"
 #include "storefront/core/files/ConfigIni.h"
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/core/files/FileTimes.h"
@@ -360,6 +361,35 @@ TEST(Processes, RealChildIsWatched) {
     close(pipeFds[1]);
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_FALSE(IsProcessRunning(child));
+}
+
+// The name of the game's player folders is handed to the library through this process's
+// environment; a program it starts (the browser) is another program and never gets it, while the
+// rest of the environment reaches it as it is.
+TEST(Processes, AStartedProgramGetsTheEnvironmentWithoutTheGamesFolderName) {
+    const char* before = std::getenv(platform::kFolderNameVariable);
+    const std::string kept = before ? before : "";
+    platform::setFolderName("pelmo");
+    ASSERT_EQ(setenv("PELMO_TEST_HANDED_ON", "yes", 1), 0);
+    const struct {
+        const char* variable;
+        int status;  // printenv's: 0 when the variable is there, 1 when not
+    } cases[] = {{platform::kFolderNameVariable, 1}, {"PELMO_TEST_HANDED_ON", 0}, {"PATH", 0}};
+    for (const auto& c : cases) {
+        int32_t pid = 0;
+        ASSERT_TRUE(RunProcess("printenv", c.variable, 0, &pid, nullptr)) << c.variable;
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid) << c.variable;
+        ASSERT_TRUE(WIFEXITED(status)) << c.variable;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.variable;
+    }
+    // The game's own process keeps the name for the library it loads.
+    EXPECT_STREQ(std::getenv(platform::kFolderNameVariable), "pelmo");
+    unsetenv("PELMO_TEST_HANDED_ON");
+    if (before)
+        setenv(platform::kFolderNameVariable, kept.c_str(), 1);
+    else
+        unsetenv(platform::kFolderNameVariable);
 }
 
 TEST_F(OsScratchFolder, ModuleFolderBecomesCurrent) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "api/OmbriskApi.h"
+#include "tests/PlantedCases.h"
 #include "tests/storefront/frontend/library/LibraryHarness.h"
 
 namespace fs = std::filesystem;
@@ -111,25 +112,50 @@ TEST_F(LibraryHarness, InitializeAnswersItsCodes) {
          "A test to see if we could write a file the the 'Ombrisk' folder failed. Maybe the application is being "
          "run from a CD or some other read only media."},
     };
+    std::string said;
     for (const auto& c : cases) {
         const fs::path testFile = lib_ / "TestDestinationReadibility.txt";
         fs::remove_all(testFile);
-        // A folder in the test file's place cannot be opened for writing, whoever runs the test.
-        if (c.blockTestFile) fs::create_directory(testFile);
+        // A folder with a file in it in the test file's place is left as it is, whoever runs the
+        // test: nothing is written there.
+        if (c.blockTestFile) {
+            fs::create_directory(testFile);
+            std::ofstream(testFile / "kept.txt") << "kept";
+        }
         fs::remove_all(lib_ / "Registry");
         if (*c.registry) {
             fs::create_directories(lib_ / "Registry");
             std::ofstream(lib_ / "Registry" / "CurrentUser.txt") << c.registry;
         }
         ASSERT_TRUE(Load()) << c.name;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(Initialize(c.libVersion), c.code) << c.name;
+        said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(LastError(), c.lastError) << c.name;
         EXPECT_EQ(fs::exists(testFile), c.blockTestFile) << c.name;
+        if (c.blockTestFile) {
+            EXPECT_EQ(planted::readAll((testFile / "kept.txt").string()), "kept") << c.name;
+            EXPECT_NE(said.find(planted::kFolderLeftLine), std::string::npos) << c.name << ": " << said;
+        }
         EXPECT_EQ(CurrentFolder(), game_.string()) << c.name;
         Bind<PFN_omdll_ShutDown>("omdll_ShutDown")();
         Unload();
         fs::remove_all(testFile);
     }
+}
+
+// An empty folder at the test file's name (left by a tool, or by a test file made a folder) holds
+// nothing of anyone's: it goes, and the library starts as in a clean folder.
+TEST_F(LibraryHarness, AnEmptyFolderAtTheWritabilityTestFileIsCleared) {
+    const fs::path testFile = lib_ / "TestDestinationReadibility.txt";
+    fs::remove_all(testFile);
+    fs::create_directory(testFile);
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Initialize(6), OM_ERROR_CODE_NONE) << LastError();
+    EXPECT_EQ(LastError(), kNoErrorText);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(testFile)));
+    Bind<PFN_omdll_ShutDown>("omdll_ShutDown")();
+    Unload();
 }
 
 TEST_F(LibraryHarness, ALinkAtTheWritabilityTestFileIsNeverFollowed) {

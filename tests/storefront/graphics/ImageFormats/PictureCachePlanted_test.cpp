@@ -160,6 +160,50 @@ TEST_P(PictureCachePlanted, ALinkAtACacheFolderIsNeitherReadNorWrittenThrough) {
     fs::remove_all(diskFor("Cache"), ec);
 }
 
+// In an install a link standing at the library's own folder beneath the game's cache folder (put
+// there after the folder was made, as by another program of the player's) is never entered: the
+// picture comes from its source, nothing reaches the folder the link leads to, and a line says why.
+TEST_P(PictureCachePlanted, ALinkAtTheLibrarysOwnCacheFolderIsNeverFollowed) {
+    if (!installed()) GTEST_SKIP() << "the run folder's cache is beneath the library's own folder";
+    ASSERT_FALSE(PlayerCacheFolder().empty());
+    DisplayDepth depth(16);
+    const fs::path own = fs::path(diskFor("x")).parent_path();
+    const std::string elsewhere = root_ + "outside/librarycache";
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere);
+    fs::rename(own, own.string() + ".aside");
+    fs::create_directory_symlink(elsewhere, own);
+    testing::internal::CaptureStderr();
+    CFrame frame;
+    EXPECT_TRUE(frame.LoadByName("Res", "Pic", BuildFrameLoadFilterChain(), true, 0));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frame.GetWidth(), 6u);
+    EXPECT_TRUE(fs::is_empty(elsewhere)) << "a cached picture was written through the link";
+    EXPECT_NE(said.find("a symbolic link stands at"), std::string::npos) << said;
+    fs::remove(own);
+    fs::rename(own.string() + ".aside", own);
+}
+
+// The folders the cache makes: the run folder's are shared by every account that opens the
+// catalogue, as the library's folder itself is; the player's own cache stays private.
+TEST_P(PictureCachePlanted, TheRunFoldersCacheFoldersAreSharedAndThePlayersPrivate) {
+    DisplayDepth depth(16);
+    std::error_code ec;
+    fs::remove_all(diskFor("Cache"), ec);
+    const mode_t mask = ::umask(022);
+    CFrame frame;
+    const bool loaded = frame.LoadByName("Res", "Pic", BuildFrameLoadFilterChain(), true, 0);
+    ::umask(mask);
+    EXPECT_TRUE(loaded);
+    for (const char* folder : {"Cache", "Cache/Res"}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(diskFor(folder).c_str(), &st), 0) << folder;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << folder;
+        EXPECT_EQ(st.st_mode & 0777, installed() ? 0700u : 0755u) << folder;
+    }
+    fs::remove_all(diskFor("Cache"), ec);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, PictureCachePlanted, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Installed" : "RunFolder";
