@@ -1,6 +1,8 @@
 // The heap's steps and its huge-page advice, set once by the program's entry.
 #include "platform/HeapTuning.h"
 
+#include "platform/Sanitizers.h"
+
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -11,7 +13,7 @@
 namespace platform {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if PELMO_ADDRESS_SANITIZER || PELMO_THREAD_SANITIZER
 constexpr bool kOwnAllocator = false;
 #else
 constexpr bool kOwnAllocator = true;

@@ -12,11 +12,14 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace planted {
@@ -48,9 +51,26 @@ inline constexpr uid_t kOtherUser = 65534;
 // The ordinary user a root test run checks unreadable files as.
 inline constexpr uid_t kPlayerUser = 65533;
 
+// The bytes of the file at `path`; empty when it is missing or anything but a file. Never waits: a
+// pipe left in place by the code under test is opened without blocking and not read, so the check
+// after it fails at once rather than hanging to the test's time-out.
 inline std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return "";
+    std::string bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        char chunk[4096];
+        for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) != 0;) {
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            bytes.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 // True when the folder planted at `at` still holds its file, byte for byte.
@@ -116,5 +136,34 @@ inline bool plant(Plant what, const std::string& at, const std::string& outside,
     }
     return false;
 }
+
+// While it lives, whoever waits on a pipe at `at` (opening it to read, or reading it) is let go: it
+// opens the pipe as a writer whenever a reader has it open and closes it again at once, so the
+// reader sees an empty pipe's end. Code that wrongly waits on a planted pipe then fails its check
+// at once instead of hanging to the test's time-out. Whatever else stands at the name is left alone.
+class PipeWatchdog {
+public:
+    explicit PipeWatchdog(std::string at) : m_at(std::move(at)), m_thread([this] { Run(); }) {}
+    ~PipeWatchdog() {
+        m_stop = true;
+        m_thread.join();
+    }
+    PipeWatchdog(const PipeWatchdog&) = delete;
+    PipeWatchdog& operator=(const PipeWatchdog&) = delete;
+
+private:
+    void Run() {
+        while (!m_stop) {
+            // Fails with ENXIO while no reader has the pipe open; never waits.
+            const int fd = ::open(m_at.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    std::string m_at;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
 
 }  // namespace planted

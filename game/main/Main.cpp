@@ -13,6 +13,7 @@
 #include "engine/files/ResFile.h"
 #include "game/main/WindowIcon.h"
 #include "lib/om_apifunctions.h"
+#include "platform/Sanitizers.h"
 
 int gameMain();
 
@@ -49,10 +50,10 @@ void endOnDamagedData(const char* packFile, const char* why) {
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// Sanitizer builds only. The leak checker's dynamic-TLS interception (GCC 12 and 13) can take a
-// thread-local block of the loaded storefront library for an old glibc layout and crash at exit;
-// without it leaks are still found. The test suite's own processes set the same.
+#if PELMO_ADDRESS_SANITIZER
+// Sanitizer builds only. The leak checker's dynamic-TLS interception (GCC 12 and 13, LLVM before
+// 17) can take a thread-local block of the loaded storefront library for an old glibc layout and
+// crash at exit; without it leaks are still found. The test suite's own processes set the same.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
     return "intercept_tls_get_addr=0";
 }

@@ -25,11 +25,12 @@ using namespace pelmotest;
 const std::vector<std::string> kHeadless = {"PELMO_BACKEND=headless", "SDL_AUDIODRIVER=dummy"};
 const std::vector<std::string> kSdlDummy = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
 
-// Long enough for a sanitizer build on a busy machine; a healthy run ends well within it. The exit
-// wait is only a guard against a program that never ends: a machine loaded many times over was
-// seen to stretch an exit of a few seconds tenfold.
+// Guards against a program that never starts or never ends, by the wall clock; a healthy run ends
+// well within them, so they cost nothing. A machine loaded many times over was seen to stretch an
+// exit of a few seconds tenfold, and with 40 busy processes on the test's two cores a sanitizer
+// build took half a minute to catch its first signal.
 constexpr double kExitSeconds = 300.0;
-constexpr double kStartSeconds = 60.0;
+constexpr double kStartSeconds = 300.0;
 
 std::string absolute(const std::string& p) { return fs::absolute(p).lexically_normal().string(); }
 
@@ -371,24 +372,40 @@ protected:
 
 // How long after a stop signal the game may go on working before its run ends and shutting down
 // begins (the mark it writes then): it does not first finish loading or draw frames nobody will
-// see. Measured as processor time, so that a busy machine, which only delays the game, cannot make
-// it fail; and only up to that mark, since the shutdown after it (and a sanitizer's own work at
-// exit) costs the same whatever ended the run, and grows with the machine's load. A sanitizer
-// build does every allocation and library load several times slower (a library being bound when
-// the signal comes is bound to its end): its bound is five times as long.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kStopProcessorSeconds = 5.0;
-#else
-constexpr double kStopProcessorSeconds = 1.0;
-#endif
+// see. Measured as processor time, and only up to that mark, since the shutdown after it (and a
+// sanitizer's own work at exit) costs the same whatever ended the run. Processor time still grows
+// on a busy machine (caches shared with the load, more switches between threads) and is several
+// times as much in a sanitizer build, so the bound is a share of what the game's own start-up costs
+// in the same run, on the same display: a game that loaded on to its end after the signal, or
+// started its loading over, would spend about all of it. (A signal in the first second still costs
+// about half of it while the loading in progress runs to its end.)
+constexpr double kStopShareOfStartUp = 0.75;
 // The whole stop, from the signal to the mark the end of the shutdown writes (before the runtime's
 // own exit and a sanitizer's checks in it): the same reasoning, with the shutdown's own work
 // (settings saved, nodes and the library let go) on top.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr double kWholeStopProcessorSeconds = 10.0;
-#else
-constexpr double kWholeStopProcessorSeconds = 2.0;
-#endif
+constexpr double kWholeStopShareOfStartUp = 1.0;
+
+// The processor time the game takes from its start to its first frame, on this display, in this
+// build and on this machine as it is now; -1 when the game never drew one.
+double startUpProcessorSeconds(const std::string& program, const std::string& cwd, std::vector<std::string> env,
+                               const std::string& outputPrefix) {
+    MarkPipe marks;
+    if (!marks.ok()) return -1.0;
+    env.push_back("PELMO_STARTUP_MARKS_FD=" + std::to_string(marks.writeFd));
+    Child c = start(program, cwd, env, outputPrefix);
+    marks.closeWriteEnd();
+    if (c.pid <= 0) return -1.0;
+    double atFirstFrame = -1.0;
+    for (char mark; (mark = marks.next(kExitSeconds)) != 0;)
+        if (mark == 'F') {
+            atFirstFrame = cpuSeconds(c);
+            break;
+        }
+    kill(c.pid, SIGTERM);
+    int status = 0;
+    if (!waitForExit(c, kExitSeconds, &status) || !endedWell(status)) return -1.0;
+    return atFirstFrame;
+}
 
 // The size of the game's window as the X server has it ("640x480"), empty when there is none.
 std::string gameWindowSize(const std::string& display) {
@@ -501,7 +518,11 @@ TEST_F(PelmoOnDisplay, AStopSignalIsAnsweredPromptlyInEveryState) {
     // From the first moment the signal is caught (settings, library, window) through the loading
     // panel to the running menu.
     const double delays[] = {0.0, 0.2, 0.5, 1.0, 2.0, 4.0};
-    for (const auto& size : sizes)
+    for (const auto& size : sizes) {
+        writeSettings(size.settings);
+        const double startUp = startUpProcessorSeconds(run_ + "/Pelmo", run_, env_, absolute("startup"));
+        ASSERT_GT(startUp, 0.0) << size.name << ": no first frame\n" << readText(absolute("startup.err"));
+        std::printf("%s: %.2f s of processor time from the start to the first frame\n", size.name, startUp);
         for (double delay : delays) {
             const std::string name = std::string(size.name) + ", signal after " + std::to_string(delay) + " s";
             writeSettings(size.settings);
@@ -528,13 +549,15 @@ TEST_F(PelmoOnDisplay, AStopSignalIsAnsweredPromptlyInEveryState) {
             ASSERT_EQ(end, 'X') << name << ": no mark that the shutdown was over\n" << err;
             EXPECT_TRUE(endedWell(status)) << name << ": " << describe(status) << "\n" << err;
             // Each read as its mark is seen: the game may have gone a little way on, never less.
-            EXPECT_LT(atStop - before, kStopProcessorSeconds) << name << ": worked on after the signal";
-            EXPECT_LT(atEnd - before, kWholeStopProcessorSeconds) << name << ": a slow shutdown after the signal";
+            EXPECT_LT(atStop - before, kStopShareOfStartUp * startUp) << name << ": worked on after the signal";
+            EXPECT_LT(atEnd - before, kWholeStopShareOfStartUp * startUp)
+                << name << ": a slow shutdown after the signal";
             EXPECT_TRUE(fs::exists(run_ + "/user.cfg")) << name;
             std::printf("%s: %.2f s of processor time after the signal to the stop, %.2f s to the end of the "
                         "shutdown, %.2f s to the exit\n",
                         name.c_str(), atStop - before, atEnd - before, atExit - before);
         }
+    }
 }
 
 }  // namespace

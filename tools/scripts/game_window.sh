@@ -92,10 +92,10 @@ wait_for() {
   fail "$name did not show within ${STEP_TIMEOUT}s"
 }
 
-# stop_game: a clean stop by signal; fails unless the game ends with status 0 within 30 s.
+# stop_game: a clean stop by signal; fails unless the game ends with status 0 within EXIT_SECONDS.
 stop_game() {
   kill -TERM "$GAME_PID"
-  await_clean_exit "$GAME_PID" 30
+  await_clean_exit "$GAME_PID"
   GAME_PID_DONE=$GAME_PID
   GAME_PID=""
   [ "$EXIT_STATUS" -ne 124 ] || fail "the game did not stop after SIGTERM"

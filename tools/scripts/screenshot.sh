@@ -23,17 +23,18 @@ DISP="$XVFB_DISPLAY"
 
 (cd "$DIST" && DISPLAY="$DISP" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" exec ./Pelmo) &
 GAME=$!
-# Loading takes longer on a busy machine: wait (up to a minute and a half) until the game's own
+# Loading takes longer on a busy machine: wait (up to STEP_SECONDS) until the game's own
 # window shows a picture of many colours and little black (the title or the menu; the splash before
 # them is mostly black), then a moment for its fade.
 PROBE="$WORK/probe.png"
 WIN=""
-for _ in $(seq 180); do
+deadline=$((SECONDS + STEP_SECONDS))
+while [ $SECONDS -lt $deadline ]; do
   # The window is looked up first: import waits for a click when asked for a window it cannot find,
   # and the window may still go between the look and the shot (the game sets its form as it starts),
   # so no shot may wait for ever.
   WIN=$(DISPLAY="$DISP" xdotool search --name "Pelmo Glorpers" 2>/dev/null | head -n 1 || true)
-  if [ -n "$WIN" ] && DISPLAY="$DISP" timeout 10 import -window "$WIN" "$PROBE" 2>/dev/null &&
+  if [ -n "$WIN" ] && DISPLAY="$DISP" timeout 120 import -window "$WIN" "$PROBE" 2>/dev/null &&
      [ "$(convert "$PROBE" -format '%k' info: 2>/dev/null || echo 0)" -gt 2000 ] &&
      [ "$(convert "$PROBE" -fill white +opaque black -format '%[fx:int(100*(1-mean))]' info: 2>/dev/null ||
           echo 100)" -lt 20 ]; then
@@ -49,9 +50,9 @@ if [ -z "$WIN" ]; then
 fi
 sleep "${PELMO_SHOT_DELAY:-1}"
 # The game's window alone: the virtual screen around it is larger and black.
-DISPLAY="$DISP" timeout 10 import -window "$WIN" "$SHOT"
+DISPLAY="$DISP" timeout 120 import -window "$WIN" "$SHOT"
 kill -TERM "$GAME" 2>/dev/null || true
-await_clean_exit "$GAME" 30
+await_clean_exit "$GAME"
 status=$EXIT_STATUS
 GAME=""
 exit "$status"

@@ -24,7 +24,7 @@ TEST_DATA=${3:?test update data folder}
 GAMES=${4:-2}
 # A free port unless one is given.
 PORT=${5:-$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')}
-STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-90}
+STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-$STEP_SECONDS}
 VISITS=${PELMO_LIFE_VISITS:-10}
 RESTARTS=${PELMO_LIFE_RESTARTS:-3}
 [ "$VISITS" -ge 2 ] && [ "$RESTARTS" -ge 2 ] || { echo "FAIL: at least 2 visits and 2 restarts"; exit 1; }
@@ -134,7 +134,7 @@ close_game() {
   xdotool windowactivate --sync "$WINDOW"
   start=$(date +%s.%N)
   xdotool key alt+F4
-  await_clean_exit "$pid" 30
+  await_clean_exit "$pid"
   GAME_PID=""
   [ "$EXIT_STATUS" -eq 0 ] || fail "the window's close in the $2 ended the game with status $EXIT_STATUS"
   grep -q '^fullscreen=0' "run$1/user.cfg" || fail "the settings were not written at the close in the $2"

@@ -1,12 +1,21 @@
 # Starts a virtual X server of our own for the scripts that need a display (sourced, not run).
 #
+# STEP_SECONDS and EXIT_SECONDS: how long one step of a check may wait for what it looks for (a
+# window, a screen, an answer, a mark) and for a program told to quit to end. Every wait is bounded
+# by the wall clock and ends as soon as what it waits for shows, so a generous bound costs a check
+# that goes right nothing; only a check that fails waits it out. The checks run on busy CI machines:
+# with 40 busy processes on the test's two cores a step of a few seconds took minutes. A caller
+# may lower them (PELMO_STEP_SECONDS, PELMO_EXIT_SECONDS) to see a failure sooner.
+STEP_SECONDS=${PELMO_STEP_SECONDS:-600}
+EXIT_SECONDS=${PELMO_EXIT_SECONDS:-300}
+#
 # start_own_xvfb FIRST LAST SCREEN: tries free display numbers from FIRST to LAST and sets XVFB_PID
 # and XVFB_DISPLAY. Another server may take a number between the look at its lock file and the
 # start, so a server that dies at once only moves the search on. Xvfb writes the display number to
 # -displayfd once it accepts connections: only our own server writes there, so the caller never
 # lands on another program's display. Answers 1 when no display starts (six tries, or one server
-# alive but silent for 10 s). The server's output goes to xvfb.log in XVFB_WORK (default: the
-# current folder).
+# alive but silent for STEP_SECONDS). The server's output goes to xvfb.log in XVFB_WORK (default:
+# the current folder).
 start_own_xvfb() {
   local first=$1 last=$2 screen=$3 n tries=0 waited
   local work=${XVFB_WORK:-.}
@@ -19,7 +28,8 @@ start_own_xvfb() {
     : >"$work/xvfb.ready"
     Xvfb ":$n" -screen 0 "$screen" -nolisten tcp -br -noreset -displayfd 3 3>"$work/xvfb.ready" >"$work/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    for waited in $(seq 100); do
+    waited=$((SECONDS + STEP_SECONDS))
+    while [ $SECONDS -lt $waited ]; do
       if [ -s "$work/xvfb.ready" ]; then
         XVFB_DISPLAY=":$n"
         rm -f "$work/xvfb.ready"
@@ -71,13 +81,13 @@ kill_and_reap() {
   return 0
 }
 
-# await_clean_exit PID SECONDS: waits for a program told to quit and puts its exit status in
-# EXIT_STATUS, 124 when it still runs after the time given (the caller ends it). Not in a command
-# substitution: only this shell may wait for its own child. A clean end is how a check knows the
-# program shut down without sanitizer reports.
+# await_clean_exit PID [SECONDS]: waits for a program told to quit and puts its exit status in
+# EXIT_STATUS, 124 when it still runs after SECONDS of the wall clock (default EXIT_SECONDS; the
+# caller ends it). Not in a command substitution: only this shell may wait for its own child. A
+# clean end is how a check knows the program shut down without sanitizer reports.
 await_clean_exit() {
-  local tenths=$(($2 * 10)) _
-  for _ in $(seq "$tenths"); do
+  local deadline=$((SECONDS + ${2:-$EXIT_SECONDS}))
+  while [ $SECONDS -lt $deadline ]; do
     kill -0 "$1" 2>/dev/null || break
     sleep 0.1
   done

@@ -31,7 +31,9 @@ constexpr Colour kBottomLeft{0.0f, 0.0f, 1.0f};
 constexpr Colour kBottomRight{1.0f, 0.5f, 0.25f};
 
 // Without commands for this long the script is gone or stuck; stopping keeps CTest from hanging.
-constexpr int kIdleLimitMs = 30000;
+// Longer than the script's own longest wait for a screenshot (its STEP_SECONDS, ten minutes), which
+// a starved X server can use up between two commands.
+constexpr int kIdleLimitMs = 15 * 60 * 1000;
 constexpr int kFrameMs = 20;
 // Presenting for a while before saying "ready" lets the X server catch up with the map, move and
 // resize requests of a mode change on a loaded machine. The script retries screenshots as well.

@@ -64,11 +64,14 @@ near() {  # near <actual r g b> <expected r g b>
 }
 
 # check_shot <name> <mode> <width> <height>: takes screenshots until one shows the pattern where
-# the mode puts it, or gives up after a few seconds. Prints why the last one failed.
+# the mode puts it, or gives up after STEP_SECONDS (a starved X server may take long to draw a mode
+# change; a wrong picture never turns right, so a failure still fails, only later). Prints why the
+# last one failed.
 check_shot() {
-  local name=$1 mode=$2 w=$3 h=$4 attempt why=""
-  for attempt in $(seq 12); do
-    [ "$attempt" -gt 1 ] && sleep 0.4
+  local name=$1 mode=$2 w=$3 h=$4 why="" deadline=$((SECONDS + STEP_SECONDS)) first=1
+  while [ $SECONDS -lt $deadline ]; do
+    [ $first -eq 1 ] || sleep 0.4
+    first=0
     if ! import -window root "$name.png" 2>>import.log; then
       why="import failed"
       continue
@@ -154,7 +157,7 @@ FROM_PROGRAM=${VIDEO[0]}
 await() {
   local line
   # Start-up under the sanitizers on a loaded machine is the slow part; be generous.
-  if ! read -r -t 30 -u "$FROM_PROGRAM" line; then
+  if ! read -r -t "$STEP_SECONDS" -u "$FROM_PROGRAM" line; then
     fail "the program did not report '$1'"
   fi
   local -a f=($line)
@@ -174,7 +177,7 @@ check_shot returned windowed "$WIDTH" "$HEIGHT"
 echo quit >&"$TO_PROGRAM"
 
 # A clean end: the program shuts the engine down and exits 0 (sanitizer reports would not).
-await_clean_exit "$PROGRAM_PID" 20
+await_clean_exit "$PROGRAM_PID"
 status=$EXIT_STATUS
 [ "$status" -eq 124 ] && fail "the program did not stop after 'quit'"
 PROGRAM_PID=""

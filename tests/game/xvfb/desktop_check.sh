@@ -21,7 +21,7 @@ set -u
 RUN_FOLDER=${1:?usage: desktop_check.sh <run folder>}
 SKIP=77
 # A bound for each wait, only ever reached by a broken step: every wait ends on what it waits for.
-STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-150}
+STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-$STEP_SECONDS}
 read -r FIRST_DISPLAY LAST_DISPLAY <<<"${PELMO_DISPLAY_RANGE:-401 440}"
 
 skip_without_tools Xvfb

@@ -20,7 +20,7 @@ BUILD=${1:?usage: installed_check.sh <build folder> <updatebundle>}
 UPDATEBUNDLE=${2:?usage: installed_check.sh <build folder> <updatebundle>}
 SHIPS_KEY=${3:-OFF}
 SKIP=77
-STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-120}
+STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-$STEP_SECONDS}
 
 skip_without_tools Xvfb xdotool import convert python3 sha256sum setpriv
 

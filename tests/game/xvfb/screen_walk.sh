@@ -12,7 +12,7 @@ set -u
 
 RUN_FOLDER=${1:?usage: screen_walk.sh <run folder>}
 SKIP=77
-STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-90}
+STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-$STEP_SECONDS}
 
 skip_without_tools Xvfb xdotool import convert xdpyinfo
 

@@ -15,7 +15,7 @@ RUN_FOLDER=$1
 ENTRY=$2
 HICOLOR=$3
 ID=$4
-STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-90}
+STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-$STEP_SECONDS}
 
 skip_without_tools Xvfb xdotool xprop convert
 start_own_xvfb 361 400 1024x768x24 || { echo "SKIP: no virtual display started"; exit 77; }

@@ -15,7 +15,7 @@ set -u
 RUN_FOLDER=${1:?usage: wm_click_check.sh <run folder>}
 SKIP=77
 # A bound for each wait, only ever reached by a broken step: every wait ends on what it waits for.
-STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-150}
+STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-$STEP_SECONDS}
 
 skip_without_tools Xvfb
 for tool in openbox xdotool xprop import convert compare; do

@@ -78,6 +78,7 @@ TEST_P(FolderTest, WhatIsPlantedAtAFileNameIsReplacedNeverWrittenThroughOrWaited
         const std::string name = std::string("own/") + planted::nameOf(p);
         int socketFd = -1;
         ASSERT_TRUE(planted::plant(p, at(name), outside(), &socketFd));
+        const planted::PipeWatchdog watchdog(at(name));
         testing::internal::CaptureStderr();
         const bool ok = asPlayer([&] {
             const platform::Folder own = platform::Folder::open(at("own"));
@@ -149,6 +150,7 @@ TEST_P(FolderTest, WhatIsPlantedAtAFolderNameBlocksWritesBeneathItWithALine) {
             fs::create_directory_symlink(at("outside/dir"), at(name));
         else
             ASSERT_TRUE(planted::plant(p, at(name), outside(), &socketFd));
+        const planted::PipeWatchdog watchdog(at(name));
         const auto before = fs::symlink_status(at(name)).type();
         testing::internal::CaptureStderr();
         const bool ok = asPlayer([&] {
@@ -209,6 +211,7 @@ TEST_P(FolderTest, ATakenTemporaryNameIsClearedOrPassedBy) {
         fs::remove_all(at("own"));
         fs::create_directories(at("own"));
         ASSERT_TRUE(planted::plant(p, at("own/f.cfg.tmp"), outside()));
+        const planted::PipeWatchdog watchdog(at("own/f.cfg.tmp"));
         const platform::Folder own = platform::Folder::open(at("own"));
         std::string made;
         const int kept = own.createNew("f.cfg", ".tmp", false, made);

@@ -13,7 +13,7 @@ set -u
 
 PROGRAM=${1:?usage: click_check.sh <program>}
 # A bound for a wait that should end in well under a second; only a broken check reaches it.
-STEP_TIMEOUT=${PELMO_CLICK_TIMEOUT:-60}
+STEP_TIMEOUT=${PELMO_CLICK_TIMEOUT:-$STEP_SECONDS}
 skip_without_tools Xvfb xdotool import convert
 
 start_program_check 281 320 1920x1200x24
@@ -152,7 +152,7 @@ for path in chosen software; do
   done
 
   echo quit >&"$TO_PROGRAM"
-  await_clean_exit "$PROGRAM_PID" 20
+  await_clean_exit "$PROGRAM_PID"
   status=$EXIT_STATUS
   PROGRAM_PID=""
   [ "$status" -eq 0 ] || fail "$path: the program exited with status $status"

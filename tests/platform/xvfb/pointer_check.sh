@@ -19,7 +19,7 @@ PROGRAM_PID=$CHECK_PID
 TO_PROGRAM=${CHECK[1]}
 FROM_PROGRAM=${CHECK[0]}
 
-read -r -t 30 -u "$FROM_PROGRAM" line || fail "the program did not start"
+read -r -t "$STEP_SECONDS" -u "$FROM_PROGRAM" line || fail "the program did not start"
 [ "$line" = ready ] || fail "expected 'ready', got '$line'"
 WINDOW=$(xdotool search --sync --onlyvisible --name "pointer check" | head -n 1)
 [ -n "$WINDOW" ] || fail "no window named 'pointer check'"
@@ -36,7 +36,7 @@ expect() {
     xdotool mousemove "$2" "$3"
   fi
   echo check >&"$TO_PROGRAM"
-  read -r -t 30 -u "$FROM_PROGRAM" line || fail "no answer for $*"
+  read -r -t "$STEP_SECONDS" -u "$FROM_PROGRAM" line || fail "no answer for $*"
   [ "$line" = "$4" ] || fail "mouse at $1 $2,$3: expected '$4', got '$line'"
   echo "mouse at $1 $2,$3: $line"
 }
@@ -53,7 +53,7 @@ expect window 200 120 "over self 200 120 320 240"
 
 # The source moves the mouse inside the window it is over, and leaves it alone elsewhere.
 echo "warp 40 30" >&"$TO_PROGRAM"
-read -r -t 30 -u "$FROM_PROGRAM" line || fail "no answer for the warp"
+read -r -t "$STEP_SECONDS" -u "$FROM_PROGRAM" line || fail "no answer for the warp"
 [ "$line" = warped ] || fail "warp over the window: expected 'warped', got '$line'"
 eval "$(xdotool getmouselocation --shell)"
 [ "$X" -eq $((WX + 40)) ] && [ "$Y" -eq $((WY + 30)) ] ||
@@ -61,11 +61,11 @@ eval "$(xdotool getmouselocation --shell)"
 echo "warp to 40,30: the mouse is at $X,$Y"
 expect screen $((WX + 100)) $((WY + 250)) "over none 0 0 0 0"
 echo "warp 40 30" >&"$TO_PROGRAM"
-read -r -t 30 -u "$FROM_PROGRAM" line || fail "no answer for the warp"
+read -r -t "$STEP_SECONDS" -u "$FROM_PROGRAM" line || fail "no answer for the warp"
 [ "$line" = "not warped" ] || fail "warp away from the window: expected 'not warped', got '$line'"
 
 echo quit >&"$TO_PROGRAM"
-await_clean_exit "$PROGRAM_PID" 10
+await_clean_exit "$PROGRAM_PID"
 status=$EXIT_STATUS
 [ "$status" -eq 124 ] && fail "the program did not stop after 'quit'"
 PROGRAM_PID=""

@@ -24,12 +24,13 @@ program_ended() {
 
 # same_as_expected <label>: the window's pixels equal expect.ppm. The program has presented the
 # frame when it answers, but the X server may not have drawn it yet on a busy machine: the window is
-# looked at again until it shows the frame, for as many looks as a server starved for half a minute
-# needs. A wrong picture never turns right, so a failure still fails, only later.
+# looked at again until it shows the frame, for up to STEP_SECONDS of the wall clock. A wrong picture
+# never turns right, so a failure still fails, only later.
 same_as_expected() {
-  local attempt diff=""
-  for attempt in $(seq 100); do
-    [ "$attempt" -gt 1 ] && sleep 0.3
+  local diff="" deadline=$((SECONDS + STEP_SECONDS)) first=1
+  while [ $SECONDS -lt $deadline ]; do
+    [ $first -eq 1 ] || sleep 0.3
+    first=0
     import -window "$WINDOW" shot.png 2>>import.log || continue
     diff=$(compare -metric AE shot.png expect.ppm null: 2>&1)
     [ "$diff" = 0 ] && return 0

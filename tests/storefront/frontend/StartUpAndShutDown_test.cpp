@@ -118,7 +118,7 @@ TEST_F(LibraryFolder, OnlyASignedSharedChannelPackIsCopiedAndOnlyWhenTheLibraryH
     updatesig::SetPublicKeyForTesting(nullptr);
 }
 
-TEST(ActiveIds, NumbersFollowTheVersionListHandedOverLast) {
+TEST(ActiveIdsAtStartUp, NumbersFollowTheVersionListHandedOverLast) {
     const CRefString previous = DataRoot();
     DataRoot() = (std::string(PELMO_TEST_INPUTS) + "/catalogue_root").c_str();
     MakeCatalogueLists();

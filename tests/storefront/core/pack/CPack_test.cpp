@@ -18,7 +18,7 @@
 
 namespace {
 
-class PackTest : public ::testing::Test {
+class CPackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetFileLayer();
@@ -55,7 +55,7 @@ uint32_t Get32(const std::string& s, size_t at) {
            (static_cast<uint8_t>(s[at + 2]) << 16) | (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24);
 }
 
-TEST_F(PackTest, BothEndSignaturesReadAlike) {
+TEST_F(CPackTest, BothEndSignaturesReadAlike) {
     for (uint32_t signature : {kZipEndSignature, kZipEndSignatureQX}) {
         ZipLayout layout;
         layout.endSignature = signature;
@@ -73,7 +73,7 @@ TEST_F(PackTest, BothEndSignaturesReadAlike) {
     }
 }
 
-TEST_F(PackTest, MountPrefixMustLeadThePath) {
+TEST_F(CPackTest, MountPrefixMustLeadThePath) {
     const std::string path = folder + "/Fonts.zip";
     WriteBytes(path, BuildZip({{"a.fnt", "A"}}));
     CPackReader reader;
@@ -83,7 +83,7 @@ TEST_F(PackTest, MountPrefixMustLeadThePath) {
     EXPECT_FALSE(reader.Contains("Res/a.fnt"));
 }
 
-TEST_F(PackTest, LocalExtraFieldDecidesWhereTheDataStarts) {
+TEST_F(CPackTest, LocalExtraFieldDecidesWhereTheDataStarts) {
     const std::string path = folder + "/extra.zip";
     WriteBytes(path, BuildZip({{"one", "first", "LOCALEXTRA", ""}, {"two", "second", "", "CENTRAL!"},
                                {"three", "third", "abc", "defghij"}}));
@@ -94,7 +94,7 @@ TEST_F(PackTest, LocalExtraFieldDecidesWhereTheDataStarts) {
     EXPECT_EQ(ReadEntry(reader, "three"), "third");
 }
 
-TEST_F(PackTest, EntrySeeksStayInsideTheEntry) {
+TEST_F(CPackTest, EntrySeeksStayInsideTheEntry) {
     const std::string path = folder + "/seek.zip";
     WriteBytes(path, BuildZip({{"e", "0123456789"}, {"f", "tail"}}));
     CPackReader reader;
@@ -116,7 +116,7 @@ TEST_F(PackTest, EntrySeeksStayInsideTheEntry) {
     delete s;
 }
 
-TEST_F(PackTest, WriterAppendsEntriesThatReadBack) {
+TEST_F(CPackTest, WriterAppendsEntriesThatReadBack) {
     const std::string path = folder + "/new.dat";
     WriteBytes(path, EmptyZip());
     for (const char* entry : {"dir/a.txt", "b.txt"}) {
@@ -144,7 +144,7 @@ TEST_F(PackTest, WriterAppendsEntriesThatReadBack) {
     }
 }
 
-TEST_F(PackTest, WriterRecordsExactlyTheBytesWrittenAfterALongDirectory) {
+TEST_F(CPackTest, WriterRecordsExactlyTheBytesWrittenAfterALongDirectory) {
     std::vector<ZipItem> items;
     for (int i = 0; i < 20; ++i) items.push_back({"some/long/entry/name/number" + std::to_string(i) + ".txt", "x"});
     const std::string path = folder + "/long.zip";
@@ -165,7 +165,7 @@ TEST_F(PackTest, WriterRecordsExactlyTheBytesWrittenAfterALongDirectory) {
     }
 }
 
-TEST_F(PackTest, WriterRefusesBadPacksAndNames) {
+TEST_F(CPackTest, WriterRefusesBadPacksAndNames) {
     const std::string path = folder + "/w.zip";
     WriteBytes(path, EmptyZip());
     EXPECT_EQ(OpenPackWriter(path.c_str(), std::string(256, 'n').c_str()), nullptr);
@@ -177,7 +177,7 @@ TEST_F(PackTest, WriterRefusesBadPacksAndNames) {
     EXPECT_FALSE(FileExists(path + "~tmp"));
 }
 
-TEST_F(PackTest, RewritingAMiddleEntryKeepsTheOthers) {
+TEST_F(CPackTest, RewritingAMiddleEntryKeepsTheOthers) {
     const std::string path = folder + "/rw.zip";
     WriteBytes(path, BuildZip({{"a", "alpha"}, {"b", "bravo-bravo"}, {"c", "charlie", "LX", ""}}));
     {
@@ -204,7 +204,7 @@ TEST_F(PackTest, RewritingAMiddleEntryKeepsTheOthers) {
     }
 }
 
-TEST_F(PackTest, RewritingTheOnlyEntryKeepsItsOffsetAndReadOnlyPacksRefuse) {
+TEST_F(CPackTest, RewritingTheOnlyEntryKeepsItsOffsetAndReadOnlyPacksRefuse) {
     const std::string path = folder + "/only.zip";
     WriteBytes(path, BuildZip({{"solo", "before"}}));
     CPackReader locked;
@@ -224,7 +224,7 @@ TEST_F(PackTest, RewritingTheOnlyEntryKeepsItsOffsetAndReadOnlyPacksRefuse) {
     EXPECT_EQ(ReadEntry(check, "solo"), "after!!");
 }
 
-TEST_F(PackTest, RewritingAnEntryMovesLargeLaterEntriesWhole) {
+TEST_F(CPackTest, RewritingAnEntryMovesLargeLaterEntriesWhole) {
     // The later entries together are larger than one copy step, so a partial move shows.
     const std::vector<ZipItem> items = {{"a.txt", "alpha"},
                                         {"b.txt", "bravo"},
@@ -256,7 +256,7 @@ TEST_F(PackTest, RewritingAnEntryMovesLargeLaterEntriesWhole) {
     }
 }
 
-TEST_F(PackTest, DeferredPackIsClosedAgainAfterEachUse) {
+TEST_F(CPackTest, DeferredPackIsClosedAgainAfterEachUse) {
     const std::string path = folder + "/deferred.zip";
     WriteBytes(path, BuildZip({{"one.txt", "first"}, {"two.txt", "second"}}));
     CPackReader reader;
@@ -283,7 +283,7 @@ TEST_F(PackTest, DeferredPackIsClosedAgainAfterEachUse) {
     EXPECT_EQ(OpenHandlesTo(path), 0);
 }
 
-TEST_F(PackTest, StandardToolPacksReadBack) {
+TEST_F(CPackTest, StandardToolPacksReadBack) {
     if (!HaveTool("zip")) GTEST_SKIP() << "no zip tool";
     WriteBytes(folder + "/src/Top.txt", "top file");
     WriteBytes(folder + "/src/sub/Inner.bin", std::string(5000, 'i'));
@@ -295,7 +295,7 @@ TEST_F(PackTest, StandardToolPacksReadBack) {
     EXPECT_EQ(ReadEntry(reader, "SUB/inner.bin"), std::string(5000, 'i'));
 }
 
-TEST_F(PackTest, DamagedPacksFailToOpen) {
+TEST_F(CPackTest, DamagedPacksFailToOpen) {
     const std::string good = BuildZip({{"a.txt", "aaaa"}, {"b.txt", "bbbb"}});
     ZipLayout comment;
     comment.comment = "a comment";
@@ -332,7 +332,7 @@ TEST_F(PackTest, DamagedPacksFailToOpen) {
     }
 }
 
-TEST_F(PackTest, LyingEntryCountsReadOnlyWhatIsThere) {
+TEST_F(CPackTest, LyingEntryCountsReadOnlyWhatIsThere) {
     for (int count : {0, 1, 9}) {
         ZipLayout layout;
         layout.countOverride = count;
@@ -344,7 +344,7 @@ TEST_F(PackTest, LyingEntryCountsReadOnlyWhatIsThere) {
     }
 }
 
-TEST_F(PackTest, NamesReachingOutsideTheFolderAreNeverFound) {
+TEST_F(CPackTest, NamesReachingOutsideTheFolderAreNeverFound) {
     const std::string path = folder + "/evil.zip";
     WriteBytes(path, BuildZip({{"../escape.txt", "x"}, {"/abs.txt", "y"}, {"ok/../../up.txt", "z"}, {"fine.txt", "f"}}));
     CPackReader reader;
@@ -355,7 +355,7 @@ TEST_F(PackTest, NamesReachingOutsideTheFolderAreNeverFound) {
     EXPECT_EQ(ReadEntry(reader, "fine.txt"), "f");
 }
 
-using PackDeathTest = PackTest;
+using PackDeathTest = CPackTest;
 
 TEST_F(PackDeathTest, CompressedEntryEndsTheProcess) {
     ZipItem deflated{"packed.txt", "data"};
@@ -381,7 +381,7 @@ TEST_F(PackDeathTest, DamagedDeferredPackEndsTheProcessOnFirstUse) {
 // Whatever stands at the usual temporary name of a pack being rewritten (a pipe, a link to a file
 // elsewhere, a folder, a file left by a crash) is neither written into nor through, and the rewrite
 // still happens, for an appended entry and for an entry rewritten in place alike.
-TEST_F(PackTest, RewritesMakeTheirTemporaryFileAnew) {
+TEST_F(CPackTest, RewritesMakeTheirTemporaryFileAnew) {
     enum class Planted { Pipe, Link, Folder, Stale };
     const struct {
         const char* name;

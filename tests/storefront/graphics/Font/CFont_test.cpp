@@ -14,7 +14,7 @@
 
 namespace {
 
-class FontTest : public ::testing::Test {
+class CFontTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -33,7 +33,7 @@ void RecordFatal(const char*, const char* text, int) { s_fatal = text; }
 
 }  // namespace
 
-TEST_F(FontTest, MeasuresAddUpAndControlCodesAreEmpty)
+TEST_F(CFontTest, MeasuresAddUpAndControlCodesAreEmpty)
 {
     CFont font;
     EXPECT_EQ(font.GetCharWidth('\t'), 0u);
@@ -52,7 +52,7 @@ TEST_F(FontTest, MeasuresAddUpAndControlCodesAreEmpty)
     EXPECT_NE(glyph->GetFormat() & PixelFormat::kRunLengthWide, 0u) << "glyphs are kept run-length coded";
 }
 
-TEST_F(FontTest, SpaceIsAsWideAsItsAdvanceAndAsHighAsTheLine)
+TEST_F(CFontTest, SpaceIsAsWideAsItsAdvanceAndAsHighAsTheLine)
 {
     CFont font;
     CFrame* space = font.GetGlyph(' ');
@@ -63,7 +63,7 @@ TEST_F(FontTest, SpaceIsAsWideAsItsAdvanceAndAsHighAsTheLine)
     EXPECT_EQ(space->GetHeight(), x->GetHeight());
 }
 
-TEST_F(FontTest, WrapTable)
+TEST_F(CFontTest, WrapTable)
 {
     CFont font;
     int32_t w = static_cast<int32_t>(font.GetCharWidth('a'));
@@ -86,7 +86,7 @@ TEST_F(FontTest, WrapTable)
         EXPECT_STREQ(font.WrapText(c.text, c.width).c_str(), c.expected) << c.name;
 }
 
-TEST_F(FontTest, WideTextWrapsByCharacter)
+TEST_F(CFontTest, WideTextWrapsByCharacter)
 {
     CFont font;
     int32_t w = static_cast<int32_t>(font.GetCharWidth('a'));
@@ -96,7 +96,7 @@ TEST_F(FontTest, WideTextWrapsByCharacter)
     EXPECT_EQ(font.CountFittingChars(wide, 0, 4 * w + 1, &line, true), 4u) << "blanks do not break UTF-16 text";
 }
 
-TEST_F(FontTest, WrappedLayoutCountsLinesAndCaches)
+TEST_F(CFontTest, WrappedLayoutCountsLinesAndCaches)
 {
     CFont font;
     int32_t narrow = static_cast<int32_t>(std::max(font.GetStringWidth("hello "), font.GetStringWidth("world"))) + 1;
@@ -115,7 +115,7 @@ TEST_F(FontTest, WrappedLayoutCountsLinesAndCaches)
         << "each paragraph's first line starts at the first-line margin";
 }
 
-TEST_F(FontTest, ANarrowFirstLineStaysEmptyAndTheParagraphGoesOnBelow)
+TEST_F(CFontTest, ANarrowFirstLineStaysEmptyAndTheParagraphGoesOnBelow)
 {
     CFont font;
     const int32_t hello = static_cast<int32_t>(font.GetStringWidth("hello"));
@@ -151,7 +151,7 @@ TEST_F(FontTest, ANarrowFirstLineStaysEmptyAndTheParagraphGoesOnBelow)
     EXPECT_GE(font.LayoutParagraph("hello", layout, nullptr, nullptr), 2);
 }
 
-TEST_F(FontTest, CapsCacheGrowthAndScale)
+TEST_F(CFontTest, CapsCacheGrowthAndScale)
 {
     CFont font;
     font.SetGenerateAllCaps(true);
@@ -169,7 +169,7 @@ TEST_F(FontTest, CapsCacheGrowthAndScale)
     EXPECT_FLOAT_EQ(font.GetPointSizeValue(), 6.0f) << "scales apply to the original size";
 }
 
-TEST_F(FontTest, FacesShareOneLibraryHandle)
+TEST_F(CFontTest, FacesShareOneLibraryHandle)
 {
     {
         CFont first, second;
@@ -182,7 +182,7 @@ TEST_F(FontTest, FacesShareOneLibraryHandle)
     EXPECT_FALSE(CFontFace::HasLibrary());
 }
 
-TEST_F(FontTest, MissingFontFileIsFatalWithItsPath)
+TEST_F(CFontTest, MissingFontFileIsFatalWithItsPath)
 {
     SetGraphicsFatalHook(RecordFatal);
     CFontFace face;
@@ -192,7 +192,7 @@ TEST_F(FontTest, MissingFontFileIsFatalWithItsPath)
     EXPECT_EQ(CFontFace::GetOpenFaceCount(), 0u);
 }
 
-TEST_F(FontTest, DrawTextInksTheFrame)
+TEST_F(CFontTest, DrawTextInksTheFrame)
 {
     CFont font;
     CFrame target;
