@@ -53,7 +53,7 @@ const char* const kTalkMessages[22] = {
     "Feeding Frenzy! Your glorper eats all by itself, and the feast is one giant bite.",
     "One minute left! Hurry up and fill your score meter.",
     "Halfway there! Your score meter is filling up nicely.",
-    "A multiglorp! The longer the chain, the more each food in it is worth: five foods pay three times their points.",
+    "A multiglorp! Five foods in one walk pay three times their points.",
     "Oh no, the Chomper grabbed a bonus! Get to them before it does.",
     "New food on the menu! Far away squares grow fancier food worth more points.",
     "Watch out, the Chomper can leap right onto the square you are heading for!",
@@ -215,9 +215,9 @@ constexpr double kChainFactorStep = 0.005;
 // the star); then a step a map that grows the walks the practised player needs faster than the
 // food kinds, the walls and the chain factor grow its walks' worth.
 constexpr double kPlanWinScore = 4000;
-constexpr double kPlanClock = 240.0;
+constexpr double kPlanClock = 270.0;
 constexpr int kFirstPlanMap = 5;
-constexpr double kPlanStep = 4000;
+constexpr double kPlanStep = 3000;
 constexpr double kWinScoreStep = 1800;
 // The random mode's first level is the newcomer's; its step a level reaches the fifth map's ask by
 // the fifth level.
