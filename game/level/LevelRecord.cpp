@@ -85,6 +85,7 @@ int retryAsk(int winScore, int step, int retries) {
     // Each retry must ask less than the attempt before and still ask something, however many
     // retries the player takes: the level's step is taken while it is at most a quarter of the
     // attempt before's ask, then a quarter of the ask each time, down to a single point.
+    if (ask <= 0) return 0;
     const int64_t cut = -static_cast<int64_t>(step);
     int64_t left = retries;
     if (ask >= 4 * cut) {

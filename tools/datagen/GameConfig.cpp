@@ -53,7 +53,7 @@ const char* const kTalkMessages[22] = {
     "Feeding Frenzy! Your glorper eats all by itself, and the feast is one giant bite.",
     "One minute left! Hurry up and fill your score meter.",
     "Halfway there! Your score meter is filling up nicely.",
-    "A multiglorp! The longer the chain, the more each food in it is worth: five foods pay three times their points.",
+    "A multiglorp! Five foods in one walk pay three times their points.",
     "Oh no, the Chomper grabbed a bonus! Get to them before it does.",
     "New food on the menu! Far away squares grow fancier food worth more points.",
     "Watch out, the Chomper can leap right onto the square you are heading for!",
@@ -215,12 +215,13 @@ constexpr double kChainFactorStep = 0.005;
 // the star); then a step a map that grows the walks the practised player needs faster than the
 // food kinds, the walls and the chain factor grow its walks' worth.
 constexpr double kPlanWinScore = 4000;
+constexpr double kPlanClock = 270.0;
 constexpr int kFirstPlanMap = 5;
-constexpr double kPlanStep = 4000;
+constexpr double kPlanStep = 3000;
 constexpr double kWinScoreStep = 1800;
 // The random mode's first level is the newcomer's; its step a level reaches the fifth map's ask by
 // the fifth level.
-constexpr double kRandomWinScoreStep = 2900;
+constexpr double kRandomWinScoreStep = 3000;
 
 // Foods a player who takes one nearest food every few seconds should still find on the board when
 // the clock runs out. The chomper walks 4 x speed cells a second (a cell takes 0.25 s at speed 1.0)
@@ -263,8 +264,9 @@ LevelPlan mapPlan(int n) {
     LevelPlan p{};
     const bool newcomerMap = n <= kNewcomerMaps;
     // The newcomer's maps give its single foods the time they need (the second has walls to walk
-    // round); the maps after run shorter.
-    p.initTime = newcomerMap ? kNewcomerClock : 150.0 + 0.5 * k;
+    // round); the maps after run shorter, but long enough for a steady player's single foods to make
+    // the asks of the maps up to the tenth.
+    p.initTime = newcomerMap ? kNewcomerClock : kPlanClock + 0.5 * k;
     // The chomper sets out at a gentle pace and quickens as the player's score nears the winning
     // score, up to a top speed that rises map by map: a player who keeps scoring meets the hard
     // chomper, and the food outlasts a slow player's level. On the newcomer's maps it stays slow: the
@@ -286,9 +288,12 @@ LevelPlan mapPlan(int n) {
     const int walls = n == 1 ? 0 : std::min(2 + n, 16);
     p.board = makeBoard(walls, kTiles[k % kTiles.size()], static_cast<uint32_t>(n),
                         {9 * p.glorperX + p.glorperY, 9 * p.chomperX + p.chomperY, 9 * 7 + 7});
-    // The newcomer's maps keep a few foods more: its single foods leave the chomper the most time,
-    // and two walks of eight apples still fall short of their winning score.
-    p.foodCount = std::max(newcomerMap ? 18 : 16 + k / 2, foodToLast(p.speedMin, p.initTime, freeCells(p.board)));
+    // The newcomer's maps keep what its long clock needs: its single foods leave the chomper the
+    // most time.
+    // The maps after them keep the food of a fresh board to a few foods more than a long chain:
+    // the chomper's meals grow back once the board holds less than half of it, and more food would
+    // make the practised player's chains longer than the asks are set for.
+    p.foodCount = newcomerMap ? std::max(18, foodToLast(p.speedMin, p.initTime, freeCells(p.board))) : 18 + k / 2;
     p.winScore = mapWinScore(n);
     p.chomperPoints = catchPoints(p.winScore);
     p.timeBonus = timeBonusPerSecond(p.winScore, p.initTime);
@@ -354,7 +359,7 @@ void addRandomMode(CfgText& c) {
     const double scoreBase = kFirstWinScore, scoreDelta = kRandomWinScoreStep;
     const BaseDelta values[] = {
         {"wall", 4, 0.25},           {"food", 18, 0.7},           {"minFood", 0, 0},
-        {"maxFood", 1, 0.1},         {"score", scoreBase, scoreDelta}, {"time", kNewcomerClock, 1.25},
+        {"maxFood", 1, 0.1},         {"score", scoreBase, scoreDelta}, {"time", kNewcomerClock, 1.5},
         {"chainFactor", kChainFactor, kChainFactorStep}, {"chomperPoints", scoreBase / 25, scoreDelta / 25},
         {"chomperSpeedMin", 0.15, 0.002}, {"chomperSpeedMax", 0.3, 0.01}, {"chainBonus", 15, 0.5},
         {"timeBonus", 5, 1},

@@ -1,6 +1,6 @@
 // The first maps and the first random levels as the game's data authors them, played by modest
 // scripted players on the real engine: a player who keeps eating reaches the winning score before
-// the clock runs out, although the chomper eats food that only the player's own bites replace.
+// the clock runs out, although the chomper eats food on its way.
 #include <gtest/gtest.h>
 
 #include <ostream>

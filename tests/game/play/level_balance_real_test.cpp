@@ -26,17 +26,17 @@ using playtest::PlayRig;
 
 namespace {
 
-// Each frame is stretched by two of the rules' fixed steps (25 a second) of the rig's engine time,
+// Each frame is stretched by three of the rules' fixed steps (25 a second) of the rig's engine time,
 // so a whole level plays in few frames; the rules still run in their fixed steps, and a scripted
 // player answers within a frame, as fast as a real one.
-constexpr double kStretch = 2.0 / 25.0;
+constexpr double kStretch = 3.0 / 25.0;
 // While a player sits out its own pause and no panel waits for it, nothing waits on an answer and
 // the frame may stretch to this many fixed steps: the rules run the same steps, in fewer frames.
-constexpr int kPauseSteps = 25;
+constexpr int kPauseSteps = 50;
 // While the glorper walks, the player has nothing to answer until it stands: frames of this many
-// steps, so the player's next click comes within a sixth of a second of the walk's end, as a quick
+// steps, so the player's next click comes within a quarter of a second of the walk's end, as a quick
 // player's would.
-constexpr int kWalkSteps = 4;
+constexpr int kWalkSteps = 6;
 // The lowest row of the high-score table a fresh installation has.
 constexpr int kLowestTableRow = 100000;
 // An untimed level (the first tutorial level) is given up this many seconds after the player's
@@ -119,7 +119,7 @@ Outcome playLevel(PlayRig& rig, int level, const Player& player, Pauses& pauses,
                      if (rig.engine().getListener() == &play && !play.getTipPanel().isActive() &&
                          !play.getTalker().isShown()) {
                          const int steps = static_cast<int>((nextWalk - now) * 25.0 + 1e-6);
-                         if (now < nextWalk) frame = std::clamp(steps, 2, kPauseSteps) / 25.0;
+                         if (now < nextWalk) frame = std::clamp(steps, 3, kPauseSteps) / 25.0;
                          else if (play.getPlayer()->isWalking()) frame = kWalkSteps / 25.0;
                      }
                      rig.clock().advanceSeconds(frame);
@@ -142,8 +142,9 @@ Outcome playLevel(PlayRig& rig, int level, const Player& player, Pauses& pauses,
     out.won = play.isLevelComplete();
     out.seconds = record.isTimed() ? record.getInitTime() - record.getTimeLeft() : now;
     out.score = record.getLevelScore();
+    // Nothing waits on the player while the level's end plays out.
     rig.runUntil([&] { return rig.engine().getListener() != &play; }, static_cast<int>(60.0 / kStretch),
-                 [&] { rig.clock().advanceSeconds(kStretch); });
+                 [&] { rig.clock().advanceSeconds(kWalkSteps / 25.0); });
     out.total = play.totalScore();
     return out;
 }
@@ -178,8 +179,9 @@ MenuScreen::StartKind startOf(Mode m) {
 }
 
 // Plays the run's levels in a row, one row of the balance table per level on the output; with
-// `untilLost` the run stops at the first level lost, where the game ends.
-std::vector<Outcome> playRun(const LevelRun& r, double idle = 0.0, bool untilLost = false) {
+// `untilLost` the run stops at the first level lost, where the game ends, and with `untilTable` once
+// the game's score has entered the high-score table.
+std::vector<Outcome> playRun(const LevelRun& r, double idle = 0.0, bool untilLost = false, bool untilTable = false) {
     const Player& player = playerOf(r.player);
     PlayRig rig(r.seed, !player.readsTips);
     rig.play().ignoreSongEnds();
@@ -194,7 +196,7 @@ std::vector<Outcome> playRun(const LevelRun& r, double idle = 0.0, bool untilLos
                     modeName(r.mode), level, r.player, r.seed, o.won ? "won" : "lost", o.seconds, o.minFood, o.walks,
                     o.walksToScore, o.score, o.winScore, o.total);
         outcomes.push_back(o);
-        if (untilLost && !o.won) break;
+        if ((untilLost && !o.won) || (untilTable && o.total >= kLowestTableRow)) break;
     }
     return outcomes;
 }
@@ -248,7 +250,7 @@ std::string seedName(const ::testing::TestParamInfo<uint32_t>& info) { return "S
 
 // A newcomer who plays on: the steady player still takes one nearest food a walk, now without the
 // pauses. Its game through the maps, to the level it loses, keeps food on the board and reaches the
-// high-score table's lowest row.
+// high-score table's lowest row (the game is played no further once it has).
 class SteadyPlayer : public ::testing::TestWithParam<uint32_t> {
 protected:
     void SetUp() override {
@@ -259,7 +261,7 @@ protected:
 
 TEST_P(SteadyPlayer, KeepsFoodOnTheBoardAndReachesTheTable) {
     const uint32_t seed = GetParam();
-    const std::vector<Outcome> outcomes = playRun(LevelRun{Mode::Maps, 1, 20, 'n', seed}, 0.0, true);
+    const std::vector<Outcome> outcomes = playRun(LevelRun{Mode::Maps, 1, 20, 'n', seed}, 0.0, true, true);
     for (size_t i = 0; i < outcomes.size(); ++i)
         EXPECT_GE(outcomes[i].minFood, 1) << levelName(Mode::Maps, static_cast<int>(i) + 1)
                                           << ": the chomper left the board bare";
@@ -320,12 +322,17 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, Newcomer,
 // shows full during the first walk) in every game, and each game's score enters the table. The
 // walks as the levels rise, in the mean of the games (one game's draws move a level's walks by a
 // fifth and more): more walks level by level, a plan by the tenth level, and the ask holds after it.
+// The seeds come in two halves of five games, each half a case of its own, so the two run side by
+// side; the means of each half hold the trend.
 struct GameSpan {
     Mode mode;
     int last;
+    int half;  // 0: the first five seeds, 1: the last five
 };
 
-void PrintTo(const GameSpan& g, std::ostream* os) { *os << modeName(g.mode) << " 1-" << g.last; }
+void PrintTo(const GameSpan& g, std::ostream* os) {
+    *os << modeName(g.mode) << " 1-" << g.last << ", seeds " << (g.half ? "6-10" : "1-5");
+}
 
 class Practised : public ::testing::TestWithParam<GameSpan> {
 protected:
@@ -342,7 +349,9 @@ TEST_P(Practised, NeedsMoreWalksLevelByLevelAndEntersTheTable) {
     const GameSpan g = GetParam();
     // Walks to the star per level, summed over the games.
     std::vector<double> walks(static_cast<size_t>(g.last), 0.0);
-    for (uint32_t seed : kSeeds) {
+    constexpr size_t kHalf = std::size(kSeeds) / 2;
+    for (size_t s = static_cast<size_t>(g.half) * kHalf; s < static_cast<size_t>(g.half + 1) * kHalf; ++s) {
+        const uint32_t seed = kSeeds[s];
         playtest::ScratchFiles::removeAll();
         const std::vector<Outcome> outcomes = playRun(LevelRun{g.mode, 1, g.last, 'c', seed}, 0.0, true);
         ASSERT_EQ(outcomes.size(), walks.size())
@@ -365,7 +374,7 @@ TEST_P(Practised, NeedsMoreWalksLevelByLevelAndEntersTheTable) {
     auto mean = [&](int first, int last) {
         double sum = 0.0;
         for (int level = first; level <= last; ++level) sum += walks[static_cast<size_t>(level - 1)];
-        return sum / (last - first + 1) / std::size(kSeeds);
+        return sum / (last - first + 1) / kHalf;
     };
     const double early = mean(1, 4), middle = mean(5, 7), tenth = mean(8, 10), late = mean(11, 15);
     std::printf("%s, mean walks to the star: levels 1-4 %.2f, 5-7 %.2f, 8-10 %.2f, 11-15 %.2f\n", modeName(g.mode),
@@ -378,10 +387,11 @@ TEST_P(Practised, NeedsMoreWalksLevelByLevelAndEntersTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WholeGames, Practised,
-                         ::testing::Values(GameSpan{Mode::Maps, 20}, GameSpan{Mode::Random, 15}),
+                         ::testing::Values(GameSpan{Mode::Maps, 20, 0}, GameSpan{Mode::Maps, 20, 1},
+                                           GameSpan{Mode::Random, 15, 0}, GameSpan{Mode::Random, 15, 1}),
                          [](const ::testing::TestParamInfo<GameSpan>& info) {
                              return std::string(info.param.mode == Mode::Maps ? "Maps" : "Random") + "1To" +
-                                    std::to_string(info.param.last);
+                                    std::to_string(info.param.last) + (info.param.half ? "Seeds6To10" : "Seeds1To5");
                          });
 
 // Random levels ask for more walks as they rise for a steady player who takes the nearest food

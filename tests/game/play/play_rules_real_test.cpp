@@ -268,6 +268,8 @@ TEST_F(PlayRules, TheChomperEatsFoodWithoutScoring) {
     const int score = play.getLevel().getLevelScore();
     FoodItem& food = *play.getFood()[0];
     ASSERT_TRUE(food.isVisible());
+    // Food still growing in cannot be eaten yet.
+    engine().nodeStopAnim(food.getSprite());
     const Cell cell = food.getCell();
     play.eatAt(cell, *play.getChomper());
     EXPECT_FALSE(food.isVisible());
@@ -281,9 +283,11 @@ int foodOnTheBoard(const GameScreen& play) {
     return n;
 }
 
-void chomperEatsOne(GameScreen& play) {
+void chomperEatsOne(Engine& engine, GameScreen& play) {
     for (const auto& food : play.getFood())
         if (food->isVisible()) {
+            // Food still growing in cannot be eaten yet.
+            engine.nodeStopAnim(food->getSprite());
             play.eatAt(food->getCell(), *play.getChomper());
             return;
         }
@@ -297,9 +301,9 @@ TEST_F(PlayRules, TheChompersMealsGrowBackWhereTheBoardWouldRunLow) {
     ASSERT_TRUE(timed.getLevel().isTimed());
     const int full = timed.getLevel().getFoodCount();
     ASSERT_EQ(foodOnTheBoard(timed), full);
-    chomperEatsOne(timed);
+    chomperEatsOne(engine(), timed);
     EXPECT_EQ(foodOnTheBoard(timed), full - 1) << "a full board does not grow the meal back";
-    for (int i = 0; i < full; ++i) chomperEatsOne(timed);
+    for (int i = 0; i < full; ++i) chomperEatsOne(engine(), timed);
     EXPECT_EQ(foodOnTheBoard(timed), (full + 1) / 2) << "the board holds half its food at the least";
 
     fresh(true);
@@ -307,7 +311,7 @@ TEST_F(PlayRules, TheChompersMealsGrowBackWhereTheBoardWouldRunLow) {
     ASSERT_FALSE(untimed.getLevel().isTimed());
     const int start = foodOnTheBoard(untimed);
     ASSERT_GT(start, 0);
-    for (int i = 0; i < 2 * start; ++i) chomperEatsOne(untimed);
+    for (int i = 0; i < 2 * start; ++i) chomperEatsOne(engine(), untimed);
     EXPECT_EQ(foodOnTheBoard(untimed), start) << "without a clock every meal grows back";
 }
 

@@ -309,7 +309,7 @@ TEST(GeneratedLevels, ChainsPayOnEveryLevel) {
     for (int n = 1; n <= 50; ++n)
         check(getFloat(game, "chainFactorDelta") * (n - 1) + getFloat(game, "chainFactorBase"),
               "random level " + std::to_string(n));
-    EXPECT_NE(get(game, "talkMessage11").find("five foods pay three times their points"), std::string::npos)
+    EXPECT_NE(get(game, "talkMessage11").find("Five foods in one walk pay three times their points"), std::string::npos)
         << get(game, "talkMessage11");
 }
 
