@@ -2,7 +2,9 @@
 // files (each with its signature), switch each file over in one step, and put the previous files back when anything fails.
 #include "lib/StagedInstall.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +28,23 @@ constexpr const char* kSignatureSuffix = ".sig";
 constexpr const char* kNewSuffix = ".new";
 // What a running or broken-off transfer writes into.
 constexpr const char* kPartialSuffix = ".part";
+// Names the files being switched in, each with whether a previous copy waits in "Rollback/".
+constexpr const char* kJournalName = "Switching";
+// The kept update's count of failed tries, beside its files.
+constexpr const char* kTriesName = "Install.tries";
+
+std::string leafOf(const std::string& path) {
+    const size_t cut = path.find_last_of('/');
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string triesPath(const std::string& lib) { return platform::resolvePath(lib + "Update") + "/" + kTriesName; }
+
+void writeTries(const std::string& lib, int tries) {
+    const std::string text = std::to_string(tries) + "\n";
+    fileOps().makeDirectory(platform::resolvePath(lib + "Update"));
+    fileOps().writeFile(triesPath(lib), std::vector<uint8_t>(text.begin(), text.end()));
+}
 
 bool endsWithNoCase(const std::string& name, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -91,6 +110,86 @@ StagedInstall::StagedInstall(const std::string& libraryFolder)
       update_(platform::resolvePath(libraryFolder + "Update") + "/"),
       rollback_(libraryFolder + "Rollback/") {}
 
+StagedInstall::~StagedInstall() {
+    if (journal_ >= 0) ::close(journal_);
+}
+
+int StagedInstall::keptTries(const std::string& libraryFolder) {
+    std::vector<uint8_t> text;
+    if (!fileOps().exists(triesPath(libraryFolder)) || !fileOps().readFile(triesPath(libraryFolder), text))
+        return -1;
+    int tries = 0;
+    for (const uint8_t c : text) {
+        if (c < '0' || c > '9') break;
+        tries = std::min(tries * 10 + (c - '0'), kMaxInstallTries);
+    }
+    return tries;
+}
+
+int StagedInstall::noteFailedTry(const std::string& libraryFolder) {
+    const int tries = std::max(keptTries(libraryFolder), 0) + 1;
+    writeTries(libraryFolder, tries);
+    return tries;
+}
+
+void StagedInstall::keep(const std::string& libraryFolder) {
+    if (keptTries(libraryFolder) < 0) writeTries(libraryFolder, 0);
+}
+
+bool StagedInstall::writeJournal() {
+    std::string text;
+    for (const StagedFile& f : files_) text += std::string(f.hadTarget ? "1" : "0") + "\t" + f.name + "\t" + leafOf(f.target) + "\n";
+    const std::string path = rollback_ + kJournalName;
+    if (!fileOps().writeFile(path, std::vector<uint8_t>(text.begin(), text.end()))) return false;
+    // Held for as long as files are being switched: another game starting meanwhile sees an install
+    // at work, not one broken off.
+    journal_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (journal_ >= 0 && ::flock(journal_, LOCK_EX | LOCK_NB) == 0) return true;
+    dropJournal();
+    return false;
+}
+
+void StagedInstall::dropJournal() {
+    DeleteFileForced(rollback_ + kJournalName);
+    if (journal_ >= 0) ::close(journal_);
+    journal_ = -1;
+}
+
+bool StagedInstall::recoverBrokenOff(const std::string& libraryFolder) {
+    const std::string rollback = libraryFolder + "Rollback/";
+    const std::string journal = rollback + kJournalName;
+    std::vector<uint8_t> text;
+    if (!fileOps().exists(journal) || platform::isHeld(journal) || !fileOps().readFile(journal, text)) return false;
+    size_t at = 0;
+    const std::string all(text.begin(), text.end());
+    while (at < all.size()) {
+        const size_t end = all.find('\n', at);
+        const std::string line = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? all.size() : end + 1;
+        const size_t tab1 = line.find('\t'), tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab2 == std::string::npos) continue;
+        const std::string name = line.substr(tab1 + 1, tab2 - tab1 - 1), leaf = line.substr(tab2 + 1);
+        // Only names of the folder's own: a journal is data like any other file there.
+        if (name.empty() || leaf.empty() || name.find_first_of("/\\") != std::string::npos ||
+            leaf.find_first_of("/\\") != std::string::npos || name == ".." || leaf == "..")
+            continue;
+        const std::string target = libraryFolder + leaf;
+        if (line[0] == '1')
+            CopyFileReplacing(rollback + name, target);
+        else
+            DeleteFileForced(target);
+        DeleteFileForced(target + kNewSuffix);
+    }
+    DeleteFileForced(journal);
+    DeleteFolderTree(rollback);
+    const int tries = noteFailedTry(libraryFolder);
+    std::fprintf(stderr,
+                 "binding: an update's install was broken off; the previous files are put back, and the update is "
+                 "tried again at the next visit (%d of %d tries failed)\n",
+                 tries, kMaxInstallTries);
+    return true;
+}
+
 bool StagedInstall::prepare() {
     if (!prepared_) {
         prepared_ = true;
@@ -140,6 +239,7 @@ bool StagedInstall::gatherAndVerify() {
         // no known name is another game's transfer finishing, and stays.
         if (platform::isHeld(update_ + e.name)) {
             if (!own) continue;
+            held_ = true;
             std::fprintf(stderr, "binding: update not installed yet: '%s' is held by a transfer still writing it\n",
                          e.name.c_str());
             return false;
@@ -222,6 +322,13 @@ void StagedInstall::discard() {
 bool StagedInstall::install() {
     if (!makeReady()) return false;
     if (files_.empty()) return true;
+    if (!writeJournal()) {
+        std::fprintf(stderr, "binding: update not installed: its journal cannot be written in '%s'\n", rollback_.c_str());
+        removeNewFiles();
+        dropRollback();
+        ready_ = false;
+        return false;
+    }
     for (StagedFile& f : files_) {
         if (!fileOps().rename(f.target + kNewSuffix, f.target)) {
             std::fprintf(stderr, "binding: update not installed: '%s' cannot be replaced\n", f.target.c_str());
@@ -248,13 +355,19 @@ void StagedInstall::rollBack() {
 void StagedInstall::dropRollback() {
     for (const StagedFile& f : files_)
         if (f.hadTarget && !f.committed) DeleteFileForced(rollback_ + f.name);
-    // A copy that could not be put back is kept for the next attempt; the folder then stays.
+    // A copy that could not be put back is kept, with the journal naming it, for the next start
+    // to put back; the folder then stays.
     for (const StagedFile& f : files_)
-        if (f.committed && f.hadTarget) return;
+        if (f.committed) return;
+    dropJournal();
     DeleteFolderTree(rollback_);
 }
 
 void StagedInstall::finish() {
+    // The install stands from the moment its journal is gone; what follows is clean-up, which a
+    // kill may leave to the next install.
+    dropJournal();
+    DeleteFileForced(triesPath(lib_));
     for (StagedFile& f : files_) {
         DeleteFileForced(update_ + f.name);
         f.committed = false;
