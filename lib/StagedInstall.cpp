@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -248,8 +249,18 @@ bool StagedInstall::gatherAndVerify() {
         f.name = e.name;
         f.target = platform::resolvePath(lib_ + (own ? own : e.name.c_str()));
         if (!platform::staysInside(lib_, f.target)) return false;
-        if (!fileOps().readFile(update_ + e.name, f.data) ||
-            !fileOps().readFile(update_ + signatureName, signature) || !verifyUpdateSignature(f.data, signature)) {
+        errno = 0;
+        if (!fileOps().readFile(update_ + e.name, f.data) || !fileOps().readFile(update_ + signatureName, signature)) {
+            // A read stopped or cut short says nothing of the file: it stays for the next try.
+            if (errno == ECANCELED || errno == ESTALE) {
+                held_ = true;
+                return false;
+            }
+            std::fprintf(stderr, "binding: update refused: '%s' %s\n", e.name.c_str(),
+                         errno == EFBIG ? "is larger than an update's file may be" : "carries no valid signature");
+            return false;
+        }
+        if (!verifyUpdateSignature(f.data, signature)) {
             std::fprintf(stderr, "binding: update refused: '%s' carries no valid signature\n", e.name.c_str());
             return false;
         }

@@ -93,7 +93,7 @@ private:
     std::vector<StagedFile> files_;
     bool prepared_ = false;
     bool verified_ = false;
-    bool held_ = false;
+    bool held_ = false;  // a transfer held a file, or a read was stopped or cut: no verdict given
     bool ready_ = false;
     int journal_ = -1;  // the journal's descriptor, its lock held while files are switched
 };

@@ -118,6 +118,8 @@ void startUpdatePreparation() {
     StagedInstall* installation = p.installation.get();
     p.worker = std::thread([installation, installed = state().installedFiles, lib = state().libraryFolder] {
         Preparation& q = g_preparation;
+        // A stop (the player going back, the game ending) cuts a file's read short between blocks.
+        setReadStopForThisThread(&q.stop);
         // A repeat of an update this run installed already is refused at the install; nothing of
         // it is written meanwhile.
         bool repeated = installation->prepare();

@@ -1035,3 +1035,21 @@ TEST_F(UpdateTest, AnInstallKilledBetweenItsSwitchesIsPutBackAtTheNextStart) {
         OM_ShutDown();
     }
 }
+
+// A staged file over the limit of a signed file is refused from its size alone, with a line that
+// says why; nothing of it is read.
+TEST_F(UpdateTest, AStagedFileOverTheLimitIsRefusedFromItsSize) {
+    prepare();
+    const int fd = ::open((lib_ + "Update/Application.dat").c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(480) << 20), 0);  // sparse: a look costs nothing, a read would
+    ::close(fd);
+    ::testing::internal::CaptureStderr();
+    runUpdate();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("'Application.dat' is larger than an update's file may be"), std::string::npos) << said;
+    EXPECT_TRUE(oldSet());
+    EXPECT_FALSE(fs::exists(lib_ + "Update"));
+    EXPECT_EQ(control_.draws[1].showFailurePage, 1);
+    OM_ShutDown();
+}
