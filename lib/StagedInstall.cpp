@@ -119,12 +119,37 @@ int StagedInstall::keptTries(const std::string& libraryFolder) {
     std::vector<uint8_t> text;
     if (!fileOps().exists(triesPath(libraryFolder)) || !fileOps().readFile(triesPath(libraryFolder), text))
         return -1;
+    return parseTries(std::string(text.begin(), text.end()));
+}
+
+int StagedInstall::parseTries(const std::string& text) {
     int tries = 0;
-    for (const uint8_t c : text) {
+    for (const char c : text) {
         if (c < '0' || c > '9') break;
         tries = std::min(tries * 10 + (c - '0'), kMaxInstallTries);
     }
     return tries;
+}
+
+std::vector<StagedInstall::JournalEntry> StagedInstall::parseJournal(const std::string& all) {
+    std::vector<JournalEntry> entries;
+    const auto isLeaf = [](const std::string& n) {
+        return !n.empty() && n != "." && n != ".." && n.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+    };
+    size_t at = 0;
+    while (at < all.size()) {
+        const size_t end = all.find('\n', at);
+        const std::string line = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? all.size() : end + 1;
+        const size_t tab1 = line.find('\t'), tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab1 != 1 || tab2 == std::string::npos || (line[0] != '0' && line[0] != '1')) continue;
+        JournalEntry e;
+        e.hadCopy = line[0] == '1';
+        e.name = line.substr(tab1 + 1, tab2 - tab1 - 1);
+        e.target = line.substr(tab2 + 1);
+        if (isLeaf(e.name) && isLeaf(e.target)) entries.push_back(std::move(e));
+    }
+    return entries;
 }
 
 int StagedInstall::noteFailedTry(const std::string& libraryFolder) {
@@ -161,22 +186,10 @@ bool StagedInstall::recoverBrokenOff(const std::string& libraryFolder) {
     const std::string journal = rollback + kJournalName;
     std::vector<uint8_t> text;
     if (!fileOps().exists(journal) || platform::isHeld(journal) || !fileOps().readFile(journal, text)) return false;
-    size_t at = 0;
-    const std::string all(text.begin(), text.end());
-    while (at < all.size()) {
-        const size_t end = all.find('\n', at);
-        const std::string line = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? all.size() : end + 1;
-        const size_t tab1 = line.find('\t'), tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
-        if (tab2 == std::string::npos) continue;
-        const std::string name = line.substr(tab1 + 1, tab2 - tab1 - 1), leaf = line.substr(tab2 + 1);
-        // Only names of the folder's own: a journal is data like any other file there.
-        if (name.empty() || leaf.empty() || name.find_first_of("/\\") != std::string::npos ||
-            leaf.find_first_of("/\\") != std::string::npos || name == ".." || leaf == "..")
-            continue;
-        const std::string target = libraryFolder + leaf;
-        if (line[0] == '1')
-            CopyFileReplacing(rollback + name, target);
+    for (const JournalEntry& e : parseJournal(std::string(text.begin(), text.end()))) {
+        const std::string target = libraryFolder + e.target;
+        if (e.hadCopy)
+            CopyFileReplacing(rollback + e.name, target);
         else
             DeleteFileForced(target);
         DeleteFileForced(target + kNewSuffix);

@@ -67,6 +67,18 @@ public:
     static int noteFailedTry(const std::string& libraryFolder);
     // Keeps the staged update for the next visit without counting a try (the player left first).
     static void keep(const std::string& libraryFolder);
+    // One file a journal names: whether its previous copy waits in "Rollback/" under `name`, and
+    // the installed file's name in the library folder.
+    struct JournalEntry {
+        bool hadCopy = false;
+        std::string name;
+        std::string target;
+    };
+    // The journal's lines; a line that names anything but one entry of the folder is passed over
+    // (the journal lies in the player's folder like any other file).
+    static std::vector<JournalEntry> parseJournal(const std::string& text);
+    // The count a tries file holds (its leading digits, at most kMaxInstallTries).
+    static int parseTries(const std::string& text);
     // An install broken off between its first switch and its end (the game killed): the previous
     // files are put back from "Rollback/", the new ones beside them removed, and the staged update
     // kept with one more failed try. Nothing when no journal is there or another game holds it.
