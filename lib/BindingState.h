@@ -69,7 +69,11 @@ struct BindingState {
     // The library ended its session in the draw that reported its staged update, to have it
     // installed: the visit goes on until the draw that installs it.
     bool installAfterSession = false;
-    // The last installation failed with the staged update kept: the next visit may try it again.
+    // An update waits in "Update/" for another try (a failed install kept it, the player went back
+    // before it was installed, or the start found it kept).
+    bool updateKept = false;
+    // Armed when a visit ends (or the run starts) with an update kept: the next visit's start tries
+    // it again.
     bool retryStagedUpdate = false;
     // The last place of the mouse the library was told of (or would have been, while held), handed
     // to a library started again so it does not draw its cursor at the corner until the mouse moves.

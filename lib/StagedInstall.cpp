@@ -2,11 +2,14 @@
 // files (each with its signature), switch each file over in one step, and put the previous files back when anything fails.
 #include "lib/StagedInstall.h"
 
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +29,23 @@ constexpr const char* kSignatureSuffix = ".sig";
 constexpr const char* kNewSuffix = ".new";
 // What a running or broken-off transfer writes into.
 constexpr const char* kPartialSuffix = ".part";
+// Names the files being switched in, each with whether a previous copy waits in "Rollback/".
+constexpr const char* kJournalName = "Switching";
+// The kept update's count of failed tries, beside its files.
+constexpr const char* kTriesName = "Install.tries";
+
+std::string leafOf(const std::string& path) {
+    const size_t cut = path.find_last_of('/');
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string triesPath(const std::string& lib) { return platform::resolvePath(lib + "Update") + "/" + kTriesName; }
+
+void writeTries(const std::string& lib, int tries) {
+    const std::string text = std::to_string(tries) + "\n";
+    fileOps().makeDirectory(platform::resolvePath(lib + "Update"));
+    fileOps().writeFile(triesPath(lib), std::vector<uint8_t>(text.begin(), text.end()));
+}
 
 bool endsWithNoCase(const std::string& name, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -91,6 +111,99 @@ StagedInstall::StagedInstall(const std::string& libraryFolder)
       update_(platform::resolvePath(libraryFolder + "Update") + "/"),
       rollback_(libraryFolder + "Rollback/") {}
 
+StagedInstall::~StagedInstall() {
+    if (journal_ >= 0) ::close(journal_);
+}
+
+int StagedInstall::keptTries(const std::string& libraryFolder) {
+    std::vector<uint8_t> text;
+    if (!fileOps().exists(triesPath(libraryFolder)) || !fileOps().readFile(triesPath(libraryFolder), text))
+        return -1;
+    return parseTries(std::string(text.begin(), text.end()));
+}
+
+int StagedInstall::parseTries(const std::string& text) {
+    int tries = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') break;
+        tries = std::min(tries * 10 + (c - '0'), kMaxInstallTries);
+    }
+    return tries;
+}
+
+std::vector<StagedInstall::JournalEntry> StagedInstall::parseJournal(const std::string& all) {
+    std::vector<JournalEntry> entries;
+    const auto isLeaf = [](const std::string& n) {
+        return !n.empty() && n != "." && n != ".." && n.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+    };
+    size_t at = 0;
+    while (at < all.size()) {
+        const size_t end = all.find('\n', at);
+        const std::string line = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? all.size() : end + 1;
+        const size_t tab1 = line.find('\t'), tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab1 != 1 || tab2 == std::string::npos || (line[0] != '0' && line[0] != '1')) continue;
+        JournalEntry e;
+        e.hadCopy = line[0] == '1';
+        e.name = line.substr(tab1 + 1, tab2 - tab1 - 1);
+        e.target = line.substr(tab2 + 1);
+        if (isLeaf(e.name) && isLeaf(e.target)) entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+int StagedInstall::noteFailedTry(const std::string& libraryFolder) {
+    const int tries = std::max(keptTries(libraryFolder), 0) + 1;
+    writeTries(libraryFolder, tries);
+    return tries;
+}
+
+void StagedInstall::keep(const std::string& libraryFolder) {
+    if (keptTries(libraryFolder) < 0) writeTries(libraryFolder, 0);
+}
+
+bool StagedInstall::writeJournal() {
+    std::string text;
+    for (const StagedFile& f : files_) text += std::string(f.hadTarget ? "1" : "0") + "\t" + f.name + "\t" + leafOf(f.target) + "\n";
+    const std::string path = rollback_ + kJournalName;
+    if (!fileOps().writeFile(path, std::vector<uint8_t>(text.begin(), text.end()))) return false;
+    // Held for as long as files are being switched: another game starting meanwhile sees an install
+    // at work, not one broken off.
+    journal_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (journal_ >= 0 && ::flock(journal_, LOCK_EX | LOCK_NB) == 0) return true;
+    dropJournal();
+    return false;
+}
+
+void StagedInstall::dropJournal() {
+    DeleteFileForced(rollback_ + kJournalName);
+    if (journal_ >= 0) ::close(journal_);
+    journal_ = -1;
+}
+
+bool StagedInstall::recoverBrokenOff(const std::string& libraryFolder) {
+    const std::string rollback = libraryFolder + "Rollback/";
+    const std::string journal = rollback + kJournalName;
+    std::vector<uint8_t> text;
+    if (!fileOps().exists(journal) || platform::isHeld(journal) || !fileOps().readFile(journal, text)) return false;
+    for (const JournalEntry& e : parseJournal(std::string(text.begin(), text.end()))) {
+        const std::string target = libraryFolder + e.target;
+        if (e.hadCopy)
+            CopyFileReplacing(rollback + e.name, target);
+        else
+            DeleteFileForced(target);
+        DeleteFileForced(target + kNewSuffix);
+    }
+    DeleteFileForced(journal);
+    DeleteFolderTree(rollback);
+    const int tries = noteFailedTry(libraryFolder);
+    std::fprintf(stderr,
+                 "binding: an update's install was broken off; the previous files are put back, and the update is "
+                 "tried again at the next visit (%d of %d tries failed)\n",
+                 tries, kMaxInstallTries);
+    return true;
+}
+
 bool StagedInstall::prepare() {
     if (!prepared_) {
         prepared_ = true;
@@ -140,6 +253,7 @@ bool StagedInstall::gatherAndVerify() {
         // no known name is another game's transfer finishing, and stays.
         if (platform::isHeld(update_ + e.name)) {
             if (!own) continue;
+            held_ = true;
             std::fprintf(stderr, "binding: update not installed yet: '%s' is held by a transfer still writing it\n",
                          e.name.c_str());
             return false;
@@ -148,8 +262,18 @@ bool StagedInstall::gatherAndVerify() {
         f.name = e.name;
         f.target = platform::resolvePath(lib_ + (own ? own : e.name.c_str()));
         if (!platform::staysInside(lib_, f.target)) return false;
-        if (!fileOps().readFile(update_ + e.name, f.data) ||
-            !fileOps().readFile(update_ + signatureName, signature) || !verifyUpdateSignature(f.data, signature)) {
+        errno = 0;
+        if (!fileOps().readFile(update_ + e.name, f.data) || !fileOps().readFile(update_ + signatureName, signature)) {
+            // A read stopped or cut short says nothing of the file: it stays for the next try.
+            if (errno == ECANCELED || errno == ESTALE) {
+                held_ = true;
+                return false;
+            }
+            std::fprintf(stderr, "binding: update refused: '%s' %s\n", e.name.c_str(),
+                         errno == EFBIG ? "is larger than an update's file may be" : "carries no valid signature");
+            return false;
+        }
+        if (!verifyUpdateSignature(f.data, signature)) {
             std::fprintf(stderr, "binding: update refused: '%s' carries no valid signature\n", e.name.c_str());
             return false;
         }
@@ -222,6 +346,13 @@ void StagedInstall::discard() {
 bool StagedInstall::install() {
     if (!makeReady()) return false;
     if (files_.empty()) return true;
+    if (!writeJournal()) {
+        std::fprintf(stderr, "binding: update not installed: its journal cannot be written in '%s'\n", rollback_.c_str());
+        removeNewFiles();
+        dropRollback();
+        ready_ = false;
+        return false;
+    }
     for (StagedFile& f : files_) {
         if (!fileOps().rename(f.target + kNewSuffix, f.target)) {
             std::fprintf(stderr, "binding: update not installed: '%s' cannot be replaced\n", f.target.c_str());
@@ -248,13 +379,19 @@ void StagedInstall::rollBack() {
 void StagedInstall::dropRollback() {
     for (const StagedFile& f : files_)
         if (f.hadTarget && !f.committed) DeleteFileForced(rollback_ + f.name);
-    // A copy that could not be put back is kept for the next attempt; the folder then stays.
+    // A copy that could not be put back is kept, with the journal naming it, for the next start
+    // to put back; the folder then stays.
     for (const StagedFile& f : files_)
-        if (f.committed && f.hadTarget) return;
+        if (f.committed) return;
+    dropJournal();
     DeleteFolderTree(rollback_);
 }
 
 void StagedInstall::finish() {
+    // The install stands from the moment its journal is gone; what follows is clean-up, which a
+    // kill may leave to the next install.
+    dropJournal();
+    DeleteFileForced(triesPath(lib_));
     for (StagedFile& f : files_) {
         DeleteFileForced(update_ + f.name);
         f.committed = false;

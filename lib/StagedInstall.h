@@ -1,7 +1,11 @@
 // One installation of the files a library update staged in "<library folder>Update/": each must
 // carry a valid signature ("<name>.sig") by the distributor's key, a library must be a whole
 // loadable image, and the files they replace are copied to "Rollback/" first, so the previous
-// files can be put back when the new library does not bind.
+// files can be put back when the new library does not bind. While the files are switched in, a
+// journal ("Rollback/Switching", held locked) names them: a game killed before the install was
+// finished has it put back at its next start, so the files in force are one set, never a mixture.
+// A staged update that failed for a reason that may pass is kept with its count of failed tries
+// ("Update/Install.tries"), tried again at the next visit, and dropped after kMaxInstallTries.
 #pragma once
 
 #include <atomic>
@@ -18,10 +22,16 @@ namespace ombinding {
 // download and stay where they are.
 inline constexpr const char* kStagedFileNames[] = {"Ombrisk.dll", "Kelvane.dat", "Application.dat", "Channel.dat"};
 
+// Failed tries after which a kept update is dropped.
+inline constexpr int kMaxInstallTries = 3;
+
 class StagedInstall {
 public:
     // The library folder ends in '/'.
     explicit StagedInstall(const std::string& libraryFolder);
+    ~StagedInstall();
+    StagedInstall(const StagedInstall&) = delete;
+    StagedInstall& operator=(const StagedInstall&) = delete;
 
     // Looks at what is staged and checks every signature; false when the update is refused. Done
     // by install() when not asked for before.
@@ -35,8 +45,9 @@ public:
     // replace copied for a rollback. `stop`, when given, is looked at between files; a stopped or
     // failed preparation leaves nothing of itself. False when refused, failed or stopped.
     bool makeReady(const std::atomic<bool>* stop = nullptr);
-    // True when the staged files were refused (as opposed to not written or not switched in).
-    bool refused() const { return prepared_ && !verified_; }
+    // True when the staged files were refused (as opposed to held by a transfer, not written or not
+    // switched in).
+    bool refused() const { return prepared_ && !verified_ && !held_; }
     // Takes back what makeReady made (the new files and rollback copies); the staged files stay.
     void discard();
 
@@ -50,6 +61,30 @@ public:
     void finish();
     void dropRollback();
 
+    // The kept update's failed tries so far; -1 when no update is kept.
+    static int keptTries(const std::string& libraryFolder);
+    // Counts one more failed try of the kept update (keeping it when it was not); the count.
+    static int noteFailedTry(const std::string& libraryFolder);
+    // Keeps the staged update for the next visit without counting a try (the player left first).
+    static void keep(const std::string& libraryFolder);
+    // One file a journal names: whether its previous copy waits in "Rollback/" under `name`, and
+    // the installed file's name in the library folder.
+    struct JournalEntry {
+        bool hadCopy = false;
+        std::string name;
+        std::string target;
+    };
+    // The journal's lines; a line that names anything but one entry of the folder is passed over
+    // (the journal lies in the player's folder like any other file).
+    static std::vector<JournalEntry> parseJournal(const std::string& text);
+    // The count a tries file holds (its leading digits, at most kMaxInstallTries).
+    static int parseTries(const std::string& text);
+    // An install broken off between its first switch and its end (the game killed): the previous
+    // files are put back from "Rollback/", the new ones beside them removed, and the staged update
+    // kept with one more failed try. Nothing when no journal is there or another game holds it.
+    // True when something was put back.
+    static bool recoverBrokenOff(const std::string& libraryFolder);
+
 private:
     struct StagedFile {
         std::string name;
@@ -61,6 +96,8 @@ private:
 
     bool gatherAndVerify();
     void removeNewFiles();
+    bool writeJournal();
+    void dropJournal();
 
     std::string lib_;
     std::string update_;
@@ -68,7 +105,9 @@ private:
     std::vector<StagedFile> files_;
     bool prepared_ = false;
     bool verified_ = false;
+    bool held_ = false;  // a transfer held a file, or a read was stopped or cut: no verdict given
     bool ready_ = false;
+    int journal_ = -1;  // the journal's descriptor, its lock held while files are switched
 };
 
 }  // namespace ombinding

@@ -12,6 +12,8 @@
 
 #include "platform/Path.h"
 #include "platform/RegularFile.h"
+#include "platform/Signature.h"
+#include "platform/files/BlockRead.h"
 #include "platform/files/Folder.h"
 
 namespace ombinding {
@@ -20,6 +22,7 @@ namespace {
 
 FileOps g_realOps;
 FileOps* g_ops = nullptr;
+thread_local const std::atomic<bool>* g_readStop = nullptr;
 
 }  // namespace
 
@@ -52,22 +55,15 @@ bool FileOps::list(const std::string& folder, std::vector<Entry>& out) {
 
 bool FileOps::readFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
-    // Only a regular file: a named pipe in its place would hold the caller until someone writes.
-    int fd = platform::openRegularFile(path, O_RDONLY | O_NOFOLLOW);
-    if (fd < 0) return false;
-    uint8_t buf[65536];
-    bool ok = true;
-    for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        out.insert(out.end(), buf, buf + n);
-    }
-    close(fd);
-    return ok;
+    // Only a regular file (a named pipe in its place would hold the caller until someone writes),
+    // judged by its size before a byte is read, and read in blocks with the thread's stop asked
+    // between them: nothing of an update is larger than a signed file may be.
+    std::string leaf;
+    const platform::Folder folder = platform::Folder::holding(path, leaf);
+    platform::BlockFile file;
+    const std::atomic<bool>* stop = g_readStop;
+    return folder.valid() && file.open(folder, leaf, platform::kMaxSignedFileBytes) &&
+           file.readAll(out, [stop] { return stop && stop->load(); });
 }
 
 bool FileOps::writeFile(const std::string& path, const std::vector<uint8_t>& data) {
@@ -117,6 +113,7 @@ bool FileOps::removeDirectory(const std::string& path) { return rmdir(path.c_str
 
 FileOps& fileOps() { return g_ops ? *g_ops : g_realOps; }
 void setFileOps(FileOps* ops) { g_ops = ops; }
+void setReadStopForThisThread(const std::atomic<bool>* stop) { g_readStop = stop; }
 
 bool DeleteFileForced(const std::string& path) { return fileOps().deleteFile(path); }
 

@@ -2,6 +2,7 @@
 // any single step fail; and the file helpers built on it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ public:
     virtual ~FileOps() = default;
     // False when the folder cannot be searched or is a symlink. "." and ".." are not listed.
     virtual bool list(const std::string& folder, std::vector<Entry>& out);
+    // A regular file no larger than a signed file may be, read in blocks; false when it is not
+    // there, larger, changed while read, or the thread's stop was asked for.
     virtual bool readFile(const std::string& path, std::vector<uint8_t>& out);
     // Makes the file new and writes all of it to the disk; false (with a line) on any short write.
     // Whatever stood at the name is removed first, never opened or written through; a folder there
@@ -36,6 +39,9 @@ public:
 FileOps& fileOps();
 // Null puts the real file system back. The caller keeps ownership.
 void setFileOps(FileOps* ops);
+// The stop the real reads of this thread ask between their blocks (the install's preparation on
+// its worker); null for none.
+void setReadStopForThisThread(const std::atomic<bool>* stop);
 
 // True when the file was deleted.
 bool DeleteFileForced(const std::string& path);

@@ -99,10 +99,11 @@ void joinPreparation(bool keep) {
     p.ready = p.ready && keep;
 }
 
-// The staged update stays where the library staged it when the install failed for a reason that
-// may pass (a file that could not be written or switched in): the catalogue tries it again at its
-// next visit, as its failure page says. Refused files, a repeat of an installed update and a
-// library that would not bind are dropped, or every visit would meet them again.
+// A staged update that failed for a reason that may pass (a file that could not be written or
+// switched in, one a transfer still held) stays where the library staged it, and the next visit
+// tries it again, kMaxInstallTries times in all; the failure page says so. Refused files, a repeat
+// of an installed update, a library that would not start and an update that failed its last try
+// are dropped, or every visit would meet them again.
 void dropStagedUpdate(const std::string& lib) { platform::removeUnlessHeld(platform::resolvePath(lib + "Update")); }
 
 }  // namespace
@@ -115,8 +116,10 @@ void startUpdatePreparation() {
     p.ready = false;
     p.installation = std::make_unique<StagedInstall>(state().libraryFolder);
     StagedInstall* installation = p.installation.get();
-    p.worker = std::thread([installation, installed = state().installedFiles] {
+    p.worker = std::thread([installation, installed = state().installedFiles, lib = state().libraryFolder] {
         Preparation& q = g_preparation;
+        // A stop (the player going back, the game ending) cuts a file's read short between blocks.
+        setReadStopForThisThread(&q.stop);
         // A repeat of an update this run installed already is refused at the install; nothing of
         // it is written meanwhile.
         bool repeated = installation->prepare();
@@ -125,6 +128,9 @@ void startUpdatePreparation() {
         for (const std::string& file : staged)
             repeated = repeated && std::find(installed.begin(), installed.end(), file) != installed.end();
         q.ready = !repeated && installation->makeReady(&q.stop) && !q.stop;
+        // Stopped (the player went back, the game ends): the staged update is kept for the next
+        // start as for the next visit, the few bytes that say so written here, beside the frames.
+        if (q.stop && !repeated && !installation->refused()) StagedInstall::keep(lib);
         q.over = true;
     });
 }
@@ -139,7 +145,10 @@ void dropUpdatePreparation() {
     g_preparation.stop = true;
     // The worker stops at its next file; what it made is taken back when it is joined (at the next
     // preparation, or before the library is unloaded).
-    if (g_preparation.over) joinPreparation(false);
+    if (!g_preparation.over) return;
+    const bool keep = g_preparation.ready;
+    joinPreparation(false);
+    if (keep) StagedInstall::keep(state().libraryFolder);
 }
 
 void waitForUpdatePreparation() {
@@ -172,31 +181,44 @@ bool ApplyPendingUpdate() {
         std::fprintf(stderr, "binding: the staged update was installed once already in this run; it is not "
                              "installed again\n");
     if (repeated) installation.discard();
-    if (repeated || preparationFailed || !installation.install()) {
+    const bool failed = repeated || preparationFailed || !installation.install();
+    if (failed) {
         // Nothing of the installed library was replaced (or it has been put back).
         s.updateFailedArg = true;
         s.showFailurePageArg = true;
         if (repeated || installation.refused()) {
+            std::fprintf(stderr, "binding: the staged update is dropped\n");
+            s.updateKept = false;
+            dropStagedUpdate(lib);
+        } else if (const int tries = StagedInstall::noteFailedTry(lib); tries >= kMaxInstallTries) {
+            std::fprintf(stderr, "binding: the staged update failed %d tries; it is dropped\n", tries);
+            s.updateKept = false;
             dropStagedUpdate(lib);
         } else {
-            std::fprintf(stderr, "binding: the staged update is kept; the catalogue tries it again at its next "
-                                 "visit\n");
-            s.retryStagedUpdate = true;
+            std::fprintf(stderr,
+                         "binding: the staged update is kept; the catalogue tries it again at its next visit (%d of "
+                         "%d tries failed)\n",
+                         tries, kMaxInstallTries);
+            s.updateKept = true;
         }
     } else {
         s.installedFiles.insert(s.installedFiles.end(), staged.begin(), staged.end());
+        s.updateFailedArg = false;
+        s.updateKept = false;
     }
     DeleteFolderTree(platform::resolvePath(lib + "Kelvane"));
     if (LinkStorefrontDLL(s.applicationId, s.applicationName, s.channelId, s.applicationPrice, s.debugBuild) ==
         OM_ERROR_CODE_NONE) {
-        installation.finish();
+        if (!failed) installation.finish();
         return true;
     }
     s.updateFailedArg = true;
     s.showFailurePageArg = true;
-    s.retryStagedUpdate = false;
     installation.rollBack();
     installation.dropRollback();
+    std::fprintf(stderr, "binding: the updated library does not start; the previous files are put back and the "
+                         "staged update is dropped\n");
+    s.updateKept = false;
     dropStagedUpdate(lib);
     CopyFolderFiles(lib, platform::resolvePath(lib + "Backup") + "/");
     return LinkStorefrontDLL(s.applicationId, s.applicationName, s.channelId, s.applicationPrice, s.debugBuild) ==

@@ -6,6 +6,7 @@
 
 #include "lib/BindingState.h"
 #include "lib/LibraryChoice.h"
+#include "lib/StagedInstall.h"
 #include "lib/UpdateInstall.h"
 #include "platform/MessageBox.h"
 #include "platform/files/UserFolders.h"
@@ -113,6 +114,11 @@ int16_t OM_Initialize(int32_t ApplicationID, const char* pApplicationName, int32
     s.channelId = ChannelID;
     s.applicationPrice = ApplicationPrice;
     s.debugBuild = DebugBuild;
+    // Before any library is loaded from the folder: an install a kill broke off is put back, so
+    // the library in force and the version its pack names are one set.
+    StagedInstall::recoverBrokenOff(s.libraryFolder);
+    s.updateKept = StagedInstall::keptTries(s.libraryFolder) >= 0;
+    s.retryStagedUpdate = s.updateKept;
     return LinkStorefrontDLL(ApplicationID, pApplicationName, ChannelID, ApplicationPrice, DebugBuild);
 }
 
@@ -177,6 +183,18 @@ int16_t OM_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels, int32_
     const int16_t result =
         entry<PFN_omdll_EnterMenuSession>(kEnterMenuSession)(MenuType, MenuWidthInPixels, MenuHeightInPixels);
     s.sessionOpen = result == OM_ERROR_CODE_NONE;
+    if (s.sessionOpen && s.retryStagedUpdate && !s.updatePending) {
+        // The update a failed install (or a way back) kept is tried again at the visit's start, made
+        // ready beside the frames as any other; meanwhile the library is told the last update
+        // failed, so its shared check does not empty the folder the update waits in.
+        s.retryStagedUpdate = false;
+        s.updateKept = false;
+        s.updateFailedArg = true;
+        s.updatePending = true;
+        s.installAfterSession = false;
+        std::fprintf(stderr, "binding: the kept update is tried again\n");
+        startUpdatePreparation();
+    }
     return result;
 }
 
@@ -187,7 +205,11 @@ bool OM_IsTheMenuSessionComplete() {
     // The library ended its session to have its staged update installed: the session may not end
     // before the draw that installs it.
     if (s.updatePending && s.installAfterSession) return false;
-    if (!s.sessionOpen) return true;
+    // A kept update is tried again at the next visit.
+    if (!s.sessionOpen) {
+        s.retryStagedUpdate = s.retryStagedUpdate || s.updateKept;
+        return true;
+    }
     const bool complete = entry<PFN_omdll_IsTheMenuSessionComplete>(kIsTheMenuSessionComplete)() != 0;
     if (!complete) return false;
     s.sessionOpen = false;
@@ -196,12 +218,9 @@ bool OM_IsTheMenuSessionComplete() {
         // waits where the library staged it for the next visit.
         s.updatePending = false;
         dropUpdatePreparation();
+        s.updateKept = true;
     }
-    // A failed install kept its staged files: the next visit may try them again.
-    if (s.retryStagedUpdate) {
-        s.retryStagedUpdate = false;
-        s.updateFailedArg = false;
-    }
+    s.retryStagedUpdate = s.retryStagedUpdate || s.updateKept;
     return true;
 }
 
@@ -258,6 +277,7 @@ bool OM_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
                 s.updatePending = false;
                 s.installAfterSession = false;
                 dropUpdatePreparation();
+                s.updateKept = true;
             }
         }
         return false;

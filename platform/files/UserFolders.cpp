@@ -295,4 +295,17 @@ bool makeBaseFolder(UserKind kind, const std::string& sub, std::string& folder, 
     return madeBeneath(userBaseFolder(kind), sub, folder, why);
 }
 
+Folder openOwnFolder(const std::string& path, bool make) {
+    const std::string whole = withSlash(path);
+    for (const UserKind kind : {UserKind::Data, UserKind::Config, UserKind::State, UserKind::Cache}) {
+        const std::string base = userBaseFolder(kind);
+        if (base.size() < 2 || whole.compare(0, base.size(), base) != 0) continue;
+        Folder top = make ? Folder::openMade(base) : Folder::open(base);
+        const std::string rest = whole.substr(base.size());
+        if (!top.valid() || rest.empty()) return top;
+        return top.sub(rest, make);
+    }
+    return make ? Folder::openMade(path, 0700) : Folder::open(path);
+}
+
 }  // namespace platform

@@ -85,4 +85,12 @@ Folder openUserFolder(UserKind kind, const std::string& sub, std::string& why);
 // folder shared by every program that loads it).
 bool makeBaseFolder(UserKind kind, const std::string& sub, std::string& folder, std::string& why);
 
+// The folder at `path` (absolute) as a handle. Beneath a player base folder (data, config, state or
+// cache) the base is the system's, taken with its links, and every folder below it is ours: reached
+// without following a link, made when missing with `make` (mode 0700), and a link or anything else
+// standing at one of its names is said on a line and nothing beneath it is reached (errno ELOOP or
+// ENOTDIR). A shared folder of the library's there (".../Ombrisk/Kelvane") is so never written
+// through a link planted in its place. Any other path is opened as the system gives it.
+Folder openOwnFolder(const std::string& path, bool make);
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "api/OmbriskApi.h"
+#include "lib/StagedInstall.h"
 #include "lib/UpdateFiles.h"
 #include "lib/UpdateInstall.h"
 #include "lib/om_apifunctions.h"
@@ -838,5 +840,216 @@ TEST_F(UpdateTest, ANewCopyThatCannotBeMadeStopsTheInstall) {
     EXPECT_FALSE(fs::exists(lib_ + "Rollback"));
     EXPECT_EQ(control_.draws[1].updateFailed, 1);
     expectNoLeftovers();
+    OM_ShutDown();
+}
+
+namespace {
+
+// Refuses every write of a new copy beside the installed files: the disk takes nothing new.
+struct RefusingNewCopies : ombinding::FileOps {
+    int refused = 0;
+    bool writeFile(const std::string& path, const std::vector<uint8_t>& data) override {
+        if (path.ends_with(".new")) {
+            ++refused;
+            return false;
+        }
+        return FileOps::writeFile(path, data);
+    }
+};
+
+std::string triesOf(const std::string& lib) {
+    const std::vector<uint8_t> text = readAll(lib + "Update/Install.tries");
+    return std::string(text.begin(), text.end());
+}
+
+}  // namespace
+
+// What the failure page says: an update whose files could not be written stays and the catalogue
+// tries it again the next time it opens; a try that works installs it; three failed tries drop it,
+// and a line says so.
+TEST_F(UpdateTest, AFailedInstallIsTriedAgainAtTheNextVisitAndDroppedAfterThreeTries) {
+    for (const int failingTries : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << failingTries << " failing tries");
+        ombinding::resetForTesting();
+        control_ = FakeControl{};
+        prepare();
+        RefusingNewCopies ops;
+        ombinding::setFileOps(&ops);
+        ::testing::internal::CaptureStderr();
+        runUpdate();
+        std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(oldSet());
+        EXPECT_EQ(control_.draws[1].showFailurePage, 1);
+        EXPECT_NE(said.find("tries it again at its next visit (1 of 3"), std::string::npos) << said;
+        EXPECT_TRUE(fs::exists(lib_ + "Update/Ombrisk.dll")) << "kept for the next visit";
+        EXPECT_EQ(triesOf(lib_), "1\n");
+        for (int visit = 2; visit <= 4; ++visit) {
+            SCOPED_TRACE(testing::Message() << "visit " << visit);
+            // The visit ends; the next one starts by trying the kept update again.
+            control_.completeAfterDraws = 1;
+            OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+            EXPECT_TRUE(OM_IsTheMenuSessionComplete());
+            control_.completeAfterDraws = -1;
+            if (visit > failingTries) ombinding::setFileOps(nullptr);
+            ::testing::internal::CaptureStderr();
+            const int enters = control_.enterCalls;
+            OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+            const bool tried = ombinding::isUpdatePending();
+            ombinding::waitForUpdatePreparation();
+            OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+            said = ::testing::internal::GetCapturedStderr();
+            if (visit > failingTries + 1 || (failingTries == 3 && visit == 4)) {
+                // Installed, or dropped: nothing more to try.
+                EXPECT_FALSE(tried) << said;
+                continue;
+            }
+            EXPECT_TRUE(tried) << said;
+            EXPECT_NE(said.find("the kept update is tried again"), std::string::npos) << said;
+            if (visit <= failingTries) {
+                EXPECT_TRUE(oldSet());
+                EXPECT_EQ(control_.draws[control_.drawCount - 1].showFailurePage, 1);
+                if (visit < 3) {
+                    EXPECT_EQ(triesOf(lib_), std::to_string(visit) + "\n");
+                    EXPECT_TRUE(fs::exists(lib_ + "Update/Ombrisk.dll"));
+                } else {
+                    EXPECT_NE(said.find("failed 3 tries; it is dropped"), std::string::npos) << said;
+                    EXPECT_FALSE(fs::exists(lib_ + "Update/Ombrisk.dll"));
+                    EXPECT_FALSE(fs::exists(lib_ + "Update/Install.tries"));
+                }
+            } else {
+                EXPECT_TRUE(newSet());
+                EXPECT_EQ(control_.enterCalls, enters + 2) << "the library started again re-enters the visit";
+                EXPECT_EQ(control_.draws[control_.drawCount - 1].showFailurePage, 0);
+                EXPECT_EQ(control_.draws[control_.drawCount - 1].updateFailed, 0);
+                EXPECT_FALSE(fs::exists(lib_ + "Update/Ombrisk.dll"));
+                EXPECT_FALSE(fs::exists(lib_ + "Update/Install.tries"));
+            }
+            expectNoLeftovers();
+        }
+        ombinding::setFileOps(nullptr);
+        OM_ShutDown();
+    }
+}
+
+// The next start tries a kept update too: a failed try left it with its count, and the game was
+// ended before another visit.
+TEST_F(UpdateTest, AKeptUpdateIsTriedAgainAtTheNextStart) {
+    prepare();
+    RefusingNewCopies ops;
+    ombinding::setFileOps(&ops);
+    runUpdate();
+    ombinding::setFileOps(nullptr);
+    ASSERT_TRUE(oldSet());
+    OM_ShutDown();
+    ombinding::resetForTesting();
+    control_ = FakeControl{};
+    ASSERT_EQ(triesOf(lib_), "1\n");
+    control_.completeAfterDraws = -1;
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+    ASSERT_TRUE(ombinding::isUpdatePending());
+    ombinding::waitForUpdatePreparation();
+    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    EXPECT_TRUE(newSet());
+    EXPECT_EQ(control_.lastBuild, 2);
+    EXPECT_FALSE(fs::exists(lib_ + "Update/Install.tries"));
+    // The library was told the last update failed while the kept one was made ready, so its own
+    // shared check left the folder alone; the fresh library is not.
+    for (int i = 0; i < control_.drawCount; ++i)
+        EXPECT_EQ(control_.draws[i].updateFailed, control_.draws[i].build == 1 ? 1 : 0) << i;
+    OM_ShutDown();
+}
+
+namespace {
+
+// Ends the process at the first switch of a file after the given number of switches, as a kill
+// between the install's renames and its end would.
+struct DyingAfterRenames : ombinding::FileOps {
+    int survive = 0;
+    bool rename(const std::string& from, const std::string& to) override {
+        if (from.ends_with(".new") && survive-- == 0) ::_exit(0);
+        return FileOps::rename(from, to);
+    }
+};
+
+}  // namespace
+
+// A game killed between the first switch of a file and the install's end leaves a mixture (a new
+// pack beside the old library would make the library take the update's version for its own): the
+// next start puts the previous files back before any library loads, and keeps the update for
+// another try. A journal another game holds (its install at work) is left alone.
+TEST_F(UpdateTest, AnInstallKilledBetweenItsSwitchesIsPutBackAtTheNextStart) {
+    for (const int survive : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << survive << " switches before the kill");
+        ombinding::resetForTesting();
+        control_ = FakeControl{};
+        prepare();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            DyingAfterRenames ops;
+            ops.survive = survive;
+            ombinding::setFileOps(&ops);
+            ombinding::StagedInstall install(lib_);
+            install.install();
+            ::_exit(3);  // never reached: the kill comes first
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        // The mixture the kill left.
+        ASSERT_EQ(readAll(lib_ + "Application.dat"), kNewData);
+        // After three switches only the library's signature is still the previous one.
+        if (survive < 3)
+            ASSERT_FALSE(newSet());
+        else
+            ASSERT_NE(readAll(lib_ + "Ombrisk.dll.sig"), readAll(lib_ + "Update/Ombrisk.dll.sig"));
+        ASSERT_TRUE(fs::exists(lib_ + "Rollback/Switching"));
+
+        // Another game at work on the same folder holds its journal: nothing is put back.
+        const int holder = ::open((lib_ + "Rollback/Switching").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        EXPECT_FALSE(ombinding::StagedInstall::recoverBrokenOff(lib_));
+        EXPECT_EQ(readAll(lib_ + "Application.dat"), kNewData);
+        ::close(holder);
+
+        ::testing::internal::CaptureStderr();
+        control_.completeAfterDraws = -1;
+        ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("install was broken off; the previous files are put back"), std::string::npos) << said;
+        EXPECT_TRUE(oldSet());
+        EXPECT_EQ(control_.lastBuild, 1);
+        EXPECT_FALSE(fs::exists(lib_ + "Rollback"));
+        expectNoLeftovers();
+        EXPECT_EQ(triesOf(lib_), "1\n");
+        // The first visit tries it again, and it installs whole.
+        OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+        ASSERT_TRUE(ombinding::isUpdatePending());
+        ombinding::waitForUpdatePreparation();
+        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        EXPECT_TRUE(newSet());
+        EXPECT_EQ(control_.lastBuild, 2);
+        OM_ShutDown();
+    }
+}
+
+// A staged file over the limit of a signed file is refused from its size alone, with a line that
+// says why; nothing of it is read.
+TEST_F(UpdateTest, AStagedFileOverTheLimitIsRefusedFromItsSize) {
+    prepare();
+    const int fd = ::open((lib_ + "Update/Application.dat").c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(480) << 20), 0);  // sparse: a look costs nothing, a read would
+    ::close(fd);
+    ::testing::internal::CaptureStderr();
+    runUpdate();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("'Application.dat' is larger than an update's file may be"), std::string::npos) << said;
+    EXPECT_TRUE(oldSet());
+    EXPECT_FALSE(fs::exists(lib_ + "Update"));
+    EXPECT_EQ(control_.draws[1].showFailurePage, 1);
     OM_ShutDown();
 }

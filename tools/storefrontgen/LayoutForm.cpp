@@ -373,8 +373,9 @@ Text LayoutFormText()
         GameInfoPage(),
         DownloadPage(),
         MessagePage("LastUpdateFailed", "Update Not Installed",
-                    "The last update of the catalogue could not be installed. Nothing was changed; the catalogue "
-                    "tries again the next time it opens.",
+                    "The last update of the catalogue could not be installed, and nothing was changed. If its "
+                    "files could not be written, the catalogue tries again the next time it opens, three times at "
+                    "most; an update that was refused or did not start is dropped.",
                     "&OK&", SwitchPage("Front Page")),
         UpdatePage("PerformingKelvaneUpdate"),
         UpdatePage("PerformingKelvaneUpdateFullScreen"),

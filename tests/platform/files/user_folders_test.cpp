@@ -259,3 +259,39 @@ TEST(UserFolders, WithoutAnyHomeTheFolderIsNotMadeInTheWorkingFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The library's shared folder below the player's data folder is ours: a link planted in its place
+// is never followed, whether the folder is being made or only opened, and a line says so; the base
+// folder above it is the system's, links and all.
+TEST(UserFolders, AFolderBelowAPlayerBaseIsOursAndNoLinkThereIsFollowed) {
+    SavedEnv env({"XDG_DATA_HOME"});
+    fs::remove_all(here("own-base"));
+    fs::create_directories(here("own-base/real-data/Ombrisk"));
+    fs::create_directories(here("own-base/outside"));
+    // The base itself reached through a link: the system's arrangement.
+    fs::create_directory_symlink(here("own-base/real-data"), here("own-base/data"));
+    ::setenv("XDG_DATA_HOME", here("own-base/data").c_str(), 1);
+    fs::create_directory_symlink(here("own-base/outside"), here("own-base/real-data/Ombrisk/Kelvane"));
+    for (const bool make : {true, false}) {
+        ::testing::internal::CaptureStderr();
+        const platform::Folder shared = platform::openOwnFolder(here("own-base/data/Ombrisk/Kelvane"), make);
+        const int error = errno;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(shared.valid()) << make;
+        EXPECT_TRUE(error == ELOOP || error == ENOTDIR) << make << ": " << error;
+        if (make) EXPECT_NE(said.find("a symbolic link stands at"), std::string::npos) << said;
+    }
+    EXPECT_TRUE(fs::is_empty(here("own-base/outside")));
+    // Made when missing, below the linked base.
+    const platform::Folder channel = platform::openOwnFolder(here("own-base/data/Ombrisk/Channels/3"), true);
+    ASSERT_TRUE(channel.valid());
+    EXPECT_TRUE(fs::is_directory(here("own-base/real-data/Ombrisk/Channels/3")));
+    ASSERT_TRUE(channel.writeNew("Channel.dat", "c", 1));
+    // A folder outside every base is the system's to give.
+    fs::create_directory_symlink(here("own-base/outside"), here("own-base/linked-elsewhere"));
+    EXPECT_TRUE(platform::openOwnFolder(here("own-base/linked-elsewhere"), false).valid());
+}
+
+}  // namespace
