@@ -313,6 +313,20 @@ Text UpdatePage(const char* name)
                  UpdateProgressBar(512, 420, 480), ReturnButton()});
 }
 
+// The page a session opens on after the game installed an update: a page of the catalogue's own,
+// so the way back to the game stands where it always does.
+Text CatalogueUpdatedPage()
+{
+    PageLook look;
+    look.escape = ReturnToGame();
+    return Page("CatalogueUpdated", look,
+                {Heading("Catalogue Updated"),
+                 Static("Message", 512, 300, "The catalogue was updated and is ready to use.", 640, "",
+                        "Position Top Center"),
+                 Button("Front Page Button", 48, FooterY(), "&Front Page&", SwitchPage("Front Page"), 200),
+                 ReturnButton()});
+}
+
 Text DownloadPage()
 {
     PageLook look;
@@ -399,8 +413,7 @@ Text LayoutFormText()
                     "The update offered is larger than the 128 MiB this catalogue may store, so it was not "
                     "fetched. Nothing was changed. Please try again later.",
                     "&OK&", SwitchPage("Front Page")),
-        MessagePage("CatalogueUpdated", "Catalogue Updated", "The catalogue was updated and is ready to use.", "&OK&",
-                    SwitchPage("Front Page")),
+        CatalogueUpdatedPage(),
     };
     Text form = "CForm\n{\nFields=Array\n{\nItem Count=" + Num(static_cast<int>(std::size(pages))) + "\n";
     for (const Text& page : pages) form += "Field=" + page;

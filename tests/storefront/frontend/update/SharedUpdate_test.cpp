@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -274,6 +276,69 @@ TEST_F(SharedUpdate, ANewerSharedServiceIsStagedOnlyWhenSigned) {
             // An unsigned shared copy counts as none: the own signed pair replaces it.
             EXPECT_TRUE(SameBytes("Shared/Kelvane/Ombrisk.dll", "Ombrisk.dll")) << c.name;
         }
+    }
+}
+
+std::atomic<int> g_blocks{0};
+std::atomic<int> g_stopAt{-1};
+std::atomic<bool> g_stalled{false};
+std::atomic<bool> g_release{false};
+
+void StallAtBlock() {
+    if (++g_blocks != g_stopAt) return;
+    g_stalled = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!g_release && std::chrono::steady_clock::now() < until) ::usleep(500);
+}
+
+// A check stopped at any block of its reads says nothing of the good, signed files it was reading:
+// no "carries no valid signature", no "is not used", and no '\' in any path it prints.
+TEST_F(SharedUpdate, AStoppedCheckCallsNoGoodFileUnsigned) {
+    PutService(".", 3, true, "own");
+    PutService(kService, 5, true, "newer");
+    PutChannel(".", 2);
+    PutChannel(kChannel, 4);
+    g_blocks = 0;
+    g_stopAt = -1;
+    SetStagingBlockHookForTesting(&StallAtBlock);
+    ASSERT_TRUE(StartStaging([] { return PerformSharedSystemUpdate(Places(3, 2)) ? StagingOutcome::kStaged
+                                                                                     : StagingOutcome::kFailed; },
+                             nullptr, StagingCallbacks{}));
+    FinishStaging();
+    const int blocks = g_blocks;
+    ASSERT_GE(blocks, 4);
+    for (int at = 1; at <= blocks; ++at) {
+        SCOPED_TRACE(testing::Message() << "stopped at block " << at << " of " << blocks);
+        std::filesystem::remove_all("Update");
+        std::filesystem::remove_all("Backup");
+        g_blocks = 0;
+        g_stopAt = at;
+        g_stalled = false;
+        g_release = false;
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(StartStaging([] { return PerformSharedSystemUpdate(Places(3, 2)) ? StagingOutcome::kStaged
+                                                                                         : StagingOutcome::kFailed; },
+                                 nullptr, StagingCallbacks{}));
+        while (!g_stalled) PollStaging();
+        StopStaging();
+        g_release = true;
+        FinishStaging();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("signature"), std::string::npos) << said;
+        EXPECT_EQ(said.find("is not used"), std::string::npos) << said;
+        EXPECT_EQ(said.find('\\'), std::string::npos) << said;
+    }
+    SetStagingBlockHookForTesting(nullptr);
+}
+
+// The places a staging starts with are whole paths written with '/', whatever the settings hold.
+TEST_F(SharedUpdate, TheWorkersPlacesAreWholePathsWithSlashes) {
+    const StagingPlaces places = CaptureStagingPlaces();
+    for (const std::string& folder : {places.libraryFolder, places.serviceFolder, places.channelFolder}) {
+        EXPECT_EQ(folder.find('\\'), std::string::npos) << folder;
+        ASSERT_FALSE(folder.empty());
+        EXPECT_EQ(folder.front(), '/') << folder;
+        EXPECT_EQ(folder.back(), '/') << folder;
     }
 }
 
