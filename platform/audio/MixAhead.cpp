@@ -4,6 +4,8 @@
 // period at most; a device that finds it held waits on a second semaphore only this thread posts.
 #include "platform/audio/MixAhead.h"
 
+#include <pthread.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -108,6 +110,8 @@ size_t MixAhead::fill() {
 }
 
 void MixAhead::run(bool raise, ThreadRaise viaService) {
+    // Named, so its processor time can be told from the game's in the system's thread list.
+    pthread_setname_np(pthread_self(), "audio-mix");
     if (raise) {
         priority_ = raiseAudioThread(viaService);
         raised_.store(true, std::memory_order_release);
