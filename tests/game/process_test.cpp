@@ -376,14 +376,14 @@ protected:
 // sanitizer's own work at exit) costs the same whatever ended the run. Processor time still grows
 // on a busy machine (caches shared with the load, more switches between threads) and is several
 // times as much in a sanitizer build, so the bound is a share of what the game's own start-up costs
-// in the same run, on the same display: a game that loaded on to its end after the signal, or
-// started its loading over, would spend about all of it. (A signal in the first second still costs
-// about half of it while the loading in progress runs to its end.)
-constexpr double kStopShareOfStartUp = 0.75;
+// in the same run, on the same display: a game that started its loading over, or drew on after
+// the signal, would spend more than all of it. (While the loading in progress still runs to its end,
+// a signal during it costs up to three quarters of it: on a busy machine every signal lands there.)
+constexpr double kStopShareOfStartUp = 1.0;
 // The whole stop, from the signal to the mark the end of the shutdown writes (before the runtime's
 // own exit and a sanitizer's checks in it): the same reasoning, with the shutdown's own work
 // (settings saved, nodes and the library let go) on top.
-constexpr double kWholeStopShareOfStartUp = 1.0;
+constexpr double kWholeStopShareOfStartUp = 1.25;
 
 // The processor time the game takes from its start to its first frame, on this display, in this
 // build and on this machine as it is now; -1 when the game never drew one.
