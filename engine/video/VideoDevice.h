@@ -42,6 +42,9 @@ struct VideoCapture {
     bool recording = false;
     FixedString name;
     int32_t counter = 0;
+    // Opened once when a recording starts: a frame a tick must not walk the player folder again,
+    // and what stands in the way is said once, not at every frame.
+    platform::Folder folder;
 };
 
 // Writes a 32-bit uncompressed TGA (origin bottom left, 8 alpha bits) of a top-down frame buffer

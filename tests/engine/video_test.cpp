@@ -225,6 +225,25 @@ TEST_F(Video, CaptureNeverWritesThroughALink) {
     std::remove("outside.tga");
 }
 
+// A link at the frames' folder is refused, and said once for the recording, not at every frame.
+TEST_F(Video, ALinkAtTheFramesFolderIsSaidOnceAndNeverFollowed) {
+    mkdir("elsewhere", 0755);
+    ASSERT_EQ(symlink("elsewhere", "video"), 0);
+    testing::internal::CaptureStderr();
+    e().startRecord("linked");
+    for (int i = 0; i < 5; ++i) e().update();
+    e().stopRecord();
+    const std::string said = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (size_t at = said.find("video"); at != std::string::npos; at = said.find("video", at + 1)) ++lines;
+    EXPECT_LT(lines, 3u) << said;  // at most the folder's line and the recording's, whatever the frames
+    EXPECT_EQ(e().state().capture_.counter, 5);
+    struct stat st;
+    EXPECT_NE(stat("elsewhere/linked0.tga", &st), 0) << "a frame went through the link";
+    std::remove("video");
+    rmdir("elsewhere");
+}
+
 TEST_F(Video, RecordNamesThatNameAFolderAreRefused) {
     for (const char* name : {"../escape", "a/b", "a\\b", "..", "c:x"}) {
         e().startRecord(name);
