@@ -130,8 +130,10 @@ std::string standingThere(const std::string& path) {
     if (::lstat(path.c_str(), &st) != 0) return "something stands where a folder belongs";
     if (S_ISLNK(st.st_mode)) {
         struct stat target {};
-        return ::stat(path.c_str(), &target) != 0 ? "a link to nothing stands where a folder belongs"
-                                                  : "a link to something other than a folder stands where a folder belongs";
+        if (::stat(path.c_str(), &target) != 0) return "a link to nothing stands where a folder belongs";
+        // A link to a folder is refused all the same: what is ours is never reached through one.
+        return S_ISDIR(target.st_mode) ? "a link to another folder stands where a folder of ours belongs"
+                                       : "a link to something other than a folder stands where a folder belongs";
     }
     return std::string(describeKind(kindOfMode(st.st_mode))) + " stands where a folder belongs";
 }
