@@ -13,7 +13,6 @@
 #include "engine/files/ResFile.h"
 #include "game/main/WindowIcon.h"
 #include "lib/om_apifunctions.h"
-#include "platform/Sanitizers.h"
 
 int gameMain();
 
@@ -50,14 +49,13 @@ void endOnDamagedData(const char* packFile, const char* why) {
 
 }  // namespace
 
-#if PELMO_ADDRESS_SANITIZER
-// Sanitizer builds only. The leak checker's dynamic-TLS interception (GCC 12 and 13, LLVM before
-// 17) can take a thread-local block of the loaded storefront library for an old glibc layout and
-// crash at exit; without it leaks are still found. The test suite's own processes set the same.
+// Read by the leak checker alone, so it is defined in every build (a plain one never asks). Its
+// dynamic-TLS interception (GCC 12 and 13, LLVM before 17) can take a thread-local block of the
+// loaded storefront library for an old glibc layout and crash at exit; without it leaks are still
+// found. The test suite's own processes set the same.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
     return "intercept_tls_get_addr=0";
 }
-#endif
 
 int main() {
     // The desktop entry's window class (the build's application id), so a desktop puts the window
