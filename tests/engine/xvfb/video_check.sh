@@ -130,7 +130,7 @@ check_shot() {
       fi
     done
     if [ -z "$why" ]; then
-      echo "$name: ${bw}x${bh}+$bx+$by, colours match (screenshot $attempt)"
+      echo "$name: ${bw}x${bh}+$bx+$by, colours match"
       return 0
     fi
   done
