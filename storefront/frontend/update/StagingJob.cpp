@@ -39,16 +39,16 @@ struct Job {
     std::optional<Next> next;
 };
 
-// Never destroyed: a worker still running when the process ends must find what it uses in place.
+// Touched by the main thread alone (a worker keeps its own share of its Worker), so it may go with
+// the library when it unloads: a fresh load starts with no job, and nothing is left behind.
 Job& TheJob() {
-    static Job* job = new Job;
-    return *job;
+    static Job job;
+    return job;
 }
 
-std::function<void()>& BlockHook() {
-    static auto* hook = new std::function<void()>;
-    return *hook;
-}
+// Made only by a test that sets it, and never destroyed: a worker still running when the process
+// ends calls it between blocks.
+std::atomic<std::function<void()>*> g_blockHook{nullptr};
 
 thread_local Worker* t_worker = nullptr;
 
@@ -182,7 +182,10 @@ bool OnStagingWorker() { return t_worker != nullptr; }
 void CountStagingBytes(uint64_t bytes) {
     if (!t_worker) return;
     t_worker->bytesDone += bytes;
-    if (BlockHook()) BlockHook()();
+    if (auto* hook = g_blockHook.load(std::memory_order_acquire); hook && *hook) (*hook)();
 }
 
-void SetStagingBlockHookForTesting(std::function<void()> hook) { BlockHook() = std::move(hook); }
+void SetStagingBlockHookForTesting(std::function<void()> hook) {
+    if (!g_blockHook.load()) g_blockHook.store(new std::function<void()>, std::memory_order_release);
+    *g_blockHook.load() = std::move(hook);
+}
