@@ -75,6 +75,20 @@ std::string gameSong() {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Starts the game's song on a synthesiser streaming into `mixer`; false (the benchmark skipped,
+// saying why) where the game's data or the synthesiser is missing.
+bool playGameSong(benchmark::State& state, platform::Mixer& mixer, std::unique_ptr<platform::MidiSynth>& synth) {
+    const std::string midi = gameSong();
+    synth = platform::createFluidSynth(kRate);
+    std::string why;
+    if (midi.empty() || !synth || !synth->play(reinterpret_cast<const uint8_t*>(midi.data()), midi.size(), &why)) {
+        state.SkipWithError("no song: the game's data or the synthesiser is missing");
+        return false;
+    }
+    mixer.setStream(synth.get());
+    return true;
+}
+
 // One period of the mixing thread's work: range(0) effects, and the game's song when range(1).
 void MixOnePeriod(benchmark::State& state) {
     const int voices = static_cast<int>(state.range(0));
@@ -83,16 +97,7 @@ void MixOnePeriod(benchmark::State& state) {
     platform::Mixer mixer(kRate);
     playVoices(mixer, voices, 1);
     std::unique_ptr<platform::MidiSynth> synth;
-    if (song) {
-        const std::string midi = gameSong();
-        synth = platform::createFluidSynth(kRate);
-        std::string why;
-        if (midi.empty() || !synth || !synth->play(reinterpret_cast<const uint8_t*>(midi.data()), midi.size(), &why)) {
-            state.SkipWithError("no song: the game's data or the synthesiser is missing");
-            return;
-        }
-        mixer.setStream(synth.get());
-    }
+    if (song && !playGameSong(state, mixer, synth)) return;
     std::vector<int16_t> block(period * 2);
     // Into the song, past its silent start.
     for (int i = 0; i < 200; ++i) mixer.mix(block.data(), static_cast<int>(period));
@@ -156,16 +161,7 @@ void AudioPathInRealTime(benchmark::State& state) {
     platform::Mixer mixer(kRate);
     playVoices(mixer, voices, 1);
     std::unique_ptr<platform::MidiSynth> synth;
-    if (song) {
-        const std::string midi = gameSong();
-        synth = platform::createFluidSynth(kRate);
-        std::string why;
-        if (midi.empty() || !synth || !synth->play(reinterpret_cast<const uint8_t*>(midi.data()), midi.size(), &why)) {
-            state.SkipWithError("no song: the game's data or the synthesiser is missing");
-            return;
-        }
-        mixer.setStream(synth.get());
-    }
+    if (song && !playGameSong(state, mixer, synth)) return;
     const size_t request = platform::deviceBufferFrames(kRate);
     platform::MixAhead ahead(mixer, platform::mixPeriodFrames(kRate), platform::mixAheadFrames(kRate, request));
     ahead.prime();
