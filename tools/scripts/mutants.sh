@@ -7,7 +7,8 @@
 #   LIST: one mutant a line, fields separated by tabs; '#' starts a comment line:
 #     id  file  line  from  to  more-tests  test-programs (blank-separated build targets)
 #   `from` must occur on the line (the file's path is relative to SOURCE_TREE); its first occurrence
-#   becomes `to` (an empty `to` deletes `from`). The test programs are rebuilt and every CTest entry
+#   becomes `to` (a `to` of "-" deletes `from`: tabs are whitespace to `read`, so an empty field
+#   would merge with the next). The test programs are rebuilt and every CTest entry
 #   of their suites runs, with the entries `more-tests` (a CTest name pattern, or "-") matches.
 #   Results go to stdout and mutants.log beside LIST.
 # Exit status: 0 when every mutant that built was noticed, 1 otherwise.
@@ -37,6 +38,7 @@ missed=0
 unbuilt=0
 while IFS=$'\t' read -r id file line from to regex targets; do
   case "$id" in '' | '#'*) continue ;; esac
+  [ "$to" = "-" ] && to=""
   path="$SRC/$file"
   cp "$path" "$path.unmutated"
   if ! python3 - "$path" "$line" "$from" "$to" <<'PY'; then
@@ -58,7 +60,11 @@ PY
     result="does not build"
     unbuilt=$((unbuilt + 1))
   elif pattern=$(suites_of $targets) && [ "$regex" != "-" ] && pattern="$pattern|$regex"
-       (cd "$BUILD" && ctest -j "$JOBS" --timeout 900 -R "$pattern" >>"$LOG" 2>&1); then
+       [ "$(cd "$BUILD" && ctest -N -R "$pattern" | grep -c 'Test *#')" -eq 0 ]; then
+    # A mutant no test ran against is neither noticed nor missed.
+    result="no tests matched"
+    unbuilt=$((unbuilt + 1))
+  elif (cd "$BUILD" && ctest -j "$JOBS" --timeout 900 -R "$pattern" >>"$LOG" 2>&1); then
     result="NOT NOTICED"
     missed=$((missed + 1))
   else
@@ -68,5 +74,5 @@ PY
   restore "$path"
   printf '%s\t%s:%s\t%s -> %s\t%s\n' "$id" "$file" "$line" "$from" "${to:-(deleted)}" "$result" | tee -a "$LOG"
 done <"$LIST"
-echo "noticed $noticed of $((noticed + missed)) that built ($unbuilt did not build or apply)" | tee -a "$LOG"
+echo "noticed $noticed of $((noticed + missed)) that built ($unbuilt did not build, apply or reach a test)" | tee -a "$LOG"
 [ "$missed" -eq 0 ]
