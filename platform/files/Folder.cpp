@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -536,36 +535,6 @@ bool Folder::list(std::vector<Entry>& out) const {
     ::closedir(dir);
     std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     return true;
-}
-
-MappedFile::~MappedFile() {
-    if (data_ && size_) ::munmap(const_cast<uint8_t*>(data_), size_);
-}
-
-bool MappedFile::open(const Folder& folder, const std::string& name, uint64_t limit) {
-    uint64_t size = 0;
-    const int fd = folder.openRead(name, &size);
-    if (fd < 0) return false;
-    if (size > limit) {
-        ::close(fd);
-        errno = EFBIG;
-        return false;
-    }
-    void* map = size ? ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0) : nullptr;
-    const int error = errno;
-    ::close(fd);
-    if (map == MAP_FAILED) {
-        errno = error;
-        return false;
-    }
-    if (data_ && size_) ::munmap(const_cast<uint8_t*>(data_), size_);
-    data_ = static_cast<const uint8_t*>(map);
-    size_ = static_cast<size_t>(size);
-    return true;
-}
-
-bool MappedFile::startsWith(const void* magic, size_t n) const {
-    return size_ >= n && std::memcmp(data_, magic, n) == 0;
 }
 
 }  // namespace platform

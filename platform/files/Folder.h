@@ -132,28 +132,6 @@ private:
     std::string path_;
 };
 
-// A regular file beneath a folder, mapped to be read: a check that runs over it (a signature)
-// reads the pages as it goes, never after the whole file was copied into memory, and a caller
-// judges the size and the first bytes before anything else is read.
-class MappedFile {
-public:
-    MappedFile() = default;
-    ~MappedFile();
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-
-    // False (errno set, EFBIG when larger than `limit`) when no regular file is there to map.
-    bool open(const Folder& folder, const std::string& name, uint64_t limit);
-    const uint8_t* data() const { return data_; }
-    size_t size() const { return size_; }
-    // True when the file begins with the `n` bytes of `magic`.
-    bool startsWith(const void* magic, size_t n) const;
-
-private:
-    const uint8_t* data_ = nullptr;
-    size_t size_ = 0;
-};
-
 // Tests stand in a kernel without openat2: every lookup then walks one component at a time.
 void setOpenat2ForTesting(bool available);
 

@@ -238,21 +238,6 @@ TEST_P(FolderTest, ATakenTemporaryNameIsClearedOrPassedBy) {
     }
 }
 
-TEST_P(FolderTest, AMappedFileIsJudgedBySizeBeforeItIsRead) {
-    const int fd = ::open(at("own/Kelvane.dat").c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    // Sparse: a large planted file costs a look, never a read.
-    ASSERT_EQ(::ftruncate(fd, off_t(1) << 32), 0);
-    ::close(fd);
-    const platform::Folder own = platform::Folder::open(at("own"));
-    platform::MappedFile file;
-    EXPECT_FALSE(file.open(own, "Kelvane.dat", 64u << 20));
-    EXPECT_EQ(errno, EFBIG);
-    ASSERT_TRUE(file.open(own, "Kelvane.dat", uint64_t(1) << 33));
-    static constexpr uint8_t kPack[] = {'P', 'K', 3, 4};
-    EXPECT_FALSE(file.startsWith(kPack, sizeof kPack));
-}
-
 // Descriptors this process holds now.
 size_t openDescriptors() {
     size_t n = 0;
