@@ -13,6 +13,7 @@
 
 #include "platform/Path.h"
 #include "platform/files/BlockRead.h"
+#include "platform/files/UserFolders.h"
 #include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/StagingJob.h"
 
@@ -21,14 +22,26 @@ namespace staging {
 namespace {
 
 // The folder a named path lies beneath, as a handle, and its name there; an invalid folder when
-// the folder itself is not there. For a write the folder is made when missing: above the handle
-// the folders are the system's (a linked home, a shared folder another game arranged).
+// the folder itself is not there. For a write the folder is made when missing. Below a player's
+// base folder (the shared pair's "~/.local/share/Ombrisk/Kelvane") every folder is ours, and a
+// link planted at one is never followed, for a read as for a write; a line says so. Above that,
+// and anywhere else, the folders are the system's (a linked home, a run folder placed by a link).
 platform::Folder PlaceOf(const std::string& named, std::string& name, bool forWrite = false) {
     std::string folder;
     OwnFolderAndName(platform::toSlashes(named), folder, name);
     // The folder's own path is the system's, resolved without regard to case as every path is.
     const std::string real = folder.empty() ? folder : platform::resolvePath(folder);
-    return forWrite && !real.empty() ? platform::Folder::openMade(real, 0777) : platform::Folder::open(real);
+    if (real.empty() || real[0] != '/')
+        return forWrite && !real.empty() ? platform::Folder::openMade(real, 0777) : platform::Folder::open(real);
+    platform::Folder place = platform::openOwnFolder(real, forWrite);
+    // A write has been said by the file model as it refused to make the folder.
+    if (!place.valid() && !forWrite && (errno == ELOOP || errno == ENOTDIR)) {
+        const int error = errno;
+        std::fprintf(stderr, "update: '%s' is reached through a link or stands where a folder belongs; nothing "
+                     "is read from it\n", real.c_str());
+        errno = error;
+    }
+    return place;
 }
 
 // Counted on the staging worker, read after it.

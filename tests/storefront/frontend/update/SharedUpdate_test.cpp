@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -211,6 +212,53 @@ TEST_F(SharedUpdate, ALinkOnTheWayToTheSharedFoldersIsTakenAsItIs) {
     EXPECT_EQ(FilesIn("Update"),
               (std::vector<std::string>{"Kelvane.dat", "Kelvane.dat.sig", "Ombrisk.dll", "Ombrisk.dll.sig"}));
     for (const char* folder : {"LinkedHome", "RealHome", "Update", "Backup"}) std::filesystem::remove_all(folder);
+    std::filesystem::create_directories("Update");
+}
+
+// Below the player's data folder the shared folders are the library's own: a link planted at
+// "Ombrisk/Kelvane" there is never followed, neither to hand the own pair on into whatever it
+// points at nor to stage a pair from it, and a line says so each way. The data folder itself
+// reached through a link is the system's arrangement and stays usable.
+TEST_F(SharedUpdate, ALinkPlantedAtTheSharedFolderBelowThePlayersDataIsNeverFollowed) {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string before = saved ? saved : "";
+    for (const char* folder : {"RealData", "Data", "Outside", "Update", "Backup"}) std::filesystem::remove_all(folder);
+    std::filesystem::create_directories("RealData/Ombrisk/Channels/7");
+    std::filesystem::create_directories("Outside");
+    std::filesystem::create_directory_symlink(std::filesystem::absolute("RealData"), "Data");
+    std::filesystem::create_directory_symlink(std::filesystem::absolute("Outside"), "RealData/Ombrisk/Kelvane");
+    ::setenv("XDG_DATA_HOME", std::filesystem::absolute("Data").c_str(), 1);
+    const std::string service = std::filesystem::absolute("Data/Ombrisk/Kelvane").string();
+    const std::string channel = std::filesystem::absolute("Data/Ombrisk/Channels/7").string();
+    const struct {
+        const char* name;
+        int32_t outsideVersion;  // the pair the link points at; 0: none
+        const char* said;
+    } cases[] = {
+        {"the own newer pair is not handed on through it", 0, "a symbolic link stands at"},
+        {"a newer pair behind it is not staged", 6, "nothing is read from it"},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"Ombrisk.dll", "Kelvane.dat", "Ombrisk.dll.sig", "Kelvane.dat.sig"})
+            std::filesystem::remove(std::filesystem::path("Outside") / name);
+        if (c.outsideVersion) PutService("Outside", c.outsideVersion, true, "planted");
+        const std::vector<std::string> outsideBefore = FilesIn("Outside");
+        PutService(".", 5, true, "own library");
+        PutChannel(".", 2);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(PerformSharedSystemUpdate(SharedUpdatePlaces{service, channel, 5, 2})) << c.name;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(FilesIn("Outside"), outsideBefore) << c.name;
+        EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{}) << c.name;
+        // The channel's folder beside it, reached through the linked data folder, is handed on to.
+        EXPECT_TRUE(SameBytes("RealData/Ombrisk/Channels/7/Channel.dat", "Channel.dat")) << c.name;
+    }
+    if (saved)
+        ::setenv("XDG_DATA_HOME", before.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    for (const char* folder : {"RealData", "Data", "Outside", "Update", "Backup"}) std::filesystem::remove_all(folder);
     std::filesystem::create_directories("Update");
 }
 
