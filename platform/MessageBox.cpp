@@ -16,6 +16,8 @@ MessageBoxHook& hook() {
 
 void setMessageBoxHook(MessageBoxHook h) { hook() = std::move(h); }
 
+bool messageBoxHooked() { return static_cast<bool>(hook()); }
+
 }  // namespace platform
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT type) {

@@ -11,6 +11,7 @@ namespace platform {
 using MessageBoxHook = std::function<int(const char* text, const char* caption, UINT type)>;
 // The hook answers the button "pressed". An empty hook removes it.
 void setMessageBoxHook(MessageBoxHook hook);
+bool messageBoxHooked();
 
 }  // namespace platform
 

@@ -12,6 +12,7 @@
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/Pointer.h"
+#include "platform/WindowMessageBox.h"
 #include "platform/process/StopSignals.h"
 #include "platform/process/TraceMarks.h"
 
@@ -170,6 +171,7 @@ void DestroyWindow(HWND hwnd) {
     if (w->state.proc) w->state.proc(hwnd, WM_DESTROY, 0, 0);
     if (r.backend) r.backend->destroyWindow(hwnd, w->state);
     FlushMessages(hwnd);
+    platform::windowbox::forget(hwnd);
     if (r.focus == hwnd) r.focus = nullptr;
     r.windows.erase(std::remove_if(r.windows.begin(), r.windows.end(),
                                    [hwnd](const auto& p) { return p.get() == hwnd; }),
@@ -177,6 +179,14 @@ void DestroyWindow(HWND hwnd) {
 }
 
 bool IsWindow(HWND hwnd) { return find(hwnd) != nullptr; }
+
+HWND platform::windowbox::defaultWindow() {
+    Registry& r = reg();
+    if (r.focus) return r.focus;
+    for (auto& w : r.windows)
+        if (w->state.visible) return w.get();
+    return nullptr;
+}
 
 WNDPROC SetWindowProc(HWND hwnd, WNDPROC proc) {
     PlatformWindow* w = find(hwnd);
@@ -199,8 +209,16 @@ bool PeekMessage(MSG* out, HWND hwnd, bool remove) {
     if (!r.windows.empty() && platform::takeStopRequest())
         for (auto& w : r.windows) PostMessage(w.get(), WM_CLOSE, 0, 0);
     takeInbox(r);
-    for (auto it = r.queue.begin(); it != r.queue.end(); ++it) {
-        if (hwnd && it->hwnd != hwnd) continue;
+    for (auto it = r.queue.begin(); it != r.queue.end();) {
+        if (hwnd && it->hwnd != hwnd) {
+            ++it;
+            continue;
+        }
+        // A box standing in the window answers to the presses meant for it, whoever pumps.
+        if (platform::windowbox::takes(*it)) {
+            it = r.queue.erase(it);
+            continue;
+        }
         if (out) *out = *it;
         if (remove) r.queue.erase(it);
         return true;
@@ -384,6 +402,7 @@ bool PresentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int 
     if (!w || !pixels || width <= 0 || height <= 0 || pitchBytes < width * 4) return false;
     Registry& r = reg();
     if (!r.backend) return true;
+    pixels = platform::windowbox::framed(hwnd, pixels, width, height, pitchBytes);
     const bool shown = r.backend->present(w->state, pixels, width, height, pitchBytes);
     paceAfterPresent(r.nextPresent, r.backend->paceRate());
     return shown;

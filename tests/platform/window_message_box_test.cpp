@@ -1,0 +1,206 @@
+// Boxes standing inside a window: frames presented while they stand, drawn over the picture, and
+// answered only by what a player would press on them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/Backends.h"
+#include "platform/MessageBox.h"
+#include "platform/Window.h"
+#include "platform/WindowMessageBox.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace {
+
+constexpr const char* kText = "This application appears to be become corrupted and must be reinstalled.";
+constexpr const char* kCaption = "Application Error";
+constexpr uint32_t kGame = 0xFF102030u;
+
+std::vector<UINT> g_seen;
+
+LRESULT recordProc(HWND, UINT message, WPARAM, LPARAM) {
+    g_seen.push_back(message);
+    return 0;
+}
+
+class WindowBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::startBackend("headless"));
+        platform::WindowDesc desc;
+        desc.clientWidth = kWidth;
+        desc.clientHeight = kHeight;
+        desc.proc = recordProc;
+        hwnd_ = CreateGameWindow(desc);
+        ASSERT_NE(hwnd_, nullptr);
+        frame_.assign(static_cast<size_t>(kWidth) * kHeight, kGame);
+        g_seen.clear();
+    }
+    void TearDown() override {
+        DestroyWindow(hwnd_);
+        platform::stopBackend();
+    }
+    bool present() { return PresentFrame(hwnd_, frame_.data(), kWidth, kHeight, kWidth * 4); }
+    void pump() {
+        MSG msg;
+        while (PeekMessage(&msg, hwnd_, true)) DispatchMessage(&msg);
+    }
+    platform::MessageBoxLayout layout() const { return platform::layoutMessageBox(kWidth, kHeight, kText, kCaption); }
+    LPARAM at(int x, int y) const { return MAKELPARAM(x, y); }
+    LPARAM onOk() const {
+        const RECT b = layout().button;
+        return at((b.left + b.right) / 2, (b.top + b.bottom) / 2);
+    }
+
+    static constexpr int kWidth = 800;
+    static constexpr int kHeight = 600;
+    HWND hwnd_ = nullptr;
+    std::vector<uint32_t> frame_;
+};
+
+TEST_F(WindowBox, ItReturnsAtOnceAndStandsOverEveryFramePresentedUntilAnswered) {
+    platform::headlessBackend()->presents = 0;
+    testing::internal::CaptureStderr();
+    platform::showMessageBoxInWindow(hwnd_, kText, kCaption);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(std::string("[") + kCaption + "] " + kText), std::string::npos);
+    const RECT box = layout().box;
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(present());
+        const std::vector<uint32_t>& shown = platform::headlessBackend()->lastFrame;
+        ASSERT_EQ(shown.size(), frame_.size());
+        EXPECT_NE(shown[static_cast<size_t>(box.top + 1) * kWidth + (box.left + box.right) / 2], kGame) << frame;
+        EXPECT_EQ(shown[0], kGame) << "the picture around the box is the game's";
+        pump();
+    }
+    EXPECT_EQ(platform::headlessBackend()->presents, 3);
+    EXPECT_EQ(frame_[static_cast<size_t>(box.top + 1) * kWidth + (box.left + box.right) / 2], kGame)
+        << "the game's own frame is left as it was";
+    PostMessage(hwnd_, WM_LBUTTONDOWN, MK_LBUTTON, onOk());
+    PostMessage(hwnd_, WM_LBUTTONUP, 0, onOk());
+    pump();
+    EXPECT_EQ(platform::messageBoxesStandingIn(hwnd_), 0);
+    ASSERT_TRUE(present());
+    EXPECT_EQ(platform::headlessBackend()->lastFrame, frame_);
+}
+
+TEST_F(WindowBox, OnlyAPressOnItsButtonOrAnAnswerKeyAnswersIt) {
+    struct Input {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;  // kOk: on the button's centre
+    };
+    constexpr LPARAM kOk = -1;
+    const LPARAM keyRepeat = makeKeyLParam(1, 0x1C, false, false) | static_cast<LPARAM>(1u << 30);
+    const struct {
+        const char* name;
+        std::vector<Input> inputs;
+        bool answered;
+        std::vector<UINT> windowSees;
+    } cases[] = {
+        {"a click on OK", {{WM_LBUTTONDOWN, MK_LBUTTON, kOk}, {WM_LBUTTONUP, 0, kOk}}, true, {}},
+        {"Enter", {{WM_KEYDOWN, VK_RETURN, 0}, {WM_KEYUP, VK_RETURN, 0}}, true, {}},
+        {"Space", {{WM_KEYDOWN, VK_SPACE, 0}, {WM_KEYUP, VK_SPACE, 0}}, true, {}},
+        {"Escape", {{WM_KEYDOWN, VK_ESCAPE, 0}, {WM_KEYUP, VK_ESCAPE, 0}}, true, {}},
+        {"a click beside the box", {{WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2)}, {WM_LBUTTONUP, 0, MAKELPARAM(2, 2)}},
+         false, {}},
+        {"pressed on OK, let go beside it", {{WM_LBUTTONDOWN, MK_LBUTTON, kOk}, {WM_LBUTTONUP, 0, MAKELPARAM(2, 2)}},
+         false, {}},
+        {"another key, its text and the wheel",
+         {{WM_KEYDOWN, 'A', 0}, {WM_CHAR, 'a', 0}, {WM_KEYUP, 'A', 0}, {WM_MOUSEWHEEL, 120u << 16, 0}}, false, {}},
+        {"the release of an Enter held from before the box", {{WM_KEYDOWN, VK_RETURN, keyRepeat}, {WM_KEYUP, VK_RETURN, 0}},
+         false, {WM_KEYUP}},
+        {"the release of a click made before the box", {{WM_LBUTTONUP, 0, kOk}}, false, {WM_LBUTTONUP}},
+        {"a mouse move", {{WM_MOUSEMOVE, 0, kOk}}, false, {WM_MOUSEMOVE}},
+        {"a close", {{WM_CLOSE, 0, 0}}, false, {WM_CLOSE}},
+    };
+    for (const auto& c : cases) {
+        platform::showMessageBoxInWindow(hwnd_, kText, kCaption);
+        ASSERT_TRUE(present()) << c.name;
+        g_seen.clear();
+        for (const Input& in : c.inputs) PostMessage(hwnd_, in.message, in.wParam, in.lParam == kOk ? onOk() : in.lParam);
+        pump();
+        EXPECT_EQ(platform::messageBoxesStandingIn(hwnd_), c.answered ? 0 : 1) << c.name;
+        EXPECT_EQ(g_seen, c.windowSees) << c.name;
+        // Cleared for the next case as a player would.
+        PostMessage(hwnd_, WM_KEYDOWN, VK_RETURN, 0);
+        PostMessage(hwnd_, WM_KEYUP, VK_RETURN, 0);
+        pump();
+        ASSERT_EQ(platform::messageBoxesStandingIn(hwnd_), 0) << c.name;
+    }
+}
+
+// The same box asked for at every visit stands once; another one waits behind it.
+TEST_F(WindowBox, TheSameBoxIsNotStackedAndAnotherWaitsItsTurn) {
+    platform::showMessageBoxInWindow(hwnd_, kText, kCaption);
+    platform::showMessageBoxInWindow(hwnd_, kText, kCaption);
+    EXPECT_EQ(platform::messageBoxesStandingIn(hwnd_), 1);
+    platform::showMessageBoxInWindow(hwnd_, "Another", kCaption);
+    EXPECT_EQ(platform::messageBoxesStandingIn(hwnd_), 2);
+    DestroyWindow(hwnd_);
+    EXPECT_EQ(platform::messageBoxesStandingIn(hwnd_), 0) << "the boxes go with their window";
+    hwnd_ = nullptr;
+}
+
+// A test's hook answers a box in the player's place, as it does every box; with no window the box
+// has no frames to stand in, and it is a plain box.
+TEST_F(WindowBox, AHookOrNoWindowMakesItAPlainBox) {
+    std::vector<std::string> hooked;
+    platform::setMessageBoxHook([&hooked](const char* text, const char* caption, UINT type) {
+        hooked.push_back(std::string(caption) + "|" + text + "|" + std::to_string(type));
+        return IDOK;
+    });
+    platform::showMessageBoxInWindow(hwnd_, kText, kCaption);
+    EXPECT_EQ(platform::messageBoxesStandingIn(hwnd_), 0);
+    DestroyWindow(hwnd_);
+    hwnd_ = nullptr;
+    platform::showMessageBoxInWindow(nullptr, "no window", kCaption);
+    platform::setMessageBoxHook(nullptr);
+    EXPECT_EQ(hooked, (std::vector<std::string>{std::string(kCaption) + "|" + kText + "|0",
+                                                 std::string(kCaption) + "|no window|0"}));
+}
+
+TEST_F(WindowBox, ANullWindowIsTheOneShown) {
+    ShowWindow(hwnd_, true);
+    platform::showMessageBoxInWindow(nullptr, kText, kCaption);
+    EXPECT_EQ(platform::messageBoxesStandingIn(hwnd_), 1);
+}
+
+// The text is broken at spaces into lines that fit the picture, every word kept in order, and the
+// box, its text and its button lie on the picture.
+TEST(WindowBoxLayout, TheTextFitsThePictureInWholeWords) {
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        const char* text;
+        size_t lines;
+    } cases[] = {
+        {"the game's window", 800, 600, kText, 2},
+        {"a small window", 320, 240, kText, 2},
+        {"its own line breaks kept", 800, 600, "one\ntwo", 2},
+        {"an empty text", 800, 600, "", 1},
+    };
+    for (const auto& c : cases) {
+        const platform::MessageBoxLayout l = platform::layoutMessageBox(c.width, c.height, c.text, kCaption);
+        EXPECT_EQ(l.lines.size(), c.lines) << c.name;
+        std::string joined;
+        for (const std::string& line : l.lines) {
+            EXPECT_LE(static_cast<int>(line.size()) * 6 * l.scale, l.text.right - l.text.left) << c.name << ": " << line;
+            joined += (joined.empty() ? "" : "\n") + line;
+        }
+        std::string words = c.text;
+        std::replace(words.begin(), words.end(), '\n', ' ');
+        std::replace(joined.begin(), joined.end(), '\n', ' ');
+        EXPECT_EQ(joined, words) << c.name;
+        EXPECT_GE(l.box.left, 0) << c.name;
+        EXPECT_LE(l.box.right, c.width) << c.name;
+        EXPECT_GE(l.box.top, 0) << c.name;
+        EXPECT_LE(l.box.bottom, c.height) << c.name;
+        EXPECT_GE(l.button.top, l.text.bottom) << c.name;
+        EXPECT_LE(l.button.bottom, l.box.bottom) << c.name;
+    }
+}
+
+}  // namespace
