@@ -8,6 +8,7 @@
 #include <deque>
 #include <set>
 
+#include "platform/Backend.h"
 #include "platform/MessageBox.h"
 #include "platform/TinyFont.h"
 #include "platform/Window.h"
@@ -193,8 +194,10 @@ void showMessageBoxInWindow(HWND window, const char* text, const char* caption) 
     const char* t = text ? text : "";
     const char* c = caption ? caption : "";
     if (!window || !IsWindow(window)) window = windowbox::defaultWindow();
-    if (!window || messageBoxHooked()) {
-        // Said and answered there: by the hook, or, with no frames to hold, by the player.
+    const Backend* backend = currentBackend();
+    if (!window || messageBoxHooked() || !backend || !backend->hasDisplay()) {
+        // Said and answered there: by the hook; with no frames to hold, by the player; and with
+        // nobody to see the window, at once (a box standing there would take a script's input).
         MessageBoxA(window, t, c, MB_OK);
         return;
     }

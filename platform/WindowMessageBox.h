@@ -16,8 +16,8 @@ namespace platform {
 // the window's presses (buttons, wheel, keys, typed text) go to the box; its mouse moves, and the
 // releases of what was pressed before the box came, still go to the window. A box of the same text
 // and caption as one standing is not stacked behind it. A null window is the one with the focus,
-// else the first one shown; with no window at all, no frames run to be held, and the box is a
-// plain MessageBoxA.
+// else the first one shown; with no window at all (no frames run to be held), or no display to
+// show one (nobody would answer it), the box is a plain MessageBoxA.
 void showMessageBoxInWindow(HWND window, const char* text, const char* caption);
 // How many boxes so shown stand in the window, unanswered.
 int messageBoxesStandingIn(HWND window);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,18 @@ LRESULT recordProc(HWND, UINT message, WPARAM, LPARAM) {
     return 0;
 }
 
+// The headless backend as a display would show it: boxes stand only where someone sees them.
+class ShownHeadless : public platform::HeadlessBackend {
+public:
+    bool hasDisplay() const override { return shown; }
+    bool shown = true;
+};
+
 class WindowBox : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(platform::startBackend("headless"));
+        platform::setBackend(std::make_unique<ShownHeadless>());
         platform::WindowDesc desc;
         desc.clientWidth = kWidth;
         desc.clientHeight = kHeight;
@@ -141,6 +150,19 @@ TEST_F(WindowBox, TheSameBoxIsNotStackedAndAnotherWaitsItsTurn) {
     DestroyWindow(hwnd_);
     EXPECT_EQ(platform::messageBoxesStandingIn(hwnd_), 0) << "the boxes go with their window";
     hwnd_ = nullptr;
+}
+
+// Without a display nobody would answer a box standing in the window: it is said, answered at once,
+// and the window's input stays the window's.
+TEST_F(WindowBox, WithoutADisplayItIsSaidAndAnsweredAtOnce) {
+    static_cast<ShownHeadless*>(platform::headlessBackend())->shown = false;
+    testing::internal::CaptureStderr();
+    platform::showMessageBoxInWindow(hwnd_, kText, kCaption);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(kText), std::string::npos);
+    EXPECT_EQ(platform::messageBoxesStandingIn(hwnd_), 0);
+    PostMessage(hwnd_, WM_KEYDOWN, 'A', 0);
+    pump();
+    EXPECT_EQ(g_seen, std::vector<UINT>{WM_KEYDOWN});
 }
 
 // A test's hook answers a box in the player's place, as it does every box; with no window the box
