@@ -21,17 +21,29 @@ namespace staging {
 
 namespace {
 
+// Whether the path lies in one of the game's own player folders ("~/.local/share/pelmo/" and the
+// others): those are the system's arrangement with the game's name, links and all.
+bool InGamesPlayerFolder(const std::string& path) {
+    for (const platform::UserKind kind :
+         {platform::UserKind::Data, platform::UserKind::Config, platform::UserKind::State, platform::UserKind::Cache}) {
+        const std::string own = platform::userFolder(kind);
+        if (!own.empty() && path.compare(0, own.size(), own) == 0) return true;
+    }
+    return false;
+}
+
 // The folder a named path lies beneath, as a handle, and its name there; an invalid folder when
-// the folder itself is not there. For a write the folder is made when missing. Below a player's
-// base folder (the shared pair's "~/.local/share/Ombrisk/Kelvane") every folder is ours, and a
-// link planted at one is never followed, for a read as for a write; a line says so. Above that,
-// and anywhere else, the folders are the system's (a linked home, a run folder placed by a link).
+// the folder itself is not there. For a write the folder is made when missing. The library's
+// shared folders below a player's base folder (the shared pair's "~/.local/share/Ombrisk/Kelvane")
+// are its own: a link planted at one of their folders is never followed, for a read as for a
+// write, and a line says so. The base above them, the game's own player folders and anything else
+// (a linked home, a run folder placed by a link) are the system's.
 platform::Folder PlaceOf(const std::string& named, std::string& name, bool forWrite = false) {
     std::string folder;
     OwnFolderAndName(platform::toSlashes(named), folder, name);
     // The folder's own path is the system's, resolved without regard to case as every path is.
     const std::string real = folder.empty() ? folder : platform::resolvePath(folder);
-    if (real.empty() || real[0] != '/')
+    if (real.empty() || real[0] != '/' || InGamesPlayerFolder(real))
         return forWrite && !real.empty() ? platform::Folder::openMade(real, 0777) : platform::Folder::open(real);
     platform::Folder place = platform::openOwnFolder(real, forWrite);
     // A write has been said by the file model as it refused to make the folder.
