@@ -9,6 +9,7 @@
 #include "lib/StagedInstall.h"
 #include "lib/UpdateInstall.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowMessageBox.h"
 #include "platform/files/UserFolders.h"
 #include "platform/libs/Module.h"
 #include "platform/process/TraceMarks.h"
@@ -313,6 +314,7 @@ void CheckOMInitialized() {
 }
 
 void ShowCorruptionMessage() {
-    MessageBoxA(nullptr, "This application appears to be become corrupted and must be reinstalled.",
-                "Application Error", MB_OK);
+    // Shown in the game's window over its frames: the game goes on while the player reads it.
+    platform::showMessageBoxInWindow(nullptr, "This application appears to be become corrupted and must be reinstalled.",
+                                     "Application Error");
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/files/ResourcePaths.h"
-#include "engine/raster/TinyFont.h"
+#include "platform/TinyFont.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/SceneHost.h"
 #include "engine/base/Reports.h"
@@ -41,15 +41,15 @@ void Font::useBuiltIn() {
     deleteOwnedSheet();
     glyphs_.assign(kLast + 1, Glyph{});
     auto picture = std::make_unique<Image>(host_);
-    if (!picture->setSize(kCount * tinyfont::kAdvance, tinyfont::kGlyphHeight)) return;
+    if (!picture->setSize(kCount * platform::tinyfont::kAdvance, platform::tinyfont::kGlyphHeight)) return;
     uint32_t* pixels = picture->pixels();
     if (!pixels) return;
-    std::fill(pixels, pixels + static_cast<size_t>(kCount) * tinyfont::kAdvance * tinyfont::kGlyphHeight, 0u);
+    std::fill(pixels, pixels + static_cast<size_t>(kCount) * platform::tinyfont::kAdvance * platform::tinyfont::kGlyphHeight, 0u);
     for (int c = kFirst; c <= kLast; ++c) {
-        const int x = (c - kFirst) * tinyfont::kAdvance;
+        const int x = (c - kFirst) * platform::tinyfont::kAdvance;
         const char text[2] = {static_cast<char>(c), 0};
-        tinyfont::drawText(pixels, picture->width(), picture->height(), x, 0, text, 0xFFFFFFFFu);
-        glyphs_[static_cast<size_t>(c)] = Glyph{c, x, 0, tinyfont::kGlyphWidth, tinyfont::kGlyphHeight, 0};
+        platform::tinyfont::drawText(pixels, picture->width(), picture->height(), x, 0, text, 0xFFFFFFFFu);
+        glyphs_[static_cast<size_t>(c)] = Glyph{c, x, 0, platform::tinyfont::kGlyphWidth, platform::tinyfont::kGlyphHeight, 0};
     }
     Sprite* sheet = new Sprite(host_);
     sheet->addFrame(picture.get());
@@ -57,8 +57,8 @@ void Font::useBuiltIn() {
     ownsSheet_ = true;
     builtInPicture_ = std::move(picture);
     // Three blank rows between lines; one blank column between glyphs.
-    lineHeight_ = tinyfont::kGlyphHeight + 3;
-    spacing_ = tinyfont::kAdvance - tinyfont::kGlyphWidth;
+    lineHeight_ = platform::tinyfont::kGlyphHeight + 3;
+    spacing_ = platform::tinyfont::kAdvance - platform::tinyfont::kGlyphWidth;
 }
 
 void Font::clear() {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/raster/TinyFont.h"
+#include "platform/TinyFont.h"
 #include "platform/Window.h"
 
 namespace {
@@ -53,9 +53,9 @@ void LoadWindow::drawPanel() {
     FixedString text = text_;
     const int percent = static_cast<int>(held(progress_ * 100.0f, -1.0e9f, 1.0e9f));
     std::snprintf(caption_, sizeof caption_, "%s%d%%", text.toNarrow(), percent);
-    const int half = tinyfont::textWidth(caption_) / 2;
-    tinyfont::drawText(panel_, kWidth, kHeight, kShadowX - half, kShadowY, caption_, kShadow);
-    tinyfont::drawText(panel_, kWidth, kHeight, kTextX - half, kTextY, caption_, kTextColour);
+    const int half = platform::tinyfont::textWidth(caption_) / 2;
+    platform::tinyfont::drawText(panel_, kWidth, kHeight, kShadowX - half, kShadowY, caption_, kShadow);
+    platform::tinyfont::drawText(panel_, kWidth, kHeight, kTextX - half, kTextY, caption_, kTextColour);
 }
 
 void LoadWindow::paint(const uint32_t* frame, bool present) {

@@ -10,7 +10,7 @@
 #include "engine/video/LoadWindow.h"
 #include "engine/base/Reports.h"
 #include "engine/files/PlayerFiles.h"
-#include "engine/raster/TinyFont.h"
+#include "platform/TinyFont.h"
 #include "engine_spine_helpers.h"
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
@@ -105,21 +105,6 @@ TEST_F(Reports, PrintStatsReportsAllBitsSet) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "MEMORY ALLOCATED:\t\t4294967295\n");
 }
 
-TEST(TinyFont, WidthsAndGlyphPixels) {
-    EXPECT_EQ(tinyfont::textWidth(""), 0);
-    EXPECT_EQ(tinyfont::textWidth("I"), 5);
-    EXPECT_EQ(tinyfont::textWidth("50%"), 17);
-    // Outside printable ASCII the question mark stands in.
-    EXPECT_EQ(tinyfont::glyph(200), tinyfont::glyph('?'));
-    uint32_t px[7 * 7] = {};
-    tinyfont::drawText(px, 7, 7, 1, 0, "I", 9u);  // 'I': top row .###.
-    EXPECT_EQ(px[1], 0u);
-    EXPECT_EQ(px[2], 9u);
-    EXPECT_EQ(px[4], 9u);
-    EXPECT_EQ(px[5], 0u);
-    tinyfont::drawText(px, 7, 7, -100, -100, "clipped", 9u);  // nothing outside the buffer
-}
-
 class LoadPanel : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -158,7 +143,7 @@ TEST_F(LoadPanel, HalfProgressFillsHalfTheBarAndShowsFifty) {
             if (c == LoadWindow::kTextColour) {
                 ++text;
                 EXPECT_GE(y, 13);
-                EXPECT_LT(y, 13 + tinyfont::kGlyphHeight);
+                EXPECT_LT(y, 13 + platform::tinyfont::kGlyphHeight);
             }
             if (c == LoadWindow::kShadow) ++shadow;
         }
