@@ -28,9 +28,11 @@ bool Board::cellAtPoint(ScreenPoint point, Cell& out) const {
     const float radius = std::sqrt(18.0f * 18.0f + 35.5f * 35.5f);
     float best = 1000.0f;
     Cell candidate{0, 0};
+    // Asked every rules step for the mouse: the tiles are looked up once, not once a cell.
+    const std::array<bool, kBoardCells> tiled = tileMask();
     for (int x = 0; x < kBoardSize; ++x) {
         for (int y = 0; y < kBoardSize; ++y) {
-            if (tileAt({x, y})) continue;
+            if (tiled[static_cast<size_t>(x * kBoardSize + y)]) continue;
             const float d = pointDistance(point, cellScreenPoint({x, y}));
             if (d < best) {
                 best = d;
@@ -40,6 +42,18 @@ bool Board::cellAtPoint(ScreenPoint point, Cell& out) const {
     }
     out = candidate;
     return best <= radius;
+}
+
+namespace {
+bool onBoard(Cell cell) { return cell.x >= 0 && cell.x < kBoardSize && cell.y >= 0 && cell.y < kBoardSize; }
+size_t cellIndex(Cell cell) { return static_cast<size_t>(cell.x * kBoardSize + cell.y); }
+}  // namespace
+
+std::array<bool, kBoardCells> Board::tileMask() const {
+    std::array<bool, kBoardCells> mask{};
+    for (const Entity* tile : tiles_)
+        if (onBoard(tile->getCell())) mask[cellIndex(tile->getCell())] = true;
+    return mask;
 }
 
 bool Board::tileAt(Cell cell) const {
@@ -133,14 +147,25 @@ void Board::spawnFood() {
     (*hidden)->show();
 }
 
-void Board::writeCosts(PathGrid& grid, bool blockFrozenChomper, bool blockFrozenPlayer) const {
-    for (int x = 0; x < kBoardSize; ++x)
-        for (int y = 0; y < kBoardSize; ++y) grid.setCellCost(x, y, kPlainCost);
-    for (const Entity* tile : tiles_) grid.setCellCost(tile->getCell().x, tile->getCell().y, tile->getPathCost());
+std::array<int, kBoardCells> Board::boardCosts() const {
+    std::array<int, kBoardCells> costs;
+    costs.fill(kPlainCost);
+    // Later entries win, as on the grid: tiles, then food, then bonuses.
+    auto put = [&](Cell cell, int cost) {
+        if (onBoard(cell)) costs[cellIndex(cell)] = cost;
+    };
+    for (const Entity* tile : tiles_) put(tile->getCell(), tile->getPathCost());
     for (const FoodItem* food : food_)
-        if (food->isVisible()) grid.setCellCost(food->getCell().x, food->getCell().y, food->getPathCost());
+        if (food->isVisible()) put(food->getCell(), food->getPathCost());
     for (const BonusItem* bonus : bonuses_)
-        if (bonus->isVisible()) grid.setCellCost(bonus->getCell().x, bonus->getCell().y, 0);
+        if (bonus->isVisible()) put(bonus->getCell(), 0);
+    return costs;
+}
+
+void Board::writeCosts(PathGrid& grid, const std::array<int, kBoardCells>& costs, bool blockFrozenChomper,
+                       bool blockFrozenPlayer) const {
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y) grid.setCellCost(x, y, costs[cellIndex({x, y})]);
     if (blockFrozenChomper && chomper_ && chomper_->isVisible() && chomper_->isFrozen())
         grid.setCellCost(chomper_->getCell().x, chomper_->getCell().y, -1);
     if (blockFrozenPlayer && player_ && player_->isFrozen())
@@ -148,9 +173,11 @@ void Board::writeCosts(PathGrid& grid, bool blockFrozenChomper, bool blockFrozen
 }
 
 void Board::refreshPathCosts() {
-    if (previewGrid_) writeCosts(*previewGrid_, true, false);
-    if (player_) writeCosts(player_->getGrid(), true, false);
-    if (chomper_) writeCosts(chomper_->getGrid(), false, true);
+    // Refreshed every rules step: the board is read once for the three grids.
+    const std::array<int, kBoardCells> costs = boardCosts();
+    if (previewGrid_) writeCosts(*previewGrid_, costs, true, false);
+    if (player_) writeCosts(player_->getGrid(), costs, true, false);
+    if (chomper_) writeCosts(chomper_->getGrid(), costs, false, true);
 }
 
 void Board::playBoardSound(Sound* sound) {

@@ -3,6 +3,7 @@
 // The play screen owns the items and creatures and hands them in; the board only looks at them.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "game/board/Cell.h"
@@ -73,7 +74,13 @@ public:
 private:
     bool randomCell(Cell& out, bool (Board::*accept)(Cell) const);
     bool hasNoTile(Cell cell) const { return !tileAt(cell); }
-    void writeCosts(PathGrid& grid, bool blockFrozenChomper, bool blockFrozenPlayer) const;
+    // The cells' costs as tiles, food and bonuses set them, by x * 9 + y; the creatures' grids add
+    // their blocks.
+    std::array<int, kBoardCells> boardCosts() const;
+    // Which cells hold a tile, by x * 9 + y.
+    std::array<bool, kBoardCells> tileMask() const;
+    void writeCosts(PathGrid& grid, const std::array<int, kBoardCells>& costs, bool blockFrozenChomper,
+                    bool blockFrozenPlayer) const;
 
     Engine& engine_;
     RandomSource& random_;

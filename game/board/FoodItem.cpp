@@ -92,7 +92,7 @@ void FoodItem::animate() {
     }
 }
 
-void FoodItem::showPoints() {
+void FoodItem::showPoints(int amount) {
     const FoodType& type = types_.get(kind_);
     engine_.shapeSetColor(pointsText_, type.colorR, type.colorG, type.colorB, 1.0f);
     const ScreenPoint p = cellScreenPoint(cell_);
@@ -100,7 +100,7 @@ void FoodItem::showPoints() {
     engine_.shapeSetPosY(pointsText_, p.y);
     engine_.shapeSetDepth(pointsText_, -100.0f);
     FixedString text;
-    text.format("%d", type.points);
+    text.format("%d", amount);
     engine_.textSetText(pointsText_, text);
     engine_.nodePlayAnim(pointsText_, types_.getPointsAnim());
 }

@@ -30,7 +30,8 @@ public:
     void glowOff();
     // Once per drawn frame: the glow bobs over the food while it glows.
     void animate();
-    void showPoints();
+    // The popup over the food's cell says `amount`: what eating it adds to the score.
+    void showPoints(int amount);
 
     int getPoints() const;
     float getColorR() const;

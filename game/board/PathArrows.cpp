@@ -64,11 +64,21 @@ void PathArrows::layPiece(int node, int piece, Cell cell) {
 }
 
 void PathArrows::showRoute() {
-    for (int i = 0; i < inUse_; ++i) engine_.shapeSetVisible(pool_[static_cast<size_t>(i)], 0.0f);
     const int n = std::min(grid_.getPathLength(), static_cast<int32_t>(pool_.size()));
-    if (n < 2) return;
-    inUse_ = n;
     auto route = [this](int i) { return grid_.getPathCell(i).cell(); };
+    // The play screen shows the route every rules step, mostly the one already laid: its pieces
+    // stay as they are.
+    if (n >= 2 && n == inUse_ && static_cast<int>(cells_.size()) == n) {
+        int same = 0;
+        while (same < n && cells_[static_cast<size_t>(same)] == route(same)) ++same;
+        if (same == n) return;
+    }
+    for (int i = 0; i < inUse_; ++i) engine_.shapeSetVisible(pool_[static_cast<size_t>(i)], 0.0f);
+    if (n < 2) {
+        inUse_ = 0;
+        return;
+    }
+    inUse_ = n;
     for (int i = 1; i <= n - 2; ++i) layPiece(i, choosePiece(route(i - 1), route(i), route(i + 1)), route(i));
     // The first cell is where the glorper stands: its node stays hidden.
     layPiece(n - 1, headDirection(route(n - 2), route(n - 1)), route(n - 1));

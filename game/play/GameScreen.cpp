@@ -311,16 +311,20 @@ void GameScreen::updatePathPreview() {
             preview_.showRoute();
             preview_.setColor(0.0f, 1.0f, 0.0f, 1.0f);
         }
+        // Whether a food is still falling is the costly question (it asks the engine's anims), so
+        // it is asked only of a food whose glow would change.
         for (auto& food : food_) {
-            if (!food->canBeEaten() || !food->isVisible()) continue;
-            if (preview_.containsCell(food->getCell())) food->glowOn();
+            if (!food->isVisible()) continue;
+            const bool onRoute = preview_.containsCell(food->getCell());
+            if (onRoute == food->isGlowing() || !food->canBeEaten()) continue;
+            if (onRoute) food->glowOn();
             else food->glowOff();
         }
         return;
     }
     preview_.hideAll();
     for (auto& food : food_)
-        if (food->canBeEaten()) food->glowOff();
+        if (food->isGlowing() && food->canBeEaten()) food->glowOff();
 }
 
 void GameScreen::onLeftButtonDown(int x, int y) {

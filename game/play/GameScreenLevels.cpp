@@ -72,6 +72,8 @@ void GameScreen::buildBoard(int level) {
 
 void GameScreen::startLevel() {
     levelRunning_ = true;
+    // A level without a clock shows no clock: a full bar would say there is time to run out.
+    timeMeter_.setShown(level_.isTimed());
     applyBackground();
     showTotalScore();
     playRandomSong(-1);

@@ -32,9 +32,13 @@ void GameScreen::eatAt(Cell cell, Creature& eater) {
             if (chomperMealGrowsBack()) board_.spawnFood();
             continue;
         }
-        food->showPoints();
-        emitStars(cell, food->getColorR(), food->getColorG(), food->getColorB(), 20);
+        // The popup says what this food adds to the walk's pay, so the popups of a walk add up to
+        // what its end scores. A fed bite is paid at the plain rate once the frenzy is over.
+        const float factor = level_.getChainFactor();
+        const int before = bite_.scoreGain(factor, player_->isHurried(), false);
         bite_.eat(food->getPoints());
+        food->showPoints(bite_.scoreGain(factor, player_->isHurried(), false) - before);
+        emitStars(cell, food->getColorR(), food->getColorG(), food->getColorB(), 20);
         level_.setShownScore(bite_.shownScore(level_.getLevelScore(), level_.getChainFactor()));
         playBoardSound(kSndGlorperEat1 + random_->next() % 3);
         awardBonus();
@@ -167,6 +171,7 @@ void GameScreen::endLevel() {
     const int chainBonus = level_.chainBonusPoints(foodsEaten_);
     totalScore_ += timeBonus + chainBonus;
     if (ScoreboardScreen* scoreboard = shared_.scoreboard()) {
+        scoreboard->showTimeBonus(level_.isTimed());
         scoreboard->setTimeBonus(timeBonus);
         scoreboard->setChainBonus(chainBonus);
         scoreboard->setTotal(totalScore_);
@@ -192,6 +197,9 @@ void GameScreen::timeUp() {
 void GameScreen::popRemainingFood() { ::popRemainingFood(engine_, board_.getFoodItems()); }
 
 void GameScreen::takeGoal(Creature& taker) {
+    // The walk ends on the star: what it ate on the way is scored, as any walk's end scores it;
+    // the level's end leaves no later walk end to do it.
+    if (&taker == player_) scoreBite();
     engine_.soundStop(sounds_[kSndChomperLoop]);
     expireBonuses();
     effects_.sparkleAt(&taker);

@@ -55,6 +55,10 @@ void MeterBar::load(const char* baseName, const char* meterName, const char* mar
     engine_.shapeSetVisible(reference_, 0.0f);
 }
 
+void MeterBar::setShown(bool shown) {
+    if (base_) engine_.shapeSetVisible(base_, shown ? 1.0f : 0.0f);
+}
+
 void MeterBar::update() {
     const float height = reference_ ? engine_.spriteGetHeight(reference_) : 0.0f;
     level_ = std::clamp(glideLevel(level_, target_, rate_, height), 0.0f, 1.0f);

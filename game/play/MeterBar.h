@@ -30,6 +30,8 @@ public:
     void setTarget(float target) { target_ = target; }
     void setLevel(float level) { level_ = level; }
     void setTrail(float trail) { trail_ = trail; }
+    // Shows or hides the whole meter, frame, bar and marker.
+    void setShown(bool shown);
     // Once per drawn frame.
     void update();
     void release();

@@ -40,6 +40,7 @@ void ScoreboardScreen::build() {
     board_ = engine_.loadSprite(FixedString("scoreboard"));
     engine_.sceneSetRoot(board_);
     timeBonusText_ = engine_.loadText(FixedString("scoreboard_text1"));
+    timeBonusLabel_ = engine_.loadSprite(FixedString("scoreboard_time"));
     chainBonusText_ = engine_.loadText(FixedString("scoreboard_text2"));
     totalText_ = engine_.loadText(FixedString("scoreboard_text3"));
     levelLabel_ = engine_.loadText(FixedString("scoreboard_level"));
@@ -73,6 +74,12 @@ void ScoreboardScreen::setLevelLabel(int level) {
 }
 
 void ScoreboardScreen::setTimeBonus(int value) { engine_.textSetText(timeBonusText_, decimal(value)); }
+void ScoreboardScreen::showTimeBonus(bool shown) {
+    const float visible = shown ? 1.0f : 0.0f;
+    engine_.shapeSetVisible(timeBonusText_, visible);
+    engine_.shapeSetVisible(timeBonusLabel_, visible);
+}
+
 void ScoreboardScreen::setChainBonus(int value) { engine_.textSetText(chainBonusText_, decimal(value)); }
 void ScoreboardScreen::setTotal(int value) { engine_.textSetText(totalText_, decimal(value)); }
 

@@ -26,6 +26,9 @@ public:
     void show();
     void setLevelLabel(int level);
     void setTimeBonus(int value);
+    // The time bonus's line, label and figure, shows only after a level with a clock: without one
+    // a bonus of 0 would read as a speed that earned nothing.
+    void showTimeBonus(bool shown);
     void setChainBonus(int value);
     void setTotal(int value);
     void setMode(int mode) { mode_ = mode; }
@@ -40,6 +43,8 @@ public:
     Emitter* starEmitter() const { return starEmitter_; }
     Emitter* fireworksEmitter() const { return fireworksEmitter_; }
     Shape* gameOverGroup() const { return gameOverGroup_; }
+    Text* timeBonusText() const { return timeBonusText_; }
+    Sprite* timeBonusLabel() const { return timeBonusLabel_; }
     const FixedString& winMessage() const { return winMessage_; }
 
     void onMessage(int id, int param) override;
@@ -59,6 +64,7 @@ private:
     Anim* fadeIn_ = nullptr;
     Anim* fadeOut_ = nullptr;
     Text* timeBonusText_ = nullptr;
+    Sprite* timeBonusLabel_ = nullptr;
     Text* chainBonusText_ = nullptr;
     Text* totalText_ = nullptr;
     int mode_ = kContinue;

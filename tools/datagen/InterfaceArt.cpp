@@ -172,16 +172,20 @@ Canvas scoreboard(Faces& f) {
     c.fill(roundRect(8, 10, w - 2, h - 1, 24), Rgba{0, 0, 0, 0.35f}, 5);
     outlined(c, roundRect(4, 4, w - 6, h - 6, 22), vertical(0, rgb(90, 60, 180, 0.95f), h, rgb(50, 30, 120, 0.95f)), 3, rgb(255, 210, 90));
     c.fill(roundRect(30, 10, w - 30, 50, 14), rgb(255, 120, 160, 0.9f));
-    const char* labels[] = {"Time Bonus", "Chain Bonus", "Total"};
-    const float rows[] = {98, 144, 202};
-    for (int i = 0; i < 3; ++i) {
-        const Canvas t = f.label.line(labels[i], i == 2 ? rgb(255, 230, 80) : Rgba{1, 1, 1, 1}, kInk, 2, 3);
-        c.draw(t, 30, static_cast<int>(rows[i] - t.height() / 2.0f));
+    // The time bonus's label is a picture of its own (scoreboardTimeLabel): a level without a clock
+    // hides its whole line.
+    const char* labels[] = {"Chain Bonus", "Total"};
+    const float rows[] = {kChainBonusRow, kTotalRow};
+    for (int i = 0; i < 2; ++i) {
+        const Canvas t = f.label.line(labels[i], i == 1 ? rgb(255, 230, 80) : Rgba{1, 1, 1, 1}, kInk, 2, 3);
+        c.draw(t, kScoreboardLabelX, static_cast<int>(rows[i] - t.height() / 2.0f));
     }
     c.fill(roundRect(30, 170, w - 30, 173, 1.5f), Rgba{1, 1, 1, 0.5f});
     for (int k = 0; k < 2; ++k) c.fill(star(k ? w - 22 : 22, 30, 10, 4.5f), rgb(255, 230, 100));
     return c;
 }
+
+Canvas scoreboardTimeLabel(Faces& f) { return f.label.line("Time Bonus", Rgba{1, 1, 1, 1}, kInk, 2, 3); }
 
 Canvas bigWords(TypeFace& face, const std::string& text, Rgba top, Rgba bottom, int pad) {
     const Canvas ink = face.line(text, Rgba{1, 1, 1, 1}, Rgba{}, 0, pad);
@@ -278,6 +282,10 @@ void authorInterface(DataSet& data, const std::string& fontFolder) {
     data.addSprite("ui/tipbox", tipbox());
     data.addSprite("ui/talkbox", talkbox());
     data.addSprite("scoreboard", scoreboard(f), SpritePlace{120, 80, -20});
+    // Placed on the panel (its parent) where the panel's other labels are drawn, in front of it.
+    const Canvas timeLabel = scoreboardTimeLabel(f);
+    data.addSprite("scoreboard_time", timeLabel,
+                   SpritePlace{kScoreboardLabelX, static_cast<float>(static_cast<int>(kTimeBonusRow - timeLabel.height() / 2.0f)), -30});
     data.addSprite("ui/gameover", gameOver(f));
     data.addSprite("splash_title", splashTitle(f, sub), SpritePlace{50, 119, -20});
     Canvas glow(600, 280);

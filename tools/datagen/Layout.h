@@ -79,5 +79,10 @@ inline constexpr int kMeterBarHeight = 118;
 
 inline constexpr int kScoreboardWidth = 400;
 inline constexpr int kScoreboardHeight = 250;
+// The panel's rows (their middles) and where their labels start.
+inline constexpr float kTimeBonusRow = 98;
+inline constexpr float kChainBonusRow = 144;
+inline constexpr float kTotalRow = 202;
+inline constexpr int kScoreboardLabelX = 30;
 
 }  // namespace datagen

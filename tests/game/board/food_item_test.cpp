@@ -137,20 +137,20 @@ TEST_F(FoodTest, TheGlowBobsOverAGlowingFood) {
     EXPECT_EQ(engine.shapeGetVisible(item.getGlow()), 0.0f);
 }
 
-TEST_F(FoodTest, PointsShowInTheKindsColour) {
+TEST_F(FoodTest, ThePopupSaysTheAmountItIsGivenInTheKindsColour) {
     loadTypes(3);
     FoodItem item(engine, random, types);
     ASSERT_TRUE(item.create());
     item.setKind(2);
     item.setCell(8, 0);
     engine.calls.clear();
-    item.showPoints();
+    item.showPoints(42);
     Text* text = item.getPointsText();
     EXPECT_FLOAT_EQ(engine.shapeGetPosX(text), 606.0f);
     EXPECT_FLOAT_EQ(engine.shapeGetPosY(text), 249.8f);
     EXPECT_FLOAT_EQ(engine.shapeGetDepth(text), -100.0f);
     EXPECT_FLOAT_EQ(engine.shapeGetColorA(text), 1.0f);
-    EXPECT_EQ(engine.calls, (std::vector<std::string>{"text 15", "play food_points on text at 1"}));
+    EXPECT_EQ(engine.calls, (std::vector<std::string>{"text 42", "play food_points on text at 1"}));
 }
 
 TEST_F(FoodTest, UnloadReleasesTheNodes) {

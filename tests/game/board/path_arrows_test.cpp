@@ -136,6 +136,27 @@ TEST_F(PathArrowsTest, AOneCellRouteOnlyHidesTheOldArrows) {
     arrows.showRoute();
     EXPECT_EQ(engine.shapeGetVisible(arrows.getNode(2)), 0.0f);
     EXPECT_TRUE(arrows.containsCell({0, 2}));
+    // The hidden route shown again shows its arrows again.
+    ASSERT_TRUE(search({0, 0}, {0, 2}));
+    arrows.showRoute();
+    EXPECT_EQ(shownPieces(), (std::vector<std::string>{"-", "arrow/straightnesw", "arrow/arrowheadsw"}));
+}
+
+// The route shown every rules step is mostly the one laid already: its pieces are left as they
+// are; a route of the same length elsewhere is laid anew.
+TEST_F(PathArrowsTest, TheSameRouteAgainIsLeftAsLaid) {
+    ASSERT_TRUE(search({0, 0}, {0, 2}));
+    arrows.showRoute();
+    // A mark on a laid piece that laying it again would wipe.
+    engine.shapeSetPosX(arrows.getNode(2), -7.0f);
+    arrows.showRoute();
+    EXPECT_FLOAT_EQ(engine.shapeGetPosX(arrows.getNode(2)), -7.0f);
+    ASSERT_TRUE(search({5, 0}, {5, 2}));
+    arrows.showRoute();
+    EXPECT_TRUE(arrows.containsCell({5, 1}));
+    EXPECT_FALSE(arrows.containsCell({0, 1}));
+    const SpritePlacement at = placeSprite(engine, {5, 2}, arrows.getNode(2));
+    EXPECT_FLOAT_EQ(engine.shapeGetPosX(arrows.getNode(2)), at.x);
 }
 
 }  // namespace

@@ -23,6 +23,24 @@ bool linkGamePack();
 
 class PlayRig;
 
+// The play screen's generator: a seeded one that counts its draws, so a game started again on the
+// same rig draws what a game on a fresh rig of that seed draws.
+class CountedRandom final : public RandomSource {
+public:
+    explicit CountedRandom(uint32_t seed) : inner_(seed) {}
+    int next() override {
+        ++draws_;
+        return inner_.next();
+    }
+    int draws() const { return draws_; }
+    // The sequence of `seed` from its start, its first `skip` draws taken.
+    void restart(uint32_t seed, int skip);
+
+private:
+    SeededRandom inner_;
+    int draws_ = 0;
+};
+
 // Each screen reports the end of a drawn frame to the rig, which decides whether the run stops.
 class RigPlay final : public GameScreen {
 public:
@@ -90,6 +108,11 @@ public:
     // The menu as the player finds it, then the menu's start of a game of this kind, played
     // through its fade-out.
     void startFromMenu(MenuScreen::StartKind kind);
+    // Another game on this rig, as on a fresh rig of `seed` (a fresh rig's loading of the game's
+    // data takes most of a second of a sanitizer build): the play screen draws from the seed's
+    // sequence as after loading, the engine's time starts from 0, and the tips are all unseen
+    // again unless the rig was made with them seen. The game starts from the menu (startFromMenu) as on a fresh rig.
+    void newGame(uint32_t seed);
     // Frames drawn so far.
     int frames() const { return frames_; }
     void frameDrawn();
@@ -98,7 +121,9 @@ public:
 
 private:
     platform::ManualClock clock_;
-    SeededRandom random_;
+    CountedRandom random_;
+    int loadDraws_ = 0;
+    bool tipsSeen_ = false;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<GameShared> shared_;
     std::unique_ptr<RigPlay> play_;

@@ -178,14 +178,30 @@ MenuScreen::StartKind startOf(Mode m) {
                                : MenuScreen::StartKind::Random;
 }
 
-// Plays the run's levels in a row, one row of the balance table per level on the output; with
-// `untilLost` the run stops at the first level lost, where the game ends, and with `untilTable` once
-// the game's score has entered the high-score table.
-std::vector<Outcome> playRun(const LevelRun& r, double idle = 0.0, bool untilLost = false, bool untilTable = false) {
+// A rig for the games of one player: song ends ignored, no frame drawn (nobody looks).
+class SweepRig {
+public:
+    SweepRig(uint32_t seed, const Player& player) : rig_(seed, !player.readsTips) {
+        rig_.play().ignoreSongEnds();
+        rig_.engine().setAutoDraw(false);
+    }
+    PlayRig& rig() { return rig_; }
+
+private:
+    playtest::ScratchFiles scratch_;
+    PlayRig rig_;
+};
+
+// Plays the run's levels in a row as a new game on `rig`, one row of the balance table per level on
+// the output; with `untilLost` the run stops at the first level lost, where the game ends, and with
+// `untilTable` once the game's score has entered the high-score table. A rig serves one game after
+// another; a game of one level draws on it as on a fresh rig of its seed. (A game of many levels
+// does not: something of an earlier game on the rig moves a later level's draws, so each such game
+// has a rig of its own.)
+std::vector<Outcome> playGame(PlayRig& rig, const LevelRun& r, double idle = 0.0, bool untilLost = false,
+                              bool untilTable = false) {
     const Player& player = playerOf(r.player);
-    PlayRig rig(r.seed, !player.readsTips);
-    rig.play().ignoreSongEnds();
-    rig.engine().setAutoDraw(false);
+    rig.newGame(r.seed);
     rig.startFromMenu(startOf(r.mode));
     Pauses pauses(r.seed);
     std::vector<Outcome> outcomes;
@@ -199,6 +215,12 @@ std::vector<Outcome> playRun(const LevelRun& r, double idle = 0.0, bool untilLos
         if ((untilLost && !o.won) || (untilTable && o.total >= kLowestTableRow)) break;
     }
     return outcomes;
+}
+
+// The run as the one game of a rig of its own.
+std::vector<Outcome> playRun(const LevelRun& r, double idle = 0.0, bool untilLost = false, bool untilTable = false) {
+    SweepRig sweep(r.seed, playerOf(r.player));
+    return playGame(sweep.rig(), r, idle, untilLost, untilTable);
 }
 
 std::string levelName(Mode mode, int level) { return std::string(modeName(mode)) + " " + std::to_string(level); }
@@ -293,9 +315,9 @@ TEST_P(Newcomer, WinsTheFirstLevelsInNineGamesOfTen) {
     const FirstLevel l = GetParam();
     int wins = 0;
     std::string lost;
+    SweepRig sweep(kSeeds[0], kSlowNewcomer);
     for (uint32_t seed : kSeeds) {
-        playtest::ScratchFiles::removeAll();
-        const Outcome o = playRun(LevelRun{l.mode, l.level, l.level, 's', seed}, l.idle)[0];
+        const Outcome o = playGame(sweep.rig(), LevelRun{l.mode, l.level, l.level, 's', seed}, l.idle)[0];
         EXPECT_GE(o.minFood, 1) << levelName(l.mode, l.level) << ", seed " << seed << ": the board ran bare";
         if (o.won) ++wins;
         else lost += " seed " + std::to_string(seed) + " (" + std::to_string(o.score) + " of " +
@@ -352,7 +374,6 @@ TEST_P(Practised, NeedsMoreWalksLevelByLevelAndEntersTheTable) {
     constexpr size_t kHalf = std::size(kSeeds) / 2;
     for (size_t s = static_cast<size_t>(g.half) * kHalf; s < static_cast<size_t>(g.half + 1) * kHalf; ++s) {
         const uint32_t seed = kSeeds[s];
-        playtest::ScratchFiles::removeAll();
         const std::vector<Outcome> outcomes = playRun(LevelRun{g.mode, 1, g.last, 'c', seed}, 0.0, true);
         ASSERT_EQ(outcomes.size(), walks.size())
             << "seed " << seed << ": " << levelName(g.mode, static_cast<int>(outcomes.size())) << " lost, score "

@@ -337,10 +337,14 @@ TEST_F(PanelLayout, TheScoreboardsTextsStayOnItsPanel) {
     ASSERT_NE(panel, nullptr);
     Image* picture = e.spriteGetFrame(panel, 0);
     ASSERT_TRUE(picture && e.imageLock(picture));
-    const int texts = e.shapeGetChildCount(panel);
-    EXPECT_EQ(texts, 4);
-    for (int i = 0; i < texts; ++i) {
-        Text* text = static_cast<Text*>(e.shapeGetChild(panel, i));
+    // The panel holds the four texts and the time bonus's label, a picture of its own.
+    int texts = 0;
+    for (int i = 0; i < e.shapeGetChildCount(panel); ++i) {
+        Shape* child = e.shapeGetChild(panel, i);
+        if (child == board.timeBonusLabel()) continue;
+        ++texts;
+        ASSERT_EQ(child->getType(), kTypeText);
+        Text* text = static_cast<Text*>(child);
         const std::string shown = e.textGetText(text).toNarrow();
         Font* font = e.textGetFont(text);
         const float w = static_cast<float>(e.fontGetTextWidth(font, e.textGetText(text)));
@@ -359,6 +363,19 @@ TEST_F(PanelLayout, TheScoreboardsTextsStayOnItsPanel) {
             }
         EXPECT_TRUE(inside) << "\"" << shown << "\" at " << describe(area) << " (justify " << justify << ")";
     }
+    EXPECT_EQ(texts, 4);
+    // The label lies on the panel, left of the time bonus's figure.
+    Sprite* label = board.timeBonusLabel();
+    ASSERT_NE(label, nullptr);
+    const float lx = e.shapeGetPosX(label), ly = e.shapeGetPosY(label);
+    const float lw = static_cast<float>(e.spriteGetWidth(label)), lh = static_cast<float>(e.spriteGetHeight(label));
+    EXPECT_GE(lx, 0.0f);
+    EXPECT_GE(ly, 0.0f);
+    EXPECT_LE(ly + lh, static_cast<float>(e.imageGetHeight(picture)));
+    const float figureLeft = e.shapeGetPosX(board.timeBonusText()) -
+                             static_cast<float>(e.fontGetTextWidth(e.textGetFont(board.timeBonusText()),
+                                                                   e.textGetText(board.timeBonusText())));
+    EXPECT_LT(lx + lw, figureLeft) << "the label runs into the figure";
     e.imageUnlock(picture);
 }
 

@@ -33,7 +33,13 @@ void RigMenu::onFrameDrawn() { rig_.frameDrawn(); }
 void RigScoreboard::onFrameDrawn() { rig_.frameDrawn(); }
 void RigHighScores::onFrameDrawn() { rig_.frameDrawn(); }
 
-PlayRig::PlayRig(uint32_t seed, bool tipsSeen, const char* backend) : random_(seed) {
+void CountedRandom::restart(uint32_t seed, int skip) {
+    inner_ = SeededRandom(seed);
+    draws_ = 0;
+    while (draws_ < skip) next();
+}
+
+PlayRig::PlayRig(uint32_t seed, bool tipsSeen, const char* backend) : random_(seed), tipsSeen_(tipsSeen) {
     platform::startBackend(backend);
     // Headless frames are paced on the hand-driven clock; a real window keeps the real one.
     if (std::string(backend) == "headless") platform::setClockSource(&clock_);
@@ -66,6 +72,17 @@ PlayRig::PlayRig(uint32_t seed, bool tipsSeen, const char* backend) : random_(se
     e.hideLoadWindow();
     e.showWindow();
     e.resetTime();
+    loadDraws_ = random_.draws();
+}
+
+void PlayRig::newGame(uint32_t seed) {
+    // Nothing of the last game is left to come (the scoreboard's fireworks, an effect's steps), and
+    // the engine's time starts again from 0, as on a fresh rig: its steps and its messages fall due
+    // on the same frames.
+    engine_->clearScheduled();
+    engine_->resetTime();
+    random_.restart(seed, loadDraws_);
+    if (!tipsSeen_) play_->clearUsedTips();
 }
 
 void ScratchFiles::removeAll() {

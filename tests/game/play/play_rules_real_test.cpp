@@ -11,6 +11,7 @@
 #include "engine/facade/EngineState.h"
 #include "engine/scene/Sprite.h"
 #include "engine/sound/Sound.h"
+#include "engine/text/TextNode.h"
 #include "game/board/BoardProjection.h"
 #include "game/play/GameMessages.h"
 #include "game/play/PlayRig.h"
@@ -147,6 +148,49 @@ TEST_F(PlayRules, AnUntimedLevelNeverCountsDown) {
     EXPECT_NE(engine().musicGetCurrent(), play.getFrantic());
 }
 
+// A level without a clock says nowhere that it has one: no clock bar, no talk of a clock, and
+// at its end no time-bonus line, whose 0 would read as a speed that earned nothing. A level with a
+// clock shows all three, and its time bonus counts in the total.
+TEST_F(PlayRules, OnlyALevelWithAClockShowsOne) {
+    struct Case {
+        const char* name;
+        MenuScreen::StartKind kind;
+        int level;
+        bool timed;
+    } cases[] = {
+        {"tutorial 1", MenuScreen::StartKind::Tutorial, 1, false},
+        {"tutorial 2", MenuScreen::StartKind::Tutorial, 2, true},
+        {"tutorial 3", MenuScreen::StartKind::Tutorial, 3, true},
+        {"map 1", MenuScreen::StartKind::NewGame, 1, true},
+    };
+    for (const Case& c : cases) {
+        fresh(true);
+        GameScreen& play = startPlaying(c.kind);
+        if (c.level > 1) {
+            play.setLevelNumber(c.level - 1);
+            play.nextLevel();
+        }
+        ASSERT_EQ(play.getLevel().isTimed(), c.timed) << c.name;
+        EXPECT_EQ(engine().shapeGetVisible(play.getTimeMeter().getBase()) != 0.0f, c.timed) << c.name;
+        if (c.kind == MenuScreen::StartKind::Tutorial) {
+            FixedString key;
+            key.format("tutorial%d", c.level);
+            const std::string talk = engine().getVarString(key).toNarrow();
+            if (!c.timed) EXPECT_EQ(talk.find("clock"), std::string::npos) << c.name << ": " << talk;
+        }
+        play.getLevel().setTimeLeft(c.timed ? 30.5f : kUntimed);
+        const int total = play.totalScore();
+        play.endLevel();
+        ScoreboardScreen& board = rig_->scoreboard();
+        EXPECT_EQ(engine().shapeGetVisible(board.timeBonusText()) != 0.0f, c.timed) << c.name;
+        EXPECT_EQ(engine().shapeGetVisible(board.timeBonusLabel()) != 0.0f, c.timed) << c.name;
+        const int timeBonus = c.timed ? 30 * play.getLevel().getTimeBonus() : 0;
+        if (c.timed) EXPECT_GT(timeBonus, 0) << c.name;
+        EXPECT_EQ(play.totalScore(), total + timeBonus + play.getLevel().chainBonusPoints(play.getFoodsEaten()))
+            << c.name;
+    }
+}
+
 TEST_F(PlayRules, TheChomperLoopIsLouderTheCloserTheChomper) {
     GameScreen& play = startPlaying();
     Sound* loop = play.getSound(kSndChomperLoop);
@@ -230,6 +274,50 @@ TEST_F(PlayRules, AFoodEatenGrowsTheBiteAndTheWalkEndScoresIt) {
     play.eatAt({8, 8}, player);
     play.onMessage(kMsgCreatureArrived, 0);
     EXPECT_EQ(play.getBite().getCount(), 1);
+}
+
+// Each food's popup says what it adds to the walk's pay, so the popups of a walk add up to what
+// the score gains when the walk ends: at its last cell, on a hurried walk, and when it ends on the
+// star, which ends the level too.
+TEST_F(PlayRules, TheFoodPopupsOfAWalkAddUpToWhatTheScoreGains) {
+    struct Case {
+        const char* name;
+        bool hurried;
+        bool onTheStar;
+    } cases[] = {
+        {"a walk's end", false, false},
+        {"a hurried walk", true, false},
+        {"a walk to the star", false, true},
+    };
+    for (const Case& c : cases) {
+        fresh(true);
+        GameScreen& play = startPlaying();
+        hideAllFood(play);
+        Glorper& player = *play.getPlayer();
+        player.setHurried(c.hurried);
+        const int level = play.getLevel().getLevelScore();
+        const int total = play.totalScore();
+        int popups = 0, points = 0;
+        for (int i = 0; i < 4; ++i) {
+            FoodItem& food = foodOn(play, {i, 0}, i);
+            points += food.getPoints();
+            play.eatAt({i, 0}, player);
+            popups += std::stoi(engine().textGetText(food.getPointsText()).toNarrow());
+        }
+        if (c.onTheStar) {
+            BonusItem* goal = play.getBonus(kGoalBonus);
+            goal->setCell({6, 6});
+            goal->show();
+            play.eatAt({6, 6}, player);
+            ASSERT_TRUE(play.isLevelComplete()) << c.name;
+        } else {
+            play.onMessage(kMsgCreatureArrived, 1);
+        }
+        EXPECT_GT(popups, points) << c.name << ": the popups show that the chain pays more";
+        EXPECT_EQ(play.getLevel().getLevelScore() - level, popups) << c.name;
+        EXPECT_EQ(play.totalScore() - total, popups) << c.name;
+        EXPECT_EQ(play.getBite().getCount(), 0) << c.name;
+    }
 }
 
 // The frenzy's hint tells what the frenzy pays: everything eaten meanwhile is one bite, scored at
@@ -612,6 +700,26 @@ TEST_F(PlayRules, TwoTipsAWalkAtMostTheRestWaitForTheNextWalks) {
     closeTips();
     EXPECT_EQ(shown.size(), 5u) << "each tip once";
     EXPECT_FALSE(tips.isActive());
+}
+
+// Tips that wait keep their order while a tip stays open over several rules steps: the one that
+// waited longest comes next.
+TEST_F(PlayRules, AWaitingTipKeepsItsPlaceWhileATipIsOpen) {
+    fresh(false);
+    GameScreen& play = startPlaying();
+    TipPanel& tips = play.getTipPanel();
+    hideAllFood(play);
+    click(play, {6, 8});
+    play.showTip(3);
+    ASSERT_TRUE(tips.isActive());
+    for (int n : {4, 5, 6}) play.showTip(n);
+    for (int step = 0; step < 4; ++step) play.updateRules();
+    for (int n : {4, 5, 6}) EXPECT_FALSE(tips.isUsed(n)) << "tip " << n << " over an open one";
+    play.onButtonUp(tips.getDoneButton());
+    play.updateRules();
+    EXPECT_TRUE(tips.isUsed(4)) << "the tip that waited longest comes first";
+    EXPECT_FALSE(tips.isUsed(5));
+    EXPECT_FALSE(tips.isUsed(6));
 }
 
 // The score above the meter shows a walk's points when the walk ends, also when the walk's end

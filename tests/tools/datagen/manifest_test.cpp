@@ -35,7 +35,7 @@ const Wanted kWanted[] = {
     {Kind::Sprite, "arrow/cornernwne"}, {Kind::Sprite, "arrow/cornernwsw"}, {Kind::Sprite, "arrow/cornerswse"},
     {Kind::Sprite, "arrow/straightnesw"}, {Kind::Sprite, "arrow/straightsenw"}, {Kind::Sprite, "lightning"},
     {Kind::Sprite, "lightning_glow"}, {Kind::Sprite, "raindrop"}, {Kind::Sprite, "cloud"},
-    {Kind::Sprite, "cloudback"}, {Kind::Sprite, "cloudfront"}, {Kind::Sprite, "scoreboard"},
+    {Kind::Sprite, "cloudback"}, {Kind::Sprite, "cloudfront"}, {Kind::Sprite, "scoreboard"}, {Kind::Sprite, "scoreboard_time"},
     {Kind::Sprite, "ui/gameover"}, {Kind::Sprite, "menu_top"}, {Kind::Sprite, "menu_bottom"},
     {Kind::Sprite, "menu_slice"}, {Kind::Sprite, "splash_title"}, {Kind::Sprite, "splash_glow"},
     {Kind::Sprite, "title_logo"}, {Kind::Sprite, "title_sheen"},
