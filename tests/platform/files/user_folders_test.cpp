@@ -2,11 +2,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -265,6 +268,64 @@ namespace {
 // The library's shared folder below the player's data folder is ours: a link planted in its place
 // is never followed, whether the folder is being made or only opened, and a line says so; the base
 // folder above it is the system's, links and all.
+// Without /proc (a container or a sandbox that mounts none) the program is found from the name it
+// was started by: relative to the folder it started in when the name has a '/', else on PATH as the
+// shell found it, whichever folder the program has moved to since. A link is followed to the file.
+TEST(UserFolders, WithoutProcTheProgramIsFoundFromTheNameItWasStartedBy) {
+    const fs::path child = fs::canonical(PELMO_MARKS_CHILD);
+    const std::string folder = child.parent_path().string(), own = child.filename().string();
+    fs::remove_all(here("started-by"));
+    fs::create_directories(here("started-by"));
+    fs::create_symlink(child, here("started-by/game"));
+    struct Case {
+        const char* label;
+        std::string startIn, name, path;
+        const char* moveTo;  // where the program goes before it asks; null: it stays
+        std::string found;
+    };
+    const Case cases[] = {
+        {"a relative name", folder, "./" + own, "/usr/bin:/bin", nullptr, child.string()},
+        {"a relative name through a link", here("started-by"), "./game", "/usr/bin:/bin", nullptr, child.string()},
+        {"a bare name on PATH, its last folder", folder, own, "/nowhere:/usr/bin:" + folder, "/", child.string()},
+        {"a bare name on PATH, its first folder", folder, own, folder + ":/usr/bin", "/", child.string()},
+        {"a bare name on no PATH folder", folder, own, "/usr/bin:/bin", "/", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        int out[2];
+        ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, c.startIn.c_str());
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        std::string pathVariable = "PATH=" + c.path, name = c.name, mode = "blind", moveTo = c.moveTo ? c.moveTo : "";
+        std::vector<char*> argv{name.data(), mode.data()};
+        if (c.moveTo) argv.push_back(moveTo.data());
+        argv.push_back(nullptr);
+        char* envp[] = {pathVariable.data(), nullptr};
+        pid_t pid = -1;
+        const int spawned = ::posix_spawn(&pid, name.c_str(), &actions, nullptr, argv.data(), envp);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        ASSERT_EQ(spawned, 0);
+        std::string said;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            said.append(buffer, static_cast<size_t>(n));
+        }
+        ::close(out[0]);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        if (WEXITSTATUS(status) == 6) GTEST_SKIP() << "this machine lets no process hide /proc from itself";
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(said, c.found + "\n");
+    }
+}
+
 TEST(UserFolders, AFolderBelowAPlayerBaseIsOursAndNoLinkThereIsFollowed) {
     SavedEnv env({"XDG_DATA_HOME"});
     fs::remove_all(here("own-base"));
