@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -259,15 +260,33 @@ TEST(UserFolders, WithoutAnyHomeTheFolderIsNotMadeInTheWorkingFolder) {
     // The account's own entry still names a home; only a missing one leaves nothing.
     const std::string folder = platform::userFolder(platform::UserKind::State);
     EXPECT_TRUE(folder.empty() || folder[0] == '/') << folder;
+    // An account without an entry (a container's bare number) and without HOME has no home at all:
+    // no folder of any kind, and nothing made where the game was started.
+    constexpr uid_t kNoEntry = 65533;
+    if (::geteuid() != 0 || ::getpwuid(kNoEntry) != nullptr) GTEST_SKIP() << "no account without an entry to take";
+    fs::remove_all(here("homeless"));
+    fs::create_directories(here("homeless"));
+    fs::permissions(here("homeless"), fs::perms::all);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(here("homeless").c_str()) != 0 || ::setgid(kNoEntry) != 0 || ::setuid(kNoEntry) != 0) ::_exit(2);
+        for (const platform::UserKind kind : {platform::UserKind::Config, platform::UserKind::Data,
+                                              platform::UserKind::State, platform::UserKind::Cache}) {
+            std::string made, why;
+            if (!platform::userFolder(kind).empty() || platform::makeUserFolder(kind, "scripts", made, why)) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fs::is_empty(here("homeless")));
 }
 
 }  // namespace
 
 namespace {
 
-// The library's shared folder below the player's data folder is ours: a link planted in its place
-// is never followed, whether the folder is being made or only opened, and a line says so; the base
-// folder above it is the system's, links and all.
 // Without /proc (a container or a sandbox that mounts none) the program is found from the name it
 // was started by: relative to the folder it started in when the name has a '/', else on PATH as the
 // shell found it, whichever folder the program has moved to since. A link is followed to the file.
@@ -326,6 +345,9 @@ TEST(UserFolders, WithoutProcTheProgramIsFoundFromTheNameItWasStartedBy) {
     }
 }
 
+// The library's shared folder below the player's data folder is ours: a link planted in its place
+// is never followed, whether the folder is being made or only opened, and a line says so; the base
+// folder above it is the system's, links and all.
 TEST(UserFolders, AFolderBelowAPlayerBaseIsOursAndNoLinkThereIsFollowed) {
     SavedEnv env({"XDG_DATA_HOME"});
     fs::remove_all(here("own-base"));
