@@ -2,7 +2,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <poll.h>
 #include <pwd.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -11,6 +13,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -327,17 +330,29 @@ TEST(UserFolders, WithoutProcTheProgramIsFoundFromTheNameItWasStartedBy) {
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         ASSERT_EQ(spawned, 0);
+        // A search that never ends is a program that never starts: the child is ended after a wait
+        // bounded by the wall clock, generous enough for a machine at any load (the answer takes
+        // milliseconds), and the case fails.
         std::string said;
         char buffer[512];
-        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        bool ended = false;
+        while (!ended) {
+            pollfd p{out[0], POLLIN, 0};
+            const int ready = ::poll(&p, 1, 1000);
+            if (ready == 0 && std::chrono::steady_clock::now() > giveUp) break;
+            if (ready <= 0) continue;
+            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) break;
-            said.append(buffer, static_cast<size_t>(n));
+            ended = n <= 0;
+            if (n > 0) said.append(buffer, static_cast<size_t>(n));
         }
         ::close(out[0]);
+        if (!ended) ::kill(pid, SIGKILL);
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        ASSERT_TRUE(ended) << "the program was still looking for itself after two minutes";
         ASSERT_TRUE(WIFEXITED(status)) << status;
         if (WEXITSTATUS(status) == 6) GTEST_SKIP() << "this machine lets no process hide /proc from itself";
         ASSERT_EQ(WEXITSTATUS(status), 0);
