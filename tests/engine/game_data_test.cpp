@@ -112,6 +112,7 @@ TEST_F(GameDataTest, TheGameStartsOnlyWithTheDataItNeedsAndEveryDamagedPackIsNam
                                              "the file.");
     const std::string between = boxNaming("The game's data pack \"Pelmo2.apk\" is not a file.");
     const std::string lacks = boxNaming("The game's data pack \"Pelmo0.apk\" lacks Pelmo/sprites/cursor.spr.");
+    const std::string lacksFirst = boxNaming("The game's data pack \"Pelmo0.apk\" lacks Pelmo/game.cfg.");
     const auto damageCount = [](const std::string& pack) {
         std::string bytes = readFile(pack);
         bytes[9] = 1;
@@ -157,6 +158,9 @@ TEST_F(GameDataTest, TheGameStartsOnlyWithTheDataItNeedsAndEveryDamagedPackIsNam
              damageCount("Pelmo7.apk");
          }, twoDamaged.c_str(), {}},
         {"a main pack that lacks what is needed", [] { makePack("Pelmo0.apk", {kWholeData[0]}); }, lacks.c_str(), {}},
+        // The box names the first thing lacking in the order the game needs it.
+        {"a main pack that lacks all that is needed", [] { makePack("Pelmo0.apk", {{"Pelmo/other.txt", "z"}}); },
+         lacksFirst.c_str(), {}},
         {"two damaged add-ons after the whole main pack", [&] {
              makePack("Pelmo0.apk", kWholeData);
              writeFile("Pelmo2.apk", "PK");

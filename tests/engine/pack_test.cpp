@@ -352,6 +352,21 @@ TEST_F(PackTest, MountSkipsDamagedPacksAndKeepsTheOthers) {
     }
 }
 
+// A short name with a folder in it finds the packs in that folder, whatever the case of their names
+// there, and none of those in the working folder.
+TEST_F(PackTest, AShortNameWithAFolderMountsThePacksOfThatFolder) {
+    std::filesystem::create_directories("data");
+    makePack("data/Pelmo0.apk", {{"Pelmo/a.txt", "zero"}});
+    makePack("data/PELMO3.APK", {{"Pelmo/b.txt", "three"}});
+    makePack("Pelmo5.apk", {{"Pelmo/c.txt", "five"}});
+    PackSet packs;
+    packs.mount("data/Pelmo");
+    ASSERT_EQ(packs.packCount(), 2);
+    EXPECT_EQ(packs.packFileName(0), "data/Pelmo0.apk");
+    EXPECT_EQ(packs.packFileName(1), "data/Pelmo3.apk");
+    EXPECT_TRUE(packs.refused().empty());
+}
+
 TEST_F(PackTest, MountRefusesOnlyTheEscapingEntry) {
     std::filesystem::copy_file(std::string(PELMO_TEST_INPUTS) + "/malformed/escaping_name.apk", "Pelmo0.apk");
     PackSet packs;

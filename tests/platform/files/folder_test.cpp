@@ -205,6 +205,40 @@ TEST_P(FolderTest, NamesTakeEitherSeparatorAndAnyCase) {
     EXPECT_FALSE(fs::exists(at("own/UPDATE")));
 }
 
+// The folders a write makes on its way to a name hold the player's files: they are the owner's
+// alone, whichever write makes them.
+TEST_P(FolderTest, FoldersMadeOnTheWayToANameAreTheOwnersAlone) {
+    const platform::Folder own = platform::Folder::open(at("own"));
+    const std::string bytes = "made";
+    const struct {
+        const char* top;
+        std::function<bool(const std::string&)> write;
+    } writes[] = {
+        {"Replaced", [&](const std::string& name) { return own.replaceFile(name, bytes.data(), bytes.size()); }},
+        {"New", [&](const std::string& name) { return own.writeNew(name, bytes.data(), bytes.size()); }},
+        {"Renamed", [&](const std::string& name) {
+             return own.writeNew("from.dat", bytes.data(), bytes.size()) && own.rename("from.dat", name);
+         }},
+    };
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.top);
+        const std::string top = w.top;
+        ASSERT_TRUE(w.write(top + "/Inner/file.dat"));
+        EXPECT_EQ(planted::readAll(at("own/" + top + "/Inner/file.dat")), "made");
+        for (const std::string& folder : {top, top + "/Inner"})
+            EXPECT_EQ(fs::status(at("own/" + folder)).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+    }
+}
+
+// A folder the system arranges is made with every missing folder above it, and opened as it is
+// when it is there already.
+TEST_P(FolderTest, AFolderOpenedMadeIsMadeWithTheMissingFoldersAbove) {
+    for (const char* name : {"own", "own/One", "own/Two/Three/Four"}) {
+        EXPECT_TRUE(platform::Folder::openMade(at(name), 0755).valid()) << name;
+        EXPECT_TRUE(fs::is_directory(at(name))) << name;
+    }
+}
+
 TEST_P(FolderTest, ATakenTemporaryNameIsClearedOrPassedBy) {
     for (const Plant p : planted::kAll) {
         SCOPED_TRACE(planted::nameOf(p));
@@ -236,6 +270,34 @@ TEST_P(FolderTest, ATakenTemporaryNameIsClearedOrPassedBy) {
         EXPECT_EQ(planted::readAll(at("own/f.cfg.tmp")), "x");
         EXPECT_EQ(planted::readAll(outside()), kOutsideBytes);
     }
+}
+
+// The name a new file was made at, beneath a folder too, is the name its caller finishes it by
+// (renames it, clears it): a unique one beside a taken name as well as the usual one.
+TEST_P(FolderTest, ANewFileBeneathAFolderIsToldByTheNameItWasMadeAt) {
+    plant("own/Sub/taken.cfg.tmp");
+    const platform::Folder own = platform::Folder::open(at("own"));
+    const struct {
+        const char* name;
+        const char* made;  // the name made, up to its unique ending
+    } cases[] = {
+        {"Sub/free.cfg", "Sub/free.cfg.tmp"},
+        {"Sub/taken.cfg", "Sub/taken.cfg.tmp."},
+        {"New/Deeper/free.cfg", "New/Deeper/free.cfg.tmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string made;
+        const int fd = own.createNew(c.name, ".tmp", false, made);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "x", 1), 1);
+        ::close(fd);
+        EXPECT_EQ(made.rfind(c.made, 0), 0u) << made;
+        EXPECT_EQ(planted::readAll(at("own/" + made)), "x");
+        ASSERT_TRUE(own.clear(made));
+        EXPECT_FALSE(fs::exists(at("own/" + made)));
+    }
+    EXPECT_EQ(planted::readAll(at("own/Sub/taken.cfg.tmp")), "x");
 }
 
 // Descriptors this process holds now.

@@ -108,4 +108,31 @@ TEST(StoredEntry, AStoredEntryReadsWhateverTimeItCarries) {
     }
 }
 
+// A pack written by another tool may store its names with '\': the entry is found by either
+// separator in either name, without regard to case, and only by its whole name.
+TEST(StoredEntry, AnEntryIsFoundByEitherSeparatorAndAnyCase) {
+    const std::string data = "CAssetVersionInfo\n{\nVersion Number=9\n}\n";
+    const struct {
+        const char* stored;
+        const char* asked;
+        bool found;
+    } cases[] = {
+        {"Resources/Kelvane.version.txt", "resources\\KELVANE.version.txt", true},
+        {"Resources\\Kelvane.version.txt", "Resources/Kelvane.version.txt", true},
+        {"RESOURCES\\KELVANE.VERSION.TXT", "resources/kelvane.version.txt", true},
+        {"Resources\\Kelvane.version.txt", "Resources\\Kelvane.version.txt", true},
+        {"Resources/Other.version.txt", "Resources/Kelvane.version.txt", false},
+        {"Resources/Kelvane.version.txt.old", "Resources/Kelvane.version.txt", false},
+        {"Resources/Kelvane.version.tx", "Resources/Kelvane.version.txt", false},
+    };
+    for (const auto& c : cases) {
+        const int fd = packFile(onePack(c.stored, data, 0, 0, 0));
+        ASSERT_GE(fd, 0);
+        const uint64_t size = static_cast<uint64_t>(::lseek(fd, 0, SEEK_END));
+        std::string out;
+        EXPECT_EQ(platform::readStoredEntry(fd, size, c.asked, 4096, out), c.found) << c.stored << " as " << c.asked;
+        EXPECT_EQ(out, c.found ? data : "") << c.stored << " as " << c.asked;
+        ::close(fd);
+    }
+}
 }  // namespace

@@ -2,11 +2,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/capability.h>
+#include <poll.h>
+#include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -256,11 +263,102 @@ TEST(UserFolders, WithoutAnyHomeTheFolderIsNotMadeInTheWorkingFolder) {
     // The account's own entry still names a home; only a missing one leaves nothing.
     const std::string folder = platform::userFolder(platform::UserKind::State);
     EXPECT_TRUE(folder.empty() || folder[0] == '/') << folder;
+    // An account without an entry (a container's bare number) and without HOME has no home at all:
+    // no folder of any kind, and nothing made where the game was started.
+    constexpr uid_t kNoEntry = 65533;
+    if (::geteuid() != 0 || ::getpwuid(kNoEntry) != nullptr) GTEST_SKIP() << "no account without an entry to take";
+    fs::remove_all(here("homeless"));
+    fs::create_directories(here("homeless"));
+    fs::permissions(here("homeless"), fs::perms::all);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(here("homeless").c_str()) != 0 || ::setgid(kNoEntry) != 0 || ::setuid(kNoEntry) != 0) ::_exit(2);
+        for (const platform::UserKind kind : {platform::UserKind::Config, platform::UserKind::Data,
+                                              platform::UserKind::State, platform::UserKind::Cache}) {
+            std::string made, why;
+            if (!platform::userFolder(kind).empty() || platform::makeUserFolder(kind, "scripts", made, why)) ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(fs::is_empty(here("homeless")));
 }
 
 }  // namespace
 
 namespace {
+
+// Without /proc (a container or a sandbox that mounts none) the program is found from the name it
+// was started by: relative to the folder it started in when the name has a '/', else on PATH as the
+// shell found it, whichever folder the program has moved to since. A link is followed to the file.
+TEST(UserFolders, WithoutProcTheProgramIsFoundFromTheNameItWasStartedBy) {
+    const fs::path child = fs::canonical(PELMO_MARKS_CHILD);
+    const std::string folder = child.parent_path().string(), own = child.filename().string();
+    fs::remove_all(here("started-by"));
+    fs::create_directories(here("started-by"));
+    fs::create_symlink(child, here("started-by/game"));
+    struct Case {
+        const char* label;
+        std::string startIn, name, path;
+        const char* moveTo;  // where the program goes before it asks; null: it stays
+        std::string found;
+    };
+    const Case cases[] = {
+        {"a relative name", folder, "./" + own, "/usr/bin:/bin", nullptr, child.string()},
+        {"a relative name through a link", here("started-by"), "./game", "/usr/bin:/bin", nullptr, child.string()},
+        {"a bare name on PATH, its last folder", folder, own, "/nowhere:/usr/bin:" + folder, "/", child.string()},
+        {"a bare name on PATH, its first folder", folder, own, folder + ":/usr/bin", "/", child.string()},
+        {"a bare name on no PATH folder", folder, own, "/usr/bin:/bin", "/", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        int out[2];
+        ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, c.startIn.c_str());
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        std::string pathVariable = "PATH=" + c.path, name = c.name, mode = "blind", moveTo = c.moveTo ? c.moveTo : "";
+        std::vector<char*> argv{name.data(), mode.data()};
+        if (c.moveTo) argv.push_back(moveTo.data());
+        argv.push_back(nullptr);
+        char* envp[] = {pathVariable.data(), nullptr};
+        pid_t pid = -1;
+        const int spawned = ::posix_spawn(&pid, name.c_str(), &actions, nullptr, argv.data(), envp);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        ASSERT_EQ(spawned, 0);
+        // A search that never ends is a program that never starts: the child is ended after a wait
+        // bounded by the wall clock, generous enough for a machine at any load (the answer takes
+        // milliseconds), and the case fails.
+        std::string said;
+        char buffer[512];
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        bool ended = false;
+        while (!ended) {
+            pollfd p{out[0], POLLIN, 0};
+            const int ready = ::poll(&p, 1, 1000);
+            if (ready == 0 && std::chrono::steady_clock::now() > giveUp) break;
+            if (ready <= 0) continue;
+            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            ended = n <= 0;
+            if (n > 0) said.append(buffer, static_cast<size_t>(n));
+        }
+        ::close(out[0]);
+        if (!ended) ::kill(pid, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ASSERT_TRUE(ended) << "the program was still looking for itself after two minutes";
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        if (WEXITSTATUS(status) == 6) GTEST_SKIP() << "this machine lets no process hide /proc from itself";
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(said, c.found + "\n");
+    }
+}
 
 // The library's shared folder below the player's data folder is ours: a link planted in its place
 // is never followed, whether the folder is being made or only opened, and a line says so; the base

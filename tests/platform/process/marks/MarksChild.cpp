@@ -7,10 +7,15 @@
 //                            descriptor is still open after the end.
 //   marks_child locate NAME  prints the file the loader would map for the library NAME.
 //   marks_child bind NAME    opens the library NAME and prints "bound <file>", or why it could not.
+//   marks_child blind [DIR]  hides /proc from itself, moves to DIR (when given) and prints the file
+//                            it finds it runs; exit 6 when /proc cannot be hidden.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +24,7 @@
 #include "platform/process/StartupMarks.h"
 #include "platform/libs/SystemLibrary.h"
 #include "platform/process/TraceMarks.h"
+#include "platform/files/UserFolders.h"
 
 namespace {
 
@@ -42,6 +48,23 @@ int startup(int reopenAt) {
     sigemptyset(&pending);
     sigpending(&pending);
     return sigismember(&pending, SIGPIPE) == 1 ? 4 : 0;
+}
+
+// A container or sandbox that mounts no /proc, for this process alone: its own mount namespace
+// (made private first, so nothing reaches the machine's) with an empty folder over /proc.
+bool hideProc() {
+    if (::unshare(CLONE_NEWNS) != 0 && (errno != EPERM || ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)) return false;
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("none", "/proc", "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "size=4k") == 0;
+}
+
+int blind(const char* folder) {
+    if (!hideProc()) return 6;
+    if (folder && ::chdir(folder) != 0) return 7;
+    std::printf("%s\n", platform::programFile().c_str());
+    std::fflush(stdout);
+    // The leak check at the exit reads /proc, which is hidden now.
+    ::_exit(0);
 }
 
 }  // namespace
@@ -71,5 +94,6 @@ int main(int argc, char** argv) {
         else std::printf("%s\n", why.c_str());
         return 0;
     }
+    if (argc >= 2 && std::strcmp(argv[1], "blind") == 0) return blind(argc >= 3 ? argv[2] : nullptr);
     return 1;
 }

@@ -1,5 +1,6 @@
 // File specs, file lists and folder enumeration over disk folders and mounted packs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "tests/storefront/core/files/FileTests_helpers.h"
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/CFileList.h"
+#include "storefront/core/files/FileTimes.h"
 #include "storefront/core/pack/PackDirectory.h"
 
 namespace {
@@ -152,6 +154,33 @@ TEST_F(FileListTest, FileInDiskAndPackIsListedOnceWithTheDiskSize) {
     EXPECT_TRUE(FileExistsOnDisk("a.txt", 0));
     EXPECT_FALSE(FileExistsOnDisk("only.txt", 0));
     EXPECT_NE(VfsGetFileTime("only.txt", 0, 3), 0u);
+}
+
+// A compiled picture in the cache takes its sheet's time, so that the next start knows it is up to
+// date; a caller is told when the time could not be set: nothing there, a link at the name (whose
+// target keeps its own time), or a time the disk does not keep.
+TEST_F(FileListTest, ACacheFileTakesATimeOnlyWhenItIsThereItself) {
+    WriteBytes(root + "/Cache/Pic.frm", "compiled");
+    WriteBytes(root + "/outside.txt", "theirs");
+    ASSERT_EQ(symlink((root + "/outside.txt").c_str(), (root + "/Cache/Linked.frm").c_str()), 0);
+    const uint64_t outsideTime = VfsGetFileTime("outside.txt", 0, kFileTimeWrite);
+    const uint64_t time = UnixSecondsToFileTime(1600000000, 500);
+    const struct {
+        const char* path;
+        int which;
+        bool set;
+    } cases[] = {
+        {"Cache/Pic.frm", kFileTimeWrite, true},
+        {"Cache/Pic.frm", kFileTimeAccess, true},
+        {"Cache/Pic.frm", kFileTimeCreation, false},
+        {"Cache/Missing.frm", kFileTimeWrite, false},
+        {"Cache/Linked.frm", kFileTimeWrite, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VfsSetFileTime(c.path, time, 0, c.which), c.set) << c.path << " " << c.which;
+        if (c.set) EXPECT_EQ(VfsGetFileTime(c.path, 0, c.which), time) << c.path << " " << c.which;
+    }
+    EXPECT_EQ(VfsGetFileTime("outside.txt", 0, kFileTimeWrite), outsideTime);
 }
 
 TEST_F(FileListTest, NameTableRowsAndSorting) {

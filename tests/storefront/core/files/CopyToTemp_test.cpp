@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "storefront/core/files/CFileBuf.h"
+#include "storefront/core/files/DataRoot.h"
 #include "storefront/core/files/CMemoryStream.h"
 #include "storefront/core/files/CopyToTemp.h"
 #include "tests/ConfinedRun.h"
@@ -122,6 +123,29 @@ TEST_F(TempFilesTest, ALinkPipeOrSocketAtATemporaryNameIsCleared) {
             EXPECT_EQ(planted::readAll(at("f.cfg")), "new");
         }
     }
+}
+
+// A picture compiled into the cache is put in place the same way: what a killed writer left beside
+// it goes with the next whole write, and only that.
+TEST_F(TempFilesTest, TheNextWholeCacheWriteCleansWhatAKilledWriterLeft) {
+    plant("Cache/Pic.frm", "old");
+    plant("Cache/Pic.frm~tmp", "left by a kill");
+    plant("Cache/Pic.frm~tmp.0123abcd", "left by a kill while the usual name was taken");
+    plant("Cache/Pic.frm~tmpx", "not a temporary of it");
+    const CRefString savedRoot = DataRoot();
+    DataRoot() = root_.string().c_str();
+    CFileBuf memory;
+    ASSERT_TRUE(memory.Attach(new CMemoryStream, kFileRead | kFileWrite | kFileCreate));
+    ASSERT_EQ(memory.Write("new", 3), 3u);
+    const bool copied = memory.CopyToPath("Cache/Pic.frm", 0, nullptr);
+    memory.Close();
+    DataRoot() = savedRoot;
+    ASSERT_TRUE(copied);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(at("Cache"))) left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Pic.frm", "Pic.frm~tmpx"}));
+    EXPECT_EQ(planted::readAll(at("Cache/Pic.frm")), "new");
 }
 
 }  // namespace

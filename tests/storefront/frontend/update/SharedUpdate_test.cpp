@@ -46,6 +46,16 @@ void PutChannel(const std::string& folder, int32_t version, bool sign = true) {
     if (sign) UpdateTest::WriteBytes(folder + "/Channel.dat.sig", Sign(TestSeed(), pack));
 }
 
+// Descriptors this process holds now.
+size_t OpenDescriptors() {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)e;
+        ++n;
+    }
+    return n;
+}
+
 SharedUpdatePlaces Places(int32_t ownService, int32_t ownChannel) {
     return SharedUpdatePlaces{kService, kChannel, ownService, ownChannel};
 }
@@ -71,8 +81,11 @@ TEST_F(SharedUpdate, SharedVersionsComeOnlyFromSignedPacks) {
     } cases[] = {{"signed", "a/Kelvane.dat", 5},         {"unsigned", "b/Kelvane.dat", 0},
                  {"tampered", "c/Kelvane.dat", 0},       {"without the record", "d/Kelvane.dat", 0},
                  {"missing", "nowhere/Kelvane.dat", 0},  {"signed but compressed", "e/Kelvane.dat", 0}};
+    // Every read gives its descriptor back: a catalogue checks again and again while it is open.
+    const size_t before = OpenDescriptors();
     for (const auto& c : cases)
         EXPECT_EQ(ReadSharedVersion(c.pack, "Resources/Kelvane.version.txt"), c.version) << c.name;
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 // A signed shared pack whose version record the object reader would stop the program over is
