@@ -41,10 +41,10 @@ std::string leafOf(const std::string& path) {
 
 std::string triesPath(const std::string& lib) { return platform::resolvePath(lib + "Update") + "/" + kTriesName; }
 
-void writeTries(const std::string& lib, int tries) {
+bool writeTries(const std::string& lib, int tries) {
     const std::string text = std::to_string(tries) + "\n";
-    fileOps().makeDirectory(platform::resolvePath(lib + "Update"));
-    fileOps().writeFile(triesPath(lib), std::vector<uint8_t>(text.begin(), text.end()));
+    return fileOps().makeDirectory(platform::resolvePath(lib + "Update")) &&
+           fileOps().writeFile(triesPath(lib), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 bool endsWithNoCase(const std::string& name, const char* suffix) {
@@ -154,8 +154,9 @@ std::vector<StagedInstall::JournalEntry> StagedInstall::parseJournal(const std::
 
 int StagedInstall::noteFailedTry(const std::string& libraryFolder) {
     const int tries = std::max(keptTries(libraryFolder), 0) + 1;
-    writeTries(libraryFolder, tries);
-    return tries;
+    // Without its count on the disk the update is not kept: the next start would not know it, and
+    // the library's own check would clear the folder it waits in.
+    return writeTries(libraryFolder, tries) ? tries : -1;
 }
 
 void StagedInstall::keep(const std::string& libraryFolder) {
@@ -186,21 +187,33 @@ bool StagedInstall::recoverBrokenOff(const std::string& libraryFolder) {
     const std::string journal = rollback + kJournalName;
     std::vector<uint8_t> text;
     if (!fileOps().exists(journal) || platform::isHeld(journal) || !fileOps().readFile(journal, text)) return false;
+    bool whole = true;
     for (const JournalEntry& e : parseJournal(std::string(text.begin(), text.end()))) {
         const std::string target = libraryFolder + e.target;
         if (e.hadCopy)
-            CopyFileReplacing(rollback + e.name, target);
+            whole = CopyFileReplacing(rollback + e.name, target) && whole;
         else
-            DeleteFileForced(target);
+            whole = (DeleteFileForced(target) || !fileOps().exists(target)) && whole;
         DeleteFileForced(target + kNewSuffix);
+    }
+    if (!whole) {
+        // The copies are the only previous files left: they and the journal naming them stay.
+        std::fprintf(stderr,
+                     "binding: an update's install was broken off, and the previous files cannot all be put back "
+                     "in '%s'; the next start tries again\n",
+                     libraryFolder.c_str());
+        return false;
     }
     DeleteFileForced(journal);
     DeleteFolderTree(rollback);
     const int tries = noteFailedTry(libraryFolder);
-    std::fprintf(stderr,
-                 "binding: an update's install was broken off; the previous files are put back, and the update is "
-                 "tried again at the next visit (%d of %d tries failed)\n",
-                 tries, kMaxInstallTries);
+    if (tries < 0)
+        std::fprintf(stderr, "binding: an update's install was broken off; the previous files are put back\n");
+    else
+        std::fprintf(stderr,
+                     "binding: an update's install was broken off; the previous files are put back, and the update "
+                     "is tried again at the next visit (%d of %d tries failed)\n",
+                     tries, kMaxInstallTries);
     return true;
 }
 
@@ -311,6 +324,13 @@ bool StagedInstall::makeReady(const std::atomic<bool>* stop) {
     if (ready_) return true;
     if (!prepare()) return false;
     if (files_.empty()) return ready_ = true;
+    // The copies an install could not put back wait in "Rollback/" under their journal (or another
+    // game's install is at work there): nothing may be copied over them until they are back.
+    if (fileOps().exists(rollback_ + kJournalName)) {
+        std::fprintf(stderr, "binding: update not installed yet: an earlier install's previous files wait in '%s'\n",
+                     rollback_.c_str());
+        return false;
+    }
     const auto stopped = [stop] { return stop != nullptr && stop->load(); };
     // Every new file is complete on the disk before any installed file is touched.
     for (const StagedFile& f : files_) {
@@ -356,7 +376,11 @@ bool StagedInstall::install() {
     for (StagedFile& f : files_) {
         if (!fileOps().rename(f.target + kNewSuffix, f.target)) {
             std::fprintf(stderr, "binding: update not installed: '%s' cannot be replaced\n", f.target.c_str());
-            rollBack();
+            if (!rollBack())
+                std::fprintf(stderr,
+                             "binding: the previous files cannot all be put back in '%s'; they wait in '%s' for the "
+                             "next start\n",
+                             lib_.c_str(), rollback_.c_str());
             removeNewFiles();
             dropRollback();
             ready_ = false;
@@ -367,22 +391,25 @@ bool StagedInstall::install() {
     return true;
 }
 
-void StagedInstall::rollBack() {
+bool StagedInstall::rollBack() {
+    bool whole = true;
     for (StagedFile& f : files_) {
         if (!f.committed) continue;
         // Restored by copy: the rollback copy stays until the restore has succeeded.
         bool restored = f.hadTarget ? CopyFileReplacing(rollback_ + f.name, f.target) : DeleteFileForced(f.target);
         if (restored) f.committed = false;
+        whole = whole && restored;
     }
+    return whole;
 }
 
 void StagedInstall::dropRollback() {
-    for (const StagedFile& f : files_)
-        if (f.hadTarget && !f.committed) DeleteFileForced(rollback_ + f.name);
-    // A copy that could not be put back is kept, with the journal naming it, for the next start
-    // to put back; the folder then stays.
+    // A copy that could not be put back is kept, with the journal naming it and every other copy
+    // it names, for the next start to put back; the folder then stays.
     for (const StagedFile& f : files_)
         if (f.committed) return;
+    for (const StagedFile& f : files_)
+        if (f.hadTarget) DeleteFileForced(rollback_ + f.name);
     dropJournal();
     DeleteFolderTree(rollback_);
 }
