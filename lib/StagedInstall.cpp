@@ -31,6 +31,9 @@ constexpr const char* kNewSuffix = ".new";
 constexpr const char* kPartialSuffix = ".part";
 // Names the files being switched in, each with whether a previous copy waits in "Rollback/".
 constexpr const char* kJournalName = "Switching";
+// The journal written whole (and to the disk) while the library still runs, renamed to its name
+// when the switching begins: the switch itself never waits for the disk.
+constexpr const char* kJournalAsideName = "Switching.next";
 // The kept update's count of failed tries, beside its files.
 constexpr const char* kTriesName = "Install.tries";
 
@@ -163,21 +166,26 @@ void StagedInstall::keep(const std::string& libraryFolder) {
     if (keptTries(libraryFolder) < 0) writeTries(libraryFolder, 0);
 }
 
-bool StagedInstall::writeJournal() {
+bool StagedInstall::writeJournalAside() {
     std::string text;
     for (const StagedFile& f : files_) text += std::string(f.hadTarget ? "1" : "0") + "\t" + f.name + "\t" + leafOf(f.target) + "\n";
-    const std::string path = rollback_ + kJournalName;
-    if (!fileOps().writeFile(path, std::vector<uint8_t>(text.begin(), text.end()))) return false;
-    // Held for as long as files are being switched: another game starting meanwhile sees an install
-    // at work, not one broken off.
-    journal_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (journal_ >= 0 && ::flock(journal_, LOCK_EX | LOCK_NB) == 0) return true;
+    return fileOps().writeFile(rollback_ + kJournalAsideName, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+bool StagedInstall::takeJournal() {
+    // Locked before it takes its name, and held for as long as files are being switched: another
+    // game starting meanwhile sees an install at work, never one broken off.
+    const std::string aside = rollback_ + kJournalAsideName;
+    journal_ = ::open(aside.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (journal_ >= 0 && ::flock(journal_, LOCK_EX | LOCK_NB) == 0 && fileOps().rename(aside, rollback_ + kJournalName))
+        return true;
     dropJournal();
     return false;
 }
 
 void StagedInstall::dropJournal() {
     DeleteFileForced(rollback_ + kJournalName);
+    if (fileOps().exists(rollback_ + kJournalAsideName)) DeleteFileForced(rollback_ + kJournalAsideName);
     if (journal_ >= 0) ::close(journal_);
     journal_ = -1;
 }
@@ -354,6 +362,14 @@ bool StagedInstall::makeReady(const std::atomic<bool>* stop) {
             return false;
         }
     }
+    if (stopped() || !writeJournalAside()) {
+        if (!stopped())
+            std::fprintf(stderr, "binding: update not installed: its journal cannot be written in '%s'\n",
+                         rollback_.c_str());
+        removeNewFiles();
+        dropRollback();
+        return false;
+    }
     return ready_ = true;
 }
 
@@ -366,8 +382,9 @@ void StagedInstall::discard() {
 bool StagedInstall::install() {
     if (!makeReady()) return false;
     if (files_.empty()) return true;
-    if (!writeJournal()) {
-        std::fprintf(stderr, "binding: update not installed: its journal cannot be written in '%s'\n", rollback_.c_str());
+    if (!takeJournal()) {
+        std::fprintf(stderr, "binding: update not installed: its journal cannot be put in place in '%s'\n",
+                     rollback_.c_str());
         removeNewFiles();
         dropRollback();
         ready_ = false;

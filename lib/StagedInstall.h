@@ -99,7 +99,8 @@ private:
 
     bool gatherAndVerify();
     void removeNewFiles();
-    bool writeJournal();
+    bool writeJournalAside();
+    bool takeJournal();
     void dropJournal();
 
     std::string lib_;
