@@ -168,7 +168,8 @@ void StagedInstall::keep(const std::string& libraryFolder) {
 
 bool StagedInstall::writeJournalAside() {
     std::string text;
-    for (const StagedFile& f : files_) text += std::string(f.hadTarget ? "1" : "0") + "\t" + f.name + "\t" + leafOf(f.target) + "\n";
+    for (const StagedFile& f : files_)
+        text += std::string(f.hadTarget ? "1" : "0") + "\t" + f.name + "\t" + leafOf(f.target) + "\n";
     return fileOps().writeFile(rollback_ + kJournalAsideName, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
@@ -431,16 +432,18 @@ void StagedInstall::dropRollback() {
     DeleteFolderTree(rollback_);
 }
 
-void StagedInstall::finish() {
+std::string StagedInstall::finish() {
     // The install stands from the moment its journal is gone; what follows is clean-up, which a
     // kill may leave to the next install.
     dropJournal();
     DeleteFileForced(triesPath(lib_));
     for (StagedFile& f : files_) {
-        DeleteFileForced(update_ + f.name);
+        // Moved beside the previous copies in one step each (a large file's removal is the disk's
+        // work): the library's next look finds nothing staged.
+        if (!fileOps().rename(update_ + f.name, rollback_ + f.name + ".installed")) DeleteFileForced(update_ + f.name);
         f.committed = false;
     }
-    DeleteFolderTree(rollback_);
+    return files_.empty() ? std::string() : rollback_;
 }
 
 }  // namespace ombinding

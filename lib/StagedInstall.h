@@ -58,8 +58,10 @@ public:
     // Puts the previous files back over the ones switched in; false when one could not be (its
     // copy and the journal then stay for the next start to put back).
     bool rollBack();
-    // The installation stands: drop the previous copies and the installed staged files.
-    void finish();
+    // The installation stands: the journal and the count go, and the installed staged files leave
+    // "Update/" for the folder of the previous copies. Answers that folder, for the caller to remove
+    // beside the frames ("" when there is none).
+    std::string finish();
     void dropRollback();
 
     // The kept update's failed tries so far; -1 when no update is kept.

@@ -281,7 +281,10 @@ bool ApplyPendingUpdate() {
     DeleteFolderTree(platform::resolvePath(lib + "Kelvane"));
     if (LinkStorefrontDLL(s.applicationId, s.applicationName, s.channelId, s.applicationPrice, s.debugBuild) ==
         OM_ERROR_CODE_NONE) {
-        if (!failed) installation.finish();
+        if (!failed) {
+            const std::string left = installation.finish();
+            if (!left.empty()) afterEarlierWorkers([left] { DeleteFolderTree(left); });
+        }
         return true;
     }
     s.updateFailedArg = true;

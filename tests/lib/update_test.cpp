@@ -111,6 +111,8 @@ protected:
         ombinding::waitForUpdatePreparation();
         OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
         EXPECT_FALSE(ombinding::isUpdatePending());
+        // What the install leaves to remove is removed beside the frames.
+        ombinding::waitForUpdatePreparation();
     }
 
     bool oldSet() { return readAll(lib_ + "Ombrisk.dll") == oldLibrary_ && readAll(lib_ + "Application.dat") == kOldData; }
@@ -150,6 +152,7 @@ TEST_F(UpdateTest, SignedUpdateIsInstalledAndTheFreshLibraryBound) {
     ombinding::waitForUpdatePreparation();
     palette[0] = 1;  // the binding re-sends its own copy, not the caller's array
     OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    ombinding::waitForUpdatePreparation();
 
     EXPECT_TRUE(newSet());
     EXPECT_EQ(control_.lastBuild, 2);
