@@ -75,6 +75,9 @@ struct BindingState {
     // Armed when a visit ends (or the run starts) with an update kept: the next visit's start tries
     // it again.
     bool retryStagedUpdate = false;
+    // The update being installed is a kept one tried again: one whose files have gone since is no
+    // install, and the library is not let believe it was.
+    bool retryingKeptUpdate = false;
     // The last place of the mouse the library was told of (or would have been, while held), handed
     // to a library started again so it does not draw its cursor at the corner until the mouse moves.
     bool mouseKnown = false;

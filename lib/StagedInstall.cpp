@@ -31,6 +31,9 @@ constexpr const char* kNewSuffix = ".new";
 constexpr const char* kPartialSuffix = ".part";
 // Names the files being switched in, each with whether a previous copy waits in "Rollback/".
 constexpr const char* kJournalName = "Switching";
+// The journal written whole (and to the disk) while the library still runs, renamed to its name
+// when the switching begins: the switch itself never waits for the disk.
+constexpr const char* kJournalAsideName = "Switching.next";
 // The kept update's count of failed tries, beside its files.
 constexpr const char* kTriesName = "Install.tries";
 
@@ -41,10 +44,10 @@ std::string leafOf(const std::string& path) {
 
 std::string triesPath(const std::string& lib) { return platform::resolvePath(lib + "Update") + "/" + kTriesName; }
 
-void writeTries(const std::string& lib, int tries) {
+bool writeTries(const std::string& lib, int tries) {
     const std::string text = std::to_string(tries) + "\n";
-    fileOps().makeDirectory(platform::resolvePath(lib + "Update"));
-    fileOps().writeFile(triesPath(lib), std::vector<uint8_t>(text.begin(), text.end()));
+    return fileOps().makeDirectory(platform::resolvePath(lib + "Update")) &&
+           fileOps().writeFile(triesPath(lib), std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 bool endsWithNoCase(const std::string& name, const char* suffix) {
@@ -154,29 +157,36 @@ std::vector<StagedInstall::JournalEntry> StagedInstall::parseJournal(const std::
 
 int StagedInstall::noteFailedTry(const std::string& libraryFolder) {
     const int tries = std::max(keptTries(libraryFolder), 0) + 1;
-    writeTries(libraryFolder, tries);
-    return tries;
+    // Without its count on the disk the update is not kept: the next start would not know it, and
+    // the library's own check would clear the folder it waits in.
+    return writeTries(libraryFolder, tries) ? tries : -1;
 }
 
 void StagedInstall::keep(const std::string& libraryFolder) {
     if (keptTries(libraryFolder) < 0) writeTries(libraryFolder, 0);
 }
 
-bool StagedInstall::writeJournal() {
+bool StagedInstall::writeJournalAside() {
     std::string text;
-    for (const StagedFile& f : files_) text += std::string(f.hadTarget ? "1" : "0") + "\t" + f.name + "\t" + leafOf(f.target) + "\n";
-    const std::string path = rollback_ + kJournalName;
-    if (!fileOps().writeFile(path, std::vector<uint8_t>(text.begin(), text.end()))) return false;
-    // Held for as long as files are being switched: another game starting meanwhile sees an install
-    // at work, not one broken off.
-    journal_ = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (journal_ >= 0 && ::flock(journal_, LOCK_EX | LOCK_NB) == 0) return true;
+    for (const StagedFile& f : files_)
+        text += std::string(f.hadTarget ? "1" : "0") + "\t" + f.name + "\t" + leafOf(f.target) + "\n";
+    return fileOps().writeFile(rollback_ + kJournalAsideName, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+bool StagedInstall::takeJournal() {
+    // Locked before it takes its name, and held for as long as files are being switched: another
+    // game starting meanwhile sees an install at work, never one broken off.
+    const std::string aside = rollback_ + kJournalAsideName;
+    journal_ = ::open(aside.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (journal_ >= 0 && ::flock(journal_, LOCK_EX | LOCK_NB) == 0 && fileOps().rename(aside, rollback_ + kJournalName))
+        return true;
     dropJournal();
     return false;
 }
 
 void StagedInstall::dropJournal() {
     DeleteFileForced(rollback_ + kJournalName);
+    if (fileOps().exists(rollback_ + kJournalAsideName)) DeleteFileForced(rollback_ + kJournalAsideName);
     if (journal_ >= 0) ::close(journal_);
     journal_ = -1;
 }
@@ -186,21 +196,33 @@ bool StagedInstall::recoverBrokenOff(const std::string& libraryFolder) {
     const std::string journal = rollback + kJournalName;
     std::vector<uint8_t> text;
     if (!fileOps().exists(journal) || platform::isHeld(journal) || !fileOps().readFile(journal, text)) return false;
+    bool whole = true;
     for (const JournalEntry& e : parseJournal(std::string(text.begin(), text.end()))) {
         const std::string target = libraryFolder + e.target;
         if (e.hadCopy)
-            CopyFileReplacing(rollback + e.name, target);
+            whole = CopyFileReplacing(rollback + e.name, target) && whole;
         else
-            DeleteFileForced(target);
+            whole = (DeleteFileForced(target) || !fileOps().exists(target)) && whole;
         DeleteFileForced(target + kNewSuffix);
+    }
+    if (!whole) {
+        // The copies are the only previous files left: they and the journal naming them stay.
+        std::fprintf(stderr,
+                     "binding: an update's install was broken off, and the previous files cannot all be put back "
+                     "in '%s'; the next start tries again\n",
+                     libraryFolder.c_str());
+        return false;
     }
     DeleteFileForced(journal);
     DeleteFolderTree(rollback);
     const int tries = noteFailedTry(libraryFolder);
-    std::fprintf(stderr,
-                 "binding: an update's install was broken off; the previous files are put back, and the update is "
-                 "tried again at the next visit (%d of %d tries failed)\n",
-                 tries, kMaxInstallTries);
+    if (tries < 0)
+        std::fprintf(stderr, "binding: an update's install was broken off; the previous files are put back\n");
+    else
+        std::fprintf(stderr,
+                     "binding: an update's install was broken off; the previous files are put back, and the update "
+                     "is tried again at the next visit (%d of %d tries failed)\n",
+                     tries, kMaxInstallTries);
     return true;
 }
 
@@ -311,6 +333,13 @@ bool StagedInstall::makeReady(const std::atomic<bool>* stop) {
     if (ready_) return true;
     if (!prepare()) return false;
     if (files_.empty()) return ready_ = true;
+    // The copies an install could not put back wait in "Rollback/" under their journal (or another
+    // game's install is at work there): nothing may be copied over them until they are back.
+    if (fileOps().exists(rollback_ + kJournalName)) {
+        std::fprintf(stderr, "binding: update not installed yet: an earlier install's previous files wait in '%s'\n",
+                     rollback_.c_str());
+        return false;
+    }
     const auto stopped = [stop] { return stop != nullptr && stop->load(); };
     // Every new file is complete on the disk before any installed file is touched.
     for (const StagedFile& f : files_) {
@@ -334,6 +363,14 @@ bool StagedInstall::makeReady(const std::atomic<bool>* stop) {
             return false;
         }
     }
+    if (stopped() || !writeJournalAside()) {
+        if (!stopped())
+            std::fprintf(stderr, "binding: update not installed: its journal cannot be written in '%s'\n",
+                         rollback_.c_str());
+        removeNewFiles();
+        dropRollback();
+        return false;
+    }
     return ready_ = true;
 }
 
@@ -346,8 +383,9 @@ void StagedInstall::discard() {
 bool StagedInstall::install() {
     if (!makeReady()) return false;
     if (files_.empty()) return true;
-    if (!writeJournal()) {
-        std::fprintf(stderr, "binding: update not installed: its journal cannot be written in '%s'\n", rollback_.c_str());
+    if (!takeJournal()) {
+        std::fprintf(stderr, "binding: update not installed: its journal cannot be put in place in '%s'\n",
+                     rollback_.c_str());
         removeNewFiles();
         dropRollback();
         ready_ = false;
@@ -356,7 +394,11 @@ bool StagedInstall::install() {
     for (StagedFile& f : files_) {
         if (!fileOps().rename(f.target + kNewSuffix, f.target)) {
             std::fprintf(stderr, "binding: update not installed: '%s' cannot be replaced\n", f.target.c_str());
-            rollBack();
+            if (!rollBack())
+                std::fprintf(stderr,
+                             "binding: the previous files cannot all be put back in '%s'; they wait in '%s' for the "
+                             "next start\n",
+                             lib_.c_str(), rollback_.c_str());
             removeNewFiles();
             dropRollback();
             ready_ = false;
@@ -367,36 +409,41 @@ bool StagedInstall::install() {
     return true;
 }
 
-void StagedInstall::rollBack() {
+bool StagedInstall::rollBack() {
+    bool whole = true;
     for (StagedFile& f : files_) {
         if (!f.committed) continue;
         // Restored by copy: the rollback copy stays until the restore has succeeded.
         bool restored = f.hadTarget ? CopyFileReplacing(rollback_ + f.name, f.target) : DeleteFileForced(f.target);
         if (restored) f.committed = false;
+        whole = whole && restored;
     }
+    return whole;
 }
 
 void StagedInstall::dropRollback() {
-    for (const StagedFile& f : files_)
-        if (f.hadTarget && !f.committed) DeleteFileForced(rollback_ + f.name);
-    // A copy that could not be put back is kept, with the journal naming it, for the next start
-    // to put back; the folder then stays.
+    // A copy that could not be put back is kept, with the journal naming it and every other copy
+    // it names, for the next start to put back; the folder then stays.
     for (const StagedFile& f : files_)
         if (f.committed) return;
+    for (const StagedFile& f : files_)
+        if (f.hadTarget) DeleteFileForced(rollback_ + f.name);
     dropJournal();
     DeleteFolderTree(rollback_);
 }
 
-void StagedInstall::finish() {
+std::string StagedInstall::finish() {
     // The install stands from the moment its journal is gone; what follows is clean-up, which a
     // kill may leave to the next install.
     dropJournal();
     DeleteFileForced(triesPath(lib_));
     for (StagedFile& f : files_) {
-        DeleteFileForced(update_ + f.name);
+        // Moved beside the previous copies in one step each (a large file's removal is the disk's
+        // work): the library's next look finds nothing staged.
+        if (!fileOps().rename(update_ + f.name, rollback_ + f.name + ".installed")) DeleteFileForced(update_ + f.name);
         f.committed = false;
     }
-    DeleteFolderTree(rollback_);
+    return files_.empty() ? std::string() : rollback_;
 }
 
 }  // namespace ombinding

@@ -55,15 +55,19 @@ public:
     // when the staged files were refused or could not be switched in. True with nothing staged.
     // Made ready first when it was not.
     bool install();
-    // Puts the previous files back over the ones switched in.
-    void rollBack();
-    // The installation stands: drop the previous copies and the installed staged files.
-    void finish();
+    // Puts the previous files back over the ones switched in; false when one could not be (its
+    // copy and the journal then stay for the next start to put back).
+    bool rollBack();
+    // The installation stands: the journal and the count go, and the installed staged files leave
+    // "Update/" for the folder of the previous copies. Answers that folder, for the caller to remove
+    // beside the frames ("" when there is none).
+    std::string finish();
     void dropRollback();
 
     // The kept update's failed tries so far; -1 when no update is kept.
     static int keptTries(const std::string& libraryFolder);
-    // Counts one more failed try of the kept update (keeping it when it was not); the count.
+    // Counts one more failed try of the kept update (keeping it when it was not); the count, or -1
+    // when the count could not be written (the update then cannot be kept).
     static int noteFailedTry(const std::string& libraryFolder);
     // Keeps the staged update for the next visit without counting a try (the player left first).
     static void keep(const std::string& libraryFolder);
@@ -81,8 +85,9 @@ public:
     static int parseTries(const std::string& text);
     // An install broken off between its first switch and its end (the game killed): the previous
     // files are put back from "Rollback/", the new ones beside them removed, and the staged update
-    // kept with one more failed try. Nothing when no journal is there or another game holds it.
-    // True when something was put back.
+    // kept with one more failed try. Nothing when no journal is there or another game holds it. A
+    // file that cannot be put back keeps its copy and the journal for the start after. True when
+    // everything was put back.
     static bool recoverBrokenOff(const std::string& libraryFolder);
 
 private:
@@ -96,7 +101,8 @@ private:
 
     bool gatherAndVerify();
     void removeNewFiles();
-    bool writeJournal();
+    bool writeJournalAside();
+    bool takeJournal();
     void dropJournal();
 
     std::string lib_;

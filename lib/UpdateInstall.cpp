@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -75,28 +78,72 @@ namespace {
 // the new files written beside the installed ones and the rollback copies made, on a thread of its
 // own so the game keeps presenting frames. The main thread then only unloads the library, renames
 // the new files in and loads it again.
+//
+// No frame, way back or shut-down waits for a worker: a preparation given up is told to stop and
+// takes back what it made on its own thread, and the game's end leaves it to finish or be ended
+// with the process. Workers run one after another (each waits for the one before), so a new
+// preparation never writes a name an earlier one is still taking back.
 struct Preparation {
-    std::thread worker;
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false};  // also asked between the blocks of a read
     std::atomic<bool> over{false};
     bool ready = false;  // read once over
     std::unique_ptr<StagedInstall> installation;
+    // Held while the worker ends and while the preparation is given up: one of the two takes back
+    // what was made, never neither.
+    std::mutex ending;
 };
 
-Preparation g_preparation;
+// The current preparation (null when none), and the newest worker, which holds the one before it.
+std::shared_ptr<Preparation> g_preparation;
+std::thread g_lastWorker;
+// Workers still running, for the tests' waits (the game never waits for them). Never destroyed: a
+// worker the game's end left running may still count itself out during the process's exit.
+struct Running {
+    std::mutex lock;
+    std::condition_variable changed;
+    int count = 0;
+};
+Running& running() {
+    static Running* const r = new Running;
+    return *r;
+}
+
 // The preparation an installation took over, before the library was unloaded.
 std::unique_ptr<StagedInstall> g_taken;
 bool g_takenReady = false;
 
-// Waits for the worker and takes what it left; a stopped or unused preparation is taken back.
-void joinPreparation(bool keep) {
-    Preparation& p = g_preparation;
-    if (p.worker.joinable()) p.worker.join();
-    if (!keep && p.installation) {
-        if (p.ready) p.installation->discard();
-        p.installation.reset();
+// Runs `work` on a thread of its own once every earlier worker is over.
+void afterEarlierWorkers(std::function<void()> work) {
+    {
+        std::lock_guard<std::mutex> lock(running().lock);
+        ++running().count;
     }
-    p.ready = p.ready && keep;
+    g_lastWorker = std::thread([earlier = std::move(g_lastWorker), work = std::move(work)]() mutable {
+        if (earlier.joinable()) earlier.join();
+        work();
+        Running& r = running();
+        std::lock_guard<std::mutex> lock(r.lock);
+        --r.count;
+        r.changed.notify_all();
+    });
+}
+
+// Gives the current preparation up: told to stop, it takes back what it made on its worker; one
+// that was over already has that done on a worker of its own. `keep`: the staged update is kept for
+// the next visit (the player left before the install).
+void abandonPreparation(bool keep) {
+    std::shared_ptr<Preparation> p = std::move(g_preparation);
+    if (!p) return;
+    {
+        std::lock_guard<std::mutex> lock(p->ending);
+        p->stop = true;
+        if (!p->over) return;  // the worker keeps and takes back on its own
+    }
+    if (!p->ready) return;
+    afterEarlierWorkers([p, keep, lib = state().libraryFolder] {
+        p->installation->discard();
+        if (keep) StagedInstall::keep(lib);
+    });
 }
 
 // A staged update that failed for a reason that may pass (a file that could not be written or
@@ -104,22 +151,28 @@ void joinPreparation(bool keep) {
 // tries it again, kMaxInstallTries times in all; the failure page says so. Refused files, a repeat
 // of an installed update, a library that would not start and an update that failed its last try
 // are dropped, or every visit would meet them again.
-void dropStagedUpdate(const std::string& lib) { platform::removeUnlessHeld(platform::resolvePath(lib + "Update")); }
+void dropStagedUpdate(const std::string& lib) {
+    const std::string update = platform::resolvePath(lib + "Update");
+    platform::removeUnlessHeld(update);
+    // The line that said "dropped" must not stand alone when the folder would not let go of it.
+    for (const char* name : kStagedFileNames)
+        if (fileOps().exists(update + "/" + name)) {
+            std::fprintf(stderr, "binding: the dropped update's files cannot be removed from '%s'\n", update.c_str());
+            return;
+        }
+}
 
 }  // namespace
 
 void startUpdatePreparation() {
-    joinPreparation(false);
-    Preparation& p = g_preparation;
-    p.stop = false;
-    p.over = false;
-    p.ready = false;
-    p.installation = std::make_unique<StagedInstall>(state().libraryFolder);
-    StagedInstall* installation = p.installation.get();
-    p.worker = std::thread([installation, installed = state().installedFiles, lib = state().libraryFolder] {
-        Preparation& q = g_preparation;
+    abandonPreparation(false);
+    auto p = std::make_shared<Preparation>();
+    p->installation = std::make_unique<StagedInstall>(state().libraryFolder);
+    g_preparation = p;
+    afterEarlierWorkers([p, installed = state().installedFiles, lib = state().libraryFolder] {
+        StagedInstall* installation = p->installation.get();
         // A stop (the player going back, the game ending) cuts a file's read short between blocks.
-        setReadStopForThisThread(&q.stop);
+        setReadStopForThisThread(&p->stop);
         // A repeat of an update this run installed already is refused at the install; nothing of
         // it is written meanwhile.
         bool repeated = installation->prepare();
@@ -127,37 +180,42 @@ void startUpdatePreparation() {
         repeated = repeated && !staged.empty();
         for (const std::string& file : staged)
             repeated = repeated && std::find(installed.begin(), installed.end(), file) != installed.end();
-        q.ready = !repeated && installation->makeReady(&q.stop) && !q.stop;
-        // Stopped (the player went back, the game ends): the staged update is kept for the next
-        // start as for the next visit, the few bytes that say so written here, beside the frames.
-        if (q.stop && !repeated && !installation->refused()) StagedInstall::keep(lib);
-        q.over = true;
+        const bool made = !repeated && installation->makeReady(&p->stop);
+        setReadStopForThisThread(nullptr);
+        {
+            std::lock_guard<std::mutex> lock(p->ending);
+            if (!p->stop) {
+                p->ready = made;
+                p->over = true;
+                return;
+            }
+        }
+        // Stopped (the player went back, the game ends): what was made is taken back here, and the
+        // staged update is kept for the next start as for the next visit, the few bytes that say so
+        // written here, beside the frames.
+        if (made) installation->discard();
+        if (!repeated && !installation->refused()) StagedInstall::keep(lib);
+        p->over = true;
     });
 }
 
 bool updatePreparationReady() {
-    Preparation& p = g_preparation;
     // Without a preparation (a binding driven another way) the installation makes itself ready.
-    return !p.installation || p.over;
+    return !g_preparation || g_preparation->over;
 }
 
-void dropUpdatePreparation() {
-    g_preparation.stop = true;
-    // The worker stops at its next file; what it made is taken back when it is joined (at the next
-    // preparation, or before the library is unloaded).
-    if (!g_preparation.over) return;
-    const bool keep = g_preparation.ready;
-    joinPreparation(false);
-    if (keep) StagedInstall::keep(state().libraryFolder);
-}
+void dropUpdatePreparation() { abandonPreparation(true); }
 
 void waitForUpdatePreparation() {
-    if (g_preparation.installation) joinPreparation(!g_preparation.stop);
+    Running& r = running();
+    std::unique_lock<std::mutex> lock(r.lock);
+    r.changed.wait(lock, [&r] { return r.count == 0; });
 }
 
 void endUpdatePreparation() {
-    g_preparation.stop = true;
-    joinPreparation(false);
+    abandonPreparation(false);
+    // The last worker holds every earlier one; none is waited for.
+    if (g_lastWorker.joinable()) g_lastWorker.detach();
 }
 
 bool ApplyPendingUpdate() {
@@ -181,7 +239,16 @@ bool ApplyPendingUpdate() {
         std::fprintf(stderr, "binding: the staged update was installed once already in this run; it is not "
                              "installed again\n");
     if (repeated) installation.discard();
+    const bool retried = s.retryingKeptUpdate;
+    s.retryingKeptUpdate = false;
     const bool failed = repeated || preparationFailed || !installation.install();
+    // A kept update whose files went meanwhile (another game, or the player, cleared the folder)
+    // installs nothing: the library must not take the empty folder for an install that took place.
+    const bool vanished = retried && !failed && staged.empty();
+    if (vanished) {
+        std::fprintf(stderr, "binding: the kept update is no longer staged; nothing is installed\n");
+        s.showFailurePageArg = true;
+    }
     if (failed) {
         // Nothing of the installed library was replaced (or it has been put back).
         s.updateFailedArg = true;
@@ -190,7 +257,12 @@ bool ApplyPendingUpdate() {
             std::fprintf(stderr, "binding: the staged update is dropped\n");
             s.updateKept = false;
             dropStagedUpdate(lib);
-        } else if (const int tries = StagedInstall::noteFailedTry(lib); tries >= kMaxInstallTries) {
+        } else if (const int tries = StagedInstall::noteFailedTry(lib); tries < 0) {
+            std::fprintf(stderr, "binding: the staged update cannot be kept (its count of tries cannot be written); "
+                                 "it is dropped\n");
+            s.updateKept = false;
+            dropStagedUpdate(lib);
+        } else if (tries >= kMaxInstallTries) {
             std::fprintf(stderr, "binding: the staged update failed %d tries; it is dropped\n", tries);
             s.updateKept = false;
             dropStagedUpdate(lib);
@@ -209,17 +281,27 @@ bool ApplyPendingUpdate() {
     DeleteFolderTree(platform::resolvePath(lib + "Kelvane"));
     if (LinkStorefrontDLL(s.applicationId, s.applicationName, s.channelId, s.applicationPrice, s.debugBuild) ==
         OM_ERROR_CODE_NONE) {
-        if (!failed) installation.finish();
+        if (!failed) {
+            const std::string left = installation.finish();
+            if (!left.empty()) afterEarlierWorkers([left] { DeleteFolderTree(left); });
+        }
         return true;
     }
     s.updateFailedArg = true;
     s.showFailurePageArg = true;
-    installation.rollBack();
-    installation.dropRollback();
-    std::fprintf(stderr, "binding: the updated library does not start; the previous files are put back and the "
-                         "staged update is dropped\n");
-    s.updateKept = false;
-    dropStagedUpdate(lib);
+    if (failed) {
+        // The update was not switched in: the library that does not start is the previous one, and
+        // the update stays as it was said to (kept, or dropped).
+        std::fprintf(stderr, "binding: the library does not start again after the failed install\n");
+    } else {
+        const bool putBack = installation.rollBack();
+        installation.dropRollback();
+        std::fprintf(stderr, "binding: the updated library does not start; %s, and the staged update is dropped\n",
+                     putBack ? "the previous files are put back"
+                             : "the previous files cannot all be put back now (the next start puts them back)");
+        s.updateKept = false;
+        dropStagedUpdate(lib);
+    }
     CopyFolderFiles(lib, platform::resolvePath(lib + "Backup") + "/");
     return LinkStorefrontDLL(s.applicationId, s.applicationName, s.channelId, s.applicationPrice, s.debugBuild) ==
            OM_ERROR_CODE_NONE;
@@ -229,10 +311,11 @@ void installPendingUpdate() {
     BindingState& s = state();
     s.updatePending = false;
     s.installAfterSession = false;
-    joinPreparation(!g_preparation.stop);
-    g_taken = std::move(g_preparation.installation);
-    g_takenReady = g_taken && g_preparation.ready;
-    g_preparation.ready = false;
+    // The preparation is over (its worker touches it no more): the installation takes it over.
+    if (std::shared_ptr<Preparation> p = std::move(g_preparation)) {
+        g_taken = std::move(p->installation);
+        g_takenReady = g_taken && p->ready;
+    }
     OM_ShutDown();
     const std::string update = platform::resolvePath(s.libraryFolder + "Update") + "/";
     for (const char* leftover : {"Kelvane.red", "Application.red", "Channel.red"})

@@ -29,12 +29,13 @@ bool verifyUpdateSignature(platform::BlockFile& file, const std::vector<uint8_t>
 void startUpdatePreparation();
 // True once the preparation is over (ready or not); the next draw then installs.
 bool updatePreparationReady();
-// The player left before the install: the preparation stops and takes back what it made; the
-// staged update stays for the next visit.
+// The player left before the install: the preparation stops and takes back what it made on its
+// worker; the staged update stays for the next visit. Returns at once.
 void dropUpdatePreparation();
-// Waits until the preparation is over (tests; the game never waits for it).
+// Waits until every preparation's worker is over (tests; the game never waits for them).
 void waitForUpdatePreparation();
-// Stops and waits for a preparation (the library is about to be unloaded for good).
+// Stops a preparation without waiting for it (the library is about to be unloaded for good): its
+// worker takes back what it made, or is ended with the process.
 void endUpdatePreparation();
 
 // Installs the staged files over the library folder and binds the library again; false when the

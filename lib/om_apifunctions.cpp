@@ -90,6 +90,8 @@ void setExecutableFolderForTesting(const std::string& folder) {
 
 void resetForTesting() {
     endUpdatePreparation();
+    // A test's next case must not meet the files of a worker the last one left running.
+    waitForUpdatePreparation();
     unbind();
     state() = BindingState{};
 }
@@ -193,6 +195,7 @@ int16_t OM_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels, int32_
         s.updateFailedArg = true;
         s.updatePending = true;
         s.installAfterSession = false;
+        s.retryingKeptUpdate = true;
         std::fprintf(stderr, "binding: the kept update is tried again\n");
         startUpdatePreparation();
     }
@@ -246,6 +249,7 @@ void OM_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int32_t pitch, uint16_
     if (!s.updatePending && entry<PFN_omdll_IsASystemUpdateRequired>(kIsASystemUpdateRequired)()) {
         s.updateFailedArg = false;
         s.updatePending = true;
+        s.retryingKeptUpdate = false;
         s.installAfterSession = entry<PFN_omdll_IsTheMenuSessionComplete>(kIsTheMenuSessionComplete)() != 0;
         if (s.installAfterSession) s.sessionOpen = false;
         startUpdatePreparation();

@@ -3,6 +3,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define PELMO_LEAK_CHECKED 1
+#include <sanitizer/lsan_interface.h>
+#endif
+#endif
 #include <string>
 #include <vector>
 
@@ -45,6 +51,22 @@ void endOnDamagedData(const char* packFile, const char* why) {
     g_dataDamaged = true;
     reportDamagedDataPack(packFile, why);
     std::raise(SIGTERM);
+}
+
+// Ends the process once everything the player keeps is written (progress and scores at the run's
+// end, the settings first thing in the engine's shutdown) and the library is let go. What is left
+// is teardown the system does at once by itself when the process ends: the audio output and the
+// window backend closed (the platform's stop, up to a fifth of a second on a loaded machine), the
+// static engine's and every library's destructors run piece by piece. Together they took a loaded
+// machine past the half second in which a stop signal or the window's close must end the game.
+[[noreturn]] void endProcess(int status) {
+    std::fflush(nullptr);
+#ifdef PELMO_LEAK_CHECKED
+    // The check the runtime's exit would make: memory lost before the end is still found, while
+    // what the statics hold (never freed now) is reachable and no leak.
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
 }
 
 }  // namespace
@@ -103,7 +125,6 @@ int main() {
     if (!Engine::stopSignalled()) gameMain();
     engine.shutdown();
     if (libraryStarted) OM_ShutDown();
-    Engine::stopPlatform();
     // A finished run is a success to the shell that started it; one ended by damaged data is not.
-    return g_dataDamaged ? 255 : 0;
+    endProcess(g_dataDamaged ? 255 : 0);
 }

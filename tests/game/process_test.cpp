@@ -380,30 +380,45 @@ protected:
 // the signal, would spend more than all of it. (While the loading in progress still runs to its end,
 // a signal during it costs up to three quarters of it: on a busy machine every signal lands there.)
 constexpr double kStopShareOfStartUp = 1.0;
-// The whole stop, from the signal to the mark the end of the shutdown writes (before the runtime's
-// own exit and a sanitizer's checks in it): the same reasoning, with the shutdown's own work
-// (settings saved, nodes and the library let go) on top.
+// The whole stop, from the signal to the process's end: the same reasoning, with the shutdown's
+// own work (settings saved, the library let go) and a sanitizer's checks at the end on top.
 constexpr double kWholeStopShareOfStartUp = 1.25;
+// From the signal to the process's end, by the wall clock: whatever the stop waits on (a worker's
+// join, a device's close, a disk) counts here, where processor time does not see it. Everything
+// kept is written before the end and what the system takes back by itself is not torn down, so a
+// stop in the running game took a tenth to a fifth of the start-up's time on the same machine in
+// the same minute, loaded or not; one during the loading waits for the step in progress and took up
+// to 0.85 of it. A stop that waited on a stalled disk or on threads winding down takes more.
+constexpr double kStopWallShareOfStartUp = 1.5;
 
-// The processor time the game takes from its start to its first frame, on this display, in this
-// build and on this machine as it is now; -1 when the game never drew one.
-double startUpProcessorSeconds(const std::string& program, const std::string& cwd, std::vector<std::string> env,
-                               const std::string& outputPrefix) {
+struct StartUp {
+    double processorSeconds = -1.0;  // -1 when the game never drew a frame
+    double wallSeconds = -1.0;
+};
+
+// What the game takes from its start to its first frame, on this display, in this build and on
+// this machine as it is now.
+StartUp measureStartUp(const std::string& program, const std::string& cwd, std::vector<std::string> env,
+                       const std::string& outputPrefix) {
+    StartUp measured;
     MarkPipe marks;
-    if (!marks.ok()) return -1.0;
+    if (!marks.ok()) return measured;
     env.push_back("PELMO_STARTUP_MARKS_FD=" + std::to_string(marks.writeFd));
+    const auto started = std::chrono::steady_clock::now();
     Child c = start(program, cwd, env, outputPrefix);
     marks.closeWriteEnd();
-    if (c.pid <= 0) return -1.0;
-    double atFirstFrame = -1.0;
+    if (c.pid <= 0) return measured;
+    StartUp atFirstFrame;
     for (char mark; (mark = marks.next(kExitSeconds)) != 0;)
         if (mark == 'F') {
-            atFirstFrame = cpuSeconds(c);
+            atFirstFrame.processorSeconds = cpuSeconds(c);
+            atFirstFrame.wallSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             break;
         }
     kill(c.pid, SIGTERM);
     int status = 0;
-    if (!waitForExit(c, kExitSeconds, &status) || !endedWell(status)) return -1.0;
+    if (!waitForExit(c, kExitSeconds, &status) || !endedWell(status)) return measured;
     return atFirstFrame;
 }
 
@@ -520,9 +535,11 @@ TEST_F(PelmoOnDisplay, AStopSignalIsAnsweredPromptlyInEveryState) {
     const double delays[] = {0.0, 0.2, 0.5, 1.0, 2.0, 4.0};
     for (const auto& size : sizes) {
         writeSettings(size.settings);
-        const double startUp = startUpProcessorSeconds(run_ + "/Pelmo", run_, env_, absolute("startup"));
+        const StartUp measured = measureStartUp(run_ + "/Pelmo", run_, env_, absolute("startup"));
+        const double startUp = measured.processorSeconds;
         ASSERT_GT(startUp, 0.0) << size.name << ": no first frame\n" << readText(absolute("startup.err"));
-        std::printf("%s: %.2f s of processor time from the start to the first frame\n", size.name, startUp);
+        std::printf("%s: %.2f s of processor time from the start to the first frame, %.2f s by the wall clock\n",
+                    size.name, startUp, measured.wallSeconds);
         for (double delay : delays) {
             const std::string name = std::string(size.name) + ", signal after " + std::to_string(delay) + " s";
             writeSettings(size.settings);
@@ -536,26 +553,26 @@ TEST_F(PelmoOnDisplay, AStopSignalIsAnsweredPromptlyInEveryState) {
             ASSERT_TRUE(waitUntilCatching(c, SIGTERM, kStartSeconds)) << name;
             std::this_thread::sleep_for(std::chrono::duration<double>(delay));
             const double before = cpuSeconds(c);
+            const auto signalled = std::chrono::steady_clock::now();
             kill(c.pid, SIGTERM);
             const char mark = stopMark.next(kExitSeconds);
             const double atStop = cpuSeconds(c);
-            const char end = mark == 'S' ? stopMark.next(kExitSeconds) : 0;
-            const double atEnd = cpuSeconds(c);
             int status = 0;
             double atExit = 0.0;
             EXPECT_TRUE(waitForExit(c, kExitSeconds, &status, &atExit)) << name << ": did not end";
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
             const std::string err = readText(absolute("stop.err"));
             ASSERT_EQ(mark, 'S') << name << ": no mark that shutting down began\n" << err;
-            ASSERT_EQ(end, 'X') << name << ": no mark that the shutdown was over\n" << err;
             EXPECT_TRUE(endedWell(status)) << name << ": " << describe(status) << "\n" << err;
-            // Each read as its mark is seen: the game may have gone a little way on, never less.
+            // Read as the mark is seen: the game may have gone a little way on, never less.
             EXPECT_LT(atStop - before, kStopShareOfStartUp * startUp) << name << ": worked on after the signal";
-            EXPECT_LT(atEnd - before, kWholeStopShareOfStartUp * startUp)
+            EXPECT_LT(atExit - before, kWholeStopShareOfStartUp * startUp)
                 << name << ": a slow shutdown after the signal";
+            EXPECT_LT(wall, kStopWallShareOfStartUp * measured.wallSeconds) << name << ": a slow way out";
             EXPECT_TRUE(fs::exists(run_ + "/user.cfg")) << name;
-            std::printf("%s: %.2f s of processor time after the signal to the stop, %.2f s to the end of the "
-                        "shutdown, %.2f s to the exit\n",
-                        name.c_str(), atStop - before, atEnd - before, atExit - before);
+            std::printf("%s: %.2f s of processor time after the signal to the stop, %.2f s to the exit; %.2f s by the "
+                        "wall clock to the exit\n",
+                        name.c_str(), atStop - before, atExit - before, wall);
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <mutex>
 #include <filesystem>
+#include <sstream>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,12 @@ public:
     }
 };
 
+// The kept update's count of failed tries as its file holds it.
+std::string triesOf(const std::string& lib) {
+    const std::vector<uint8_t> text = readAll(lib + "Update/Install.tries");
+    return std::string(text.begin(), text.end());
+}
+
 class UpdateTest : public BindingTest {
 protected:
     void SetUp() override {
@@ -104,6 +111,8 @@ protected:
         ombinding::waitForUpdatePreparation();
         OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
         EXPECT_FALSE(ombinding::isUpdatePending());
+        // What the install leaves to remove is removed beside the frames.
+        ombinding::waitForUpdatePreparation();
     }
 
     bool oldSet() { return readAll(lib_ + "Ombrisk.dll") == oldLibrary_ && readAll(lib_ + "Application.dat") == kOldData; }
@@ -143,6 +152,7 @@ TEST_F(UpdateTest, SignedUpdateIsInstalledAndTheFreshLibraryBound) {
     ombinding::waitForUpdatePreparation();
     palette[0] = 1;  // the binding re-sends its own copy, not the caller's array
     OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    ombinding::waitForUpdatePreparation();
 
     EXPECT_TRUE(newSet());
     EXPECT_EQ(control_.lastBuild, 2);
@@ -623,6 +633,45 @@ TEST_F(UpdateTest, AWayBackBeforeTheInstallIsReadyEndsTheVisitAtOnceAndKeepsTheU
     }
 }
 
+// Neither a way back nor the library's shut-down (the game's end) waits for a preparation that a
+// stalled disk holds: each returns while the worker is held, and the worker, once let go, takes back
+// what it made and keeps the staged update for the next start.
+TEST_F(UpdateTest, NoWayOutWaitsForAPreparationTheDiskHolds) {
+    for (const bool shutDown : {false, true}) {
+        SCOPED_TRACE(shutDown ? "the shut-down" : "the window's close");
+        ombinding::resetForTesting();
+        control_ = FakeControl{};
+        prepare();
+        HoldingOps ops;
+        ombinding::setFileOps(&ops);
+        control_.completeAfterDraws = 1;
+        control_.updateAfterDraws = 1;
+        ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+        OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        ASSERT_TRUE(ombinding::isUpdatePending());
+        ops.waitUntilReached();
+        // A wait here would hold the test until its time-out: the worker is let go only after.
+        if (shutDown) {
+            OM_ShutDown();
+            EXPECT_FALSE(ombinding::isBound());
+        } else {
+            OM_HandleWindowsMessage(nullptr, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(OM_IsTheMenuSessionComplete());
+            EXPECT_FALSE(ombinding::isUpdatePending());
+        }
+        ops.release();
+        ombinding::waitForUpdatePreparation();
+        ombinding::setFileOps(nullptr);
+        EXPECT_TRUE(oldSet());
+        EXPECT_FALSE(fs::exists(lib_ + "Rollback"));
+        expectNoLeftovers();
+        EXPECT_TRUE(fs::exists(lib_ + "Update/Ombrisk.dll"));
+        EXPECT_EQ(triesOf(lib_), "0\n");
+        if (!shutDown) OM_ShutDown();
+    }
+}
+
 // Once the install is ready, a way back is answered after it (the library's unloading and
 // loading); the fresh library then has no session, and the binding asks nothing of it until the
 // next one is entered.
@@ -857,11 +906,6 @@ struct RefusingNewCopies : ombinding::FileOps {
     }
 };
 
-std::string triesOf(const std::string& lib) {
-    const std::vector<uint8_t> text = readAll(lib + "Update/Install.tries");
-    return std::string(text.begin(), text.end());
-}
-
 }  // namespace
 
 // What the failure page says: an update whose files could not be written stays and the catalogue
@@ -1032,6 +1076,130 @@ TEST_F(UpdateTest, AnInstallKilledBetweenItsSwitchesIsPutBackAtTheNextStart) {
         OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
         EXPECT_TRUE(newSet());
         EXPECT_EQ(control_.lastBuild, 2);
+        OM_ShutDown();
+    }
+}
+
+namespace {
+
+// The library folder made unwritable by someone else once the install has switched its first file:
+// nothing can be made, replaced or removed directly in it from then on (the rollback copy put back
+// among them too); with `subfolders` the same holds in every folder beneath it ("Update/",
+// "Rollback/").
+struct UnwritableAfterFirstSwitch : ombinding::FileOps {
+    std::string lib;  // ends in '/'
+    bool subfolders = false;
+    bool locked = false;
+    bool inside(const std::string& path) const {
+        if (!locked || !path.starts_with(lib)) return false;
+        return subfolders || path.find('/', lib.size()) == std::string::npos;
+    }
+    bool writeFile(const std::string& path, const std::vector<uint8_t>& data) override {
+        return !inside(path) && FileOps::writeFile(path, data);
+    }
+    bool rename(const std::string& from, const std::string& to) override {
+        if (inside(from) || inside(to)) return false;
+        const bool done = FileOps::rename(from, to);
+        locked = locked || (done && from.ends_with(".new"));
+        return done;
+    }
+    bool deleteFile(const std::string& path) override { return !inside(path) && FileOps::deleteFile(path); }
+    bool makeDirectory(const std::string& path) override {
+        return !inside(path + "/") && FileOps::makeDirectory(path);
+    }
+    bool removeDirectory(const std::string& path) override {
+        return !inside(path + "/") && FileOps::removeDirectory(path);
+    }
+};
+
+// The draws that were the first of their session, from the order of the library's calls.
+std::vector<int> firstDrawsOfSessions(const FakeControl& control) {
+    std::vector<int> first;
+    std::istringstream calls(control.calls);
+    bool fresh = false;
+    int draw = 0;
+    for (std::string call; calls >> call;) {
+        if (call == "EnterMenuSession") fresh = true;
+        if (call != "DrawNextFrameIntoBuffer") continue;
+        if (fresh) first.push_back(draw);
+        fresh = false;
+        ++draw;
+    }
+    return first;
+}
+
+// Whether any file of the update is still staged.
+bool anyStaged(const std::string& lib) {
+    for (const char* name : {"Ombrisk.dll", "Application.dat"})
+        if (fs::exists(lib + "Update/" + name)) return true;
+    return false;
+}
+
+}  // namespace
+
+// What the lines say is what happened when the library folder turns unwritable between the
+// install's switches: an update said kept waits whole in "Update/" with its count, one that cannot
+// be kept is said so; the previous files come back at the next start; and no session of the
+// library is told of a success (no failure page, no failed update) before the update's files are
+// truly the ones in force.
+TEST_F(UpdateTest, AFolderTurnedUnwritableMidInstallLeavesWhatTheLinesSay) {
+    for (const bool subfolders : {false, true}) {
+        SCOPED_TRACE(subfolders ? "every folder unwritable" : "the library folder unwritable");
+        ombinding::resetForTesting();
+        control_ = FakeControl{};
+        prepare();
+        UnwritableAfterFirstSwitch ops;
+        ops.lib = lib_;
+        ops.subfolders = subfolders;
+        ombinding::setFileOps(&ops);
+        ::testing::internal::CaptureStderr();
+        runUpdate();
+        std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(ops.locked) << said;
+        EXPECT_NE(said.find("cannot all be put back"), std::string::npos) << said;
+        EXPECT_FALSE(newSet()) << "a mixture, put back at the next start";
+        ASSERT_TRUE(ombinding::isBound()) << said;
+        EXPECT_TRUE(boxes_.empty()) << said;
+        ASSERT_EQ(control_.drawCount, 2);
+        EXPECT_EQ(control_.draws[1].showFailurePage, 1);
+        const bool saidKept = said.find("the staged update is kept") != std::string::npos;
+        const bool saidDropped = said.find("it is dropped") != std::string::npos;
+        EXPECT_NE(saidKept, saidDropped) << said;
+        EXPECT_EQ(saidKept, !subfolders) << said;
+        if (saidKept) {
+            EXPECT_TRUE(fs::exists(lib_ + "Update/Ombrisk.dll")) << said;
+            EXPECT_TRUE(fs::exists(lib_ + "Update/Application.dat")) << said;
+            EXPECT_EQ(triesOf(lib_), "1\n");
+        }
+        OM_ShutDown();
+        ombinding::setFileOps(nullptr);
+
+        // The folder is writable again at the next start: the previous files come back first, and
+        // the first visit installs a kept update whole.
+        ombinding::resetForTesting();
+        control_ = FakeControl{};
+        control_.completeAfterDraws = -1;
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+        OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+        ombinding::waitForUpdatePreparation();
+        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("the previous files are put back"), std::string::npos) << said;
+        expectNoLeftovers();
+        EXPECT_FALSE(fs::exists(lib_ + "Rollback/Switching"));
+        if (saidKept) {
+            EXPECT_TRUE(newSet()) << said;
+            EXPECT_FALSE(anyStaged(lib_));
+        } else {
+            EXPECT_TRUE(oldSet()) << said;
+        }
+        // A session's first draw that asks for no failure page is where the library takes its
+        // emptied folder for an installed update: only the library started on the new set sees one.
+        for (const int i : firstDrawsOfSessions(control_))
+            if (control_.draws[i].showFailurePage == 0 && control_.draws[i].updateFailed == 0)
+                EXPECT_TRUE(saidKept && newSet() && control_.draws[i].build == 2) << "draw " << i << "\n" << said;
         OM_ShutDown();
     }
 }
