@@ -174,7 +174,7 @@ fi
 MARK_SERVER=$(wc -l <"$OUT/server.log")
 START=$(date +%s.%N)
 "${LIMIT[@]}" taskset -c "$CORES" pacat --latency-msec=46 -d tone --stream-name=tone --raw --format=s16le \
-  --rate=44100 --channels=2 "$OUT/tone.raw" 2>"$OUT/pacat.err" & pids+=($!)
+  --rate=44100 --channels=2 "$OUT/tone.raw" 2>"$OUT/pacat.err" & PACAT=$!; pids+=($PACAT)
 if [ "$CLICKS" -gt 0 ]; then
   sleep 2
   # Presses on "New Game", released at the screen's corner; a second and a half apart, so each
@@ -189,10 +189,14 @@ fi
 STOP=$(date +%s.%N)
 uptime >"$OUT/uptime"
 [ "$WINDOWED" = 1 ] && shot && cp "$OUT/shot.png" "$OUT/end.png"
-# Who the game's threads were at the end: policy and priority (chrt) of each.
+# Who the game's threads and pacat's were at the end: policy and priority (chrt) of each, and its
+# processor time, its time waiting to run and its turns on a core (schedstat, nanoseconds): the
+# thread that waited longest a turn is the one that made its stream late.
 # ($GAME is the game itself: the subshell, prlimit and taskset each hand over by exec.)
-for t in /proc/"$GAME"/task/*; do
-  echo "$(cat "$t/comm"): $(chrt -p "${t##*/}" | tr '\n' ' ')"
+for t in /proc/"$GAME"/task/* /proc/"$PACAT"/task/*; do
+  read -r run wait turns <"$t/schedstat"
+  echo "$(cat "$t/comm"): $(chrt -p "${t##*/}" | sed 's/.*: //' | tr '\n' ' ')cpu=$((run / 1000000))ms" \
+    "waiting=$((wait / 1000000))ms turns=$turns wait/turn=$((wait / (turns + 1) / 1000))us"
 done >"$OUT/threads" 2>/dev/null || true
 tail -n +$((MARK_SERVER + 1)) "$OUT/server.log" >"$OUT/server.stop.log"
 kill -TERM "$GAME"; wait "$GAME" || true
