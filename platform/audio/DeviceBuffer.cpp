@@ -1,4 +1,4 @@
-// The audio device's request length, the sound server's buffer, and the headless clock's ring.
+// The audio device's request length, the sound server's buffer, and the ring mixed ahead of them.
 #include "platform/audio/DeviceBuffer.h"
 
 namespace platform {
@@ -24,7 +24,8 @@ size_t mixAheadFrames(uint32_t outputRate, size_t requestFrames) {
 
 double commandLatencyMilliseconds(uint32_t outputRate, size_t requestFrames) {
     const double rate = outputRate ? outputRate : 44100;
-    return 1000.0 * static_cast<double>(requestFrames) / rate + serverBufferMilliseconds();
+    const double frames = static_cast<double>(mixAheadFrames(outputRate, requestFrames) + requestFrames);
+    return 1000.0 * frames / rate + serverBufferMilliseconds();
 }
 
 }  // namespace platform

@@ -1,18 +1,17 @@
-// SDL audio output: one SDL audio device whose callback mixes each request itself, on the one
-// thread that also speaks to the sound server, as a plain single-threaded client does.
+// SDL audio output: one SDL audio device whose callback copies finished frames out of the mix
+// made ahead on the mixing thread, and mixes what that thread has not made in time.
 #include <SDL.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/audio/AudioBackends.h"
 #include "platform/audio/DeviceBuffer.h"
-#include "platform/audio/AudioPriority.h"
+#include "platform/audio/MixAhead.h"
 #include "platform/dbus/SystemRealtimeKit.h"
 #include "platform/process/TraceMarks.h"
 #include "platform/sdl/SdlIdentity.h"
@@ -37,21 +36,18 @@ bool raiseThroughDesktop(int priority, std::string& how) {
     return true;
 }
 
-// SDL's audio thread, which also speaks to a PulseAudio server (its requests, the writes) and
-// mixes: raised at its first request, since a thread of ordinary priority sharing a busy core
-// with other programs answers the server late and the stream runs dry. A mix made ahead on a
-// second thread made each request wait on that thread too wherever it was preempted: at normal
-// priority beside busy programs the stream ran dry two to four times as often as a plain client's.
+// SDL's audio thread, which also speaks to a PulseAudio server (its requests, the writes): raised
+// at its first request as the mixing thread is, since a thread of ordinary priority sharing a
+// busy core with other programs answers the server late and the stream runs dry.
 struct DeviceSide {
-    Mixer* mixer = nullptr;
+    MixAhead* ahead = nullptr;
     bool raised = false;
     // What the thread got; read on the game's thread only after the device is closed.
     ThreadPriority got;
-    std::atomic<uint64_t> requests{0};
 };
 
-// On SDL's audio thread: the mix of the request, never a lock the game holds (its commands come
-// over the mixer's lock-free queue).
+// On SDL's audio thread: a copy, never a lock the game holds; a mix only where the mixing thread
+// is late.
 void pull(void* userdata, Uint8* stream, int len) {
     DeviceSide* side = static_cast<DeviceSide*>(userdata);
     if (!side->raised) {
@@ -65,8 +61,7 @@ void pull(void* userdata, Uint8* stream, int len) {
             side->got = raiseAudioThread(&raiseThroughDesktop);
         }
     }
-    side->mixer->mix(reinterpret_cast<int16_t*>(stream), len / 4);
-    side->requests.fetch_add(1, std::memory_order_relaxed);
+    side->ahead->pull(reinterpret_cast<int16_t*>(stream), static_cast<size_t>(len) / 4);
 }
 
 // The server's buffer asked through libpulse's PULSE_LATENCY_MSEC, read when the stream connects
@@ -109,10 +104,7 @@ public:
         want.channels = 2;
         want.samples = deviceBufferFrames(rate);
         want.callback = &pull;
-        side_.mixer = &mixer;
-        side_.raised = false;
-        side_.got = ThreadPriority{};
-        side_.requests = 0;
+        side_ = DeviceSide{};
         want.userdata = &side_;
         SDL_AudioSpec have{};
         {
@@ -129,46 +121,48 @@ public:
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        requestFrames_ = have.samples ? have.samples : want.samples;
-        // From the first request on the mixer is the device thread's; SDL calls back at the
-        // device's pace even where the server is lost, so the game's commands are still applied.
-        mixer_ = &mixer;
-        mixer.attachMixingThread(true);
+        // The ring holds more than the request the device was given.
+        const size_t request = have.samples ? have.samples : want.samples;
+        requestFrames_ = request;
+        ahead_ = std::make_unique<MixAhead>(mixer, mixPeriodFrames(rate), mixAheadFrames(rate, request));
+        side_.ahead = ahead_.get();
+        // The device's first request finds the ring full.
+        ahead_->prime();
+        ahead_->start(true, &raiseThroughDesktop);
         SDL_PauseAudioDevice(device_, 0);
         return true;
     }
 
-    // Every request is mixed whole where it is taken: none is ever left short.
-    DeviceCounts deviceCounts() const override {
-        DeviceCounts counts;
-        if (device_ != 0) counts.requests = side_.requests.load(std::memory_order_relaxed);
-        return counts;
-    }
+    DeviceCounts deviceCounts() const override { return deviceCountsOf(ahead_.get()); }
 
     void close() override {
         if (device_ == 0) return;
-        // The callback stops before the mixer is the game's again.
+        // The callback stops before the ring it reads goes.
         SDL_CloseAudioDevice(device_);
         device_ = 0;
-        mixer_->attachMixingThread(false);
-        mixer_ = nullptr;
         report();
+        ahead_.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
 private:
-    // What the device's thread got and how many requests it mixed: a mix on the device's own
-    // thread leaves no request short, so this is said only with the trace marks on
-    // (PELMO_TRACE_MARKS).
+    // What the audio threads got and how the device fared: said when the device played silence
+    // for a late mix, else only with the trace marks on (PELMO_TRACE_MARKS).
     void report() const {
-        if (!traceMarksOn()) return;
+        const bool wrong = ahead_->shortRequests() > 0;
+        if (!wrong && !traceMarksOn()) return;
+        const ThreadPriority mixing = ahead_->priority();
+        if (mixing.known) std::fprintf(stderr, "audio: the mixing thread ran at %s\n", mixing.describe().c_str());
         if (side_.raised) std::fprintf(stderr, "audio: the device's thread ran at %s\n", side_.got.describe().c_str());
-        std::fprintf(stderr, "audio: %llu device requests of %zu frames, each mixed on the device's thread\n",
-                     static_cast<unsigned long long>(side_.requests.load(std::memory_order_relaxed)), requestFrames_);
+        std::fprintf(stderr, "audio: %llu device requests of %zu frames over a ring of %zu, %llu partly mixed by the "
+                             "device, %llu left short\n",
+                     static_cast<unsigned long long>(ahead_->requests()), requestFrames_, ahead_->aheadFrames(),
+                     static_cast<unsigned long long>(ahead_->selfMixedRequests()),
+                     static_cast<unsigned long long>(ahead_->shortRequests()));
     }
 
+    std::unique_ptr<MixAhead> ahead_;
     DeviceSide side_;
-    Mixer* mixer_ = nullptr;
     SDL_AudioDeviceID device_ = 0;
     size_t requestFrames_ = 0;
 };

@@ -1,4 +1,4 @@
-// The audio device's request, the sound server's buffer and the headless clock's ring: the ring
+// The audio device's request, the sound server's buffer and the ring kept ahead of them: the ring
 // holds more than one request, and a command still reaches the ear within 63 ms at every rate,
 // counted in the frames queued ahead of it, while the server keeps a plain sound client's slack.
 #include <gtest/gtest.h>
@@ -31,10 +31,10 @@ TEST(DeviceBuffer, TheRingHoldsMoreThanARequestAndACommandIsHeardWithinSixtyThre
         const double ms = 1000.0 * frames / c.rate;
         EXPECT_GE(ms, 4.0) << c.name;
         EXPECT_LE(ms, 8.0) << c.name;
-        // The frames queued ahead of a command at worst: the device request mixed just before it,
-        // then the server's buffer.
+        // The frames queued ahead of a command at worst: the ring, a device request filled and
+        // waiting for the server's room, then the server's buffer.
         const double server = static_cast<double>(c.rate) * serverMs / 1000.0;
-        const double latency = 1000.0 * (static_cast<double>(frames) + server) / c.rate;
+        const double latency = 1000.0 * (static_cast<double>(ahead + frames) + server) / c.rate;
         EXPECT_LE(latency, 63.0) << c.name;
         EXPECT_NEAR(platform::commandLatencyMilliseconds(c.rate, frames), latency, 0.01) << c.name;
     }
