@@ -10,18 +10,37 @@
 #   RT=0          no real-time allowance for anyone (RLIMIT_RTPRIO 0: the server, the game and
 #                 pacat at normal priority unless a real-time service grants it); by default the
 #                 limits are left as they are
-# Needs pulseaudio-utils (pacat, parec, pactl) and the server. Run as the user who plays (not root:
-# root may take real-time priority whatever its limits). Prints one "result" line, per minute of
-# each stream's sound: underruns (the server's log) and gaps (runs of 10 ms or more of silence).
+#   RTKIT=0       the system's real-time service (rtkit, on the system bus) out of everyone's reach:
+#                 the system bus is named at a path where none listens; by default a service that
+#                 runs may grant the servers, the game and pacat real time whatever their limits
+#   SCENE=menu    (default) the menu's song, the game without a window; SCENE=level: the game full
+#                 screen on a virtual display of its own (Xvfb, under openbox where installed), led
+#                 by scripted clicks from the title into a new level and then over the board every
+#                 0.4 s, so that the glorper walks, bites, chains and the level's clock runs. The
+#                 loops, pacat and the counts start once the level shows
+#   CLICKS=N      click to sound instead: on the menu, the music silenced, N presses of a button
+#                 (each released off it, so it sounds and nothing is chosen); the time from each
+#                 press to its sound leaving the server for the sink (sound_clicks.py), under the
+#                 same loops and limits. Prints one "clicks" line
+#   DISPLAYS=A-B  the display numbers the virtual display may take (default 70-79)
+# Needs pulseaudio-utils (pacat, parec, pactl) and the server; SCENE=level and CLICKS also Xvfb,
+# xdotool and ImageMagick. Run as the user who plays (not root: root may take real-time priority
+# whatever its limits). Prints one "result" line, per minute of each stream's sound: underruns (the
+# server's log) and gaps (runs of 10 ms or more of silence).
 set -euo pipefail
 RUN=$(cd "$1" && pwd); OUT=$2; SECONDS_RUN=${3:-60}; CORES=${4:-0,1}
-SERVER=${SERVER:-pulseaudio}; RT=${RT:-}
+SERVER=${SERVER:-pulseaudio}; RT=${RT:-}; SCENE=${SCENE:-menu}; CLICKS=${CLICKS:-0}; DISPLAYS=${DISPLAYS:-70-79}
 HERE=$(cd "$(dirname "$0")" && pwd)
 NCORES=$(echo "${CORES//,/ }" | wc -w)
 LOOPS=${LOOPS:-$([ "${BUSY:-0}" = 1 ] && echo "$NCORES" || echo 0)}
+# The scripted player and the recorders keep off the game's cores, so their clocks are not late.
+OTHER_CORES=$(python3 -c "import os,sys; c=set(int(x) for x in sys.argv[1].split(',')); \
+print(','.join(str(x) for x in sorted(os.sched_getaffinity(0) - c)) or sys.argv[1])" "$CORES")
+WINDOWED=0; { [ "$SCENE" = level ] || [ "$CLICKS" -gt 0 ]; } && WINDOWED=1
 rm -rf "$OUT"; mkdir -p "$OUT"; OUT=$(cd "$OUT" && pwd)
 export XDG_RUNTIME_DIR="$OUT/xdg"; mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 unset PULSE_SERVER PULSE_LATENCY_MSEC
+[ "${RTKIT:-}" = 0 ] && export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$OUT/no-system-bus"
 # Every program of the run under the same limits: RT=0 takes the real-time allowance away.
 LIMIT=(); [ "$RT" = 0 ] && LIMIT=(prlimit --rtprio=0:0 --)
 # A second of a 440 Hz tone, played over and over by the plain client.
@@ -34,9 +53,12 @@ for i in range(rate):
 open(sys.argv[1], "wb").write(one.tobytes() * seconds)
 PY
 pids=()
+XVFB_PID=""
 finish() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   [ "$SERVER" = pulseaudio ] && pulseaudio --kill 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && stop_own_xvfb
+  return 0
 }
 trap finish EXIT
 if [ "$SERVER" = pipewire ]; then
@@ -60,24 +82,131 @@ else
     -L "module-null-sink sink_name=game" -L "module-null-sink sink_name=tone"
   until pactl info >/dev/null 2>&1; do sleep 0.1; done
 fi
-parec -d game.monitor --raw --format=s16le --rate=44100 --channels=2 >"$OUT/game.raw" & pids+=($!)
-parec -d tone.monitor --raw --format=s16le --rate=44100 --channels=2 >"$OUT/tone.raw.rec" & pids+=($!)
-for ((n = 0; n < LOOPS; n++)); do
-  c=$(echo "${CORES//,/ }" | cut -d' ' -f$((n % NCORES + 1)))
-  taskset -c "$c" sh -c 'while :; do :; done' & pids+=($!)
-done
+
+if [ "$WINDOWED" = 1 ]; then
+  . "$HERE/xvfb.sh"
+  # The game full screen on a 640 x 480 screen: a frame pixel is a screen pixel.
+  XVFB_WORK=$OUT start_own_xvfb "${DISPLAYS%-*}" "${DISPLAYS#*-}" 640x480x24 || { echo "no virtual display started"; exit 1; }
+  export DISPLAY=$XVFB_DISPLAY
+  if command -v openbox >/dev/null; then
+    XDG_CONFIG_HOME=$OUT/wm XDG_CACHE_HOME=$OUT/wm openbox --sm-disable >"$OUT/wm.log" 2>&1 & pids+=($!)
+  fi
+  # A copy of the run folder, whose settings say the tutorial and its tips were seen, so that a
+  # level starts straight away; for the clicks the music is silenced, so each press's sound is
+  # the first after it.
+  cp -r "$RUN"/. "$OUT/run/"
+  rm -f "$OUT/run/user.cfg" "$OUT/run/log.txt"
+  {
+    echo "tutorialPlayed=1"
+    for n in $(seq 0 21); do echo "messageUsed$n=1"; done
+    [ "$CLICKS" -gt 0 ] && echo "musicVolume=0"
+    true
+  } >"$OUT/run/user.cfg"
+  RUN=$OUT/run
+fi
+
+record() {  # record SINK FILE: the sink's monitor, from now on
+  if [ "$CLICKS" -gt 0 ]; then
+    # Short reads, each timed: they fix when each block left the server.
+    taskset -c "$OTHER_CORES" sh -c "parec -d $1.monitor --latency-msec=10 --raw --format=s16le --rate=44100 \
+      --channels=2 | exec python3 '$HERE/sound_clicks.py' record '$2'" & pids+=($!)
+  else
+    parec -d "$1.monitor" --raw --format=s16le --rate=44100 --channels=2 >"$2" & pids+=($!)
+  fi
+}
+start_loops() {
+  for ((n = 0; n < LOOPS; n++)); do
+    c=$(echo "${CORES//,/ }" | cut -d' ' -f$((n % NCORES + 1)))
+    taskset -c "$c" sh -c 'while :; do :; done' & pids+=($!)
+  done
+}
+[ "$WINDOWED" = 1 ] || { record game "$OUT/game.raw"; record tone "$OUT/tone.raw.rec"; start_loops; }
+
 # The trace marks on: the game says at its exit what its audio threads ran at.
-(cd "$RUN" && PELMO_BACKEND=headless PELMO_AUDIO=sdl SDL_AUDIODRIVER=pulseaudio PULSE_SINK=game PELMO_TRACE_MARKS=1 \
+BACKEND=headless; [ "$WINDOWED" = 1 ] && BACKEND=sdl
+(cd "$RUN" && PELMO_BACKEND=$BACKEND PELMO_AUDIO=sdl SDL_AUDIODRIVER=pulseaudio PULSE_SINK=game PELMO_TRACE_MARKS=1 \
   exec "${LIMIT[@]}" taskset -c "$CORES" ./Pelmo >"$OUT/game.out" 2>"$OUT/game.err") & GAME=$!
+
+if [ "$WINDOWED" = 1 ]; then
+  shot() { import -window root "$OUT/shot.png" 2>/dev/null; }
+  orange() {
+    local r g b
+    read -r r g b < <(convert "$OUT/shot.png" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:)
+    [ "$r" -gt 200 ] && [ $((r - b)) -gt 100 ]
+  }
+  colours() { convert "$OUT/shot.png" -format '%k' info: 2>/dev/null || echo 0; }
+  is_title() { orange 232 377 && ! orange 228 295; }
+  is_menu() { orange 228 134 && orange 228 272; }
+  is_level() { ! is_title && ! orange 228 134 && ! orange 228 157 && [ "$(colours)" -gt 16 ]; }
+  # await CHECK NAME: until a shot shows it twice in a row (a screen fading in takes no clicks yet).
+  await() {
+    local deadline=$((SECONDS + STEP_SECONDS)) seen=0
+    while [ $SECONDS -lt $deadline ]; do
+      kill -0 "$GAME" 2>/dev/null || { echo "the game ended while waiting for $2"; tail "$OUT/game.err"; exit 1; }
+      if shot && "$1"; then
+        seen=$((seen + 1))
+        [ $seen -ge 2 ] && { cp "$OUT/shot.png" "$OUT/$2.png"; return 0; }
+      else
+        seen=0
+      fi
+      sleep 0.3
+    done
+    echo "no $2 within ${STEP_SECONDS}s"; exit 1
+  }
+  await is_title title
+  xdotool mousemove 320 377 click 1
+  await is_menu menu
+  if [ "$CLICKS" -eq 0 ]; then
+    xdotool mousemove 320 134 click 1
+    await is_level level
+  fi
+  record game "$OUT/game.raw"; record tone "$OUT/tone.raw.rec"; start_loops
+fi
+if [ "$SCENE" = level ]; then
+  # The scripted player: a random cell of the board every 0.4 s (the board's projection: a cell's
+  # middle stands at 322 + 35.5 (x - y), 105 + 18 (x + y)).
+  taskset -c "$OTHER_CORES" bash -c 'while :; do
+    x=$((RANDOM % 9)); y=$((RANDOM % 9))
+    xdotool mousemove $((322 + 71 * (x - y) / 2)) $((105 + 18 * (x + y))) click 1
+    sleep 0.4
+  done' & pids+=($!)
+fi
+MARK_SERVER=$(wc -l <"$OUT/server.log")
 START=$(date +%s.%N)
 "${LIMIT[@]}" taskset -c "$CORES" pacat --latency-msec=46 -d tone --stream-name=tone --raw --format=s16le \
-  --rate=44100 --channels=2 "$OUT/tone.raw" 2>"$OUT/pacat.err" & pids+=($!)
-sleep "$SECONDS_RUN"
+  --rate=44100 --channels=2 "$OUT/tone.raw" 2>"$OUT/pacat.err" & PACAT=$!; pids+=($PACAT)
+if [ "$CLICKS" -gt 0 ]; then
+  sleep 2
+  # Presses on "New Game", released at the screen's corner; a second and a half apart, so each
+  # press's sound and its release's have ended before the next.
+  for ((n = 0; n < CLICKS; n++)); do
+    taskset -c "$OTHER_CORES" python3 "$HERE/sound_clicks.py" press "$OUT/presses" 320 134 0.5 5 5
+    sleep 1
+  done
+else
+  sleep "$SECONDS_RUN"
+fi
 STOP=$(date +%s.%N)
-[ "$SERVER" = pipewire ] && cp "$OUT/server.log" "$OUT/server.stop.log"
+uptime >"$OUT/uptime"
+[ "$WINDOWED" = 1 ] && shot && cp "$OUT/shot.png" "$OUT/end.png"
+# Who the game's threads and pacat's were at the end: policy and priority (chrt) of each, and its
+# processor time, its time waiting to run and its turns on a core (schedstat, nanoseconds): the
+# thread that waited longest a turn is the one that made its stream late.
+# ($GAME is the game itself: the subshell, prlimit and taskset each hand over by exec.)
+for t in /proc/"$GAME"/task/* /proc/"$PACAT"/task/*; do
+  read -r run wait turns <"$t/schedstat"
+  echo "$(cat "$t/comm"): $(chrt -p "${t##*/}" | sed 's/.*: //' | tr '\n' ' ')cpu=$((run / 1000000))ms" \
+    "waiting=$((wait / 1000000))ms turns=$turns wait/turn=$((wait / (turns + 1) / 1000))us"
+done >"$OUT/threads" 2>/dev/null || true
+tail -n +$((MARK_SERVER + 1)) "$OUT/server.log" >"$OUT/server.stop.log"
 kill -TERM "$GAME"; wait "$GAME" || true
 finish; trap - EXIT
-SPAN=$(python3 -c "print($STOP - $START)")
+if [ "$CLICKS" -gt 0 ]; then
+  python3 "$HERE/sound_clicks.py" report "$OUT/game.raw" "$OUT/presses" | tee "$OUT/clicks"
+  echo "server=$SERVER rt=${RT:-as-is} rtkit=${RTKIT:-as-is} loops=$LOOPS load: $(cat "$OUT/uptime")"
+  grep -a "^audio" "$OUT/game.err" || true
+  exit 0
+fi
 python3 "$HERE/silent_gaps.py" "$OUT/game.raw" 10 | tee "$OUT/game.gaps"
 python3 "$HERE/silent_gaps.py" "$OUT/tone.raw.rec" 10 | tee "$OUT/tone.gaps"
 if [ "$SERVER" = pipewire ]; then
@@ -85,19 +214,17 @@ if [ "$SERVER" = pipewire ]; then
   GAME_U=$(grep -v "\[pacat\]" "$OUT/server.stop.log" | grep -c "underrun" || true)
   TONE_U=$(grep -c "\[pacat\] underrun" "$OUT/server.stop.log" || true)
 else
-  # The server's clock starts with it, a moment before START: lines after the span are left out.
   # Its lines name the stream: pacat's is "tone".
-  awk -v span="$SPAN" '/underrun of/ { t = $2; sub(/\|.*/, "", t); if (t + 0 < span) print }' \
-    "$OUT/server.log" >"$OUT/server.stop.log"
   TONE_U=$(grep -c "underrun of 'tone'" "$OUT/server.stop.log" || true)
-  GAME_U=$(grep -vc "underrun of 'tone'" "$OUT/server.stop.log" || true)
+  GAME_U=$(grep "underrun of" "$OUT/server.stop.log" | grep -vc "underrun of 'tone'" || true)
 fi
 # Per minute of each stream's own sound (from its first sound on: the game takes a while to start).
 gaps() { sed -n 's/.*, \([0-9]*\) gaps of.*/\1/p' "$1"; }
 secs() { sed -n 's/.*: \([0-9.]*\) s after.*/\1/p' "$1"; }
 rate() { python3 -c "print(round($1 * 60 / $2, 1) if $2 > 0 else 'n/a')"; }
 GS=$(secs "$OUT/game.gaps"); TS=$(secs "$OUT/tone.gaps")
-echo "result server=$SERVER rt=${RT:-as-is} loops=$LOOPS minutes=$(rate "$GS" 3600)/$(rate "$TS" 3600)" \
+echo "result server=$SERVER rt=${RT:-as-is} rtkit=${RTKIT:-as-is} scene=$SCENE loops=$LOOPS minutes=$(rate "$GS" 3600)/$(rate "$TS" 3600)" \
   "underruns/min game=$(rate "$GAME_U" "$GS") pacat=$(rate "$TONE_U" "$TS")" \
   "gaps/min game=$(rate "$(gaps "$OUT/game.gaps")" "$GS") pacat=$(rate "$(gaps "$OUT/tone.gaps")" "$TS")"
+echo "load: $(cat "$OUT/uptime")"
 grep -a "^audio" "$OUT/game.err" || true

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+# Click to sound: how long after a mouse press its sound reaches the sound server, from a recording
+# of the game's sink whose every read was timed, and the presses' own times.
+#
+#   sound_clicks.py record OUT.raw < parec's output
+#       Copies the recording to OUT.raw and writes OUT.raw.times: per read, the wall clock at its
+#       arrival and the frames received so far. The server hands the monitor a block as soon as it
+#       takes it from the stream, so the earliest arrival against the frames so far fixes the
+#       recording's clock; a read delayed by a busy core only arrives later, never earlier.
+#   sound_clicks.py press OUT.presses X Y [HOLD] [AWAY_X AWAY_Y]
+#       Presses the left button at screen point X,Y (xdotool), notes the time the press was sent,
+#       holds it HOLD seconds (0.5), then lets go at AWAY_X,AWAY_Y (the screen's corner): off the
+#       button, so the press sounds and nothing is chosen.
+#   sound_clicks.py report OUT.raw OUT.presses [THRESHOLD]
+#       Per press, the time from the press to the first sample louder than THRESHOLD (64) after it;
+#       prints them and one "clicks" line: count, median, quartiles, worst, and how many had none
+#       within a second.
+import array
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+RATE = 44100
+FRAME = 4
+
+
+def record(path):
+    src = sys.stdin.buffer.raw
+    total = 0
+    with open(path, "wb") as out, open(path + ".times", "w") as times:
+        while True:
+            chunk = src.read(65536)
+            if not chunk:
+                break
+            now = time.time()
+            out.write(chunk)
+            total += len(chunk)
+            times.write(f"{now:.6f} {total // FRAME}\n")
+
+
+def press(path, x, y, hold, away_x, away_y):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
+    time.sleep(0.1)
+    # The press leaves with xdotool's own exit: the time after it is when the server had it.
+    subprocess.run(["xdotool", "mousedown", "1"], check=True)
+    sent = time.time()
+    with open(path, "a") as out:
+        out.write(f"{sent:.6f}\n")
+    time.sleep(hold)
+    subprocess.run(["xdotool", "mousemove", str(away_x), str(away_y)], check=True)
+    time.sleep(0.1)
+    subprocess.run(["xdotool", "mouseup", "1"], check=True)
+
+
+def report(path, presses_path, threshold):
+    reads = [tuple(float(v) for v in line.split()) for line in open(path + ".times")]
+    # The recording's clock: frame f left the server at about `offset + f / RATE`; the earliest read
+    # of all sets it, later ones were only delayed on their way.
+    offset = min(t - frames / RATE for t, frames in reads)
+    sizes = sorted(b[1] - a[1] for a, b in zip(reads, reads[1:]))
+    data = open(path, "rb").read()
+    samples = array.array("h")
+    samples.frombytes(data[: len(data) // FRAME * FRAME])
+    frames = len(samples) // 2
+    ends = [int(f) for _, f in reads]
+
+    def block_end(frame):
+        # Frames reach the monitor a block at a time: a frame is there when its block is.
+        lo, hi = 0, len(ends) - 1
+        while lo < hi:
+            mid = (lo + hi) // 2
+            if ends[mid] > frame:
+                hi = mid
+            else:
+                lo = mid + 1
+        return ends[lo]
+
+    delays, missing = [], 0
+    for line in open(presses_path):
+        sent = float(line)
+        first = max(0, int((sent - offset) * RATE))
+        found = None
+        for f in range(first, min(frames, first + 2 * RATE)):
+            if abs(samples[2 * f]) > threshold or abs(samples[2 * f + 1]) > threshold:
+                found = f
+                break
+        at = offset + block_end(found) / RATE if found is not None else None
+        if at is None or at - sent > 1.0:
+            missing += 1
+            print(f"press at {sent:.3f}: no sound within a second")
+            continue
+        delays.append(1000 * (at - sent))
+        print(f"press at {sent:.3f}: sound after {delays[-1]:.1f} ms")
+    if not delays:
+        print(f"clicks n=0 missing={missing}")
+        return
+    q = statistics.quantiles(delays, n=4) if len(delays) > 1 else delays * 3
+    block = sizes[len(sizes) // 2] * 1000 / RATE if sizes else 0.0
+    print(f"clicks n={len(delays)} median={statistics.median(delays):.1f}ms quartiles={q[0]:.1f}/{q[2]:.1f}ms "
+          f"worst={max(delays):.1f}ms best={min(delays):.1f}ms over_50ms={sum(d > 50 for d in delays)} "
+          f"missing={missing} recording_block={block:.1f}ms")
+
+
+if __name__ == "__main__":
+    what = sys.argv[1]
+    if what == "record":
+        record(sys.argv[2])
+    elif what == "press":
+        hold = float(sys.argv[5]) if len(sys.argv) > 5 else 0.5
+        away = sys.argv[6:8] if len(sys.argv) > 7 else ["0", "0"]
+        press(sys.argv[2], sys.argv[3], sys.argv[4], hold, away[0], away[1])
+    elif what == "report":
+        report(sys.argv[2], sys.argv[3], int(sys.argv[4]) if len(sys.argv) > 4 else 64)
+    else:
+        sys.exit(f"unknown step: {what}")
