@@ -34,6 +34,17 @@ enum Export : int {
 
 extern const char* const kExportNames[kExportCount];
 
+// What tells one file from another and from its own earlier content: a file rewritten in place gets
+// a new change time, which no program can set back.
+struct FileStamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
 struct BindingState {
     // binding
     std::string libraryFolder;  // ends in '/'; where updates are staged and installed
@@ -87,6 +98,10 @@ struct BindingState {
     // update installation: every file switched in during this run (StagedInstall::fingerprints),
     // so the same staged files are never installed twice
     std::vector<std::string> installedFiles;
+    // The player's library an install switched in during this run, as it stood then: its bytes were
+    // verified whole by the install, so binding it again reads none of them a second time while the
+    // frames wait. Any other file, or this one changed since, is checked as at a start.
+    FileStamp vouchedLibrary;
 };
 
 BindingState& state();

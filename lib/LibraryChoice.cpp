@@ -1,6 +1,7 @@
 // The binding's choice of library folder and file by the program's layout and the version rule.
 #include "lib/LibraryChoice.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -65,6 +66,35 @@ void setLibraryCheckHookForTesting(platform::StopCheck hook) { g_checkHook = std
 
 namespace {
 
+// The stamp of what stands at `path`, the file itself (a link is no library of an install's).
+bool stampOf(const std::string& path, FileStamp& out) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    out.device = st.st_dev;
+    out.inode = st.st_ino;
+    out.size = static_cast<uint64_t>(st.st_size);
+    out.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.changedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return true;
+}
+
+bool vouched(const BindingState& s, const std::string& library) {
+    FileStamp now;
+    return s.vouchedLibrary.inode != 0 && stampOf(library, now) && now == s.vouchedLibrary;
+}
+
+}  // namespace
+
+void vouchForInstalledLibrary(BindingState& s, const std::vector<std::string>& switchedIn) {
+    s.vouchedLibrary = FileStamp{};
+    const std::string players = platform::resolvePath(s.libraryFolder + kLibraryName);
+    for (const std::string& path : switchedIn)
+        if (platform::resolvePath(path) == players && stampOf(path, s.vouchedLibrary)) return;
+    s.vouchedLibrary = FileStamp{};
+}
+
+namespace {
+
 std::string withSlash(std::string folder) {
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
@@ -112,7 +142,8 @@ std::string chooseLibraryFile(const BindingState& s) {
     if (platform::Folder::holding(players, leaf).kindOf(leaf) == platform::EntryKind::Missing) return installed;
     const std::string playersPack = s.libraryFolder + kServicePack;
     std::string why;
-    if (!signedFile(players, kMaxLibraryBytes, nullptr, why) || !signedFile(playersPack, kMaxPackBytes, kPackMagic, why)) {
+    if ((!vouched(s, players) && !signedFile(players, kMaxLibraryBytes, nullptr, why)) ||
+        !signedFile(playersPack, kMaxPackBytes, kPackMagic, why)) {
         std::fprintf(stderr, "Pelmo: the updated storefront library in %s does not verify (%s); the installed one is used\n",
                      s.libraryFolder.c_str(), why.c_str());
         return installed;

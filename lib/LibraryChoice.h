@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/files/BlockRead.h"
 
@@ -20,6 +21,10 @@ void chooseLibraryFolders(BindingState& s, const std::string& executableFolder);
 
 // The library file to load now.
 std::string chooseLibraryFile(const BindingState& s);
+
+// Notes the player's library as an install leaves it (`switchedIn`: the installed files' paths),
+// so that binding it next skips the check of bytes the install verified moments before.
+void vouchForInstalledLibrary(BindingState& s, const std::vector<std::string>& switchedIn);
 
 // The "Version Number" of the version record `entryName` in a stored-zip pack; 0 when the pack or
 // the entry is missing, damaged, compressed, or holds no such number.

@@ -409,6 +409,13 @@ bool StagedInstall::install() {
     return true;
 }
 
+std::vector<std::string> StagedInstall::switchedIn() const {
+    std::vector<std::string> targets;
+    for (const StagedFile& f : files_)
+        if (f.committed) targets.push_back(f.target);
+    return targets;
+}
+
 bool StagedInstall::rollBack() {
     bool whole = true;
     for (StagedFile& f : files_) {

@@ -55,6 +55,8 @@ public:
     // when the staged files were refused or could not be switched in. True with nothing staged.
     // Made ready first when it was not.
     bool install();
+    // The installed files install() switched in (empty before it, or when it failed).
+    std::vector<std::string> switchedIn() const;
     // Puts the previous files back over the ones switched in; false when one could not be (its
     // copy and the journal then stay for the next start to put back).
     bool rollBack();

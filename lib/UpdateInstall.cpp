@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "lib/BindingState.h"
+#include "lib/LibraryChoice.h"
 #include "lib/StagedInstall.h"
 #include "lib/UpdateFiles.h"
 #include "platform/HeldFiles.h"
@@ -275,6 +276,7 @@ bool ApplyPendingUpdate() {
         }
     } else {
         s.installedFiles.insert(s.installedFiles.end(), staged.begin(), staged.end());
+        vouchForInstalledLibrary(s, installation.switchedIn());
         s.updateFailedArg = false;
         s.updateKept = false;
     }

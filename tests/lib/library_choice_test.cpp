@@ -175,6 +175,51 @@ TEST_F(LibraryChoice, APlantedLibraryOverTheLimitIsRefusedAtOnceWithOneLine) {
     EXPECT_EQ(blocks, int(platform::kMaxSignedFileBytes / platform::kReadBlockBytes) + 1);
 }
 
+TEST_F(LibraryChoice, TheLibraryAnInstallJustSwitchedInIsBoundWithoutReadingItAgain) {
+    // The install verified these bytes: reading all of them once more would hold the frames for as
+    // long as the check takes, up to the 128 MiB a library may hold. A library of ten blocks (its
+    // signature no longer holds, so a check would refuse it) tells a check from none.
+    const std::string library = s_.libraryFolder + "Ombrisk.dll";
+    const auto plant = [&] {
+        installUpdate(kData + "/staged/");
+        fs::resize_file(library, 10 * platform::kReadBlockBytes);
+    };
+    int blocks = 0;
+    ombinding::setLibraryCheckHookForTesting([&] {
+        ++blocks;
+        return false;
+    });
+    plant();
+    ombinding::vouchForInstalledLibrary(s_, {s_.libraryFolder + "Kelvane.dat", library});
+    EXPECT_EQ(ombinding::chooseLibraryFile(s_), library);
+    EXPECT_LT(blocks, 10) << "the library is not read again";
+    // Anything else at that name since, or the same file written since, is checked as at a start.
+    struct Case {
+        const char* name;
+        void (*change)(const std::string& library);
+    };
+    const Case cases[] = {
+        {"written to in place", [](const std::string& l) { std::ofstream(l, std::ios::app) << 'x'; }},
+        {"replaced by another file", [](const std::string& l) {
+             copy(l, l + ".other");
+             fs::rename(l + ".other", l);
+         }},
+        {"untouched, but the install switched in no library", [](const std::string&) {}},
+    };
+    for (const Case& c : cases) {
+        plant();
+        ombinding::vouchForInstalledLibrary(
+            s_, {std::string(c.name).find("no library") != std::string::npos ? s_.libraryFolder + "Kelvane.dat" : library});
+        c.change(library);
+        blocks = 0;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.installedLibraryFolder + "Ombrisk.dll") << c.name;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_GE(blocks, 10) << c.name;
+        EXPECT_NE(err.find("does not verify"), std::string::npos) << c.name << ": " << err;
+    }
+}
+
 TEST_F(LibraryChoice, AStopBetweenBlocksEndsTheCheckAtOnce) {
     installUpdate(kData + "/staged/");
     const std::string library = s_.libraryFolder + "Ombrisk.dll";

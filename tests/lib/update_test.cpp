@@ -1022,6 +1022,18 @@ struct DyingAfterRenames : ombinding::FileOps {
 // pack beside the old library would make the library take the update's version for its own): the
 // next start puts the previous files back before any library loads, and keeps the update for
 // another try. A journal another game holds (its install at work) is left alone.
+TEST_F(UpdateTest, AnInstallationTakenBackIsMadeReadyAgainWhenInstalledLater) {
+    // A preparation the player walked away from is taken back; the same installation asked again
+    // must write its new files and copies once more, not switch in files that are gone.
+    prepare();
+    ombinding::StagedInstall install(lib_);
+    ASSERT_TRUE(install.makeReady());
+    install.discard();
+    EXPECT_TRUE(oldSet());
+    EXPECT_TRUE(install.install());
+    EXPECT_TRUE(newSet());
+}
+
 TEST_F(UpdateTest, AnInstallKilledBetweenItsSwitchesIsPutBackAtTheNextStart) {
     for (const int survive : {1, 2, 3}) {
         SCOPED_TRACE(testing::Message() << survive << " switches before the kill");
