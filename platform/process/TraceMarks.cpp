@@ -20,7 +20,8 @@ bool traceMarksOn() {
     int on = g_on.load(std::memory_order_relaxed);
     if (on < 0) {
         const char* text = std::getenv("PELMO_TRACE_MARKS");
-        on = text && *text ? 1 : 0;
+        // "0" turns them off as it turns off any switch a player sets.
+        on = text && *text && !(text[0] == '0' && text[1] == '\0') ? 1 : 0;
         g_on.store(on, std::memory_order_relaxed);
     }
     return on == 1;

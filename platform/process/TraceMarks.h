@@ -3,7 +3,7 @@
 
 namespace platform {
 
-// True when PELMO_TRACE_MARKS is set to a non-empty value (read once).
+// True when PELMO_TRACE_MARKS is set to a value other than empty or "0" (read once).
 bool traceMarksOn();
 
 // Writes "pelmo-mark <wall clock seconds, to the microsecond> <what> <value>" to stderr when the

@@ -383,6 +383,12 @@ private:
         return MAKELPARAM(x, y);
     }
 
+    static bool onFrame(const SdlWindow* w, LPARAM at) {
+        const int x = GET_X_LPARAM(at);
+        const int y = GET_Y_LPARAM(at);
+        return x >= 0 && y >= 0 && x < w->frameWidth && y < w->frameHeight;
+    }
+
     void translate(const SDL_Event& e) {
         switch (e.type) {
         case SDL_SYSWMEVENT:
@@ -437,7 +443,12 @@ private:
                 case SDL_BUTTON_MIDDLE: msg = dbl ? WM_MBUTTONDBLCLK : down ? WM_MBUTTONDOWN : WM_MBUTTONUP; break;
                 default: break;
                 }
-                if (msg) PostMessage(w->hwnd, msg, mouseKeyState(), mouseLParam(w, e.button.x, e.button.y));
+                const LPARAM at = mouseLParam(w, e.button.x, e.button.y);
+                // The bars beside a scaled frame are no part of the game's window: a press there
+                // reaches nothing (a game would take it for its nearest edge). A release always
+                // comes, so that no button is left held.
+                if (msg && down && !onFrame(w, at)) break;
+                if (msg) PostMessage(w->hwnd, msg, mouseKeyState(), at);
             }
             break;
         case SDL_MOUSEWHEEL:

@@ -203,7 +203,9 @@ TEST(TraceMarks, NothingIsWrittenUnlessTheVariableAsksForIt) {
     } cases[] = {
         {"unset", {}, false},
         {"empty", {"PELMO_TRACE_MARKS="}, false},
+        {"set to 0, as one turns a setting off", {"PELMO_TRACE_MARKS=0"}, false},
         {"set", {"PELMO_TRACE_MARKS=1"}, true},
+        {"set to a word", {"PELMO_TRACE_MARKS=yes"}, true},
     };
     for (const auto& c : cases) {
         int ends[2];

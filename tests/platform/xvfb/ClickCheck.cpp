@@ -6,9 +6,10 @@
 //   "frame <w> <h>"        makes the frame (and the window's client area) w x h; answers "frame w h"
 //   "fullscreen <on|off>"  switches as the engine does on an Options change; answers "fullscreen ..."
 //   "click <n>"            once the n-th left button release has arrived, answers
-//                          "click <down x> <down y> <up x> <up y> pointer <x> <y> hit <0|1>": where the
+//                          "click <down x> <down y> <up x> <up y> pointer <x> <y> hit <0|1> presses <k>": where the
 //                          press and release messages said they were, where the polled mouse position
-//                          says the mouse is now, and whether the press landed on the button
+//                          says the mouse is now, whether the press landed on the button, and how
+//                          many presses have arrived in all
 //   "quit"                 ends the program (exit status 0)
 // "no click" answers a click that has not arrived after a long while.
 #include <poll.h>
@@ -174,10 +175,10 @@ bool answer(HWND window, const std::string& line) {
         }
         POINT pointer{};
         GetMousePos(window, &pointer);
-        std::snprintf(buffer, sizeof buffer, "click %d %d %d %d pointer %d %d hit %d", static_cast<int>(g_clicks.down.x),
+        std::snprintf(buffer, sizeof buffer, "click %d %d %d %d pointer %d %d hit %d presses %d", static_cast<int>(g_clicks.down.x),
                       static_cast<int>(g_clicks.down.y), static_cast<int>(g_clicks.up.x),
                       static_cast<int>(g_clicks.up.y), static_cast<int>(pointer.x), static_cast<int>(pointer.y),
-                      g_clicks.downOnButton ? 1 : 0);
+                      g_clicks.downOnButton ? 1 : 0, g_clicks.downs);
         say(buffer);
     } else {
         say("unknown command");

@@ -93,7 +93,7 @@ click_button() {
   CLICKS=$((CLICKS + 1))
   ask "click $CLICKS"
   local dx dy ux uy px py hit
-  read -r _ dx dy ux uy _ px py _ hit <<<"$ANSWER"
+  read -r _ dx dy ux uy _ px py _ hit _ PRESSES <<<"$ANSWER"
   [ "${hit:-}" = 1 ] || fail "$1: window ${WW}x$WH, clicked at $SX,$SY over frame $BX,$BY: $ANSWER"
   for v in "$dx:$BX" "$dy:$BY" "$ux:$BX" "$uy:$BY" "$px:$BX" "$py:$BY"; do
     local seen=${v%:*} want=${v#*:} d
@@ -138,6 +138,15 @@ for path in chosen software; do
       xdotool windowsize "$WINDOW" "${size%x*}" "${size#*x}"
     await_fitted "$path-$frame-in-$size"
     click_button "$path: $frame in $size"
+    # A press on a bar beside the frame reaches nothing; its release still comes.
+    if [ "$OX" -gt 4 ]; then
+      before=$PRESSES
+      xdotool mousemove --window "$WINDOW" $((OX / 2)) $((WH / 2)) click 1
+      CLICKS=$((CLICKS + 1))
+      ask "click $CLICKS"
+      read -r _ _ _ _ _ _ _ _ _ _ _ PRESSES <<<"$ANSWER"
+      [ "$PRESSES" = "$before" ] || fail "$path: a press on the bar left of the frame reached the program: $ANSWER"
+    fi
   done
 
   # Full screen on, off and on again with no window manager to honour it: whatever size the window
