@@ -244,6 +244,18 @@ void GameScreen::showTip(int n) {
     pause();
 }
 
+bool GameScreen::tipHolds(int n) const {
+    switch (n) {
+    case kTipHalfway:
+        // Half the ask, and the meter not yet full: "filling up" is over once it is.
+        return totalScore_ >= level_.getWinScore() / 2 && level_.getLevelScore() < level_.getWinScore();
+    case kTipMinuteLeft:
+    case kTipTwentySeconds: return level_.isTimed() && level_.getTimeLeft() > 0.0f;
+    case kTipGoal: return bonuses_[kGoalBonus] && bonuses_[kGoalBonus]->isVisible();
+    default: return true;
+    }
+}
+
 void GameScreen::updateRules() {
     if (leaveWhileAway()) return;
     clickTaken_ = false;
@@ -257,11 +269,16 @@ void GameScreen::updateRules() {
     timeMeter_.setTarget(level_.timeFraction());
     timeMeter_.setTrail(level_.timeFraction());
 
-    // A tip that waited for this walk comes before the ones asked for now.
+    // A tip that waited for this walk comes before the ones asked for now; one that no longer
+    // holds is dropped unshown, so it stays free for a level where it does.
     if (!tips_.isActive() && tipPacing_.mayShow())
-        if (const int waiting = tipPacing_.takeWaiting(); waiting >= 0) showTip(waiting);
+        for (int waiting = tipPacing_.takeWaiting(); waiting >= 0; waiting = tipPacing_.takeWaiting())
+            if (tipHolds(waiting)) {
+                showTip(waiting);
+                break;
+            }
     showTip(kTipWelcome);
-    if (totalScore_ >= level_.getWinScore() / 2) showTip(kTipHalfway);
+    if (tipHolds(kTipHalfway)) showTip(kTipHalfway);
     const auto& allowed = level_.getFoodAllowed();
     if (std::count(allowed.begin(), allowed.end(), true) >= 2 && levelNumber_ >= 2) showTip(kTipMoreFoods);
     if (chomper_->getSpeedField() >= 0.5f) showTip(kTipChomperFast);
@@ -413,7 +430,9 @@ void GameScreen::onButtonUp(Button* button) {
     } else if (button == talker_.getDoneButton()) {
         talker_.hide();
         resume();
-    } else if (button == tips_.getDoneButton()) {
+    } else if (button == tips_.getDoneButton() && tips_.isActive()) {
+        // Its button stays pressable while the panel fades out; a second press would fade the
+        // closed tip in again.
         tips_.hide();
         resume();
     }

@@ -160,6 +160,8 @@ public:
     // Tip n, unless the level is a tutorial level; a shown tip pauses play. Two tips at most come
     // between two walks the player starts; the others wait for the next walks.
     void showTip(int n);
+    // Whether what tip n says is so now (asked again when a waiting tip's turn comes).
+    bool tipHolds(int n) const;
     // "score_text" shows the game's total score.
     void showTotalScore();
 

@@ -49,6 +49,8 @@ bool TipPanel::showTip(int n) {
 }
 
 void TipPanel::hide() {
+    // A closed panel fading out once more would flash its last tip again.
+    if (!active_) return;
     engine_.nodePlayAnim(root_, fadeOut_);
     active_ = false;
 }

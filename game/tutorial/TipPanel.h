@@ -25,6 +25,7 @@ public:
     // False when a tip is up, when tip n was ever shown, or when there is no tip n.
     bool showTip(int n);
     bool isActive() const { return active_; }
+    // Closes the tip that is up; nothing when none is.
     void hide();
     // 1 shows the male talker, 0 the female one.
     void setTalkerFrame(int frame);

@@ -813,3 +813,65 @@ TEST_F(PlayRules, SongsPlayAtRandomAndTheMusicButtonChangesThem) {
 }
 
 }  // namespace
+
+// A tip that waited behind another says what is so when its turn comes, or it is dropped unshown
+// and stays free for a later level where it holds: the halfway tip after a walk that filled the
+// meter at once (the star's tip first) never shows over a full meter.
+TEST_F(PlayRules, AWaitingTipThatNoLongerHoldsIsDroppedUnshown) {
+    struct Case {
+        const char* name;
+        int levelScorePerCent;  // of the winning score, when the tip's turn comes
+        bool shown;
+    } cases[] = {
+        {"the meter full meanwhile", 100, false},
+        {"the meter past full", 240, false},
+        {"the meter still filling", 60, true},
+    };
+    for (const Case& c : cases) {
+        fresh(false);
+        GameScreen& play = startPlaying();
+        TipPanel& tips = play.getTipPanel();
+        hideAllFood(play);
+        click(play, {6, 8});
+        play.showTip(3);
+        ASSERT_TRUE(tips.isActive()) << c.name;
+        play.showTip(kTipHalfway);
+        const int score = play.getLevel().getWinScore() * c.levelScorePerCent / 100;
+        play.getLevel().setLevelScore(score);
+        play.setTotalScore(score);
+        play.onButtonUp(tips.getDoneButton());
+        play.updateRules();
+        EXPECT_EQ(tips.isActive(), c.shown) << c.name;
+        EXPECT_EQ(tips.isUsed(kTipHalfway), c.shown) << c.name;
+        if (c.shown) continue;
+        // A later level, its meter half full: the tip shows there.
+        play.getLevel().setLevelScore(play.getLevel().getWinScore() / 2);
+        play.setTotalScore(play.getLevel().getWinScore());
+        click(play, {8, 6});
+        play.updateRules();
+        EXPECT_TRUE(tips.isUsed(kTipHalfway)) << c.name << ": still free for where it holds";
+    }
+}
+
+// A closed tip stays closed: its button, pressable while the panel fades out, does not bring the
+// panel back with its last text, nor resume play that something else holds.
+TEST_F(PlayRules, ReleasingTheTipButtonOfAClosedTipShowsNothing) {
+    fresh(false);
+    GameScreen& play = startPlaying();
+    TipPanel& tips = play.getTipPanel();
+    Glorper& player = *play.getPlayer();
+    Chomper& chomper = *play.getChomper();
+    player.stop();
+    chomper.stop();
+    chomper.setCell(player.getCell().x, player.getCell().y);
+    play.checkCatch();
+    ASSERT_TRUE(tips.isUsed(kTipCaught));
+    play.onButtonUp(tips.getDoneButton());
+    rig_->runUntil([&] { return tips.getRoot()->visible_ == 0.0f; }, kSecond);
+    ASSERT_EQ(tips.getRoot()->visible_, 0.0f);
+    play.pause();
+    play.onButtonUp(tips.getDoneButton());
+    rig_->runUntil([] { return false; }, 3);
+    EXPECT_EQ(tips.getRoot()->visible_, 0.0f) << "the caught tip does not come back";
+    EXPECT_TRUE(play.isPaused());
+}
