@@ -90,7 +90,6 @@ void vouchForInstalledLibrary(BindingState& s, const std::vector<std::string>& s
     const std::string players = platform::resolvePath(s.libraryFolder + kLibraryName);
     for (const std::string& path : switchedIn)
         if (platform::resolvePath(path) == players && stampOf(path, s.vouchedLibrary)) return;
-    s.vouchedLibrary = FileStamp{};
 }
 
 namespace {

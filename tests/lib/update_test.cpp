@@ -89,6 +89,14 @@ protected:
         ASSERT_FALSE(newLibrary_.empty());
     }
 
+    // Each case of a table as at a fresh start: the binding, the fake library's controls and the
+    // folders with the update staged again.
+    void startOver() {
+        ombinding::resetForTesting();
+        control_ = FakeControl{};
+        prepare();
+    }
+
     void prepare() {
         fs::remove_all(lib_);
         makeFolder(lib_);
@@ -230,9 +238,7 @@ TEST_F(UpdateTest, UnsignedOrTamperedUpdatesAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ombinding::resetForTesting();
-        control_ = FakeControl{};
-        prepare();
+        startOver();
         c.spoil(lib_ + "Update/");
         runUpdate();
         EXPECT_TRUE(oldSet());
@@ -269,9 +275,7 @@ TEST_F(UpdateTest, AnotherGamesDownloadInTheUpdateFolderNeitherBlocksNorLosesToT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ombinding::resetForTesting();
-        control_ = FakeControl{};
-        prepare();
+        startOver();
         if (!c.signedUpdate) fs::remove(lib_ + "Update/Application.dat.sig");
         ASSERT_TRUE(writeAll(lib_ + "Update/Update.red.part", partial));
         if (!c.held) {
@@ -335,9 +339,7 @@ TEST_F(UpdateTest, AFailureAtAnyFileStepLeavesTheOldSetOrTheNewSet) {
     for (FailingOps::Kind kind : kinds) {
         for (int n = 1; n < 20; ++n) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << " call " << n);
-            ombinding::resetForTesting();
-            control_ = FakeControl{};
-            prepare();
+            startOver();
             FailingOps ops;
             ops.kind = kind;
             ops.failAt = n;
@@ -470,9 +472,7 @@ TEST_F(UpdateTest, NothingIsWrittenThroughWhatStandsAtTheInstallationsNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ombinding::resetForTesting();
-        control_ = FakeControl{};
-        prepare();
+        startOver();
         fs::remove_all(root_ + "outside");
         makeFolder(root_ + "outside");
         ASSERT_TRUE(writeAll(root_ + "outside/precious.txt", precious));
@@ -524,9 +524,7 @@ TEST_F(UpdateTest, EverySignedStagedFileIsInstalledAndOtherGamesFilesStay) {
     OM_ShutDown();
 
     // A file of no known name that comes with a signature that does not hold refuses the update.
-    ombinding::resetForTesting();
-    control_ = FakeControl{};
-    prepare();
+    startOver();
     stage("Extra.pak", extra);
     ASSERT_TRUE(writeAll(lib_ + "Update/Extra.pak", kOldData));
     runUpdate();
@@ -588,9 +586,7 @@ TEST_F(UpdateTest, AWayBackBeforeTheInstallIsReadyEndsTheVisitAtOnceAndKeepsTheU
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ombinding::resetForTesting();
-        control_ = FakeControl{};
-        prepare();
+        startOver();
         HoldingOps ops;
         ombinding::setFileOps(&ops);
         control_.completeAfterDraws = c.libraryEndsSession ? 1 : -1;
@@ -639,9 +635,7 @@ TEST_F(UpdateTest, AWayBackBeforeTheInstallIsReadyEndsTheVisitAtOnceAndKeepsTheU
 TEST_F(UpdateTest, NoWayOutWaitsForAPreparationTheDiskHolds) {
     for (const bool shutDown : {false, true}) {
         SCOPED_TRACE(shutDown ? "the shut-down" : "the window's close");
-        ombinding::resetForTesting();
-        control_ = FakeControl{};
-        prepare();
+        startOver();
         HoldingOps ops;
         ombinding::setFileOps(&ops);
         control_.completeAfterDraws = 1;
@@ -678,9 +672,7 @@ TEST_F(UpdateTest, NoWayOutWaitsForAPreparationTheDiskHolds) {
 TEST_F(UpdateTest, AWayBackOnceTheInstallIsReadyEndsTheVisitWithNoCallOutsideASession) {
     for (const UINT message : {static_cast<UINT>(WM_CLOSE), static_cast<UINT>(WM_KEYDOWN)}) {
         SCOPED_TRACE(message);
-        ombinding::resetForTesting();
-        control_ = FakeControl{};
-        prepare();
+        startOver();
         control_.completeAfterDraws = 1;
         control_.updateAfterDraws = 1;
         ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
@@ -802,9 +794,7 @@ TEST_F(UpdateTest, WhatStandsAtAnInstalledOrNewNameIsReplacedNeverWrittenThrough
     for (const char* name : {"Application.dat", "Application.dat.new", "Ombrisk.dll.sig.new"}) {
         for (const planted::Plant p : planted::kAll) {
             SCOPED_TRACE(testing::Message() << name << ": " << planted::nameOf(p));
-            ombinding::resetForTesting();
-            control_ = FakeControl{};
-            prepare();
+            startOver();
             fs::remove_all(root_ + "outside");
             makeFolder(root_ + "outside");
             planted::writeAll(root_ + "outside/precious.txt", precious);
@@ -874,9 +864,7 @@ TEST_F(UpdateTest, ANewCopyThatCannotBeMadeStopsTheInstall) {
 
     // The disk fills while the new library is written (here: no file may grow past 16 KiB): the
     // real write fails, and the install stops there just the same.
-    ombinding::resetForTesting();
-    control_ = FakeControl{};
-    prepare();
+    startOver();
     const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
     rlimit previous {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -914,9 +902,7 @@ struct RefusingNewCopies : ombinding::FileOps {
 TEST_F(UpdateTest, AFailedInstallIsTriedAgainAtTheNextVisitAndDroppedAfterThreeTries) {
     for (const int failingTries : {1, 2, 3}) {
         SCOPED_TRACE(testing::Message() << failingTries << " failing tries");
-        ombinding::resetForTesting();
-        control_ = FakeControl{};
-        prepare();
+        startOver();
         RefusingNewCopies ops;
         ombinding::setFileOps(&ops);
         ::testing::internal::CaptureStderr();
@@ -1037,9 +1023,7 @@ TEST_F(UpdateTest, AnInstallationTakenBackIsMadeReadyAgainWhenInstalledLater) {
 TEST_F(UpdateTest, AnInstallKilledBetweenItsSwitchesIsPutBackAtTheNextStart) {
     for (const int survive : {1, 2, 3}) {
         SCOPED_TRACE(testing::Message() << survive << " switches before the kill");
-        ombinding::resetForTesting();
-        control_ = FakeControl{};
-        prepare();
+        startOver();
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -1157,9 +1141,7 @@ bool anyStaged(const std::string& lib) {
 TEST_F(UpdateTest, AFolderTurnedUnwritableMidInstallLeavesWhatTheLinesSay) {
     for (const bool subfolders : {false, true}) {
         SCOPED_TRACE(subfolders ? "every folder unwritable" : "the library folder unwritable");
-        ombinding::resetForTesting();
-        control_ = FakeControl{};
-        prepare();
+        startOver();
         UnwritableAfterFirstSwitch ops;
         ops.lib = lib_;
         ops.subfolders = subfolders;

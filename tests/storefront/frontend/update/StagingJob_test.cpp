@@ -46,6 +46,8 @@ void HoldAtBlock() {
 
 class StagingBesideFrames : public UpdateTest {
 public:
+    // The blocks a whole staging of the red bundle reads, its stall hook counting and never stalling.
+    int CountStagingBlocks();
     void SetUp() override {
         UpdateTest::SetUp();
         g_frames = 0;
@@ -269,17 +271,21 @@ void Reset(int at) {
 
 }  // namespace stall
 
-// Counted, not timed: at a stall of the first block (the bundle's read), of one in the middle
-// (patches saved and merged) and of the last (the backup), the frame loop presents its frames.
-TEST_F(StagingBesideFrames, TheFramesGoOnWhileTheDiskStallsUnderTheWorker) {
+int StagingBesideFrames::CountStagingBlocks() {
     SetStagingBlockHookForTesting(nullptr);
     PutLibrary();
     PutBundle("Update.red");
     stall::Reset(-1);
     SetStagingBlockHookForTesting(&stall::Stall);
-    ASSERT_TRUE(process.Execute());
+    EXPECT_TRUE(process.Execute());
     FinishStaging();
-    const int blocks = stall::blocks;
+    return stall::blocks;
+}
+
+// Counted, not timed: at a stall of the first block (the bundle's read), of one in the middle
+// (patches saved and merged) and of the last (the backup), the frame loop presents its frames.
+TEST_F(StagingBesideFrames, TheFramesGoOnWhileTheDiskStallsUnderTheWorker) {
+    const int blocks = CountStagingBlocks();
     ASSERT_GE(blocks, 6);
     for (const int at : {1, blocks / 2, blocks}) {
         SCOPED_TRACE(testing::Message() << "stalled at block " << at << " of " << blocks);
@@ -304,14 +310,7 @@ TEST_F(StagingBesideFrames, TheFramesGoOnWhileTheDiskStallsUnderTheWorker) {
 // it; a close destroys the page and the action that waits) returns while the worker still stands
 // stalled, and the worker, let go afterwards, ends on its own without reporting anything.
 TEST_F(StagingBesideFrames, EveryWayOutReturnsWhileTheWorkerIsStillStalled) {
-    SetStagingBlockHookForTesting(nullptr);
-    PutLibrary();
-    PutBundle("Update.red");
-    stall::Reset(-1);
-    SetStagingBlockHookForTesting(&stall::Stall);
-    ASSERT_TRUE(process.Execute());
-    FinishStaging();
-    const int blocks = stall::blocks;
+    const int blocks = CountStagingBlocks();
     ASSERT_GE(blocks, 6);
     SetStagingBlockHookForTesting(&stall::StallUntilReleased);
     for (const bool close : {false, true}) {
