@@ -45,6 +45,11 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
+// Where an install's swap of libraries stands. The old library's end, its unloading, the switch of
+// the files, the new library's loading, its start and its session are each a frame's step, so no
+// frame holds them all; the frames between show the last picture.
+enum class Swap : uint8_t { None, Unload, Switch, Load, Start, Enter };
+
 struct BindingState {
     // binding
     std::string libraryFolder;  // ends in '/'; where updates are staged and installed
@@ -70,6 +75,7 @@ struct BindingState {
     bool updatePending = false;
     bool updateFailedArg = false;
     bool showFailurePageArg = false;
+    Swap swap = Swap::None;
     // The player asked to leave (a close, Escape) while the library was held for an installation:
     // the visit ends once the library is bound again, instead of starting over.
     bool leaveAsked = false;
@@ -111,7 +117,17 @@ F entry(Export e) {
     return reinterpret_cast<F>(state().entries[e]);
 }
 
-// Runs the staged update while the library is unloaded and binds it again (update installation).
-void installPendingUpdate();
+// Takes the next step of the install's swap of libraries (starting it when none is under way); true
+// while the swap goes on after it.
+bool stepPendingUpdate();
+// The game ends during a swap: what its steps left is settled at once (see UpdateInstall.cpp).
+void endSwapAtExit();
+
+// The link step's halves: the module loaded and its exports bound, then the library started.
+int16_t loadLibraryModule();
+int16_t startLibraryModule(int32_t ApplicationID, const char* pApplicationName, int32_t ChannelID,
+                           float ApplicationPrice, uint16_t DebugBuild);
+// Frees the module and forgets its entry points without calling into it.
+void unbindLibrary();
 
 }  // namespace ombinding

@@ -9,9 +9,12 @@
 #include <mutex>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "lib/BindingState.h"
 #include "lib/LibraryChoice.h"
@@ -21,6 +24,8 @@
 #include "platform/Path.h"
 #include "platform/RegularFile.h"
 #include "platform/Signature.h"
+#include "platform/files/Folder.h"
+#include "platform/process/TraceMarks.h"
 
 namespace ombinding {
 
@@ -219,14 +224,53 @@ void endUpdatePreparation() {
     if (g_lastWorker.joinable()) g_lastWorker.detach();
 }
 
-bool ApplyPendingUpdate() {
+namespace {
+
+// What the swap's steps hand on to one another.
+struct SwapInProgress {
+    std::unique_ptr<StagedInstall> installation;
+    std::vector<std::string> staged;
+    bool failed = false;
+    // Set by the worker that has read the new library once, so its loading finds every page in
+    // memory instead of waiting on the disk in a frame.
+    std::shared_ptr<std::atomic<bool>> readAhead;
+};
+SwapInProgress g_swap;
+
+// Reads the library file once through on a worker, in blocks; the bytes themselves are not kept.
+void readAheadLibrary(const std::string& path, const std::shared_ptr<std::atomic<bool>>& done) {
+    afterEarlierWorkers([path, done] {
+        std::string leaf;
+        const platform::Folder folder = platform::Folder::holding(path, leaf);
+        uint64_t size = 0;
+        const int fd = folder.valid() ? folder.openRead(leaf, &size) : -1;
+        if (fd >= 0) {
+            std::vector<char> block(1 << 20);
+            for (uint64_t at = 0; at < size;) {
+                const ssize_t n = ::pread(fd, block.data(), block.size(), static_cast<off_t>(at));
+                if (n <= 0) break;
+                at += static_cast<uint64_t>(n);
+            }
+            ::close(fd);
+        }
+        *done = true;
+    });
+}
+
+// The staged files switched in (or found wanting), with the update's fate decided and said; the
+// library is unloaded meanwhile.
+void switchFiles() {
     BindingState& s = state();
     const std::string& lib = s.libraryFolder;
+    const std::string update = platform::resolvePath(lib + "Update") + "/";
+    for (const char* leftover : {"Kelvane.red", "Application.red", "Channel.red"})
+        DeleteFileForced(platform::resolvePath(update + leftover));
     std::unique_ptr<StagedInstall> prepared = std::move(g_taken);
     // A preparation that failed is not done over again here, while the library is unloaded.
     const bool preparationFailed = prepared && !g_takenReady;
     g_takenReady = false;
-    StagedInstall& installation = prepared ? *prepared : *(prepared = std::make_unique<StagedInstall>(lib));
+    if (!prepared) prepared = std::make_unique<StagedInstall>(lib);
+    StagedInstall& installation = *prepared;
     const std::vector<std::string> staged =
         installation.prepare() ? installation.fingerprints() : std::vector<std::string>();
     // An update is installed once: files staged again that this run has installed already mean the
@@ -281,10 +325,29 @@ bool ApplyPendingUpdate() {
         s.updateKept = false;
     }
     DeleteFolderTree(platform::resolvePath(lib + "Kelvane"));
-    if (LinkStorefrontDLL(s.applicationId, s.applicationName, s.channelId, s.applicationPrice, s.debugBuild) ==
-        OM_ERROR_CODE_NONE) {
+    g_swap.installation = std::move(prepared);
+    g_swap.staged = staged;
+    g_swap.failed = failed;
+    g_swap.readAhead = std::make_shared<std::atomic<bool>>(false);
+    readAheadLibrary(platform::resolvePath(lib + "Ombrisk.dll"), g_swap.readAhead);
+}
+
+int16_t startSwappedLibrary() {
+    const BindingState& s = state();
+    return startLibraryModule(s.applicationId, s.applicationName, s.channelId, s.applicationPrice, s.debugBuild);
+}
+
+// The new library started (or not): the install stands, or is taken back and the previous library
+// bound again (that rare way is taken in one step). False when no library could be bound.
+bool settleSwap(bool started) {
+    BindingState& s = state();
+    const std::string& lib = s.libraryFolder;
+    std::unique_ptr<StagedInstall> installation = std::move(g_swap.installation);
+    const bool failed = g_swap.failed;
+    g_swap = SwapInProgress{};
+    if (started) {
         if (!failed) {
-            const std::string left = installation.finish();
+            const std::string left = installation->finish();
             if (!left.empty()) afterEarlierWorkers([left] { DeleteFolderTree(left); });
         }
         return true;
@@ -296,8 +359,8 @@ bool ApplyPendingUpdate() {
         // the update stays as it was said to (kept, or dropped).
         std::fprintf(stderr, "binding: the library does not start again after the failed install\n");
     } else {
-        const bool putBack = installation.rollBack();
-        installation.dropRollback();
+        const bool putBack = installation->rollBack();
+        installation->dropRollback();
         std::fprintf(stderr, "binding: the updated library does not start; %s, and the staged update is dropped\n",
                      putBack ? "the previous files are put back"
                              : "the previous files cannot all be put back now (the next start puts them back)");
@@ -309,34 +372,112 @@ bool ApplyPendingUpdate() {
            OM_ERROR_CODE_NONE;
 }
 
-void installPendingUpdate() {
+void failSwap() {
     BindingState& s = state();
-    s.updatePending = false;
-    s.installAfterSession = false;
-    // The preparation is over (its worker touches it no more): the installation takes it over.
-    if (std::shared_ptr<Preparation> p = std::move(g_preparation)) {
-        g_taken = std::move(p->installation);
-        g_takenReady = g_taken && p->ready;
+    s.swap = Swap::None;
+    s.failedUpdate = true;
+    ShowCorruptionMessage();
+}
+
+}  // namespace
+
+namespace {
+
+long threadCpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return long(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+}  // namespace
+
+bool stepPendingUpdate() {
+    BindingState& s = state();
+    // Each step's processor time is marked beside it (under the trace setting): with the machine
+    // busy the game gets a fraction of a core, and a step's cost is what holds the frame.
+    const long cpuBefore = platform::traceMarksOn() ? threadCpuMicroseconds() : 0;
+    switch (s.swap) {
+    case Swap::None:
+        s.updatePending = false;
+        s.installAfterSession = false;
+        // The preparation is over (its worker touches it no more): the installation takes it over.
+        if (std::shared_ptr<Preparation> p = std::move(g_preparation)) {
+            g_taken = std::move(p->installation);
+            g_takenReady = g_taken && p->ready;
+        }
+        endUpdatePreparation();
+        s.sessionOpen = false;
+        if (auto fn = entry<PFN_omdll_ShutDown>(kShutDown)) fn();
+        s.swap = Swap::Unload;
+        break;
+    case Swap::Unload:
+        unbindLibrary();
+        s.swap = Swap::Switch;
+        break;
+    case Swap::Switch:
+        switchFiles();
+        s.swap = Swap::Load;
+        break;
+    case Swap::Load:
+        // The frames go on while the worker reads the new library from the disk.
+        if (!g_swap.readAhead || !*g_swap.readAhead) return true;
+        if (loadLibraryModule() != OM_ERROR_CODE_NONE) {
+            if (!settleSwap(false)) {
+                failSwap();
+                return false;
+            }
+            s.swap = Swap::Enter;
+            break;
+        }
+        s.swap = Swap::Start;
+        break;
+    case Swap::Start:
+        if (!settleSwap(startSwappedLibrary() == OM_ERROR_CODE_NONE)) {
+            failSwap();
+            return false;
+        }
+        s.swap = Swap::Enter;
+        break;
+    case Swap::Enter:
+        s.swap = Swap::None;
+        if (s.paletteGiven) OM_SetPalette(s.palette);
+        // The player's way back, asked for while the library was held, is honoured: the fresh
+        // library has no session, so the visit is complete and the game takes over, and nothing more
+        // is asked of the library until a session is entered.
+        if (s.leaveAsked) {
+            s.leaveAsked = false;
+            break;
+        }
+        OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, s.menuWidth, s.menuHeight);
+        if (s.mouseKnown) OM_HandleWindowsMessage(s.mouseWindow, WM_MOUSEMOVE, 0, s.mousePlace);
+        break;
     }
-    OM_ShutDown();
-    const std::string update = platform::resolvePath(s.libraryFolder + "Update") + "/";
-    for (const char* leftover : {"Kelvane.red", "Application.red", "Channel.red"})
-        DeleteFileForced(platform::resolvePath(update + leftover));
-    if (!ApplyPendingUpdate()) {
-        s.failedUpdate = true;
-        ShowCorruptionMessage();
+    platform::traceMark("swap-step", static_cast<long>(s.swap));
+    if (platform::traceMarksOn()) platform::traceMark("swap-step-cpu-us", threadCpuMicroseconds() - cpuBefore);
+    return s.swap != Swap::None;
+}
+
+void endSwapAtExit() {
+    BindingState& s = state();
+    const Swap at = s.swap;
+    s.swap = Swap::None;
+    s.sessionOpen = false;
+    // Once started, the new library ends as any library does; before that it is not called again.
+    if (at == Swap::Enter) return;
+    unbindLibrary();
+    if (at == Swap::Unload || at == Swap::Switch) {
+        // Nothing was switched: what the preparation made is taken back, and the update waits for
+        // the next start as after a way back.
+        if (g_taken) g_taken->discard();
+        g_taken.reset();
+        g_takenReady = false;
+        StagedInstall::keep(s.libraryFolder);
         return;
     }
-    if (s.paletteGiven) OM_SetPalette(s.palette);
-    // The player's way back, asked for while the library was held, is honoured: the fresh library
-    // has no session, so the visit is complete and the game takes over, and nothing more is asked
-    // of the library until a session is entered.
-    if (s.leaveAsked) {
-        s.leaveAsked = false;
-        return;
-    }
-    OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, s.menuWidth, s.menuHeight);
-    if (s.mouseKnown) OM_HandleWindowsMessage(s.mouseWindow, WM_MOUSEMOVE, 0, s.mousePlace);
+    // The files are switched and were checked whole: the install stands, and the next start binds
+    // the new library as any start does. What is left over goes with the next install.
+    if (g_swap.installation && !g_swap.failed) g_swap.installation->finish();
+    g_swap = SwapInProgress{};
 }
 
 }  // namespace ombinding

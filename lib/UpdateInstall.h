@@ -38,8 +38,4 @@ void waitForUpdatePreparation();
 // worker takes back what it made, or is ended with the process.
 void endUpdatePreparation();
 
-// Installs the staged files over the library folder and binds the library again; false when the
-// library could not be bound even after the previous files were put back.
-bool ApplyPendingUpdate();
-
 }  // namespace ombinding

@@ -1,8 +1,13 @@
 // Binding the storefront library and the OM_ wrappers around its exports.
 #include "lib/om_apifunctions.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "lib/BindingState.h"
 #include "lib/LibraryChoice.h"
@@ -59,6 +64,30 @@ void unbind() {
     for (void*& e : s.entries) e = nullptr;
 }
 
+// Every shared object loaded beside the library (its own dependencies: fonts, pictures, sound)
+// is held loaded for the rest of the run. Unloading the library for an install would otherwise take
+// them with it, and loading the new one would map and relocate them all again while a frame waits;
+// with them held, only the library itself comes and goes.
+void holdLibraryDependencies(void* module) {
+    static std::set<std::string> held;
+    link_map* own = nullptr;
+    if (dlinfo(module, RTLD_DI_LINKMAP, &own) != 0 || !own) return;
+    struct Walk {
+        const char* own;
+        std::set<std::string>* held;
+    } walk{own->l_name, &held};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) -> int {
+            auto* w = static_cast<Walk*>(data);
+            const char* name = info->dlpi_name;
+            if (!name || !*name || (w->own && std::strcmp(name, w->own) == 0)) return 0;
+            // A reference taken once and never given back; NOLOAD loads nothing new.
+            if (w->held->insert(name).second) dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
+            return 0;
+        },
+        &walk);
+}
+
 // While unbound (the link failed) the wrappers answer as in the failed-update state, which every
 // caller already handles; the game never calls through a missing export.
 bool broken() {
@@ -77,6 +106,7 @@ bool isBound() { return state().module != nullptr; }
 bool isStarted() { return state().started; }
 bool isFailedUpdate() { return state().failedUpdate; }
 bool isUpdatePending() { return state().updatePending; }
+bool isSwapping() { return state().swap != Swap::None; }
 const char* lastError() { return state().lastError; }
 const char* loadFailureDetail() { return g_loadFailureDetail.c_str(); }
 const std::string& libraryFolder() { return state().libraryFolder; }
@@ -89,6 +119,7 @@ void setExecutableFolderForTesting(const std::string& folder) {
 }
 
 void resetForTesting() {
+    if (state().swap != Swap::None) endSwapAtExit();
     endUpdatePreparation();
     // A test's next case must not meet the files of a worker the last one left running.
     waitForUpdatePreparation();
@@ -127,6 +158,15 @@ int16_t OM_Initialize(int32_t ApplicationID, const char* pApplicationName, int32
 
 int16_t LinkStorefrontDLL(int32_t ApplicationID, const char* pApplicationName, int32_t ChannelID,
                           float ApplicationPrice, uint16_t DebugBuild) {
+    const int16_t loaded = loadLibraryModule();
+    return loaded != OM_ERROR_CODE_NONE
+               ? loaded
+               : startLibraryModule(ApplicationID, pApplicationName, ChannelID, ApplicationPrice, DebugBuild);
+}
+
+namespace ombinding {
+
+int16_t loadLibraryModule() {
     BindingState& s = state();
     s.started = true;
     // A second link without a shutdown between must not leak the first module.
@@ -151,6 +191,13 @@ int16_t LinkStorefrontDLL(int32_t ApplicationID, const char* pApplicationName, i
         if (i == kGetDLLVersionAsString) entry<PFN_omdll_GetDLLVersionAsString>(kGetDLLVersionAsString)();
         if (i == kGetDLLVersionAsInt) entry<PFN_omdll_GetDLLVersionAsInt>(kGetDLLVersionAsInt)();
     }
+    holdLibraryDependencies(s.module);
+    return OM_ERROR_CODE_NONE;
+}
+
+int16_t startLibraryModule(int32_t ApplicationID, const char* pApplicationName, int32_t ChannelID,
+                           float ApplicationPrice, uint16_t DebugBuild) {
+    BindingState& s = state();
     int16_t result = entry<PFN_omdll_Initialize>(kInitialize)(ApplicationID, pApplicationName, ChannelID,
                                                               ApplicationPrice, DebugBuild, OM_LIB_VERSION);
     if (result != OM_ERROR_CODE_NONE) {
@@ -162,10 +209,15 @@ int16_t LinkStorefrontDLL(int32_t ApplicationID, const char* pApplicationName, i
     return result;
 }
 
+void unbindLibrary() { unbind(); }
+
+}  // namespace ombinding
+
 void OM_ShutDown() {
     CheckOMInitialized();
     BindingState& s = state();
     if (s.failedUpdate) return;
+    if (s.swap != Swap::None) endSwapAtExit();
     // Nothing may still be writing beside the library's files once it is gone.
     endUpdatePreparation();
     if (auto fn = entry<PFN_omdll_ShutDown>(kShutDown)) fn();
@@ -205,6 +257,8 @@ int16_t OM_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels, int32_
 bool OM_IsTheMenuSessionComplete() {
     CheckOMInitialized();
     BindingState& s = state();
+    // Between the steps of a swap the visit goes on, without a library or before its session.
+    if (s.swap != Swap::None) return false;
     if (broken()) return true;
     // The library ended its session to have its staged update installed: the session may not end
     // before the draw that installs it.
@@ -234,9 +288,10 @@ void OM_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int32_t pitch, uint16_
     if (s.failedUpdate) return;
     // The install waits for its preparation, which runs beside the frames; meanwhile the library
     // goes on drawing when it is in its session, and the last frame stays when it is not.
-    if (s.updatePending && updatePreparationReady()) {
-        installPendingUpdate();
-        if (s.failedUpdate) return;
+    // The swap is taken a step a draw; the draws meanwhile leave the last picture as it stands.
+    if (s.swap != Swap::None || (s.updatePending && updatePreparationReady())) {
+        stepPendingUpdate();
+        return;
     }
     // The library draws only inside a session (a fresh library after a way back has none).
     if (broken() || !s.sessionOpen) return;
@@ -265,13 +320,14 @@ int32_t OM_GetNumberOfRectsToUpdate() {
 bool OM_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     CheckOMInitialized();
     BindingState& s = state();
-    if (broken()) return false;
+    // During a swap the library is away for a few frames; the mouse and a way back are still kept.
+    if (broken() && s.swap == Swap::None) return false;
     if (message == WM_MOUSEMOVE) {
         s.mouseKnown = true;
         s.mouseWindow = window;
         s.mousePlace = lParam;
     }
-    if (s.updatePending && s.installAfterSession) {
+    if (s.swap != Swap::None || (s.updatePending && s.installAfterSession)) {
         // The library cannot take it now, but the player's way back must not be lost: before the
         // install is ready it ends the visit at once (the update waits for the next visit), after
         // it once the library is bound again.

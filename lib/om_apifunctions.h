@@ -39,6 +39,8 @@ bool isBound();
 bool isStarted();
 bool isFailedUpdate();
 bool isUpdatePending();
+// An install's swap of libraries is under way (it takes several draws).
+bool isSwapping();
 // The text of the last binding failure, or null.
 const char* lastError();
 // Why the library file would not load (a damaged or missing file), or "" when it loaded.

@@ -36,6 +36,9 @@ protected:
     // Stages a file (and its signature unless told otherwise) in "Ombrisk/Update/".
     void stage(const std::string& name, const std::vector<uint8_t>& data, bool sign = true);
     int16_t initialize();
+    // One draw as the game's loop makes it; a swap of libraries it begins (a step a draw) is drawn
+    // through to its end, the workers' reads let finish between the steps.
+    void drawThroughSwap(uint32_t* buffer, int32_t pitch);
 
     std::string root_;     // the executable's folder for the binding
     std::string lib_;      // root_ + "Ombrisk/"

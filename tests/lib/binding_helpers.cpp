@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "api/OmbriskApi.h"
 #include "lib/UpdateFiles.h"
 #include "lib/UpdateInstall.h"
 #include "lib/om_apifunctions.h"
@@ -118,3 +119,14 @@ void BindingTest::stage(const std::string& name, const std::vector<uint8_t>& dat
 }
 
 int16_t BindingTest::initialize() { return OM_Initialize(1234, "Pelmo", 77, 19.95f, 0); }
+
+void BindingTest::drawThroughSwap(uint32_t* buffer, int32_t pitch) {
+    OM_DrawNextFrameIntoBuffer(buffer, pitch, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    if (!ombinding::isSwapping()) return;
+    while (ombinding::isSwapping()) {
+        ombinding::waitForUpdatePreparation();
+        OM_DrawNextFrameIntoBuffer(buffer, pitch, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    }
+    // The fresh library's first frame, which the swap's last step leaves to the next draw.
+    OM_DrawNextFrameIntoBuffer(buffer, pitch, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+}

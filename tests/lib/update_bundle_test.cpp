@@ -37,9 +37,9 @@ protected:
         control_.updateAfterDraws = 1;
         ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
         OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
-        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        drawThroughSwap(buffer_, 16);
         ombinding::waitForUpdatePreparation();
-        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        drawThroughSwap(buffer_, 16);
     }
 
     uint32_t buffer_[4] = {};

@@ -113,11 +113,11 @@ protected:
         control_.updateAfterDraws = 1;
         ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
         OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
-        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        drawThroughSwap(buffer_, 16);
         ASSERT_TRUE(ombinding::isUpdatePending());
         // The install is made ready beside the frames; the draw after that installs it.
         ombinding::waitForUpdatePreparation();
-        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        drawThroughSwap(buffer_, 16);
         EXPECT_FALSE(ombinding::isUpdatePending());
         // What the install leaves to remove is removed beside the frames.
         ombinding::waitForUpdatePreparation();
@@ -156,10 +156,10 @@ TEST_F(UpdateTest, SignedUpdateIsInstalledAndTheFreshLibraryBound) {
     ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
     OM_SetPalette(palette);
     OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
-    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    drawThroughSwap(buffer_, 16);
     ombinding::waitForUpdatePreparation();
     palette[0] = 1;  // the binding re-sends its own copy, not the caller's array
-    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    drawThroughSwap(buffer_, 16);
     ombinding::waitForUpdatePreparation();
 
     EXPECT_TRUE(newSet());
@@ -183,6 +183,82 @@ TEST_F(UpdateTest, SignedUpdateIsInstalledAndTheFreshLibraryBound) {
     EXPECT_FALSE(fs::exists(lib_ + "Rollback"));
     expectNoLeftovers();
     EXPECT_TRUE(boxes_.empty());
+    OM_ShutDown();
+}
+
+// The swap of libraries is taken a step a draw: the library draws nothing in between and the game's
+// picture stays as it was; the player's way back during it ends the visit once the fresh library is
+// bound; and the game's end after any step leaves one whole set of files, never a mixture, with the
+// update either installed or kept, and the next start binds.
+TEST_F(UpdateTest, TheSwapIsTakenAStepADrawAndAnEndAtAnyStepLeavesOneSet) {
+    // The steps: the old library's end, its unloading, the switch, the loading, the start, the session.
+    constexpr int kSteps = 6;
+    constexpr int kSwitchedAfter = 3;
+    for (int stopAfter = 1; stopAfter <= kSteps; ++stopAfter) {
+        SCOPED_TRACE("ended after step " + std::to_string(stopAfter));
+        startOver();
+        control_.completeAfterDraws = -1;
+        control_.updateAfterDraws = 1;
+        ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+        OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        ASSERT_TRUE(ombinding::isUpdatePending());
+        ombinding::waitForUpdatePreparation();
+        buffer_[0] = 0x5A5A5A5A;  // the game's last picture
+        const int drawsBefore = control_.drawCount;
+        int steps = 0;
+        for (; steps < stopAfter; ++steps) {
+            ombinding::waitForUpdatePreparation();  // the new library read ahead on its worker
+            OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+            if (steps + 1 < kSteps) {
+                ASSERT_TRUE(ombinding::isSwapping()) << "after " << steps + 1 << " draws";
+                EXPECT_FALSE(OM_IsTheMenuSessionComplete());
+            }
+        }
+        EXPECT_EQ(control_.drawCount, drawsBefore) << "the library drew during the swap";
+        EXPECT_EQ(buffer_[0], 0x5A5A5A5Au) << "the picture was not left as it stood";
+        EXPECT_EQ(control_.initializeCalls, stopAfter >= 5 ? 2 : 1);
+        EXPECT_EQ(control_.enterCalls, stopAfter >= kSteps ? 2 : 1);
+        EXPECT_EQ(ombinding::isSwapping(), stopAfter < kSteps);
+        OM_ShutDown();
+        ombinding::waitForUpdatePreparation();
+        EXPECT_FALSE(fs::exists(lib_ + "Rollback/Switching"));
+        expectNoLeftovers();
+        if (stopAfter >= kSwitchedAfter) {
+            EXPECT_TRUE(newSet());
+            EXPECT_FALSE(fs::exists(lib_ + "Update/Ombrisk.dll"));
+        } else {
+            EXPECT_TRUE(oldSet());
+            EXPECT_TRUE(fs::exists(lib_ + "Update/Ombrisk.dll")) << "the update was not kept";
+        }
+        // The next start binds the set that stands.
+        ombinding::resetForTesting();
+        ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+        EXPECT_EQ(control_.lastBuild, stopAfter >= kSwitchedAfter ? 2 : 1);
+        EXPECT_TRUE(boxes_.empty());
+        OM_ShutDown();
+    }
+    // Escape during the swap: the visit ends as soon as the fresh library is bound, with no session.
+    startOver();
+    control_.completeAfterDraws = -1;
+    control_.updateAfterDraws = 1;
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    ombinding::waitForUpdatePreparation();
+    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    ASSERT_TRUE(ombinding::isSwapping());
+    OM_HandleWindowsMessage(nullptr, WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_FALSE(OM_IsTheMenuSessionComplete());
+    while (ombinding::isSwapping()) {
+        ombinding::waitForUpdatePreparation();
+        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    }
+    EXPECT_TRUE(OM_IsTheMenuSessionComplete());
+    EXPECT_TRUE(newSet());
+    EXPECT_EQ(control_.lastBuild, 2);
+    EXPECT_EQ(control_.enterCalls, 1);
     OM_ShutDown();
 }
 
@@ -246,7 +322,7 @@ TEST_F(UpdateTest, UnsignedOrTamperedUpdatesAreRefused) {
         EXPECT_EQ(control_.lastBuild, 1);
         EXPECT_TRUE(ombinding::isBound());
         // The failure page is asked for on exactly one draw; the failed flag stays.
-        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        drawThroughSwap(buffer_, 16);
         ASSERT_EQ(control_.drawCount, 3);
         EXPECT_EQ(control_.draws[1].updateFailed, 1);
         EXPECT_EQ(control_.draws[1].showFailurePage, 1);
@@ -390,7 +466,7 @@ TEST_F(UpdateTest, ASecondFailedBindLeavesTheFailedUpdateStateForTheRun) {
     EXPECT_TRUE(OM_IsTheMenuSessionComplete());
     EXPECT_FALSE(OM_HandleWindowsMessage(nullptr, WM_MOUSEMOVE, 0, 0));
     EXPECT_EQ(OM_GetValueAsInt("answer", 7), 7);
-    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    drawThroughSwap(buffer_, 16);
     EXPECT_EQ(control_.drawCount, 1);
     EXPECT_EQ(OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200), OM_ERROR_CODE_NONE);
     EXPECT_EQ(boxes_.size(), 2u);
@@ -419,7 +495,7 @@ TEST_F(UpdateTest, TheSameStagedFilesAreInstalledOnceInARun) {
     stage("Ombrisk.dll", newLibrary_);
     stage("Application.dat", kNewData);
     control_.updateAfterDraws = 1;
-    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    drawThroughSwap(buffer_, 16);
     ASSERT_TRUE(ombinding::isUpdatePending());
     // Nothing of a repeated update is written while it is made ready either.
     ombinding::waitForUpdatePreparation();
@@ -427,7 +503,7 @@ TEST_F(UpdateTest, TheSameStagedFilesAreInstalledOnceInARun) {
     CountingOps ops;
     ombinding::setFileOps(&ops);
     ::testing::internal::CaptureStderr();
-    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    drawThroughSwap(buffer_, 16);
     const std::string said = ::testing::internal::GetCapturedStderr();
     ombinding::setFileOps(nullptr);
     EXPECT_NE(said.find("installed once already"), std::string::npos) << said;
@@ -443,9 +519,9 @@ TEST_F(UpdateTest, TheSameStagedFilesAreInstalledOnceInARun) {
     const std::vector<uint8_t> third = {'t', 'h', 'i', 'r', 'd'};
     stage("Application.dat", third);
     control_.updateAfterDraws = 1;
-    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    drawThroughSwap(buffer_, 16);
     ombinding::waitForUpdatePreparation();
-    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    drawThroughSwap(buffer_, 16);
     EXPECT_EQ(readAll(lib_ + "Application.dat"), third);
     EXPECT_EQ(control_.draws[control_.drawCount - 1].showFailurePage, 0);
     OM_ShutDown();
@@ -593,12 +669,12 @@ TEST_F(UpdateTest, AWayBackBeforeTheInstallIsReadyEndsTheVisitAtOnceAndKeepsTheU
         control_.updateAfterDraws = 1;
         ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
         OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
-        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        drawThroughSwap(buffer_, 16);
         ASSERT_TRUE(ombinding::isUpdatePending());
         ops.waitUntilReached();
         // The frames go on while the install is made ready: drawn by a library in its session,
         // held by one that ended it.
-        for (int i = 0; i < 3; ++i) OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        for (int i = 0; i < 3; ++i) drawThroughSwap(buffer_, 16);
         EXPECT_EQ(control_.drawCount, c.libraryEndsSession ? 1 : 4);
         OM_HandleWindowsMessage(nullptr, c.message, c.wParam, 0);
         EXPECT_EQ(OM_IsTheMenuSessionComplete(), c.leaves);
@@ -606,7 +682,7 @@ TEST_F(UpdateTest, AWayBackBeforeTheInstallIsReadyEndsTheVisitAtOnceAndKeepsTheU
         ombinding::waitForUpdatePreparation();
         if (c.leaves) {
             EXPECT_FALSE(ombinding::isUpdatePending());
-            OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+            drawThroughSwap(buffer_, 16);
             EXPECT_TRUE(oldSet());
             EXPECT_EQ(control_.enterCalls, 1);
             EXPECT_TRUE(fs::exists(lib_ + "Update/Ombrisk.dll")) << "the update waits for the next visit";
@@ -617,7 +693,7 @@ TEST_F(UpdateTest, AWayBackBeforeTheInstallIsReadyEndsTheVisitAtOnceAndKeepsTheU
             OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
             EXPECT_FALSE(OM_IsTheMenuSessionComplete());
         } else {
-            OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+            drawThroughSwap(buffer_, 16);
             EXPECT_TRUE(newSet());
             EXPECT_EQ(control_.enterCalls, 2);
             // The library started again runs its session as scripted (one draw for the held one).
@@ -642,7 +718,7 @@ TEST_F(UpdateTest, NoWayOutWaitsForAPreparationTheDiskHolds) {
         control_.updateAfterDraws = 1;
         ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
         OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
-        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        drawThroughSwap(buffer_, 16);
         ASSERT_TRUE(ombinding::isUpdatePending());
         ops.waitUntilReached();
         // A wait here would hold the test until its time-out: the worker is let go only after.
@@ -677,12 +753,12 @@ TEST_F(UpdateTest, AWayBackOnceTheInstallIsReadyEndsTheVisitWithNoCallOutsideASe
         control_.updateAfterDraws = 1;
         ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
         OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
-        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        drawThroughSwap(buffer_, 16);
         ombinding::waitForUpdatePreparation();
         EXPECT_FALSE(OM_HandleWindowsMessage(nullptr, message, message == WM_KEYDOWN ? VK_ESCAPE : 0, 0));
         // The pass that installs, as the game's session loop makes it, and one more.
         for (int pass = 0; pass < 2; ++pass) {
-            OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+            drawThroughSwap(buffer_, 16);
             (void)OM_GetNumberOfRectsToUpdate();
             EXPECT_TRUE(OM_IsTheMenuSessionComplete());
         }
@@ -694,7 +770,7 @@ TEST_F(UpdateTest, AWayBackOnceTheInstallIsReadyEndsTheVisitWithNoCallOutsideASe
         // The next visit is an ordinary one.
         OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
         EXPECT_FALSE(OM_IsTheMenuSessionComplete());
-        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        drawThroughSwap(buffer_, 16);
         EXPECT_EQ(control_.drawsOutsideSession, 0);
         OM_ShutDown();
     }
@@ -710,12 +786,12 @@ TEST_F(UpdateTest, TheLibraryStartedAgainLearnsWhereTheMouseRests) {
     ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
     OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
     OM_HandleWindowsMessage(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(40, 30));
-    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    drawThroughSwap(buffer_, 16);
     ASSERT_TRUE(ombinding::isUpdatePending());
     OM_HandleWindowsMessage(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(55, 66));
     ombinding::waitForUpdatePreparation();
     const int before = control_.messageCount;
-    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    drawThroughSwap(buffer_, 16);
     ASSERT_EQ(control_.enterCalls, 2);
     ASSERT_EQ(control_.messageCount, before + 1);
     EXPECT_EQ(control_.messages[before], static_cast<UINT>(WM_MOUSEMOVE));
@@ -917,7 +993,7 @@ TEST_F(UpdateTest, AFailedInstallIsTriedAgainAtTheNextVisitAndDroppedAfterThreeT
             SCOPED_TRACE(testing::Message() << "visit " << visit);
             // The visit ends; the next one starts by trying the kept update again.
             control_.completeAfterDraws = 1;
-            OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+            drawThroughSwap(buffer_, 16);
             EXPECT_TRUE(OM_IsTheMenuSessionComplete());
             control_.completeAfterDraws = -1;
             if (visit > failingTries) ombinding::setFileOps(nullptr);
@@ -926,7 +1002,7 @@ TEST_F(UpdateTest, AFailedInstallIsTriedAgainAtTheNextVisitAndDroppedAfterThreeT
             OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
             const bool tried = ombinding::isUpdatePending();
             ombinding::waitForUpdatePreparation();
-            OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+            drawThroughSwap(buffer_, 16);
             said = ::testing::internal::GetCapturedStderr();
             if (visit > failingTries + 1 || (failingTries == 3 && visit == 4)) {
                 // Installed, or dropped: nothing more to try.
@@ -979,7 +1055,7 @@ TEST_F(UpdateTest, AKeptUpdateIsTriedAgainAtTheNextStart) {
     OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
     ASSERT_TRUE(ombinding::isUpdatePending());
     ombinding::waitForUpdatePreparation();
-    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    drawThroughSwap(buffer_, 16);
     EXPECT_TRUE(newSet());
     EXPECT_EQ(control_.lastBuild, 2);
     EXPECT_FALSE(fs::exists(lib_ + "Update/Install.tries"));
@@ -1069,7 +1145,7 @@ TEST_F(UpdateTest, AnInstallKilledBetweenItsSwitchesIsPutBackAtTheNextStart) {
         OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
         ASSERT_TRUE(ombinding::isUpdatePending());
         ombinding::waitForUpdatePreparation();
-        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        drawThroughSwap(buffer_, 16);
         EXPECT_TRUE(newSet());
         EXPECT_EQ(control_.lastBuild, 2);
         OM_ShutDown();
@@ -1177,8 +1253,8 @@ TEST_F(UpdateTest, AFolderTurnedUnwritableMidInstallLeavesWhatTheLinesSay) {
         ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
         OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
         ombinding::waitForUpdatePreparation();
-        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
-        OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+        drawThroughSwap(buffer_, 16);
+        drawThroughSwap(buffer_, 16);
         said = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find("the previous files are put back"), std::string::npos) << said;
         expectNoLeftovers();
