@@ -262,6 +262,45 @@ TEST_F(UpdateTest, TheSwapIsTakenAStepADrawAndAnEndAtAnyStepLeavesOneSet) {
     OM_ShutDown();
 }
 
+// The updated library does not start, its previous files cannot be put back, and the library
+// bound again is the same one, which does not start either: the player is told that run.
+TEST_F(UpdateTest, AFailedInstallWhoseRollbackAndSecondBindFailIsShown) {
+    prepare();
+    control_.completeAfterDraws = -1;
+    control_.updateAfterDraws = 1;
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+    OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    ombinding::waitForUpdatePreparation();
+    FailingOps ops;
+    ops.failReadsOf = "Rollback/";
+    control_.initializeResult = OM_ERROR_CODE_LINK_FAILED;
+    ombinding::setFileOps(&ops);
+    ::testing::internal::CaptureStderr();
+    drawThroughSwap(buffer_, 16);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ombinding::setFileOps(nullptr);
+    // No library stands to show its failure page: the game's own message says it, in this run and
+    // at the next visit, and the visit ends.
+    EXPECT_NE(said.find("cannot all be put back"), std::string::npos) << said;
+    ASSERT_EQ(boxes_.size(), 1u) << said;
+    EXPECT_EQ(boxes_[0].caption, "Application Error");
+    EXPECT_EQ(boxes_[0].text, "This application appears to be become corrupted and must be reinstalled.");
+    EXPECT_TRUE(ombinding::isFailedUpdate());
+    EXPECT_FALSE(ombinding::isSwapping());
+    EXPECT_TRUE(OM_IsTheMenuSessionComplete());
+    OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+    EXPECT_EQ(boxes_.size(), 2u);
+    OM_ShutDown();
+    // The next start puts the previous files back and binds them.
+    ombinding::resetForTesting();
+    control_.initializeResult = OM_ERROR_CODE_NONE;
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    EXPECT_TRUE(oldSet());
+    EXPECT_EQ(control_.lastBuild, 1);
+    OM_ShutDown();
+}
+
 TEST_F(UpdateTest, AnEmptyUpdateFolderCountsAsSuccess) {
     makeFolder(lib_ + "Update");
     installLibrary("fake_ombrisk");
