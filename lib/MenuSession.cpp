@@ -69,6 +69,7 @@ void menuSessionLoop(MenuHost& host) {
     uint32_t drawnChanges = 0;
     int drawnWidth = 0;
     int drawnHeight = 0;
+    bool swappedBefore = false;
     for (;;) {
         // One message of this window per pass; messages without a window (the quit message among
         // them) stay in the queue, as the engine's own pump leaves them too.
@@ -105,9 +106,12 @@ void menuSessionLoop(MenuHost& host) {
         const int width = host.width();
         const int height = host.height();
         const uint32_t changes = host.displayChanges();
-        // A staged update is installed by this draw: the library that then draws is a fresh one.
+        // A staged update is installed over the next draws, a step each: the library that then
+        // draws is a fresh one, whose first frame is drawn whole.
+        const bool swapping = ombinding::isSwapping();
         const bool whole = !drawnOnce || changes != drawnChanges || width != drawnWidth || height != drawnHeight ||
-                           ombinding::isUpdatePending() || !ombinding::isBound();
+                           ombinding::isUpdatePending() || swapping || swappedBefore || !ombinding::isBound();
+        swappedBefore = swapping;
         OM_DrawNextFrameIntoBuffer(buffer, width * 4, OM_BUFFER_MODE_32BIT,
                                    whole ? OM_DRAW_TYPE_FULL : OM_DRAW_TYPE_MINIMAL);
         // The library counts on its callers to ask what changed (the engine finds the changed rows

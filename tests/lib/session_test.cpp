@@ -10,6 +10,7 @@
 #include "lib/MenuSession.h"
 #include "engine/facade/EngineState.h"
 #include "api/OmbriskApi.h"
+#include "lib/UpdateInstall.h"
 #include "lib/om_apifunctions.h"
 #include "platform/Backend.h"
 #include "platform/MessageBox.h"
@@ -63,6 +64,32 @@ TEST_F(SessionTest, EveryFrameIsDrawnIntoTheEngineBufferAndPresented) {
     ASSERT_EQ(headless->lastFrame.size(), static_cast<size_t>(kWidth * kHeight));
     EXPECT_EQ(headless->lastFrame[0], control_.pixel);
     EXPECT_EQ(GetWindowProc(window_), &gameProc);
+    OM_ShutDown();
+}
+
+// An update installed during the visit: the swap's steps take a pass each, every pass still
+// presents a frame, and the fresh library's first frame is drawn whole.
+TEST_F(SessionTest, TheSwapOfAnInstallPresentsFramesAndTheFreshLibraryDrawsWhole) {
+    installLibrary("fake_ombrisk");
+    stage("Ombrisk.dll", readAll(fakeLibraryPath("fake_ombrisk_v2")));
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    control_.updateAfterDraws = 1;
+    control_.completeAfterDraws = 3;
+    // The preparation made ready within the first frame, so the next pass begins the swap.
+    control_.onDraw = [](FakeControl*) { ombinding::waitForUpdatePreparation(); };
+    engine_->runCatalogueSession();
+
+    int firstOfNew = -1;
+    for (int i = 0; i < control_.drawCount && firstOfNew < 0; ++i)
+        if (control_.draws[i].build == 2) firstOfNew = i;
+    ASSERT_GT(firstOfNew, 0);
+    EXPECT_EQ(control_.draws[firstOfNew].drawType, OM_DRAW_TYPE_FULL);
+    EXPECT_EQ(control_.draws[firstOfNew + 1].drawType, OM_DRAW_TYPE_MINIMAL);
+    EXPECT_EQ(control_.enterCalls, 2);
+    platform::HeadlessBackend* headless = platform::headlessBackend();
+    ASSERT_NE(headless, nullptr);
+    // The swap's five steps before the fresh session each took a pass of their own.
+    EXPECT_GE(headless->presents, control_.drawCount + 5);
     OM_ShutDown();
 }
 
