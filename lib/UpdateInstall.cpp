@@ -226,110 +226,143 @@ void endUpdatePreparation() {
 
 namespace {
 
+// The switch of the files, taken on a worker while the library is unloaded and the frames go on:
+// the worker has plain inputs and hands back plain results, read by the main thread once `done`.
+struct Switch {
+    // inputs
+    std::string lib;
+    std::vector<std::string> installedFiles;
+    bool preparationFailed = false;
+    std::shared_ptr<StagedInstall> installation;
+    // results
+    std::vector<std::string> staged;
+    bool repeated = false;
+    bool failed = false;
+    bool refused = false;
+    int tries = 0;  // the failed tries counted (-1: the count could not be written)
+    bool dropped = false;
+    std::vector<std::string> switchedIn;
+    // The game ends before the results are taken: the worker lets a switch it made stand.
+    std::mutex ending;
+    std::atomic<bool> endAsked{false};
+    std::atomic<bool> done{false};
+    std::atomic<bool> readAhead{false};  // the new library's bytes have been read once through
+};
+
 // What the swap's steps hand on to one another.
 struct SwapInProgress {
-    std::unique_ptr<StagedInstall> installation;
-    std::vector<std::string> staged;
+    std::shared_ptr<Switch> files;
     bool failed = false;
-    // Set by the worker that has read the new library once, so its loading finds every page in
-    // memory instead of waiting on the disk in a frame.
-    std::shared_ptr<std::atomic<bool>> readAhead;
 };
 SwapInProgress g_swap;
 
-// Reads the library file once through on a worker, in blocks; the bytes themselves are not kept.
-void readAheadLibrary(const std::string& path, const std::shared_ptr<std::atomic<bool>>& done) {
-    afterEarlierWorkers([path, done] {
-        std::string leaf;
-        const platform::Folder folder = platform::Folder::holding(path, leaf);
-        uint64_t size = 0;
-        const int fd = folder.valid() ? folder.openRead(leaf, &size) : -1;
-        if (fd >= 0) {
-            std::vector<char> block(1 << 20);
-            for (uint64_t at = 0; at < size;) {
-                const ssize_t n = ::pread(fd, block.data(), block.size(), static_cast<off_t>(at));
-                if (n <= 0) break;
-                at += static_cast<uint64_t>(n);
-            }
-            ::close(fd);
-        }
-        *done = true;
-    });
-}
-
-// The staged files switched in (or found wanting), with the update's fate decided and said; the
-// library is unloaded meanwhile.
-void switchFiles() {
-    BindingState& s = state();
-    const std::string& lib = s.libraryFolder;
-    const std::string update = platform::resolvePath(lib + "Update") + "/";
+void switchOnWorker(Switch& w) {
+    const std::string update = platform::resolvePath(w.lib + "Update") + "/";
     for (const char* leftover : {"Kelvane.red", "Application.red", "Channel.red"})
         DeleteFileForced(platform::resolvePath(update + leftover));
-    std::unique_ptr<StagedInstall> prepared = std::move(g_taken);
-    // A preparation that failed is not done over again here, while the library is unloaded.
-    const bool preparationFailed = prepared && !g_takenReady;
-    g_takenReady = false;
-    if (!prepared) prepared = std::make_unique<StagedInstall>(lib);
-    StagedInstall& installation = *prepared;
-    const std::vector<std::string> staged =
-        installation.prepare() ? installation.fingerprints() : std::vector<std::string>();
+    StagedInstall& installation = *w.installation;
+    if (installation.prepare()) w.staged = installation.fingerprints();
     // An update is installed once: files staged again that this run has installed already mean the
     // library took its own files for newer ones, and each round would start it again. The second
     // round ends it.
-    bool repeated = !staged.empty();
-    for (const std::string& file : staged)
-        repeated = repeated && std::find(s.installedFiles.begin(), s.installedFiles.end(), file) !=
-                                   s.installedFiles.end();
-    if (repeated)
+    w.repeated = !w.staged.empty();
+    for (const std::string& file : w.staged)
+        w.repeated = w.repeated && std::find(w.installedFiles.begin(), w.installedFiles.end(), file) !=
+                                       w.installedFiles.end();
+    if (w.repeated) installation.discard();
+    w.failed = w.repeated || w.preparationFailed || !installation.install();
+    if (w.failed) {
+        w.refused = w.repeated || installation.refused();
+        if (!w.refused) w.tries = StagedInstall::noteFailedTry(w.lib);
+        w.dropped = w.refused || w.tries < 0 || w.tries >= kMaxInstallTries;
+        if (w.dropped) dropStagedUpdate(w.lib);
+    } else {
+        w.switchedIn = installation.switchedIn();
+    }
+    DeleteFolderTree(platform::resolvePath(w.lib + "Kelvane"));
+    {
+        std::lock_guard<std::mutex> lock(w.ending);
+        if (w.endAsked && !w.failed) installation.finish();
+        w.done = true;
+    }
+    // The new library read once through, so its loading finds every page in memory instead of
+    // waiting on the disk in a frame; the bytes themselves are not kept.
+    if (w.endAsked) return;
+    std::string leaf;
+    const platform::Folder folder = platform::Folder::holding(platform::resolvePath(w.lib + "Ombrisk.dll"), leaf);
+    uint64_t size = 0;
+    const int fd = folder.valid() ? folder.openRead(leaf, &size) : -1;
+    if (fd < 0) return;
+    std::vector<char> block(1 << 20);
+    for (uint64_t at = 0; at < size && !w.endAsked;) {
+        const ssize_t n = ::pread(fd, block.data(), block.size(), static_cast<off_t>(at));
+        if (n <= 0) break;
+        at += static_cast<uint64_t>(n);
+    }
+    ::close(fd);
+}
+
+// The switch handed to its worker; the library is unloaded meanwhile.
+void startSwitch() {
+    BindingState& s = state();
+    auto w = std::make_shared<Switch>();
+    w->lib = s.libraryFolder;
+    w->installedFiles = s.installedFiles;
+    std::unique_ptr<StagedInstall> prepared = std::move(g_taken);
+    // A preparation that failed is not done over again here, while the library is unloaded.
+    w->preparationFailed = prepared && !g_takenReady;
+    g_takenReady = false;
+    if (prepared)
+        w->installation = std::move(prepared);
+    else
+        w->installation = std::make_shared<StagedInstall>(w->lib);
+    g_swap = SwapInProgress{};
+    g_swap.files = w;
+    afterEarlierWorkers([w] {
+        switchOnWorker(*w);
+        w->readAhead = true;
+    });
+}
+
+// The switch's results taken in: the update's fate said, the binding's state set.
+void takeSwitch() {
+    BindingState& s = state();
+    const Switch& w = *g_swap.files;
+    if (w.repeated)
         std::fprintf(stderr, "binding: the staged update was installed once already in this run; it is not "
                              "installed again\n");
-    if (repeated) installation.discard();
     const bool retried = s.retryingKeptUpdate;
     s.retryingKeptUpdate = false;
-    const bool failed = repeated || preparationFailed || !installation.install();
     // A kept update whose files went meanwhile (another game, or the player, cleared the folder)
     // installs nothing: the library must not take the empty folder for an install that took place.
-    const bool vanished = retried && !failed && staged.empty();
-    if (vanished) {
+    if (retried && !w.failed && w.staged.empty()) {
         std::fprintf(stderr, "binding: the kept update is no longer staged; nothing is installed\n");
         s.showFailurePageArg = true;
     }
-    if (failed) {
-        // Nothing of the installed library was replaced (or it has been put back).
-        s.updateFailedArg = true;
-        s.showFailurePageArg = true;
-        if (repeated || installation.refused()) {
-            std::fprintf(stderr, "binding: the staged update is dropped\n");
-            s.updateKept = false;
-            dropStagedUpdate(lib);
-        } else if (const int tries = StagedInstall::noteFailedTry(lib); tries < 0) {
-            std::fprintf(stderr, "binding: the staged update cannot be kept (its count of tries cannot be written); "
-                                 "it is dropped\n");
-            s.updateKept = false;
-            dropStagedUpdate(lib);
-        } else if (tries >= kMaxInstallTries) {
-            std::fprintf(stderr, "binding: the staged update failed %d tries; it is dropped\n", tries);
-            s.updateKept = false;
-            dropStagedUpdate(lib);
-        } else {
-            std::fprintf(stderr,
-                         "binding: the staged update is kept; the catalogue tries it again at its next visit (%d of "
-                         "%d tries failed)\n",
-                         tries, kMaxInstallTries);
-            s.updateKept = true;
-        }
-    } else {
-        s.installedFiles.insert(s.installedFiles.end(), staged.begin(), staged.end());
-        vouchForInstalledLibrary(s, installation.switchedIn());
+    g_swap.failed = w.failed;
+    if (!w.failed) {
+        s.installedFiles.insert(s.installedFiles.end(), w.staged.begin(), w.staged.end());
+        vouchForInstalledLibrary(s, w.switchedIn);
         s.updateFailedArg = false;
         s.updateKept = false;
+        return;
     }
-    DeleteFolderTree(platform::resolvePath(lib + "Kelvane"));
-    g_swap.installation = std::move(prepared);
-    g_swap.staged = staged;
-    g_swap.failed = failed;
-    g_swap.readAhead = std::make_shared<std::atomic<bool>>(false);
-    readAheadLibrary(platform::resolvePath(lib + "Ombrisk.dll"), g_swap.readAhead);
+    // Nothing of the installed library was replaced (or it has been put back).
+    s.updateFailedArg = true;
+    s.showFailurePageArg = true;
+    s.updateKept = !w.dropped;
+    if (w.refused)
+        std::fprintf(stderr, "binding: the staged update is dropped\n");
+    else if (w.tries < 0)
+        std::fprintf(stderr, "binding: the staged update cannot be kept (its count of tries cannot be written); "
+                             "it is dropped\n");
+    else if (w.tries >= kMaxInstallTries)
+        std::fprintf(stderr, "binding: the staged update failed %d tries; it is dropped\n", w.tries);
+    else
+        std::fprintf(stderr,
+                     "binding: the staged update is kept; the catalogue tries it again at its next visit (%d of "
+                     "%d tries failed)\n",
+                     w.tries, kMaxInstallTries);
 }
 
 int16_t startSwappedLibrary() {
@@ -342,14 +375,16 @@ int16_t startSwappedLibrary() {
 bool settleSwap(bool started) {
     BindingState& s = state();
     const std::string& lib = s.libraryFolder;
-    std::unique_ptr<StagedInstall> installation = std::move(g_swap.installation);
+    const std::shared_ptr<StagedInstall> installation = g_swap.files->installation;
     const bool failed = g_swap.failed;
     g_swap = SwapInProgress{};
     if (started) {
-        if (!failed) {
-            const std::string left = installation->finish();
-            if (!left.empty()) afterEarlierWorkers([left] { DeleteFolderTree(left); });
-        }
+        // The install stands once its journal is gone; that and the clean-up are the disk's work.
+        if (!failed)
+            afterEarlierWorkers([installation] {
+                const std::string left = installation->finish();
+                if (!left.empty()) DeleteFolderTree(left);
+            });
         return true;
     }
     s.updateFailedArg = true;
@@ -415,12 +450,13 @@ bool stepPendingUpdate() {
         s.swap = Swap::Switch;
         break;
     case Swap::Switch:
-        switchFiles();
+        startSwitch();
         s.swap = Swap::Load;
         break;
     case Swap::Load:
-        // The frames go on while the worker reads the new library from the disk.
-        if (!g_swap.readAhead || !*g_swap.readAhead) return true;
+        // The frames go on while the worker switches the files and reads the new library.
+        if (!g_swap.files->readAhead) return true;
+        takeSwitch();
         if (loadLibraryModule() != OM_ERROR_CODE_NONE) {
             if (!settleSwap(false)) {
                 failSwap();
@@ -474,9 +510,16 @@ void endSwapAtExit() {
         StagedInstall::keep(s.libraryFolder);
         return;
     }
-    // The files are switched and were checked whole: the install stands, and the next start binds
-    // the new library as any start does. What is left over goes with the next install.
-    if (g_swap.installation && !g_swap.failed) g_swap.installation->finish();
+    // The files are switched (or being switched) and were checked whole: the install stands, and
+    // the next start binds the new library as any start does. A switch still on its worker is let
+    // stand there; what is left over goes with the next install.
+    if (const std::shared_ptr<Switch> w = g_swap.files) {
+        std::lock_guard<std::mutex> lock(w->ending);
+        if (!w->done)
+            w->endAsked = true;
+        else if (!w->failed)
+            w->installation->finish();
+    }
     g_swap = SwapInProgress{};
 }
 
