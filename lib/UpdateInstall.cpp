@@ -504,10 +504,11 @@ void endSwapAtExit() {
     if (at == Swap::Unload || at == Swap::Switch) {
         // Nothing was switched: what the preparation made is taken back, and the update waits for
         // the next start as after a way back.
+        const bool refused = g_taken && g_taken->refused();
         if (g_taken) g_taken->discard();
         g_taken.reset();
         g_takenReady = false;
-        StagedInstall::keep(s.libraryFolder);
+        if (!refused) StagedInstall::keep(s.libraryFolder);
         return;
     }
     // The files are switched (or being switched) and were checked whole: the install stands, and

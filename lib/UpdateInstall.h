@@ -27,7 +27,7 @@ bool verifyUpdateSignature(platform::BlockFile& file, const std::vector<uint8_t>
 // The installation's preparation (StagedInstall::makeReady) on a worker, started when the library
 // reports a staged update; the library keeps drawing meanwhile.
 void startUpdatePreparation();
-// True once the preparation is over (ready or not); the next draw then installs.
+// True once the preparation is over (ready or not); the next draws then install, a step each.
 bool updatePreparationReady();
 // The player left before the install: the preparation stops and takes back what it made on its
 // worker; the staged update stays for the next visit. Returns at once.
