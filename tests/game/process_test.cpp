@@ -390,6 +390,11 @@ constexpr double kWholeStopShareOfStartUp = 1.25;
 // the same minute, loaded or not; one during the loading waits for the step in progress and took up
 // to 0.85 of it. A stop that waited on a stalled disk or on threads winding down takes more.
 constexpr double kStopWallShareOfStartUp = 1.5;
+// The shutdown's own processor time, from the mark that it began to the process's end: the
+// settings and the library's end, the window given back, the rest left to the system. It took
+// 0.05 to 0.09 of the start-up's (a sanitizer build, loaded or not); a shutdown that tore down
+// devices, nodes one by one or every library again would spend more.
+constexpr double kShutdownShareOfStartUp = 0.2;
 
 struct StartUp {
     double processorSeconds = -1.0;  // -1 when the game never drew a frame
@@ -569,6 +574,7 @@ TEST_F(PelmoOnDisplay, AStopSignalIsAnsweredPromptlyInEveryState) {
             EXPECT_LT(atExit - before, kWholeStopShareOfStartUp * startUp)
                 << name << ": a slow shutdown after the signal";
             EXPECT_LT(wall, kStopWallShareOfStartUp * measured.wallSeconds) << name << ": a slow way out";
+            EXPECT_LT(atExit - atStop, kShutdownShareOfStartUp * startUp) << name << ": a slow shutdown";
             EXPECT_TRUE(fs::exists(run_ + "/user.cfg")) << name;
             std::printf("%s: %.2f s of processor time after the signal to the stop, %.2f s to the exit; %.2f s by the "
                         "wall clock to the exit\n",
