@@ -285,6 +285,30 @@ void EngineServices::destroyNodes(Engine& engine) {
 }
 
 void Engine::stepNodes() {
-    // A step may release objects: the count is read again each time.
-    for (int32_t i = 0; i < state_->allNodes_.count(); ++i) state_->allNodes_.get<Resource>(i)->step();
+    NodeRegistry& nodes = state_->allNodes_;
+    std::vector<int32_t>& stepping = state_->stepping_;
+    // Most nodes do nothing in a step, and the list seldom changes between steps: while it holds
+    // still, only the positions of nodes not yet known to idle are visited, in the list's order.
+    if (state_->steppingAt_ != nodes.changes()) {
+        stepping.clear();
+        for (int32_t i = 0; i < nodes.count(); ++i)
+            if (!nodes.get<Resource>(i)->stepIsIdle()) stepping.push_back(i);
+        state_->steppingAt_ = nodes.changes();
+    }
+    const uint64_t before = nodes.changes();
+    bool learned = false;
+    for (size_t k = 0; k < stepping.size(); ++k) {
+        const int32_t i = stepping[k];
+        Resource* node = nodes.get<Resource>(i);
+        node->step();
+        if (nodes.changes() != before) {
+            // The step made or released objects (perhaps this one): the rest of the pass goes by
+            // position in the changed list, its count read again each time, as a pass over every
+            // node does. The positions are read afresh next time.
+            for (int32_t j = i + 1; j < nodes.count(); ++j) nodes.get<Resource>(j)->step();
+            return;
+        }
+        learned = learned || node->stepIsIdle();
+    }
+    if (learned) state_->steppingAt_ = ~uint64_t{0};
 }

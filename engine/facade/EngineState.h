@@ -39,6 +39,10 @@ struct EngineState {
     PtrArray drawList_{16};
     PtrArray forcedDrawList_{16};
     NodeRegistry allNodes_;
+    // Positions in allNodes_ of the nodes not known to idle in a step, read at the list's change
+    // count steppingAt_ (to be read again while it is ~0).
+    std::vector<int32_t> stepping_;
+    uint64_t steppingAt_ = ~uint64_t{0};
     HWND window_ = nullptr;
     FixedString shortNameText_;
     char shortNameNarrow_[64] = {};

@@ -17,12 +17,14 @@ void NodeRegistry::dropName(const char* name) {
 
 void NodeRegistry::append(Resource* node) {
     if (!node || !members_.insert(node).second) return;
+    ++changes_;
     items_.append(node);
     addName(node->getName());
 }
 
 void NodeRegistry::remove(Resource* node) {
     if (!node || members_.erase(node) == 0) return;
+    ++changes_;
     items_.remove(node);
     dropName(node->getName());
 }
@@ -30,12 +32,14 @@ void NodeRegistry::remove(Resource* node) {
 void NodeRegistry::removeAt(int32_t index) {
     if (index < 0 || index >= items_.count()) return;
     Resource* node = items_.get<Resource>(index);
+    ++changes_;
     items_.removeAt(index);
     members_.erase(node);
     dropName(node->getName());
 }
 
 void NodeRegistry::clear() {
+    ++changes_;
     items_.clear();
     members_.clear();
     names_.clear();

@@ -28,6 +28,9 @@ public:
     T* get(int32_t i) const {
         return items_.get<T>(i);
     }
+    // Counts every change of the list (a node listed or let go): positions read at one count
+    // still hold while it stays.
+    uint64_t changes() const { return changes_; }
 
     // Whether a listed node holds `name`, compared without ASCII case.
     bool holdsName(const char* name) const;
@@ -53,4 +56,5 @@ private:
     std::unordered_map<std::string, int32_t> names_;     // lowered name -> listed nodes holding it
     std::unordered_map<std::string, uint32_t> starts_;   // lowered base -> first counter worth trying
     mutable uint64_t namesProbed_ = 0;
+    uint64_t changes_ = 0;
 };

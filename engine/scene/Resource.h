@@ -50,8 +50,11 @@ public:
     virtual int getType() = 0;
     // Releases the object's contents; the owner calls it before deleting the object.
     virtual void clear() {}
-    // Once per fixed step of the main loop.
-    virtual void step() {}
+    // Once per fixed step of the main loop. This one does nothing and says so: the loop stops
+    // calling a node whose step came here (an override that calls it does nothing more).
+    virtual void step() { idleStep_ = true; }
+    // True once a step of this node reached the one above.
+    bool stepIsIdle() const { return idleStep_; }
     // Lets go of every pointer this object keeps to `gone`, an engine object about to be
     // destroyed, so that no later operation reaches it.
     virtual void forgetLink(Resource* gone) {}
@@ -77,6 +80,7 @@ protected:
 private:
     char name_[kNameBytes] = {};
     std::vector<PlugRecord> plugs_;
+    bool idleStep_ = false;
 };
 
 // Narrow name comparison ignoring letter case (ASCII letters only).

@@ -1,6 +1,8 @@
 // Shape nodes: children and the transform walk.
 #include "engine/scene/Shape.h"
 
+#include <cstring>
+
 #include "engine/scene/SceneHost.h"
 
 namespace {
@@ -40,12 +42,26 @@ void Shape::transform(const TransformRecord& parent) {
         world_.inDrawList = true;
         if (host_) host_->drawList().append(this);
     }
-    Matrix4 m = Matrix4::translation(posX_ + offsetX_, posY_ + offsetY_, depth_);
-    const Matrix4 r = Matrix4::rotation(angle_, 0.0f, 0.0f, 1.0f);
-    m = Matrix4::multiply(r, m);
-    world_.matrix = Matrix4::multiply(parent.matrix, m);
+    world_.matrix = worldFor(parent.matrix);
     for (int c = 0; c < 4; ++c) world_.color[c] = color_[c] * parent.color[c];
     for (int32_t i = 0; i < children_.count(); ++i) children_.get<Shape>(i)->transform(world_);
+}
+
+const Matrix4& Shape::worldFor(const Matrix4& parent) {
+    const float place[4] = {posX_ + offsetX_, posY_ + offsetY_, depth_, angle_};
+    if (!memo_.localKnown || std::memcmp(place, memo_.place, sizeof place) != 0) {
+        const Matrix4 r = Matrix4::rotation(place[3], 0.0f, 0.0f, 1.0f);
+        memo_.local = Matrix4::multiply(r, Matrix4::translation(place[0], place[1], place[2]));
+        std::memcpy(memo_.place, place, sizeof place);
+        memo_.localKnown = true;
+        memo_.worldKnown = false;
+    }
+    if (!memo_.worldKnown || std::memcmp(parent.m, memo_.parent.m, sizeof parent.m) != 0) {
+        memo_.world = Matrix4::multiply(parent, memo_.local);
+        memo_.parent = parent;
+        memo_.worldKnown = true;
+    }
+    return memo_.world;
 }
 
 void Shape::addChild(Shape* child) {

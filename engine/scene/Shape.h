@@ -49,4 +49,21 @@ public:
     // blue, green, red, alpha
     float color_[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     uint8_t flag_ = 0;
+
+private:
+    // The world matrix is a pure function of the parent's matrix and the shape's own place and
+    // angle; most shapes hold still from frame to frame, so the last walk's inputs and results
+    // are kept and, when the inputs are bit for bit the same, the results are reused (the same
+    // bits the products would give). world_ itself is not trusted as the result: an instance's
+    // walk writes it and puts it back.
+    struct WalkMemo {
+        float place[4] = {};  // x, y, depth, angle as the walk read them
+        Matrix4 local{};
+        Matrix4 parent{};
+        Matrix4 world{};
+        bool localKnown = false;
+        bool worldKnown = false;
+    };
+    const Matrix4& worldFor(const Matrix4& parent);
+    WalkMemo memo_;
 };

@@ -1,6 +1,10 @@
 // Shape tree, the transform walk and the draw list, releasing and re-rooting.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/scene/Shape.h"
 #include "engine/facade/EngineState.h"
 #include "engine/scene/Sprite.h"
@@ -40,6 +44,68 @@ TEST_F(ShapeTree, WorldPositionsFollowPositionOffsetAndParents) {
     EXPECT_NEAR(child->world().matrix.m[1], 1.0f, 1e-6f);
     EXPECT_NEAR(child->world().matrix.m[4], -1.0f, 1e-6f);
     EXPECT_FLOAT_EQ(child->worldDepth(), 7.0f);
+}
+
+// A walk after a change gives the very bits a walk of a tree built afresh in the changed state
+// gives: nothing of an earlier walk is kept that the change should have moved.
+TEST_F(ShapeTree, AWalkAfterAChangeMatchesAFreshTreeBitForBit) {
+    struct Tree {
+        Shape* top;
+        Shape* other;
+        Shape* mid;
+        Shape* leaf;
+    };
+    auto build = [&] {
+        Tree t{e.createShape(), e.createShape(), e.createShape(), e.createShape()};
+        e.shapeSetPosX(t.top, 100.5f);
+        e.shapeSetPosY(t.top, 50.25f);
+        e.shapeSetAngle(t.top, 30.0f);
+        e.shapeSetPosX(t.other, -7.0f);
+        e.shapeSetAngle(t.other, 12.0f);
+        e.shapeSetPosX(t.mid, 10.0f);
+        e.shapeSetDepth(t.mid, 2.0f);
+        e.shapeSetPosX(t.leaf, 3.0f);
+        e.shapeSetPosY(t.leaf, 4.0f);
+        e.shapeSetAngle(t.leaf, -45.0f);
+        e.shapeAddChild(t.top, t.mid);
+        e.shapeAddChild(t.mid, t.leaf);
+        return t;
+    };
+    struct Change {
+        std::string name;
+        std::function<void(Engine&, const Tree&)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"the top moves", [](Engine& en, const Tree& t) { en.shapeSetPosX(t.top, 101.0f); }},
+        {"the top turns", [](Engine& en, const Tree& t) { en.shapeSetAngle(t.top, 31.0f); }},
+        {"the middle's offset", [](Engine& en, const Tree& t) { en.shapeSetOffsetY(t.mid, -2.5f); }},
+        {"the middle's depth", [](Engine& en, const Tree& t) { en.shapeSetDepth(t.mid, 5.0f); }},
+        {"the leaf turns back", [](Engine& en, const Tree& t) { en.shapeSetAngle(t.leaf, 0.0f); }},
+        {"the middle goes under another", [](Engine& en, const Tree& t) { en.shapeAddChild(t.other, t.mid); }},
+        {"the top moves and back", [](Engine& en, const Tree& t) {
+             en.shapeSetPosX(t.top, 1.0f);
+             en.state().drawList_.reset();
+             en.concatenate();
+             en.shapeSetPosX(t.top, 100.5f);
+         }},
+    };
+    for (const Change& c : changes) {
+        const Tree walked = build();
+        walk();
+        c.apply(e, walked);
+        walk();
+        std::vector<TransformRecord> seen;
+        for (Shape* s : {walked.top, walked.other, walked.mid, walked.leaf}) seen.push_back(s->world());
+        for (Shape* s : {walked.top, walked.other, walked.mid, walked.leaf}) e.releaseShape(s);
+        const Tree fresh = build();
+        c.apply(e, fresh);
+        walk();
+        const Shape* want[] = {fresh.top, fresh.other, fresh.mid, fresh.leaf};
+        for (size_t n = 0; n < seen.size(); ++n)
+            for (int i = 0; i < 16; ++i)
+                EXPECT_EQ(seen[n].matrix.m[i], want[n]->world().matrix.m[i]) << c.name << ", shape " << n << ", " << i;
+        for (Shape* s : {fresh.top, fresh.other, fresh.mid, fresh.leaf}) e.releaseShape(s);
+    }
 }
 
 TEST_F(ShapeTree, RotatedShapeHasTheTurnedRows) {
@@ -189,6 +255,60 @@ TEST_F(ShapeTree, StepsReachEveryNode) {
     e.stepNodes();
     e.stepNodes();
     EXPECT_EQ(c->steps, 2);
+}
+
+// Nodes between the ones that step, nodes made and let go: every node that steps is stepped once
+// a pass, one made by a step in the pass it was made, none after it is let go.
+TEST_F(ShapeTree, StepsReachEveryNodeWhileTheListChanges) {
+    struct Counter : Shape {
+        using Shape::Shape;
+        void step() override {
+            ++steps;
+            if (onStep) onStep();
+        }
+        int steps = 0;
+        std::function<void()> onStep;
+    };
+    auto add = [&] {
+        auto* c = new Counter(&e.sceneHost());
+        e.state().allNodes_.append(c);
+        return c;
+    };
+    e.createShape();
+    Counter* first = add();
+    e.createShape();
+    Counter* second = add();
+    e.stepNodes();
+    e.stepNodes();
+    EXPECT_EQ(first->steps, 2);
+    EXPECT_EQ(second->steps, 2);
+
+    Counter* made = nullptr;
+    first->onStep = [&] {
+        if (!made) made = add();
+    };
+    e.stepNodes();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->steps, 1) << "made in the pass";
+    EXPECT_EQ(second->steps, 3);
+    first->onStep = nullptr;
+
+    Counter* late = add();
+    e.stepNodes();
+    EXPECT_EQ(late->steps, 1) << "listed between passes";
+    EXPECT_EQ(made->steps, 2);
+
+    second->onStep = [&] {
+        e.state().allNodes_.remove(late);
+        second->onStep = nullptr;
+    };
+    e.stepNodes();
+    e.stepNodes();
+    EXPECT_EQ(late->steps, 1) << "let go";
+    EXPECT_EQ(first->steps, 6);
+    EXPECT_EQ(second->steps, 6);
+    EXPECT_EQ(made->steps, 4);
+    delete late;
 }
 
 }  // namespace
