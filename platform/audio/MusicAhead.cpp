@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 
 #include "platform/audio/DeviceBuffer.h"
 
@@ -29,6 +31,7 @@ MusicAhead::MusicAhead(std::unique_ptr<MidiSynth> synth, size_t chunkFrames, siz
       generations_(slots_),
       starts_(slots_) {
     sem_init(&wake_, 0, 0);
+    sem_init(&chunkDone_, 0, 0);
 }
 
 MusicAhead::~MusicAhead() {
@@ -38,6 +41,7 @@ MusicAhead::~MusicAhead() {
         thread_.join();
     }
     sem_destroy(&wake_);
+    sem_destroy(&chunkDone_);
 }
 
 void MusicAhead::start() {
@@ -86,6 +90,7 @@ size_t MusicAhead::step() {
         starts_[tail] = start;
         tail_.store(next, std::memory_order_release);
         releaseSynth();
+        if (consumerWaiting_.exchange(false, std::memory_order_seq_cst)) sem_post(&chunkDone_);
         made += chunk_;
     }
     return made;
@@ -167,9 +172,49 @@ void MusicAhead::render(float* stereo, int frames) {
             }
         }
     };
+    // Where the ring holds nothing of the current song (a change, a starved thread), the
+    // synthesiser is taken before the stale frames are dropped: the thread, finding room, would
+    // otherwise start a chunk between the drop and the take and leave this request silent.
+    const size_t head = head_.load(std::memory_order_relaxed);
+    bool held = (head == tail_.load(std::memory_order_acquire) || generations_[head] != wanted) && takeSynth();
     takeFromRing();
+    if (done < asked && !held && !takeSynth()) {
+        // The thread is in the middle of a chunk: the device waits for that chunk, up to the
+        // server's buffer (the server has run dry by then anyway), as for the mixing thread's.
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(serverBufferMilliseconds());
+        while (sem_trywait(&chunkDone_) == 0) {
+        }
+        for (;;) {
+            consumerWaiting_.store(true, std::memory_order_seq_cst);
+            if (rendering_.load(std::memory_order_seq_cst)) {
+                timespec until{};
+                clock_gettime(CLOCK_MONOTONIC, &until);
+                const auto left = deadline - std::chrono::steady_clock::now();
+                if (left <= std::chrono::nanoseconds(0)) break;
+                const long nanos = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
+                until.tv_sec += nanos / 1000000000L;
+                until.tv_nsec += nanos % 1000000000L;
+                if (until.tv_nsec >= 1000000000L) {
+                    until.tv_nsec -= 1000000000L;
+                    ++until.tv_sec;
+                }
+                if (sem_clockwait(&chunkDone_, CLOCK_MONOTONIC, &until) != 0 && errno == ETIMEDOUT) break;
+            }
+            consumerWaiting_.store(false, std::memory_order_seq_cst);
+            takeFromRing();
+            if (done == asked) break;
+            if (takeSynth()) {
+                held = true;
+                break;
+            }
+        }
+        consumerWaiting_.store(false, std::memory_order_seq_cst);
+    } else if (done < asked) {
+        held = true;
+    }
     if (done < asked) {
-        if (takeSynth()) {
+        if (held) {
             // A chunk finished between the look above and the take comes first.
             takeFromRing();
             if (done < asked) {
@@ -180,11 +225,11 @@ void MusicAhead::render(float* stereo, int frames) {
                 heard_.store(start + (asked - done), std::memory_order_release);
                 selfRendered_.fetch_add(1, std::memory_order_relaxed);
             }
-            releaseSynth();
         } else {
             silent_.fetch_add(1, std::memory_order_relaxed);
         }
     }
+    if (held) releaseSynth();
     if (buffered() * 2 <= aheadFrames()) askForMore();
 }
 
