@@ -52,6 +52,9 @@ public:
     // background, once; until then nothing is loaded, and a play() starts it and waits.
     // The game asks once its first frame is shown, so the load never competes with start-up.
     virtual void beginLoading() {}
+    // On the rendering side, right after a render: true when a song played its last event in it,
+    // so a synthesiser rendered ahead can tell the end when that frame is heard.
+    virtual bool endedInLastRender() const { return false; }
 };
 
 // Makes a synthesiser for the given output rate, or null when none can start (no synthesiser

@@ -1,6 +1,6 @@
 // The audio threads' priority: SCHED_RR directly (privileged or with an RLIMIT_RTPRIO), the
-// caller's service, then a nice value, each tried once when the thread starts; the priority is one
-// under the sound server's, which must run before the threads that feed it.
+// caller's service, then a nice value and a short slice, each tried once when the thread starts;
+// the priority is one under the sound server's, which must run before the threads that feed it.
 #include "platform/audio/AudioPriority.h"
 
 #include <dirent.h>
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,12 +76,40 @@ bool lowerNice() {
     return false;
 }
 
+// The kernel's sched_attr (sched_setattr(2)); glibc has no wrapper.
+struct SchedAttr {
+    uint32_t size;
+    uint32_t policy;
+    uint64_t flags;
+    int32_t nice;
+    uint32_t priority;
+    uint64_t runtime;
+    uint64_t deadline;
+    uint64_t period;
+};
+
 }  // namespace
+
+bool askShortSlice() {
+    // Under normal scheduling a thread's runtime is its slice (Linux 6.12 on); older kernels take
+    // the call and ignore it, so the slice is read back.
+    SchedAttr attr{};
+    attr.size = sizeof attr;
+    attr.policy = SCHED_OTHER;
+    errno = 0;
+    attr.nice = getpriority(PRIO_PROCESS, static_cast<id_t>(threadId()));
+    attr.runtime = static_cast<uint64_t>(kAudioSliceMicros) * 1000u;
+    if (::syscall(SYS_sched_setattr, 0, &attr, 0) != 0) return false;
+    SchedAttr back{};
+    if (::syscall(SYS_sched_getattr, 0, &back, sizeof back, 0) != 0) return false;
+    return back.runtime == attr.runtime;
+}
 
 std::string ThreadPriority::describe() const {
     std::string text = realTime   ? "real-time priority " + std::to_string(priority)
                        : nice < 0 ? "nice " + std::to_string(nice)
                                   : std::string("normal priority");
+    if (!realTime && sliceMicros > 0) text += ", a " + std::to_string(sliceMicros) + " us slice";
     if (!how.empty()) text += " (" + how + ")";
     return text;
 }
@@ -145,6 +174,7 @@ ThreadPriority raiseAudioThread(ThreadRaise viaService) {
         got = currentThreadPriority();
     }
     got.how = got.realTime || got.nice < 0 ? how : std::string();
+    if (!got.realTime && askShortSlice()) got.sliceMicros = kAudioSliceMicros;
     return got;
 }
 

@@ -13,7 +13,9 @@ struct ThreadPriority {
     int priority = 0;       // the real-time priority, 1 to 99
     int nice = 0;           // under normal scheduling
     std::string how;        // who granted it, when this process asked; empty when nobody did
-    // "real-time priority 4 (granted by ...)", "nice -11", "normal priority".
+    int sliceMicros = 0;    // a time slice shorter than the kernel's default, asked under normal scheduling
+    // "real-time priority 4 (granted by ...)", "nice -11", "normal priority", each under normal
+    // scheduling followed by ", a 500 us slice" where one was asked.
     std::string describe() const;
 };
 
@@ -35,10 +37,17 @@ int audioRealTimePriority(int serverPriority, int most);
 // service); true when it did, with who granted it in `how`.
 using ThreadRaise = bool (*)(int priority, std::string& how);
 
+// Asks the kernel for a short time slice for the calling thread under normal scheduling (no
+// privilege needed): the scheduler then runs it sooner after it wakes, ahead of busy programs with
+// the default slice. False where the kernel has no such setting (before Linux 6.12).
+bool askShortSlice();
+// The slice asked, in microseconds: a device request's work is a tenth of it.
+constexpr int kAudioSliceMicros = 500;
+
 // Raises the calling thread: real-time round-robin at audioRealTimePriority (never inherited by a
 // process the thread starts), directly where the process may have it, else through `viaService`
-// when given; else a lower nice value within the process's limit. Answers what the thread then
-// runs at, read back from the kernel.
+// when given; else a lower nice value within the process's limit and a short time slice. Answers
+// what the thread then runs at, read back from the kernel.
 ThreadPriority raiseAudioThread(ThreadRaise viaService);
 
 }  // namespace platform

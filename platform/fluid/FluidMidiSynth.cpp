@@ -1,11 +1,11 @@
-// General MIDI songs through FluidSynth with Debian's TimGM6mb instrument bank, rendered by the
-// mixing side; the player is driven by the rendered samples, so the song's clock is the audio
-// clock. The game's thread checks a song and hands it over through a lock-free queue; the synth
-// itself is touched only by the side that holds the mixer (the mixing thread, or the device's
-// thread mixing what that thread left undone, never both at once), so the game never waits on
-// it. FluidSynth itself (bound at run time) and the bank (megabytes of samples) load on a thread
-// of their own once the game's first frame is shown (or at the first song, should it come
-// sooner); the first song waits for them, and the mixer hears silence from the synth until then.
+// General MIDI songs through FluidSynth with Debian's TimGM6mb instrument bank, rendered ahead of the
+// device on the music thread (MusicAhead); the player is driven by the rendered samples, so the
+// song's clock is the audio clock. The game's thread checks a song and hands it over through a
+// lock-free queue; the synth itself is touched only by the side that holds MusicAhead's flag (the
+// music thread, or the mixing side rendering a new song's first frames, never both at once), so the
+// game never waits on it. FluidSynth itself (bound at run time) and the bank (megabytes of samples)
+// load on a thread of their own once the game's first frame is shown (or at the first song, should
+// it come sooner); the first song waits for them, and the mix hears silence from the synth until then.
 #include "platform/fluid/FluidMidiSynth.h"
 
 #include <atomic>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/audio/AudioBackends.h"
+#include "platform/audio/MusicAhead.h"
 #include "platform/audio/SpscQueue.h"
 
 namespace platform {
@@ -135,6 +136,7 @@ public:
 
     void render(float* stereo, int frames) override {
         // Nothing plays before the library and the bank are in: the synth adds silence.
+        endedInRender_ = false;
         if (!ready_) return;
         SongChange change;
         while (changes_.pop(change)) apply(change);
@@ -150,9 +152,12 @@ public:
         }
         if (active_ && player_ && reachedEnd()) {
             active_ = false;
+            endedInRender_ = true;
             endedSong_.store(playing_, std::memory_order_release);
         }
     }
+
+    bool endedInLastRender() const override { return endedInRender_; }
 
 private:
     // A song to start (its bytes) or, without bytes, silence; numbered by the game's count.
@@ -191,6 +196,7 @@ private:
             dropPlayer();
             std::fprintf(stderr, "audio: a song did not start: FluidSynth's player refused it\n");
             // Told as ended, so the game goes on to what follows the song.
+            endedInRender_ = true;
             endedSong_.store(change.song, std::memory_order_release);
             return;
         }
@@ -312,6 +318,7 @@ private:
     // The mixing side: the song its player plays; published: the last song that ran to its end.
     uint32_t playing_ = 0;
     bool active_ = false;
+    bool endedInRender_ = false;
     std::atomic<uint32_t> endedSong_{0};
     std::vector<float> left_;
     std::vector<float> right_;
@@ -334,6 +341,8 @@ std::unique_ptr<MidiSynth> createFluidSynthFrom(uint32_t sampleRate, FluidApiSou
     return synth;
 }
 
-std::unique_ptr<MidiSynth> createFluidSynth(uint32_t sampleRate) { return createFluidSynthFrom(sampleRate, &fluidApi); }
+std::unique_ptr<MidiSynth> createFluidSynth(uint32_t sampleRate) {
+    return renderMusicAhead(createFluidSynthFrom(sampleRate, &fluidApi), sampleRate);
+}
 
 }  // namespace platform

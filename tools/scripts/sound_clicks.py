@@ -66,28 +66,26 @@ def report(path, presses_path, threshold):
     frames = len(samples) // 2
     ends = [int(f) for _, f in reads]
 
-    def block_end(frame):
-        # Frames reach the monitor a block at a time: a frame is there when its block is.
-        lo, hi = 0, len(ends) - 1
-        while lo < hi:
-            mid = (lo + hi) // 2
-            if ends[mid] > frame:
-                hi = mid
-            else:
-                lo = mid + 1
-        return ends[lo]
-
+    # Where the reads' frame counts keep pace with the wall clock (PulseAudio), the stream's clock
+    # above places a frame to the block; a monitor that stops while its sink has nothing to play
+    # (PipeWire's null sink between sounds) counts fewer frames than time passed, and then the read
+    # that brought the sound, by its arrival, is the bound.
+    starts = [0] + ends[:-1]
     delays, missing = [], 0
     for line in open(presses_path):
         sent = float(line)
-        first = max(0, int((sent - offset) * RATE))
-        found = None
-        for f in range(first, min(frames, first + 2 * RATE)):
-            if abs(samples[2 * f]) > threshold or abs(samples[2 * f + 1]) > threshold:
-                found = f
+        at = None
+        for (arrived, _), start, end in zip(reads, starts, ends):
+            if arrived < sent or at is not None:
+                continue
+            if arrived - sent > 1.0:
                 break
-        at = offset + block_end(found) / RATE if found is not None else None
-        if at is None or at - sent > 1.0:
+            for f in range(int(start), min(frames, int(end))):
+                if abs(samples[2 * f]) > threshold or abs(samples[2 * f + 1]) > threshold:
+                    clock = offset + end / RATE
+                    at = clock if sent <= clock <= arrived else arrived
+                    break
+        if at is None:
             missing += 1
             print(f"press at {sent:.3f}: no sound within a second")
             continue

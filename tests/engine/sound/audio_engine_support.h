@@ -2,6 +2,7 @@
 // files in a scratch data folder, and a listener that records finished songs.
 #pragma once
 
+#include <algorithm>
 #include <unistd.h>
 
 #include <filesystem>
@@ -88,9 +89,12 @@ protected:
         ScratchFolderTest::TearDown();
     }
 
+    // In a sound card's requests (256 frames), as the music rendered ahead is taken.
     std::vector<int16_t> pull(int frames) {
+        constexpr int kRequest = 256;
         std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
-        audio->mixer()->mix(out.data(), frames);
+        for (int done = 0; done < frames; done += kRequest)
+            audio->mixer()->mix(out.data() + static_cast<size_t>(done) * 2, std::min(kRequest, frames - done));
         return out;
     }
 

@@ -104,6 +104,8 @@ TEST(AudioPriority, SaysWhatTheThreadRunsAt) {
          "real-time priority 4 (granted by the system's real-time service)"},
         {"a nice value", {true, false, 0, -11, "the process's own allowance"}, "nice -11 (the process's own allowance)"},
         {"nothing", {true, false, 0, 0, ""}, "normal priority"},
+        {"a short slice", {true, false, 0, 0, "", 500}, "normal priority, a 500 us slice"},
+        {"a slice under real time, where it means nothing", {true, true, 4, 0, "", 500}, "real-time priority 4"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got.describe(), c.expected) << c.name;
 }
@@ -127,6 +129,21 @@ TEST(AudioPriority, ARealTimeThreadResetOnForkReadsBackAsRealTime) {
     const platform::ThreadPriority plain = platform::currentThreadPriority();
     EXPECT_TRUE(plain.known);
     EXPECT_FALSE(plain.realTime);
+}
+
+// A short slice is asked of the kernel and read back, keeping the thread's nice value; skipped on
+// a kernel without the setting.
+TEST(AudioPriority, AShortSliceKeepsTheThreadsNiceValue) {
+    bool asked = false;
+    int niceBefore = 0, niceAfter = 0;
+    std::thread t([&] {
+        niceBefore = platform::currentThreadPriority().nice;
+        asked = platform::askShortSlice();
+        niceAfter = platform::currentThreadPriority().nice;
+    });
+    t.join();
+    if (!asked) GTEST_SKIP() << "this kernel has no slice of its own for a thread";
+    EXPECT_EQ(niceAfter, niceBefore);
 }
 
 }  // namespace

@@ -1,0 +1,245 @@
+// The music thread and the mixing side's copy out of its ring of numbered chunks. The thread sleeps
+// on a semaphore that the mixing side posts once the ring is down to half (so it wakes a few times
+// a second, not at every device request) and that a song change posts at once. Whoever renders the
+// synthesiser holds a flag for one chunk at most; the mixing side never waits for it.
+#include "platform/audio/MusicAhead.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+
+#include "platform/audio/DeviceBuffer.h"
+
+namespace platform {
+
+namespace {
+
+// About 370 ms at 44.1 kHz: a normal-priority thread on a busy core is scheduled many times over
+// within it, and a song needs no lower latency (its changes skip the ring).
+constexpr double kAheadSeconds = 0.37;
+
+}  // namespace
+
+MusicAhead::MusicAhead(std::unique_ptr<MidiSynth> synth, size_t chunkFrames, size_t aheadFrames)
+    : synth_(std::move(synth)),
+      chunk_(chunkFrames ? chunkFrames : 1),
+      slots_(std::max<size_t>(2, (aheadFrames + chunk_ - 1) / chunk_) + 1),
+      samples_(slots_ * chunk_ * 2),
+      generations_(slots_),
+      starts_(slots_) {
+    sem_init(&wake_, 0, 0);
+    sem_init(&chunkDone_, 0, 0);
+}
+
+MusicAhead::~MusicAhead() {
+    if (thread_.joinable()) {
+        stopping_ = true;
+        sem_post(&wake_);
+        thread_.join();
+    }
+    sem_destroy(&wake_);
+    sem_destroy(&chunkDone_);
+}
+
+void MusicAhead::start() {
+    if (thread_.joinable()) return;
+    thread_ = std::thread([this] { run(); });
+}
+
+void MusicAhead::startManual() {}
+
+size_t MusicAhead::buffered() const {
+    const size_t head = head_.load(std::memory_order_acquire);
+    const size_t tail = tail_.load(std::memory_order_acquire);
+    return (tail + slots_ - head) % slots_ * chunk_;
+}
+
+bool MusicAhead::takeSynth() {
+    bool expected = false;
+    return rendering_.compare_exchange_strong(expected, true, std::memory_order_seq_cst);
+}
+
+void MusicAhead::releaseSynth() { rendering_.store(false, std::memory_order_seq_cst); }
+
+void MusicAhead::askForMore() {
+    if (!asked_.exchange(true, std::memory_order_acq_rel)) sem_post(&wake_);
+}
+
+size_t MusicAhead::step() {
+    size_t made = 0;
+    for (;;) {
+        const size_t tail = tail_.load(std::memory_order_relaxed);
+        const size_t next = (tail + 1) % slots_;
+        if (next == head_.load(std::memory_order_acquire)) break;
+        // A chunk at a time, the synthesiser held for each alone, so the mixing side finds it
+        // free again within one chunk's rendering.
+        if (!takeSynth()) break;
+        // Read before rendering: a change handed over before this number is in the synthesiser's
+        // queue, so a chunk never carries an older song under a newer number.
+        const uint32_t generation = wanted_.load(std::memory_order_acquire);
+        float* out = samples_.data() + tail * chunk_ * 2;
+        std::fill(out, out + chunk_ * 2, 0.0f);
+        const uint64_t start = rendered_.load(std::memory_order_relaxed);
+        synth_->render(out, static_cast<int>(chunk_));
+        rendered_.store(start + chunk_, std::memory_order_release);
+        if (synth_->endedInLastRender()) noteEnd(generation, start + chunk_);
+        generations_[tail] = generation;
+        starts_[tail] = start;
+        tail_.store(next, std::memory_order_release);
+        releaseSynth();
+        if (consumerWaiting_.exchange(false, std::memory_order_seq_cst)) sem_post(&chunkDone_);
+        made += chunk_;
+    }
+    return made;
+}
+
+void MusicAhead::run() {
+    // Named, so its processor time can be told from the mixing threads' in the system's list.
+    pthread_setname_np(pthread_self(), "audio-music");
+    while (!stopping_.load(std::memory_order_acquire)) {
+        asked_.store(false, std::memory_order_release);
+        step();
+        while (sem_wait(&wake_) != 0 && errno == EINTR) {
+        }
+        // Several asks while this thread was rendering need one fill, not one each.
+        while (sem_trywait(&wake_) == 0) {
+        }
+    }
+}
+
+void MusicAhead::changed() {
+    wanted_.fetch_add(1, std::memory_order_acq_rel);
+    endPending_ = false;
+    askForMore();
+}
+
+bool MusicAhead::play(const uint8_t* data, size_t size, std::string* why) {
+    // A refused song still stops the one before it, so the count moves either way.
+    const bool started = synth_->play(data, size, why);
+    changed();
+    return started;
+}
+
+void MusicAhead::stop() {
+    synth_->stop();
+    changed();
+}
+
+void MusicAhead::noteEnd(uint32_t generation, uint64_t renderedTo) {
+    endAt_.store(renderedTo, std::memory_order_relaxed);
+    endGeneration_.store(generation, std::memory_order_release);
+}
+
+bool MusicAhead::takeEndNotice() {
+    if (!endPending_ && synth_->takeEndNotice()) endPending_ = true;
+    if (!endPending_) return false;
+    // The synthesiser publishes the end inside its render, the record follows right after it.
+    if (endGeneration_.load(std::memory_order_acquire) != wanted_.load(std::memory_order_relaxed)) return false;
+    if (heard_.load(std::memory_order_acquire) < endAt_.load(std::memory_order_relaxed)) return false;
+    endPending_ = false;
+    return true;
+}
+
+void MusicAhead::render(float* stereo, int frames) {
+    if (frames <= 0) return;
+    const uint32_t wanted = wanted_.load(std::memory_order_acquire);
+    size_t done = 0;
+    const size_t asked = static_cast<size_t>(frames);
+    auto takeFromRing = [&] {
+        while (done < asked) {
+            const size_t head = head_.load(std::memory_order_relaxed);
+            if (head == tail_.load(std::memory_order_acquire)) return;
+            const size_t next = (head + 1) % slots_;
+            if (generations_[head] != wanted) {
+                // An older song's frames: never heard.
+                offset_ = 0;
+                head_.store(next, std::memory_order_release);
+                continue;
+            }
+            const size_t n = std::min(chunk_ - offset_, asked - done);
+            const float* from = samples_.data() + (head * chunk_ + offset_) * 2;
+            float* to = stereo + done * 2;
+            for (size_t i = 0; i < n * 2; ++i) to[i] += from[i];
+            offset_ += n;
+            done += n;
+            heard_.store(starts_[head] + offset_, std::memory_order_release);
+            if (offset_ == chunk_) {
+                offset_ = 0;
+                head_.store(next, std::memory_order_release);
+            }
+        }
+    };
+    // Where the ring holds nothing of the current song (a change, a starved thread), the
+    // synthesiser is taken before the stale frames are dropped: the thread, finding room, would
+    // otherwise start a chunk between the drop and the take and leave this request silent.
+    const size_t head = head_.load(std::memory_order_relaxed);
+    bool held = (head == tail_.load(std::memory_order_acquire) || generations_[head] != wanted) && takeSynth();
+    takeFromRing();
+    if (done < asked && !held && !takeSynth()) {
+        // The thread is in the middle of a chunk: the device waits for that chunk, up to the
+        // server's buffer (the server has run dry by then anyway), as for the mixing thread's.
+        const auto deadline = std::chrono::steady_clock::now() +
+                              std::chrono::milliseconds(serverBufferMilliseconds());
+        while (sem_trywait(&chunkDone_) == 0) {
+        }
+        for (;;) {
+            consumerWaiting_.store(true, std::memory_order_seq_cst);
+            if (rendering_.load(std::memory_order_seq_cst)) {
+                timespec until{};
+                clock_gettime(CLOCK_MONOTONIC, &until);
+                const auto left = deadline - std::chrono::steady_clock::now();
+                if (left <= std::chrono::nanoseconds(0)) break;
+                const long nanos = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
+                until.tv_sec += nanos / 1000000000L;
+                until.tv_nsec += nanos % 1000000000L;
+                if (until.tv_nsec >= 1000000000L) {
+                    until.tv_nsec -= 1000000000L;
+                    ++until.tv_sec;
+                }
+                if (sem_clockwait(&chunkDone_, CLOCK_MONOTONIC, &until) != 0 && errno == ETIMEDOUT) break;
+            }
+            consumerWaiting_.store(false, std::memory_order_seq_cst);
+            takeFromRing();
+            if (done == asked) break;
+            if (takeSynth()) {
+                held = true;
+                break;
+            }
+        }
+        consumerWaiting_.store(false, std::memory_order_seq_cst);
+    } else if (done < asked) {
+        held = true;
+    }
+    if (done < asked) {
+        if (held) {
+            // A chunk finished between the look above and the take comes first.
+            takeFromRing();
+            if (done < asked) {
+                const uint64_t start = rendered_.load(std::memory_order_relaxed);
+                synth_->render(stereo + done * 2, static_cast<int>(asked - done));
+                rendered_.store(start + (asked - done), std::memory_order_release);
+                if (synth_->endedInLastRender()) noteEnd(wanted, start + (asked - done));
+                heard_.store(start + (asked - done), std::memory_order_release);
+                selfRendered_.fetch_add(1, std::memory_order_relaxed);
+            }
+        } else {
+            silent_.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    if (held) releaseSynth();
+    if (buffered() * 2 <= aheadFrames()) askForMore();
+}
+
+std::unique_ptr<MidiSynth> renderMusicAhead(std::unique_ptr<MidiSynth> synth, uint32_t outputRate) {
+    if (!synth) return nullptr;
+    const uint32_t rate = outputRate ? outputRate : 44100;
+    auto ahead = std::make_unique<MusicAhead>(std::move(synth), deviceBufferFrames(rate),
+                                              static_cast<size_t>(kAheadSeconds * rate));
+    ahead->start();
+    return ahead;
+}
+
+}  // namespace platform
