@@ -51,7 +51,7 @@ const char* const kTalkMessages[22] = {
     "Burger Blast! Take it and all the food turns into juicy burgers.",
     "Turkey Time! Take it and all the food turns into roast turkey.",
     "Feeding Frenzy! Your glorper eats all by itself, and the feast is one giant bite.",
-    "One minute left! Hurry up and fill your score meter.",
+    "One minute left! Hurry up and finish the level.",
     "Halfway there! Your score meter is filling up nicely.",
     "A multiglorp! Five foods in one walk pay three times their points.",
     "Oh no, the Chomper grabbed a bonus! Get to them before it does.",
@@ -337,8 +337,10 @@ LevelPlan tutorialPlan(int n) {
     p.bonusCost[0] = n >= 2 ? 2 * kFoods[0].points : -1;
     p.bonusCost[2] = n >= 3 ? 3 * kFoods[0].points : -1;
     p.gradient = n - 1;
-    p.timeChallenge = 0.0;
-    p.scoreChallenge = 0;
+    // A retry of a tutorial level asks less and gives more time, as on the maps: a newcomer who
+    // lost it once must never meet the same ask again and again.
+    p.timeChallenge = p.initTime > 0 ? 10.0 : 0.0;
+    p.scoreChallenge = -std::max(50, roundTo(p.winScore / 10.0, 50));
     p.board = makeBoard(n == 1 ? 0 : 4 * n, kTiles[(n + 1) % kTiles.size()], 100u + static_cast<uint32_t>(n),
                         {9 * p.glorperX + p.glorperY, 9 * p.chomperX + p.chomperY, 9 * 7 + 7});
     return p;

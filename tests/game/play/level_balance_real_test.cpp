@@ -471,7 +471,7 @@ protected:
 };
 
 // A retry asks less than the attempt before, and never nothing, on every level the game retries
-// (every map and random levels 1 to 60), the fifth retry as the first.
+// (the tutorials, every map and random levels 1 to 60), the fifth retry as the first.
 class RetryAsk : public EveryLevelRecord {};
 
 TEST_F(RetryAsk, AsksLessButNeverNothing) {
@@ -480,7 +480,6 @@ TEST_F(RetryAsk, AsksLessButNeverNothing) {
     for (int retries = 0; retries <= kRetries; ++retries) {
         size_t i = 0;
         forEachLevel(60, retries, [&](const LevelRecord& record, const std::string& what) {
-            if (what.rfind("tutorial", 0) == 0) return;  // a tutorial level is not retried
             if (retries == 0) asks.push_back({what, {}});
             asks[i++].second.push_back(record.getWinScore());
         });
