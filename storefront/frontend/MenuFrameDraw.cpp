@@ -55,8 +55,8 @@ void FollowCursor(const CKelvaneState& s) {
 
 // While the session opens, each frame takes its share of the opening and shows the plain page (the
 // desktop alone, whole on the first of them, which comes at once); the session's own first frame,
-// with its background, comes once its window is open. A close ends the session at any time
-// (WindowMessages.cpp).
+// with its background, comes once its window is open. A close or Escape ends the session at any
+// time (WindowMessages.cpp).
 void DrawOpeningFrame(CKelvaneState& s, CDirtyRectFrame& surface, CScreenWindow& desktop, void* buffer,
                       int32_t pitch, uint16_t bufferMode) {
     const bool full = ContinueMenuSessionOpening(desktop.GetWidth(), desktop.GetHeight());
@@ -64,8 +64,7 @@ void DrawOpeningFrame(CKelvaneState& s, CDirtyRectFrame& surface, CScreenWindow&
         surface.SetBackground(nullptr);
         surface.Clear();
     }
-    // The desktop is not ticked: the keys typed meanwhile (an Escape, the way back) wait for the
-    // session's window, which takes them at its first tick.
+    // The desktop is not ticked: with no window on it, it would only drop what the player does.
     CMouseState::Instance().Update(s.GetFrameElapsedSeconds());
     if (buffer == nullptr || IsBadPointer(buffer)) return;
     GameBufferTarget target{static_cast<uint8_t*>(buffer), pitch, bufferMode, s.GetMenuWidth(),
