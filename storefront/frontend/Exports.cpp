@@ -44,7 +44,7 @@ OMBRISK_EXPORT int16_t omdll_EnterMenuSession(uint16_t MenuType, int32_t MenuWid
             ReportAPIUsageError(false, "OM_EnterMenuSession: OM_Initialize did not succeed, so no menu can be shown.");
         return OM_ERROR_CODE_PROBLEM_INITIALIZING_DLL;
     }
-    BuildMenuSession(MenuType, MenuWidthInPixels, MenuHeightInPixels);
+    StartMenuSession(MenuType, MenuWidthInPixels, MenuHeightInPixels);
     return OM_ERROR_CODE_NONE;
 }
 

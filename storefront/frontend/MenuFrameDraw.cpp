@@ -9,6 +9,7 @@
 #include "storefront/core/os/SystemRoutines.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/GameBufferFrame.h"
+#include "storefront/frontend/MenuSessionOpening.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/WindowMessages.h"
 #include "storefront/frontend/update/FrameUpdateSteps.h"
@@ -19,18 +20,6 @@
 #include "storefront/toolkit/screen/CScreenWindow.h"
 
 namespace {
-
-// The first frame's background: the frame library's "Referral_Background", as the cached copy scaled
-// to the desktop when its size differs. Without it the surface is cleared to its plain colour.
-const CFrameInterface* MenuBackground(int32_t width, int32_t height) {
-    CFrameLibrary& frames = GetFrameLibrary();
-    const int32_t index = frames.FindIndexByName(CRefString("Referral_Background"), -1);
-    CFrame* background = index >= 0 ? frames.GetFrameByIndex(static_cast<uint32_t>(index)) : nullptr;
-    if (background == nullptr || width <= 0 || height <= 0) return nullptr;
-    if (background->GetWidth() == static_cast<uint32_t>(width) && background->GetHeight() == static_cast<uint32_t>(height))
-        return background;
-    return GetScaledFrame(background, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-}
 
 void ShowOwnCursor(bool own) {
     CMouseState& mouse = CMouseState::Instance();
@@ -64,7 +53,39 @@ void FollowCursor(const CKelvaneState& s) {
     ShowOwnCursor(inside);
 }
 
+// While the session opens, each frame takes its share of the opening and shows the plain page (the
+// desktop alone, whole on the first of them, which comes at once); the session's own first frame,
+// with its background, comes once its window is open. A close or Escape ends the session at any
+// time (WindowMessages.cpp).
+void DrawOpeningFrame(CKelvaneState& s, CDirtyRectFrame& surface, CScreenWindow& desktop, void* buffer,
+                      int32_t pitch, uint16_t bufferMode) {
+    const bool full = ContinueMenuSessionOpening(desktop.GetWidth(), desktop.GetHeight());
+    if (full) {
+        surface.SetBackground(nullptr);
+        surface.Clear();
+    }
+    // The desktop is not ticked: with no window on it, it would only drop what the player does.
+    CMouseState::Instance().Update(s.GetFrameElapsedSeconds());
+    if (buffer == nullptr || IsBadPointer(buffer)) return;
+    GameBufferTarget target{static_cast<uint8_t*>(buffer), pitch, bufferMode, s.GetMenuWidth(),
+                            s.GetMenuHeight(), s.GetOffsetX(), s.GetOffsetY()};
+    if (full) PrepareFullMenuFrame(surface, target);
+    desktop.DrawScreen();
+    CMouseState::Instance().DrawCursor(surface);
+    CopyMenuSurface(surface, target, full, MenuSurface::Instance().TakeUpdateList());
+}
+
 }  // namespace
+
+const CFrameInterface* MenuBackground(int32_t width, int32_t height) {
+    CFrameLibrary& frames = GetFrameLibrary();
+    const int32_t index = frames.FindIndexByName(CRefString("Referral_Background"), -1);
+    CFrame* background = index >= 0 ? frames.GetFrameByIndex(static_cast<uint32_t>(index)) : nullptr;
+    if (background == nullptr || width <= 0 || height <= 0) return nullptr;
+    if (background->GetWidth() == static_cast<uint32_t>(width) && background->GetHeight() == static_cast<uint32_t>(height))
+        return background;
+    return GetScaledFrame(background, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+}
 
 void PrepareFullMenuFrame(CDirtyRectFrame& surface, const GameBufferTarget& target) {
     if (target.buffer != nullptr && target.pitch > 0 && target.menuHeight > 0)
@@ -99,6 +120,10 @@ void DrawMenuFrame(void* buffer, int32_t pitch, uint16_t bufferMode, uint16_t dr
     CScreenWindow* desktop = menu.GetDesktop();
     if (!s.IsSessionActive() || surface == nullptr || desktop == nullptr) return;
     if (WasMenuMouseSeen()) FollowCursor(s);
+    if (IsMenuSessionOpening()) {
+        DrawOpeningFrame(s, *surface, *desktop, buffer, pitch, bufferMode);
+        return;
+    }
     bool full = drawType == 0;
     const bool firstFrame = menu.GetFirstFrameBuffer() == nullptr;
     if (firstFrame) {

@@ -7,6 +7,7 @@
 #include "platform/Win32.h"
 
 class CDirtyRectFrame;
+class CFrameInterface;
 
 // Where the menu sits in the game's buffer and how that buffer is laid out.
 struct GameBufferTarget {
@@ -18,6 +19,10 @@ struct GameBufferTarget {
     int32_t offsetX = 0;
     int32_t offsetY = 0;
 };
+
+// The session's background: the frame library's "Referral_Background", as the cached copy scaled to
+// the desktop when its size differs; null without it (the surface is then cleared to its plain colour).
+const CFrameInterface* MenuBackground(int32_t width, int32_t height);
 
 // A full frame: the menu's rows of the buffer cleared to 0 and the whole surface marked for copying.
 void PrepareFullMenuFrame(CDirtyRectFrame& surface, const GameBufferTarget& target);

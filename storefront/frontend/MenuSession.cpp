@@ -5,6 +5,7 @@
 #include "platform/Pointer.h"
 #include "storefront/forms/FormLookup.h"
 #include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/MenuSessionOpening.h"
 #include "storefront/frontend/MenuSessionWindow.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/MenuToolkitGraphics.h"
@@ -119,7 +120,14 @@ void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
     OpenMenuSessionWindow(MenuType);
 }
 
+void StartMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
+    PrepareMenuSession(MenuType, width, height);
+    LoadMenuFonts();
+    BeginMenuSessionOpening(MenuType);
+}
+
 void ReleaseMenuSession() {
+    DropMenuSessionOpening();
     // A game that shuts the library down in the middle of a session gets its cursor back.
     CMouseState& mouse = CMouseState::Instance();
     mouse.UseSystemCursor();

@@ -23,6 +23,9 @@ void SetMenuCursorShapes();
 // The work of omdll_EnterMenuSession after its usage checks, for an area of at least one pixel:
 // the three steps below in order.
 void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height);
+// The work of omdll_EnterMenuSession in a game's frame loop: the first two steps below, the window
+// opened by the frames that follow (MenuSessionOpening.h), so the click that enters is answered at once.
+void StartMenuSession(uint16_t MenuType, int32_t width, int32_t height);
 // The session's state, the first set-up when pending, the surface and desktop for the area (kept
 // from the last session of the same size) and the toolkit's cursor.
 void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height);

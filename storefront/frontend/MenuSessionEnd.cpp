@@ -2,6 +2,7 @@
 // windows asked to close, the session marked over.
 #include "storefront/forms/CFormWindow.h"
 #include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/MenuSessionOpening.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/update/StagingJob.h"
 #include "storefront/toolkit/screen/CScreenWindow.h"
@@ -20,6 +21,7 @@ void CKelvaneState::EndMenuSession() {
     if (CScreenWindow* desktop = MenuSurface::Instance().GetDesktop())
         for (CJWindow* child = desktop->GetFirstChild(); child != nullptr; child = child->GetNextSibling())
             child->RequestClose();
+    DropMenuSessionOpening();
     SetSessionActive(false);
     m_EndingSession = 0;
 }

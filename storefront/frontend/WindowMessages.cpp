@@ -5,6 +5,7 @@
 #include "platform/Pointer.h"
 #include "storefront/core/os/CHostWindow.h"
 #include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/MenuSessionOpening.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/toolkit/input/CMouseState.h"
 #include "storefront/toolkit/input/KeyStateTable.h"
@@ -106,6 +107,11 @@ bool HandleMenuWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_MBUTTONDBLCLK: DoubleClick(kMiddleBit); return true;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        // While the session opens it has no page to take Escape: the way back ends it at once.
+        if (wParam == VK_ESCAPE && IsMenuSessionOpening()) {
+            s.EndMenuSession();
+            return true;
+        }
         // The code goes in before the down bit, so Ctrl's own press never makes Ctrl+key of itself.
         keys.CharTyped(TranslateVirtualKey(static_cast<uint32_t>(wParam)));
         keys.KeyPressed(ScanCodeOf(lParam));

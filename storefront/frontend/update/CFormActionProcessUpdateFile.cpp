@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -267,15 +268,20 @@ bool CFormActionProcessUpdateFile::Execute() {
     StagingCallbacks callbacks;
     const CRefString bar = m_ProgressBarName;
     callbacks.progress = [bar](int percent) { SetProgress(bar, percent); };
-    callbacks.over = [this](StagingOutcome outcome) { Over(static_cast<int>(outcome)); };
+    // Written by the work, read by `over` only after the work has returned.
+    auto staged = std::make_shared<StagedVersions>();
+    callbacks.over = [this, staged](StagingOutcome outcome) { Over(static_cast<int>(outcome), *staged); };
     return StartStaging(
-        [] {
+        [staged] {
             staging::ClearLeftovers();
             SetStagingExpectedBytes(ExpectedBundleBytes());
             bool nothingToDo = false;
             bool notStored = false;
             bool refused = false;
-            if (StageUpdateBundle(&nothingToDo, &notStored, &refused)) return StagingOutcome::kStaged;
+            if (StageUpdateBundle(&nothingToDo, &notStored, &refused)) {
+                *staged = ReadStagedVersions();
+                return StagingOutcome::kStaged;
+            }
             if (nothingToDo) return StagingOutcome::kNothingNew;
             if (refused) return StagingOutcome::kRefused;
             return notStored ? StagingOutcome::kNotStored : StagingOutcome::kFailed;
@@ -290,7 +296,7 @@ bool CFormActionProcessUpdateFile::NamesOutcomeActions() const {
 bool CFormActionProcessUpdateFile::StageHere() {
     bool nothingToDo = false;
     if (StageUpdateBundle(&nothingToDo)) {
-        NoteUpdateStaged(GetKelvaneState());
+        NoteUpdateStaged(GetKelvaneState(), ReadStagedVersions());
         return true;
     }
     if (!nothingToDo) return false;
@@ -298,10 +304,10 @@ bool CFormActionProcessUpdateFile::StageHere() {
     return true;
 }
 
-void CFormActionProcessUpdateFile::Over(int outcome) {
+void CFormActionProcessUpdateFile::Over(int outcome, const StagedVersions& staged) {
     switch (static_cast<StagingOutcome>(outcome)) {
     case StagingOutcome::kStaged:
-        NoteUpdateStaged(GetKelvaneState());
+        NoteUpdateStaged(GetKelvaneState(), staged);
         break;
     case StagingOutcome::kNothingNew:
         CFormAction::ExecuteIfSet(m_NoUpdateRequiredAction);

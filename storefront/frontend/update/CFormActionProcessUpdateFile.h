@@ -4,6 +4,8 @@
 
 #include "storefront/forms/actions/CFormAction.h"
 
+struct StagedVersions;
+
 // A form that names any of the outcome actions below (or a progress bar) has the staging run on a
 // worker (StagingJob.h) while the page goes on drawing: Execute starts it and answers true (false
 // when it cannot start), the named progress bar follows its bytes, and its outcome runs later: a staged update is reported to the game (and its page shown), a bundle with
@@ -25,7 +27,7 @@ public:
     bool Execute() override;
 
 private:
-    void Over(int outcome);
+    void Over(int outcome, const StagedVersions& staged);
     bool NamesOutcomeActions() const;
     // The staging on the calling thread, answered as a form without the outcome actions expects.
     bool StageHere();

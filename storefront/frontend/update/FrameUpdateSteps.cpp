@@ -3,10 +3,14 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "platform/Path.h"
 #include "storefront/core/os/RegistryValues.h"
+#include "storefront/object/CActiveIds.h"
 #include "storefront/forms/CFormWindow.h"
 #include "storefront/forms/controls/CFormProgressBarControl.h"
 #include "storefront/frontend/CKelvaneState.h"
@@ -84,18 +88,22 @@ void StartSharedStaging(CKelvaneState& state, CScreenWindow* desktop) {
         ShowUpdatePage(desktop);
         SetUpdateProgress(percent);
     };
-    callbacks.over = [&state](StagingOutcome outcome) {
-        if (outcome == StagingOutcome::kStaged) NoteUpdateStaged(state);
+    // Written by the work, read by `over` only after the work has returned.
+    auto staged = std::make_shared<StagedVersions>();
+    callbacks.over = [&state, staged](StagingOutcome outcome) {
+        if (outcome == StagingOutcome::kStaged) NoteUpdateStaged(state, *staged);
     };
     const SharedUpdateCheck check = g_check;
     StartStaging(
-        [check] {
+        [check, staged] {
             staging::ClearLeftovers();
             if (!check) SetStagingExpectedBytes(ExpectedSharedBytes());
             // An update made ready on an earlier visit that the game did not install then (the
             // player went back first, or a file could not be switched in) is installed as it stands.
-            if (!check && StagedUpdateWaiting()) return StagingOutcome::kStaged;
-            return (check ? check() : PerformSharedSystemUpdate()) ? StagingOutcome::kStaged : StagingOutcome::kNothingNew;
+            const bool ready = (!check && StagedUpdateWaiting()) || (check ? check() : PerformSharedSystemUpdate());
+            if (!ready) return StagingOutcome::kNothingNew;
+            *staged = ReadStagedVersions();
+            return StagingOutcome::kStaged;
         },
         &g_sharedOwner, std::move(callbacks));
 }
@@ -107,8 +115,18 @@ void SetSharedUpdateCheckForTesting(SharedUpdateCheck check) { g_check = check; 
 namespace {
 
 // The setting that marks an update made ready and told to the game: a later session that finds it,
-// with the update no longer waiting in "Update/", knows the game installed it.
+// with the update no longer waiting in "Update/", knows the game tried to install it.
 constexpr const char* kUpdateToldValue = "UpdateToldToGame";
+// The versions that update brought, by pack: the install took place only when they are in force.
+struct StagedPack {
+    const char* value;
+    const char* base;
+};
+constexpr StagedPack kStagedPacks[] = {
+    {"StagedServiceVersion", "Kelvane"},
+    {"StagedChannelVersion", "Channel"},
+    {"StagedApplicationVersion", "Application"},
+};
 
 std::string GameKey(const CKelvaneState& state) {
     return GetGameRegistryKey(static_cast<uint32_t>(state.GetApplicationID())).c_str();
@@ -120,21 +138,57 @@ bool StagedFilesLeft() {
     return false;
 }
 
+uint32_t CurrentIdOf(const char* base) {
+    const CActiveIds& ids = CActiveIds::Instance();
+    if (std::strcmp(base, "Kelvane") == 0) return ids.GetKelvaneId();
+    return std::strcmp(base, "Channel") == 0 ? ids.GetChannelId() : ids.GetApplicationId();
+}
+
+// An install that failed, was rolled back or found its files gone leaves the versions in force as
+// they were, also when no failure page was asked for. Read once, at the session after the update
+// was told: a version record at a pack's end.
+bool StagedVersionsInForce(const std::string& key) {
+    bool any = false;
+    for (const StagedPack& pack : kStagedPacks) {
+        bool found = false;
+        const auto staged = static_cast<int32_t>(RegReadDword(key.c_str(), pack.value, &found));
+        if (!found || staged == 0) continue;
+        any = true;
+        if (InstalledVersion(pack.base, CurrentIdOf(pack.base)) != staged) return false;
+    }
+    return any;
+}
+
 // At the start of a session: an update told to the game at an earlier one and since installed gets
 // its short page. One still waiting in "Update/" says nothing yet; a failed install has its own
-// page, and once its files are gone no later session takes it for installed.
+// page (or none), and once its files are gone no later session takes it for installed.
 void SayIfInstalled(CKelvaneState& state, bool installFailed) {
     bool found = false;
-    if (RegReadDword(GameKey(state).c_str(), kUpdateToldValue, &found) != 1 || !found) return;
+    const std::string key = GameKey(state);
+    if (RegReadDword(key.c_str(), kUpdateToldValue, &found) != 1 || !found) return;
     if (StagedFilesLeft()) return;
-    (void)RegWriteDword(GameKey(state).c_str(), kUpdateToldValue, 0);
-    if (!installFailed) ShowPage("CatalogueUpdated");
+    (void)RegWriteDword(key.c_str(), kUpdateToldValue, 0);
+    if (!installFailed && StagedVersionsInForce(key)) ShowPage("CatalogueUpdated");
 }
 
 }  // namespace
 
-void NoteUpdateStaged(CKelvaneState& state) {
-    if (!g_staged) (void)RegWriteDword(GameKey(state).c_str(), kUpdateToldValue, 1);
+StagedVersions ReadStagedVersions() {
+    const auto staged = [](const char* base) {
+        const std::string pack = std::string("Update/") + base + ".dat";
+        return staging::FileExists(pack) ? ReadPackVersion(pack, VersionEntryOf(base).c_str()) : 0;
+    };
+    return StagedVersions{staged("Kelvane"), staged("Channel"), staged("Application")};
+}
+
+void NoteUpdateStaged(CKelvaneState& state, const StagedVersions& staged) {
+    if (!g_staged) {
+        const std::string key = GameKey(state);
+        const int32_t versions[] = {staged.service, staged.channel, staged.application};
+        for (size_t i = 0; i < std::size(kStagedPacks); ++i)
+            (void)RegWriteDword(key.c_str(), kStagedPacks[i].value, static_cast<uint32_t>(versions[i]));
+        (void)RegWriteDword(key.c_str(), kUpdateToldValue, 1);
+    }
     g_staged = true;
     state.SetUpdateRequired(true);
     SetUpdateProgress(100);

@@ -3,6 +3,8 @@
 // staged update to the game for as long as the session lasts.
 #pragma once
 
+#include <cstdint>
+
 class CKelvaneState;
 class CScreenWindow;
 
@@ -14,9 +16,19 @@ void BeforeMenuTick(bool showLastUpdateFailed, bool firstFrameOfSession);
 // every frame from then on, and its page shown once.
 void AfterMenuTick(CKelvaneState& state, CScreenWindow* desktop, bool skipSharedUpdate);
 
+// The versions of the packs a staging left in "Update/", 0 for a pack not there; read on the worker
+// that staged them (or the thread that did).
+struct StagedVersions {
+    int32_t service = 0;
+    int32_t channel = 0;
+    int32_t application = 0;
+};
+StagedVersions ReadStagedVersions();
+
 // A staging has made an update ready: the game is told at every frame of the session (it installs
-// it when it is ready to, while the session goes on), and the update's page is shown.
-void NoteUpdateStaged(CKelvaneState& state);
+// it when it is ready to, while the session goes on), and the update's page is shown. The versions
+// are kept, so a later session says the catalogue was updated only once they are the ones in force.
+void NoteUpdateStaged(CKelvaneState& state, const StagedVersions& staged);
 
 // The check the frame runs on the staging worker; tests replace it (null puts the real one back).
 using SharedUpdateCheck = bool (*)();

@@ -41,6 +41,15 @@ PixelBlock Band(const uint8_t* pixels, size_t count, uint32_t low, uint32_t high
     return band;
 }
 
+// True when every pixel falls in the opaque band (alpha above 250).
+bool AllOpaque(const uint8_t* pixels, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (pixels[i * 4 + 3] <= 250)
+            return false;
+    return true;
+}
+
 void DitherToPalette(uint8_t* pixels, uint32_t width, uint32_t height)
 {
     CPalette& global = GetGlobalPalette();
@@ -153,20 +162,28 @@ bool RunLengthFilter::EncodeSplit(CFrame& frame, int32_t target)
 {
     uint32_t w = frame.GetWidth(), h = frame.GetHeight();
     size_t n = static_cast<size_t>(w) * h;
-    bool anyOpaque = false, anyTranslucent = false;
-    PixelBlock opaque = Band(frame.GetPixels(), n, 250, 255, anyOpaque);
-    PixelBlock translucent = Band(frame.GetPixels(), n, 5, 250, anyTranslucent);
-    if (opaque.bytes == nullptr || translucent.bytes == nullptr)
-        return false;
+    // A picture opaque throughout (a photograph, a page's background) is its own opaque band and has
+    // no translucent one: it is coded from its own pixels, which the coded planes replace, rather
+    // than from two fresh copies of its size, whose pages a first visit pays for in a frame.
+    const bool ownPixels = (frame.GetFormat() & PixelFormat::kBorrowed) == 0 && AllOpaque(frame.GetPixels(), n);
+    bool anyOpaque = ownPixels, anyTranslucent = false;
+    PixelBlock opaque, translucent;
+    if (!ownPixels) {
+        opaque = Band(frame.GetPixels(), n, 250, 255, anyOpaque);
+        translucent = Band(frame.GetPixels(), n, 5, 250, anyTranslucent);
+        if (opaque.bytes == nullptr || translucent.bytes == nullptr)
+            return false;
+    }
+    uint8_t* opaquePixels = ownPixels ? frame.GetPixels() : opaque.bytes.get();
     bool dither = IsDitheredLater();
     if (target == 8 && dither)
-        DitherToPalette(opaque.bytes.get(), w, h);
-    else if (target == 16 && dither && !DitherTo565(opaque.bytes.get(), w, h, 100.8f))
+        DitherToPalette(opaquePixels, w, h);
+    else if (target == 16 && dither && !DitherTo565(opaquePixels, w, h, 100.8f))
         return false;
     RunKey opaqueKey = target == 8 ? RunKey::PaletteIndex : (target == 16 ? RunKey::Rgb565 : RunKey::Exact);
     RunKey translucentKey = target == 8 ? RunKey::PaletteIndex : (target == 16 ? RunKey::Rgb565Alpha : RunKey::Exact);
     CodedPlane planes[5];
-    bool ok = EncodeRunLengthPlane(opaque.bytes.get(), w, h, 4, opaqueKey, planes[0]);
+    bool ok = EncodeRunLengthPlane(opaquePixels, w, h, 4, opaqueKey, planes[0]);
     if (ok && anyTranslucent)
         // Both translucent planes hold the same runs: coded once, the second is a copy.
         ok = EncodeRunLengthPlane(translucent.bytes.get(), w, h, 4, translucentKey, planes[4]) &&

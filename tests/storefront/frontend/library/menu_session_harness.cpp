@@ -93,6 +93,17 @@ protected:
     void Draw(GameBuffer& b, uint16_t drawType = OM_DRAW_TYPE_FULL) {
         draw_(b.pixels.data(), b.width * 4, OM_BUFFER_MODE_32BIT, drawType, 1, 0);
     }
+    // The frames a session takes to open (its pictures a few a frame, then its window), drawn until
+    // the catalogue's background shows; false when it never does.
+    bool DrawUntilOpen(GameBuffer& b) {
+        for (int frame = 0; frame < kMaxOpeningFrames; ++frame) {
+            Draw(b);
+            if (CountBackground(b, 0, 0, b.width, b.height) > 0) return true;
+        }
+        return false;
+    }
+    // More than the fixture's pictures and the window, each at least one frame.
+    static constexpr int kMaxOpeningFrames = 200;
     // A left click at a point of the game window's client area, with a frame drawn while the
     // button is down and one after, as the game's loop interleaves them.
     void Click(GameBuffer& b, int32_t x, int32_t y) {
@@ -133,6 +144,7 @@ TEST_F(MenuSessionHarness, TheCatalogueIsDrawnIntoTheGameBufferAtEachSize) {
         GameBuffer b(c.width, c.height);
         ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, c.width, c.height), OM_ERROR_CODE_NONE) << c.name;
         EXPECT_EQ(complete_(), 0) << c.name;
+        ASSERT_TRUE(DrawUntilOpen(b)) << c.name;
         for (int frame = 0; frame < 3; ++frame) Draw(b);
         ASSERT_EQ(count_(), 1) << c.name;
         const RECT r = rect_(0);
@@ -169,11 +181,36 @@ TEST_F(MenuSessionHarness, TheCatalogueIsDrawnIntoTheGameBufferAtEachSize) {
     }
 }
 
+// The entry answers before anything of the catalogue is loaded: its first frame, whole, shows the
+// plain page at once, and the frames after it open the session a few pictures at a time, the
+// session never taken for over meanwhile and the game's messages taken.
+TEST_F(MenuSessionHarness, TheSessionOpensOverFramesShowingThePlainPageMeanwhile) {
+    GameBuffer b(640, 480);
+    ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE);
+    Draw(b, OM_DRAW_TYPE_MINIMAL);
+    ASSERT_EQ(count_(), 1);
+    const RECT r = rect_(0);
+    EXPECT_EQ(r.right - r.left, 640);
+    EXPECT_EQ(r.bottom - r.top, 480);
+    for (int32_t y = 0; y < b.height; y += 37)
+        for (int32_t x = 0; x < b.width; x += 41) ASSERT_NE(b.At(x, y), 0xADBEEFu) << x << "," << y;
+    EXPECT_EQ(CountBackground(b, 0, 0, b.width, b.height), 0u);
+    EXPECT_EQ(complete_(), 0);
+    EXPECT_EQ(message_(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10)), 1);
+    int frames = 0;
+    while (frames < kMaxOpeningFrames && CountBackground(b, 0, 0, b.width, b.height) == 0) {
+        Draw(b);
+        EXPECT_EQ(complete_(), 0) << "frame " << frames;
+        ++frames;
+    }
+    EXPECT_GT(CountBackground(b, 0, 0, b.width, b.height), static_cast<size_t>(b.width * b.height / 4));
+}
+
 TEST_F(MenuSessionHarness, TheReturnButtonEndsTheSessionAndHandsBackTheCursor) {
     for (const SessionCase& c : kSessions) {
         GameBuffer b(c.width, c.height);
         ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, c.width, c.height), OM_ERROR_CODE_NONE) << c.name;
-        Draw(b);
+        ASSERT_TRUE(DrawUntilOpen(b)) << c.name;
         ASSERT_EQ(complete_(), 0) << c.name;
         // The button stands at (400, 640) of the design, 224 wide.
         const int32_t x = c.offsetX + static_cast<int32_t>(512 * c.scale);
@@ -237,7 +274,7 @@ TEST_F(MenuSessionHarness, AStartUpInTheMiddleOfASessionEndsItFirst) {
     EXPECT_EQ(message_(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20)), 0);
     ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE);
     std::fill(b.pixels.begin(), b.pixels.end(), 0u);
-    Draw(b);
+    ASSERT_TRUE(DrawUntilOpen(b));
     Draw(b, OM_DRAW_TYPE_MINIMAL);
     EXPECT_EQ(complete_(), 0);
     EXPECT_GT(CountBackground(b, 0, 0, b.width, b.height), static_cast<size_t>(b.width * b.height / 4));

@@ -14,6 +14,7 @@
 #include "storefront/frontend/download/CFormWebDownloadURLControl.h"
 #include "storefront/frontend/update/FrameUpdateSteps.h"
 #include "storefront/frontend/update/StagingJob.h"
+#include "tools/updatebundle/BundleWriter.h"
 
 namespace {
 
@@ -142,31 +143,50 @@ TEST_F(FrameUpdateSteps, AStagedUpdateShowsItsPageAndStaysReportedWhileTheSessio
     }
 }
 
+// The service pack of a version, at a path of the library folder.
+void PutServicePack(const std::string& path, int32_t version) {
+    using namespace updatebundle;
+    UpdateTest::WriteBytes(path, Pack({Entry("Resources/Kelvane.version.txt", VersionText(version, "Service"))}));
+}
+
+// A check that stages a service of version 5 over the one of version 3 in force.
+bool StagingCheck() {
+    ++g_checks;
+    PutServicePack("Update/Kelvane.dat", 5);
+    return true;
+}
+
 // An update told to the game and installed since: the next session starts on a short page that says
 // so, once. One the game has not installed yet (its files still wait in "Update/") says nothing yet;
-// one whose install failed and was dropped has its own page, and no later session calls it installed.
+// one whose install failed and was dropped has its own page; one rolled back with no failure page
+// asked (the flag set, its version not the one in force) says nothing; and no later session calls
+// any of them installed.
 TEST_F(FrameUpdateSteps, TheSessionAfterAnInstallSaysTheCatalogueWasUpdated) {
     const struct {
         const char* name;
         bool stillWaiting;
-        bool installFailed;
+        bool installFailed;   // the game asks for the failure page
+        int32_t inForce;      // the service version in force at the next session
         const char* page;
+        const char* laterPage;  // once the files no longer wait
     } cases[] = {
-        {"installed", false, false, "CatalogueUpdated"},
-        {"not installed yet", true, false, "Main"},
-        {"the install failed", false, true, "LastUpdateFailed"},
+        {"installed", false, false, 5, "CatalogueUpdated", "Main"},
+        {"not installed yet", true, false, 5, "Main", "CatalogueUpdated"},
+        {"the install failed", false, true, 3, "LastUpdateFailed", "Main"},
+        {"rolled back, no failure page", false, false, 3, "Main", "Main"},
     };
+    SetSharedUpdateCheckForTesting(&StagingCheck);
     for (const auto& c : cases) {
         bool found = false;
         (void)RegWriteDword(GetGameRegistryKey(4321).c_str(), "UpdateToldToGame", 0);
         std::filesystem::remove_all("Update");
         std::filesystem::create_directories("Update");
+        PutServicePack("Kelvane.dat", 3);
         window->SwitchToPage("Main");
-        g_stages = true;
         Frame(true);
         ASSERT_TRUE(GetKelvaneState().IsUpdateRequired()) << c.name;
-        g_stages = false;
-        if (c.stillWaiting) WriteBytes("Update/Kelvane.dat", std::vector<uint8_t>(4, 'k'));
+        if (!c.stillWaiting) std::filesystem::remove_all("Update");
+        PutServicePack("Kelvane.dat", c.inForce);
         window->SwitchToPage("Main");
         Frame(true, true, c.installFailed);
         EXPECT_EQ(Page(), c.page) << c.name;
@@ -174,7 +194,7 @@ TEST_F(FrameUpdateSteps, TheSessionAfterAnInstallSaysTheCatalogueWasUpdated) {
         std::filesystem::remove_all("Update");
         Frame(true, true);
         // Installed at last between the sessions, or said once already, or failed and dropped.
-        EXPECT_EQ(Page(), c.stillWaiting ? "CatalogueUpdated" : "Main") << c.name << ": a later session";
+        EXPECT_EQ(Page(), c.laterPage) << c.name << ": a later session";
         EXPECT_EQ(RegReadDword(GetGameRegistryKey(4321).c_str(), "UpdateToldToGame", &found), 0u) << c.name;
     }
 }
