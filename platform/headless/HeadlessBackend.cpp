@@ -36,6 +36,7 @@ bool HeadlessBackend::present(WindowState& state, const uint32_t* pixels, int wi
     lastWidth = width;
     lastHeight = height;
     ++presents;
+    if (afterPresent) afterPresent();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -49,6 +50,8 @@ public:
     int displayHeight = 0;
     int usableWidth = 0;
     int usableHeight = 0;
+    // Called after each present, so a test can act on what a frame showed while a loop runs.
+    std::function<void()> afterPresent;
 
 private:
     static bool answerSize(int w, int h, int* width, int* height) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,6 +54,22 @@ protected:
         engine_->setFullscreen(false);
     }
 
+    // The visit opens over a few frames, dropping clicks meanwhile: what the player does is posted
+    // once a presented frame shows the page's deep blue background at (x, y) of the frame; answers
+    // the presents up to then through `opened` (-1 while not yet).
+    void actOnceOpened(int x, int y, std::function<void()> act, int* opened) {
+        platform::HeadlessBackend* headless = platform::headlessBackend();
+        *opened = -1;
+        headless->afterPresent = [=]() {
+            if (*opened >= 0 || headless->lastWidth <= x || headless->lastHeight <= y) return;
+            const uint32_t p = headless->lastFrame[static_cast<size_t>(y) * headless->lastWidth + x];
+            const int red = static_cast<int>((p >> 16) & 0xFF), blue = static_cast<int>(p & 0xFF);
+            if (blue <= 100 || blue <= red + 60) return;
+            *opened = headless->presents;
+            act();
+        };
+    }
+
     void postClick(int x, int y) {
         PostMessage(window_, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
         PostMessage(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
@@ -69,13 +86,18 @@ TEST_F(CatalogueVisitTest, TheCatalogueIsShownInTheGameWindowAndItsReturnButtonE
         // A look first: the two pending moves merge into one, so two frames, then the window's
         // close ends the visit before a third is drawn; the last picture presented is the
         // catalogue's.
-        int presentsBefore = headless->presents;
-        PostMessage(window_, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
-        PostMessage(window_, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
-        PostMessage(window_, WM_CLOSE, 0, 0);
+        const int backgroundX = static_cast<int>(880 * c.scale), backgroundY = static_cast<int>(400 * c.scale);
+        int opened = -1;
+        actOnceOpened(backgroundX, backgroundY, [&]() {
+            PostMessage(window_, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10));
+            PostMessage(window_, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+            PostMessage(window_, WM_CLOSE, 0, 0);
+        }, &opened);
         engine_->runCatalogueSession();
+        headless->afterPresent = nullptr;
         FlushMessages(nullptr);
-        EXPECT_EQ(headless->presents - presentsBefore, 2) << c.name;
+        ASSERT_GE(opened, 0) << c.name << ": the page never showed whole";
+        EXPECT_EQ(headless->presents - opened, 2) << c.name;
         ASSERT_EQ(headless->lastFrame.size(), static_cast<size_t>(c.width) * c.height) << c.name;
         // The page's texts were drawn in the window: light strokes with smoothed edges in the title
         // line; the deep blue background picture in the empty right half of the page.
@@ -95,10 +117,13 @@ TEST_F(CatalogueVisitTest, TheCatalogueIsShownInTheGameWindowAndItsReturnButtonE
         // Then a visit ended by the page's return button: the move, the press, and the release
         // whose action ends the session, each with its frame.
         // The fixture's return button stands at (400, 640) of the design, 224 wide.
-        presentsBefore = headless->presents;
-        postClick(c.offsetX + static_cast<int>(512 * c.scale), static_cast<int>(650 * c.scale));
+        actOnceOpened(backgroundX, backgroundY, [&]() {
+            postClick(c.offsetX + static_cast<int>(512 * c.scale), static_cast<int>(650 * c.scale));
+        }, &opened);
         engine_->runCatalogueSession();
-        EXPECT_EQ(headless->presents - presentsBefore, 3) << c.name;
+        headless->afterPresent = nullptr;
+        ASSERT_GE(opened, 0) << c.name << ": the page never showed whole";
+        EXPECT_EQ(headless->presents - opened, 3) << c.name;
         // The game's own procedure is back and got none of the visit's messages.
         EXPECT_EQ(GetWindowProc(window_), &gameProc) << c.name;
         EXPECT_EQ(g_gameProcCalls, 0) << c.name;
@@ -112,6 +137,7 @@ TEST_F(CatalogueVisitTest, ClosingTheWindowEndsTheVisitButNotTheGame) {
     useDisplaySize(800, 600);
     platform::HeadlessBackend* headless = platform::headlessBackend();
     const int before = headless->presents;
+    // A close while the visit opens ends it at once, after its first frame.
     PostMessage(window_, WM_CLOSE, 0, 0);
     engine_->runCatalogueSession();
     EXPECT_TRUE(IsWindow(window_));
@@ -121,9 +147,12 @@ TEST_F(CatalogueVisitTest, ClosingTheWindowEndsTheVisitButNotTheGame) {
     EXPECT_FALSE(PeekMessage(&msg, window_, false));
     FlushMessages(nullptr);
     // The library ended its session on the close; a second visit starts afresh.
-    postClick(400, 508);
+    int opened = -1;
+    actOnceOpened(880 * 800 / 1024, 400 * 800 / 1024, [&]() { postClick(400, 508); }, &opened);
     engine_->runCatalogueSession();
-    EXPECT_EQ(headless->presents - before, 4);
+    headless->afterPresent = nullptr;
+    ASSERT_GE(opened, 0) << "the page never showed whole";
+    EXPECT_EQ(headless->presents - opened, 3);
     OM_ShutDown();
 }
 

@@ -124,8 +124,10 @@ TEST_F(BindingTest, AVisitThatRebuildsADamagedSheetLeavesNothingBehindTheUnloade
     ASSERT_TRUE(writeAll(sheet, std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2)));
     ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE) << (ombinding::lastError() ? ombinding::lastError() : "");
     ASSERT_EQ(OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE);
+    // The visit opens over a few frames, the background among the last pictures it loads.
     std::vector<uint32_t> buffer(640 * 480);
-    OM_DrawNextFrameIntoBuffer(buffer.data(), 640 * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
+    for (int frame = 0; frame < 500 && readAll(sheet).size() <= whole.size() / 2; ++frame)
+        OM_DrawNextFrameIntoBuffer(buffer.data(), 640 * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
     OM_ShutDown();
     EXPECT_FALSE(ombinding::isBound());
     // The sheet was made again whole.
