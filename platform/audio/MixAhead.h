@@ -1,5 +1,5 @@
-// The mix made ahead of the device: a thread of its own keeps a ring of finished frames ahead of
-// what the device has taken. The device's side copies frames out,
+// The mix made ahead of the device: a thread of its own keeps a ring of finished frames, more than
+// one device request, ahead of what the device has taken. The device's side copies frames out,
 // and where the ring runs short (the thread was not scheduled in time) it mixes the rest itself,
 // so the stream depends on the device's thread alone, as a plain single-threaded client's does.
 // The two never mix at once: the mixer is held through a flag either side takes without waiting.
@@ -34,9 +34,8 @@ public:
     // Starts the mixing thread, which first raises itself (see raiseAudioThread); `raise` false
     // leaves it at the process's priority. What it got is priority() once the thread has said.
     void start(bool raise, ThreadRaise viaService);
-    // The mixer belongs to this object with no thread: the device mixes what it takes itself, and
-    // a test makes each of the thread's steps with step() (a thread that is never scheduled makes
-    // no call at all).
+    // For tests: the mixer belongs to this object as if the thread ran, but each of the thread's
+    // steps is the test's step() call (a thread that is never scheduled makes no call at all).
     void startManual();
     // Stops and joins the thread; the mixer is the game's again.
     void stop();

@@ -109,8 +109,8 @@ public:
         SDL_AudioSpec have{};
         {
             // SDL asks a PulseAudio server (or PipeWire's, through libpulse) to hold one device
-            // request: with the request short, too little slack when another program delays the
-            // game on its core; with it long, more latency than a command may have.
+            // request, a few milliseconds: too little slack when another program delays the game on
+            // its core.
             ServerBufferRequest buffer;
             // No changes allowed: SDL converts when the hardware wants another format. The device
             // starts paused: no request comes before the ring below is there.
@@ -121,20 +121,14 @@ public:
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
-        // The ring is sized from the request the device was given.
+        // The ring holds more than the request the device was given.
         const size_t request = have.samples ? have.samples : want.samples;
         requestFrames_ = request;
         ahead_ = std::make_unique<MixAhead>(mixer, mixPeriodFrames(rate), mixAheadFrames(rate, request));
         side_.ahead = ahead_.get();
         // The device's first request finds the ring full.
         ahead_->prime();
-        // A ring shorter than a request spares the device no mix, only adds a second thread whose
-        // period a request may wait on: the device's thread then mixes alone, as a plain client
-        // writes from one thread.
-        if (ahead_->aheadFrames() >= request)
-            ahead_->start(true, &raiseThroughDesktop);
-        else
-            ahead_->startManual();
+        ahead_->start(true, &raiseThroughDesktop);
         SDL_PauseAudioDevice(device_, 0);
         return true;
     }

@@ -208,17 +208,18 @@ TEST(MixAhead, ADeviceWaitsForAPeriodTheThreadIsMakingOnlyABoundedTime) {
 // A device on a manual clock (a request every `request` frames of its time) against a mixing
 // thread scheduled only at the ticks a case names, as a busy core would: whatever the schedule,
 // every request is whole and the device's stream is, frame for frame, the mix one thread alone
-// makes; with the thread scheduled after every request and a ring that holds a whole request, the
+// makes; with the thread scheduled after every request, as the ring's size is meant for, the
 // device only copies.
 TEST(MixAhead, TheDevicesStreamNeverDependsOnTheMixingThreadBeingScheduled) {
     struct Case {
         const char* name;
         int threadEvery;  // the thread runs after every n-th request; 0 never
+        bool deviceOnlyCopies;
     };
     const Case cases[] = {
-        {"the thread after every request", 1},
-        {"the thread after every third request", 3},
-        {"the thread never scheduled", 0},
+        {"the thread after every request", 1, true},
+        {"the thread after every third request", 3, false},
+        {"the thread never scheduled", 0, false},
     };
     const size_t request = platform::deviceBufferFrames(kRate);
     const size_t period = platform::mixPeriodFrames(kRate);
@@ -262,8 +263,7 @@ TEST(MixAhead, TheDevicesStreamNeverDependsOnTheMixingThreadBeingScheduled) {
         EXPECT_EQ(whole, static_cast<size_t>(kRequests)) << c.name;
         EXPECT_EQ(ahead.shortRequests(), 0u) << c.name;
         EXPECT_TRUE(played == reference) << c.name << ": the stream differs from one thread's mix";
-        // Only a ring that holds a whole request, refilled after each, spares the device a mix.
-        if (c.threadEvery == 1 && ring >= request)
+        if (c.deviceOnlyCopies)
             EXPECT_EQ(ahead.selfMixedRequests(), 0u) << c.name;
         else
             EXPECT_GT(ahead.selfMixedRequests(), 0u) << c.name;
