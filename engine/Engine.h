@@ -594,6 +594,12 @@ public:
     // Marks the end of a start-up phase for a launcher timing the start from outside (one byte
     // down the pipe PELMO_STARTUP_MARKS_FD names; nothing without it).
     static void startupPhase(char mark);
+    // Marks a stage of the way out for a watcher timing a close or a stop signal (a line under
+    // PELMO_TRACE_MARKS; nothing without it).
+    static void exitStage(const char* stage);
+    // For a process that ends at once after shutdown(): the sound and music devices, the loading
+    // window, the packs and the raster routines are left to the process's end. Before startup().
+    void leaveTeardownToProcessEnd();
     void startup();
     void shutdown();
     ScreenListener* getListener() const;

@@ -28,3 +28,7 @@ void SoundDevice::destroy() {
     output_ = nullptr;
     mixer_.reset();
 }
+
+void SoundDevice::reportBeforeExit() const {
+    if (output_) output_->reportBeforeExit();
+}

@@ -23,6 +23,8 @@ public:
     // Opens `output` on a new mixer; false (and closed) when there is no output or it refuses.
     bool create(platform::AudioBackend* output);
     void destroy();
+    // For a process that ends without destroy(): the output says how it fared.
+    void reportBeforeExit() const;
     bool isOpen() const { return output_ != nullptr; }
     // The mixer while the device is open, else null.
     platform::Mixer* mixer() const { return isOpen() ? mixer_.get() : nullptr; }

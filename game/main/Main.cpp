@@ -9,7 +9,6 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 #endif
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,10 +17,8 @@
 #include "engine/files/CheckedPacks.h"
 #include "engine/files/GameData.h"
 #include "engine/files/ResFile.h"
-#include "engine/facade/EngineServices.h"
 #include "game/main/WindowIcon.h"
 #include "lib/om_apifunctions.h"
-#include "platform/process/TraceMarks.h"
 
 int gameMain();
 
@@ -72,24 +69,6 @@ void endOnDamagedData(const char* packFile, const char* why) {
     std::_Exit(status);
 }
 
-// The game's engine services, less the teardown the process's end does by itself: every way out
-// ends the process at once after the engine's shutdown (endProcess), so the sound and music
-// devices' stops (joining their threads), the loading window, the packs' mappings and the raster
-// routines are left to the system; on a busy machine they cost a tenth of the half second a close
-// or a stop signal must be answered in. Kept: the settings (written first), the video mode and
-// the window, which the desktop must get back as they were. The nodes are destroyed only where the
-// leak check would take those still listed for lost.
-struct EndingServices : EngineServices {
-#ifndef PELMO_LEAK_CHECKED
-    void destroyNodes(Engine&) override {}
-#endif
-    void destroyLoadWindow(Engine&) override {}
-    void destroySoundDevice(Engine&) override {}
-    void destroyMusicDevice(Engine&) override {}
-    void unmountPacks(Engine&) override {}
-    void freeRasterRoutines(Engine&) override {}
-};
-
 }  // namespace
 
 // Read by the leak checker alone, so it is defined in every build (a plain one never asks). Its
@@ -120,7 +99,8 @@ int main() {
     Engine::startupPhase('D');
     static Engine engine;
     setEngine(&engine);
-    engine.setServices(std::make_unique<EndingServices>());
+    // Every way out ends the process at once after the engine's shutdown (endProcess).
+    engine.leaveTeardownToProcessEnd();
     // A stop signal during start-up is answered between its steps: none is begun after it but the
     // engine's own start and end, which read the player's settings and write them back as they
     // were, so the run ends in order as any stopped run does.
@@ -146,11 +126,11 @@ int main() {
     }
     if (!Engine::stopSignalled()) gameMain();
     // The way out's stages, for a watcher timing a close or a stop signal.
-    platform::traceMark("game-over");
+    Engine::exitStage("game-over");
     engine.shutdown();
-    platform::traceMark("engine-down");
+    Engine::exitStage("engine-down");
     if (libraryStarted) OM_ShutDown();
-    platform::traceMark("library-down");
+    Engine::exitStage("library-down");
     // A finished run is a success to the shell that started it; one ended by damaged data is not.
     endProcess(g_dataDamaged ? 255 : 0);
 }

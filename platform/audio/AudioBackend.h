@@ -27,6 +27,9 @@ public:
         uint64_t late = 0;
     };
     virtual DeviceCounts deviceCounts() const { return {}; }
+    // For a process about to end without closing the device: says how the device fared where a
+    // close would have said it.
+    virtual void reportBeforeExit() const {}
 };
 
 // Installs the running audio output (null clears it). Without one, no audio device opens.

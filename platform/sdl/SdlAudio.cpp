@@ -135,6 +135,10 @@ public:
 
     DeviceCounts deviceCounts() const override { return deviceCountsOf(ahead_.get()); }
 
+    void reportBeforeExit() const override {
+        if (device_ != 0 && ahead_) report();
+    }
+
     void close() override {
         if (device_ == 0) return;
         // The callback stops before the ring it reads goes.

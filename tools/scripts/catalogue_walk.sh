@@ -38,13 +38,7 @@ export DISPLAY="$XVFB_DISPLAY"
 rm -rf shots
 mkdir -p shots
 
-colours() { convert shot.png -format '%k' info: 2>/dev/null || echo 0; }
-
-# The title stays at the top-left corner of a larger display; the menu is centred in it.
-is_menu() { orange $((DX + 228)) $((DY + 295)) && orange $((DX + 228)) $((DY + 157)); }
-is_title() { orange 232 377 && ! is_menu; }
-# The catalogue fills the window: neither of the game's screens, and drawn text in many shades.
-is_catalogue() { ! orange 232 377 && ! orange $((DX + 228)) $((DY + 295)) && [ "$(colours)" -gt 16 ]; }
+# colours, is_menu, is_title and is_catalogue come from game_window.sh.
 # Another page of the catalogue: a picture that differs from the front page's in many pixels.
 is_other_page() {
   is_catalogue || return 1

@@ -50,7 +50,11 @@ window_layout() {
 colours() { convert shot.png -format '%k' info: 2>/dev/null || echo 0; }
 is_menu() { orange $((DX + 228)) $((DY + 295)) && orange $((DX + 228)) $((DY + 157)); }
 is_title() { orange 232 377 && ! is_menu; }
-is_catalogue() { ! orange 232 377 && ! orange $((DX + 228)) $((DY + 295)) && [ "$(colours)" -gt 16 ]; }
+# The catalogue's pages stand on a light background; the plain page the library shows while a
+# visit opens is dark, and a click on it is dropped. Judged by the whole shot's mean brightness, so
+# wherever the catalogue is drawn in the window.
+light_page() { [ "$(convert shot.png -colorspace Gray -format '%[fx:int(100*mean)]' info: 2>/dev/null || echo 0)" -gt 30 ]; }
+is_catalogue() { ! orange 232 377 && ! orange $((DX + 228)) $((DY + 295)) && light_page && [ "$(colours)" -gt 16 ]; }
 
 # click X Y: a left click at the window's point, the pointer given a moment to settle first.
 click() {
