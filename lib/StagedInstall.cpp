@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -224,6 +225,15 @@ bool StagedInstall::recoverBrokenOff(const std::string& libraryFolder) {
                      "is tried again at the next visit (%d of %d tries failed)\n",
                      tries, kMaxInstallTries);
     return true;
+}
+
+void StagedInstall::dropFinishedLeftovers(const std::string& libraryFolder) {
+    const std::string rollback = libraryFolder + "Rollback/";
+    // Only a folder of our own: whatever else stands at the name is the install's to refuse.
+    struct stat st {};
+    if (::lstat((libraryFolder + "Rollback").c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    if (fileOps().exists(rollback + kJournalName)) return;
+    DeleteFolderTree(rollback);
 }
 
 bool StagedInstall::prepare() {

@@ -91,6 +91,10 @@ public:
     // file that cannot be put back keeps its copy and the journal for the start after. True when
     // everything was put back.
     static bool recoverBrokenOff(const std::string& libraryFolder);
+    // What a finished install left in "Rollback/" (the previous copies and the installed files
+    // moved aside) when the game ended before its clean-up: removed, unless a journal still names
+    // copies to put back. Slow for a large library: for a worker.
+    static void dropFinishedLeftovers(const std::string& libraryFolder);
 
 private:
     struct StagedFile {

@@ -170,6 +170,10 @@ void dropStagedUpdate(const std::string& lib) {
 
 }  // namespace
 
+void clearInstallLeftovers(const std::string& libraryFolder) {
+    afterEarlierWorkers([libraryFolder] { StagedInstall::dropFinishedLeftovers(libraryFolder); });
+}
+
 void startUpdatePreparation() {
     abandonPreparation(false);
     auto p = std::make_shared<Preparation>();

@@ -27,6 +27,9 @@ bool verifyUpdateSignature(platform::BlockFile& file, const std::vector<uint8_t>
 // The installation's preparation (StagedInstall::makeReady) on a worker, started when the library
 // reports a staged update; the library keeps drawing meanwhile.
 void startUpdatePreparation();
+// At a start, after an install broken off was put back: a finished install's leftovers are
+// cleared on a worker.
+void clearInstallLeftovers(const std::string& libraryFolder);
 // True once the preparation is over (ready or not); the next draws then install, a step each.
 bool updatePreparationReady();
 // The player left before the install: the preparation stops and takes back what it made on its

@@ -151,6 +151,7 @@ int16_t OM_Initialize(int32_t ApplicationID, const char* pApplicationName, int32
     // Before any library is loaded from the folder: an install a kill broke off is put back, so
     // the library in force and the version its pack names are one set.
     StagedInstall::recoverBrokenOff(s.libraryFolder);
+    clearInstallLeftovers(s.libraryFolder);
     s.updateKept = StagedInstall::keptTries(s.libraryFolder) >= 0;
     s.retryStagedUpdate = s.updateKept;
     return LinkStorefrontDLL(ApplicationID, pApplicationName, ChannelID, ApplicationPrice, DebugBuild);

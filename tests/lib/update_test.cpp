@@ -1191,6 +1191,35 @@ TEST_F(UpdateTest, AnInstallKilledBetweenItsSwitchesIsPutBackAtTheNextStart) {
     }
 }
 
+// The game ended between a finished install and its clean-up: the previous copies and the
+// installed files moved aside (a large library's worth) stay in "Rollback/" with no journal. The
+// next start clears them on a worker; copies a journal still names are kept to be put back.
+TEST_F(UpdateTest, AFinishedInstallsLeftoversAreClearedAtTheNextStart) {
+    prepare();
+    for (const bool journal : {false, true}) {
+        SCOPED_TRACE(journal ? "a journal names them" : "no journal");
+        fs::create_directories(lib_ + "Rollback");
+        ASSERT_TRUE(writeAll(lib_ + "Rollback/Ombrisk.dll", readAll(lib_ + "Ombrisk.dll")));
+        ASSERT_TRUE(writeAll(lib_ + "Rollback/Ombrisk.dll.installed", readAll(lib_ + "Ombrisk.dll")));
+        // The journal of another game at work on the same folder, which holds it.
+        int holder = -1;
+        if (journal) {
+            ASSERT_TRUE(writeAll(lib_ + "Rollback/Switching", std::vector<uint8_t>{}));
+            holder = ::open((lib_ + "Rollback/Switching").c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(holder, 0);
+            ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        }
+        control_.completeAfterDraws = -1;
+        ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+        ombinding::waitForUpdatePreparation();
+        if (holder >= 0) ::close(holder);
+        EXPECT_EQ(fs::exists(lib_ + "Rollback/Ombrisk.dll.installed"), journal);
+        EXPECT_EQ(fs::exists(lib_ + "Rollback"), journal);
+        OM_ShutDown();
+        fs::remove_all(lib_ + "Rollback");
+    }
+}
+
 namespace {
 
 // The library folder made unwritable by someone else once the install has switched its first file:
