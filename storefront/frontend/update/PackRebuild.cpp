@@ -11,6 +11,7 @@
 #include "storefront/core/pack/ZipFormat.h"
 #include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/update/StagingFiles.h"
+#include "storefront/frontend/update/StagingJob.h"
 #include "storefront/frontend/update/OwnFiles.h"
 
 namespace {
@@ -163,14 +164,15 @@ bool UnpackRedFile(const char* name, bool withLibrary) {
     const std::string patchPath = "Update/" + base + ".red";
     if (!staging::FileExists(patchPath)) return true;
     std::vector<RebuiltEntry> patch;
+    // A read a stop cut short says nothing of the file.
     if (!ReadPackEntries(patchPath, patch)) {
-        std::fprintf(stderr, "update: the patch '%s' is damaged\n", patchPath.c_str());
+        if (!StagingStopAsked()) std::fprintf(stderr, "update: the patch '%s' is damaged\n", patchPath.c_str());
         return false;
     }
     std::vector<RebuiltEntry> merged;
     const std::string oldPath = base + ".dat";
     if (staging::FileExists(oldPath) && !ReadPackEntries(oldPath, merged)) {
-        std::fprintf(stderr, "update: the pack '%s' cannot be read\n", oldPath.c_str());
+        if (!StagingStopAsked()) std::fprintf(stderr, "update: the pack '%s' cannot be read\n", oldPath.c_str());
         return false;
     }
     RebuiltEntry library;
