@@ -106,13 +106,19 @@ protected:
         stage("Application.dat", kNewData);
     }
 
-    // Enters a session, draws once so the library reports the staged update, then draws again,
-    // which installs it.
-    void runUpdate() {
+    // Starts the library with a session that reports the staged update at its first draw and
+    // never completes by itself, and enters a visit.
+    void enterVisitThatStages() {
         control_.completeAfterDraws = -1;
         control_.updateAfterDraws = 1;
         ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
         OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+    }
+
+    // Enters a session, draws once so the library reports the staged update, then draws again,
+    // which installs it.
+    void runUpdate() {
+        ASSERT_NO_FATAL_FAILURE(enterVisitThatStages());
         drawThroughSwap(buffer_, 16);
         ASSERT_TRUE(ombinding::isUpdatePending());
         // The install is made ready beside the frames; the draw after that installs it.
@@ -197,10 +203,7 @@ TEST_F(UpdateTest, TheSwapIsTakenAStepADrawAndAnEndAtAnyStepLeavesOneSet) {
     for (int stopAfter = 1; stopAfter <= kSteps; ++stopAfter) {
         SCOPED_TRACE("ended after step " + std::to_string(stopAfter));
         startOver();
-        control_.completeAfterDraws = -1;
-        control_.updateAfterDraws = 1;
-        ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
-        OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+        ASSERT_NO_FATAL_FAILURE(enterVisitThatStages());
         OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
         ASSERT_TRUE(ombinding::isUpdatePending());
         ombinding::waitForUpdatePreparation();
@@ -240,10 +243,7 @@ TEST_F(UpdateTest, TheSwapIsTakenAStepADrawAndAnEndAtAnyStepLeavesOneSet) {
     }
     // Escape during the swap: the visit ends as soon as the fresh library is bound, with no session.
     startOver();
-    control_.completeAfterDraws = -1;
-    control_.updateAfterDraws = 1;
-    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
-    OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+    ASSERT_NO_FATAL_FAILURE(enterVisitThatStages());
     OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
     ombinding::waitForUpdatePreparation();
     OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
@@ -266,10 +266,7 @@ TEST_F(UpdateTest, TheSwapIsTakenAStepADrawAndAnEndAtAnyStepLeavesOneSet) {
 // bound again is the same one, which does not start either: the player is told that run.
 TEST_F(UpdateTest, AFailedInstallWhoseRollbackAndSecondBindFailIsShown) {
     prepare();
-    control_.completeAfterDraws = -1;
-    control_.updateAfterDraws = 1;
-    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
-    OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+    ASSERT_NO_FATAL_FAILURE(enterVisitThatStages());
     OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
     ombinding::waitForUpdatePreparation();
     FailingOps ops;
@@ -820,10 +817,7 @@ TEST_F(UpdateTest, AWayBackOnceTheInstallIsReadyEndsTheVisitWithNoCallOutsideASe
 // corner until the mouse moves.
 TEST_F(UpdateTest, TheLibraryStartedAgainLearnsWhereTheMouseRests) {
     prepare();
-    control_.completeAfterDraws = -1;
-    control_.updateAfterDraws = 1;
-    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
-    OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+    ASSERT_NO_FATAL_FAILURE(enterVisitThatStages());
     OM_HandleWindowsMessage(nullptr, WM_MOUSEMOVE, 0, MAKELPARAM(40, 30));
     drawThroughSwap(buffer_, 16);
     ASSERT_TRUE(ombinding::isUpdatePending());
