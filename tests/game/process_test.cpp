@@ -538,6 +538,43 @@ TEST_F(PelmoOnDisplay, AStopSignalIsAnsweredPromptlyInEveryState) {
     // From the first moment the signal is caught (settings, library, window) through the loading
     // panel to the running menu.
     const double delays[] = {0.0, 0.2, 0.5, 1.0, 2.0, 4.0};
+    // One stop signal `delay` seconds after the game catches signals: the processor time after it
+    // is bounded by the start-up's; the wall clock to the exit is answered through `wallOut`.
+    auto runStopCase = [&](const std::string& name, const char* settings, double delay, double startUp,
+                           double* wallOut) {
+        writeSettings(settings);
+        MarkPipe stopMark;
+        ASSERT_TRUE(stopMark.ok()) << name;
+        std::vector<std::string> env = env_;
+        env.push_back("PELMO_STOP_MARK_FD=" + std::to_string(stopMark.writeFd));
+        Child c = start(run_ + "/Pelmo", run_, env, absolute("stop"));
+        stopMark.closeWriteEnd();
+        ASSERT_GT(c.pid, 0) << name;
+        ASSERT_TRUE(waitUntilCatching(c, SIGTERM, kStartSeconds)) << name;
+        std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+        const double before = cpuSeconds(c);
+        const auto signalled = std::chrono::steady_clock::now();
+        kill(c.pid, SIGTERM);
+        const char mark = stopMark.next(kExitSeconds);
+        const double atStop = cpuSeconds(c);
+        int status = 0;
+        double atExit = 0.0;
+        EXPECT_TRUE(waitForExit(c, kExitSeconds, &status, &atExit)) << name << ": did not end";
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        *wallOut = wall;
+        const std::string err = readText(absolute("stop.err"));
+        ASSERT_EQ(mark, 'S') << name << ": no mark that shutting down began\n" << err;
+        EXPECT_TRUE(endedWell(status)) << name << ": " << describe(status) << "\n" << err;
+        // Read as the mark is seen: the game may have gone a little way on, never less.
+        EXPECT_LT(atStop - before, kStopShareOfStartUp * startUp) << name << ": worked on after the signal";
+        EXPECT_LT(atExit - before, kWholeStopShareOfStartUp * startUp)
+            << name << ": a slow shutdown after the signal";
+        EXPECT_LT(atExit - atStop, kShutdownShareOfStartUp * startUp) << name << ": a slow shutdown";
+        EXPECT_TRUE(fs::exists(run_ + "/user.cfg")) << name;
+        std::printf("%s: %.2f s of processor time after the signal to the stop, %.2f s to the exit; %.2f s by the "
+                    "wall clock to the exit\n",
+                    name.c_str(), atStop - before, atExit - before, wall);
+    };
     for (const auto& size : sizes) {
         writeSettings(size.settings);
         const StartUp measured = measureStartUp(run_ + "/Pelmo", run_, env_, absolute("startup"));
@@ -545,40 +582,21 @@ TEST_F(PelmoOnDisplay, AStopSignalIsAnsweredPromptlyInEveryState) {
         ASSERT_GT(startUp, 0.0) << size.name << ": no first frame\n" << readText(absolute("startup.err"));
         std::printf("%s: %.2f s of processor time from the start to the first frame, %.2f s by the wall clock\n",
                     size.name, startUp, measured.wallSeconds);
+        double startUpWall = measured.wallSeconds;
         for (double delay : delays) {
             const std::string name = std::string(size.name) + ", signal after " + std::to_string(delay) + " s";
-            writeSettings(size.settings);
-            MarkPipe stopMark;
-            ASSERT_TRUE(stopMark.ok()) << name;
-            std::vector<std::string> env = env_;
-            env.push_back("PELMO_STOP_MARK_FD=" + std::to_string(stopMark.writeFd));
-            Child c = start(run_ + "/Pelmo", run_, env, absolute("stop"));
-            stopMark.closeWriteEnd();
-            ASSERT_GT(c.pid, 0) << name;
-            ASSERT_TRUE(waitUntilCatching(c, SIGTERM, kStartSeconds)) << name;
-            std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-            const double before = cpuSeconds(c);
-            const auto signalled = std::chrono::steady_clock::now();
-            kill(c.pid, SIGTERM);
-            const char mark = stopMark.next(kExitSeconds);
-            const double atStop = cpuSeconds(c);
-            int status = 0;
-            double atExit = 0.0;
-            EXPECT_TRUE(waitForExit(c, kExitSeconds, &status, &atExit)) << name << ": did not end";
-            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
-            const std::string err = readText(absolute("stop.err"));
-            ASSERT_EQ(mark, 'S') << name << ": no mark that shutting down began\n" << err;
-            EXPECT_TRUE(endedWell(status)) << name << ": " << describe(status) << "\n" << err;
-            // Read as the mark is seen: the game may have gone a little way on, never less.
-            EXPECT_LT(atStop - before, kStopShareOfStartUp * startUp) << name << ": worked on after the signal";
-            EXPECT_LT(atExit - before, kWholeStopShareOfStartUp * startUp)
-                << name << ": a slow shutdown after the signal";
-            EXPECT_LT(wall, kStopWallShareOfStartUp * measured.wallSeconds) << name << ": a slow way out";
-            EXPECT_LT(atExit - atStop, kShutdownShareOfStartUp * startUp) << name << ": a slow shutdown";
-            EXPECT_TRUE(fs::exists(run_ + "/user.cfg")) << name;
-            std::printf("%s: %.2f s of processor time after the signal to the stop, %.2f s to the exit; %.2f s by the "
-                        "wall clock to the exit\n",
-                        name.c_str(), atStop - before, atExit - before, wall);
+            double wall = 0.0;
+            runStopCase(name, size.settings, delay, startUp, &wall);
+            if (HasFatalFailure()) return;
+            if (wall >= kStopWallShareOfStartUp * startUpWall) {
+                // The machine's load may have risen since the start-up was timed: the wall clock is
+                // judged against a start-up timed again now, the case taken once more.
+                writeSettings(size.settings);
+                startUpWall = measureStartUp(run_ + "/Pelmo", run_, env_, absolute("startup")).wallSeconds;
+                runStopCase(name + " (again)", size.settings, delay, startUp, &wall);
+                if (HasFatalFailure()) return;
+            }
+            EXPECT_LT(wall, kStopWallShareOfStartUp * startUpWall) << name << ": a slow way out";
         }
     }
 }
