@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "platform/Path.h"
 #include "platform/RegularFile.h"
 #include "platform/Signature.h"
+#include "platform/files/BlockRead.h"
 #include "platform/files/Folder.h"
 #include "platform/process/TraceMarks.h"
 
@@ -294,16 +296,9 @@ void switchOnWorker(Switch& w) {
     if (w.endAsked) return;
     std::string leaf;
     const platform::Folder folder = platform::Folder::holding(platform::resolvePath(w.lib + "Ombrisk.dll"), leaf);
-    uint64_t size = 0;
-    const int fd = folder.valid() ? folder.openRead(leaf, &size) : -1;
-    if (fd < 0) return;
-    std::vector<char> block(1 << 20);
-    for (uint64_t at = 0; at < size && !w.endAsked;) {
-        const ssize_t n = ::pread(fd, block.data(), block.size(), static_cast<off_t>(at));
-        if (n <= 0) break;
-        at += static_cast<uint64_t>(n);
-    }
-    ::close(fd);
+    platform::BlockFile file;
+    if (!folder.valid() || !file.open(folder, leaf, UINT64_MAX)) return;
+    file.forEachBlock([](const uint8_t*, size_t) { return true; }, [&w] { return w.endAsked.load(); });
 }
 
 // The switch handed to its worker; the library is unloaded meanwhile.
