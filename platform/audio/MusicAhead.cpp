@@ -1,7 +1,8 @@
 // The music thread and the mixing side's copy out of its ring of numbered chunks. The thread sleeps
 // on a semaphore that the mixing side posts once the ring is down to half (so it wakes a few times
 // a second, not at every device request) and that a song change posts at once. Whoever renders the
-// synthesiser holds a flag for one chunk at most; the mixing side never waits for it.
+// synthesiser holds a flag for one chunk at most; the mixing side waits for it only when the ring
+// holds nothing of the current song, and then no longer than the server's buffer.
 #include "platform/audio/MusicAhead.h"
 
 #include <pthread.h>
