@@ -118,14 +118,15 @@ void ConfigStore::load(const char* path) {
     if (!path) return;
     ResFile* file = ResFile::openPlain(path, "r");
     if (!file) return;
-    // Judged by its size before a line is read: a file this large is no settings file, and reading
-    // it line by line would hold every start.
-    if (file->length() > kMaxSettingsBytes) {
-        reportProblem("Settings: \"%s\" is larger than the %u bytes a settings file may hold; it is not read.", path,
-                      static_cast<unsigned>(kMaxSettingsBytes));
-        file->close();
-        return;
-    }
+    // Judged by its size before a line is read: a file this large is no settings file as a whole,
+    // and reading all of it would hold every start. Its head is still read, because the game writes
+    // its settings there and saves what it read at exit: passing the file over would write the
+    // defaults in place of the player's progress.
+    const bool tooLarge = file->length() > kMaxSettingsBytes;
+    if (tooLarge)
+        reportProblem("Settings: \"%s\" is larger than the %u bytes a settings file may hold; only the lines "
+                      "within its first %u bytes are read.",
+                      path, static_cast<unsigned>(kMaxSettingsBytes), static_cast<unsigned>(kMaxSettingsBytes));
     // Lines longer than the buffer continue as the next line, as the reader always did.
     char line[1024];
     // Looking at the stop flag costs little, but not nothing: every so many lines is enough.
@@ -139,6 +140,9 @@ void ConfigStore::load(const char* path) {
             cutShort_ = true;
             break;
         }
+        // A line that reaches past the limit is the first of what is not read (a cut line would be
+        // taken for a shorter value).
+        if (tooLarge && file->position() > kMaxSettingsBytes) break;
         char* text = line;
         if (first && std::strncmp(text, kUtf8Mark, 3) == 0) text += 3;
         first = false;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -393,23 +394,42 @@ TEST_F(ConfigFileTest, ANamedPipeInTheSettingsFilesPlaceIsNeverRead) {
     EXPECT_FALSE(pipe.StopAndAskOpened());
 }
 
-// A settings file is judged by its size before a line of it is read: one far larger than any
-// settings file (a sparse file of 2 GB here, which costs nothing to make) is passed over at once,
-// with a line that says so.
-TEST_F(ConfigFileTest, ASettingsFileTooLargeIsNotReadAndSaidOnALine) {
-    writeFile("user.cfg", "level=5\n");
+// A settings file is judged by its size before a line of it is read: of one far larger than any
+// settings file (a sparse file of 2 GB here, which costs nothing to make) only the head within the
+// limit is read, with a line that says so, so the player's settings at its head are kept and saved
+// again rather than replaced by the defaults. A line reaching past the limit is not taken cut short.
+TEST_F(ConfigFileTest, ASettingsFileTooLargeIsReadOnlyToTheLimitAndSaidOnALine) {
+    constexpr size_t kLimit = size_t(8) << 20;
+    std::string head = "level=5\n";
+    const std::string filler = "pad=" + std::string(95, 'x') + "\n";  // 100 bytes a line, one key
+    while (head.size() + filler.size() <= kLimit - 200) head += filler;
+    head += "pad=" + std::string(kLimit - 47 - head.size() - 5, 'y') + "\n";
+    head += "last=1\n";  // ends 40 bytes inside the limit
+    head += "crossing=" + std::string(64, '7') + "\n";  // starts inside the limit, ends past it
+    ASSERT_EQ(head.size(), kLimit - 40 + 74);
+    writeFile("user.cfg", head);
     ASSERT_EQ(::truncate("user.cfg", off_t(1) << 31), 0);
     ConfigStore store;
     store.setDefaultSave(true);
     testing::internal::CaptureStderr();
     store.load("user.cfg");
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(store.count(), 0);
-    EXPECT_EQ(countLines(said, "\"user.cfg\" is larger than the"), 1) << said;
-    // One of a settings file's own size is read as ever.
-    writeFile("small.cfg", "level=5\n");
-    store.load("small.cfg");
     EXPECT_EQ(store.getInt("level"), 5);
+    EXPECT_EQ(store.getInt("last"), 1);
+    EXPECT_FALSE(store.has("crossing"));
+    EXPECT_FALSE(store.wasCutShort());
+    EXPECT_EQ(countLines(said, "\"user.cfg\" is larger than the"), 1) << said;
+    // Saved again, the file holds what was read (each key once) and is a settings file's size.
+    ASSERT_TRUE(store.save("user.cfg"));
+    const std::string saved = readFile("user.cfg");
+    EXPECT_LT(saved.size(), size_t(1024));
+    EXPECT_EQ(saved.find("crossing"), std::string::npos) << saved;
+    // One of a settings file's own size is read whole, without a word.
+    writeFile("small.cfg", "level=6\n");
+    testing::internal::CaptureStderr();
+    store.load("small.cfg");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(store.getInt("level"), 6);
 }
 
 // What stands at the settings file's name and is no readable file of the player's (a link, a pipe,
