@@ -153,8 +153,10 @@ void advance(Connection& c, SteadyClock::time_point deadline) {
     const StreamState state = c.state.load(std::memory_order_relaxed);
     if (state == StreamState::connecting) {
         if (!PA_CONTEXT_IS_GOOD(cs)) return settle(c, StreamState::failed, "no sound server answered");
-        if (cs == PA_CONTEXT_READY && !c.stream && !openStream(c))
-            return settle(c, StreamState::failed, "the sound server refused a stream");
+        if (cs == PA_CONTEXT_READY && !c.stream) {
+            if (!openStream(c)) return settle(c, StreamState::failed, "the sound server refused a stream");
+            return;
+        }
         if (c.stream && !PA_STREAM_IS_GOOD(ss)) return settle(c, StreamState::failed, "the sound server refused a stream");
         if (ss == PA_STREAM_READY) {
             if (const pa_buffer_attr* attr = c.api.streamGetBufferAttr(c.stream)) c.buffer = *attr;
@@ -221,6 +223,7 @@ public:
             return false;
         }
         mixer_ = &mixer;
+        reported_ = false;
         mixer.attachMixingThread(true);
         connection_ = c;
         thread_ = std::thread(&run, c);
@@ -271,6 +274,8 @@ private:
     // What the thread got and how the stream fared: said when the stream was lost, else only
     // with the trace marks on (PELMO_TRACE_MARKS).
     void report() const {
+        if (reported_) return;
+        reported_ = true;
         const Connection& c = *connection_;
         const bool lost = c.state.load() == StreamState::lost;
         if (lost) std::fprintf(stderr, "audio: the sound server's stream ended; the game went on without sound\n");
@@ -287,6 +292,8 @@ private:
     std::shared_ptr<Connection> connection_;
     std::thread thread_;
     Mixer* mixer_ = nullptr;
+    // Said once, whether at the exit or at the close.
+    mutable bool reported_ = false;
 };
 
 }  // namespace
