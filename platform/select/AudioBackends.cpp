@@ -11,6 +11,7 @@ namespace platform {
 namespace {
 
 const AudioBackendEntry kAudioBackends[] = {
+    {"pulse", &createPulseAudio},
     {"sdl", &createSdlAudio},
     {"headless", &createHeadlessAudio},
 };
@@ -21,7 +22,14 @@ bool startAudioBackend(const char* name) {
     if (!name) name = std::getenv("PELMO_AUDIO");
     if (!name || !*name) {
         Backend* video = currentBackend();
-        name = video && std::strcmp(video->name(), "headless") == 0 ? "headless" : "sdl";
+        if (video && std::strcmp(video->name(), "headless") == 0) {
+            name = "headless";
+        } else {
+            // A server of our own writes the stream as a plain client does; an SDL output a player
+            // (or a test) names with SDL's own variable is kept.
+            const char* sdlDriver = std::getenv("SDL_AUDIODRIVER");
+            name = (!sdlDriver || !*sdlDriver) && pulseServerAnswers() ? "pulse" : "sdl";
+        }
     }
     setMidiSynthFactory(&createFluidSynth);
     for (const AudioBackendEntry& e : kAudioBackends) {

@@ -23,6 +23,7 @@
 #                 press to its sound leaving the server for the sink (sound_clicks.py), under the
 #                 same loops and limits. Prints one "clicks" line
 #   DISPLAYS=A-B  the display numbers the virtual display may take (default 70-79)
+#   AUDIO=pulse   (default) the game's own output on the server; AUDIO=sdl: SDL's output to it
 # Needs pulseaudio-utils (pacat, parec, pactl) and the server; SCENE=level and CLICKS also Xvfb,
 # xdotool and ImageMagick. Run as the user who plays (not root: root may take real-time priority
 # whatever its limits). Prints one "result" line, per minute of each stream's sound: underruns (the
@@ -30,6 +31,7 @@
 set -euo pipefail
 RUN=$(cd "$1" && pwd); OUT=$2; SECONDS_RUN=${3:-60}; CORES=${4:-0,1}
 SERVER=${SERVER:-pulseaudio}; RT=${RT:-}; SCENE=${SCENE:-menu}; CLICKS=${CLICKS:-0}; DISPLAYS=${DISPLAYS:-70-79}
+AUDIO=${AUDIO:-pulse}
 HERE=$(cd "$(dirname "$0")" && pwd)
 NCORES=$(echo "${CORES//,/ }" | wc -w)
 LOOPS=${LOOPS:-$([ "${BUSY:-0}" = 1 ] && echo "$NCORES" || echo 0)}
@@ -124,7 +126,7 @@ start_loops() {
 
 # The trace marks on: the game says at its exit what its audio threads ran at.
 BACKEND=headless; [ "$WINDOWED" = 1 ] && BACKEND=sdl
-(cd "$RUN" && PELMO_BACKEND=$BACKEND PELMO_AUDIO=sdl SDL_AUDIODRIVER=pulseaudio PULSE_SINK=game PELMO_TRACE_MARKS=1 \
+(cd "$RUN" && PELMO_BACKEND=$BACKEND PELMO_AUDIO=$AUDIO SDL_AUDIODRIVER=pulseaudio PULSE_SINK=game PELMO_TRACE_MARKS=1 \
   exec "${LIMIT[@]}" taskset -c "$CORES" ./Pelmo >"$OUT/game.out" 2>"$OUT/game.err") & GAME=$!
 
 if [ "$WINDOWED" = 1 ]; then

@@ -34,7 +34,7 @@ TEST(AudioBackendTable, NamesChooseTheOutput) {
         const char* name;
         const char* expected;  // null: refused
     };
-    const Case cases[] = {{"headless", "headless"}, {"sdl", "sdl"}, {"nonesuch", nullptr}};
+    const Case cases[] = {{"headless", "headless"}, {"sdl", "sdl"}, {"pulse", "pulse"}, {"nonesuch", nullptr}};
     for (const Case& c : cases) {
         platform::setAudioBackend(nullptr);
         EXPECT_EQ(platform::startAudioBackend(c.name), c.expected != nullptr) << c.name;

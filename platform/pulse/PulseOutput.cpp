@@ -1,0 +1,327 @@
+// Sound server output (PulseAudio, or PipeWire's PulseAudio service): a thread of its own runs a
+// plain libpulse main loop and, at each of the server's requests, mixes and writes the whole
+// request, so the stream's buffer stays as full as a plain client's and depends on that one thread.
+// Every wait on the server is bounded: a server that does not answer fails the open, one that
+// goes away ends the stream quietly, and a close that finds the thread held leaves it behind.
+#include <pthread.h>
+#include <semaphore.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/AppIdentity.h"
+#include "platform/audio/AudioBackends.h"
+#include "platform/audio/AudioPriority.h"
+#include "platform/audio/DeviceBuffer.h"
+#include "platform/audio/StreamFeed.h"
+#include "platform/dbus/SystemRealtimeKit.h"
+#include "platform/process/TraceMarks.h"
+#include "platform/pulse/PulseApi.h"
+
+namespace platform {
+namespace {
+
+// How long a server has to answer before it is taken as absent, and how long a close waits for
+// the thread before leaving it behind.
+constexpr int kAnswerMillis = 1500;
+constexpr int kCloseMillis = 1000;
+// The loop's wake with no request from the server (before the stream plays, after it is lost):
+// the game's commands are still applied, so none waits on its side for good.
+constexpr int kIdleMicros = 50000;
+
+using SteadyClock = std::chrono::steady_clock;
+
+timespec monotonicAfter(int millis) {
+    timespec at{};
+    clock_gettime(CLOCK_MONOTONIC, &at);
+    at.tv_sec += millis / 1000;
+    at.tv_nsec += static_cast<long>(millis % 1000) * 1000000L;
+    if (at.tv_nsec >= 1000000000L) {
+        at.tv_nsec -= 1000000000L;
+        ++at.tv_sec;
+    }
+    return at;
+}
+
+bool waitFor(sem_t& sem, int millis) {
+    const timespec until = monotonicAfter(millis);
+    for (;;) {
+        if (sem_clockwait(&sem, CLOCK_MONOTONIC, &until) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+const char* clientName() {
+    const std::string& name = appIdentity().name;
+    return name.empty() ? "Pelmo" : name.c_str();
+}
+
+// One main loop's pass: waits up to `micros` for the server; false when the loop broke.
+bool iterate(const PulseApi& api, pa_mainloop* loop, int micros) {
+    return api.mainloopPrepare(loop, micros) >= 0 && api.mainloopPoll(loop) >= 0 && api.mainloopDispatch(loop) >= 0;
+}
+
+enum class StreamState { connecting, playing, failed, lost };
+
+// The server's connection and its stream, shared by the backend and the thread that runs it, so
+// a thread left behind by a close still has what it touches.
+struct Connection : PlaybackStream {
+    Connection(const PulseApi& bound, Mixer& mix) : api(bound), mixer(mix) {
+        sem_init(&settled, 0, 0);
+        sem_init(&ended, 0, 0);
+    }
+    ~Connection() override {
+        sem_destroy(&settled);
+        sem_destroy(&ended);
+    }
+
+    size_t writableBytes() override {
+        const size_t n = api.streamWritableSize(stream);
+        return n == static_cast<size_t>(-1) ? 0 : n;
+    }
+    void* beginWrite(size_t& bytes) override {
+        void* data = nullptr;
+        return api.streamBeginWrite(stream, &data, &bytes) == 0 ? data : nullptr;
+    }
+    bool commitWrite(void* data, size_t bytes) override {
+        return api.streamWrite(stream, data, bytes, nullptr, 0, PA_SEEK_RELATIVE) == 0;
+    }
+
+    const PulseApi& api;
+    Mixer& mixer;
+    pa_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    pa_stream* stream = nullptr;
+    std::atomic<bool> stopping{false};
+    std::atomic<StreamState> state{StreamState::connecting};
+    // Posted once the stream plays or the open failed; `why` says why before it is.
+    sem_t settled;
+    std::string why;
+    sem_t ended;
+    std::atomic<uint64_t> requests{0};
+    std::atomic<uint64_t> underflows{0};
+    // The buffer the server gave and what the thread got; written before `settled` and `raised`.
+    pa_buffer_attr buffer{};
+    ThreadPriority priority;
+    std::atomic<bool> raised{false};
+};
+
+void onWrite(pa_stream*, size_t, void* userdata) {
+    Connection& c = *static_cast<Connection*>(userdata);
+    if (c.stopping.load(std::memory_order_acquire)) return;
+    c.requests.fetch_add(1, std::memory_order_relaxed);
+    feedStream(c, c.mixer);
+}
+
+void onUnderflow(pa_stream*, void* userdata) {
+    static_cast<Connection*>(userdata)->underflows.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool openStream(Connection& c) {
+    const uint32_t rate = c.mixer.outputRate();
+    const pa_sample_spec spec{PA_SAMPLE_S16NE, rate, 2};
+    c.stream = c.api.streamNew(c.context, clientName(), &spec, nullptr);
+    if (!c.stream) return false;
+    c.api.streamSetWriteCallback(c.stream, &onWrite, &c);
+    c.api.streamSetUnderflowCallback(c.stream, &onUnderflow, &c);
+    // A plain client's buffer: the server's whole latency is asked, its request size its own.
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.tlength = static_cast<uint32_t>(uint64_t{rate} * serverBufferMilliseconds() / 1000 * 4);
+    attr.prebuf = static_cast<uint32_t>(-1);
+    attr.minreq = static_cast<uint32_t>(-1);
+    attr.fragsize = static_cast<uint32_t>(-1);
+    return c.api.streamConnectPlayback(c.stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) == 0;
+}
+
+void settle(Connection& c, StreamState state, const char* why) {
+    if (why) c.why = why;
+    c.state.store(state, std::memory_order_release);
+    sem_post(&c.settled);
+}
+
+// After each pass of the loop: the connection's progress, read from the library.
+void advance(Connection& c, SteadyClock::time_point deadline) {
+    const pa_context_state_t cs = c.api.contextGetState(c.context);
+    const pa_stream_state_t ss = c.stream ? c.api.streamGetState(c.stream) : PA_STREAM_UNCONNECTED;
+    const StreamState state = c.state.load(std::memory_order_relaxed);
+    if (state == StreamState::connecting) {
+        if (!PA_CONTEXT_IS_GOOD(cs)) return settle(c, StreamState::failed, "no sound server answered");
+        if (cs == PA_CONTEXT_READY && !c.stream) {
+            if (!openStream(c)) return settle(c, StreamState::failed, "the sound server refused a stream");
+            return;
+        }
+        if (c.stream && !PA_STREAM_IS_GOOD(ss)) return settle(c, StreamState::failed, "the sound server refused a stream");
+        if (ss == PA_STREAM_READY) {
+            if (const pa_buffer_attr* attr = c.api.streamGetBufferAttr(c.stream)) c.buffer = *attr;
+            return settle(c, StreamState::playing, nullptr);
+        }
+        if (SteadyClock::now() > deadline) return settle(c, StreamState::failed, "the sound server did not answer in time");
+    } else if (state == StreamState::playing && (!PA_CONTEXT_IS_GOOD(cs) || !PA_STREAM_IS_GOOD(ss))) {
+        c.state.store(StreamState::lost, std::memory_order_release);
+    }
+}
+
+void run(std::shared_ptr<Connection> shared) {
+    Connection& c = *shared;
+    // Named, so its processor time can be told from the game's in the system's thread list.
+    pthread_setname_np(pthread_self(), "audio-pulse");
+    c.priority = raiseAudioThread(&raiseThroughSystemRealtimeKit);
+    c.raised.store(true, std::memory_order_release);
+    const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(kAnswerMillis);
+    c.context = c.api.contextNew(c.api.mainloopGetApi(c.loop), clientName());
+    if (!c.context || c.api.contextConnect(c.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        settle(c, StreamState::failed, "no sound server answered");
+    while (!c.stopping.load(std::memory_order_acquire) && c.state.load() != StreamState::failed) {
+        if (!iterate(c.api, c.loop, kIdleMicros)) {
+            if (c.state.load() == StreamState::playing) c.state.store(StreamState::lost);
+            break;
+        }
+        advance(c, deadline);
+        if (c.state.load(std::memory_order_relaxed) != StreamState::playing && !c.stopping.load(std::memory_order_acquire))
+            c.mixer.applyCommands();
+    }
+    if (c.state.load() == StreamState::connecting) settle(c, StreamState::failed, "the sound server's loop broke");
+    // Neither call waits for the server: each queues its message and lets go.
+    if (c.stream) {
+        c.api.streamDisconnect(c.stream);
+        c.api.streamUnref(c.stream);
+    }
+    if (c.context) {
+        c.api.contextDisconnect(c.context);
+        c.api.contextUnref(c.context);
+    }
+    c.api.mainloopFree(c.loop);
+    sem_post(&c.ended);
+}
+
+double millisecondsOf(uint32_t bytes, uint32_t rate) { return bytes == static_cast<uint32_t>(-1) ? 0 : 1000.0 * bytes / 4 / rate; }
+
+class PulseOutput : public AudioBackend {
+public:
+    ~PulseOutput() override { close(); }
+    const char* name() const override { return "pulse"; }
+
+    bool open(Mixer& mixer) override {
+        close();
+        std::string why;
+        const PulseApi* api = boundPulseApi(&why);
+        if (!api) {
+            std::fprintf(stderr, "audio: %s could not be loaded: %s\n", kPulseLibrary, why.c_str());
+            return false;
+        }
+        auto c = std::make_shared<Connection>(*api, mixer);
+        c->loop = api->mainloopNew();
+        if (!c->loop) {
+            std::fprintf(stderr, "audio: no sound server loop could be made\n");
+            return false;
+        }
+        mixer_ = &mixer;
+        reported_ = false;
+        mixer.attachMixingThread(true);
+        connection_ = c;
+        thread_ = std::thread(&run, c);
+        if (!waitFor(c->settled, kAnswerMillis + kCloseMillis) || c->state.load() != StreamState::playing) {
+            std::fprintf(stderr, "audio: no sound server stream: %s\n",
+                         c->state.load() == StreamState::failed ? c->why.c_str() : "no answer in time");
+            stopThread();
+            return false;
+        }
+        return true;
+    }
+
+    DeviceCounts deviceCounts() const override {
+        DeviceCounts counts;
+        if (connection_) {
+            counts.requests = connection_->requests.load(std::memory_order_relaxed);
+            counts.late = connection_->underflows.load(std::memory_order_relaxed);
+        }
+        return counts;
+    }
+
+    void reportBeforeExit() const override {
+        if (connection_) report();
+    }
+
+    void close() override {
+        if (!connection_) return;
+        report();
+        stopThread();
+    }
+
+private:
+    void stopThread() {
+        Connection& c = *connection_;
+        c.stopping.store(true, std::memory_order_release);
+        c.api.mainloopWakeup(c.loop);
+        if (waitFor(c.ended, kCloseMillis)) {
+            thread_.join();
+            mixer_->attachMixingThread(false);
+        } else {
+            // Held past any wait of its own: it touches nothing of the game's once it sees the stop.
+            std::fprintf(stderr, "audio: the sound server's thread did not end within %d ms; left behind\n", kCloseMillis);
+            thread_.detach();
+        }
+        connection_.reset();
+    }
+
+    // What the thread got and how the stream fared: said when the stream was lost, else only
+    // with the trace marks on (PELMO_TRACE_MARKS).
+    void report() const {
+        if (reported_) return;
+        reported_ = true;
+        const Connection& c = *connection_;
+        const bool lost = c.state.load() == StreamState::lost;
+        if (lost) std::fprintf(stderr, "audio: the sound server's stream ended; the game went on without sound\n");
+        if (!lost && !traceMarksOn()) return;
+        if (c.raised.load(std::memory_order_acquire))
+            std::fprintf(stderr, "audio: the sound server's thread ran at %s\n", c.priority.describe().c_str());
+        const uint32_t rate = mixer_->outputRate();
+        std::fprintf(stderr, "audio: %llu server requests, each written whole, over a buffer of %.1f ms (requests of "
+                             "%.1f ms at least), %llu underflows\n",
+                     static_cast<unsigned long long>(c.requests.load()), millisecondsOf(c.buffer.tlength, rate),
+                     millisecondsOf(c.buffer.minreq, rate), static_cast<unsigned long long>(c.underflows.load()));
+    }
+
+    std::shared_ptr<Connection> connection_;
+    std::thread thread_;
+    Mixer* mixer_ = nullptr;
+    // Said once, whether at the exit or at the close.
+    mutable bool reported_ = false;
+};
+
+}  // namespace
+
+bool pulseServerAnswers() {
+    const PulseApi* api = boundPulseApi(nullptr);
+    if (!api) return false;
+    pa_mainloop* loop = api->mainloopNew();
+    if (!loop) return false;
+    pa_context* context = api->contextNew(api->mainloopGetApi(loop), clientName());
+    bool answered = false;
+    if (context && api->contextConnect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(kAnswerMillis);
+        while (SteadyClock::now() < deadline && iterate(*api, loop, kIdleMicros)) {
+            const pa_context_state_t state = api->contextGetState(context);
+            if (!PA_CONTEXT_IS_GOOD(state)) break;
+            if (state == PA_CONTEXT_READY) {
+                answered = true;
+                break;
+            }
+        }
+        api->contextDisconnect(context);
+    }
+    if (context) api->contextUnref(context);
+    api->mainloopFree(loop);
+    return answered;
+}
+
+std::unique_ptr<AudioBackend> createPulseAudio() { return std::make_unique<PulseOutput>(); }
+
+}  // namespace platform
