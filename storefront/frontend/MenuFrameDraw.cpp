@@ -21,6 +21,12 @@
 
 namespace {
 
+// The plain page the opening shows: the catalogue's own light blue, so the page does not flash dark
+// before the catalogue's picture comes.
+const CColour kPlainPageColour{226, 236, 245, 255};
+// What the surface clears to when the session has no background picture.
+const CColour kNoPictureColour{0, 0, 0, 255};
+
 void ShowOwnCursor(bool own) {
     CMouseState& mouse = CMouseState::Instance();
     if (own)
@@ -62,6 +68,8 @@ void DrawOpeningFrame(CKelvaneState& s, CDirtyRectFrame& surface, CScreenWindow&
     const bool full = ContinueMenuSessionOpening(desktop.GetWidth(), desktop.GetHeight());
     if (full) {
         surface.SetBackground(nullptr);
+        surface.SetBackgroundColour(kPlainPageColour);
+        surface.MarkAllDirty();
         surface.Clear();
     }
     // The desktop is not ticked: with no window on it, it would only drop what the player does.
@@ -77,10 +85,14 @@ void DrawOpeningFrame(CKelvaneState& s, CDirtyRectFrame& surface, CScreenWindow&
 
 }  // namespace
 
-const CFrameInterface* MenuBackground(int32_t width, int32_t height) {
+CFrame* MenuBackgroundPicture() {
     CFrameLibrary& frames = GetFrameLibrary();
     const int32_t index = frames.FindIndexByName(CRefString("Referral_Background"), -1);
-    CFrame* background = index >= 0 ? frames.GetFrameByIndex(static_cast<uint32_t>(index)) : nullptr;
+    return index >= 0 ? frames.GetFrameByIndex(static_cast<uint32_t>(index)) : nullptr;
+}
+
+const CFrameInterface* MenuBackground(int32_t width, int32_t height) {
+    CFrame* background = MenuBackgroundPicture();
     if (background == nullptr || width <= 0 || height <= 0) return nullptr;
     if (background->GetWidth() == static_cast<uint32_t>(width) && background->GetHeight() == static_cast<uint32_t>(height))
         return background;
@@ -130,6 +142,7 @@ void DrawMenuFrame(void* buffer, int32_t pitch, uint16_t bufferMode, uint16_t dr
         menu.SetFirstFrameBuffer(buffer);
         full = true;
         surface->SetBackground(MenuBackground(desktop->GetWidth(), desktop->GetHeight()));
+        surface->SetBackgroundColour(kNoPictureColour);
         surface->Clear();
     }
     s.SetUpdateRequired(false);

@@ -114,6 +114,30 @@ void OpenMenuSessionWindow(uint16_t MenuType) {
     s.SetSessionActive(true);
 }
 
+MenuSessionWindowOpening::~MenuSessionWindowOpening() {
+    delete m_window;
+    delete m_carrier;
+}
+
+bool MenuSessionWindowOpening::Step() {
+    if (m_done) return true;
+    if (m_window == nullptr) {
+        // The carrier lends its theme to the window, and stays until the window is on the desktop,
+        // as it does in the opening in one go.
+        m_carrier = new CJThemeWindow(kSessionTheme);
+        m_window = new CMenuSessionWindow(m_carrier, GetKelvaneState().GetScale(), true);
+        return false;
+    }
+    if (!m_window->ContinueOpening()) return false;
+    MenuSurface::Instance().GetDesktop()->AddChild(m_window, kPlaceAtTopLeft, nullptr, 0, 0, 0);
+    m_window = nullptr;
+    delete m_carrier;
+    m_carrier = nullptr;
+    GetKelvaneState().SetSessionActive(true);
+    m_done = true;
+    return true;
+}
+
 void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
     PrepareMenuSession(MenuType, width, height);
     LoadMenuFonts();

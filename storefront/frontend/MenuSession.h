@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class CFont;
+class CJThemeWindow;
+class CMenuSessionWindow;
 class CSequence;
 
 // The font every menu window draws with by default: "Kelvane Main 1024"; null when the data lacks it.
@@ -33,6 +35,22 @@ void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height);
 void LoadMenuFonts();
 // The session window with the catalogue's layout form on the desktop; the session is active then.
 void OpenMenuSessionWindow(uint16_t MenuType);
+// OpenMenuSessionWindow's work a part a step: the window made, its form read, shown, its lists
+// filled, then the window put on the desktop. Dropped before its end, it frees what it made.
+class MenuSessionWindowOpening {
+public:
+    MenuSessionWindowOpening() = default;
+    ~MenuSessionWindowOpening();
+    MenuSessionWindowOpening(const MenuSessionWindowOpening&) = delete;
+    MenuSessionWindowOpening& operator=(const MenuSessionWindowOpening&) = delete;
+    // True once the window is on the desktop and the session active.
+    bool Step();
+
+private:
+    CJThemeWindow* m_carrier = nullptr;
+    CMenuSessionWindow* m_window = nullptr;
+    bool m_done = false;
+};
 
 // Frees the surface and the desktop with its windows, and drops the toolkit's pointers into the
 // resource libraries, before the libraries release their items at omdll_ShutDown.
