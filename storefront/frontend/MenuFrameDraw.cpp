@@ -78,7 +78,8 @@ void DrawOpeningFrame(CKelvaneState& s, CDirtyRectFrame& surface, CScreenWindow&
     GameBufferTarget target{static_cast<uint8_t*>(buffer), pitch, bufferMode, s.GetMenuWidth(),
                             s.GetMenuHeight(), s.GetOffsetX(), s.GetOffsetY()};
     if (full) PrepareFullMenuFrame(surface, target);
-    desktop.DrawScreen();
+    // The window opened by this frame's last step is drawn whole, on its background, by the next.
+    if (IsMenuSessionOpening()) desktop.DrawScreen();
     CMouseState::Instance().DrawCursor(surface);
     CopyMenuSurface(surface, target, full, MenuSurface::Instance().TakeUpdateList());
 }
