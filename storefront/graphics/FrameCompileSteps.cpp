@@ -68,8 +68,16 @@ bool FrameCompileSteps::Step()
         break;
     case Stage::kFilter:
         if (m_nextFilter != nullptr) {
-            const Rect whole{0, 0, static_cast<int32_t>(m_frame->GetWidth()), static_cast<int32_t>(m_frame->GetHeight())};
-            (void)const_cast<LoadFilter*>(m_nextFilter)->Apply(*m_frame, whole);
+            // A long filter goes a part a step; the others whole, in their step.
+            LoadFilter* filter = const_cast<LoadFilter*>(m_nextFilter);
+            if (m_filterSteps == nullptr) m_filterSteps = filter->StepsFor(*m_frame);
+            if (m_filterSteps == nullptr) {
+                const Rect whole{0, 0, static_cast<int32_t>(m_frame->GetWidth()), static_cast<int32_t>(m_frame->GetHeight())};
+                (void)filter->Apply(*m_frame, whole);
+            } else if (!m_filterSteps->Continue()) {
+                break;
+            }
+            m_filterSteps.reset();
             m_nextFilter = m_nextFilter->GetNext();
         }
         if (m_nextFilter == nullptr)

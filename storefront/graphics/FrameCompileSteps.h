@@ -45,5 +45,6 @@ private:
     std::unique_ptr<CFrame> m_frame;
     LoadFilterChain m_convert;
     const LoadFilter* m_nextFilter = nullptr;
+    std::unique_ptr<LoadFilterSteps> m_filterSteps;
     std::unique_ptr<CFileBuf> m_encoded;
 };

@@ -530,7 +530,7 @@ TEST(ScaledCopyFile, CompiledFilesAndCopiesMadeInStepsAreThoseMadeAtOnce)
 {
     DisplayDepth depth(16);
     fs::create_directories("Cache/Res");
-    WriteSealedSheet(kSheet, 64, 48);
+    WriteSealedSheet(kSheet, 40, 200);
     LoadFilterChain* chain = BuildFrameLoadFilterChain();  // the library's own chain, not ours to free
     {
         CFrame loaded;
@@ -543,8 +543,9 @@ TEST(ScaledCopyFile, CompiledFilesAndCopiesMadeInStepsAreThoseMadeAtOnce)
     int compileSteps = 1;
     while (!compile.Step())
         ASSERT_LT(++compileSteps, 100);
-    // The look, the read, the decoding, each filter, the encoding and the write.
-    EXPECT_GE(compileSteps, 6);
+    // The look, the read, the decoding, the run-length coding's dither and coding (96 rows a step
+    // each, then the planes handed over), the depth filter, the encoding and the write.
+    EXPECT_GE(compileSteps, 10);
     EXPECT_EQ(ReadBytes(kCompiled), atOnce);
     EXPECT_EQ(GetDiskFileTime(kCompiled, kFileTimeWrite) / 10000000, GetDiskFileTime(kSheet, kFileTimeWrite) / 10000000);
     FrameCompileSteps again("Res", "Back", chain, true, 0);
@@ -557,7 +558,7 @@ TEST(ScaledCopyFile, CompiledFilesAndCopiesMadeInStepsAreThoseMadeAtOnce)
     while (!build.Step())
         ASSERT_LT(build.GetStepCount(), 1000u);
     // Each resampling step takes its lines of the source across, its unpacked rows and the copy's.
-    const uint32_t lines = 48 + 48 + 30;
+    const uint32_t lines = 200 + 200 + 30;
     EXPECT_GE(build.GetStepCount(), (lines + ScaledFrameBuild::kLinesPerStep - 1) / ScaledFrameBuild::kLinesPerStep);
     CFrame* kept = GetScaledFrame(&frame, 40, 30);
     EXPECT_EQ(Pixels(kept), Pixels(fresh.get()));
