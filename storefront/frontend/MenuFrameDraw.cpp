@@ -63,9 +63,10 @@ void FollowCursor(const CKelvaneState& s) {
 // desktop alone, whole on the first of them, which comes at once); the session's own first frame,
 // with its background, comes once its window is open. A close or Escape ends the session at any
 // time (WindowMessages.cpp).
-void DrawOpeningFrame(CKelvaneState& s, CDirtyRectFrame& surface, CScreenWindow& desktop, void* buffer,
-                      int32_t pitch, uint16_t bufferMode) {
-    const bool full = ContinueMenuSessionOpening(desktop.GetWidth(), desktop.GetHeight());
+void DrawOpeningFrame(CKelvaneState& s, CDirtyRectFrame& surface, void* buffer, int32_t pitch, uint16_t bufferMode) {
+    // The desktop, made by one of the steps, is of the surface's size.
+    const bool full = ContinueMenuSessionOpening(static_cast<int32_t>(surface.GetWidth()),
+                                                 static_cast<int32_t>(surface.GetHeight()));
     if (full) {
         surface.SetBackground(nullptr);
         surface.SetBackgroundColour(kPlainPageColour);
@@ -79,7 +80,8 @@ void DrawOpeningFrame(CKelvaneState& s, CDirtyRectFrame& surface, CScreenWindow&
                             s.GetMenuHeight(), s.GetOffsetX(), s.GetOffsetY()};
     if (full) PrepareFullMenuFrame(surface, target);
     // The window opened by this frame's last step is drawn whole, on its background, by the next.
-    if (IsMenuSessionOpening()) desktop.DrawScreen();
+    CScreenWindow* desktop = MenuSurface::Instance().GetDesktop();
+    if (IsMenuSessionOpening() && desktop != nullptr) desktop->DrawScreen();
     CMouseState::Instance().DrawCursor(surface);
     CopyMenuSurface(surface, target, full, MenuSurface::Instance().TakeUpdateList());
 }
@@ -131,12 +133,13 @@ void DrawMenuFrame(void* buffer, int32_t pitch, uint16_t bufferMode, uint16_t dr
     MenuSurface& menu = MenuSurface::Instance();
     CDirtyRectFrame* surface = menu.GetSurface();
     CScreenWindow* desktop = menu.GetDesktop();
-    if (!s.IsSessionActive() || surface == nullptr || desktop == nullptr) return;
+    if (!s.IsSessionActive() || surface == nullptr) return;
     if (WasMenuMouseSeen()) FollowCursor(s);
     if (IsMenuSessionOpening()) {
-        DrawOpeningFrame(s, *surface, *desktop, buffer, pitch, bufferMode);
+        DrawOpeningFrame(s, *surface, buffer, pitch, bufferMode);
         return;
     }
+    if (desktop == nullptr) return;
     bool full = drawType == 0;
     const bool firstFrame = menu.GetFirstFrameBuffer() == nullptr;
     if (firstFrame) {

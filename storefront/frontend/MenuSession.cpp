@@ -66,7 +66,7 @@ void SetMenuCursorShapes() {
     CJWindow::SetCursorShapeFrame(23, FindMenuSequence("MouseFinger"));
 }
 
-void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
+void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height, bool desktopLater) {
     CKelvaneState& s = GetKelvaneState();
     MenuSurface& menu = MenuSurface::Instance();
     s.SetInMenu(true);
@@ -84,9 +84,9 @@ void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
         int32_t scaledWidth = 0;
         int32_t scaledHeight = 0;
         MenuSurface::ScaledDesignSize(s.GetScale(), scaledWidth, scaledHeight);
-        menu.Build(scaledWidth, scaledHeight, GetMenuMainFont());
-        SetMenuCursorImage();
+        menu.BuildSurface(scaledWidth, scaledHeight);
     }
+    if (!desktopLater) BuildMenuDesktop();
     // The game's cursor is reached through the process's display system (this library has no
     // window backend of its own); tests may have put in a source of their own before.
     if (platform::currentPointerSource() == nullptr) platform::startPointerSource(nullptr);
@@ -95,6 +95,13 @@ void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
     mouse.SetCursorVisible(true);
     // Also when the toolkit thought it hidden already: the last session may have ended unseen.
     mouse.RefreshSystemCursor();
+}
+
+void BuildMenuDesktop() {
+    MenuSurface& menu = MenuSurface::Instance();
+    if (menu.GetDesktop() != nullptr) return;
+    menu.BuildDesktop(GetMenuMainFont());
+    SetMenuCursorImage();
 }
 
 void LoadMenuFonts() {
@@ -139,13 +146,13 @@ bool MenuSessionWindowOpening::Step() {
 }
 
 void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
-    PrepareMenuSession(MenuType, width, height);
+    PrepareMenuSession(MenuType, width, height, false);
     LoadMenuFonts();
     OpenMenuSessionWindow(MenuType);
 }
 
 void StartMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
-    PrepareMenuSession(MenuType, width, height);
+    PrepareMenuSession(MenuType, width, height, true);
     LoadMenuFonts();
     BeginMenuSessionOpening(MenuType);
 }

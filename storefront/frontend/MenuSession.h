@@ -29,8 +29,11 @@ void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height);
 // opened by the frames that follow (MenuSessionOpening.h), so the click that enters is answered at once.
 void StartMenuSession(uint16_t MenuType, int32_t width, int32_t height);
 // The session's state, the first set-up when pending, the surface and desktop for the area (kept
-// from the last session of the same size) and the toolkit's cursor.
-void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height);
+// from the last session of the same size) and the toolkit's cursor; with desktopLater a new
+// desktop waits for BuildMenuDesktop (the opening's step), as its window look loads pictures.
+void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height, bool desktopLater);
+// The desktop over the session's surface with the toolkit's cursor image, unless there is one.
+void BuildMenuDesktop();
 // Every font of the font library, loaded and scaled to the session's scale.
 void LoadMenuFonts();
 // The session window with the catalogue's layout form on the desktop; the session is active then.

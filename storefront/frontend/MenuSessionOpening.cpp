@@ -8,6 +8,7 @@
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/MenuFrameDraw.h"
 #include "storefront/frontend/MenuSession.h"
+#include "storefront/frontend/MenuSurface.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/FrameCompileSteps.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
@@ -71,15 +72,23 @@ bool StepPictures() {
     return false;
 }
 
-// One step: the next picture not yet loaded, else some of the background at the menu's size, else
-// the window. Answers false once nothing is left.
-bool RunStep(int32_t width, int32_t height) {
+// One step: the next picture not yet loaded, else the desktop (its window look takes pictures
+// loaded by then), else some of the background at the menu's size, else the window. Answers false once nothing is left; kind names the step's part for the timing marks.
+bool RunStep(int32_t width, int32_t height, const char*& kind) {
     ++g_opening.steps;
+    kind = "opening-picture";
     if (StepPictures()) return true;
+    kind = "opening-desktop";
+    if (MenuSurface::Instance().GetDesktop() == nullptr) {
+        BuildMenuDesktop();
+        return true;
+    }
+    kind = "opening-background";
     if (!g_opening.backgroundReady) {
         g_opening.backgroundReady = StepBackground(width, height);
         return true;
     }
+    kind = "opening-window";
     if (!g_opening.window) g_opening.window = std::make_unique<MenuSessionWindowOpening>();
     if (!g_opening.window->Step()) return true;
     g_opening.window.reset();
@@ -108,9 +117,11 @@ bool ContinueMenuSessionOpening(int32_t width, int32_t height) {
     const auto start = g_clock();
     auto stepStart = start;
     while (g_opening.active) {
-        const bool more = RunStep(width, height);
+        const char* kind = "";
+        const bool more = RunStep(width, height, kind);
         const auto now = g_clock();
-        platform::traceMark("opening-step",
+        // The step's length in microseconds, by its part.
+        platform::traceMark(kind,
                             static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(now - stepStart).count()));
         stepStart = now;
         if (!more || now - start >= kFrameBudget) break;
