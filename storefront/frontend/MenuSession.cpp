@@ -85,6 +85,8 @@ void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height, bool d
         int32_t scaledHeight = 0;
         MenuSurface::ScaledDesignSize(s.GetScale(), scaledWidth, scaledHeight);
         menu.BuildSurface(scaledWidth, scaledHeight);
+        // The pointer is the toolkit's from the plain page on.
+        SetMenuCursorImage();
     }
     if (!desktopLater) BuildMenuDesktop();
     // The game's cursor is reached through the process's display system (this library has no
@@ -101,7 +103,6 @@ void BuildMenuDesktop() {
     MenuSurface& menu = MenuSurface::Instance();
     if (menu.GetDesktop() != nullptr) return;
     menu.BuildDesktop(GetMenuMainFont());
-    SetMenuCursorImage();
 }
 
 void LoadMenuFonts() {

@@ -32,7 +32,7 @@ void StartMenuSession(uint16_t MenuType, int32_t width, int32_t height);
 // from the last session of the same size) and the toolkit's cursor; with desktopLater a new
 // desktop waits for BuildMenuDesktop (the opening's step), as its window look loads pictures.
 void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height, bool desktopLater);
-// The desktop over the session's surface with the toolkit's cursor image, unless there is one.
+// The desktop over the session's surface, unless there is one.
 void BuildMenuDesktop();
 // Every font of the font library, loaded and scaled to the session's scale.
 void LoadMenuFonts();
