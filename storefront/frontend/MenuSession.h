@@ -31,7 +31,7 @@ void StartMenuSession(uint16_t MenuType, int32_t width, int32_t height);
 // The session's state, the first set-up when pending, the surface and desktop for the area (kept
 // from the last session of the same size) and the toolkit's cursor; with desktopLater a new
 // desktop waits for BuildMenuDesktop (the opening's step), as its window look loads pictures.
-void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height, bool desktopLater);
+void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height, bool desktopLater = false);
 // The desktop over the session's surface, unless there is one.
 void BuildMenuDesktop();
 // Every font of the font library, loaded and scaled to the session's scale.
