@@ -81,50 +81,10 @@ void BuildList(std::vector<std::vector<Contribution>>& list, uint32_t n, uint32_
     }
 }
 
-// 5-6-5 pixels as three planes of 8-bit channel values, so each pixel is unpacked once rather than
-// once per filter tap.
-struct ChannelPlanes {
-    std::vector<uint8_t> red, green, blue;
-    void Resize(size_t count)
-    {
-        red.resize(count);
-        green.resize(count);
-        blue.resize(count);
-    }
-    void Put(size_t at, uint32_t p)
-    {
-        red[at] = static_cast<uint8_t>(kFiveToEight[(p >> 11) & 31]);
-        green[at] = static_cast<uint8_t>(kSixToEight[(p >> 5) & 63]);
-        blue[at] = static_cast<uint8_t>(kFiveToEight[p & 31]);
-    }
-};
-
 inline uint16_t Pack(const Quantise& q, double r, double g, double b)
 {
     return static_cast<uint16_t>(q.red[SlotOf(r)] + q.green[SlotOf(g)] + q.blue[SlotOf(b)]);
 }
-
-// One filter pass over many lines at once: each tap of a contribution list adds a whole line of
-// channel values, weighted, to the sums of every line. Each sum takes its taps in the list's order,
-// so every output equals a walk along its own line, while the reads stay sequential.
-struct ColumnSums {
-    std::vector<double> red, green, blue;
-    void Reset(size_t count)
-    {
-        red.assign(count, 0.0);
-        green.assign(count, 0.0);
-        blue.assign(count, 0.0);
-    }
-    void Add(const uint8_t* r, const uint8_t* g, const uint8_t* b, double weight)
-    {
-        const size_t n = red.size();
-        for (size_t x = 0; x < n; ++x) {
-            red[x] += r[x] * weight;
-            green[x] += g[x] * weight;
-            blue[x] += b[x] * weight;
-        }
-    }
-};
 
 // A packed 16-bit (or 8-bit) image behind a view, for the routine's temporaries.
 struct Temporary {
@@ -149,30 +109,114 @@ void DrawNormal(const PixelView& source, const Rect& sr, const PixelView& dest, 
         routine(&source, &sr, &dest, &dr, &normal);
 }
 
+} // namespace
+
+// 5-6-5 pixels as three planes of 8-bit channel values, so each pixel is unpacked once rather than
+// once per filter tap.
+struct RescalerPlanes {
+    std::vector<uint8_t> red, green, blue;
+    void Resize(size_t count)
+    {
+        red.resize(count);
+        green.resize(count);
+        blue.resize(count);
+    }
+    void Put(size_t at, uint32_t p)
+    {
+        red[at] = static_cast<uint8_t>(kFiveToEight[(p >> 11) & 31]);
+        green[at] = static_cast<uint8_t>(kSixToEight[(p >> 5) & 63]);
+        blue[at] = static_cast<uint8_t>(kFiveToEight[p & 31]);
+    }
+};
+
+// One filter pass over many lines at once: each tap of a contribution list adds a whole line of
+// channel values, weighted, to the sums of every line. Each sum takes its taps in the list's order,
+// so every output equals a walk along its own line, while the reads stay sequential.
+struct RescalerSums {
+    std::vector<double> red, green, blue;
+    void Reset(size_t count)
+    {
+        red.assign(count, 0.0);
+        green.assign(count, 0.0);
+        blue.assign(count, 0.0);
+    }
+    void Add(const uint8_t* r, const uint8_t* g, const uint8_t* b, double weight)
+    {
+        const size_t n = red.size();
+        for (size_t x = 0; x < n; ++x) {
+            red[x] += r[x] * weight;
+            green[x] += g[x] * weight;
+            blue[x] += b[x] * weight;
+        }
+    }
+};
+
+// The routine's work on one blit: the source drawn into a packed 16-bit image, resampled into a second
+// one, which is then drawn (through the dither for an 8-bit destination) onto the destination.
+class ScaledBlitWork {
+public:
+    ScaledBlitWork(const PixelView& s, const Rect& sr, const PixelView& d, const Rect& dr, ConverterRegistry* registry,
+                   bool indexed, FrameRescaler& rescaler)
+        : m_dest(d), m_destRect(dr), m_registry(registry), m_indexed(indexed), m_rescaler(rescaler)
+    {
+        const int32_t sw = sr.x2 - sr.x1, sh = sr.y2 - sr.y1;
+        const int32_t dw = dr.x2 - dr.x1, dh = dr.y2 - dr.y1;
+        if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || s.GetPixels() == nullptr || d.GetPixels() == nullptr)
+            return;
+        m_a = std::make_unique<Temporary>(static_cast<uint32_t>(sw), static_cast<uint32_t>(sh), 2);
+        DrawNormal(s, sr, m_a->view, Rect{0, 0, sw, sh});
+        m_b = std::make_unique<Temporary>(static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), 2);
+        m_rescaler.Begin(m_b->view, m_a->view);
+    }
+
+    // True once the destination is drawn.
+    bool Continue(uint32_t lines)
+    {
+        if (m_b == nullptr)
+            return true;
+        AlphaRowScope scope(m_registry);
+        if (!m_rescaler.Continue(lines))
+            return false;
+        Finish();
+        m_a.reset();
+        m_b.reset();
+        return true;
+    }
+
+private:
+    void Finish()
+    {
+        const int32_t dw = m_destRect.x2 - m_destRect.x1, dh = m_destRect.y2 - m_destRect.y1;
+        const Rect whole{0, 0, dw, dh};
+        const Rect at{m_destRect.x1, m_destRect.y1, m_destRect.x1 + dw, m_destRect.y1 + dh};
+        if (m_indexed && g_dither != nullptr) {
+            Temporary c(static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), 1);
+            std::vector<uint16_t> packed(static_cast<size_t>(dw) * dh);
+            std::memcpy(packed.data(), m_b->pixels.data(), packed.size() * 2);
+            if (g_dither(packed.data(), static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), c.pixels.data())) {
+                DrawNormal(c.view, whole, m_dest, at);
+                return;
+            }
+        }
+        DrawNormal(m_b->view, whole, m_dest, at);
+    }
+
+    PixelView m_dest;
+    Rect m_destRect;
+    ConverterRegistry* m_registry;
+    bool m_indexed;
+    FrameRescaler& m_rescaler;
+    std::unique_ptr<Temporary> m_a;
+    std::unique_ptr<Temporary> m_b;
+};
+
+namespace {
+
 void ScaledWith(const PixelView* s, const Rect* sr, const PixelView* d, const Rect* dr, ConverterRegistry* registry,
                 bool indexed)
 {
-    const int32_t sw = sr->x2 - sr->x1, sh = sr->y2 - sr->y1;
-    const int32_t dw = dr->x2 - dr->x1, dh = dr->y2 - dr->y1;
-    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || s->GetPixels() == nullptr || d->GetPixels() == nullptr)
-        return;
-    Temporary a(static_cast<uint32_t>(sw), static_cast<uint32_t>(sh), 2);
-    DrawNormal(*s, *sr, a.view, Rect{0, 0, sw, sh});
-    Temporary b(static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), 2);
-    AlphaRowScope scope(registry);
-    FrameRescaler::Instance().Rescale(b.view, a.view);
-    const Rect whole{0, 0, dw, dh};
-    const Rect at{dr->x1, dr->y1, dr->x1 + dw, dr->y1 + dh};
-    if (indexed && g_dither != nullptr) {
-        Temporary c(static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), 1);
-        std::vector<uint16_t> packed(static_cast<size_t>(dw) * dh);
-        std::memcpy(packed.data(), b.pixels.data(), packed.size() * 2);
-        if (g_dither(packed.data(), static_cast<uint32_t>(dw), static_cast<uint32_t>(dh), c.pixels.data())) {
-            DrawNormal(c.view, whole, *d, at);
-            return;
-        }
-    }
-    DrawNormal(b.view, whole, *d, at);
+    ScaledBlitWork work(*s, *sr, *d, *dr, registry, indexed, FrameRescaler::Instance());
+    (void)work.Continue(UINT32_MAX);
 }
 
 } // namespace
@@ -189,7 +233,12 @@ float MitchellFilter(float x)
 
 void SetScaledPaletteDither(PaletteDither dither) { g_dither = dither; }
 
-FrameRescaler::FrameRescaler() { Tables(); }
+FrameRescaler::FrameRescaler() : m_planes(std::make_unique<RescalerPlanes>()), m_sums(std::make_unique<RescalerSums>())
+{
+    Tables();
+}
+
+FrameRescaler::~FrameRescaler() = default;
 
 void FrameRescaler::BuildColumnContributions(uint32_t sourceSize, uint32_t destSize, float scale)
 {
@@ -220,6 +269,17 @@ void FrameRescaler::ReleaseContributions()
 
 void FrameRescaler::Rescale(const PixelView& dest, const PixelView& source)
 {
+    Begin(dest, source);
+    while (!Continue(UINT32_MAX)) {
+    }
+}
+
+void FrameRescaler::Begin(const PixelView& dest, const PixelView& source)
+{
+    m_dest = dest;
+    m_source = source;
+    m_phase = Phase::kDone;
+    m_line = 0;
     const uint32_t dw = dest.GetWidth(), dh = dest.GetHeight(), sw = source.GetWidth(), sh = source.GetHeight();
     if (dw == 0 || dh == 0 || sw == 0 || sh == 0 || dest.GetPixels() == nullptr || source.GetPixels() == nullptr)
         return;
@@ -230,45 +290,70 @@ void FrameRescaler::Rescale(const PixelView& dest, const PixelView& source)
         BuildColumnContributions(sw, dw, xscale);
     if (m_rowScale != yscale || m_rowCount != dh || m_rowSourceSize != sh)
         BuildRowContributions(sh, dh, yscale);
+    m_words.resize(sw > dw ? sw : dw);
+    m_planes->Resize(sw);
+    m_phase = Phase::kAcross;
+}
+
+bool FrameRescaler::Continue(uint32_t lines)
+{
+    const uint32_t dw = m_dest.GetWidth(), dh = m_dest.GetHeight(), sw = m_source.GetWidth(),
+                   sh = m_source.GetHeight();
     const Quantise& q = Tables();
-    ColumnSums sums;
-    // Across, a source row at a time (source rows are packed 16-bit words, each at its row offset),
-    // into the intermediate image of destination width x source height, quantised to 5-6-5. The row
-    // is unpacked once and stays in the cache while its taps are read.
-    std::vector<uint16_t> words(sw > dw ? sw : dw);
-    ChannelPlanes planes;
-    planes.Resize(sw);
-    for (uint32_t y = 0; y < sh; ++y) {
-        std::memcpy(words.data(), source.GetPixels() + static_cast<size_t>(source.GetRowOffsets()[y]) * 2, sw * 2u);
-        for (uint32_t x = 0; x < sw; ++x)
-            planes.Put(x, words[x]);
-        uint16_t* out = m_buffer.data() + static_cast<size_t>(y) * dw;
-        for (uint32_t x = 0; x < dw; ++x) {
-            double r = 0.0, g = 0.0, b = 0.0;
-            for (const Contribution& c : m_columns[x]) {
-                const size_t i = static_cast<size_t>(c.index);
-                r += planes.red[i] * static_cast<double>(c.weight);
-                g += planes.green[i] * static_cast<double>(c.weight);
-                b += planes.blue[i] * static_cast<double>(c.weight);
+    RescalerPlanes& planes = *m_planes;
+    for (uint32_t done = 0; done < lines && m_phase != Phase::kDone; ++done) {
+        const uint32_t y = m_line++;
+        if (m_phase == Phase::kAcross) {
+            // Across, a source row at a time (source rows are packed 16-bit words, each at its row
+            // offset), into the intermediate image of destination width x source height, quantised to
+            // 5-6-5. The row is unpacked once and stays in the cache while its taps are read.
+            std::memcpy(m_words.data(), m_source.GetPixels() + static_cast<size_t>(m_source.GetRowOffsets()[y]) * 2,
+                        sw * 2u);
+            for (uint32_t x = 0; x < sw; ++x)
+                planes.Put(x, m_words[x]);
+            uint16_t* out = m_buffer.data() + static_cast<size_t>(y) * dw;
+            for (uint32_t x = 0; x < dw; ++x) {
+                double r = 0.0, g = 0.0, b = 0.0;
+                for (const Contribution& c : m_columns[x]) {
+                    const size_t i = static_cast<size_t>(c.index);
+                    r += planes.red[i] * static_cast<double>(c.weight);
+                    g += planes.green[i] * static_cast<double>(c.weight);
+                    b += planes.blue[i] * static_cast<double>(c.weight);
+                }
+                out[x] = Pack(q, r, g, b);
             }
-            out[x] = Pack(q, r, g, b);
+            if (m_line == sh) {
+                m_phase = Phase::kUnpack;
+                m_line = 0;
+                planes.Resize(static_cast<size_t>(dw) * sh);
+            }
+        } else if (m_phase == Phase::kUnpack) {
+            // The intermediate image unpacked once, a row at a time, its rows being the lines of the
+            // pass down (a walk down each column instead misses the cache at every step on large
+            // pictures).
+            for (size_t i = static_cast<size_t>(y) * dw, n = i + dw; i < n; ++i)
+                planes.Put(i, m_buffer[i]);
+            if (m_line == sh) {
+                m_phase = Phase::kDown;
+                m_line = 0;
+            }
+        } else {
+            // Down, a destination row at a time.
+            RescalerSums& sums = *m_sums;
+            sums.Reset(dw);
+            for (const Contribution& c : m_rows[y]) {
+                const size_t at = static_cast<size_t>(c.index) * dw;
+                sums.Add(&planes.red[at], &planes.green[at], &planes.blue[at], static_cast<double>(c.weight));
+            }
+            for (uint32_t x = 0; x < dw; ++x)
+                m_words[x] = Pack(q, sums.red[x], sums.green[x], sums.blue[x]);
+            std::memcpy(m_dest.GetPixels() + static_cast<size_t>(m_dest.GetRowOffsets()[y]) * 2, m_words.data(),
+                        dw * 2u);
+            if (m_line == dh)
+                m_phase = Phase::kDone;
         }
     }
-    // Down, a destination row at a time: the intermediate image unpacked once, its rows being the
-    // lines (a walk down each column instead misses the cache at every step on large pictures).
-    planes.Resize(static_cast<size_t>(dw) * sh);
-    for (size_t i = 0, n = static_cast<size_t>(dw) * sh; i < n; ++i)
-        planes.Put(i, m_buffer[i]);
-    for (uint32_t y = 0; y < dh; ++y) {
-        sums.Reset(dw);
-        for (const Contribution& c : m_rows[y]) {
-            const size_t at = static_cast<size_t>(c.index) * dw;
-            sums.Add(&planes.red[at], &planes.green[at], &planes.blue[at], static_cast<double>(c.weight));
-        }
-        for (uint32_t x = 0; x < dw; ++x)
-            words[x] = Pack(q, sums.red[x], sums.green[x], sums.blue[x]);
-        std::memcpy(dest.GetPixels() + static_cast<size_t>(dest.GetRowOffsets()[y]) * 2, words.data(), dw * 2u);
-    }
+    return m_phase == Phase::kDone;
 }
 
 FrameRescaler& FrameRescaler::Instance()
@@ -307,3 +392,15 @@ void Scaled16(const PixelView* s, const Rect* sr, const PixelView* d, const Rect
 }
 
 } // namespace ScaledRoutines
+
+SteppedScaledBlit::SteppedScaledBlit(const PixelView& source, const Rect& sourceRect, const PixelView& dest,
+                                     const Rect& destRect, ConverterRegistry* registry)
+    : m_rescaler(std::make_unique<FrameRescaler>())
+{
+    const bool indexed = PixelFormat::BitsPerPixel(dest.GetFormat()) == 8;
+    m_work = std::make_unique<ScaledBlitWork>(source, sourceRect, dest, destRect, registry, indexed, *m_rescaler);
+}
+
+SteppedScaledBlit::~SteppedScaledBlit() = default;
+
+bool SteppedScaledBlit::Continue(uint32_t lines) { return m_work->Continue(lines); }

@@ -64,11 +64,14 @@ public:
     void SetSession(CFormSession* session) { m_Session = session; }
     CFormSession* GetSession() const { return m_Session; }
 
-private:
+protected:
+    // LoadForm's two halves, for a window that shows its form over several steps.
     // The form to show for a name (a new object the window will own); null when there is none.
     // fileFailed tells that a stand-alone file was present but did not read as a form.
     CForm* PrepareForm(const CRefString& formName, bool& fileFailed);
     void InstallForm(CForm* form, const CRefString& pageName);
+
+private:
     void RunExitAndHide(CFormFrameControl* page);
     CFormFrameControl* FindPage(const CRefString& name) const;
 

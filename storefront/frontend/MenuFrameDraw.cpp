@@ -21,6 +21,12 @@
 
 namespace {
 
+// The plain page the opening shows: the catalogue's own light blue, so the page does not flash dark
+// before the catalogue's picture comes.
+const CColour kPlainPageColour{226, 236, 245, 255};
+// What the surface clears to when the session has no background picture.
+const CColour kNoPictureColour{0, 0, 0, 255};
+
 void ShowOwnCursor(bool own) {
     CMouseState& mouse = CMouseState::Instance();
     if (own)
@@ -57,11 +63,14 @@ void FollowCursor(const CKelvaneState& s) {
 // desktop alone, whole on the first of them, which comes at once); the session's own first frame,
 // with its background, comes once its window is open. A close or Escape ends the session at any
 // time (WindowMessages.cpp).
-void DrawOpeningFrame(CKelvaneState& s, CDirtyRectFrame& surface, CScreenWindow& desktop, void* buffer,
-                      int32_t pitch, uint16_t bufferMode) {
-    const bool full = ContinueMenuSessionOpening(desktop.GetWidth(), desktop.GetHeight());
+void DrawOpeningFrame(CKelvaneState& s, CDirtyRectFrame& surface, void* buffer, int32_t pitch, uint16_t bufferMode) {
+    // The desktop, made by one of the steps, is of the surface's size.
+    const bool full = ContinueMenuSessionOpening(static_cast<int32_t>(surface.GetWidth()),
+                                                 static_cast<int32_t>(surface.GetHeight()));
     if (full) {
         surface.SetBackground(nullptr);
+        surface.SetBackgroundColour(kPlainPageColour);
+        surface.MarkAllDirty();
         surface.Clear();
     }
     // The desktop is not ticked: with no window on it, it would only drop what the player does.
@@ -70,17 +79,23 @@ void DrawOpeningFrame(CKelvaneState& s, CDirtyRectFrame& surface, CScreenWindow&
     GameBufferTarget target{static_cast<uint8_t*>(buffer), pitch, bufferMode, s.GetMenuWidth(),
                             s.GetMenuHeight(), s.GetOffsetX(), s.GetOffsetY()};
     if (full) PrepareFullMenuFrame(surface, target);
-    desktop.DrawScreen();
+    // The window opened by this frame's last step is drawn whole, on its background, by the next.
+    CScreenWindow* desktop = MenuSurface::Instance().GetDesktop();
+    if (IsMenuSessionOpening() && desktop != nullptr) desktop->DrawScreen();
     CMouseState::Instance().DrawCursor(surface);
     CopyMenuSurface(surface, target, full, MenuSurface::Instance().TakeUpdateList());
 }
 
 }  // namespace
 
-const CFrameInterface* MenuBackground(int32_t width, int32_t height) {
+CFrame* MenuBackgroundPicture() {
     CFrameLibrary& frames = GetFrameLibrary();
     const int32_t index = frames.FindIndexByName(CRefString("Referral_Background"), -1);
-    CFrame* background = index >= 0 ? frames.GetFrameByIndex(static_cast<uint32_t>(index)) : nullptr;
+    return index >= 0 ? frames.GetFrameByIndex(static_cast<uint32_t>(index)) : nullptr;
+}
+
+const CFrameInterface* MenuBackground(int32_t width, int32_t height) {
+    CFrame* background = MenuBackgroundPicture();
     if (background == nullptr || width <= 0 || height <= 0) return nullptr;
     if (background->GetWidth() == static_cast<uint32_t>(width) && background->GetHeight() == static_cast<uint32_t>(height))
         return background;
@@ -118,18 +133,20 @@ void DrawMenuFrame(void* buffer, int32_t pitch, uint16_t bufferMode, uint16_t dr
     MenuSurface& menu = MenuSurface::Instance();
     CDirtyRectFrame* surface = menu.GetSurface();
     CScreenWindow* desktop = menu.GetDesktop();
-    if (!s.IsSessionActive() || surface == nullptr || desktop == nullptr) return;
+    if (!s.IsSessionActive() || surface == nullptr) return;
     if (WasMenuMouseSeen()) FollowCursor(s);
     if (IsMenuSessionOpening()) {
-        DrawOpeningFrame(s, *surface, *desktop, buffer, pitch, bufferMode);
+        DrawOpeningFrame(s, *surface, buffer, pitch, bufferMode);
         return;
     }
+    if (desktop == nullptr) return;
     bool full = drawType == 0;
     const bool firstFrame = menu.GetFirstFrameBuffer() == nullptr;
     if (firstFrame) {
         menu.SetFirstFrameBuffer(buffer);
         full = true;
         surface->SetBackground(MenuBackground(desktop->GetWidth(), desktop->GetHeight()));
+        surface->SetBackgroundColour(kNoPictureColour);
         surface->Clear();
     }
     s.SetUpdateRequired(false);

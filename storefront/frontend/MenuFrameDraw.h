@@ -7,6 +7,7 @@
 #include "platform/Win32.h"
 
 class CDirtyRectFrame;
+class CFrame;
 class CFrameInterface;
 
 // Where the menu sits in the game's buffer and how that buffer is laid out.
@@ -20,6 +21,8 @@ struct GameBufferTarget {
     int32_t offsetY = 0;
 };
 
+// The frame library's "Referral_Background" (loaded now when it was not), or null without it.
+CFrame* MenuBackgroundPicture();
 // The session's background: the frame library's "Referral_Background", as the cached copy scaled to
 // the desktop when its size differs; null without it (the surface is then cleared to its plain colour).
 const CFrameInterface* MenuBackground(int32_t width, int32_t height);

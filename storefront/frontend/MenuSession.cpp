@@ -66,7 +66,7 @@ void SetMenuCursorShapes() {
     CJWindow::SetCursorShapeFrame(23, FindMenuSequence("MouseFinger"));
 }
 
-void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
+void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height, bool desktopLater) {
     CKelvaneState& s = GetKelvaneState();
     MenuSurface& menu = MenuSurface::Instance();
     s.SetInMenu(true);
@@ -84,9 +84,11 @@ void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
         int32_t scaledWidth = 0;
         int32_t scaledHeight = 0;
         MenuSurface::ScaledDesignSize(s.GetScale(), scaledWidth, scaledHeight);
-        menu.Build(scaledWidth, scaledHeight, GetMenuMainFont());
+        menu.BuildSurface(scaledWidth, scaledHeight);
+        // The pointer is the toolkit's from the plain page on.
         SetMenuCursorImage();
     }
+    if (!desktopLater) BuildMenuDesktop();
     // The game's cursor is reached through the process's display system (this library has no
     // window backend of its own); tests may have put in a source of their own before.
     if (platform::currentPointerSource() == nullptr) platform::startPointerSource(nullptr);
@@ -95,6 +97,12 @@ void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
     mouse.SetCursorVisible(true);
     // Also when the toolkit thought it hidden already: the last session may have ended unseen.
     mouse.RefreshSystemCursor();
+}
+
+void BuildMenuDesktop() {
+    MenuSurface& menu = MenuSurface::Instance();
+    if (menu.GetDesktop() != nullptr) return;
+    menu.BuildDesktop(GetMenuMainFont());
 }
 
 void LoadMenuFonts() {
@@ -114,14 +122,38 @@ void OpenMenuSessionWindow(uint16_t MenuType) {
     s.SetSessionActive(true);
 }
 
+MenuSessionWindowOpening::~MenuSessionWindowOpening() {
+    delete m_window;
+    delete m_carrier;
+}
+
+bool MenuSessionWindowOpening::Step() {
+    if (m_done) return true;
+    if (m_window == nullptr) {
+        // The carrier lends its theme to the window, and stays until the window is on the desktop,
+        // as it does in the opening in one go.
+        m_carrier = new CJThemeWindow(kSessionTheme);
+        m_window = new CMenuSessionWindow(m_carrier, GetKelvaneState().GetScale(), true);
+        return false;
+    }
+    if (!m_window->ContinueOpening()) return false;
+    MenuSurface::Instance().GetDesktop()->AddChild(m_window, kPlaceAtTopLeft, nullptr, 0, 0, 0);
+    m_window = nullptr;
+    delete m_carrier;
+    m_carrier = nullptr;
+    GetKelvaneState().SetSessionActive(true);
+    m_done = true;
+    return true;
+}
+
 void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
-    PrepareMenuSession(MenuType, width, height);
+    PrepareMenuSession(MenuType, width, height, false);
     LoadMenuFonts();
     OpenMenuSessionWindow(MenuType);
 }
 
 void StartMenuSession(uint16_t MenuType, int32_t width, int32_t height) {
-    PrepareMenuSession(MenuType, width, height);
+    PrepareMenuSession(MenuType, width, height, true);
     LoadMenuFonts();
     BeginMenuSessionOpening(MenuType);
 }

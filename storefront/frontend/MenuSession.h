@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class CFont;
+class CJThemeWindow;
+class CMenuSessionWindow;
 class CSequence;
 
 // The font every menu window draws with by default: "Kelvane Main 1024"; null when the data lacks it.
@@ -27,12 +29,31 @@ void BuildMenuSession(uint16_t MenuType, int32_t width, int32_t height);
 // opened by the frames that follow (MenuSessionOpening.h), so the click that enters is answered at once.
 void StartMenuSession(uint16_t MenuType, int32_t width, int32_t height);
 // The session's state, the first set-up when pending, the surface and desktop for the area (kept
-// from the last session of the same size) and the toolkit's cursor.
-void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height);
+// from the last session of the same size) and the toolkit's cursor; with desktopLater a new
+// desktop waits for BuildMenuDesktop (the opening's step), as its window look loads pictures.
+void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height, bool desktopLater = false);
+// The desktop over the session's surface, unless there is one.
+void BuildMenuDesktop();
 // Every font of the font library, loaded and scaled to the session's scale.
 void LoadMenuFonts();
 // The session window with the catalogue's layout form on the desktop; the session is active then.
 void OpenMenuSessionWindow(uint16_t MenuType);
+// OpenMenuSessionWindow's work a part a step: the window made, its form read, shown, its lists
+// filled, then the window put on the desktop. Dropped before its end, it frees what it made.
+class MenuSessionWindowOpening {
+public:
+    MenuSessionWindowOpening() = default;
+    ~MenuSessionWindowOpening();
+    MenuSessionWindowOpening(const MenuSessionWindowOpening&) = delete;
+    MenuSessionWindowOpening& operator=(const MenuSessionWindowOpening&) = delete;
+    // True once the window is on the desktop and the session active.
+    bool Step();
+
+private:
+    CJThemeWindow* m_carrier = nullptr;
+    CMenuSessionWindow* m_window = nullptr;
+    bool m_done = false;
+};
 
 // Frees the surface and the desktop with its windows, and drops the toolkit's pointers into the
 // resource libraries, before the libraries release their items at omdll_ShutDown.

@@ -1,46 +1,98 @@
-// The session's opening in steps of one picture, the background and the window, run by the frames.
+// The session's opening in bounded steps run by the frames: one picture, a few lines of the
+// background's scaling, one part of the window's opening.
 #include "storefront/frontend/MenuSessionOpening.h"
 
-#include <chrono>
+#include <memory>
 
+#include "platform/process/TraceMarks.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/MenuFrameDraw.h"
 #include "storefront/frontend/MenuSession.h"
+#include "storefront/frontend/MenuSurface.h"
+#include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/FrameCompileSteps.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
+#include "storefront/graphics/Proxy/CScaledProxyFrame.h"
 
 namespace {
 
-// What one frame may spend on the opening after its first step: a picture compiled on a first visit
-// takes longer alone, one read from the cache far less, so several of those share a frame.
+// What one frame may spend on the opening after its first step; steps are each far shorter, so a
+// frame takes several and ends a step past its budget at most.
 constexpr std::chrono::milliseconds kFrameBudget{4};
+
+std::chrono::steady_clock::time_point RealClock() { return std::chrono::steady_clock::now(); }
+
+MenuOpeningClock g_clock = RealClock;
 
 struct Opening {
     bool active = false;
     bool shown = false;  // its first frame was shown
-    uint16_t menuType = 0;
     uint32_t nextPicture = 0;  // the frame library's entries before it are loaded (or failed to)
+    std::unique_ptr<FrameCompileSteps> compiling;  // the compiled file of the next picture, in the making
     bool backgroundReady = false;
+    std::unique_ptr<ScaledFrameBuild> background;
+    std::unique_ptr<MenuSessionWindowOpening> window;
+    uint32_t steps = 0;
 };
 
 Opening g_opening;
 
-// One step: the next picture not yet loaded, else the background at the menu's size, else the
-// window. Answers false once nothing is left.
-bool RunStep(int32_t width, int32_t height) {
+// The background at the menu's size, a few lines a step; true once it is ready (or cannot be).
+bool StepBackground(int32_t width, int32_t height) {
+    if (!g_opening.background) {
+        CFrame* picture = MenuBackgroundPicture();
+        if (picture == nullptr || width <= 0 || height <= 0 ||
+            (picture->GetWidth() == static_cast<uint32_t>(width) && picture->GetHeight() == static_cast<uint32_t>(height)))
+            return true;
+        g_opening.background =
+            std::make_unique<ScaledFrameBuild>(picture, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    }
+    if (!g_opening.background->Step()) return false;
+    g_opening.background.reset();
+    return true;
+}
+
+// A step of the next picture not yet loaded: its compiled file made, then its load from that file;
+// false once every picture was loaded (or failed to).
+bool StepPictures() {
     CFrameLibrary& frames = GetFrameLibrary();
     while (g_opening.nextPicture < frames.GetCount()) {
-        const uint32_t i = g_opening.nextPicture++;
-        if (frames.IsItemLoaded(i)) continue;
+        const uint32_t i = g_opening.nextPicture;
+        if (frames.IsItemLoaded(i)) {
+            ++g_opening.nextPicture;
+            continue;
+        }
+        if (!g_opening.compiling) g_opening.compiling = frames.CompileEntrySteps(i);
+        if (g_opening.compiling && !g_opening.compiling->Step()) return true;
+        g_opening.compiling.reset();
+        ++g_opening.nextPicture;
         (void)frames.GetFrameByIndex(i);
         return true;
     }
-    if (!g_opening.backgroundReady) {
-        g_opening.backgroundReady = true;
-        (void)MenuBackground(width, height);
+    return false;
+}
+
+// One step: the next picture not yet loaded, else the desktop (its window look takes pictures
+// loaded by then), else some of the background at the menu's size, else the window. Answers false once nothing is left; kind names the step's part for the timing marks.
+bool RunStep(int32_t width, int32_t height, const char*& kind) {
+    ++g_opening.steps;
+    kind = "opening-picture";
+    if (StepPictures()) return true;
+    kind = "opening-desktop";
+    if (MenuSurface::Instance().GetDesktop() == nullptr) {
+        BuildMenuDesktop();
         return true;
     }
+    kind = "opening-background";
+    if (!g_opening.backgroundReady) {
+        g_opening.backgroundReady = StepBackground(width, height);
+        return true;
+    }
+    kind = "opening-window";
+    if (!g_opening.window) g_opening.window = std::make_unique<MenuSessionWindowOpening>();
+    if (!g_opening.window->Step()) return true;
+    g_opening.window.reset();
     g_opening.active = false;
-    OpenMenuSessionWindow(g_opening.menuType);
     return false;
 }
 
@@ -49,7 +101,8 @@ bool RunStep(int32_t width, int32_t height) {
 void BeginMenuSessionOpening(uint16_t MenuType) {
     g_opening = Opening{};
     g_opening.active = true;
-    g_opening.menuType = MenuType;
+    // The session window is the same for every menu type.
+    (void)MenuType;
     // The game asks whether the session is over between frames: it is not while it opens.
     GetKelvaneState().SetSessionActive(true);
 }
@@ -61,10 +114,23 @@ bool ContinueMenuSessionOpening(int32_t width, int32_t height) {
         g_opening.shown = true;
         return true;
     }
-    const auto start = std::chrono::steady_clock::now();
-    while (g_opening.active && RunStep(width, height))
-        if (std::chrono::steady_clock::now() - start >= kFrameBudget) break;
+    const auto start = g_clock();
+    auto stepStart = start;
+    while (g_opening.active) {
+        const char* kind = "";
+        const bool more = RunStep(width, height, kind);
+        const auto now = g_clock();
+        // The step's length in microseconds, by its part.
+        platform::traceMark(kind,
+                            static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(now - stepStart).count()));
+        stepStart = now;
+        if (!more || now - start >= kFrameBudget) break;
+    }
     return false;
 }
 
 void DropMenuSessionOpening() { g_opening = Opening{}; }
+
+uint32_t GetMenuOpeningStepCount() { return g_opening.steps; }
+
+void SetMenuOpeningClock(MenuOpeningClock clock) { g_clock = clock != nullptr ? clock : RealClock; }

@@ -3,6 +3,7 @@
 // the game holds all of it; the frames meanwhile show the plain page.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 // The session's surface and desktop are built; its window is opened by the frames that follow.
@@ -15,3 +16,9 @@ bool IsMenuSessionOpening();
 bool ContinueMenuSessionOpening(int32_t width, int32_t height);
 // The session ended (or the library stops) before its window opened: nothing more is opened.
 void DropMenuSessionOpening();
+// The steps the opening in progress has taken (none before or after one).
+uint32_t GetMenuOpeningStepCount();
+// The clock by which a frame's share of the opening is measured; null puts back the real one (tests
+// count steps with a clock of their own).
+using MenuOpeningClock = std::chrono::steady_clock::time_point (*)();
+void SetMenuOpeningClock(MenuOpeningClock clock);

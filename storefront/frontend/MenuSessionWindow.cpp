@@ -2,6 +2,7 @@
 // table and the catalogue's layout form.
 #include "storefront/frontend/MenuSessionWindow.h"
 
+#include "storefront/forms/CForm.h"
 #include "storefront/forms/CFormSession.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/MenuSession.h"
@@ -93,16 +94,44 @@ void AddSessionSubstitutions(CFormWindow& window) {
 void SetReferralListFiller(ReferralListFiller filler) { g_ReferralListFiller = filler; }
 
 CMenuSessionWindow::CMenuSessionWindow(CJWindow* themeSource, uint16_t MenuType, float scale)
-    : CFormWindow(themeSource, DesktopWidth(), DesktopHeight(), scale) {
+    : CMenuSessionWindow(themeSource, scale, true) {
     (void)MenuType;
+    while (!ContinueOpening()) {
+    }
+}
+
+CMenuSessionWindow::CMenuSessionWindow(CJWindow* themeSource, float scale, bool formLater)
+    : CFormWindow(themeSource, DesktopWidth(), DesktopHeight(), scale) {
+    (void)formLater;
     SetSession(&g_FormSession);
     SetScrollBarScale(scale * 1.5f);
     SetMenuCursorShapes();
     AddSessionSubstitutions(*this);
-    LoadForm(kMenuLayoutForm, "");
-    // Looked up again so that the record is loaded before the lists are filled from it.
-    (void)GetManagerData();
-    if (g_ReferralListFiller) g_ReferralListFiller(0);
 }
 
-CMenuSessionWindow::~CMenuSessionWindow() = default;
+bool CMenuSessionWindow::ContinueOpening() {
+    switch (m_OpeningStep) {
+    case 0: {
+        bool fileFailed = false;
+        m_PreparedForm = PrepareForm(kMenuLayoutForm, fileFailed);
+        break;
+    }
+    case 1:
+        if (m_PreparedForm) InstallForm(m_PreparedForm, "");
+        m_PreparedForm = nullptr;
+        break;
+    case 2:
+        // Looked up again so that the record is loaded before the lists are filled from it.
+        (void)GetManagerData();
+        if (g_ReferralListFiller) g_ReferralListFiller(0);
+        break;
+    default:
+        return true;
+    }
+    return ++m_OpeningStep > 2;
+}
+
+CMenuSessionWindow::~CMenuSessionWindow() {
+    // A form read but not yet shown is still this window's.
+    delete m_PreparedForm;
+}

@@ -10,7 +10,17 @@ class CMenuSessionWindow : public CFormWindow {
 public:
     // The window is as large as the desktop; fonts and scroll bars take the menu's scale.
     CMenuSessionWindow(CJWindow* themeSource, uint16_t MenuType, float scale);
+    // The same window without its form yet: ContinueOpening shows it, a part a step.
+    CMenuSessionWindow(CJWindow* themeSource, float scale, bool formLater);
     ~CMenuSessionWindow() override;
+
+    // One part of the form's showing: the form read, then shown, then the lists filled from the
+    // catalogue; true once all of it is done.
+    bool ContinueOpening();
+
+private:
+    int m_OpeningStep = 0;
+    CForm* m_PreparedForm = nullptr;
 };
 
 // The name of the form the catalogue session shows first.

@@ -18,11 +18,19 @@ void MenuSurface::ScaledDesignSize(float scale, int32_t& width, int32_t& height)
 }
 
 void MenuSurface::Build(int32_t width, int32_t height, CFont* font) {
+    BuildSurface(width, height);
+    BuildDesktop(font);
+}
+
+void MenuSurface::BuildSurface(int32_t width, int32_t height) {
     Destroy();
     m_surface = new CDirtyRectFrame();
     m_surface->SetBufferCount(1);
     m_surface->Create(static_cast<uint32_t>(width), static_cast<uint32_t>(height), GetDisplayBitDepth());
-    m_desktop = new CScreenWindow(m_surface, font);
+}
+
+void MenuSurface::BuildDesktop(CFont* font) {
+    if (m_desktop == nullptr && m_surface != nullptr) m_desktop = new CScreenWindow(m_surface, font);
 }
 
 void MenuSurface::Destroy() {

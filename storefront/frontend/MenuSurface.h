@@ -29,6 +29,11 @@ public:
 
     // Replaces the surface and the screen window with new ones of the given size, at the display depth.
     void Build(int32_t width, int32_t height, CFont* font);
+    // Build in two halves, for a session that shows a plain page at once: the surface alone (no
+    // screen window until BuildDesktop), then the screen window over it (its window look loads the
+    // window textures), unless there is one.
+    void BuildSurface(int32_t width, int32_t height);
+    void BuildDesktop(CFont* font);
     // Deletes the screen window (with its tree) and the surface.
     void Destroy();
 

@@ -10,6 +10,7 @@
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Filters/FilterKinds.h"
 #include "storefront/graphics/Filters/LoadFilter.h"
+#include "storefront/graphics/FrameCompileSteps.h"
 #include "storefront/graphics/GraphicsFatal.h"
 #include "storefront/graphics/ImageFormats/CacheSeal.h"
 #include "storefront/graphics/ImageFormats/FrameSheetFile.h"
@@ -204,12 +205,7 @@ bool CFrame::LoadByName(const char* folder, const char* name, LoadFilterChain* f
         return false;
     }
     LoadFilterChain convert;
-    bool dither = filterChain != nullptr && filterChain->Dithers();
-    LoadFilter* depthFilter = NewDepthFilter(depth, dither);
-    if (depthFilter != nullptr && !convert.Insert(depthFilter))
-        delete depthFilter;
-    if (filterChain != nullptr && filterChain->Contains(kFilterRunLength))
-        (void)convert.Add(kFilterRunLength);
+    BuildCompileFilters(convert, filterChain, depth);
     (void)convert.Apply(*this);
     // Nothing is written unless the whole compiled file was made.
     if (!compiled.IsEmpty() &&

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "storefront/blit/Rect.h"
 
@@ -23,6 +24,14 @@ enum LoadFilterKind : uint32_t {
     kFilterDepthDither = 12,
 };
 
+// A filter's work on one frame taken a step at a time: Continue until it answers true leaves the
+// frame as Apply over the whole frame does.
+class LoadFilterSteps {
+public:
+    virtual ~LoadFilterSteps() = default;
+    virtual bool Continue() = 0;
+};
+
 class LoadFilter {
 public:
     explicit LoadFilter(uint32_t kind) : m_kind(kind) {}
@@ -36,6 +45,13 @@ public:
     virtual bool Apply(CFrameInterface& frame, const Rect& rect) = 0;
     // Depth-conversion filters answer whether they dither.
     virtual bool Dithers() const { return false; }
+    // The filter's work on the whole frame in steps, for a caller that must not hold a frame for a
+    // whole picture; null when the work is short or not taken in steps (the caller applies it).
+    virtual std::unique_ptr<LoadFilterSteps> StepsFor(CFrameInterface& frame)
+    {
+        (void)frame;
+        return nullptr;
+    }
 
     uint32_t GetKind() const { return m_kind; }
     LoadFilter* GetNext() const { return m_next; }

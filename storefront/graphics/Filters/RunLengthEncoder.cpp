@@ -1,4 +1,5 @@
-// The run-length row encoder: skips of up to 127, fills of up to 63 past the minimum length, literals.
+// The run-length row encoder: skips of up to 127, fills of up to 63 past the minimum length, literals;
+// whole or some rows at a time.
 #include "storefront/graphics/Filters/RunLengthEncoder.h"
 
 #include <algorithm>
@@ -65,25 +66,41 @@ private:
 
 }  // namespace
 
-bool EncodeRunLengthPlane(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t valueBytes, RunKey key,
-                          CodedPlane& out)
+RunLengthPlaneSteps::RunLengthPlaneSteps(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t valueBytes,
+                                         RunKey key)
+    : m_pixels(pixels), m_width(width), m_height(height), m_valueBytes(valueBytes), m_key(key)
 {
-    out = CodedPlane{};
     size_t count = static_cast<size_t>(width) * height;
     // Worst case: one code byte per pixel besides its value, plus the length word.
     size_t capacity = std::max<size_t>(1024, 4 + count * (valueBytes + 1));
-    auto* scratch = static_cast<uint8_t*>(std::malloc(capacity));
-    auto* rows = static_cast<uint32_t*>(std::calloc(std::max<uint32_t>(height, 2), 4));
-    if (scratch == nullptr || rows == nullptr) {
-        std::free(scratch);
-        std::free(rows);
-        return false;
+    m_scratch = static_cast<uint8_t*>(std::malloc(capacity));
+    m_rows = static_cast<uint32_t*>(std::calloc(std::max<uint32_t>(height, 2), 4));
+    if (m_scratch == nullptr || m_rows == nullptr) {
+        std::free(m_scratch);
+        std::free(m_rows);
+        m_scratch = nullptr;
+        m_rows = nullptr;
     }
+}
+
+RunLengthPlaneSteps::~RunLengthPlaneSteps()
+{
+    std::free(m_scratch);
+    std::free(m_rows);
+}
+
+bool RunLengthPlaneSteps::Continue(uint32_t rows)
+{
+    if (m_scratch == nullptr)
+        return true;
+    const uint32_t width = m_width, valueBytes = m_valueBytes;
+    uint8_t* const scratch = m_scratch;
     const uint32_t minFill = GetMinimumFillLength();
-    size_t at = 4;
-    for (uint32_t y = 0; y < height; ++y) {
-        rows[y] = static_cast<uint32_t>(at);
-        RowSource row(pixels + static_cast<size_t>(y) * width * valueBytes, valueBytes, key);
+    size_t at = m_at;
+    const uint32_t end = rows < m_height - m_nextRow ? m_nextRow + rows : m_height;
+    for (uint32_t y = m_nextRow; y < end; ++y) {
+        m_rows[y] = static_cast<uint32_t>(at);
+        RowSource row(m_pixels + static_cast<size_t>(y) * width * valueBytes, valueBytes, m_key);
         uint32_t x = 0;
         while (x < width) {
             uint32_t skip = 0;
@@ -93,11 +110,11 @@ bool EncodeRunLengthPlane(const uint8_t* pixels, uint32_t width, uint32_t height
                 scratch[at++] = static_cast<uint8_t>(128 + skip);
                 x += skip;
             }
-            uint32_t end = x;
-            while (end < width && !row.Transparent(end))
-                ++end;
-            while (x < end) {
-                uint32_t same = row.CountEqual(x, std::min<uint32_t>(63, end - x));
+            uint32_t stop = x;
+            while (stop < width && !row.Transparent(stop))
+                ++stop;
+            while (x < stop) {
+                uint32_t same = row.CountEqual(x, std::min<uint32_t>(63, stop - x));
                 if (same > minFill) {
                     scratch[at++] = static_cast<uint8_t>(same);
                     std::memcpy(scratch + at, row.At(x), valueBytes);
@@ -109,9 +126,9 @@ bool EncodeRunLengthPlane(const uint8_t* pixels, uint32_t width, uint32_t height
                 for (;;) {
                     ++length;
                     uint32_t next = x + length;
-                    if (length == 63 || next == end)
+                    if (length == 63 || next == stop)
                         break;
-                    if (row.CountEqual(next, std::min(minFill, end - next)) >= minFill)
+                    if (row.CountEqual(next, std::min(minFill, stop - next)) >= minFill)
                         break;
                 }
                 scratch[at++] = static_cast<uint8_t>(64 + length);
@@ -121,13 +138,33 @@ bool EncodeRunLengthPlane(const uint8_t* pixels, uint32_t width, uint32_t height
             }
         }
     }
-    uint32_t total = static_cast<uint32_t>(at);
-    std::memcpy(scratch, &total, 4);
-    out.bytes = static_cast<uint8_t*>(std::realloc(scratch, at));
+    m_at = at;
+    m_nextRow = end;
+    return m_nextRow == m_height;
+}
+
+bool RunLengthPlaneSteps::Finish(CodedPlane& out)
+{
+    out = CodedPlane{};
+    if (m_scratch == nullptr || m_nextRow != m_height)
+        return false;
+    uint32_t total = static_cast<uint32_t>(m_at);
+    std::memcpy(m_scratch, &total, 4);
+    out.bytes = static_cast<uint8_t*>(std::realloc(m_scratch, m_at));
     if (out.bytes == nullptr)
-        out.bytes = scratch;
-    out.rows = rows;
+        out.bytes = m_scratch;
+    out.rows = m_rows;
+    m_scratch = nullptr;
+    m_rows = nullptr;
     return true;
+}
+
+bool EncodeRunLengthPlane(const uint8_t* pixels, uint32_t width, uint32_t height, uint32_t valueBytes, RunKey key,
+                          CodedPlane& out)
+{
+    RunLengthPlaneSteps steps(pixels, width, height, valueBytes, key);
+    (void)steps.Continue(height);
+    return steps.Finish(out);
 }
 
 bool CopyCodedPlane(const CodedPlane& from, uint32_t height, CodedPlane& out)

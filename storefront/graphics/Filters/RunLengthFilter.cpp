@@ -2,7 +2,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <new>
 
 #include "storefront/blit/BlitTables.h"
@@ -69,15 +71,22 @@ void DitherToPalette(uint8_t* pixels, uint32_t width, uint32_t height)
 
 // The chosen levels are written back as level x 8 (green x 4), which the later 5-6-5 packing maps
 // back onto the same levels; scaling to 0..255 first would round some of them one step up.
+struct Write565 {
+    uint8_t* pixels;
+    void operator()(size_t i, uint32_t r5, uint32_t g6, uint32_t b5) const
+    {
+        uint8_t* p = pixels + i * 4;
+        p[0] = static_cast<uint8_t>(b5 << 3);
+        p[1] = static_cast<uint8_t>(g6 << 2);
+        p[2] = static_cast<uint8_t>(r5 << 3);
+    }
+};
+
+constexpr float kDitherThreshold = 100.8f;
+
 bool DitherTo565(uint8_t* pixels, uint32_t width, uint32_t height, float threshold)
 {
-    return DitherBlockTo565(pixels, 4, static_cast<size_t>(width) * height, width, threshold,
-                            [pixels](size_t i, uint32_t r5, uint32_t g6, uint32_t b5) {
-                                uint8_t* p = pixels + i * 4;
-                                p[0] = static_cast<uint8_t>(b5 << 3);
-                                p[1] = static_cast<uint8_t>(g6 << 2);
-                                p[2] = static_cast<uint8_t>(r5 << 3);
-                            });
+    return DitherBlockTo565(pixels, 4, static_cast<size_t>(width) * height, width, threshold, Write565{pixels});
 }
 
 // Hands the coded planes to the frame with the run-length flag, or frees them all when encoding failed.
@@ -112,6 +121,7 @@ public:
         return copy;
     }
     bool Apply(CFrameInterface& frame, const Rect& rect) override;
+    std::unique_ptr<LoadFilterSteps> StepsFor(CFrameInterface& frame) override;
 
 private:
     bool EncodeNarrow(CFrame& frame);
@@ -178,7 +188,7 @@ bool RunLengthFilter::EncodeSplit(CFrame& frame, int32_t target)
     bool dither = IsDitheredLater();
     if (target == 8 && dither)
         DitherToPalette(opaquePixels, w, h);
-    else if (target == 16 && dither && !DitherTo565(opaquePixels, w, h, 100.8f))
+    else if (target == 16 && dither && !DitherTo565(opaquePixels, w, h, kDitherThreshold))
         return false;
     RunKey opaqueKey = target == 8 ? RunKey::PaletteIndex : (target == 16 ? RunKey::Rgb565 : RunKey::Exact);
     RunKey translucentKey = target == 8 ? RunKey::PaletteIndex : (target == 16 ? RunKey::Rgb565Alpha : RunKey::Exact);
@@ -215,5 +225,104 @@ bool RunLengthFilter::EncodeBanded(CFrame& frame)
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of a picture one step dithers or codes.
+constexpr uint32_t kRowsPerStep = 96;
+
+// EncodeSplit of an opaque picture towards 16 bits, coded from its own pixels: the dither and the
+// coding some rows a step, then the planes handed to the frame.
+class OpaqueSplitSteps final : public LoadFilterSteps {
+public:
+    OpaqueSplitSteps(CFrame& frame, bool dither, int32_t x, int32_t y)
+        : m_frame(frame), m_x(x), m_y(y), m_width(frame.GetWidth()),
+          m_height(frame.GetHeight())
+    {
+        if (dither)
+            m_dither = std::make_unique<Dither565Steps<Write565>>(frame.GetPixels(), 4,
+                                                                  static_cast<size_t>(m_width) * m_height, m_width,
+                                                                  kDitherThreshold, Write565{frame.GetPixels()});
+    }
+
+    bool Continue() override
+    {
+        if (m_dither) {
+            if (!m_dither->Ok()) {
+                m_dither.reset();
+                return Finish(false);
+            }
+            if (m_dither->Continue(static_cast<size_t>(m_width) * kRowsPerStep))
+                m_dither.reset();
+            return false;
+        }
+        if (!m_encoder)
+            m_encoder = std::make_unique<RunLengthPlaneSteps>(m_frame.GetPixels(), m_width, m_height, 4, RunKey::Rgb565);
+        if (!m_encoder->Continue(kRowsPerStep))
+            return false;
+        CodedPlane planes[5];
+        const bool ok = m_encoder->Finish(planes[0]);
+        m_encoder.reset();
+        return Finish(Install(m_frame, planes, ok, PixelFormat::kRunLengthWide));
+    }
+
+private:
+    bool Finish(bool ok)
+    {
+        (void)ok;
+        m_frame.SetPosition(m_x, m_y);
+        return true;
+    }
+
+    CFrame& m_frame;
+    int32_t m_x;
+    int32_t m_y;
+    uint32_t m_width;
+    uint32_t m_height;
+    std::unique_ptr<Dither565Steps<Write565>> m_dither;
+    std::unique_ptr<RunLengthPlaneSteps> m_encoder;
+};
+
+// Work of one step.
+class SplitWhole final : public LoadFilterSteps {
+public:
+    explicit SplitWhole(std::function<void()> work) : m_work(std::move(work)) {}
+    bool Continue() override
+    {
+        m_work();
+        return true;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+}  // namespace
+
+std::unique_ptr<LoadFilterSteps> RunLengthFilter::StepsFor(CFrameInterface& frameIn)
+{
+    // Only the long case is stepped: a true-colour picture split towards 16 bits (the catalogue's
+    // pictures), as Apply splits it; every other frame is coded whole by Apply.
+    CFrame* frame = AsCFrame(frameIn);
+    if (frame == nullptr || frame->GetPixels() == nullptr || GetTargetDepth() != 16 ||
+        (frame->GetFormat() & (PixelFormat::kRunLength8 | PixelFormat::kRunLengthWide | PixelFormat::kBorrowed)) != 0)
+        return nullptr;
+    const uint32_t bits = frame->GetBitsPerPixel();
+    if (!(bits == 24 || (bits == 32 && m_mode != 0)))
+        return nullptr;
+    const int32_t x = frame->GetX(), y = frame->GetY();
+    // A redraw that fails leaves the frame to Apply, which fails the same way.
+    if (bits == 24 && !RedrawAtDepth(*frame, 32))
+        return nullptr;
+    if ((frame->GetFormat() & PixelFormat::kBorrowed) != 0 ||
+        !AllOpaque(frame->GetPixels(), static_cast<size_t>(frame->GetWidth()) * frame->GetHeight())) {
+        // Split into two bands from copies: coded whole, at the next step.
+        return std::make_unique<SplitWhole>([this, frame, x, y] {
+            (void)EncodeSplit(*frame, 16);
+            frame->SetPosition(x, y);
+        });
+    }
+    return std::make_unique<OpaqueSplitSteps>(*frame, IsDitheredLater(), x, y);
+}
 
 LoadFilter* NewRunLengthFilter(uint32_t mode) { return new (std::nothrow) RunLengthFilter(mode); }

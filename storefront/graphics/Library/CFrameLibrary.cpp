@@ -6,6 +6,7 @@
 #include "storefront/core/files/DiskPaths.h"
 #include "storefront/graphics/Library/LibraryItemCursors.h"
 #include "storefront/graphics/CStandAloneFrame.h"
+#include "storefront/graphics/FrameCompileSteps.h"
 
 CFrameLibrary::CFrameLibrary(CClassInfo* (*frameClass)())
     : CResourceList<CFrame>("TGA", "Frames"),
@@ -58,4 +59,20 @@ CursorFactory CFrameLibrary::GetCursorFactory() const
     return [](CItemTreeSource* source, uint32_t index) -> CLoadableInterface* {
         return new (std::nothrow) CFrameItemCursor(source, index);
     };
+}
+
+std::unique_ptr<FrameCompileSteps> CFrameLibrary::CompileEntrySteps(uint32_t i)
+{
+    const char* name = GetItemName(i);
+    if (i >= GetCount() || name == nullptr)
+        return nullptr;
+    if (!m_FiltersSet)
+        SetLoadFilters(*BuildFrameLoadFilterChain());
+    // The folder and file name the entry's load (CResourceListBase::LoadEntry) takes.
+    CRefString path;
+    MakePath(path, GetBaseFolder().c_str(), name);
+    const char* text = path.c_str();
+    const char* file = GetFileNamePart(text);
+    const CRefString folder = file != text ? CRefString(text, static_cast<uint32_t>(file - text - 1)) : CRefString("");
+    return std::make_unique<FrameCompileSteps>(folder.c_str(), file, &m_Chain, true, 0);
 }

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Filters/LoadFilter.h"
 #include "storefront/object/CResourceList.h"
+
+class FrameCompileSteps;
 
 class CFrameLibrary : public CResourceList<CFrame> {
 public:
@@ -29,6 +32,10 @@ public:
     }
     // Makes preview handles (CFrameItemCursor) over its entries.
     CursorFactory GetCursorFactory() const override;
+
+    // Entry i's compiled file made ahead of its load, in bounded steps, from the paths and filters its
+    // load takes (its load then reads that file); null for an index past the end.
+    std::unique_ptr<FrameCompileSteps> CompileEntrySteps(uint32_t i);
 
     CObject* LoadFile(const char* folderPart, const char* fileName, CObject** outObject) override;
     // The frame's object file, beside its image: <folder>/<name>.txt.

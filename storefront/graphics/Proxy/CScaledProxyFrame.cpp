@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -179,6 +180,34 @@ bool WriteScaledCopy(const CFrame& copy, CFileBuf& out)
     return out.Tell() == static_cast<int32_t>(kScaledCopyHeader);
 }
 
+// The copy's file written from its encoded bytes; a failed save only costs the next visit a scaling.
+void WriteEncodedCopy(const SourceFile& file, const CFrame& copy, CFileBuf& encoded)
+{
+    const std::string path = ScaledCopyPath(file, copy.GetWidth(), copy.GetHeight());
+    if (CopyMemoryFileToPath(encoded, path.c_str(), file.openFlags | kFileMakeFolders))
+        (void)VfsSetFileTime(path.c_str(), file.sheetTime, file.openFlags, kFileTimeWrite);
+}
+
+// The source at the display depth, unscaled: what the resampling reads.
+std::unique_ptr<CFrame> FlattenSource(const CFrameInterface* source)
+{
+    auto flat = std::make_unique<CFrame>();
+    flat->Create(source->GetWidth(), source->GetHeight(), GetDisplayBitDepth());
+    if (flat->GetPixels() == nullptr)
+        return nullptr;
+    Rect from;
+    source->GetRect(from);
+    Rect to{0, 0, static_cast<int32_t>(source->GetWidth()), static_cast<int32_t>(source->GetHeight())};
+    (void)flat->Blit(source, from, to, &NormalRegistry::Instance());
+    return flat;
+}
+
+bool ScalableSize(const CFrameInterface* source, uint32_t width, uint32_t height)
+{
+    return source != nullptr && width != 0 && height != 0 && width <= 0xFFFF && height <= 0xFFFF &&
+           source->GetWidth() != 0 && source->GetHeight() != 0;
+}
+
 void SaveScaledCopy(const SourceFile& file, const CFrame& copy)
 {
     const std::string path = ScaledCopyPath(file, copy.GetWidth(), copy.GetHeight());
@@ -199,43 +228,58 @@ CScaledFrameHolder::~CScaledFrameHolder()
 
 CFrame* ScaleFrame(const CFrameInterface* source, uint32_t width, uint32_t height)
 {
-    if (source == nullptr || width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF ||
-        source->GetWidth() == 0 || source->GetHeight() == 0)
+    if (!ScalableSize(source, width, height))
         return nullptr;
-    const uint32_t depth = GetDisplayBitDepth();
-    CFrame flat;
-    flat.Create(source->GetWidth(), source->GetHeight(), depth);
-    if (flat.GetPixels() == nullptr)
+    std::unique_ptr<CFrame> flat = FlattenSource(source);
+    if (flat == nullptr)
         return nullptr;
-    Rect from;
-    source->GetRect(from);
-    Rect whole{0, 0, static_cast<int32_t>(source->GetWidth()), static_cast<int32_t>(source->GetHeight())};
-    Rect to = whole;
-    (void)flat.Blit(source, from, to, &NormalRegistry::Instance());
     auto* result = new CFrame;
-    result->Create(width, height, depth);
+    result->Create(width, height, GetDisplayBitDepth());
     if (result->GetPixels() == nullptr) {
         delete result;
         return nullptr;
     }
+    const Rect whole{0, 0, static_cast<int32_t>(flat->GetWidth()), static_cast<int32_t>(flat->GetHeight())};
     const Rect scaled{0, 0, static_cast<int32_t>(width), static_cast<int32_t>(height)};
-    result->BlitConverted(&flat, whole, scaled, &ScaledRegistry::Instance());
+    result->BlitConverted(flat.get(), whole, scaled, &ScaledRegistry::Instance());
     return result;
 }
 
-CFrame* GetScaledFrame(const CFrameInterface* source, uint32_t width, uint32_t height)
+namespace {
+
+// Keeps copy as the source's one scaled copy.
+void KeepScaledCopy(const CFrameInterface* source, CFrame* copy)
 {
-    if (source == nullptr)
-        return nullptr;
+    HolderMap* holders = Holders();
+    if (holders == nullptr) {
+        delete copy;
+        return;
+    }
+    DropHolder(source);
+    (*holders)[source] = new CScaledFrameHolder(copy);
+}
+
+// The copy already kept for the source at that size, or null.
+CFrame* KeptScaledCopy(const CFrameInterface* source, uint32_t width, uint32_t height)
+{
     HolderMap* holders = Holders();
     if (holders == nullptr)
         return nullptr;
     auto found = holders->find(source);
-    if (found != holders->end()) {
-        CFrame* copy = found->second->GetCopy();
-        if (copy != nullptr && copy->GetWidth() == width && copy->GetHeight() == height)
-            return copy;
-    }
+    if (found == holders->end())
+        return nullptr;
+    CFrame* copy = found->second->GetCopy();
+    return copy != nullptr && copy->GetWidth() == width && copy->GetHeight() == height ? copy : nullptr;
+}
+
+} // namespace
+
+CFrame* GetScaledFrame(const CFrameInterface* source, uint32_t width, uint32_t height)
+{
+    if (source == nullptr || Holders() == nullptr)
+        return nullptr;
+    if (CFrame* kept = KeptScaledCopy(source, width, height))
+        return kept;
     const SourceFile* file = FindSourceFile(source);
     CFrame* copy = file != nullptr ? ReadScaledCopy(*file, width, height) : nullptr;
     if (copy == nullptr) {
@@ -245,10 +289,97 @@ CFrame* GetScaledFrame(const CFrameInterface* source, uint32_t width, uint32_t h
         if (file != nullptr)
             SaveScaledCopy(*file, *copy);
     }
-    DropHolder(source);
-    auto* holder = new CScaledFrameHolder(copy);
-    (*holders)[source] = holder;
+    KeepScaledCopy(source, copy);
     return copy;
+}
+
+ScaledFrameBuild::ScaledFrameBuild(const CFrameInterface* source, uint32_t width, uint32_t height)
+    : m_source(source), m_width(width), m_height(height)
+{
+}
+
+ScaledFrameBuild::~ScaledFrameBuild() = default;
+
+bool ScaledFrameBuild::Step()
+{
+    if (m_stage == Stage::kDone)
+        return true;
+    ++m_steps;
+    switch (m_stage) {
+    case Stage::kStart:
+        if (m_source == nullptr || Holders() == nullptr || KeptScaledCopy(m_source, m_width, m_height) != nullptr ||
+            !ScalableSize(m_source, m_width, m_height))
+            m_stage = Stage::kDone;
+        else
+            m_stage = FindSourceFile(m_source) != nullptr ? Stage::kRead : Stage::kFlatten;
+        break;
+    case Stage::kRead: {
+        const SourceFile* file = FindSourceFile(m_source);
+        CFrame* saved = file != nullptr ? ReadScaledCopy(*file, m_width, m_height) : nullptr;
+        if (saved != nullptr) {
+            KeepScaledCopy(m_source, saved);
+            m_stage = Stage::kDone;
+        } else {
+            m_stage = Stage::kFlatten;
+        }
+        break;
+    }
+    case Stage::kFlatten:
+        m_flat = FlattenSource(m_source);
+        m_stage = m_flat != nullptr ? Stage::kBegin : Stage::kDone;
+        break;
+    case Stage::kBegin: {
+        m_copy = std::make_unique<CFrame>();
+        m_copy->Create(m_width, m_height, GetDisplayBitDepth());
+        if (m_copy->GetPixels() == nullptr) {
+            m_stage = Stage::kDone;
+            break;
+        }
+        // The routine a whole blit would take; without one the copy stays as made, as it would.
+        const PixelView from = m_flat->GetPixelView();
+        const PixelView to = m_copy->GetPixelView();
+        ScaledRegistry& registry = ScaledRegistry::Instance();
+        if (registry.SelectFor(&from, &to) != nullptr) {
+            const Rect whole{0, 0, static_cast<int32_t>(m_flat->GetWidth()), static_cast<int32_t>(m_flat->GetHeight())};
+            const Rect scaled{0, 0, static_cast<int32_t>(m_width), static_cast<int32_t>(m_height)};
+            m_scale = std::make_unique<SteppedScaledBlit>(from, whole, to, scaled, &registry);
+        }
+        m_flat.reset();
+        m_stage = Stage::kScale;
+        break;
+    }
+    case Stage::kScale:
+        if (m_scale == nullptr || m_scale->Continue(kLinesPerStep)) {
+            m_scale.reset();
+            m_stage = FindSourceFile(m_source) != nullptr ? Stage::kEncode : Stage::kDone;
+            if (m_stage == Stage::kDone)
+                Keep();
+        }
+        break;
+    case Stage::kEncode:
+        m_encoded = std::make_unique<CFileBuf>();
+        if (!OpenMemoryFile(*m_encoded) || !WriteScaledCopy(*m_copy, *m_encoded))
+            m_encoded.reset();
+        m_stage = Stage::kWrite;
+        break;
+    case Stage::kWrite: {
+        const SourceFile* file = FindSourceFile(m_source);
+        if (m_encoded != nullptr && file != nullptr)
+            WriteEncodedCopy(*file, *m_copy, *m_encoded);
+        m_encoded.reset();
+        Keep();
+        break;
+    }
+    case Stage::kDone:
+        break;
+    }
+    return m_stage == Stage::kDone;
+}
+
+void ScaledFrameBuild::Keep()
+{
+    KeepScaledCopy(m_source, m_copy.release());
+    m_stage = Stage::kDone;
 }
 
 void ForgetScaledFrame(const CFrameInterface* source)

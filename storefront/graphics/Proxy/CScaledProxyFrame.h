@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "storefront/graphics/Proxy/CProxyFrame.h"
 
 class CFrame;
+class SteppedScaledBlit;
+class CFileBuf;
 
 // Owns one scaled copy of a source frame.
 class CScaledFrameHolder : public CObject {
@@ -83,3 +86,37 @@ void ForgetScaledFrame(const CFrameInterface* source);
 // time, so a game started again reads the copy instead of scaling again, and a changed sheet or
 // another size scales afresh. Frames not told so are scaled in memory only.
 void RememberFrameSource(const CFrameInterface* frame, const char* compiledPath, uint64_t sheetTime, uint32_t openFlags);
+
+// The copy GetScaledFrame makes, made in bounded steps for a caller that must not hold a frame for a
+// whole picture: its saved file read, else the source resampled a few lines a step and the result
+// saved; once done the copy is kept as GetScaledFrame keeps it (which then answers it at once), with
+// the same pixels. The source must live until Step answers true or the build is dropped.
+class ScaledFrameBuild {
+public:
+    ScaledFrameBuild(const CFrameInterface* source, uint32_t width, uint32_t height);
+    ~ScaledFrameBuild();
+    ScaledFrameBuild(const ScaledFrameBuild&) = delete;
+    ScaledFrameBuild& operator=(const ScaledFrameBuild&) = delete;
+
+    // One step; true once the copy is kept or cannot be made.
+    bool Step();
+    // The steps taken so far.
+    uint32_t GetStepCount() const { return m_steps; }
+
+    // The lines of the picture one resampling step takes.
+    static constexpr uint32_t kLinesPerStep = 24;
+
+private:
+    enum class Stage { kStart, kRead, kFlatten, kBegin, kScale, kEncode, kWrite, kDone };
+    void Keep();
+
+    const CFrameInterface* m_source;
+    uint32_t m_width;
+    uint32_t m_height;
+    Stage m_stage = Stage::kStart;
+    uint32_t m_steps = 0;
+    std::unique_ptr<CFrame> m_flat;
+    std::unique_ptr<CFrame> m_copy;
+    std::unique_ptr<SteppedScaledBlit> m_scale;
+    std::unique_ptr<CFileBuf> m_encoded;
+};

@@ -240,3 +240,41 @@ TEST(ScaledRegistry, RescaleEqualsThePlainSeparableFilterPixelForPixel)
                           })) << c.name << " at " << x << "," << y;
     }
 }
+
+// Taken a few lines at a time, the scaled blit draws what the routine draws in one go, each call
+// doing at most the lines it is given (source lines across, the intermediate rows, destination lines
+// down), and the shared rescaler's lists stay as they were.
+TEST(ScaledRegistry, SteppedBlitEqualsTheRoutineInBoundedSteps)
+{
+    struct Case {
+        const char* name;
+        uint32_t sw, sh, dw, dh, lines;
+        Rect sr, dr;
+    };
+    const Case cases[] = {
+        {"menu background 1.25x, a line a step", 32, 24, 44, 34, 1, {0, 0, 32, 24}, {2, 2, 42, 32}},
+        {"shrink, seven lines a step", 40, 30, 20, 16, 7, {4, 2, 36, 28}, {0, 0, 20, 15}},
+        {"all in one step", 9, 7, 18, 14, 1000, {0, 0, 9, 7}, {0, 0, 18, 14}},
+    };
+    std::mt19937 rng(99);
+    for (const Case& c : cases) {
+        Surface source(c.sw, c.sh, 2), whole(c.dw, c.dh, 2), stepped(c.dw, c.dh, 2);
+        source.Randomise(rng);
+        const PixelView sv = source.View(), wv = whole.View(), tv = stepped.View();
+        ScaledRoutines::Scaled16(&sv, &c.sr, &wv, &c.dr, &ScaledRegistry::Instance());
+        const uint32_t builds = FrameRescaler::Instance().GetBuildCount();
+        SteppedScaledBlit blit(sv, c.sr, tv, c.dr, &ScaledRegistry::Instance());
+        // The source is copied at once: changing it now changes nothing drawn.
+        source.Randomise(rng);
+        const uint32_t total = 2 * static_cast<uint32_t>(c.sr.y2 - c.sr.y1) + static_cast<uint32_t>(c.dr.y2 - c.dr.y1);
+        uint32_t calls = 1;
+        while (!blit.Continue(c.lines)) {
+            ++calls;
+            ASSERT_LE(calls, total + 1) << c.name;
+        }
+        EXPECT_EQ(calls, (total + c.lines - 1) / c.lines) << c.name;
+        EXPECT_TRUE(blit.Continue(c.lines)) << c.name << ": stays done";
+        EXPECT_EQ(stepped.pixels, whole.pixels) << c.name;
+        EXPECT_EQ(FrameRescaler::Instance().GetBuildCount(), builds) << c.name;
+    }
+}

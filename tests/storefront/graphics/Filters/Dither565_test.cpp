@@ -75,3 +75,24 @@ TEST(Dither565, BlockGivesThePerPixelLevels)
                                            << "," << want[i].b5;
     }
 }
+
+// Taken a stretch at a time (stretches that end inside rows, and past the end), the block gives the
+// levels it gives whole, as its state carries over between calls.
+TEST(Dither565, StretchesGiveTheLevelsOfTheWholeBlock)
+{
+    const uint32_t width = 23, height = 17;
+    const std::vector<uint8_t> picture = Picture(width, height, 4);
+    const size_t count = static_cast<size_t>(width) * height;
+    std::vector<Levels> whole(count), stretched(count);
+    ASSERT_TRUE(DitherBlockTo565(picture.data(), 4, count, width, 0.2f,
+                                 [&](size_t i, uint32_t r, uint32_t g, uint32_t b) { whole[i] = {r, g, b}; }));
+    for (const size_t stretch : {size_t{1}, size_t{7}, size_t{width * 3}, count + 5}) {
+        auto sink = [&](size_t i, uint32_t r, uint32_t g, uint32_t b) { stretched[i] = {r, g, b}; };
+        Dither565Steps<decltype(sink)> steps(picture.data(), 4, count, width, 0.2f, sink);
+        ASSERT_TRUE(steps.Ok());
+        size_t calls = 1;
+        while (!steps.Continue(stretch)) ++calls;
+        EXPECT_EQ(calls, (count + stretch - 1) / stretch) << stretch;
+        EXPECT_TRUE(stretched == whole) << stretch;
+    }
+}

@@ -95,3 +95,35 @@ TEST(CopyCodedPlane, CopiesExactlyTheSourceAndReadsNothingBeyondIt)
         FreePlane(encoded);
     }
 }
+
+// Coded some rows at a time, a plane of skips, fills and literals is the plane coded whole, byte for
+// byte and row offset for row offset.
+TEST(RunLengthPlaneSteps, RowsAtATimeGiveThePlaneCodedWhole)
+{
+    const uint32_t width = 70, height = 9;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+        const auto x = static_cast<uint32_t>(i % width), y = static_cast<uint32_t>(i / width);
+        uint8_t* p = &pixels[i * 4];
+        p[0] = static_cast<uint8_t>(x < 30 ? 40 : x * 13);
+        p[1] = static_cast<uint8_t>(y * 20);
+        p[2] = 200;
+        p[3] = (x + y) % 11 == 0 ? 0 : 255;
+    }
+    CodedPlane whole;
+    ASSERT_TRUE(EncodeRunLengthPlane(pixels.data(), width, height, 4, RunKey::Rgb565, whole));
+    uint32_t total = 0;
+    std::memcpy(&total, whole.bytes, 4);
+    for (const uint32_t rows : {1u, 4u, height + 3}) {
+        RunLengthPlaneSteps steps(pixels.data(), width, height, 4, RunKey::Rgb565);
+        uint32_t calls = 1;
+        while (!steps.Continue(rows)) ++calls;
+        EXPECT_EQ(calls, (height + rows - 1) / rows) << rows;
+        CodedPlane stepped;
+        ASSERT_TRUE(steps.Finish(stepped)) << rows;
+        EXPECT_EQ(std::memcmp(stepped.bytes, whole.bytes, total), 0) << rows;
+        EXPECT_EQ(std::memcmp(stepped.rows, whole.rows, height * 4), 0) << rows;
+        FreePlane(stepped);
+    }
+    FreePlane(whole);
+}

@@ -1,6 +1,7 @@
 // Scaled copies of frames loaded from sheets are kept beside their compiled files, and only reused
 // while the sheet, the size and the file itself still match; what is planted among those files is
-// neither waited on nor written through.
+// neither waited on nor written through. Compiled files and scaled copies made in steps are those
+// made at once.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -24,6 +25,9 @@
 #include "storefront/graphics/CColour.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Filters/LoadFilter.h"
+#include "storefront/graphics/FrameCompileSteps.h"
+#include "storefront/graphics/ImageFormats/FrameSheetFile.h"
+#include "storefront/graphics/ImageFormats/SafeFileWrite.h"
 #include "storefront/graphics/Proxy/CScaledProxyFrame.h"
 
 namespace {
@@ -53,6 +57,24 @@ void WriteSheet(const char* path, uint32_t w, uint32_t h, uint8_t tint)
     sheet.WriteU32(0);
     sheet.WriteU32(0);
     ASSERT_TRUE(picture.WriteFrameSheet(sheet, 100, true));
+}
+
+// A sheet as the cache writes it, sealed.
+void WriteSealedSheet(const char* path, uint32_t w, uint32_t h)
+{
+    CFrame picture;
+    picture.Create(w, h, 32);
+    for (uint32_t i = 0; i < w * h; ++i) {
+        uint8_t* p = picture.GetPixels() + i * 4;
+        p[0] = static_cast<uint8_t>(i * 5);
+        p[1] = static_cast<uint8_t>((i / w) * 13);
+        p[2] = static_cast<uint8_t>(i % w * 3);
+        p[3] = 255;
+    }
+    CFileBuf memory;
+    ASSERT_TRUE(OpenMemoryFile(memory));
+    ASSERT_TRUE(MakeFrameSheetFile(picture, 100, true, memory));
+    ASSERT_TRUE(CopyMemoryFileToPath(memory, path, kFileVerbatim));
 }
 
 std::vector<uint32_t> Pixels(const CFrame* frame)
@@ -499,4 +521,50 @@ TEST(ScaledCopyFile, PlantedFilesAreNeitherWaitedOnNorWrittenThrough)
             }
         }
     }
+}
+
+// A frame's compiled file made in steps is the very file its own load writes, and its scaled copy
+// built in steps (the resampling a few lines a step) is the copy made at once, kept and saved as that
+// one is; each takes several steps rather than one.
+TEST(ScaledCopyFile, CompiledFilesAndCopiesMadeInStepsAreThoseMadeAtOnce)
+{
+    DisplayDepth depth(16);
+    fs::create_directories("Cache/Res");
+    WriteSealedSheet(kSheet, 40, 200);
+    LoadFilterChain* chain = BuildFrameLoadFilterChain();  // the library's own chain, not ours to free
+    {
+        CFrame loaded;
+        ASSERT_TRUE(loaded.LoadByName("Res", "Back", chain, true, 0));
+    }
+    const std::string atOnce = ReadBytes(kCompiled);
+    ASSERT_FALSE(atOnce.empty());
+    fs::remove(kCompiled);
+    FrameCompileSteps compile("Res", "Back", chain, true, 0);
+    int compileSteps = 1;
+    while (!compile.Step())
+        ASSERT_LT(++compileSteps, 100);
+    // The look, the read, the decoding, the run-length coding's dither and coding (96 rows a step
+    // each, then the planes handed over), the depth filter, the encoding and the write.
+    EXPECT_GE(compileSteps, 10);
+    EXPECT_EQ(ReadBytes(kCompiled), atOnce);
+    EXPECT_EQ(GetDiskFileTime(kCompiled, kFileTimeWrite) / 10000000, GetDiskFileTime(kSheet, kFileTimeWrite) / 10000000);
+    FrameCompileSteps again("Res", "Back", chain, true, 0);
+    EXPECT_TRUE(again.Step()) << "a compiled file of the sheet's time is left to the load";
+
+    CFrame frame;
+    ASSERT_TRUE(frame.LoadByName("Res", "Back", chain, true, 0));
+    std::unique_ptr<CFrame> fresh(ScaleFrame(&frame, 40, 30));
+    ScaledFrameBuild build(&frame, 40, 30);
+    while (!build.Step())
+        ASSERT_LT(build.GetStepCount(), 1000u);
+    // Each resampling step takes its lines of the source across, its unpacked rows and the copy's.
+    const uint32_t lines = 200 + 200 + 30;
+    EXPECT_GE(build.GetStepCount(), (lines + ScaledFrameBuild::kLinesPerStep - 1) / ScaledFrameBuild::kLinesPerStep);
+    CFrame* kept = GetScaledFrame(&frame, 40, 30);
+    EXPECT_EQ(Pixels(kept), Pixels(fresh.get()));
+    EXPECT_EQ(GetScaledFrame(&frame, 40, 30), kept) << "kept, not scaled again";
+    EXPECT_TRUE(fs::exists("Cache/Res/Back.frm16.40x30"));
+    // Built again with the copy kept, it is done at its first step.
+    ScaledFrameBuild kept2(&frame, 40, 30);
+    EXPECT_TRUE(kept2.Step());
 }
