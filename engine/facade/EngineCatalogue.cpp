@@ -34,8 +34,10 @@ private:
 void Engine::runCatalogueSession() {
     platform::traceMark("catalogue-start");
     // The catalogue belongs to the storefront library, whose fatal paths end the process without
-    // returning here: the player's settings are written first, as the exit would write them.
-    (void)services().saveUserSettings(*this);
+    // returning here: the player's settings are written first, as the exit would write them. The
+    // write's sync waits as long as the disk is busy, so it runs beside the catalogue's opening
+    // frames; the file is replaced whole, so an end meanwhile leaves the old one as it was.
+    services().saveUserSettingsLater(*this);
     platform::traceMark("settings-saved");
     EngineMenuHost host(*this);
     const bool fullscreen = state_->fullscreen_;

@@ -241,7 +241,11 @@ void EngineServices::readSettingsFiles(Engine& engine) {
     holdSettingsInRange(store);
 }
 
-bool EngineServices::saveUserSettings(Engine& engine) {
+namespace {
+
+// The text "user.cfg" is to hold (the master volumes taken in), or false when nothing is to be
+// written: a reading cut short, or no settings folder.
+bool userSettingsText(Engine& engine, std::string& text) {
     ConfigStore& store = engine.settings();
     // The volumes live in the mixer while the game runs; the file takes them as they stand.
     engine.setVarFloat("soundVolume", engine.soundGetMasterVolume());
@@ -257,12 +261,27 @@ bool EngineServices::saveUserSettings(Engine& engine) {
     }
     // Without a settings folder the player has already been told; there is nothing to write to.
     if (userSettingsPath().empty()) return false;
+    text = store.savedText();
+    return true;
+}
+
+}  // namespace
+
+bool EngineServices::saveUserSettings(Engine& engine) {
+    std::string text;
+    if (!userSettingsText(engine, text)) return false;
     // What stands at the name (the old file, or a folder of the player's) stays as it was when the
-    // new file cannot be written: save replaces it only at the end.
-    if (store.save(userSettingsPath().c_str())) return true;
+    // new file cannot be written: the save replaces it only at the end. A background write still in
+    // hand ends first, so that its older text never lands after this one.
+    if (engine.state().files_.settingsWriter.writeNow(userSettingsPath(), text)) return true;
     reportProblem("Settings: \"%s\" could not be saved; what stands there is left as it was.",
                   userSettingsPath().c_str());
     return false;
+}
+
+void EngineServices::saveUserSettingsLater(Engine& engine) {
+    std::string text;
+    if (userSettingsText(engine, text)) engine.state().files_.settingsWriter.writeLater(userSettingsPath(), std::move(text));
 }
 
 void EngineServices::writeUserSettings(Engine& engine) {

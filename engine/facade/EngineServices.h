@@ -20,6 +20,10 @@ struct EngineServices {
     // Writes "user.cfg" from the store (the master volumes taken in), which stays as it is; false
     // when nothing was written.
     virtual bool saveUserSettings(Engine& engine);
+    // The same text, written in the background (the frame never waits on the disk's sync); a later
+    // saveUserSettings waits for that write rather than be overtaken by it. A write that fails says
+    // so on a line from its thread.
+    virtual void saveUserSettingsLater(Engine& engine);
     // Saves "user.cfg" as above, then empties the store (shutdown).
     virtual void writeUserSettings(Engine& engine);
     virtual HWND createWindow(Engine& engine, int windowFrame);

@@ -163,8 +163,7 @@ void ConfigStore::load(const char* path) {
     fileName_.setNarrow(path);
 }
 
-bool ConfigStore::save(const char* path) {
-    if (!path || !*path) return false;
+std::string ConfigStore::savedText() const {
     std::string text;
     for (ConfigEntry* e : entries_) {
         if (!e->save) continue;
@@ -173,6 +172,13 @@ bool ConfigStore::save(const char* path) {
         text += sanitized(e->value.toNarrow());
         text += '\n';
     }
+    return text;
+}
+
+bool ConfigStore::save(const char* path) { return writeText(path, savedText()); }
+
+bool ConfigStore::writeText(const char* path, const std::string& text) {
+    if (!path || !*path) return false;
     std::string name;
     const platform::Folder folder = platform::Folder::holding(path, name);
     if (!folder.valid()) return false;

@@ -31,6 +31,10 @@ public:
     // Writes every entry with its save mark as "name=value\n", through a temporary file that
     // replaces the target only when every write succeeded. False when nothing was written.
     bool save(const char* path);
+    // save() in two halves, so that the write (which syncs, and so waits on a busy disk) can run
+    // away from the store: the text save() writes, and the write of such a text.
+    std::string savedText() const;
+    static bool writeText(const char* path, const std::string& text);
     void clear() override;
 
     bool has(const char* key);
