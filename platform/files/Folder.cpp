@@ -149,13 +149,22 @@ int openBeneath(int folder, const std::string& name, int flags) {
     return ::openat(folder, name.c_str(), flags | O_NOFOLLOW);
 }
 
-// Writes every byte, syncs and closes the descriptor; false with errno set on any shortfall.
+// A large file goes to the disk a block at a time as it is written (see writeWhole).
+constexpr size_t kFlushBlockBytes = size_t{1} << 20;
+
+// Writes every byte, syncs and closes the descriptor; false with errno set on any shortfall. A
+// thread waiting for the disk cannot be ended, and the process's end waits for it: a whole large
+// file synced at once beside another program's heavy writing held the game's exit for a second.
+// So each block's write-back is started once it is written and the one before it waited for: no
+// wait is longer than a block's, and the closing sync finds little left.
 bool writeWhole(int fd, const void* data, size_t size) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     size_t done = 0;
+    size_t started = 0;  // bytes whose write-back has been started
+    size_t settled = 0;  // bytes whose write-back has been waited for
     bool ok = true;
     while (ok && done < size) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
+        const ssize_t n = ::write(fd, bytes + done, std::min(size - done, kFlushBlockBytes));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;
@@ -163,6 +172,15 @@ bool writeWhole(int fd, const void* data, size_t size) {
             break;
         }
         done += static_cast<size_t>(n);
+        if (size <= kFlushBlockBytes || (done - started < kFlushBlockBytes && done < size)) continue;
+        // Hints only (a file system without them is synced whole below), so their answers do not count.
+        (void)::sync_file_range(fd, static_cast<off_t>(started), static_cast<off_t>(done - started),
+                                SYNC_FILE_RANGE_WRITE);
+        if (started > settled)
+            (void)::sync_file_range(fd, static_cast<off_t>(settled), static_cast<off_t>(started - settled),
+                                    SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        settled = started;
+        started = done;
     }
     ok = ok && ::fsync(fd) == 0;
     int error = errno;

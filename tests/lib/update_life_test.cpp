@@ -29,6 +29,9 @@ constexpr int kFramesPerVisit = 6;
 // Bounds the wait for a way back by the wall clock (the catalogue fades out over a quarter of a
 // second), far beyond what a busy machine needs; the times measured are printed.
 constexpr double kLeaveDeadlineSeconds = 30.0;
+// Bounds the wait for an update's outcome, which copies and checks the library several times over:
+// with the sanitizers, on cores carrying nine times their share, one took longer than 30 s.
+constexpr double kUpdateDeadlineSeconds = 600.0;
 
 std::string builtLibraryFolder() { return std::string(PELMO_BINARY_DIR) + "/dist/Ombrisk/"; }
 std::string servicePack(int version) {
@@ -64,7 +67,7 @@ protected:
         buffer_.assign(static_cast<size_t>(kWidth) * kHeight, 0);
     }
 
-    std::string gameFolder(int game) const { return root_ + "game" + std::to_string(game) + "/"; }
+    std::string gameFolder(int game) const { return root_ + phase_ + "game" + std::to_string(game) + "/"; }
     std::string libraryOf(int game) const { return gameFolder(game) + "Ombrisk/"; }
     std::string sharedService() const { return shared_ + "Ombrisk/Kelvane/"; }
 
@@ -126,7 +129,7 @@ protected:
         for (int frame = 0; frame < kFramesPerVisit; ++frame) draw(frame == 0 || ombinding::isUpdatePending());
         const auto started = std::chrono::steady_clock::now();
         while (awaited && (!awaited() || ombinding::isUpdatePending())) {
-            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > kLeaveDeadlineSeconds)
+            if (std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() > kUpdateDeadlineSeconds)
                 return false;
             draw(ombinding::isUpdatePending());
         }
@@ -163,6 +166,7 @@ protected:
     std::string shared_;
     std::vector<uint32_t> buffer_;
     double slowestWayBack_ = 0.0;
+    std::string phase_;  // the folder the games of the current round stand in
 };
 
 // One game: the newer pair another game handed on is taken at the first visit and installed; the
@@ -210,8 +214,11 @@ TEST_F(UpdateLife, GamesSharingOneFolderEachInstallTheUpdateOnce) {
     for (int games : {2, 3}) {
         SCOPED_TRACE(testing::Message() << games << " games");
         fs::remove_all(shared_);
+        // Each round's games have folders of their own, as games of their own processes would: a
+        // library the process keeps loaded for a worker it left running is what a later load of
+        // the same path gets back, whatever file stands there by then.
+        phase_ = "games" + std::to_string(games) + "/";
         for (int game = 1; game <= games; ++game) {
-            fs::remove_all(gameFolder(game));
             install(game, game == 1 ? 2 : 1);
         }
         for (int game = 1; game <= games; ++game) {
@@ -244,6 +251,27 @@ TEST_F(UpdateLife, GamesSharingOneFolderEachInstallTheUpdateOnce) {
                     static_cast<unsigned long long>(written), slowestWayBack_);
     }
     EXPECT_TRUE(boxes_.empty());
+}
+
+// A fetch cut off by a kill while the server stalled leaves its partial file in "Update/": the next
+// start clears it, however much it holds (here a whole newer pack), and nothing of it is installed
+// at the visits after.
+TEST_F(UpdateLife, APartialDownloadLeftByAKillIsClearedAtTheNextStart) {
+    install(1, 1);
+    const std::string update = libraryOf(1) + "Update/";
+    makeFolder(update);
+    const std::vector<uint8_t> part = readAll(servicePack(2));
+    ASSERT_TRUE(writeAll(update + "Update.red.part", part));
+    ASSERT_TRUE(writeAll(update + "Kelvane.dat.part", part));
+    start(1);
+    EXPECT_EQ(filesIn(update), std::vector<std::string>{}) << "at the start";
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_TRUE(visit(n)) << "visit " << n;
+        EXPECT_EQ(filesIn(update), std::vector<std::string>{}) << "visit " << n;
+    }
+    EXPECT_EQ(serviceVersionOf(1), 1);
+    EXPECT_EQ(ombinding::bindCount(), 1) << "no install";
+    OM_ShutDown();
 }
 
 // A newer installation is never taken back to an older signed pair a shared folder offers (or that

@@ -230,6 +230,24 @@ TEST_P(FolderTest, FoldersMadeOnTheWayToANameAreTheOwnersAlone) {
     }
 }
 
+// A large file goes to the disk a block (1 MiB) at a time as it is written: whatever its size
+// against the blocks, every byte lands in its place, in a new file as in a replaced one.
+TEST_P(FolderTest, AFileWrittenBlockByBlockIsWholeAtEverySize) {
+    const platform::Folder own = platform::Folder::open(at("own"));
+    constexpr size_t kBlock = size_t{1} << 20;
+    for (const size_t size : {size_t{0}, size_t{1}, kBlock - 1, kBlock, kBlock + 1, 2 * kBlock, 3 * kBlock + 12345}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7919) >> 8);
+        ASSERT_TRUE(own.writeNew("new.dat", bytes.data(), bytes.size()));
+        planted::writeAll(at("own/replaced.dat"), "the previous file");
+        ASSERT_TRUE(own.replaceFile("replaced.dat", bytes.data(), bytes.size()));
+        EXPECT_TRUE(planted::readAll(at("own/new.dat")) == bytes);
+        EXPECT_TRUE(planted::readAll(at("own/replaced.dat")) == bytes);
+        fs::remove(at("own/new.dat"));
+    }
+}
+
 // A folder the system arranges is made with every missing folder above it, and opened as it is
 // when it is there already.
 TEST_P(FolderTest, AFolderOpenedMadeIsMadeWithTheMissingFoldersAbove) {
