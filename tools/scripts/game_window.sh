@@ -54,7 +54,16 @@ is_title() { orange 232 377 && ! is_menu; }
 # visit opens is dark, and a click on it is dropped. Judged by the whole shot's mean brightness, so
 # wherever the catalogue is drawn in the window.
 light_page() { [ "$(convert shot.png -colorspace Gray -format '%[fx:int(100*mean)]' info: 2>/dev/null || echo 0)" -gt 30 ]; }
-is_catalogue() { ! orange 232 377 && ! orange $((DX + 228)) $((DY + 295)) && light_page && [ "$(colours)" -gt 16 ]; }
+# The catalogue's opening shows a plain page of one light colour first (beside the black bars of a
+# window wider than the frame, with the pointer over it), and drops clicks until its page is drawn:
+# a shot whose two commonest colours cover nearly all of it is that plain page, not the catalogue.
+plain_page() {
+  local pixels
+  pixels=$(identify -format '%[fx:w*h]' shot.png 2>/dev/null || echo 0)
+  convert shot.png -format %c histogram:info:- 2>/dev/null | sort -rn | head -n 2 |
+    awk -v n="$pixels" '{ s += $1 } END { exit !(n > 0 && s >= 0.97 * n) }'
+}
+is_catalogue() { ! orange 232 377 && ! orange $((DX + 228)) $((DY + 295)) && light_page && ! plain_page && [ "$(colours)" -gt 16 ]; }
 
 # click X Y: a left click at the window's point, the pointer given a moment to settle first.
 click() {

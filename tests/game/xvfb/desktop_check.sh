@@ -70,7 +70,7 @@ is_title() { orange_at 232 377 && ! orange_at 228 295; }
 # once a level runs ("Resume" at 111 first, New Game at 157).
 is_menu() { { orange_at 228 134 && orange_at 228 272; } || { orange_at 228 157 && orange_at 228 295; }; }
 is_resume_menu() { orange_at 228 111 && orange_at 228 157 && orange_at 228 295; }
-is_catalogue() { ! orange_at 232 377 && ! orange_at 228 295 && light_page && [ "$(colours)" -gt 16 ]; }
+is_catalogue() { ! orange_at 232 377 && ! orange_at 228 295 && light_page && ! plain_page && [ "$(colours)" -gt 16 ]; }
 
 # The board: neither title nor menu, and the frame's middle is no menu panel.
 is_level() { ! is_title && ! is_menu && [ "$(colours)" -gt 16 ]; }

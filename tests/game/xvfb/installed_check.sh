@@ -96,7 +96,7 @@ PROGRAM=$PWD/$PROGRAM
 colours() { convert shot.png -format '%k' info: 2>/dev/null || echo 0; }
 is_title() { orange 232 377 && ! orange 228 295; }
 is_menu() { orange 228 295 && orange 228 157; }
-is_catalogue() { ! orange 232 377 && ! orange 228 295 && light_page && [ "$(colours)" -gt 16 ]; }
+is_catalogue() { ! orange 232 377 && ! orange 228 295 && light_page && ! plain_page && [ "$(colours)" -gt 16 ]; }
 click() {
   xdotool mousemove --window "$WINDOW" "$1" "$2"
   sleep 0.2

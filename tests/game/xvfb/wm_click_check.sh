@@ -40,7 +40,7 @@ orange_at() { frame_to_window "$1" "$2"; orange "$SX" "$SY"; }
 colours() { convert shot.png -format '%k' info: 2>/dev/null || echo 0; }
 is_title() { orange_at 232 377 && ! orange_at 228 295; }
 is_menu() { orange_at 228 295 && orange_at 228 157; }
-is_catalogue() { ! orange_at 232 377 && ! orange_at 228 295 && light_page && [ "$(colours)" -gt 16 ]; }
+is_catalogue() { ! orange_at 232 377 && ! orange_at 228 295 && light_page && ! plain_page && [ "$(colours)" -gt 16 ]; }
 # Another page of the catalogue: its picture differs from the front page's in many pixels.
 is_game_page() {
   is_catalogue || return 1
