@@ -9,6 +9,7 @@
 #include "storefront/frontend/MenuFrameDraw.h"
 #include "storefront/frontend/MenuSession.h"
 #include "storefront/frontend/MenuSurface.h"
+#include "storefront/frontend/download/HttpWarmUp.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/FrameCompileSteps.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
@@ -103,6 +104,9 @@ void BeginMenuSessionOpening(uint16_t MenuType) {
     g_opening.active = true;
     // The session window is the same for every menu type.
     (void)MenuType;
+    // Loading the web client's library takes tens of milliseconds: it is done beside the opening,
+    // not in the frame of the first check for updates.
+    StartHttpWarmUp();
     // The game asks whether the session is over between frames: it is not while it opens.
     GetKelvaneState().SetSessionActive(true);
 }
