@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "platform/HttpTransport.h"
-#include "storefront/frontend/update/StagingJob.h"
 
 namespace {
 
@@ -34,8 +33,6 @@ void StartHttpWarmUp() {
     std::shared_ptr<State> state = TheState();
     if (state->phase.load(std::memory_order_acquire) != kIdle) return;
     state->phase.store(kRunning, std::memory_order_release);
-    // The worker's code stays mapped if the library is unloaded before it ends.
-    KeepLibraryLoadedForAWorker();
     std::function<void()> work = TestWork();
     if (!work) work = [] { (void)platform::GetDefaultHttpTransport(); };
     // Never joined: the frames read the flag, and a worker still loading at the way out ends alone.

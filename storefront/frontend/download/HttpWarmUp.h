@@ -7,7 +7,8 @@
 
 // Starts the worker once per library load; later calls do nothing.
 void StartHttpWarmUp();
-// True while the worker runs: the client is not ready, and asking for it would wait.
+// True while the worker runs: the client is not ready, and asking for it would wait (the library's
+// shut-down then keeps the library loaded for the worker).
 bool IsHttpWarmingUp();
 // The work the worker does in place of loading the client; tests hold it to see what waits on it.
 // An empty function puts the real work back, and a next StartHttpWarmUp runs again.
