@@ -1,6 +1,6 @@
-// The web client's system library loaded and started on a worker while the catalogue opens, so the
-// first fetch's frame does not wait for the loader: until the worker is done, no frame touches the
-// client (a fetch started meanwhile begins at the first frame after it).
+// The web client's system library loaded and started on a worker once the catalogue has opened, so
+// the first fetch's frame does not wait for the loader: until the worker is done, no frame touches
+// the client (a fetch started meanwhile begins at the first frame after it).
 #pragma once
 
 #include <functional>
