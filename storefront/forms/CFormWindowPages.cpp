@@ -1,11 +1,30 @@
 // The form window's pages: switching, going back, closing, and building and destroying a page's
 // widgets.
+#include <chrono>
+
+#include "platform/process/TraceMarks.h"
 #include "storefront/forms/CForm.h"
 #include "storefront/forms/CFormWindow.h"
 #include "storefront/forms/actions/CFormAction.h"
 #include "storefront/forms/controls/CFormFrameControl.h"
 
+namespace {
+
+// A part of a page change, its length in microseconds, for the timing marks.
+struct PageSwitchMark {
+    const char* what;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    ~PageSwitchMark() {
+        platform::traceMark(what, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                                std::chrono::steady_clock::now() - start)
+                                                                .count()));
+    }
+};
+
+}  // namespace
+
 void CFormWindow::ShowPage(CFormControl* page) {
+    const PageSwitchMark mark{"page-show"};
     const int32_t index = m_Form ? m_Form->IndexOf(page) : -1;
     if (index >= 0) m_Form->CreateControl(static_cast<uint32_t>(index), this, this, m_Scale);
 }
@@ -30,9 +49,11 @@ CFormFrameControl* CFormWindow::FindPage(const CRefString& name) const {
                                                                              : nullptr;
 }
 
+
 void CFormWindow::SwitchToPage(const CRefString& pageName) {
     CFormFrameControl* page = FindPage(pageName);
     if (!page) return;
+    const PageSwitchMark mark{"page-switch"};
     if (page->IsModalWindow()) {
         if (m_ModalPage) RunExitAndHide(m_ModalPage);
         m_ModalPage = page;
@@ -56,6 +77,7 @@ void CFormWindow::SwitchToPage(const CRefString& pageName) {
             ShowPage(page);
         }
     }
+    const PageSwitchMark enter{"page-enter"};
     CFormAction::ExecuteIfSet(page->GetEnterAction());
 }
 

@@ -32,9 +32,11 @@
 #include "storefront/frontend/WindowMessages.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
+#include "storefront/frontend/download/HttpWarmUp.h"
 #include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/StagingJob.h"
 #include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/FrameCompileSteps.h"
 #include "storefront/graphics/Font/CFontBitmap.h"
 #include "storefront/object/CActiveIds.h"
 #include "storefront/object/CResourceListRegistry.h"
@@ -268,6 +270,8 @@ OMBRISK_EXPORT void omdll_ShutDown() {
     // A staging still running is left to end on its own (it reads nothing of the library's state):
     // a shut-down, a close or a stop signal never waits for a disk.
     StopStagingAtShutDown();
+    // So is the web client's loading and a compiled picture's write; their code stays loaded for them.
+    if (IsHttpWarmingUp() || IsFrameCompileWriteRunning()) KeepLibraryLoadedForAWorker();
     // The store and the active identifiers point into the lists, so they let go first; a later
     // omdll_Initialize mounts and reads everything afresh.
     CNameValueStore::Instance().Clear();

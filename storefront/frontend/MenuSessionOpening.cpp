@@ -9,6 +9,7 @@
 #include "storefront/frontend/MenuFrameDraw.h"
 #include "storefront/frontend/MenuSession.h"
 #include "storefront/frontend/MenuSurface.h"
+#include "storefront/frontend/download/HttpWarmUp.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/FrameCompileSteps.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
@@ -33,6 +34,7 @@ struct Opening {
     std::unique_ptr<ScaledFrameBuild> background;
     std::unique_ptr<MenuSessionWindowOpening> window;
     uint32_t steps = 0;
+    bool waitingOnDisk = false;  // the last step left a worker writing: the frame takes no more
 };
 
 Opening g_opening;
@@ -63,7 +65,10 @@ bool StepPictures() {
             continue;
         }
         if (!g_opening.compiling) g_opening.compiling = frames.CompileEntrySteps(i);
-        if (g_opening.compiling && !g_opening.compiling->Step()) return true;
+        if (g_opening.compiling && !g_opening.compiling->Step()) {
+            g_opening.waitingOnDisk = g_opening.compiling->IsWaitingOnDisk();
+            return true;
+        }
         g_opening.compiling.reset();
         ++g_opening.nextPicture;
         (void)frames.GetFrameByIndex(i);
@@ -93,6 +98,10 @@ bool RunStep(int32_t width, int32_t height, const char*& kind) {
     if (!g_opening.window->Step()) return true;
     g_opening.window.reset();
     g_opening.active = false;
+    // Loading the web client's library takes tens of milliseconds: it is done on a worker, not in
+    // the frame of the first check for updates. Only now, since the loader's lock it holds would
+    // stall the opening's own workers as they start.
+    StartHttpWarmUp();
     return false;
 }
 
@@ -124,7 +133,9 @@ bool ContinueMenuSessionOpening(int32_t width, int32_t height) {
         platform::traceMark(kind,
                             static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(now - stepStart).count()));
         stepStart = now;
-        if (!more || now - start >= kFrameBudget) break;
+        const bool waiting = g_opening.waitingOnDisk;
+        g_opening.waitingOnDisk = false;
+        if (!more || waiting || now - start >= kFrameBudget) break;
     }
     return false;
 }

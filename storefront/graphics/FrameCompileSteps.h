@@ -28,8 +28,16 @@ public:
     // file's encoding, its write. True once done: the compiled file is in place, was already, or
     // cannot be made this way (the frame's own load then does what it does without it).
     bool Step();
+    // True while the compiled file is written on its worker: steps until then only look at it, so
+    // a frame need take no more of them.
+    bool IsWaitingOnDisk() const;
 
 private:
+    struct CacheWrite;
+    // Hands the encoded file to a worker when it goes to the picture cache; false when it goes
+    // elsewhere (written here, as the load writes it).
+    bool StartCacheWrite();
+
     enum class Stage { kCheck, kRead, kDecode, kFilter, kEncode, kWrite, kDone };
 
     CRefString m_folder;
@@ -47,4 +55,9 @@ private:
     const LoadFilter* m_nextFilter = nullptr;
     std::unique_ptr<LoadFilterSteps> m_filterSteps;
     std::unique_ptr<CFileBuf> m_encoded;
+    std::shared_ptr<CacheWrite> m_write;
 };
+
+// True while some compiled file is still written on a worker (a library shut down then stays
+// loaded for it).
+bool IsFrameCompileWriteRunning();

@@ -18,6 +18,7 @@
 #include "platform/HeldFiles.h"
 #include "platform/Path.h"
 #include "storefront/core/files/DiskPaths.h"
+#include "storefront/frontend/download/HttpWarmUp.h"
 #include "storefront/frontend/download/PartFileWriter.h"
 #include "storefront/frontend/http/CHttpClient.h"
 #include "storefront/frontend/update/DownloadedPack.h"
@@ -112,6 +113,7 @@ CDownloadWorkerWindow::~CDownloadWorkerWindow() {
 }
 
 void CDownloadWorkerWindow::CancelTransfer() {
+    m_Waiting = false;
     // A refused start never reached the client, whose transfer may be someone else's.
     const bool running = !m_Reported && !m_Refused;
     m_Refused = 0;
@@ -146,7 +148,11 @@ void CDownloadWorkerWindow::ReleasePartLock() {
     m_PartLock = -1;
 }
 
-CWebClient* CDownloadWorkerWindow::Client() { return g_testClient ? g_testClient : CHttpClient::Instance(); }
+CWebClient* CDownloadWorkerWindow::Client() {
+    if (g_testClient) return g_testClient;
+    // Asked for while its library still loads on the warm-up worker, the client would wait for it.
+    return IsHttpWarmingUp() ? nullptr : CHttpClient::Instance();
+}
 
 void CDownloadWorkerWindow::SetClientForTesting(CWebClient* client) { g_testClient = client; }
 
@@ -170,6 +176,14 @@ void CDownloadWorkerWindow::DetachCallbacks() {
 void CDownloadWorkerWindow::RunAtNextFrame(CJButtonCallback* callback) { Replace(m_NextFrameCallback, callback); }
 
 bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
+    if (IsHttpWarmingUp()) {
+        // The start is made at the first frame after the client's library is ready.
+        m_Waiting = true;
+        m_WaitingUrl = url ? url : "";
+        m_WaitingPath = path ? path : "";
+        return true;
+    }
+    m_Waiting = false;
     CWebClient* client = Client();
     // A client busy with another transfer would ignore the start; the file is then left alone and
     // the start is not reported as made.
@@ -264,6 +278,12 @@ void CDownloadWorkerWindow::Finish() {
 }
 
 void CDownloadWorkerWindow::Update(float elapsed) {
+    if (m_Waiting && !IsHttpWarmingUp()) {
+        const std::string url = m_WaitingUrl;
+        const std::string path = m_WaitingPath;
+        // A client busy with another transfer refuses the start: that ends as a failed transfer.
+        if (!Start(url.c_str(), path.c_str())) m_Refused = 1;
+    }
     if (CJButtonCallback* callback = m_NextFrameCallback) {
         // Taken first: the callback may switch the page, which detaches this window's callbacks.
         m_NextFrameCallback = nullptr;

@@ -52,7 +52,9 @@ public:
     float GetLastPercent() const { return m_LastPercent; }
     // Ends a running transfer without reporting it (no callback runs); the partial file is deleted.
     void CancelTransfer();
-    bool IsTransferring() const { return m_Reported == 0; }
+    // While the web client's library still loads, a start waits for it (a frame each) and counts as
+    // transferring.
+    bool IsTransferring() const { return m_Reported == 0 || m_Waiting; }
 
     // The client the workers use; tests hand in their own (null puts the process's client back).
     static void SetClientForTesting(CWebClient* client);
@@ -90,6 +92,10 @@ private:
     uint8_t m_Refused = 0;  // 1: the partial file was refused; 2: the staging folder (a fault here)
     CRefString m_StatusText;
     float m_LastPercent = 0.0f;
+    // A start made while the client's library loads, made again by the first frame after.
+    bool m_Waiting = false;
+    std::string m_WaitingUrl;
+    std::string m_WaitingPath;
 };
 
 // True while some worker's transfer runs (a download is landing in "Update/").

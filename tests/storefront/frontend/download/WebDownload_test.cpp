@@ -35,6 +35,7 @@
 #include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/download/CFormWebDownloadURLControl.h"
 #include "storefront/frontend/download/DownloadActions.h"
+#include "storefront/frontend/download/HttpWarmUp.h"
 #include "storefront/frontend/download/PartFileWriter.h"
 #include "storefront/frontend/http/CHttpClient.h"
 #include "storefront/frontend/update/StagingFiles.h"
@@ -1038,3 +1039,42 @@ TEST_F(WebDownload, AServedBundleAnnouncedTooLargeEndsOnTheTooLargeAction) {
 }
 
 }  // namespace
+
+// A fetch started while the web client's library still loads on its worker touches no client and
+// waits for nothing: it starts at the first frame after the load, once, and a page left meanwhile
+// starts nothing.
+TEST_F(WebDownload, AStartWhileTheClientLoadsBeginsAtTheFirstFrameAfterTheLoad) {
+    UseScriptedClient();
+    struct Case {
+        const char* name;
+        bool leaveFirst;
+    } cases[] = {{"start waits for the load", false}, {"page left during the load", true}};
+    for (const Case& c : cases) {
+        std::atomic<bool> release{false};
+        SetHttpWarmUpWorkForTesting([&release] {
+            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        StartHttpWarmUp();
+        ASSERT_TRUE(IsHttpWarmingUp()) << c.name;
+        // A new form: the last case's page and its transfer go with the old one.
+        CFormWebDownloadURLControl* control = ShowForm("http://example.invalid/u");
+        ASSERT_NE(control, nullptr) << c.name;
+        client = ScriptedClient{};
+        ASSERT_TRUE(control->Start()) << c.name;
+        for (int i = 0; i < 3; ++i) Tick();
+        EXPECT_EQ(client.starts, 0) << c.name << ": no frame starts a fetch while the client loads";
+        EXPECT_TRUE(control->GetWidget()->IsTransferring()) << c.name;
+        if (c.leaveFirst) window->SwitchToPage("LastUpdateFailed");
+        release.store(true);
+        // Generous: only a worker that never ends fails this.
+        for (int i = 0; i < 60000 && IsHttpWarmingUp(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(IsHttpWarmingUp()) << c.name;
+        Tick();
+        Tick();
+        EXPECT_EQ(client.starts, c.leaveFirst ? 0 : 1) << c.name;
+        EXPECT_EQ(client.cancels, 0) << c.name << ": no other transfer is cancelled";
+        if (!c.leaveFirst) EXPECT_EQ(client.lastUrl, "http://example.invalid/u") << c.name;
+        EXPECT_EQ(Count("failed"), 0) << c.name;
+        SetHttpWarmUpWorkForTesting(nullptr);
+    }
+}

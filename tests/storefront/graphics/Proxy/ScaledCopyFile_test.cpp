@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -541,8 +542,15 @@ TEST(ScaledCopyFile, CompiledFilesAndCopiesMadeInStepsAreThoseMadeAtOnce)
     fs::remove(kCompiled);
     FrameCompileSteps compile("Res", "Back", chain, true, 0);
     int compileSteps = 1;
-    while (!compile.Step())
-        ASSERT_LT(++compileSteps, 100);
+    // Steps that only look at the worker writing the file are not counted; a worker that never
+    // ends is.
+    for (int waits = 0; !compile.Step(); ++waits) {
+        ASSERT_LT(waits, 600000);
+        if (compile.IsWaitingOnDisk())
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        else
+            ASSERT_LT(++compileSteps, 100);
+    }
     // The look, the read, the decoding, the run-length coding's dither and coding (96 rows a step
     // each, then the planes handed over), the depth filter, the encoding and the write.
     EXPECT_GE(compileSteps, 10);
@@ -550,6 +558,17 @@ TEST(ScaledCopyFile, CompiledFilesAndCopiesMadeInStepsAreThoseMadeAtOnce)
     EXPECT_EQ(GetDiskFileTime(kCompiled, kFileTimeWrite) / 10000000, GetDiskFileTime(kSheet, kFileTimeWrite) / 10000000);
     FrameCompileSteps again("Res", "Back", chain, true, 0);
     EXPECT_TRUE(again.Step()) << "a compiled file of the sheet's time is left to the load";
+    // Steps dropped while the worker writes (a visit left) leave it to end alone with the same file.
+    fs::remove(kCompiled);
+    {
+        FrameCompileSteps dropped("Res", "Back", chain, true, 0);
+        for (int i = 0; i < 100 && !dropped.IsWaitingOnDisk(); ++i)
+            ASSERT_FALSE(dropped.Step());
+        EXPECT_TRUE(dropped.IsWaitingOnDisk());
+    }
+    for (int i = 0; i < 600000 && IsFrameCompileWriteRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    EXPECT_EQ(ReadBytes(kCompiled), atOnce);
 
     CFrame frame;
     ASSERT_TRUE(frame.LoadByName("Res", "Back", chain, true, 0));
