@@ -1,4 +1,5 @@
-// The music thread and the mixing side's copy out of its ring of numbered chunks. The thread sleeps
+// The music thread and the mixing side's copy out of its ring of numbered chunks. The thread runs
+// under batch scheduling, so that waking it never takes the core from the device's thread. It sleeps
 // on a semaphore that the mixing side posts once the ring is down to half (so it wakes a few times
 // a second, not at every device request) and that a song change posts at once. Whoever renders the
 // synthesiser holds a flag for one chunk at most; the mixing side never waits for it.
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/audio/AudioPriority.h"
 #include "platform/audio/DeviceBuffer.h"
 
 namespace platform {
@@ -94,6 +96,8 @@ size_t MusicAhead::step() {
 void MusicAhead::run() {
     // Named, so its processor time can be told from the mixing threads' in the system's list.
     pthread_setname_np(pthread_self(), "audio-music");
+    // Waking it must never preempt the device's thread, which wakes it in the middle of a write.
+    runAsBackground();
     while (!stopping_.load(std::memory_order_acquire)) {
         asked_.store(false, std::memory_order_release);
         step();
