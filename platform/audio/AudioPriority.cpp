@@ -166,11 +166,6 @@ int audioRealTimePriority(int serverPriority, int most) {
 }
 
 ThreadPriority raiseAudioThread(ThreadRaise viaService) {
-    // A thread started by one under batch scheduling (the game's) inherits it; normal first.
-    if ((sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) == SCHED_BATCH) {
-        sched_param normal{};
-        pthread_setschedparam(pthread_self(), SCHED_OTHER, &normal);
-    }
     const int priority = audioRealTimePriority(soundServerPriority("/proc"), sched_get_priority_max(SCHED_RR));
     std::string how;
     if (priority >= 1) {

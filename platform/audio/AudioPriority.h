@@ -50,7 +50,7 @@ constexpr int kAudioSliceMicros = 500;
 // device's thread off its core in the middle of a write. False when the kernel refused.
 bool runAsBackground();
 
-// Raises the calling thread (first back to normal scheduling where it inherited batch): real-time round-robin at audioRealTimePriority (never inherited by a
+// Raises the calling thread: real-time round-robin at audioRealTimePriority (never inherited by a
 // process the thread starts), directly where the process may have it, else through `viaService`
 // when given; else a lower nice value within the process's limit and a short time slice. Answers
 // what the thread then runs at, read back from the kernel.

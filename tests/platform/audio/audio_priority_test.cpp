@@ -164,21 +164,4 @@ TEST(AudioPriority, ABackgroundThreadRunsBatchWithItsNiceValue) {
     EXPECT_EQ(sched_getscheduler(0), callersPolicy) << "the calling thread, not the process";
 }
 
-// An output's thread started by the game's thread, which runs batch, is raised from normal
-// scheduling, never left batch.
-TEST(AudioPriority, AnAudioThreadStartedFromABatchThreadLeavesBatch) {
-    int policy = -1;
-    std::thread t([&] {
-        ASSERT_TRUE(platform::runAsBackground());
-        std::thread audio([&] {
-            platform::raiseAudioThread(nullptr);
-            policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
-        });
-        audio.join();
-    });
-    t.join();
-    EXPECT_NE(policy, SCHED_BATCH);
-    EXPECT_NE(policy, -1);
-}
-
 }  // namespace
