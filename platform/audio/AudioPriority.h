@@ -46,8 +46,8 @@ constexpr int kAudioSliceMicros = 500;
 
 // Puts the calling thread under batch scheduling (no privilege needed), its nice value kept: it
 // still gets its share of the processor but never takes a core from another thread on waking, so a
-// thread that works well ahead of the device (the music's), or the game's own, does not push the
-// device's thread off its core in the middle of a write. False when the kernel refused.
+// thread that works well ahead of the device (the music's) does not push the device's thread off
+// its core in the middle of a write. False when the kernel refused.
 bool runAsBackground();
 
 // Raises the calling thread: real-time round-robin at audioRealTimePriority (never inherited by a

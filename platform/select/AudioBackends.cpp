@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "platform/Backend.h"
-#include "platform/audio/AudioPriority.h"
 
 namespace platform {
 namespace {
@@ -35,10 +34,6 @@ bool startAudioBackend(const char* name) {
     setMidiSynthFactory(&createFluidSynth);
     for (const AudioBackendEntry& e : kAudioBackends) {
         if (std::strcmp(e.name, name) != 0) continue;
-        // The game's thread (the caller) under batch scheduling: a desktop schedules a program's
-        // threads as one group, where its frames' wake-ups would otherwise push the sound's thread
-        // off its core in the middle of a write. The output's thread sets its own scheduling.
-        if (std::strcmp(name, "headless") != 0) runAsBackground();
         setAudioBackend(e.create());
         return true;
     }
