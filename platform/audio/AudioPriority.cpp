@@ -4,6 +4,7 @@
 #include "platform/audio/AudioPriority.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -103,6 +104,11 @@ bool askShortSlice() {
     SchedAttr back{};
     if (::syscall(SYS_sched_getattr, 0, &back, sizeof back, 0) != 0) return false;
     return back.runtime == attr.runtime;
+}
+
+bool runAsBackground() {
+    sched_param param{};
+    return pthread_setschedparam(pthread_self(), SCHED_BATCH, &param) == 0;
 }
 
 std::string ThreadPriority::describe() const {

@@ -44,6 +44,12 @@ bool askShortSlice();
 // The slice asked, in microseconds: a device request's work is a tenth of it.
 constexpr int kAudioSliceMicros = 500;
 
+// Puts the calling thread under batch scheduling (no privilege needed), its nice value kept: it
+// still gets its share of the processor but never takes a core from another thread on waking, so a
+// thread that works well ahead of the device (the music's) does not push the device's thread off
+// its core in the middle of a write. False when the kernel refused.
+bool runAsBackground();
+
 // Raises the calling thread: real-time round-robin at audioRealTimePriority (never inherited by a
 // process the thread starts), directly where the process may have it, else through `viaService`
 // when given; else a lower nice value within the process's limit and a short time slice. Answers

@@ -1,17 +1,16 @@
-// The music thread and the mixing side's copy out of its ring of numbered chunks. The thread sleeps
+// The music thread and the mixing side's copy out of its ring of numbered chunks. The thread runs
+// under batch scheduling, so that waking it never takes the core from the device's thread. It sleeps
 // on a semaphore that the mixing side posts once the ring is down to half (so it wakes a few times
 // a second, not at every device request) and that a song change posts at once. Whoever renders the
-// synthesiser holds a flag for one chunk at most; the mixing side waits for it only when the ring
-// holds nothing of the current song, and then no longer than the server's buffer.
+// synthesiser holds a flag for one chunk at most; the mixing side never waits for it.
 #include "platform/audio/MusicAhead.h"
 
 #include <pthread.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <ctime>
 
+#include "platform/audio/AudioPriority.h"
 #include "platform/audio/DeviceBuffer.h"
 
 namespace platform {
@@ -32,7 +31,6 @@ MusicAhead::MusicAhead(std::unique_ptr<MidiSynth> synth, size_t chunkFrames, siz
       generations_(slots_),
       starts_(slots_) {
     sem_init(&wake_, 0, 0);
-    sem_init(&chunkDone_, 0, 0);
 }
 
 MusicAhead::~MusicAhead() {
@@ -42,7 +40,6 @@ MusicAhead::~MusicAhead() {
         thread_.join();
     }
     sem_destroy(&wake_);
-    sem_destroy(&chunkDone_);
 }
 
 void MusicAhead::start() {
@@ -91,7 +88,6 @@ size_t MusicAhead::step() {
         starts_[tail] = start;
         tail_.store(next, std::memory_order_release);
         releaseSynth();
-        if (consumerWaiting_.exchange(false, std::memory_order_seq_cst)) sem_post(&chunkDone_);
         made += chunk_;
     }
     return made;
@@ -100,6 +96,8 @@ size_t MusicAhead::step() {
 void MusicAhead::run() {
     // Named, so its processor time can be told from the mixing threads' in the system's list.
     pthread_setname_np(pthread_self(), "audio-music");
+    // Waking it must never preempt the device's thread, which wakes it in the middle of a write.
+    runAsBackground();
     while (!stopping_.load(std::memory_order_acquire)) {
         asked_.store(false, std::memory_order_release);
         step();
@@ -179,41 +177,10 @@ void MusicAhead::render(float* stereo, int frames) {
     const size_t head = head_.load(std::memory_order_relaxed);
     bool held = (head == tail_.load(std::memory_order_acquire) || generations_[head] != wanted) && takeSynth();
     takeFromRing();
-    if (done < asked && !held && !takeSynth()) {
-        // The thread is in the middle of a chunk: the device waits for that chunk, up to the
-        // server's buffer (the server has run dry by then anyway), as for the mixing thread's.
-        const auto deadline = std::chrono::steady_clock::now() +
-                              std::chrono::milliseconds(serverBufferMilliseconds());
-        while (sem_trywait(&chunkDone_) == 0) {
-        }
-        for (;;) {
-            consumerWaiting_.store(true, std::memory_order_seq_cst);
-            if (rendering_.load(std::memory_order_seq_cst)) {
-                timespec until{};
-                clock_gettime(CLOCK_MONOTONIC, &until);
-                const auto left = deadline - std::chrono::steady_clock::now();
-                if (left <= std::chrono::nanoseconds(0)) break;
-                const long nanos = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count());
-                until.tv_sec += nanos / 1000000000L;
-                until.tv_nsec += nanos % 1000000000L;
-                if (until.tv_nsec >= 1000000000L) {
-                    until.tv_nsec -= 1000000000L;
-                    ++until.tv_sec;
-                }
-                if (sem_clockwait(&chunkDone_, CLOCK_MONOTONIC, &until) != 0 && errno == ETIMEDOUT) break;
-            }
-            consumerWaiting_.store(false, std::memory_order_seq_cst);
-            takeFromRing();
-            if (done == asked) break;
-            if (takeSynth()) {
-                held = true;
-                break;
-            }
-        }
-        consumerWaiting_.store(false, std::memory_order_seq_cst);
-    } else if (done < asked) {
-        held = true;
-    }
+    // The thread in the middle of a chunk leaves the song silent for the rest of this request
+    // rather than have the device wait on a second thread being scheduled; effects play on, and
+    // the next request goes on from the frame after the last heard.
+    if (done < asked && !held) held = takeSynth();
     if (done < asked) {
         if (held) {
             // A chunk finished between the look above and the take comes first.

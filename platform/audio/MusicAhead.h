@@ -48,8 +48,8 @@ public:
     // --- The mixing side: adds the ring's frames of the current song; where the ring has none
     // (a new song, or a thread starved longer than the ring) it renders the synthesiser itself,
     // so the song neither skips nor falls silent. Only while the thread is in the middle of a
-    // chunk does it wait for that chunk, up to the sound server's buffer, after which the song is
-    // silent for the rest of the request (effects play on). Takes no lock.
+    // chunk is the song silent for the rest of the request (effects play on): the device never
+    // waits on the thread. Takes no lock and never waits.
     void render(float* stereo, int frames) override;
 
     size_t chunkFrames() const { return chunk_; }
@@ -95,9 +95,6 @@ private:
     bool endPending_ = false;
 
     sem_t wake_;
-    // Posted by the thread after a chunk the mixing side was waiting for.
-    sem_t chunkDone_;
-    std::atomic<bool> consumerWaiting_{false};
     // Set when the mixing side or the game has woken the thread, cleared when it runs.
     std::atomic<bool> asked_{false};
     std::thread thread_;

@@ -110,13 +110,39 @@ struct Connection : PlaybackStream {
     pa_buffer_attr buffer{};
     ThreadPriority priority;
     std::atomic<bool> raised{false};
+    // With the trace marks on: how long the writes took and how far apart they started, to tell
+    // a write held up inside from a thread scheduled late (microseconds). Only the thread writes.
+    SteadyClock::time_point lastWrite{};
+    std::atomic<long> longestWrite{0}, longestApart{0};
+    std::atomic<uint64_t> writesOver[3] = {}, apartOver[3] = {};
 };
+
+// The thresholds of the counts above: a few milliseconds, the server's cycle, two of them.
+constexpr long kWriteMarks[3] = {2000, 5000, 10000};
+constexpr long kApartMarks[3] = {15000, 25000, 35000};
 
 void onWrite(pa_stream*, size_t, void* userdata) {
     Connection& c = *static_cast<Connection*>(userdata);
     if (c.stopping.load(std::memory_order_acquire)) return;
     c.requests.fetch_add(1, std::memory_order_relaxed);
+    if (!traceMarksOn()) {
+        feedStream(c, c.mixer);
+        return;
+    }
+    const SteadyClock::time_point begun = SteadyClock::now();
     feedStream(c, c.mixer);
+    const auto micros = [](SteadyClock::duration d) {
+        return static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
+    };
+    const long took = micros(SteadyClock::now() - begun);
+    const long apart = c.lastWrite == SteadyClock::time_point{} ? 0 : micros(begun - c.lastWrite);
+    c.lastWrite = begun;
+    if (took > c.longestWrite.load(std::memory_order_relaxed)) c.longestWrite.store(took, std::memory_order_relaxed);
+    if (apart > c.longestApart.load(std::memory_order_relaxed)) c.longestApart.store(apart, std::memory_order_relaxed);
+    for (int i = 0; i < 3; ++i) {
+        if (took > kWriteMarks[i]) c.writesOver[i].fetch_add(1, std::memory_order_relaxed);
+        if (apart > kApartMarks[i]) c.apartOver[i].fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 void onUnderflow(pa_stream*, void* userdata) {
@@ -287,6 +313,15 @@ private:
                              "%.1f ms at least), %llu underflows\n",
                      static_cast<unsigned long long>(c.requests.load()), millisecondsOf(c.buffer.tlength, rate),
                      millisecondsOf(c.buffer.minreq, rate), static_cast<unsigned long long>(c.underflows.load()));
+        if (!lost)
+            std::fprintf(stderr, "audio: writes over 2/5/10 ms: %llu/%llu/%llu (longest %.1f ms); starts over 15/25/35 ms "
+                                 "apart: %llu/%llu/%llu (longest %.1f ms)\n",
+                         static_cast<unsigned long long>(c.writesOver[0].load()),
+                         static_cast<unsigned long long>(c.writesOver[1].load()),
+                         static_cast<unsigned long long>(c.writesOver[2].load()), c.longestWrite.load() / 1000.0,
+                         static_cast<unsigned long long>(c.apartOver[0].load()),
+                         static_cast<unsigned long long>(c.apartOver[1].load()),
+                         static_cast<unsigned long long>(c.apartOver[2].load()), c.longestApart.load() / 1000.0);
     }
 
     std::shared_ptr<Connection> connection_;

@@ -24,6 +24,9 @@
 #                 same loops and limits. Prints one "clicks" line
 #   DISPLAYS=A-B  the display numbers the virtual display may take (default 70-79)
 #   AUDIO=pulse   (default) the game's own output on the server; AUDIO=sdl: SDL's output to it
+# Each program (the servers, the game, pacat, each busy loop) runs in a session of its own, as a
+# desktop starts each: where the kernel groups a session's threads for scheduling (autogroup), the
+# game's threads share one group as a desktop's would, and pacat has one of its own.
 # Needs pulseaudio-utils (pacat, parec, pactl) and the server; SCENE=level and CLICKS also Xvfb,
 # xdotool and ImageMagick. Run as the user who plays (not root: root may take real-time priority
 # whatever its limits). Prints one "result" line, per minute of each stream's sound: underruns (the
@@ -69,11 +72,11 @@ if [ "$SERVER" = pipewire ]; then
   dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --fork --print-pid >"$OUT/bus.pid"
   pids+=("$(cat "$OUT/bus.pid")")
   # PipeWire's own log of the PulseAudio service names each stream's underruns.
-  "${LIMIT[@]}" pipewire >"$OUT/pipewire.log" 2>&1 & pids+=($!)
+  "${LIMIT[@]}" setsid pipewire >"$OUT/pipewire.log" 2>&1 & pids+=($!)
   until [ -S "$XDG_RUNTIME_DIR/pipewire-0" ]; do sleep 0.1; done
   # The session manager links each stream to the sink it asks for.
-  "${LIMIT[@]}" wireplumber >"$OUT/wireplumber.log" 2>&1 & pids+=($!)
-  PIPEWIRE_DEBUG=4 "${LIMIT[@]}" pipewire-pulse > >(grep --line-buffered -i "underrun" >"$OUT/server.log" 2>&1) 2>&1 &
+  "${LIMIT[@]}" setsid wireplumber >"$OUT/wireplumber.log" 2>&1 & pids+=($!)
+  PIPEWIRE_DEBUG=4 "${LIMIT[@]}" setsid pipewire-pulse > >(grep --line-buffered -i "underrun" >"$OUT/server.log" 2>&1) 2>&1 &
   pids+=($!)
   until pactl info >/dev/null 2>&1; do sleep 0.1; done
   pactl load-module module-null-sink sink_name=game >/dev/null
@@ -119,7 +122,7 @@ record() {  # record SINK FILE: the sink's monitor, from now on
 start_loops() {
   for ((n = 0; n < LOOPS; n++)); do
     c=$(echo "${CORES//,/ }" | cut -d' ' -f$((n % NCORES + 1)))
-    taskset -c "$c" sh -c 'while :; do :; done' & pids+=($!)
+    setsid taskset -c "$c" sh -c 'while :; do :; done' & pids+=($!)
   done
 }
 [ "$WINDOWED" = 1 ] || { record game "$OUT/game.raw"; record tone "$OUT/tone.raw.rec"; start_loops; }
@@ -127,7 +130,7 @@ start_loops() {
 # The trace marks on: the game says at its exit what its audio threads ran at.
 BACKEND=headless; [ "$WINDOWED" = 1 ] && BACKEND=sdl
 (cd "$RUN" && PELMO_BACKEND=$BACKEND PELMO_AUDIO=$AUDIO SDL_AUDIODRIVER=pulseaudio PULSE_SINK=game PELMO_TRACE_MARKS=1 \
-  exec "${LIMIT[@]}" taskset -c "$CORES" ./Pelmo >"$OUT/game.out" 2>"$OUT/game.err") & GAME=$!
+  exec "${LIMIT[@]}" setsid taskset -c "$CORES" ./Pelmo >"$OUT/game.out" 2>"$OUT/game.err") & GAME=$!
 
 if [ "$WINDOWED" = 1 ]; then
   shot() { import -window root "$OUT/shot.png" 2>/dev/null; }
@@ -175,7 +178,7 @@ if [ "$SCENE" = level ]; then
 fi
 MARK_SERVER=$(wc -l <"$OUT/server.log")
 START=$(date +%s.%N)
-"${LIMIT[@]}" taskset -c "$CORES" pacat --latency-msec=46 -d tone --stream-name=tone --raw --format=s16le \
+"${LIMIT[@]}" setsid taskset -c "$CORES" pacat --latency-msec=46 -d tone --stream-name=tone --raw --format=s16le \
   --rate=44100 --channels=2 "$OUT/tone.raw" 2>"$OUT/pacat.err" & PACAT=$!; pids+=($PACAT)
 if [ "$CLICKS" -gt 0 ]; then
   sleep 2
@@ -193,13 +196,16 @@ uptime >"$OUT/uptime"
 [ "$WINDOWED" = 1 ] && shot && cp "$OUT/shot.png" "$OUT/end.png"
 # Who the game's threads and pacat's were at the end: policy and priority (chrt) of each, and its
 # processor time, its time waiting to run and its turns on a core (schedstat, nanoseconds): the
-# thread that waited longest a turn is the one that made its stream late.
+# thread that waited longest a turn is the one that made its stream late; and how often each was
+# taken off its core while it still had work (preempted).
 # ($GAME is the game itself: the subshell, prlimit and taskset each hand over by exec.)
 for t in /proc/"$GAME"/task/* /proc/"$PACAT"/task/*; do
   read -r run wait turns <"$t/schedstat"
   echo "$(cat "$t/comm"): $(chrt -p "${t##*/}" | sed 's/.*: //' | tr '\n' ' ')cpu=$((run / 1000000))ms" \
-    "waiting=$((wait / 1000000))ms turns=$turns wait/turn=$((wait / (turns + 1) / 1000))us"
+    "waiting=$((wait / 1000000))ms turns=$turns wait/turn=$((wait / (turns + 1) / 1000))us" \
+    "preempted=$(sed -n 's/^nonvoluntary_ctxt_switches:\s*//p' "$t/status")"
 done >"$OUT/threads" 2>/dev/null || true
+echo "scheduling groups: game $(cat /proc/"$GAME"/autogroup 2>/dev/null) pacat $(cat /proc/"$PACAT"/autogroup 2>/dev/null)" >>"$OUT/threads"
 tail -n +$((MARK_SERVER + 1)) "$OUT/server.log" >"$OUT/server.stop.log"
 kill -TERM "$GAME"; wait "$GAME" || true
 finish; trap - EXIT

@@ -146,4 +146,22 @@ TEST(AudioPriority, AShortSliceKeepsTheThreadsNiceValue) {
     EXPECT_EQ(niceAfter, niceBefore);
 }
 
+// The music thread's background scheduling: batch, its nice value kept, the caller's own thread only.
+TEST(AudioPriority, ABackgroundThreadRunsBatchWithItsNiceValue) {
+    const int callersPolicy = sched_getscheduler(0);
+    bool done = false;
+    int policy = -1, niceBefore = 0, niceAfter = 0;
+    std::thread t([&] {
+        niceBefore = platform::currentThreadPriority().nice;
+        done = platform::runAsBackground();
+        policy = sched_getscheduler(0);
+        niceAfter = platform::currentThreadPriority().nice;
+    });
+    t.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(policy, SCHED_BATCH);
+    EXPECT_EQ(niceAfter, niceBefore);
+    EXPECT_EQ(sched_getscheduler(0), callersPolicy) << "the calling thread, not the process";
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // Music rendered ahead on a thread of its own: the song reaches the mix without a skip or a gap
 // however often (or never) the thread is scheduled, a song change or a stop is heard at the next
 // request however much of the old song is in the ring, a song's end is told when it is heard, and a
-// chunk the thread stalls in leaves the song silent for that request after a bounded wait.
+// chunk the thread stalls in leaves the song silent for that request without a wait.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -213,10 +213,10 @@ TEST(MusicAhead, ASongsEndIsToldWhenHeardNotWhenRendered) {
     EXPECT_FALSE(music.takeEndNotice()) << "the replaced song's end was told";
 }
 
-// The mixing side waits for a chunk the thread is in the middle of only up to the server's buffer:
-// a chunk that stalls past it leaves the song silent for the rest of the request, and the next
+// The mixing side never waits for a chunk the thread is in the middle of: the song is silent for
+// the rest of the request (it returns while the chunk is still held), and the next
 // request after the chunk goes on where the song was.
-TEST(MusicAhead, AChunkThatStallsLeavesTheSongSilentAfterABoundedWait) {
+TEST(MusicAhead, AChunkInProgressLeavesTheSongSilentWithoutWaiting) {
     auto owned = std::make_unique<CountingSynth>(1u << 20);
     CountingSynth& synth = *owned;
     MusicAhead music(std::move(owned), kChunk, kAhead);
