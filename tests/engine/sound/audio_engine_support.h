@@ -21,6 +21,9 @@
 #include "platform/MessageBox.h"
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioBackends.h"
+#include "platform/audio/DeviceBuffer.h"
+#include "platform/audio/MusicAhead.h"
+#include "platform/fluid/FluidMidiSynth.h"
 #include "platform/audio/audio_fixtures.h"
 
 // Opens at once and never pulls: the test mixes as much as it wants, when it wants.
@@ -60,11 +63,25 @@ protected:
             boxes.push_back(text);
             return IDOK;
         });
+        platform::setMidiSynthFactory(&aheadWithoutItsThread);
         auto output = std::make_unique<ManualAudio>();
         audio = output.get();
         platform::setAudioBackend(std::move(output));
         setEngine(&e);
         e.setListener(&listener);
+    }
+
+    // The game's synthesiser rendered ahead, but with no thread of its own: every request renders
+    // the song in the mix, as when that thread is starved. These tests pull requests far faster than
+    // a device would, and a mix never waits for that thread, so with it the song's progress per
+    // request would hang on how the machine schedules it.
+    static std::unique_ptr<platform::MidiSynth> aheadWithoutItsThread(uint32_t rate) {
+        auto synth = platform::createFluidSynthFrom(rate, &platform::fluidApi);
+        if (!synth) return nullptr;
+        auto ahead = std::make_unique<platform::MusicAhead>(std::move(synth), platform::deviceBufferFrames(rate),
+                                                            static_cast<size_t>(rate) / 2);
+        ahead->startManual();
+        return ahead;
     }
 
     // Opens the devices as start-up does; `synth` false leaves music to the fallback worker.
@@ -73,7 +90,7 @@ protected:
         e.state().files_.packs.mount("Pelmo");
         e.state().directXAvailable_ = e.services().createSoundDevice(e);
         e.state().directXAvailable_ = e.services().createMusicDevice(e) && e.state().directXAvailable_;
-        platform::setMidiSynthFactory(&platform::createFluidSynth);
+        platform::setMidiSynthFactory(&aheadWithoutItsThread);
     }
 
     void TearDown() override {
@@ -85,6 +102,7 @@ protected:
         e.setListener(nullptr);
         setEngine(nullptr);
         platform::setMessageBoxHook(nullptr);
+        platform::setMidiSynthFactory(&platform::createFluidSynth);
         platform::stopBackend();
         ScratchFolderTest::TearDown();
     }
