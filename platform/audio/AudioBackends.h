@@ -22,8 +22,9 @@ void stopAudioBackend();
 std::unique_ptr<AudioBackend> createSdlAudio();
 std::unique_ptr<AudioBackend> createPulseAudio();
 // True when libpulse loads and a sound server (PulseAudio, or PipeWire's service) answers within
-// a second and a half; never starts one.
-bool pulseServerAnswers();
+// a second and a half; never starts one. `stalled`, when given, tells a server that took the
+// connection and did not answer in that time (stopped, stuck, or no sound server at all).
+bool pulseServerAnswers(bool* stalled = nullptr);
 std::unique_ptr<AudioBackend> createHeadlessAudio();
 std::unique_ptr<MidiSynth> createFluidSynth(uint32_t sampleRate);
 

@@ -333,7 +333,8 @@ private:
 
 }  // namespace
 
-bool pulseServerAnswers() {
+bool pulseServerAnswers(bool* stalled) {
+    if (stalled) *stalled = false;
     const PulseApi* api = boundPulseApi(nullptr);
     if (!api) return false;
     pa_mainloop* loop = api->mainloopNew();
@@ -342,14 +343,21 @@ bool pulseServerAnswers() {
     bool answered = false;
     if (context && api->contextConnect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
         const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(kAnswerMillis);
+        bool refused = false;
         while (SteadyClock::now() < deadline && iterate(*api, loop, kIdleMicros)) {
             const pa_context_state_t state = api->contextGetState(context);
-            if (!PA_CONTEXT_IS_GOOD(state)) break;
+            if (!PA_CONTEXT_IS_GOOD(state)) {
+                refused = true;
+                break;
+            }
             if (state == PA_CONTEXT_READY) {
                 answered = true;
                 break;
             }
         }
+        // Connected (or connecting) and never answered: a stopped or stuck server, which any other
+        // way to it would wait on without a bound too.
+        if (stalled) *stalled = !answered && !refused && SteadyClock::now() >= deadline;
         api->contextDisconnect(context);
     }
     if (context) api->contextUnref(context);

@@ -28,7 +28,19 @@ bool startAudioBackend(const char* name) {
             // A server of our own writes the stream as a plain client does; an SDL output a player
             // (or a test) names with SDL's own variable is kept.
             const char* sdlDriver = std::getenv("SDL_AUDIODRIVER");
-            name = (!sdlDriver || !*sdlDriver) && pulseServerAnswers() ? "pulse" : "sdl";
+            bool stalled = false;
+            if (sdlDriver && *sdlDriver)
+                name = "sdl";
+            else if (pulseServerAnswers(&stalled))
+                name = "pulse";
+            else if (stalled) {
+                // SDL's outputs reach the same server (its own, or ALSA's plugin for it) and wait on
+                // it with no bound, holding the start and every stop signal: the game plays on
+                // silently, on the audio clock, rather than freeze.
+                std::fprintf(stderr, "audio: the sound server took the connection but did not answer; the game runs without sound\n");
+                name = "headless";
+            } else
+                name = "sdl";
         }
     }
     setMidiSynthFactory(&createFluidSynth);

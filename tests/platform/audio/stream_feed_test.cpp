@@ -4,6 +4,10 @@
 // falls back to SDL's.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -169,6 +173,52 @@ TEST(PulseOutput, WithoutAServerRefusesAndTheChoiceFallsBackToSdl) {
         EXPECT_STREQ(platform::currentAudioBackend()->name(), c.expected);
     }
     platform::stopAudioBackend();
+}
+
+// A server that takes the connection and never answers (stopped with SIGSTOP, stuck): SDL's outputs
+// would wait on it with no bound, so the choice is the silent output on the audio clock, said on a
+// line; a named SDL driver is still kept.
+TEST(PulseOutput, AServerThatTakesTheConnectionAndNeverAnswersLeavesTheGameSilentNotWaiting) {
+    const std::string path = ::testing::TempDir() + "pelmo-stalled-" + std::to_string(::getpid()) + ".sock";
+    ::unlink(path.c_str());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);  // the kernel takes the connections; nobody answers
+
+    const ScopedVariable server("PULSE_SERVER", ("unix:" + path).c_str());
+    const ScopedVariable forced("PELMO_AUDIO", nullptr);
+    bool stalled = false;
+    EXPECT_FALSE(platform::pulseServerAnswers(&stalled));
+    EXPECT_TRUE(stalled);
+    {
+        const ScopedVariable driver("SDL_AUDIODRIVER", nullptr);
+        platform::setAudioBackend(nullptr);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(platform::startAudioBackend(nullptr));
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_NE(platform::currentAudioBackend(), nullptr);
+        EXPECT_STREQ(platform::currentAudioBackend()->name(), "headless");
+        EXPECT_NE(said.find("did not answer; the game runs without sound"), std::string::npos) << said;
+    }
+    {
+        const ScopedVariable driver("SDL_AUDIODRIVER", "dummy");
+        platform::setAudioBackend(nullptr);
+        ASSERT_TRUE(platform::startAudioBackend(nullptr));
+        EXPECT_STREQ(platform::currentAudioBackend()->name(), "sdl");
+    }
+    platform::stopAudioBackend();
+    ::close(listener);
+    ::unlink(path.c_str());
+
+    // Where nothing takes the connection, nothing is called stalled.
+    const ScopedVariable none("PULSE_SERVER", "unix:/nonexistent/pelmo-no-server");
+    EXPECT_FALSE(platform::pulseServerAnswers(&stalled));
+    EXPECT_FALSE(stalled);
 }
 
 }  // namespace
