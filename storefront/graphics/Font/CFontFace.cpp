@@ -14,6 +14,9 @@
 
 namespace {
 
+// The largest glyph side in pixels a face renders: far above the 64 points a form may ask for.
+constexpr int32_t kMaxGlyphSide = 1024;
+
 FT_Library s_library = nullptr;
 uint32_t s_faceCount = 0;
 
@@ -123,6 +126,13 @@ bool CFontFace::RenderChar(CFrame& frame, uint32_t code, const CColour& colour)
         return false;
     FT_BBox box;
     FT_Glyph_Get_CBox(glyph, FT_GLYPH_BBOX_PIXELS, &box);
+    // A damaged face can outline a glyph far larger than any size a form asks for: rendering and
+    // copying it would hold the frame for seconds.
+    if (static_cast<int64_t>(box.xMax) - box.xMin > kMaxGlyphSide ||
+        static_cast<int64_t>(box.yMax) - box.yMin > kMaxGlyphSide) {
+        FT_Done_Glyph(glyph);
+        return false;
+    }
     if (FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
         FT_Done_Glyph(glyph);
         return false;
@@ -141,6 +151,11 @@ bool CFontFace::MakeGlyphFrame(CFrame& frame, const FT_BitmapGlyph glyph, int32_
         m_pixelHeight = ascent;
     const FT_Bitmap& bitmap = glyph->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+        return false;
+    // The face's own metrics size the frame too, and a damaged face can claim any.
+    if (ascent < -kMaxGlyphSide || ascent > kMaxGlyphSide || descent < -kMaxGlyphSide || descent > kMaxGlyphSide ||
+        advance > kMaxGlyphSide || bitmap.width > static_cast<unsigned>(kMaxGlyphSide) ||
+        bitmap.rows > static_cast<unsigned>(kMaxGlyphSide))
         return false;
     uint32_t bw = bitmap.width, bh = bitmap.rows;
     CFrame ink;
