@@ -12,22 +12,11 @@
 #include <ctime>
 
 #include "platform/audio/DeviceBuffer.h"
+#include "platform/audio/MonotonicWait.h"
 
 namespace platform {
 
 namespace {
-
-// The monotonic clock `nanos` from now.
-timespec after(long nanos) {
-    timespec at{};
-    clock_gettime(CLOCK_MONOTONIC, &at);
-    at.tv_nsec += nanos;
-    while (at.tv_nsec >= 1000000000L) {
-        at.tv_nsec -= 1000000000L;
-        ++at.tv_sec;
-    }
-    return at;
-}
 
 // How long the thread sleeps with no device asking, in ring lengths: the game's commands still
 // reach the mix (a song let go waits for them), and a running device wakes it far sooner.
@@ -120,9 +109,7 @@ void MixAhead::run(bool raise, ThreadRaise viaService) {
         static_cast<long>(1e9 * kIdleRings * static_cast<double>(ring_.capacity()) / mixer_.outputRate());
     while (!stopping_.load(std::memory_order_acquire)) {
         fill();
-        const timespec until = after(idleNanos);
-        while (sem_clockwait(&wake_, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {
-        }
+        (void)waitPostedUntil(wake_, monotonicAfter(idleNanos));
         // Several copies while this thread was mixing need one fill, not one each.
         while (sem_trywait(&wake_) == 0) {
         }
@@ -136,7 +123,7 @@ size_t MixAhead::pull(int16_t* stereo, size_t frames) {
         // The thread can only be in the middle of one period; past the server's buffer the server
         // has run dry anyway, and silence now at least keeps the stream's clock.
         const timespec until =
-            after(longestWaitNanos_ ? longestWaitNanos_ : static_cast<long>(serverBufferMilliseconds()) * 1000000L);
+            monotonicAfter(longestWaitNanos_ ? longestWaitNanos_ : static_cast<long>(serverBufferMilliseconds()) * 1000000L);
         // A post left from a wait that gave up would end this one before the thread's period.
         while (sem_trywait(&mixed_) == 0) {
         }

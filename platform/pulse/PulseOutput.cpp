@@ -7,10 +7,8 @@
 #include <semaphore.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +17,7 @@
 #include "platform/audio/AudioBackends.h"
 #include "platform/audio/AudioPriority.h"
 #include "platform/audio/DeviceBuffer.h"
+#include "platform/audio/MonotonicWait.h"
 #include "platform/audio/StreamFeed.h"
 #include "platform/dbus/SystemRealtimeKit.h"
 #include "platform/process/TraceMarks.h"
@@ -37,25 +36,7 @@ constexpr int kIdleMicros = 50000;
 
 using SteadyClock = std::chrono::steady_clock;
 
-timespec monotonicAfter(int millis) {
-    timespec at{};
-    clock_gettime(CLOCK_MONOTONIC, &at);
-    at.tv_sec += millis / 1000;
-    at.tv_nsec += static_cast<long>(millis % 1000) * 1000000L;
-    if (at.tv_nsec >= 1000000000L) {
-        at.tv_nsec -= 1000000000L;
-        ++at.tv_sec;
-    }
-    return at;
-}
-
-bool waitFor(sem_t& sem, int millis) {
-    const timespec until = monotonicAfter(millis);
-    for (;;) {
-        if (sem_clockwait(&sem, CLOCK_MONOTONIC, &until) == 0) return true;
-        if (errno != EINTR) return false;
-    }
-}
+bool waitFor(sem_t& sem, int millis) { return waitPostedUntil(sem, monotonicAfter(millis * 1000000L)); }
 
 const char* clientName() {
     const std::string& name = appIdentity().name;
