@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "platform/RegularFile.h"
 #include "platform/files/Folder.h"
@@ -154,13 +155,21 @@ bool makeFolders(const std::string& path, std::string& why) {
 
 }  // namespace
 
-const std::string& programFile() {
-    static const std::string file = lookUpProgramFile();
+// Kept in plain static storage, which no destructor touches and an unloaded copy of this layer (the
+// storefront library's) leaves nothing of: a worker the game left running (an update's staging)
+// still asks for the player folders, named after the program, while the process ends.
+std::string programFile() {
+    static char file[PATH_MAX];
+    static std::once_flag found;
+    std::call_once(found, [] {
+        const std::string path = lookUpProgramFile();
+        if (path.size() < sizeof file) std::memcpy(file, path.c_str(), path.size() + 1);
+    });
     return file;
 }
 
 std::string programFolder() {
-    const std::string& path = programFile();
+    const std::string path = programFile();
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
@@ -205,7 +214,7 @@ std::string folderName() {
     if (handed && *handed && !std::strchr(handed, '/') && std::strcmp(handed, ".") != 0 &&
         std::strcmp(handed, "..") != 0)
         return handed;
-    const std::string& file = programFile();
+    const std::string file = programFile();
     std::string name = file.substr(file.rfind('/') + 1);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;

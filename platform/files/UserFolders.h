@@ -25,7 +25,7 @@ struct InstallPlaces {
 
 // The running program's real file, found once: /proc/self/exe, else (no /proc mounted) the name
 // exec was given (AT_EXECFN); empty when neither leads to it.
-const std::string& programFile();
+std::string programFile();
 // Its folder, ending in '/'; "./" when the program file is not known.
 std::string programFolder();
 

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files/UserFolders.h"
@@ -130,7 +132,7 @@ TEST_F(InstallPlaces, AnythingButTheMarkerIsARunFolder) {
 TEST(UserFolders, TheFolderNameIsTheOneTheProgramHands) {
     SavedEnv env({"HOME", "XDG_DATA_HOME", platform::kFolderNameVariable});
     ::setenv("HOME", "/home/p", 1);
-    const std::string& program = platform::programFile();
+    const std::string program = platform::programFile();
     std::string own = program.substr(program.rfind('/') + 1);
     for (char& c : own) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     ASSERT_FALSE(own.empty());
@@ -160,6 +162,35 @@ TEST(UserFolders, TheFolderNameIsTheOneTheProgramHands) {
     EXPECT_EQ(platform::userBaseFolder(platform::UserKind::Data), "/home/p/.local/share/");
     ::setenv("XDG_DATA_HOME", "/elsewhere/d", 1);
     EXPECT_EQ(platform::userBaseFolder(platform::UserKind::Data), "/elsewhere/d/");
+}
+
+// A worker the game left running (an update's staging) asks for the folders while the process
+// ends and its destructors run: the names it reads are still there.
+std::atomic<long> g_asked{0};
+
+TEST(UserFoldersDeathTest, AWorkerStillAskingAsTheProcessEndsReadsWholeNames) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::unsetenv(platform::kFolderNameVariable);
+            ::setenv("HOME", "/home/p", 1);
+            // Registered before the folders are first asked for, so it runs after their destructors
+            // would: the worker asks a hundred times more with the exit under way.
+            std::atexit([] {
+                const long then = g_asked.load();
+                while (g_asked.load() < then + 100) std::this_thread::yield();
+            });
+            std::thread([] {
+                for (;;) {
+                    const std::string folder = platform::userFolder(platform::UserKind::Data);
+                    if (folder.compare(0, 21, "/home/p/.local/share/") != 0) std::_Exit(3);
+                    g_asked.fetch_add(1);
+                }
+            }).detach();
+            while (g_asked.load() == 0) std::this_thread::yield();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(UserFolders, EachKindFollowsItsVariableOrItsDefaultUnderHome) {
