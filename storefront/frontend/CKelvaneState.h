@@ -50,6 +50,10 @@ public:
     void SetRectanglesAsked(bool on) { m_RectanglesAsked = on ? 1 : 0; }
     bool WasMinimalDrawUsed() const { return m_MinimalDrawUsed != 0; }
     void NoteMinimalDraw() { m_MinimalDrawUsed = 1; }
+    // Frames drawn since the start-up, counted to two: the first of a session is whole whatever
+    // the game asks, so only a game that drew more could have asked for a minimal one.
+    bool DrewMoreThanOneFrame() const { return m_FramesDrawn > 1; }
+    void NoteFrameDrawn() { m_FramesDrawn = m_FramesDrawn > 1 ? 2 : m_FramesDrawn + 1; }
     bool WasRectangleCountUsed() const { return m_RectangleCountUsed != 0; }
     void NoteRectangleCount() { m_RectangleCountUsed = 1; }
     bool WasSessionEntered() const { return m_SessionEntered != 0; }
@@ -110,6 +114,7 @@ private:
     uint8_t m_InMenu = 0;
     uint8_t m_RectanglesAsked = 0;
     uint8_t m_MinimalDrawUsed = 0;
+    uint8_t m_FramesDrawn = 0;
     uint8_t m_RectangleCountUsed = 0;
     uint8_t m_SessionEntered = 0;
     uint8_t m_Initialising = 0;

@@ -80,6 +80,7 @@ OMBRISK_EXPORT void omdll_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int3
                         "OM_DrawNextFrameIntoBuffer: Must call OM_EnterMenuSession before calling this function.");
     s.SetRectanglesAsked(false);
     if (DrawType == OM_DRAW_TYPE_MINIMAL) s.NoteMinimalDraw();
+    s.NoteFrameDrawn();
     DrawMenuFrame(pDestinationBuffer, pitch, BufferMode, DrawType, skipSharedUpdate != 0, showLastUpdateFailed != 0);
 }
 

@@ -254,7 +254,7 @@ OMBRISK_EXPORT void omdll_ShutDown() {
                             "OM_ShutDown: We detected that OM_GetNumberOfRectsToUpdate was never called. We "
                             "recommended that the update rect system is used to ensure fast GUI response.");
         if (!s.IsUpdateRequired())
-            ReportAPIUsageError(s.WasMinimalDrawUsed(),
+            ReportAPIUsageError(s.WasMinimalDrawUsed() || !s.DrewMoreThanOneFrame(),
                                 "OM_ShutDown: We detected that OM_DrawNextFrameIntoBuffer was never called with "
                                 "'DrawType' set to 'OM_DRAW_TYPE_MINIMAL'. We recommended that the update rect "
                                 "system is used to ensure fast GUI response.");

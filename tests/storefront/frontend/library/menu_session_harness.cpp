@@ -280,6 +280,27 @@ TEST_F(MenuSessionHarness, AStartUpInTheMiddleOfASessionEndsItFirst) {
     EXPECT_GT(CountBackground(b, 0, 0, b.width, b.height), static_cast<size_t>(b.width * b.height / 4));
 }
 
+// The shut-down tells a game that never asks for minimal frames that it draws whole ones for
+// nothing; a game stopped at its first frame (a signal right after an update put a fresh library
+// in) had no later frame to ask with, and is told nothing.
+TEST_F(MenuSessionHarness, TheMinimalFrameAdviceNeedsAFrameThatCouldHaveBeenMinimal) {
+    const std::string advice = "OM_DrawNextFrameIntoBuffer was never called with 'DrawType' set to 'OM_DRAW_TYPE_MINIMAL'";
+    auto shutDown = Bind<PFN_omdll_ShutDown>("omdll_ShutDown");
+    GameBuffer b(640, 480);
+    for (const int frames : {1, 3}) {
+        ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE);
+        for (int i = 0; i < frames; ++i) {
+            Draw(b);
+            count_();
+        }
+        ::testing::internal::CaptureStderr();
+        shutDown();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find(advice) != std::string::npos, frames > 1) << frames << " frames: " << err;
+        ASSERT_EQ(Initialize(OM_LIB_VERSION), OM_ERROR_CODE_NONE) << LastError();
+    }
+}
+
 TEST_F(MenuSessionHarness, MinimalFramesReportOnlyWhatChanged) {
     GameBuffer b(1024, 768);
     ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, 1024, 768), OM_ERROR_CODE_NONE);
