@@ -28,6 +28,14 @@ std::string sanitized(const char* text) {
     return out;
 }
 
+// A line holding a control byte (other than the tab and the line ends the format splits on) is no
+// setting a person or the game wrote: a damaged or binary file's bytes, which saving would keep.
+bool holdsControlBytes(const char* text) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        if ((*p < 0x20 && *p != '\t' && *p != '\r' && *p != '\n') || *p == 0x7F) return true;
+    return false;
+}
+
 // Names compare without regard to ASCII case, as strcasecmp in the C locale does.
 std::string folded(const char* key) { return loweredAscii(key); }
 
@@ -146,6 +154,7 @@ void ConfigStore::load(const char* path) {
         char* text = line;
         if (first && std::strncmp(text, kUtf8Mark, 3) == 0) text += 3;
         first = false;
+        if (holdsControlBytes(text)) continue;
         bool keyOnly = false;
         if (!parseConfigLine(text, key, value, &keyOnly)) continue;
         if (ConfigEntry* e = lookup(key.toNarrow())) {

@@ -214,6 +214,21 @@ TEST_F(ConfigFileTest, OverlongLineContinuesAsTheNextLine) {
     EXPECT_EQ(store.getInt("after"), 1);
 }
 
+// A damaged file's binary lines are no settings: they are passed over when read, so the save
+// does not write them back; the lines around them, and text in other scripts, are read as ever.
+TEST_F(ConfigFileTest, LinesWithControlBytesAreNoSettings) {
+    writeFile("damaged.cfg", std::string("musicVolume=40\n\x01\x7f\xee=\x02x\nk=\x1b[1m\nname=Ren\xc3\xa9" "e\tx\n\x7f=1\nsoundVolume=70\n"));
+    ConfigStore store;
+    store.setDefaultSave(true);
+    store.load("damaged.cfg");
+    ASSERT_EQ(store.count(), 3);
+    EXPECT_EQ(store.getInt("musicVolume"), 40);
+    EXPECT_STREQ(store.getString("name"), "Ren\xc3\xa9" "e");
+    EXPECT_EQ(store.getInt("soundVolume"), 70);
+    ASSERT_TRUE(store.save("damaged.cfg"));
+    EXPECT_EQ(readFile("damaged.cfg"), "musicVolume=40\nname=Ren\xc3\xa9" "e\nsoundVolume=70\n");
+}
+
 TEST_F(ConfigFileTest, SaveWritesOnlyMarkedEntriesInOrder) {
     ConfigStore store;
     store.create("a", "1", true);
