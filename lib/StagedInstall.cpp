@@ -59,6 +59,27 @@ bool endsWithNoCase(const std::string& name, const char* suffix) {
 bool isLibraryName(const std::string& name) { return endsWithNoCase(name, ".dll"); }
 
 // The name of an update's own file that a staged name stands for, whatever its case; null when none.
+// The library folder's install lock, held by a game from the first new file its install writes to
+// the install's end: two games may share a player's folder, and one starting meanwhile must not take
+// the files the other has at work for a killed install's leftovers. An advisory lock on the folder
+// itself, which the kernel lets go when its holder dies, so a kill leaves no stale lock.
+int lockInstallFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Whether a name in the library folder is a new file an install writes beside an installed one
+// (its file or signature, in any case, with ".new" added).
+bool isNewFileName(const std::string& name) {
+    for (const char* own : kStagedFileNames)
+        for (const char* tail : {".new", ".sig.new"})
+            if (strcasecmp(name.c_str(), (std::string(own) + tail).c_str()) == 0) return true;
+    return false;
+}
+
 const char* ownName(const std::string& name) {
     for (const char* own : kStagedFileNames)
         if (strcasecmp(own, name.c_str()) == 0) return own;
@@ -117,6 +138,12 @@ StagedInstall::StagedInstall(const std::string& libraryFolder)
 
 StagedInstall::~StagedInstall() {
     if (journal_ >= 0) ::close(journal_);
+    releaseFolder();
+}
+
+void StagedInstall::releaseFolder() {
+    if (folderLock_ >= 0) ::close(folderLock_);
+    folderLock_ = -1;
 }
 
 int StagedInstall::keptTries(const std::string& libraryFolder) {
@@ -228,12 +255,23 @@ bool StagedInstall::recoverBrokenOff(const std::string& libraryFolder) {
 }
 
 void StagedInstall::dropFinishedLeftovers(const std::string& libraryFolder) {
+    // Nothing of an install another game has at work in the same folder.
+    const int lock = lockInstallFolder(libraryFolder);
+    if (lock < 0) return;
     const std::string rollback = libraryFolder + "Rollback/";
-    // Only a folder of our own: whatever else stands at the name is the install's to refuse.
-    struct stat st {};
-    if (::lstat((libraryFolder + "Rollback").c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
-    if (fileOps().exists(rollback + kJournalName)) return;
-    DeleteFolderTree(rollback);
+    // Copies a journal names wait to be put back, with the new files beside them.
+    if (!fileOps().exists(rollback + kJournalName)) {
+        // New files a game killed in its install's preparation left (a large library's worth):
+        // never switched in, as no journal names them.
+        std::vector<FileOps::Entry> entries;
+        if (fileOps().list(libraryFolder, entries))
+            for (const FileOps::Entry& e : entries)
+                if (isNewFileName(e.name)) DeleteFileForced(libraryFolder + e.name);
+        // Only a folder of our own: whatever else stands at the name is the install's to refuse.
+        struct stat st {};
+        if (::lstat((libraryFolder + "Rollback").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) DeleteFolderTree(rollback);
+    }
+    ::close(lock);
 }
 
 bool StagedInstall::prepare() {
@@ -351,10 +389,16 @@ bool StagedInstall::makeReady(const std::atomic<bool>* stop) {
         return false;
     }
     const auto stopped = [stop] { return stop != nullptr && stop->load(); };
+    if (folderLock_ < 0) folderLock_ = lockInstallFolder(lib_);
+    if (folderLock_ < 0) {
+        std::fprintf(stderr, "binding: update not installed yet: another game is installing it in '%s'\n", lib_.c_str());
+        return false;
+    }
     // Every new file is complete on the disk before any installed file is touched.
     for (const StagedFile& f : files_) {
         if (stopped() || !fileOps().writeFile(f.target + kNewSuffix, f.data)) {
             removeNewFiles();
+            releaseFolder();
             return false;
         }
     }
@@ -364,12 +408,14 @@ bool StagedInstall::makeReady(const std::atomic<bool>* stop) {
         std::fprintf(stderr, "binding: update not installed: '%s' is not a folder of its own\n", rollback_.c_str());
         removeNewFiles();
         platform::removeUnlessHeld(rollback_);
+        releaseFolder();
         return false;
     }
     for (const StagedFile& f : files_) {
         if (stopped() || (f.hadTarget && !CopyFileReplacing(f.target, rollback_ + f.name))) {
             removeNewFiles();
             dropRollback();
+            releaseFolder();
             return false;
         }
     }
@@ -379,6 +425,7 @@ bool StagedInstall::makeReady(const std::atomic<bool>* stop) {
                          rollback_.c_str());
         removeNewFiles();
         dropRollback();
+        releaseFolder();
         return false;
     }
     return ready_ = true;
@@ -387,6 +434,7 @@ bool StagedInstall::makeReady(const std::atomic<bool>* stop) {
 void StagedInstall::discard() {
     removeNewFiles();
     dropRollback();
+    releaseFolder();
     ready_ = false;
 }
 
@@ -398,6 +446,7 @@ bool StagedInstall::install() {
                      rollback_.c_str());
         removeNewFiles();
         dropRollback();
+        releaseFolder();
         ready_ = false;
         return false;
     }
@@ -411,6 +460,7 @@ bool StagedInstall::install() {
                              lib_.c_str(), rollback_.c_str());
             removeNewFiles();
             dropRollback();
+            releaseFolder();
             ready_ = false;
             return false;
         }

@@ -92,8 +92,9 @@ public:
     // everything was put back.
     static bool recoverBrokenOff(const std::string& libraryFolder);
     // What a finished install left in "Rollback/" (the previous copies and the installed files
-    // moved aside) when the game ended before its clean-up: removed, unless a journal still names
-    // copies to put back. Slow for a large library: for a worker.
+    // moved aside) when the game ended before its clean-up, and the new files of a preparation a
+    // kill broke off: removed, unless a journal still names copies to put back or another game's
+    // install is at work in the folder. Slow for a large library: for a worker.
     static void dropFinishedLeftovers(const std::string& libraryFolder);
 
 private:
@@ -110,6 +111,7 @@ private:
     bool writeJournalAside();
     bool takeJournal();
     void dropJournal();
+    void releaseFolder();
 
     std::string lib_;
     std::string update_;
@@ -120,6 +122,7 @@ private:
     bool held_ = false;  // a transfer held a file, or a read was stopped or cut: no verdict given
     bool ready_ = false;
     int journal_ = -1;  // the journal's descriptor, its lock held while files are switched
+    int folderLock_ = -1;  // the library folder's install lock, held from the first new file to the end
 };
 
 }  // namespace ombinding

@@ -1214,6 +1214,41 @@ TEST_F(UpdateTest, AFinishedInstallsLeftoversAreClearedAtTheNextStart) {
     }
 }
 
+// A game killed while its install wrote the new files leaves them beside the installed ones (a
+// large library's worth): the next start removes them. A game starting while another has its
+// install at work in the same folder leaves that install's files alone, and it installs whole.
+TEST_F(UpdateTest, AKilledPreparationsNewFilesGoAtTheNextStartButNotAnotherGamesAtWork) {
+    prepare();
+    ASSERT_TRUE(writeAll(lib_ + "Ombrisk.dll.new", readAll(lib_ + "Update/Ombrisk.dll")));
+    ASSERT_TRUE(writeAll(lib_ + "kelvane.dat.SIG.new", std::vector<uint8_t>{1, 2}));
+    // Not an install's: kept.
+    ASSERT_TRUE(writeAll(lib_ + "notes.new", std::vector<uint8_t>{3}));
+    control_.completeAfterDraws = -1;
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    ombinding::waitForUpdatePreparation();
+    OM_ShutDown();
+    EXPECT_FALSE(fs::exists(lib_ + "Ombrisk.dll.new"));
+    EXPECT_FALSE(fs::exists(lib_ + "kelvane.dat.SIG.new"));
+    EXPECT_TRUE(fs::exists(lib_ + "notes.new"));
+    fs::remove(lib_ + "notes.new");
+
+    ombinding::StagedInstall other(lib_);
+    ASSERT_TRUE(other.makeReady());
+    ASSERT_TRUE(fs::exists(lib_ + "Ombrisk.dll.new"));
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    ombinding::waitForUpdatePreparation();
+    OM_ShutDown();
+    EXPECT_TRUE(fs::exists(lib_ + "Ombrisk.dll.new"));
+    EXPECT_TRUE(fs::exists(lib_ + "Rollback"));
+    // Nor does a second install start over it.
+    ombinding::StagedInstall second(lib_);
+    EXPECT_FALSE(second.makeReady());
+    EXPECT_TRUE(other.install());
+    EXPECT_TRUE(newSet());
+    other.finish();
+    expectNoLeftovers();
+}
+
 namespace {
 
 // The library folder made unwritable by someone else once the install has switched its first file:
