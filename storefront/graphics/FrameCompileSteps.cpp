@@ -28,6 +28,9 @@ namespace {
 
 std::atomic<int> g_writesRunning{0};
 
+// A 1,024-pixel-wide JPEG sheet decodes a band this tall in about a millisecond on a quiet core.
+constexpr uint32_t kSheetRowsPerStep = 64;
+
 }  // namespace
 
 // Shared with the worker, which may outlive the steps (a visit left mid-way).
@@ -122,13 +125,27 @@ bool FrameCompileSteps::Step()
         m_stage = m_source->Open(m_sheet.c_str(), m_openFlags | kFileRead | kFileWholeInMemory) ? Stage::kDecode
                                                                                                  : Stage::kDone;
         break;
-    case Stage::kDecode:
-        m_frame = std::make_unique<CFrame>();
-        // A sheet that does not read whole is the load's to rebuild from its source picture.
-        m_stage = ReadFrameSheetFile(*m_frame, *m_source, UnsealedSheet::Refused) ? Stage::kFilter : Stage::kDone;
+    case Stage::kDecode: {
+        if (!m_sheetSteps) {
+            m_frame = std::make_unique<CFrame>();
+            // A sheet that does not read whole is the load's to rebuild from its source picture.
+            if (!BeginFrameSheetFile(*m_source, UnsealedSheet::Refused, m_sheetX, m_sheetY)) {
+                m_source.reset();
+                m_stage = Stage::kDone;
+                break;
+            }
+            m_sheetSteps = std::make_unique<FrameSheetPixelSteps>(*m_frame, *m_source);
+        }
+        if (!m_sheetSteps->Step(kSheetRowsPerStep))
+            break;
+        const bool read = m_sheetSteps->Succeeded();
+        m_sheetSteps.reset();
         m_source.reset();
+        m_frame->SetPosition(m_sheetX, m_sheetY);
+        m_stage = read ? Stage::kFilter : Stage::kDone;
         m_nextFilter = m_convert.GetNext();
         break;
+    }
     case Stage::kFilter:
         if (m_nextFilter != nullptr) {
             // A long filter goes a part a step; the others whole, in their step.

@@ -7,6 +7,7 @@
 
 #include "storefront/core/text/CRefString.h"
 #include "storefront/graphics/Filters/LoadFilter.h"
+#include "storefront/graphics/ImageFormats/FrameSheetFile.h"
 
 class CFileBuf;
 class CFrame;
@@ -24,7 +25,7 @@ public:
     FrameCompileSteps(const FrameCompileSteps&) = delete;
     FrameCompileSteps& operator=(const FrameCompileSteps&) = delete;
 
-    // One step: the look at the files, the sheet's read, its decoding, each filter, the compiled
+    // One step: the look at the files, the sheet's read, a band of its decoding, each filter, the compiled
     // file's encoding, its write. True once done: the compiled file is in place, was already, or
     // cannot be made this way (the frame's own load then does what it does without it).
     bool Step();
@@ -56,6 +57,10 @@ private:
     std::unique_ptr<LoadFilterSteps> m_filterSteps;
     std::unique_ptr<CFileBuf> m_encoded;
     std::shared_ptr<CacheWrite> m_write;
+    // Reads the sheet in m_source into m_frame, so it is declared after both (and dropped first).
+    std::unique_ptr<FrameSheetPixelSteps> m_sheetSteps;
+    int32_t m_sheetX = 0;
+    int32_t m_sheetY = 0;
 };
 
 // True while some compiled file is still written on a worker (a library shut down then stays

@@ -8,6 +8,7 @@
 #include "storefront/core/files/CFileBuf.h"
 #include "storefront/core/files/CompressedBlock.h"
 #include "storefront/graphics/CFrame.h"
+#include "storefront/graphics/ImageFormats/FrameSheetFile.h"
 #include "storefront/graphics/ImageFormats/JpegCodec.h"
 #include "storefront/graphics/ImageFormats/SafeFileWrite.h"
 
@@ -107,49 +108,96 @@ bool CFrame::WriteFrameSheet(CFileBuf& file, int32_t quality, bool lossless) con
 
 bool CFrame::ReadFrameSheet(CFileBuf& file)
 {
-    FreePixels();
-    RemovePalette();
+    FrameSheetPixelSteps steps(*this, file);
+    while (!steps.Step(UINT32_MAX)) {
+    }
+    return steps.Succeeded();
+}
+
+FrameSheetPixelSteps::FrameSheetPixelSteps(CFrame& frame, CFileBuf& file) : m_frame(frame), m_file(file) {}
+
+FrameSheetPixelSteps::~FrameSheetPixelSteps() = default;
+
+bool FrameSheetPixelSteps::Step(uint32_t rows)
+{
+    switch (m_stage) {
+    case Stage::kStart:
+        m_stage = Start() ? Stage::kRows : Stage::kDone;
+        break;
+    case Stage::kRows:
+        if (m_colour->Step(rows))
+            m_stage = Stage::kAlpha;
+        break;
+    case Stage::kAlpha:
+        m_succeeded = FinishWithAlpha();
+        m_colour.reset();
+        m_jpeg = {};
+        m_stage = Stage::kDone;
+        break;
+    case Stage::kDone:
+        break;
+    }
+    return m_stage == Stage::kDone;
+}
+
+bool FrameSheetPixelSteps::Start()
+{
+    m_frame.FreePixels();
+    m_frame.RemovePalette();
     uint8_t kind = 0;
-    if (file.Read(&kind, 1) != 1)
+    if (m_file.Read(&kind, 1) != 1)
         return false;
     if (kind == 1) {
-        uint32_t size = 0;
-        HeapBytes planes(ReadCompressedBlock(*file.GetStream(), size));
-        uint32_t w = file.ReadU32(), h = file.ReadU32();
-        size_t n = static_cast<size_t>(size / 4);
-        if (planes == nullptr || size % 4 != 0 || w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF ||
-            static_cast<size_t>(w) * h != n)
-            return false;
-        auto* pixels = static_cast<uint8_t*>(std::malloc(n * 4));
-        if (pixels == nullptr)
-            return false;
-        static const int kChannel[4] = {2, 1, 0, 3};
-        for (int c = 0; c < 4; ++c) {
-            uint8_t* plane = planes.get() + c * n;
-            DeltaDecode(plane, n);
-            for (size_t i = 0; i < n; ++i)
-                pixels[i * 4 + kChannel[c]] = plane[i];
-        }
-        AdoptPixels(pixels, w, h, 32);
-        return true;
+        m_succeeded = ReadLossless();
+        return false;
     }
     if (kind != 0)
         return false;
-    int32_t at = file.Tell();
-    uint32_t length = file.ReadU32();
-    int32_t left = file.GetSize() - at;
-    if (at < 0 || length < 4 || left < 0 || length > static_cast<uint32_t>(left))
+    m_colourAt = m_file.Tell();
+    m_colourLength = m_file.ReadU32();
+    const int32_t left = m_file.GetSize() - m_colourAt;
+    if (m_colourAt < 0 || m_colourLength < 4 || left < 0 || m_colourLength > static_cast<uint32_t>(left))
         return false;
-    HeapBytes jpeg(static_cast<uint8_t*>(std::malloc(length - 4 + 1)));
-    if (jpeg == nullptr || file.Read(jpeg.get(), length - 4) != length - 4)
+    const uint32_t length = m_colourLength - 4;
+    m_jpeg.resize(length);
+    if (m_file.Read(m_jpeg.data(), length) != length)
         return false;
-    DecodedJpeg colour = DecodeJpegMemory(jpeg.get(), length - 4);
+    m_colour = std::make_unique<JpegRowDecoder>(m_jpeg.data(), length);
+    return true;
+}
+
+bool FrameSheetPixelSteps::ReadLossless()
+{
+    uint32_t size = 0;
+    HeapBytes planes(ReadCompressedBlock(*m_file.GetStream(), size));
+    uint32_t w = m_file.ReadU32(), h = m_file.ReadU32();
+    size_t n = static_cast<size_t>(size / 4);
+    if (planes == nullptr || size % 4 != 0 || w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF ||
+        static_cast<size_t>(w) * h != n)
+        return false;
+    auto* pixels = static_cast<uint8_t*>(std::malloc(n * 4));
+    if (pixels == nullptr)
+        return false;
+    static const int kChannel[4] = {2, 1, 0, 3};
+    for (int c = 0; c < 4; ++c) {
+        uint8_t* plane = planes.get() + c * n;
+        DeltaDecode(plane, n);
+        for (size_t i = 0; i < n; ++i)
+            pixels[i * 4 + kChannel[c]] = plane[i];
+    }
+    m_frame.AdoptPixels(pixels, w, h, 32);
+    return true;
+}
+
+bool FrameSheetPixelSteps::FinishWithAlpha()
+{
+    DecodedJpeg colour = m_colour->Take();
     if (colour.pixels == nullptr)
         return false;
     HeapBytes colourBytes(colour.pixels);
-    file.Seek(static_cast<uint32_t>(at) + length);
+    m_file.Seek(static_cast<uint32_t>(m_colourAt) + m_colourLength);
     uint32_t alphaSize = 0;
-    HeapBytes alpha(ReadCompressedBlock(*file.GetStream(), alphaSize));
+    HeapBytes alpha(ReadCompressedBlock(*m_file.GetStream(), alphaSize));
     size_t n = static_cast<size_t>(colour.width) * colour.height;
     if (alpha == nullptr || alphaSize != n)
         return false;
@@ -161,6 +209,6 @@ bool CFrame::ReadFrameSheet(CFileBuf& file)
         std::memcpy(pixels + i * 4, colourBytes.get() + i * 3, 3);
         pixels[i * 4 + 3] = alpha[i];
     }
-    AdoptPixels(pixels, colour.width, colour.height, 32);
+    m_frame.AdoptPixels(pixels, colour.width, colour.height, 32);
     return true;
 }

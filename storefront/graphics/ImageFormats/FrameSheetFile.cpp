@@ -18,13 +18,21 @@ bool MakeFrameSheetFile(const CFrame& picture, int32_t quality, bool lossless, C
     return picture.WriteFrameSheet(memory, quality, lossless) && AppendCacheSeal(memory);
 }
 
-bool ReadFrameSheetFile(CFrame& frame, CFileBuf& sheet, UnsealedSheet unsealed)
+bool BeginFrameSheetFile(CFileBuf& sheet, UnsealedSheet unsealed, int32_t& x, int32_t& y)
 {
     const CacheSeal seal = CheckCacheSeal(sheet);
     if (seal == CacheSeal::Damaged || (seal == CacheSeal::Absent && unsealed == UnsealedSheet::Refused))
         return false;
-    const auto x = static_cast<int32_t>(sheet.ReadU32());
-    const auto y = static_cast<int32_t>(sheet.ReadU32());
+    x = static_cast<int32_t>(sheet.ReadU32());
+    y = static_cast<int32_t>(sheet.ReadU32());
+    return true;
+}
+
+bool ReadFrameSheetFile(CFrame& frame, CFileBuf& sheet, UnsealedSheet unsealed)
+{
+    int32_t x = 0, y = 0;
+    if (!BeginFrameSheetFile(sheet, unsealed, x, y))
+        return false;
     const bool read = frame.ReadFrameSheet(sheet);
     frame.SetPosition(x, y);
     return read;

@@ -181,27 +181,37 @@ void UseFileDestination(j_compress_ptr info, CFileBuf& file)
 }
 
 // Everything the jump may skip over lives in this plain record, set up before setjmp: no object
-// with a destructor sits between the jump and its target.
+// with a destructor sits between the jump and its target. It stays put between the bands, so a
+// decode may be taken a few rows at a time.
 struct DecodeState {
     jpeg_decompress_struct info;
     ErrorRecord errors;
     uint8_t* volatile pixels;
+    volatile bool created;
 };
 
-bool DecodeInto(DecodeState& s, const uint8_t* data, size_t length, DecodedJpeg& out)
+void EndDecode(DecodeState& s)
+{
+    if (s.created)
+        jpeg_destroy_decompress(&s.info);
+    s.created = false;
+    std::free(s.pixels);
+    s.pixels = nullptr;
+}
+
+bool StartDecode(DecodeState& s, const uint8_t* data, size_t length)
 {
     if (setjmp(s.errors.jump)) {
-        jpeg_destroy_decompress(&s.info);
-        std::free(s.pixels);
-        s.pixels = nullptr;
+        EndDecode(s);
         return false;
     }
     jpeg_create_decompress(&s.info);
+    s.created = true;
     UseMemorySource(&s.info, data, length);
     jpeg_read_header(&s.info, TRUE);
     // Greyscale is widened to grey true colour by libjpeg itself; four-channel pictures are refused.
     if (s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK) {
-        jpeg_destroy_decompress(&s.info);
+        EndDecode(s);
         return false;
     }
     // libjpeg-turbo writes blue, green, red itself, straight into the picture's rows.
@@ -210,23 +220,35 @@ bool DecodeInto(DecodeState& s, const uint8_t* data, size_t length, DecodedJpeg&
     size_t w = s.info.output_width, h = s.info.output_height;
     if (s.info.output_components != 3 || w == 0 || h == 0 || w > 0xFFFF || h > 0xFFFF ||
         w * h * 3 > kMaxDecodedBytes) {
-        jpeg_destroy_decompress(&s.info);
+        EndDecode(s);
         return false;
     }
     s.pixels = static_cast<uint8_t*>(std::malloc(w * h * 3));
     if (s.pixels == nullptr) {
-        jpeg_destroy_decompress(&s.info);
+        EndDecode(s);
         return false;
     }
-    while (s.info.output_scanline < s.info.output_height) {
+    return true;
+}
+
+// Up to `rows` more rows; the stream's end read once the last is in. False (everything freed) on
+// an error.
+bool DecodeRows(DecodeState& s, uint32_t rows)
+{
+    if (setjmp(s.errors.jump)) {
+        EndDecode(s);
+        return false;
+    }
+    const size_t w = s.info.output_width;
+    for (uint32_t n = 0; n < rows && s.info.output_scanline < s.info.output_height; ++n) {
         JSAMPROW row = s.pixels + static_cast<size_t>(s.info.output_scanline) * w * 3;
         jpeg_read_scanlines(&s.info, &row, 1);
     }
-    jpeg_finish_decompress(&s.info);
-    jpeg_destroy_decompress(&s.info);
-    out.pixels = s.pixels;
-    out.width = static_cast<uint32_t>(w);
-    out.height = static_cast<uint32_t>(h);
+    if (s.info.output_scanline == s.info.output_height) {
+        jpeg_finish_decompress(&s.info);
+        jpeg_destroy_decompress(&s.info);
+        s.created = false;
+    }
     return true;
 }
 
@@ -279,19 +301,58 @@ uint8_t* ReadWholeStream(CFileBuf& file, uint32_t& length)
     return data;
 }
 
-DecodedJpeg DecodeJpegMemory(const uint8_t* data, size_t length)
+struct JpegRowDecoder::State : DecodeState {};
+
+JpegRowDecoder::JpegRowDecoder(const uint8_t* data, size_t length)
+{
+    static const uint8_t kEmpty = 0;
+    m_state = static_cast<State*>(std::calloc(1, sizeof(State)));
+    if (m_state != nullptr) {
+        SetUpErrors(m_state->errors);
+        m_state->info.err = &m_state->errors.manager;
+    }
+    m_failed = m_state == nullptr ||
+               !StartDecode(*m_state, data != nullptr ? data : &kEmpty, data != nullptr ? length : 0);
+}
+
+JpegRowDecoder::~JpegRowDecoder()
+{
+    if (m_state != nullptr)
+        EndDecode(*m_state);
+    std::free(m_state);
+}
+
+bool JpegRowDecoder::Step(uint32_t rows)
+{
+    if (m_failed || m_state->pixels == nullptr || !m_state->created)
+        return true;
+    m_failed = !DecodeRows(*m_state, rows);
+    return m_failed || IsWhole();
+}
+
+bool JpegRowDecoder::IsWhole() const
+{
+    return !m_failed && m_state->pixels != nullptr && !m_state->created;
+}
+
+DecodedJpeg JpegRowDecoder::Take()
 {
     DecodedJpeg out;
-    auto* state = static_cast<DecodeState*>(std::calloc(1, sizeof(DecodeState)));
-    if (state == nullptr)
+    if (!IsWhole())
         return out;
-    SetUpErrors(state->errors);
-    state->info.err = &state->errors.manager;
-    static const uint8_t kEmpty = 0;
-    if (!DecodeInto(*state, data != nullptr ? data : &kEmpty, data != nullptr ? length : 0, out))
-        out = DecodedJpeg{};
-    std::free(state);
+    out.pixels = m_state->pixels;
+    out.width = m_state->info.output_width;
+    out.height = m_state->info.output_height;
+    m_state->pixels = nullptr;
+    m_failed = true;
     return out;
+}
+
+DecodedJpeg DecodeJpegMemory(const uint8_t* data, size_t length)
+{
+    JpegRowDecoder decoder(data, length);
+    (void)decoder.Step(UINT32_MAX);
+    return decoder.Take();
 }
 
 DecodedJpeg DecodeJpeg(CFileBuf& file)

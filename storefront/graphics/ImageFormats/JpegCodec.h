@@ -19,6 +19,28 @@ uint8_t* ReadWholeStream(CFileBuf& file, uint32_t& length);
 // Greyscale streams come out as grey true colour; CMYK streams and errors give null pixels.
 DecodedJpeg DecodeJpegMemory(const uint8_t* data, size_t length);
 DecodedJpeg DecodeJpeg(CFileBuf& file);
+
+// The same decode a band of rows at a time, for a caller that must not hold a frame for a whole
+// picture. The data must outlive the decoder; a decoder dropped part-way frees what it holds.
+class JpegRowDecoder {
+public:
+    JpegRowDecoder(const uint8_t* data, size_t length);
+    ~JpegRowDecoder();
+    JpegRowDecoder(const JpegRowDecoder&) = delete;
+    JpegRowDecoder& operator=(const JpegRowDecoder&) = delete;
+
+    // Up to `rows` more rows (the header was read by the constructor); true once the picture is
+    // whole or the stream failed.
+    bool Step(uint32_t rows);
+    bool IsWhole() const;
+    // The whole picture, handed over once; null pixels unless whole.
+    DecodedJpeg Take();
+
+private:
+    struct State;
+    State* m_state = nullptr;
+    bool m_failed = false;
+};
 bool LoadJpegIntoFrame(CFrame& frame, CFileBuf& file);
 // pixels: width x height x 3 bytes in the order red, green, blue.
 bool EncodeJpeg(CFileBuf& file, const uint8_t* pixels, uint32_t width, uint32_t height, int32_t quality);
