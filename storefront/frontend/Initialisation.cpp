@@ -21,6 +21,7 @@
 #include "storefront/core/os/ModulePath.h"
 #include "storefront/core/os/NumericRoutines.h"
 #include "storefront/core/os/OsMessageBox.h"
+#include "storefront/core/os/RegistryValues.h"
 #include "storefront/core/pack/PackDirectory.h"
 #include "storefront/frontend/ApiCallFrame.h"
 #include "storefront/frontend/Initialisation.h"
@@ -270,8 +271,10 @@ OMBRISK_EXPORT void omdll_ShutDown() {
     // A staging still running is left to end on its own (it reads nothing of the library's state):
     // a shut-down, a close or a stop signal never waits for a disk.
     StopStagingAtShutDown();
-    // So is the web client's loading and a compiled picture's write; their code stays loaded for them.
-    if (IsHttpWarmingUp() || IsFrameCompileWriteRunning()) KeepLibraryLoadedForAWorker();
+    // So is the web client's loading, a compiled picture's write and a value's write; their code
+    // stays loaded for them.
+    if (IsHttpWarmingUp() || IsFrameCompileWriteRunning() || IsRegistryWriteBehindRunning())
+        KeepLibraryLoadedForAWorker();
     // The store and the active identifiers point into the lists, so they let go first; a later
     // omdll_Initialize mounts and reads everything afresh.
     CNameValueStore::Instance().Clear();

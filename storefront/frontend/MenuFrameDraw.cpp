@@ -12,6 +12,7 @@
 #include "storefront/frontend/MenuSessionOpening.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/WindowMessages.h"
+#include "storefront/frontend/download/HttpWarmUp.h"
 #include "storefront/frontend/update/FrameUpdateSteps.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/graphics/Proxy/CDirtyRectFrame.h"
@@ -149,6 +150,10 @@ void DrawMenuFrame(void* buffer, int32_t pitch, uint16_t bufferMode, uint16_t dr
         surface->SetBackgroundColour(kNoPictureColour);
         surface->Clear();
     }
+    // Loading the web client's library takes tens of milliseconds: it is done on a worker, not in
+    // the frame of the first check for updates. Not before the session's first whole frame, whose
+    // tick starts the shared update's worker: a thread's start waits while the loader works.
+    if (!firstFrame) StartHttpWarmUp();
     s.SetUpdateRequired(false);
     BeforeMenuTick(showLastUpdateFailed, firstFrame);
     const float elapsed = s.GetFrameElapsedSeconds();

@@ -9,7 +9,6 @@
 #include "storefront/frontend/MenuFrameDraw.h"
 #include "storefront/frontend/MenuSession.h"
 #include "storefront/frontend/MenuSurface.h"
-#include "storefront/frontend/download/HttpWarmUp.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/FrameCompileSteps.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
@@ -98,10 +97,6 @@ bool RunStep(int32_t width, int32_t height, const char*& kind) {
     if (!g_opening.window->Step()) return true;
     g_opening.window.reset();
     g_opening.active = false;
-    // Loading the web client's library takes tens of milliseconds: it is done on a worker, not in
-    // the frame of the first check for updates. Only now, since the loader's lock it holds would
-    // stall the opening's own workers as they start.
-    StartHttpWarmUp();
     return false;
 }
 

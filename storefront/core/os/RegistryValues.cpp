@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Path.h"
@@ -54,11 +58,9 @@ platform::Folder HivePlace(RegistryHive hive, std::string& name, bool make = fal
 constexpr uint64_t kMaxHiveBytes = 4u << 20;
 
 // Lines that do not have four fields are kept as they are but never match.
-std::vector<Line> ReadHive(RegistryHive hive, std::vector<std::string>* raw) {
+std::vector<Line> ReadHiveIn(const platform::Folder& folder, const std::string& name, std::vector<std::string>* raw) {
     std::vector<Line> lines;
     // Regular files only: a pipe at the hive's name would hold the reader for ever.
-    std::string name;
-    const platform::Folder folder = HivePlace(hive, name);
     std::vector<uint8_t> read;
     if (!folder.valid() || !folder.readFile(name, read, kMaxHiveBytes)) return lines;
     const std::string bytes(read.begin(), read.end());
@@ -88,14 +90,22 @@ std::vector<Line> ReadHive(RegistryHive hive, std::vector<std::string>* raw) {
     return lines;
 }
 
+std::vector<Line> ReadHive(RegistryHive hive, std::vector<std::string>* raw) {
+    std::string name;
+    const platform::Folder folder = HivePlace(hive, name);
+    return ReadHiveIn(folder, name, raw);
+}
+
 bool HasLineBreakOrTab(const char* text) { return std::strpbrk(text, "\t\r\n") != nullptr; }
 
 // Replaces or appends the value and rewrites the hive through a temporary file.
-bool WriteValue(RegistryHive hive, const char* key, const char* name, const char* type, const std::string& data) {
-    if (!key || !name || HasLineBreakOrTab(key) || HasLineBreakOrTab(name) || HasLineBreakOrTab(data.c_str()))
-        return false;
-    std::string file;
-    const platform::Folder folder = HivePlace(hive, file, true);
+bool ValidValue(const char* key, const char* name, const std::string& data) {
+    return key && name && !HasLineBreakOrTab(key) && !HasLineBreakOrTab(name) && !HasLineBreakOrTab(data.c_str());
+}
+
+// The write itself, beneath the hive's folder: plain inputs only, so a worker may make it.
+bool WriteValueIn(const platform::Folder& folder, const std::string& file, const std::string& key,
+                  const std::string& name, const char* type, const std::string& data) {
     if (!folder.valid()) return false;
     // A store made read-only is kept as it is.
     const int held = folder.openRead(file);
@@ -106,11 +116,11 @@ bool WriteValue(RegistryHive hive, const char* key, const char* name, const char
         if (readOnly) return false;
     }
     std::vector<std::string> raw;
-    const std::vector<Line> lines = ReadHive(hive, &raw);
-    const std::string replacement = std::string(key) + "\t" + name + "\t" + type + "\t" + data;
+    const std::vector<Line> lines = ReadHiveIn(folder, file, &raw);
+    const std::string replacement = key + "\t" + name + "\t" + type + "\t" + data;
     bool replaced = false;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (!replaced && EqualNoCase(lines[i].key, key) && EqualNoCase(lines[i].name, name)) {
+        if (!replaced && EqualNoCase(lines[i].key, key.c_str()) && EqualNoCase(lines[i].name, name.c_str())) {
             raw[i] = replacement;
             replaced = true;
         }
@@ -120,6 +130,84 @@ bool WriteValue(RegistryHive hive, const char* key, const char* name, const char
     for (const std::string& line : raw) bytes += line + "\n";
     // Put in place whole; whatever stands at the name is replaced, never written through.
     return folder.replaceFile(file, bytes.data(), bytes.size());
+}
+
+bool WriteValue(RegistryHive hive, const char* key, const char* name, const char* type, const std::string& data) {
+    if (!ValidValue(key, name, data)) return false;
+    std::string file;
+    const platform::Folder folder = HivePlace(hive, file, true);
+    return WriteValueIn(folder, file, key, name, type, data);
+}
+
+// Words written by a worker, in the order given; each stays in `pending` until it is on disk, so
+// this process reads what it wrote meanwhile.
+struct BehindWrite {
+    uint64_t number = 0;
+    platform::Folder machine;
+    std::string machineFile;
+    platform::Folder user;
+    std::string userFile;
+    std::string key;
+    std::string name;
+    uint32_t value = 0;
+};
+
+struct WriteBehind {
+    std::mutex lock;
+    std::deque<BehindWrite> queue;
+    struct Pending {
+        uint64_t number;
+        std::string key;
+        std::string name;
+        uint32_t value;
+    };
+    std::vector<Pending> pending;
+    uint64_t next = 0;
+    bool running = false;
+};
+
+// Never destroyed: a worker may still write while the process's destructors run.
+WriteBehind& Behind() {
+    static auto* behind = new WriteBehind;
+    return *behind;
+}
+
+void WriteBehindWorker() {
+    WriteBehind& w = Behind();
+    for (;;) {
+        BehindWrite job;
+        {
+            std::lock_guard<std::mutex> hold(w.lock);
+            if (w.queue.empty()) {
+                w.running = false;
+                return;
+            }
+            job = std::move(w.queue.front());
+            w.queue.pop_front();
+        }
+        const std::string data = std::to_string(job.value);
+        // A hive that cannot be written keeps the value in neither; the next read takes the disk's.
+        (void)(WriteValueIn(job.machine, job.machineFile, job.key, job.name, "dword", data) ||
+               WriteValueIn(job.user, job.userFile, job.key, job.name, "dword", data));
+        std::lock_guard<std::mutex> hold(w.lock);
+        for (size_t i = 0; i < w.pending.size(); ++i)
+            if (w.pending[i].number == job.number) {
+                w.pending.erase(w.pending.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+    }
+}
+
+// The latest word this process wrote to the name that is not yet on disk.
+bool PendingWord(const char* key, const char* name, uint32_t& value) {
+    WriteBehind& w = Behind();
+    std::lock_guard<std::mutex> hold(w.lock);
+    for (size_t i = w.pending.size(); i-- > 0;)
+        if (EqualNoCase(w.pending[i].key, key) && EqualNoCase(w.pending[i].name, name)) {
+            value = w.pending[i].value;
+            return true;
+        }
+    return false;
 }
 
 }  // namespace
@@ -211,6 +299,10 @@ CRefString GetChannelFolder(uint32_t channelNumber) {
 uint32_t RegReadDword(const char* key, const char* name, bool* found) {
     if (found) *found = false;
     uint32_t result = 0;
+    if (key && name && PendingWord(key, name, result)) {
+        if (found) *found = true;
+        return result;
+    }
     for (RegistryHive hive : {RegistryHive::CurrentUser, RegistryHive::LocalMachine}) {
         RegistryValue value;
         if (!RegistryRead(hive, key, name, value) || value.type != RegistryValue::Type::Dword) continue;
@@ -221,8 +313,40 @@ uint32_t RegReadDword(const char* key, const char* name, bool* found) {
 }
 
 bool RegWriteDword(const char* key, const char* name, uint32_t value) {
+    // Behind writes not yet made would land after this one: it joins them instead.
+    if (IsRegistryWriteBehindRunning()) {
+        if (!ValidValue(key, name, std::string())) return false;
+        RegWriteDwordBehind(key, name, value);
+        return true;
+    }
     return RegistryWriteDword(RegistryHive::LocalMachine, key, name, value) ||
            RegistryWriteDword(RegistryHive::CurrentUser, key, name, value);
+}
+
+void RegWriteDwordBehind(const char* key, const char* name, uint32_t value) {
+    if (!ValidValue(key, name, std::string())) return;
+    BehindWrite job;
+    job.key = key;
+    job.name = name;
+    job.value = value;
+    // The folders are opened here, the worker only writes beneath them.
+    job.machine = HivePlace(RegistryHive::LocalMachine, job.machineFile, true);
+    job.user = HivePlace(RegistryHive::CurrentUser, job.userFile, true);
+    WriteBehind& w = Behind();
+    std::lock_guard<std::mutex> hold(w.lock);
+    job.number = ++w.next;
+    w.pending.push_back(WriteBehind::Pending{job.number, job.key, job.name, value});
+    w.queue.push_back(std::move(job));
+    if (w.running) return;
+    w.running = true;
+    // Never joined: a frame, a close or a stop does not wait for the disk.
+    std::thread(WriteBehindWorker).detach();
+}
+
+bool IsRegistryWriteBehindRunning() {
+    WriteBehind& w = Behind();
+    std::lock_guard<std::mutex> hold(w.lock);
+    return w.running;
 }
 
 uint32_t CheckChannelKey(uint32_t applicationNumber, uint32_t defaultChannel) {

@@ -40,7 +40,15 @@ CRefString GetChannelFolder(uint32_t channelNumber);
 // Read from the current user's hive, then the machine's; the machine's value wins when both hold
 // one. Only a 4-byte word counts. 0 (found false) when neither holds it.
 uint32_t RegReadDword(const char* key, const char* name, bool* found);
-// To the machine's hive, else to the current user's.
+// To the machine's hive, else to the current user's. While writes made behind are not all on disk,
+// this one joins them (true when its text is one the store takes), so they land in order.
 bool RegWriteDword(const char* key, const char* name, uint32_t value);
+// The same write made by a worker, for a frame that must not wait for the disk (a hive's write is
+// synced): the hives' folders are opened here, the worker only writes beneath them, one value
+// after another in the order given. Until a value is on disk RegReadDword answers it; a process
+// that ends first loses it (the hive stays whole). A text that RegWriteDword refuses is dropped.
+void RegWriteDwordBehind(const char* key, const char* name, uint32_t value);
+// True while such a write is not yet made.
+bool IsRegistryWriteBehindRunning();
 // The application's stored "ChannelID", else the default.
 uint32_t CheckChannelKey(uint32_t applicationNumber, uint32_t defaultChannel);

@@ -167,7 +167,9 @@ void SayIfInstalled(CKelvaneState& state, bool installFailed) {
     const std::string key = GameKey(state);
     if (RegReadDword(key.c_str(), kUpdateToldValue, &found) != 1 || !found) return;
     if (StagedFilesLeft()) return;
-    (void)RegWriteDword(key.c_str(), kUpdateToldValue, 0);
+    // A frame never waits for the disk: the value is written by a worker (and read back from it
+    // until it is on disk).
+    RegWriteDwordBehind(key.c_str(), kUpdateToldValue, 0);
     if (!installFailed && StagedVersionsInForce(key)) ShowPage("CatalogueUpdated");
 }
 
@@ -185,6 +187,8 @@ void NoteUpdateStaged(CKelvaneState& state, const StagedVersions& staged) {
     if (!g_staged) {
         const std::string key = GameKey(state);
         const int32_t versions[] = {staged.service, staged.channel, staged.application};
+        // Written here, not by the worker: the library the game loads for the install reads them
+        // from the disk.
         for (size_t i = 0; i < std::size(kStagedPacks); ++i)
             (void)RegWriteDword(key.c_str(), kStagedPacks[i].value, static_cast<uint32_t>(versions[i]));
         (void)RegWriteDword(key.c_str(), kUpdateToldValue, 1);
@@ -214,7 +218,7 @@ void AfterMenuTick(CKelvaneState& state, CScreenWindow* desktop, bool skipShared
         g_sharedUpdateDone = true;
         if (!state.IsFirstSharedUpdateAttemptDone()) {
             g_firstAttempt = true;
-            (void)RegWriteDword(GetGameRegistryKey(static_cast<uint32_t>(state.GetApplicationID())).c_str(),
+            RegWriteDwordBehind(GetGameRegistryKey(static_cast<uint32_t>(state.GetApplicationID())).c_str(),
                                 "DoneFirstSharedUpdateAttempt", 1);
             state.SetFirstSharedUpdateAttemptDone(true);
         }

@@ -109,6 +109,50 @@ TEST_F(RegistryValues, WritesGoToTheMachineElseTheUser) {
     EXPECT_FALSE(RegistryWriteString(RegistryHive::CurrentUser, "K", "N", "two\nlines"));
 }
 
+// Waits for the worker without a time bound of its own: only a worker that never ends fails.
+bool WriteBehindEnds() {
+    for (int i = 0; i < 600000 && IsRegistryWriteBehindRunning(); ++i) usleep(100);
+    return !IsRegistryWriteBehindRunning();
+}
+
+TEST_F(RegistryValues, WritesBehindAreReadBackAtOnceAndReachTheDiskInOrder) {
+    const char* key = "SOFTWARE\\Ombrisk\\3";
+    for (uint32_t v = 1; v <= 20; ++v) {
+        RegWriteDwordBehind(key, "Told", v);
+        RegWriteDwordBehind(key, "Other", 100 + v);
+        bool found = false;
+        // Whether or not the worker has written it yet, this process reads its latest value.
+        EXPECT_EQ(RegReadDword(key, "told", &found), v);
+        EXPECT_TRUE(found);
+    }
+    ASSERT_TRUE(WriteBehindEnds());
+    RegistryValue value;
+    ASSERT_TRUE(RegistryRead(RegistryHive::LocalMachine, key, "Told", value));
+    EXPECT_EQ(value.dword, 20u) << "the last write is the one kept";
+    ASSERT_TRUE(RegistryRead(RegistryHive::LocalMachine, key, "Other", value));
+    EXPECT_EQ(value.dword, 120u);
+
+    // Without write access to the machine's hive the value goes to the current user's, as
+    // RegWriteDword's does; a name RegWriteDword refuses is dropped and never read back.
+    ASSERT_EQ(chmod(RegistryHiveFile(RegistryHive::LocalMachine).c_str(), 0444), 0);
+    RegWriteDwordBehind(key, "Told", 21);
+    RegWriteDwordBehind(key, "Two\tfields", 5);
+    bool found = true;
+    EXPECT_EQ(RegReadDword(key, "Two\tfields", &found), 0u);
+    EXPECT_FALSE(found);
+    // A plain write made meanwhile lands after them, never under an older one.
+    const bool behind = IsRegistryWriteBehindRunning();
+    ASSERT_TRUE(RegWriteDword(key, "Other", 200));
+    EXPECT_EQ(RegReadDword(key, "Other", nullptr), 200u);
+    ASSERT_TRUE(WriteBehindEnds());
+    ASSERT_TRUE(RegistryRead(RegistryHive::CurrentUser, key, "Other", value));
+    EXPECT_EQ(value.dword, 200u) << (behind ? "joined the writes behind" : "written at once");
+    ASSERT_TRUE(RegistryRead(RegistryHive::CurrentUser, key, "Told", value));
+    EXPECT_EQ(value.dword, 21u);
+    // Both hives hold it now: the machine's older value wins the read, as for any value.
+    EXPECT_EQ(RegReadDword(key, "Told", nullptr), 20u);
+}
+
 TEST_F(RegistryValues, KeysAndFolders) {
     EXPECT_STREQ(GetProductRegistryKey().c_str(), "SOFTWARE\\Ombrisk\\");
     EXPECT_STREQ(GetGameRegistryKey(1234).c_str(), "SOFTWARE\\Ombrisk\\1234");
