@@ -37,7 +37,7 @@
 #include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/StagingJob.h"
 #include "storefront/graphics/CFrame.h"
-#include "storefront/graphics/FrameCompileSteps.h"
+#include "storefront/graphics/ImageFormats/CacheFileWrite.h"
 #include "storefront/graphics/Font/CFontBitmap.h"
 #include "storefront/object/CActiveIds.h"
 #include "storefront/object/CResourceListRegistry.h"
@@ -273,7 +273,7 @@ OMBRISK_EXPORT void omdll_ShutDown() {
     StopStagingAtShutDown();
     // So is the web client's loading, a compiled picture's write and a value's write; their code
     // stays loaded for them.
-    if (IsHttpWarmingUp() || IsFrameCompileWriteRunning() || IsRegistryWriteBehindRunning())
+    if (IsHttpWarmingUp() || IsCacheFileWriteRunning() || IsRegistryWriteBehindRunning())
         KeepLibraryLoadedForAWorker();
     // The store and the active identifiers point into the lists, so they let go first; a later
     // omdll_Initialize mounts and reads everything afresh.

@@ -48,7 +48,10 @@ bool StepBackground(int32_t width, int32_t height) {
         g_opening.background =
             std::make_unique<ScaledFrameBuild>(picture, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
     }
-    if (!g_opening.background->Step()) return false;
+    if (!g_opening.background->Step()) {
+        g_opening.waitingOnDisk = g_opening.background->IsWaitingOnDisk();
+        return false;
+    }
     g_opening.background.reset();
     return true;
 }

@@ -2,23 +2,12 @@
 // the frame's own load compile through.
 #include "storefront/graphics/FrameCompileSteps.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <string>
-#include <thread>
-#include <utility>
-#include <vector>
-
-#include "platform/files/Folder.h"
 #include "storefront/core/files/CFileBuf.h"
-#include "storefront/core/files/CopyToTemp.h"
-#include "storefront/core/files/DataRoot.h"
-#include "storefront/core/files/PlayerFolders.h"
 #include "storefront/core/files/CFileList.h"
 #include "storefront/core/files/FileTimes.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Filters/FilterKinds.h"
+#include "storefront/graphics/ImageFormats/CacheFileWrite.h"
 #include "storefront/graphics/ImageFormats/CacheSeal.h"
 #include "storefront/graphics/ImageFormats/FrameSheetFile.h"
 #include "storefront/graphics/ImageFormats/SafeFileWrite.h"
@@ -26,20 +15,10 @@
 
 namespace {
 
-std::atomic<int> g_writesRunning{0};
-
 // A 1,024-pixel-wide JPEG sheet decodes a band this tall in about a millisecond on a quiet core.
 constexpr uint32_t kSheetRowsPerStep = 64;
 
 }  // namespace
-
-// Shared with the worker, which may outlive the steps (a visit left mid-way).
-struct FrameCompileSteps::CacheWrite {
-    std::atomic<bool> done{false};
-    std::string leftovers;  // the file's disk path, whose killed writers' leftovers go once it is in place
-};
-
-bool IsFrameCompileWriteRunning() { return g_writesRunning.load(std::memory_order_acquire) > 0; }
 
 void BuildCompileFilters(LoadFilterChain& convert, const LoadFilterChain* filterChain, uint32_t depth)
 {
@@ -64,42 +43,7 @@ FrameCompileSteps::FrameCompileSteps(const char* folder, const char* name, const
 
 FrameCompileSteps::~FrameCompileSteps() = default;
 
-bool FrameCompileSteps::IsWaitingOnDisk() const { return m_write && !m_write->done.load(std::memory_order_acquire); }
-
-bool FrameCompileSteps::StartCacheWrite()
-{
-    if ((m_openFlags & kFileVerbatim) || !IsCachePath(m_compiled.c_str()))
-        return false;
-    // The folder and the bytes are taken here; the worker gets only them, the name and the time.
-    const int32_t size = m_encoded->GetSize();
-    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
-    if (!m_encoded->Seek(0) || (!bytes.empty() && m_encoded->Read(bytes.data(), static_cast<uint32_t>(bytes.size())) != bytes.size()))
-        return false;
-    std::string name;
-    const platform::Folder root = CacheFileFolder(DataRoot().c_str(), m_compiled.c_str(), true, name);
-    platform::Folder folder = root.valid() ? MadeHolding(root, name) : platform::Folder();
-    if (!folder.valid())
-        return false;
-    m_write = std::make_shared<CacheWrite>();
-    m_write->leftovers = folder.pathOf(name);
-    g_writesRunning.fetch_add(1, std::memory_order_acq_rel);
-    // Never joined: the steps poll the flag, and a visit left meanwhile does not wait for the disk.
-    std::thread([write = m_write, folder = std::move(folder), name = std::move(name), bytes = std::move(bytes),
-                 time = m_sheetTime]() {
-        // Nothing is left unless the whole file was written; then it takes its sheet's time.
-        if (folder.replaceFile(name, bytes.data(), bytes.size())) {
-            const int fd = folder.openRead(name);
-            (void)SetOpenFileTime(fd, kFileTimeWrite, time);
-            if (fd >= 0)
-                ::close(fd);
-        } else {
-            write->leftovers.clear();
-        }
-        write->done.store(true, std::memory_order_release);
-        g_writesRunning.fetch_sub(1, std::memory_order_acq_rel);
-    }).detach();
-    return true;
-}
+bool FrameCompileSteps::IsWaitingOnDisk() const { return m_write && !m_write->IsDone(); }
 
 bool FrameCompileSteps::Step()
 {
@@ -172,15 +116,14 @@ bool FrameCompileSteps::Step()
         break;
     case Stage::kWrite:
         if (m_write) {
-            if (!m_write->done.load(std::memory_order_acquire))
-                break;
-            if (!m_write->leftovers.empty())
-                CleanTempLeftovers(m_write->leftovers);
-            m_write.reset();
-            m_stage = Stage::kDone;
+            if (m_write->Poll()) {
+                m_write.reset();
+                m_stage = Stage::kDone;
+            }
             break;
         }
-        if (StartCacheWrite()) {
+        m_write = CacheFileWrite::Start(m_compiled.c_str(), m_openFlags, *m_encoded, m_sheetTime);
+        if (m_write) {
             m_encoded.reset();
             break;
         }

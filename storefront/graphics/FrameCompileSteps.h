@@ -7,6 +7,7 @@
 
 #include "storefront/core/text/CRefString.h"
 #include "storefront/graphics/Filters/LoadFilter.h"
+#include "storefront/graphics/ImageFormats/CacheFileWrite.h"
 #include "storefront/graphics/ImageFormats/FrameSheetFile.h"
 
 class CFileBuf;
@@ -34,11 +35,6 @@ public:
     bool IsWaitingOnDisk() const;
 
 private:
-    struct CacheWrite;
-    // Hands the encoded file to a worker when it goes to the picture cache; false when it goes
-    // elsewhere (written here, as the load writes it).
-    bool StartCacheWrite();
-
     enum class Stage { kCheck, kRead, kDecode, kFilter, kEncode, kWrite, kDone };
 
     CRefString m_folder;
@@ -56,13 +52,10 @@ private:
     const LoadFilter* m_nextFilter = nullptr;
     std::unique_ptr<LoadFilterSteps> m_filterSteps;
     std::unique_ptr<CFileBuf> m_encoded;
-    std::shared_ptr<CacheWrite> m_write;
+    std::unique_ptr<CacheFileWrite> m_write;
     // Reads the sheet in m_source into m_frame, so it is declared after both (and dropped first).
     std::unique_ptr<FrameSheetPixelSteps> m_sheetSteps;
     int32_t m_sheetX = 0;
     int32_t m_sheetY = 0;
 };
 
-// True while some compiled file is still written on a worker (a library shut down then stays
-// loaded for it).
-bool IsFrameCompileWriteRunning();

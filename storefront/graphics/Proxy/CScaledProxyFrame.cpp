@@ -16,6 +16,7 @@
 #include "storefront/core/files/CMemoryStream.h"
 #include "storefront/core/files/FileTimes.h"
 #include "storefront/core/pack/CPackCrc32.h"
+#include "storefront/graphics/ImageFormats/CacheFileWrite.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/ImageFormats/SafeFileWrite.h"
 #include "storefront/graphics/ResourcePaths.h"
@@ -363,11 +364,25 @@ bool ScaledFrameBuild::Step()
         m_stage = Stage::kWrite;
         break;
     case Stage::kWrite: {
+        if (m_write) {
+            // The copy is kept once its file is in place; until then each step only looks.
+            if (m_write->Poll()) {
+                m_write.reset();
+                Keep();
+            }
+            break;
+        }
         const SourceFile* file = FindSourceFile(m_source);
-        if (m_encoded != nullptr && file != nullptr)
-            WriteEncodedCopy(*file, *m_copy, *m_encoded);
+        if (m_encoded != nullptr && file != nullptr) {
+            // A synced write beside a busy disk would hold the frame: a worker writes a cache file.
+            const std::string path = ScaledCopyPath(*file, m_copy->GetWidth(), m_copy->GetHeight());
+            m_write = CacheFileWrite::Start(path.c_str(), file->openFlags, *m_encoded, file->sheetTime);
+            if (!m_write)
+                WriteEncodedCopy(*file, *m_copy, *m_encoded);
+        }
         m_encoded.reset();
-        Keep();
+        if (!m_write)
+            Keep();
         break;
     }
     case Stage::kDone:
@@ -375,6 +390,8 @@ bool ScaledFrameBuild::Step()
     }
     return m_stage == Stage::kDone;
 }
+
+bool ScaledFrameBuild::IsWaitingOnDisk() const { return m_write && !m_write->IsDone(); }
 
 void ScaledFrameBuild::Keep()
 {

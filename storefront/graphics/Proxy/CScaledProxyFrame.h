@@ -10,6 +10,7 @@
 class CFrame;
 class SteppedScaledBlit;
 class CFileBuf;
+class CacheFileWrite;
 
 // Owns one scaled copy of a source frame.
 class CScaledFrameHolder : public CObject {
@@ -100,6 +101,9 @@ public:
 
     // One step; true once the copy is kept or cannot be made.
     bool Step();
+    // True while the copy's file is written on its worker: steps until then only look at it, so a
+    // frame need take no more of them.
+    bool IsWaitingOnDisk() const;
     // The steps taken so far.
     uint32_t GetStepCount() const { return m_steps; }
 
@@ -119,4 +123,5 @@ private:
     std::unique_ptr<CFrame> m_copy;
     std::unique_ptr<SteppedScaledBlit> m_scale;
     std::unique_ptr<CFileBuf> m_encoded;
+    std::unique_ptr<CacheFileWrite> m_write;
 };

@@ -566,7 +566,7 @@ TEST(ScaledCopyFile, CompiledFilesAndCopiesMadeInStepsAreThoseMadeAtOnce)
             ASSERT_FALSE(dropped.Step());
         EXPECT_TRUE(dropped.IsWaitingOnDisk());
     }
-    for (int i = 0; i < 600000 && IsFrameCompileWriteRunning(); ++i)
+    for (int i = 0; i < 600000 && IsCacheFileWriteRunning(); ++i)
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     EXPECT_EQ(ReadBytes(kCompiled), atOnce);
 
@@ -574,8 +574,18 @@ TEST(ScaledCopyFile, CompiledFilesAndCopiesMadeInStepsAreThoseMadeAtOnce)
     ASSERT_TRUE(frame.LoadByName("Res", "Back", chain, true, 0));
     std::unique_ptr<CFrame> fresh(ScaleFrame(&frame, 40, 30));
     ScaledFrameBuild build(&frame, 40, 30);
-    while (!build.Step())
-        ASSERT_LT(build.GetStepCount(), 1000u);
+    // Steps that only look at the worker writing the copy's file are not counted; a worker that
+    // never ends is.
+    uint32_t looks = 0;
+    for (int waits = 0; !build.Step(); ++waits) {
+        ASSERT_LT(waits, 600000);
+        if (build.IsWaitingOnDisk()) {
+            ++looks;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        } else {
+            ASSERT_LT(build.GetStepCount() - looks, 1000u);
+        }
+    }
     // Each resampling step takes its lines of the source across, its unpacked rows and the copy's.
     const uint32_t lines = 200 + 200 + 30;
     EXPECT_GE(build.GetStepCount(), (lines + ScaledFrameBuild::kLinesPerStep - 1) / ScaledFrameBuild::kLinesPerStep);
