@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,7 +154,7 @@ struct BehindWrite {
 
 struct WriteBehind {
     std::mutex lock;
-    std::deque<BehindWrite> queue;
+    std::vector<BehindWrite> queue;
     struct Pending {
         uint64_t number;
         std::string key;
@@ -166,9 +166,11 @@ struct WriteBehind {
     bool running = false;
 };
 
-// Never destroyed: a worker may still write while the process's destructors run.
+// Built in place and never destroyed: a worker may still write while the process's destructors
+// run. It holds nothing on the heap while no write waits, so an unloaded library leaves nothing.
 WriteBehind& Behind() {
-    static auto* behind = new WriteBehind;
+    alignas(WriteBehind) static unsigned char storage[sizeof(WriteBehind)];
+    static WriteBehind* behind = new (storage) WriteBehind;
     return *behind;
 }
 
@@ -179,11 +181,13 @@ void WriteBehindWorker() {
         {
             std::lock_guard<std::mutex> hold(w.lock);
             if (w.queue.empty()) {
+                std::vector<BehindWrite>().swap(w.queue);
+                std::vector<WriteBehind::Pending>().swap(w.pending);
                 w.running = false;
                 return;
             }
             job = std::move(w.queue.front());
-            w.queue.pop_front();
+            w.queue.erase(w.queue.begin());
         }
         const std::string data = std::to_string(job.value);
         // A hive that cannot be written keeps the value in neither; the next read takes the disk's.
