@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
@@ -33,6 +34,12 @@ CacheFileWrite::CacheFileWrite(std::shared_ptr<Shared> shared) : m_shared(std::m
 CacheFileWrite::~CacheFileWrite() = default;
 
 bool IsCacheFileWriteRunning() { return g_writesRunning.load(std::memory_order_acquire) > 0; }
+
+void WaitForCacheFileWrites()
+{
+    while (IsCacheFileWriteRunning())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 std::unique_ptr<CacheFileWrite> CacheFileWrite::Start(const char* path, uint32_t openFlags, CFileBuf& encoded,
                                                       uint64_t time)

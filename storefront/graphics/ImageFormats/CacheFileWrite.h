@@ -35,3 +35,5 @@ private:
 // True while some cache file is still written on a worker (a library shut down then stays loaded
 // for it).
 bool IsCacheFileWriteRunning();
+// Waits until no cache file is written on a worker: for tests, which look at the files.
+void WaitForCacheFileWrites();

@@ -104,6 +104,10 @@ public:
     // Writes the binary object form to path through a temporary twin; false, and nothing written,
     // when any part of it could not be made.
     bool WriteCompiledFile(const char* path) const;
+    // The same for a file of the picture cache, written on a worker and stamped with `time` once
+    // whole, so the frame that compiled the sequence does not wait for the disk; anywhere else
+    // written here and stamped. False when its bytes could not be made or the write failed here.
+    bool WriteCompiledFileBehind(const char* path, uint64_t time) const;
 
 private:
     static void DeclareProperties(CClassInfo* info);

@@ -14,6 +14,7 @@
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Filters/FilterKinds.h"
 #include "storefront/graphics/Filters/LoadFilter.h"
+#include "storefront/graphics/ImageFormats/CacheFileWrite.h"
 #include "storefront/graphics/ImageFormats/SafeFileWrite.h"
 #include "storefront/graphics/ResourcePaths.h"
 #include "storefront/graphics/Sequence/CFrameInfo.h"
@@ -151,19 +152,52 @@ bool CSequence::LoadCompiledFile(const char* path)
     return true;
 }
 
-bool CSequence::WriteCompiledFile(const char* path) const
+namespace {
+
+// The binary object form's bytes; false when any part of it could not be made.
+bool CompiledBytes(CSequence& sequence, std::string& bytes)
 {
     CObjectFileStream stream;
     stream.Attach(std::string(), CObjectFileStream::kWrite | CObjectFileStream::kCreate, true);
     s_frameWriteFailed = false;
-    const bool written = const_cast<CSequence*>(this)->WriteBinary(stream);
+    const bool written = sequence.WriteBinary(stream);
     stream.Finish();
     if (!written || s_frameWriteFailed)
         return false;
-    const std::string& bytes = stream.GetBytes();
-    return WriteFileSafely(path, kFileMakeFolders, [&bytes](CFileBuf& out) {
-        return out.Write(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
-    });
+    bytes = stream.GetBytes();
+    return true;
+}
+
+bool WriteBytes(CFileBuf& out, const std::string& bytes)
+{
+    return out.Write(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
+}
+
+}  // namespace
+
+bool CSequence::WriteCompiledFile(const char* path) const
+{
+    std::string bytes;
+    if (!CompiledBytes(const_cast<CSequence&>(*this), bytes))
+        return false;
+    return WriteFileSafely(path, kFileMakeFolders, [&bytes](CFileBuf& out) { return WriteBytes(out, bytes); });
+}
+
+bool CSequence::WriteCompiledFileBehind(const char* path, uint64_t time) const
+{
+    std::string bytes;
+    if (!CompiledBytes(const_cast<CSequence&>(*this), bytes))
+        return false;
+    CFileBuf memory;
+    if (OpenMemoryFile(memory) && WriteBytes(memory, bytes)) {
+        // Nobody waits for it: the next load finds the file stamped, or compiles it again.
+        if (CacheFileWrite::Start(path, kFileMakeFolders, memory, time) != nullptr)
+            return true;
+    }
+    if (!WriteFileSafely(path, kFileMakeFolders, [&bytes](CFileBuf& out) { return WriteBytes(out, bytes); }))
+        return false;
+    (void)VfsSetFileTime(path, time, 0, kFileTimeWrite);
+    return true;
 }
 
 bool CSequence::SaveSheetFile(const char* folder, const char* name, bool wasRle, int32_t quality, bool lossless)
@@ -324,8 +358,8 @@ bool CSequence::LoadByName(const char* folder, const char* name, LoadFilterChain
         return false;
     // A stale or damaged compiled file is rewritten, and stamped with the sheet's time only once the
     // whole of it was written.
-    if (!compiled.IsEmpty() && WriteCompiledFile(compiled.c_str()))
-        (void)VfsSetFileTime(compiled.c_str(), sheetTime, 0, kFileTimeWrite);
+    if (!compiled.IsEmpty())
+        (void)WriteCompiledFileBehind(compiled.c_str(), sheetTime);
     return true;
 }
 

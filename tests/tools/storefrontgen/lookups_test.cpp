@@ -17,9 +17,10 @@
 #include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Font/CFont.h"
+#include "storefront/graphics/ImageFormats/CacheFileWrite.h"
+#include "storefront/graphics/Library/CFontLibrary.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/graphics/Library/CSequenceList.h"
-#include "storefront/graphics/Library/CFontLibrary.h"
 #include "storefront/object/CActiveIds.h"
 #include "storefront/object/CClassInfo.h"
 #include "storefront/object/CClassRegistry.h"
@@ -237,6 +238,8 @@ TEST(GeneratedLibraryLookups, CursorSequencesPlayFromTheirHotSpots)
             EXPECT_EQ(frame->GetX(), c.x) << c.name << " " << i;
             EXPECT_EQ(frame->GetY(), c.y) << c.name << " " << i;
         }
+        // Written on a worker: the frame that loaded it does not wait for the disk.
+        WaitForCacheFileWrites();
         EXPECT_TRUE(fs::exists(std::string("Cache/Resources/") + c.name + ".seq16")) << c.name << " compiled on first load";
     }
 }

@@ -14,6 +14,7 @@
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Filters/LoadFilter.h"
 #include "storefront/graphics/Sequence/CFrameInfo.h"
+#include "storefront/graphics/ImageFormats/CacheFileWrite.h"
 #include "storefront/graphics/Sequence/CSequence.h"
 #include "storefront/object/CObjectFileStream.h"
 #include "tests/storefront/graphics/GraphicsFixture.h"
@@ -157,6 +158,8 @@ TEST(Sequence, CompiledFileFollowsTheSheetAndIsNeverStampedAfterAFailedBuild)
 
     CSequence first;
     ASSERT_TRUE(first.LoadByName("SeqLoad", "Walk", chain));
+    // The compiled file is written on a worker, the frame that loaded the sequence never waits.
+    WaitForCacheFileWrites();
     ASSERT_EQ(first.GetFrameCount(), 3u);
     ASSERT_NE(first.GetFrame(0), nullptr);
     EXPECT_EQ(first.GetFrame(0)->GetBitsPerPixel(), 16u);
@@ -182,6 +185,7 @@ TEST(Sequence, CompiledFileFollowsTheSheetAndIsNeverStampedAfterAFailedBuild)
     ASSERT_TRUE(SetDiskFileTime("Cache/SeqLoad/Walk.Sequence", kFileTimeWrite, newer));
     CSequence second;
     ASSERT_TRUE(second.LoadByName("SeqLoad", "Walk", chain));
+    WaitForCacheFileWrites();
     EXPECT_EQ(second.GetFrameCount(), 1u);
     CSequence reread;
     ASSERT_TRUE(reread.LoadCompiledFile("Cache/SeqLoad/Walk.seq16"));
@@ -205,6 +209,7 @@ TEST(Sequence, EveryTruncationOfACompiledFileFailsWithoutFrames)
     ASSERT_TRUE(source.SaveSheetFile("SeqCut", "Walk", true, 65, true));
     CSequence built;
     ASSERT_TRUE(built.LoadByName("SeqCut", "Walk", nullptr));
+    WaitForCacheFileWrites();
     const std::vector<char> bytes = FileBytes("Cache/SeqCut/Walk.seq16");
     ASSERT_GT(bytes.size(), 40u);
     for (size_t n = 0; n < bytes.size(); n += (n < 64 ? 1 : 7)) {
