@@ -44,7 +44,7 @@ bool askShortSlice();
 // The slice asked, in microseconds. A wake-up's work takes some 300 us; with half a millisecond
 // the thread was taken off its core in the middle of it more often (its scheduling group, kept busy
 // by the game's other threads, seems to go back in line after each slice) and dropped out about
-// three times as often as with 1 ms; with the kernel's default it waited longer to run on waking.
+// twice as often as with 1 ms; with the kernel's default it waited longer to run on waking.
 constexpr int kAudioSliceMicros = 1000;
 
 // Puts the calling thread under batch scheduling (no privilege needed), its nice value kept: it
