@@ -15,7 +15,7 @@ struct ThreadPriority {
     std::string how;        // who granted it, when this process asked; empty when nobody did
     int sliceMicros = 0;    // a time slice shorter than the kernel's default, asked under normal scheduling
     // "real-time priority 4 (granted by ...)", "nice -11", "normal priority", each under normal
-    // scheduling followed by ", a 500 us slice" where one was asked.
+    // scheduling followed by ", a 1000 us slice" where one was asked.
     std::string describe() const;
 };
 
@@ -41,8 +41,11 @@ using ThreadRaise = bool (*)(int priority, std::string& how);
 // privilege needed): the scheduler then runs it sooner after it wakes, ahead of busy programs with
 // the default slice. False where the kernel has no such setting (before Linux 6.12).
 bool askShortSlice();
-// The slice asked, in microseconds: a device request's work is a tenth of it.
-constexpr int kAudioSliceMicros = 500;
+// The slice asked, in microseconds. A wake-up's work takes some 300 us; with half a millisecond
+// the thread was taken off its core in the middle of it more often (its scheduling group, kept busy
+// by the game's other threads, seems to go back in line after each slice) and dropped out about
+// twice as often as with 1 ms; with the kernel's default it waited longer to run on waking.
+constexpr int kAudioSliceMicros = 1000;
 
 // Puts the calling thread under batch scheduling (no privilege needed), its nice value kept: it
 // still gets its share of the processor but never takes a core from another thread on waking, so a

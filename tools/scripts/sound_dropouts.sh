@@ -30,7 +30,8 @@
 # Needs pulseaudio-utils (pacat, parec, pactl) and the server; SCENE=level and CLICKS also Xvfb,
 # xdotool and ImageMagick. Run as the user who plays (not root: root may take real-time priority
 # whatever its limits). Prints one "result" line, per minute of each stream's sound: underruns (the
-# server's log) and gaps (runs of 10 ms or more of silence).
+# server's log) and gaps (runs of 10 ms or more of silence); under PipeWire also a "requests" line
+# for each: how soon the game and pacat answered the server's requests for data.
 set -euo pipefail
 RUN=$(cd "$1" && pwd); OUT=$2; SECONDS_RUN=${3:-60}; CORES=${4:-0,1}
 SERVER=${SERVER:-pulseaudio}; RT=${RT:-}; SCENE=${SCENE:-menu}; CLICKS=${CLICKS:-0}; DISPLAYS=${DISPLAYS:-70-79}
@@ -71,12 +72,14 @@ if [ "$SERVER" = pipewire ]; then
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
   dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --fork --print-pid >"$OUT/bus.pid"
   pids+=("$(cat "$OUT/bus.pid")")
-  # PipeWire's own log of the PulseAudio service names each stream's underruns.
   "${LIMIT[@]}" setsid pipewire >"$OUT/pipewire.log" 2>&1 & pids+=($!)
   until [ -S "$XDG_RUNTIME_DIR/pipewire-0" ]; do sleep 0.1; done
   # The session manager links each stream to the sink it asks for.
   "${LIMIT[@]}" setsid wireplumber >"$OUT/wireplumber.log" 2>&1 & pids+=($!)
-  PIPEWIRE_DEBUG=4 "${LIMIT[@]}" setsid pipewire-pulse > >(grep --line-buffered -i "underrun" >"$OUT/server.log" 2>&1) 2>&1 &
+  # PipeWire's own log of the PulseAudio service names each stream's underruns; its requests for
+  # data and the blocks that answer them time each client's answers (sound_requests.py).
+  PIPEWIRE_DEBUG=4 "${LIMIT[@]}" setsid pipewire-pulse > >(grep --line-buffered -E "underrun|REQUEST|received memblock" \
+    >"$OUT/server.log" 2>&1) 2>&1 &
   pids+=($!)
   until pactl info >/dev/null 2>&1; do sleep 0.1; done
   pactl load-module module-null-sink sink_name=game >/dev/null
@@ -234,5 +237,6 @@ GS=$(secs "$OUT/game.gaps"); TS=$(secs "$OUT/tone.gaps")
 echo "result server=$SERVER rt=${RT:-as-is} rtkit=${RTKIT:-as-is} scene=$SCENE loops=$LOOPS minutes=$(rate "$GS" 3600)/$(rate "$TS" 3600)" \
   "underruns/min game=$(rate "$GAME_U" "$GS") pacat=$(rate "$TONE_U" "$TS")" \
   "gaps/min game=$(rate "$(gaps "$OUT/game.gaps")" "$GS") pacat=$(rate "$(gaps "$OUT/tone.gaps")" "$TS")"
+[ "$SERVER" = pipewire ] && python3 "$HERE/sound_requests.py" "$OUT/server.stop.log" game pacat
 echo "load: $(cat "$OUT/uptime")"
 grep -a "^audio" "$OUT/game.err" || true
