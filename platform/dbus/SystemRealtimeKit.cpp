@@ -7,7 +7,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <mutex>
 
 #include "platform/libs/SystemLibrary.h"
 
@@ -39,13 +38,8 @@ struct DbusApi {
 };
 
 const DbusApi* dbusApi(std::string* why) {
-    static DbusApi api;
-    static std::string failure;
-    static bool bound = false;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        bound = bindSystemLibrary(kDbusLibrary, api, &failure, [](void* h, DbusApi& b) {
-            std::string* w = &failure;
+    return bindOnce<DbusApi>(why, [](DbusApi& api, std::string* w) {
+        return bindSystemLibrary(kDbusLibrary, api, w, [w](void* h, DbusApi& b) {
             return bindSymbol(h, "dbus_error_init", b.errorInit, w) && bindSymbol(h, "dbus_error_free", b.errorFree, w) &&
                    bindSymbol(h, "dbus_error_is_set", b.errorIsSet, w) &&
                    bindSymbol(h, "dbus_bus_get_private", b.busGetPrivate, w) &&
@@ -62,8 +56,6 @@ const DbusApi* dbusApi(std::string* why) {
                    bindSymbol(h, "dbus_message_iter_get_basic", b.iterGetBasic, w);
         });
     });
-    if (!bound && why) *why = failure;
-    return bound ? &api : nullptr;
 }
 
 class SystemBus : public RealtimeKitBus {

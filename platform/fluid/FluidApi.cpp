@@ -1,8 +1,6 @@
 // Binding FluidSynth's functions by name with dlopen and dlsym.
 #include "platform/fluid/FluidApi.h"
 
-#include <mutex>
-
 #include "platform/libs/SystemLibrary.h"
 
 namespace platform {
@@ -38,13 +36,7 @@ bool bindFluidApi(const char* library, FluidApi& api, std::string* why) {
 }
 
 const FluidApi* fluidApi(std::string* why) {
-    static FluidApi api;
-    static std::string failure;
-    static bool bound = false;
-    static std::once_flag once;
-    std::call_once(once, [] { bound = bindFluidApi(kFluidLibrary, api, &failure); });
-    if (!bound && why) *why = failure;
-    return bound ? &api : nullptr;
+    return bindOnce<FluidApi>(why, [](FluidApi& api, std::string* reason) { return bindFluidApi(kFluidLibrary, api, reason); });
 }
 
 }  // namespace platform

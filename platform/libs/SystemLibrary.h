@@ -2,6 +2,7 @@
 // from one dlopen, so the program maps the library, and all it pulls in, only when it needs it.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,19 @@ bool bindSystemLibrary(const char* library, Table& api, std::string* why, Fill f
     }
     api = bound;
     return true;
+}
+
+// One table of `Table` for the whole process, bound by the first caller through
+// `bind(table, why)`; null after a failure, with its reason in `why` at every call.
+template <typename Table, typename Bind>
+const Table* bindOnce(std::string* why, Bind bind) {
+    static std::once_flag once;
+    static Table table{};
+    static bool bound = false;
+    static std::string reason;
+    std::call_once(once, [&bind] { bound = bind(table, &reason); });
+    if (!bound && why) *why = reason;
+    return bound ? &table : nullptr;
 }
 
 }  // namespace platform

@@ -1,8 +1,6 @@
 // Binding libpulse's functions by name with dlopen and dlsym, once.
 #include "platform/pulse/PulseApi.h"
 
-#include <mutex>
-
 #include "platform/libs/SystemLibrary.h"
 
 namespace platform {
@@ -40,13 +38,7 @@ bool bindPulseApi(PulseApi& api, std::string* why) {
 }  // namespace
 
 const PulseApi* boundPulseApi(std::string* why) {
-    static std::once_flag once;
-    static PulseApi api{};
-    static bool bound = false;
-    static std::string reason;
-    std::call_once(once, [] { bound = bindPulseApi(api, &reason); });
-    if (!bound && why) *why = reason;
-    return bound ? &api : nullptr;
+    return bindOnce<PulseApi>(why, [](PulseApi& api, std::string* reason) { return bindPulseApi(api, reason); });
 }
 
 }  // namespace platform
