@@ -413,9 +413,7 @@ bool StagedInstall::makeReady(const std::atomic<bool>* stop) {
     }
     for (const StagedFile& f : files_) {
         if (stopped() || (f.hadTarget && !CopyFileReplacing(f.target, rollback_ + f.name))) {
-            removeNewFiles();
-            dropRollback();
-            releaseFolder();
+            discard();
             return false;
         }
     }
@@ -423,9 +421,7 @@ bool StagedInstall::makeReady(const std::atomic<bool>* stop) {
         if (!stopped())
             std::fprintf(stderr, "binding: update not installed: its journal cannot be written in '%s'\n",
                          rollback_.c_str());
-        removeNewFiles();
-        dropRollback();
-        releaseFolder();
+        discard();
         return false;
     }
     return ready_ = true;
@@ -444,10 +440,7 @@ bool StagedInstall::install() {
     if (!takeJournal()) {
         std::fprintf(stderr, "binding: update not installed: its journal cannot be put in place in '%s'\n",
                      rollback_.c_str());
-        removeNewFiles();
-        dropRollback();
-        releaseFolder();
-        ready_ = false;
+        discard();
         return false;
     }
     for (StagedFile& f : files_) {
@@ -458,10 +451,7 @@ bool StagedInstall::install() {
                              "binding: the previous files cannot all be put back in '%s'; they wait in '%s' for the "
                              "next start\n",
                              lib_.c_str(), rollback_.c_str());
-            removeNewFiles();
-            dropRollback();
-            releaseFolder();
-            ready_ = false;
+            discard();
             return false;
         }
         f.committed = true;
