@@ -47,6 +47,9 @@ struct VolumeSetting {
     float fallback;
 };
 constexpr VolumeSetting kVolumeSettings[] = {{"soundVolume", 0.7f}, {"musicVolume", 0.3f}};
+// How long the exit's save waits for the disk to confirm it before it goes on with the file put in
+// place unsynced (a quiet disk confirms in a few milliseconds).
+constexpr int kExitSyncMillis = 200;
 
 void holdVolumesInRange(ConfigStore& store) {
     for (const VolumeSetting& v : kVolumeSettings) {
@@ -272,8 +275,9 @@ bool EngineServices::saveUserSettings(Engine& engine) {
     if (!userSettingsText(engine, text)) return false;
     // What stands at the name (the old file, or a folder of the player's) stays as it was when the
     // new file cannot be written: the save replaces it only at the end. A background write still in
-    // hand ends first, so that its older text never lands after this one.
-    if (engine.state().files_.settingsWriter.writeNow(userSettingsPath(), text)) return true;
+    // hand is overtaken, never waited for (its older text can no longer land), and the disk is
+    // given a moment to take this one: the way out answers within half a second whatever the disk.
+    if (engine.state().files_.settingsWriter.writeNow(userSettingsPath(), text, kExitSyncMillis)) return true;
     reportProblem("Settings: \"%s\" could not be saved; what stands there is left as it was.",
                   userSettingsPath().c_str());
     return false;

@@ -187,6 +187,10 @@ std::string ConfigStore::savedText() const {
 bool ConfigStore::save(const char* path) { return writeText(path, savedText()); }
 
 bool ConfigStore::writeText(const char* path, const std::string& text) {
+    return writeText(path, text, platform::Folder::ReplaceSteps{});
+}
+
+bool ConfigStore::writeText(const char* path, const std::string& text, const platform::Folder::ReplaceSteps& steps) {
     if (!path || !*path) return false;
     std::string name;
     const platform::Folder folder = platform::Folder::holding(path, name);
@@ -198,7 +202,7 @@ bool ConfigStore::writeText(const char* path, const std::string& text) {
     // The player's progress lives in this file: a crash mid-write must leave the old one whole, and
     // whatever stands at its name (a link, a pipe, a second name of a file elsewhere) is replaced,
     // never written through.
-    return folder.replaceFile(name, text.data(), text.size());
+    return folder.replaceFile(name, text.data(), text.size(), steps);
 }
 
 const char* ConfigStore::getString(const char* key) {

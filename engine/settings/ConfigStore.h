@@ -10,6 +10,7 @@
 #include "engine/settings/ConfigLine.h"
 #include "engine/base/FixedString.h"
 #include "engine/scene/Resource.h"
+#include "platform/files/Folder.h"
 
 struct ConfigEntry {
     FixedString name;   // compared ignoring case, as narrow text
@@ -35,6 +36,9 @@ public:
     // away from the store: the text save() writes, and the write of such a text.
     std::string savedText() const;
     static bool writeText(const char* path, const std::string& text);
+    // The same with the replacement's sync and rename taken over by the caller (see
+    // platform::Folder::ReplaceSteps).
+    static bool writeText(const char* path, const std::string& text, const platform::Folder::ReplaceSteps& steps);
     void clear() override;
 
     bool has(const char* key);

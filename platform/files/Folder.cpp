@@ -152,12 +152,13 @@ int openBeneath(int folder, const std::string& name, int flags) {
 // A large file goes to the disk a block at a time as it is written (see writeWhole).
 constexpr size_t kFlushBlockBytes = size_t{1} << 20;
 
-// Writes every byte, syncs and closes the descriptor; false with errno set on any shortfall. A
+// Writes every byte, syncs (through `sync` when given, which may take the wait elsewhere) and closes
+// the descriptor; false with errno set on any shortfall. A
 // thread waiting for the disk cannot be ended, and the process's end waits for it: a whole large
 // file synced at once beside another program's heavy writing held the game's exit for a second.
 // So each block's write-back is started once it is written and the one before it waited for: no
 // wait is longer than a block's, and the closing sync finds little left.
-bool writeWhole(int fd, const void* data, size_t size) {
+bool writeWhole(int fd, const void* data, size_t size, const std::function<bool(int)>* sync = nullptr) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     size_t done = 0;
     size_t started = 0;  // bytes whose write-back has been started
@@ -182,7 +183,7 @@ bool writeWhole(int fd, const void* data, size_t size) {
         settled = started;
         started = done;
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && (sync && *sync ? (*sync)(fd) : ::fsync(fd) == 0);
     int error = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -472,22 +473,38 @@ int Folder::createNew(const std::string& name, const char* suffix, bool replaceT
 }
 
 bool Folder::replaceFile(const std::string& name, const void* data, size_t size) const {
+    return replaceFile(name, data, size, ReplaceSteps{});
+}
+
+bool Folder::replaceFile(const std::string& name, const void* data, size_t size, const ReplaceSteps& steps) const {
     Folder parent;
     std::string leaf;
     if (!locate(name, true, 0700, parent, leaf)) return false;
     std::string temp;
-    const int fd = parent.createNew(leaf, ".tmp", true, temp);
+    const int fd = parent.createNew(leaf, steps.tempSuffix ? steps.tempSuffix : ".tmp", true, temp);
     if (fd < 0) return false;
-    bool ok = writeWhole(fd, data, size);
+    bool ok = writeWhole(fd, data, size, &steps.sync);
     int error = errno;
     // A folder at the name would refuse the rename: an empty one goes, one with anything in it stays.
     if (ok && kindAt(parent.fd_, leaf) == EntryKind::Folder && !clearEmptyFolder(parent.fd_, leaf, parent.pathOf(leaf))) {
         ok = false;
         error = errno;
     }
-    if (ok && ::renameat(parent.fd_, temp.c_str(), parent.fd_, leaf.c_str()) != 0) {
-        ok = false;
-        error = errno;
+    if (ok) {
+        bool asked = false;
+        bool renamed = false;  // the temporary file now stands at the name
+        const std::function<bool()> rename = [&] {
+            asked = true;
+            renamed = ::renameat(parent.fd_, temp.c_str(), parent.fd_, leaf.c_str()) == 0;
+            if (!renamed) error = errno;
+            return renamed;
+        };
+        ok = steps.commit ? steps.commit(rename) : rename();
+        if (!ok && !asked) error = ECANCELED;
+        if (renamed) {
+            if (!ok) errno = error;
+            return ok;
+        }
     }
     if (!ok) {
         ::unlinkat(parent.fd_, temp.c_str(), 0);

@@ -16,6 +16,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,19 @@ public:
     // anything in it stays and refuses the write (ENOTEMPTY, a line on stderr). The folders on the way
     // are made when missing. False with errno set (and the temporary file gone) on any failure.
     bool replaceFile(const std::string& name, const void* data, size_t size) const;
+
+    // The two steps of a replacement a caller may take over: the sync of the written file (given
+    // its descriptor, still open; answers false to fail the replacement) and the rename (given the
+    // rename itself, which it may run or not; answers what stands: false leaves the name as it was
+    // and fails the replacement with errno ECANCELED when the rename was never run). Replacements
+    // of one name that may overlap each take a temporary name of their own (`tempSuffix`, ".tmp"
+    // when null): a failed one clears its temporary file by name.
+    struct ReplaceSteps {
+        std::function<bool(int fd)> sync;
+        std::function<bool(const std::function<bool()>& rename)> commit;
+        const char* tempSuffix = nullptr;
+    };
+    bool replaceFile(const std::string& name, const void* data, size_t size, const ReplaceSteps& steps) const;
 
     // Makes the name new (whatever stood there cleared first, a folder only when empty, never
     // opened) and writes all of it

@@ -1,37 +1,59 @@
-// The settings file's background writer: writes land in the order they were asked for, a queued
-// text is replaced by a newer one, and a write at once never lands before one in hand.
+// The settings file's background writer: the newest write begun is the one that stands, a queued
+// text is replaced by a newer one, and the exit's write at once never waits for one in hand.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/settings/ConfigStore.h"
 #include "engine/settings/SettingsWriter.h"
+#include "platform/files/Folder.h"
 
 namespace {
 
-// A write that records what it wrote and, while held, does not return: a disk busy for as long as
-// the test likes.
+using Steps = SettingsWriter::Steps;
+
+// A write that records what it wrote and, while its text is held, does not return: a disk busy for as long as
+// the test likes. A text lands only through the steps' rename, as the real file's does.
 class HeldWrites {
 public:
     SettingsWriter::Write write() {
-        return [this](const std::string&, const std::string& text) {
+        return [this](const std::string&, const std::string& text, const Steps& steps) {
             std::unique_lock<std::mutex> lock(mutex_);
             started_.push_back(text);
             changed_.notify_all();
-            changed_.wait(lock, [this] { return !held_; });
-            landed_.push_back(text);
-            return true;
+            changed_.wait(lock, [&] { return held_ != text; });
+            const std::function<bool()> land = [&] {
+                landed_.push_back(text);
+                return true;
+            };
+            const bool ok = steps.commit ? steps.commit(land) : land();
+            ++ended_;
+            changed_.notify_all();
+            return ok;
         };
     }
-    void hold() { setHeld(true); }
-    void release() { setHeld(false); }
+    // Holds the write of this text (one at a time) until release().
+    void hold(const std::string& text) { setHeld(text); }
+    void release() { setHeld(""); }
     void waitStarted(size_t count) {
         std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [&] { return started_.size() >= count; });
+    }
+    void waitEnded(size_t count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return ended_ >= count; });
     }
     std::vector<std::string> landed() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -39,7 +61,7 @@ public:
     }
 
 private:
-    void setHeld(bool held) {
+    void setHeld(const std::string& held) {
         std::lock_guard<std::mutex> lock(mutex_);
         held_ = held;
         changed_.notify_all();
@@ -47,9 +69,10 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool held_ = false;
+    std::string held_;
     std::vector<std::string> started_;
     std::vector<std::string> landed_;
+    size_t ended_ = 0;
 };
 
 using Landed = std::vector<std::string>;
@@ -62,7 +85,7 @@ TEST(SettingsWriter, WritesLandInTheOrderAskedAndAQueuedTextGivesWayToANewerOne)
     EXPECT_EQ(disk.landed(), Landed{"a"});
 
     // While "b" is in hand, "c" and then "d" are queued: "c" is never written, "d" holds all of it.
-    disk.hold();
+    disk.hold("b");
     writer.writeLater("user.cfg", "b");
     disk.waitStarted(2);
     writer.writeLater("user.cfg", "c");
@@ -72,28 +95,25 @@ TEST(SettingsWriter, WritesLandInTheOrderAskedAndAQueuedTextGivesWayToANewerOne)
     EXPECT_EQ(disk.landed(), (Landed{"a", "b", "d"}));
 }
 
-// The exit's write at once waits for a background write in hand (else that older text could land
-// after it and be what the next start reads) and drops one queued behind it.
-TEST(SettingsWriter, AWriteAtOnceLandsAfterTheOneInHandAndDropsTheQueuedOne) {
+// The exit's write at once does not wait for a background write held by the disk: it lands while
+// that one is held, the queued text is dropped, and the held one, let go later, never lands (its
+// older text would be what the next start reads). The writer's end does not wait for it either.
+TEST(SettingsWriter, AWriteAtOnceOvertakesTheOneInHandWhichNeverLands) {
     HeldWrites disk;
-    SettingsWriter writer(disk.write());
-    disk.hold();
-    writer.writeLater("user.cfg", "visit");
-    disk.waitStarted(1);
-    writer.writeLater("user.cfg", "queued");
-    std::atomic<bool> done{false};
-    std::thread exitWrite([&] {
-        EXPECT_TRUE(writer.writeNow("user.cfg", "exit"));
-        done = true;
-    });
-    // The background write is held, so the exit's cannot have landed, however long this waits.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(done.load());
-    EXPECT_TRUE(disk.landed().empty());
+    {
+        SettingsWriter writer(disk.write());
+        disk.hold("visit");
+        writer.writeLater("user.cfg", "visit");
+        disk.waitStarted(1);
+        writer.writeLater("user.cfg", "queued");
+        std::thread exitWrite([&] { EXPECT_TRUE(writer.writeNow("user.cfg", "exit", 0)); });
+        exitWrite.join();
+    }
+    // Both the write at once and the writer's end returned while the background write is held.
+    EXPECT_EQ(disk.landed(), Landed{"exit"});
     disk.release();
-    exitWrite.join();
-    EXPECT_TRUE(writer.waitIdle());
-    EXPECT_EQ(disk.landed(), (Landed{"visit", "exit"}));
+    disk.waitEnded(2);
+    EXPECT_EQ(disk.landed(), Landed{"exit"});
 }
 
 // A writer destroyed with a text queued writes it first: the last settings asked for are on disk.
@@ -101,13 +121,76 @@ TEST(SettingsWriter, AQueuedTextIsWrittenBeforeTheWriterEnds) {
     HeldWrites disk;
     {
         SettingsWriter writer(disk.write());
-        disk.hold();
+        disk.hold("first");
         writer.writeLater("user.cfg", "first");
         disk.waitStarted(1);
         writer.writeLater("user.cfg", "last");
         disk.release();
     }
     EXPECT_EQ(disk.landed(), (Landed{"first", "last"}));
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// On a real folder: a background write held in its sync (a disk that stalls) is overtaken by the
+// exit's write, which is in place at once; once the stall ends the file still holds the exit's
+// text, and neither write leaves a temporary file behind.
+TEST(SettingsWriter, OnTheDiskTheExitsTextStandsAndNoTemporaryFileStays) {
+    char pattern[] = "/tmp/settings_writer_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string path = folder + "/user.cfg";
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool syncing = false, stalled = true, ended = false;
+    SettingsWriter::Write write = [&](const std::string& p, const std::string& text, const Steps& steps) {
+        Steps own = steps;
+        if (text == "level=2\n")
+            own.sync = [&](int fd) {
+                std::unique_lock<std::mutex> lock(mutex);
+                syncing = true;
+                changed.notify_all();
+                changed.wait(lock, [&] { return !stalled; });
+                return ::fsync(fd) == 0;
+            };
+        const bool ok = ConfigStore::writeText(p.c_str(), text, own);
+        if (text == "level=2\n") {
+            std::lock_guard<std::mutex> lock(mutex);
+            ended = true;
+            changed.notify_all();
+        }
+        return ok;
+    };
+    {
+        SettingsWriter writer(write);
+        ASSERT_TRUE(writer.writeNow(path, "level=1\n", 200));
+        writer.writeLater(path, "level=2\n");
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return syncing; });
+        }
+        EXPECT_TRUE(writer.writeNow(path, "level=3\n", 200));
+        EXPECT_EQ(readWhole(path), "level=3\n");
+    }
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        stalled = false;
+        changed.notify_all();
+        changed.wait(lock, [&] { return ended; });
+    }
+    EXPECT_EQ(readWhole(path), "level=3\n");
+    platform::Folder own = platform::Folder::open(folder);
+    std::vector<platform::Folder::Entry> entries;
+    ASSERT_TRUE(own.list(entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "user.cfg");
+    own.clear("user.cfg");
+    ::rmdir(folder.c_str());
 }
 
 }  // namespace
