@@ -163,11 +163,13 @@ private:
     std::atomic<uint64_t> applied_{0};
 
     // The mixing side.
-    std::vector<Voice*> mixed_;
+    // The voices playing (or stopped since the last mix), in order of creation.
+    std::vector<Voice*> sounding_;
+    uint64_t added_ = 0;
     std::vector<float> accumulator_;
     std::vector<float> streamScratch_;
     MixerStream* mixStream_ = nullptr;
-    int32_t mixStreamLevel_ = 0;
+    float mixStreamGain_ = 1.0f;
     PeakLimiter limiter_;
 };
 
