@@ -183,6 +183,11 @@ MARK_SERVER=$(wc -l <"$OUT/server.log")
 START=$(date +%s.%N)
 "${LIMIT[@]}" setsid taskset -c "$CORES" pacat --latency-msec=46 -d tone --stream-name=tone --raw --format=s16le \
   --rate=44100 --channels=2 "$OUT/tone.raw" 2>"$OUT/pacat.err" & PACAT=$!; pids+=($PACAT)
+# Each thread's counts when the measured stretch starts, taken off its counts at the end.
+for t in /proc/"$GAME"/task/* /proc/"$PACAT"/task/*; do
+  read -r run wait turns <"$t/schedstat"
+  echo "${t##*/} $run $wait $turns $(sed -n 's/^nonvoluntary_ctxt_switches:\s*//p' "$t/status")"
+done >"$OUT/threads.start" 2>/dev/null || true
 if [ "$CLICKS" -gt 0 ]; then
   sleep 2
   # Presses on "New Game", released at the screen's corner; a second and a half apart, so each
@@ -197,16 +202,21 @@ fi
 STOP=$(date +%s.%N)
 uptime >"$OUT/uptime"
 [ "$WINDOWED" = 1 ] && shot && cp "$OUT/shot.png" "$OUT/end.png"
-# Who the game's threads and pacat's were at the end: policy and priority (chrt) of each, and its
-# processor time, its time waiting to run and its turns on a core (schedstat, nanoseconds): the
-# thread that waited longest a turn is the one that made its stream late; and how often each was
-# taken off its core while it still had work (preempted).
+# Who the game's threads and pacat's were: policy and priority (chrt) of each, and over the
+# measured stretch only (from pacat's start; the game's own start and its way into the level are
+# left out) its processor time, its time waiting to run and its turns on a core (schedstat,
+# nanoseconds), with the processor time a turn: the thread that waited longest a turn is the one
+# that made its stream late; and how often each was taken off its core while it still had work
+# (preempted).
 # ($GAME is the game itself: the subshell, prlimit and taskset each hand over by exec.)
 for t in /proc/"$GAME"/task/* /proc/"$PACAT"/task/*; do
   read -r run wait turns <"$t/schedstat"
+  took=$(sed -n 's/^nonvoluntary_ctxt_switches:\s*//p' "$t/status")
+  read -r run0 wait0 turns0 took0 < <(sed -n "s|^${t##*/} ||p" "$OUT/threads.start" 2>/dev/null || true)
+  run=$((run - ${run0:-0})); wait=$((wait - ${wait0:-0})); turns=$((turns - ${turns0:-0})); took=$((took - ${took0:-0}))
   echo "$(cat "$t/comm"): $(chrt -p "${t##*/}" | sed 's/.*: //' | tr '\n' ' ')cpu=$((run / 1000000))ms" \
-    "waiting=$((wait / 1000000))ms turns=$turns wait/turn=$((wait / (turns + 1) / 1000))us" \
-    "preempted=$(sed -n 's/^nonvoluntary_ctxt_switches:\s*//p' "$t/status")"
+    "waiting=$((wait / 1000000))ms turns=$turns cpu/turn=$((run / (turns + 1) / 1000))us wait/turn=$((wait / (turns + 1) / 1000))us" \
+    "preempted=$took"
 done >"$OUT/threads" 2>/dev/null || true
 echo "scheduling groups: game $(cat /proc/"$GAME"/autogroup 2>/dev/null) pacat $(cat /proc/"$PACAT"/autogroup 2>/dev/null)" >>"$OUT/threads"
 tail -n +$((MARK_SERVER + 1)) "$OUT/server.log" >"$OUT/server.stop.log"
