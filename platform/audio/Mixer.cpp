@@ -267,6 +267,7 @@ void Mixer::apply(const MixCommand& c) {
         v->mixed.looping = c.looping;
         v->mixed.playing = v->mixed.pcm->frames() > 0;
         v->mixed.play = c.generation;
+        ++playsApplied_;
         if (v->mixed.playing && !v->mixed.listed) {
             // In order of creation, so that the sum is added up the same way every time.
             const auto at = std::lower_bound(sounding_.begin(), sounding_.end(), v->mixed.added,

@@ -21,7 +21,8 @@
 #   CLICKS=N      click to sound instead: on the menu, the music silenced, N presses of a button
 #                 (each released off it, so it sounds and nothing is chosen); the time from each
 #                 press to its sound leaving the server for the sink (sound_clicks.py), under the
-#                 same loops and limits. Prints one "clicks" line
+#                 same loops and limits. Prints one "clicks" line, and under the game's own output a
+#                 "parts" line: where a press's time went (sound_clicks.py)
 #   DISPLAYS=A-B  the display numbers the virtual display may take (default 70-79)
 #   AUDIO=pulse   (default) the game's own output on the server; AUDIO=sdl: SDL's output to it
 # Each program (the servers, the game, pacat, each busy loop) runs in a session of its own, as a
@@ -223,7 +224,7 @@ tail -n +$((MARK_SERVER + 1)) "$OUT/server.log" >"$OUT/server.stop.log"
 kill -TERM "$GAME"; wait "$GAME" || true
 finish; trap - EXIT
 if [ "$CLICKS" -gt 0 ]; then
-  python3 "$HERE/sound_clicks.py" report "$OUT/game.raw" "$OUT/presses" | tee "$OUT/clicks"
+  python3 "$HERE/sound_clicks.py" report "$OUT/game.raw" "$OUT/presses" 64 "$OUT/game.err" | tee "$OUT/clicks"
   echo "server=$SERVER rt=${RT:-as-is} rtkit=${RTKIT:-as-is} loops=$LOOPS load: $(cat "$OUT/uptime")"
   grep -a "^audio" "$OUT/game.err" || true
   exit 0
