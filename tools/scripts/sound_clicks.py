@@ -27,6 +27,8 @@ import time
 
 RATE = 44100
 FRAME = 4
+# How far either side of a read the reads that set the recording's clock there may lie.
+NEAR_SECONDS = 0.5
 
 
 def record(path):
@@ -69,8 +71,19 @@ def marks(path, what):
 def report(path, presses_path, threshold, marks_path=None):
     reads = [tuple(float(v) for v in line.split()) for line in open(path + ".times")]
     # The recording's clock: frame f left the server at about `offset + f / RATE`; the earliest read
-    # of all sets it, later ones were only delayed on their way.
-    offset = min(t - frames / RATE for t, frames in reads)
+    # around a moment sets it there, later ones were only delayed on their way. Around, not over
+    # the whole recording: a monitor that loses a cycle now and then (PipeWire's, some 45 ms over
+    # a minute) falls behind the wall clock, and one offset for the whole run would place later
+    # sounds too early.
+    offsets = [t - frames / RATE for t, frames in reads]
+
+    def offset_near(i):
+        lo, hi = i, i
+        while lo > 0 and reads[i][0] - reads[lo - 1][0] <= NEAR_SECONDS:
+            lo -= 1
+        while hi + 1 < len(reads) and reads[hi + 1][0] - reads[i][0] <= NEAR_SECONDS:
+            hi += 1
+        return min(offsets[lo : hi + 1])
     sizes = sorted(b[1] - a[1] for a, b in zip(reads, reads[1:]))
     data = open(path, "rb").read()
     samples = array.array("h")
@@ -90,14 +103,14 @@ def report(path, presses_path, threshold, marks_path=None):
     for line in open(presses_path):
         sent = float(line)
         at = None
-        for (arrived, _), start, end in zip(reads, starts, ends):
+        for i, ((arrived, _), start, end) in enumerate(zip(reads, starts, ends)):
             if arrived < sent or at is not None:
                 continue
             if arrived - sent > 1.0:
                 break
             for f in range(int(start), min(frames, int(end))):
                 if abs(samples[2 * f]) > threshold or abs(samples[2 * f + 1]) > threshold:
-                    clock = offset + end / RATE
+                    clock = offset_near(i) + end / RATE
                     at = clock if sent <= clock <= arrived else arrived
                     break
         if at is None:
