@@ -120,9 +120,10 @@ record() {  # record SINK FILE: the sink's monitor, from now on
     taskset -c "$OTHER_CORES" sh -c "parec -d $1.monitor --latency-msec=10 --raw --format=s16le --rate=44100 \
       --channels=2 | exec python3 '$HERE/sound_clicks.py' record '$2'" & pids+=($!)
   else
-    parec -d "$1.monitor" --raw --format=s16le --rate=44100 --channels=2 >"$2" & pids+=($!)
+    parec -d "$1.monitor" --raw --format=s16le --rate=44100 --channels=2 >"$2" & pids+=($!); recorders+=($!)
   fi
 }
+recorders=()
 start_loops() {
   for ((n = 0; n < LOOPS; n++)); do
     c=$(echo "${CORES//,/ }" | cut -d' ' -f$((n % NCORES + 1)))
@@ -201,6 +202,9 @@ else
   sleep "$SECONDS_RUN"
 fi
 STOP=$(date +%s.%N)
+# The recordings end with the measured stretch: the game's way out (its sound fading to silence
+# as it ends) is no dropout.
+for p in "${recorders[@]}"; do kill "$p" 2>/dev/null || true; done
 uptime >"$OUT/uptime"
 [ "$WINDOWED" = 1 ] && shot && cp "$OUT/shot.png" "$OUT/end.png"
 # Who the game's threads and pacat's were: policy and priority (chrt) of each, and over the
