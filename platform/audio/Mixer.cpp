@@ -30,7 +30,6 @@ public:
     // The mixing side's own copy, changed only by commands.
     struct Mixed {
         const PcmSamples* pcm = nullptr;
-        int32_t level = 0;
         // The level's linear gain, worked out when the level changes rather than at every mix.
         float gain = 1.0f;
         uint32_t frequency = 0;
@@ -250,7 +249,6 @@ void Mixer::apply(const MixCommand& c) {
     switch (c.op) {
     case MixCommand::Op::Add:
         v->mixed.pcm = v->samples.get();
-        v->mixed.level = c.level;
         v->mixed.gain = gainForLevel(c.level);
         v->mixed.frequency = c.frequency;
         v->mixed.added = ++added_;
@@ -258,10 +256,7 @@ void Mixer::apply(const MixCommand& c) {
     case MixCommand::Op::Release:
         if (v->mixed.listed) sounding_.erase(std::find(sounding_.begin(), sounding_.end(), v));
         break;
-    case MixCommand::Op::Level:
-        v->mixed.level = c.level;
-        v->mixed.gain = gainForLevel(c.level);
-        break;
+    case MixCommand::Op::Level: v->mixed.gain = gainForLevel(c.level); break;
     case MixCommand::Op::Frequency: v->mixed.frequency = c.frequency; break;
     case MixCommand::Op::Play:
         v->mixed.looping = c.looping;

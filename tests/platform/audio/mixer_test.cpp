@@ -203,9 +203,9 @@ TEST(Mixer, SamplesRoundToTheNearestStepHalvesToEven) {
     }
 }
 
-// However many voices are loaded, the mix is that of the ones playing, added in their order of
-// creation whatever the order they were played in, through stops, plays again and releases.
-TEST(Mixer, OnlyPlayingVoicesAreMixedInTheirOrderOfCreation) {
+// However many voices are loaded, the mix is that of the ones playing, whatever the order they
+// were played in, through natural ends, stops, plays again and releases.
+TEST(Mixer, TheMixIsThatOfThePlayingVoicesAmongManyLoaded) {
     Mixer crowded(44100), alone(44100);
     auto first = monoSine(44100, 9000.0, 300), second = monoSine(22050, 7000.0, 5000);
     std::vector<platform::Voice*> idle;
