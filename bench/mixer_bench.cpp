@@ -1,5 +1,6 @@
 // Mixer cost: one second of 44,100 Hz stereo output with 16 voices playing, reported as the
-// fraction of real time it takes (counter "realtime_fraction": 0.01 means 1% of one core); and the
+// fraction of real time it takes (counter "realtime_fraction": 0.01 means 1% of one core); one
+// server request among many loaded voices of which two sound; and the
 // mixing thread's work for one period (the game's effects, the game's song, both), beside the
 // period's own length (counters "period_ms" and "share_of_period"), and the device's request:
 // its copy out of the ring and its wait for the mixing thread to make the rest.
@@ -62,6 +63,23 @@ void MixSixteenVoices(benchmark::State& state) {
     state.counters["realtime_fraction"] = busy / static_cast<double>(state.iterations());
 }
 BENCHMARK(MixSixteenVoices)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One server request as the game's own output answers it (1,024 frames, mixed in pieces of 256)
+// with a game's worth of voices loaded and only two of them sounding: the cost of the voices that
+// stay silent and of the conversion to 16 bits (an iteration's time is one request's).
+void MixRequestAmongLoadedVoices(benchmark::State& state) {
+    const int loaded = static_cast<int>(state.range(0));
+    platform::Mixer mixer(kRate);
+    auto quiet = tone(1, 22050, 440.0);
+    for (int i = 0; i < loaded; ++i) mixer.createVoice(quiet);
+    playVoices(mixer, 2, 1);
+    std::vector<int16_t> request(1024 * 2);
+    for (auto _ : state) {
+        for (int piece = 0; piece < 4; ++piece) mixer.mix(request.data() + piece * 512, 256);
+        benchmark::DoNotOptimize(request.data());
+    }
+}
+BENCHMARK(MixRequestAmongLoadedVoices)->Arg(16)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 // The game's first song, as the build made it; empty when the build has none.
 std::string gameSong() {

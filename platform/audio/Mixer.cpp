@@ -30,10 +30,14 @@ public:
     // The mixing side's own copy, changed only by commands.
     struct Mixed {
         const PcmSamples* pcm = nullptr;
-        int32_t level = 0;
+        // The level's linear gain, worked out when the level changes rather than at every mix.
+        float gain = 1.0f;
         uint32_t frequency = 0;
         bool playing = false;
         bool looping = false;
+        // On the list of sounding voices; its place there follows `added`, the order of creation.
+        bool listed = false;
+        uint64_t added = 0;
         uint32_t play = 0;
         // Read position in frames, 32.32 fixed point.
         uint64_t position = 0;
@@ -245,24 +249,32 @@ void Mixer::apply(const MixCommand& c) {
     switch (c.op) {
     case MixCommand::Op::Add:
         v->mixed.pcm = v->samples.get();
-        v->mixed.level = c.level;
+        v->mixed.gain = gainForLevel(c.level);
         v->mixed.frequency = c.frequency;
-        mixed_.push_back(v);
+        v->mixed.added = ++added_;
         break;
     case MixCommand::Op::Release:
-        // Kept in order of creation, so that the sum is added up the same way every time.
-        mixed_.erase(std::remove(mixed_.begin(), mixed_.end(), v), mixed_.end());
+        if (v->mixed.listed) sounding_.erase(std::find(sounding_.begin(), sounding_.end(), v));
         break;
-    case MixCommand::Op::Level: v->mixed.level = c.level; break;
+    case MixCommand::Op::Level: v->mixed.gain = gainForLevel(c.level); break;
     case MixCommand::Op::Frequency: v->mixed.frequency = c.frequency; break;
     case MixCommand::Op::Play:
         v->mixed.looping = c.looping;
         v->mixed.playing = v->mixed.pcm->frames() > 0;
         v->mixed.play = c.generation;
+        ++playsApplied_;
+        if (v->mixed.playing && !v->mixed.listed) {
+            // In order of creation, so that the sum is added up the same way every time.
+            const auto at = std::lower_bound(sounding_.begin(), sounding_.end(), v->mixed.added,
+                                             [](const Voice* a, uint64_t added) { return a->mixed.added < added; });
+            sounding_.insert(at, v);
+            v->mixed.listed = true;
+        }
         break;
+    // Left on the list until the next mix, which lets go of every voice that no longer plays.
     case MixCommand::Op::Stop: v->mixed.playing = false; break;
     case MixCommand::Op::Stream: mixStream_ = c.stream; break;
-    case MixCommand::Op::StreamLevel: mixStreamLevel_ = c.level; break;
+    case MixCommand::Op::StreamLevel: mixStreamGain_ = gainForLevel(c.level); break;
     }
 }
 
@@ -270,7 +282,7 @@ void Mixer::mixVoice(Voice& voice, float* out, int frames) {
     Voice::Mixed& v = voice.mixed;
     const PcmSamples& pcm = *v.pcm;
     const uint64_t length = pcm.frames();
-    const float gain = gainForLevel(v.level) * (1.0f / 32768.0f);
+    const float gain = v.gain * (1.0f / 32768.0f);
     const uint64_t step = (static_cast<uint64_t>(v.frequency) << 32) / outputRate_;
     const int16_t* data = pcm.data();
     const bool stereo = pcm.channels() == 2;
@@ -318,10 +330,17 @@ void Mixer::mix(int16_t* stereo, int frames) {
     if (frames <= 0) return;
     accumulator_.assign(static_cast<size_t>(frames) * 2, 0.0f);
     float* acc = accumulator_.data();
-    for (Voice* voice : mixed_)
+    for (Voice* voice : sounding_)
         if (voice->mixed.playing) mixVoice(*voice, acc, frames);
+    // Only the voices that sound are visited at each mix, however many the game keeps loaded.
+    sounding_.erase(std::remove_if(sounding_.begin(), sounding_.end(),
+                                   [](Voice* voice) {
+                                       voice->mixed.listed = voice->mixed.playing;
+                                       return !voice->mixed.playing;
+                                   }),
+                    sounding_.end());
     if (mixStream_) {
-        const float gain = gainForLevel(mixStreamLevel_);
+        const float gain = mixStreamGain_;
         if (gain == 1.0f) {
             mixStream_->render(acc, frames);
         } else {
@@ -331,10 +350,15 @@ void Mixer::mix(int16_t* stereo, int frames) {
         }
     }
     limiter_.process(acc, frames);
-    // The limiter keeps the sum under full scale; the clamp is the conversion's last guard.
+    // The limiter keeps the sum under full scale; the clamp is the conversion's last guard. Held
+    // to whole-number bounds first, a sample rounds to the nearest integer (ties to even, as the
+    // default rounding mode does) by adding and taking away 1.5 x 2^23, which leaves no fraction
+    // bits for values this small: a loop the compiler turns into vector code, unlike a call per
+    // sample.
+    constexpr float kRounder = 12582912.0f;
     for (int i = 0; i < frames * 2; ++i) {
-        const float s = std::nearbyint(acc[i] * 32767.0f);
-        stereo[i] = static_cast<int16_t>(std::clamp(s, -32768.0f, 32767.0f));
+        const float s = std::clamp(acc[i] * 32767.0f, -32768.0f, 32767.0f);
+        stereo[i] = static_cast<int16_t>((s + kRounder) - kRounder);
     }
 }
 

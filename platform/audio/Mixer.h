@@ -118,6 +118,9 @@ public:
     void mix(int16_t* stereo, int frames);
     // Applies the commands handed over so far without mixing.
     void applyCommands();
+    // Plays applied so far (the mixing side's count), so that its thread can tell which of its
+    // blocks carries a new sound's start.
+    uint64_t playsApplied() const { return playsApplied_; }
 
     // Set by the owner of a mixing thread while it runs (from the game's thread). Without one,
     // the game's thread applies commands itself where it must (a full queue, a stream let go).
@@ -163,11 +166,14 @@ private:
     std::atomic<uint64_t> applied_{0};
 
     // The mixing side.
-    std::vector<Voice*> mixed_;
+    // The voices playing (or stopped since the last mix), in order of creation.
+    std::vector<Voice*> sounding_;
+    uint64_t added_ = 0;
+    uint64_t playsApplied_ = 0;
     std::vector<float> accumulator_;
     std::vector<float> streamScratch_;
     MixerStream* mixStream_ = nullptr;
-    int32_t mixStreamLevel_ = 0;
+    float mixStreamGain_ = 1.0f;
     PeakLimiter limiter_;
 };
 

@@ -111,7 +111,14 @@ void onWrite(pa_stream*, size_t, void* userdata) {
         return;
     }
     const SteadyClock::time_point begun = SteadyClock::now();
+    // What the server held ahead of this write: a sound that starts in it is heard that much later.
+    const size_t asked = c.writableBytes();
+    const uint64_t plays = c.mixer.playsApplied();
     feedStream(c, c.mixer);
+    if (c.mixer.playsApplied() != plays && c.buffer.tlength != static_cast<uint32_t>(-1)) {
+        const uint64_t ahead = c.buffer.tlength > asked ? c.buffer.tlength - asked : 0;
+        traceMark("audio-play-written", static_cast<long>(ahead * 1000000 / 4 / c.mixer.outputRate()));
+    }
     const auto micros = [](SteadyClock::duration d) {
         return static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
     };

@@ -11,10 +11,13 @@
 #       Presses the left button at screen point X,Y (xdotool), notes the time the press was sent,
 #       holds it HOLD seconds (0.5), then lets go at AWAY_X,AWAY_Y (the screen's corner): off the
 #       button, so the press sounds and nothing is chosen.
-#   sound_clicks.py report OUT.raw OUT.presses [THRESHOLD]
+#   sound_clicks.py report OUT.raw OUT.presses [THRESHOLD] [MARKS]
 #       Per press, the time from the press to the first sample louder than THRESHOLD (64) after it;
 #       prints them and one "clicks" line: count, median, quartiles, worst, and how many had none
-#       within a second.
+#       within a second. With MARKS, the game's stderr under PELMO_TRACE_MARKS=1, also a "parts"
+#       line, medians of where each press's time went: to the game's dispatch of the press, from
+#       there to the sound server's write that started the sound, what the server held ahead of
+#       that write, and from the write to the sound's leaving the server.
 import array
 import os
 import statistics
@@ -24,6 +27,8 @@ import time
 
 RATE = 44100
 FRAME = 4
+# How far either side of a read the reads that set the recording's clock there may lie.
+NEAR_SECONDS = 0.5
 
 
 def record(path):
@@ -54,11 +59,31 @@ def press(path, x, y, hold, away_x, away_y):
     subprocess.run(["xdotool", "mouseup", "1"], check=True)
 
 
-def report(path, presses_path, threshold):
+def marks(path, what):
+    found = []
+    for line in open(path, errors="replace"):
+        parts = line.split()
+        if len(parts) == 4 and parts[0] == "pelmo-mark" and parts[2] == what:
+            found.append((float(parts[1]), int(parts[3])))
+    return found
+
+
+def report(path, presses_path, threshold, marks_path=None):
     reads = [tuple(float(v) for v in line.split()) for line in open(path + ".times")]
     # The recording's clock: frame f left the server at about `offset + f / RATE`; the earliest read
-    # of all sets it, later ones were only delayed on their way.
-    offset = min(t - frames / RATE for t, frames in reads)
+    # around a moment sets it there, later ones were only delayed on their way. Around, not over
+    # the whole recording: a monitor that loses a cycle now and then (PipeWire's, some 45 ms over
+    # a minute) falls behind the wall clock, and one offset for the whole run would place later
+    # sounds too early.
+    offsets = [t - frames / RATE for t, frames in reads]
+
+    def offset_near(i):
+        lo, hi = i, i
+        while lo > 0 and reads[i][0] - reads[lo - 1][0] <= NEAR_SECONDS:
+            lo -= 1
+        while hi + 1 < len(reads) and reads[hi + 1][0] - reads[i][0] <= NEAR_SECONDS:
+            hi += 1
+        return min(offsets[lo : hi + 1])
     sizes = sorted(b[1] - a[1] for a, b in zip(reads, reads[1:]))
     data = open(path, "rb").read()
     samples = array.array("h")
@@ -71,18 +96,21 @@ def report(path, presses_path, threshold):
     # (PipeWire's null sink between sounds) counts fewer frames than time passed, and then the read
     # that brought the sound, by its arrival, is the bound.
     starts = [0] + ends[:-1]
+    dispatched = marks(marks_path, "dispatch-button-down") if marks_path else []
+    written = marks(marks_path, "audio-play-written") if marks_path else []
+    parts = []
     delays, missing = [], 0
     for line in open(presses_path):
         sent = float(line)
         at = None
-        for (arrived, _), start, end in zip(reads, starts, ends):
+        for i, ((arrived, _), start, end) in enumerate(zip(reads, starts, ends)):
             if arrived < sent or at is not None:
                 continue
             if arrived - sent > 1.0:
                 break
             for f in range(int(start), min(frames, int(end))):
                 if abs(samples[2 * f]) > threshold or abs(samples[2 * f + 1]) > threshold:
-                    clock = offset + end / RATE
+                    clock = offset_near(i) + end / RATE
                     at = clock if sent <= clock <= arrived else arrived
                     break
         if at is None:
@@ -91,6 +119,11 @@ def report(path, presses_path, threshold):
             continue
         delays.append(1000 * (at - sent))
         print(f"press at {sent:.3f}: sound after {delays[-1]:.1f} ms")
+        # The press's dispatch, then the first write after it that started a sound.
+        d = next((t for t, _ in dispatched if sent <= t <= at), None)
+        w = next(((t, ahead) for t, ahead in written if d is not None and d <= t <= at), None)
+        if d is not None and w is not None:
+            parts.append((1000 * (d - sent), 1000 * (w[0] - d), w[1] / 1000, 1000 * (at - w[0])))
     if not delays:
         print(f"clicks n=0 missing={missing}")
         return
@@ -99,6 +132,10 @@ def report(path, presses_path, threshold):
     print(f"clicks n={len(delays)} median={statistics.median(delays):.1f}ms quartiles={q[0]:.1f}/{q[2]:.1f}ms "
           f"worst={max(delays):.1f}ms best={min(delays):.1f}ms over_50ms={sum(d > 50 for d in delays)} "
           f"missing={missing} recording_block={block:.1f}ms")
+    if parts:
+        med = [statistics.median(p[i] for p in parts) for i in range(4)]
+        print(f"parts n={len(parts)} medians: to_dispatch={med[0]:.1f}ms dispatch_to_write={med[1]:.1f}ms "
+              f"held_ahead={med[2]:.1f}ms write_to_sound={med[3]:.1f}ms")
 
 
 if __name__ == "__main__":
@@ -110,6 +147,7 @@ if __name__ == "__main__":
         away = sys.argv[6:8] if len(sys.argv) > 7 else ["0", "0"]
         press(sys.argv[2], sys.argv[3], sys.argv[4], hold, away[0], away[1])
     elif what == "report":
-        report(sys.argv[2], sys.argv[3], int(sys.argv[4]) if len(sys.argv) > 4 else 64)
+        report(sys.argv[2], sys.argv[3], int(sys.argv[4]) if len(sys.argv) > 4 else 64,
+               sys.argv[5] if len(sys.argv) > 5 else None)
     else:
         sys.exit(f"unknown step: {what}")

@@ -21,7 +21,8 @@
 #   CLICKS=N      click to sound instead: on the menu, the music silenced, N presses of a button
 #                 (each released off it, so it sounds and nothing is chosen); the time from each
 #                 press to its sound leaving the server for the sink (sound_clicks.py), under the
-#                 same loops and limits. Prints one "clicks" line
+#                 same loops and limits. Prints one "clicks" line, and under the game's own output a
+#                 "parts" line: where a press's time went (sound_clicks.py)
 #   DISPLAYS=A-B  the display numbers the virtual display may take (default 70-79)
 #   AUDIO=pulse   (default) the game's own output on the server; AUDIO=sdl: SDL's output to it
 # Each program (the servers, the game, pacat, each busy loop) runs in a session of its own, as a
@@ -119,9 +120,10 @@ record() {  # record SINK FILE: the sink's monitor, from now on
     taskset -c "$OTHER_CORES" sh -c "parec -d $1.monitor --latency-msec=10 --raw --format=s16le --rate=44100 \
       --channels=2 | exec python3 '$HERE/sound_clicks.py' record '$2'" & pids+=($!)
   else
-    parec -d "$1.monitor" --raw --format=s16le --rate=44100 --channels=2 >"$2" & pids+=($!)
+    parec -d "$1.monitor" --raw --format=s16le --rate=44100 --channels=2 >"$2" & pids+=($!); recorders+=($!)
   fi
 }
+recorders=()
 start_loops() {
   for ((n = 0; n < LOOPS; n++)); do
     c=$(echo "${CORES//,/ }" | cut -d' ' -f$((n % NCORES + 1)))
@@ -183,6 +185,11 @@ MARK_SERVER=$(wc -l <"$OUT/server.log")
 START=$(date +%s.%N)
 "${LIMIT[@]}" setsid taskset -c "$CORES" pacat --latency-msec=46 -d tone --stream-name=tone --raw --format=s16le \
   --rate=44100 --channels=2 "$OUT/tone.raw" 2>"$OUT/pacat.err" & PACAT=$!; pids+=($PACAT)
+# Each thread's counts when the measured stretch starts, taken off its counts at the end.
+for t in /proc/"$GAME"/task/* /proc/"$PACAT"/task/*; do
+  read -r run wait turns <"$t/schedstat"
+  echo "${t##*/} $run $wait $turns $(sed -n 's/^nonvoluntary_ctxt_switches:\s*//p' "$t/status")"
+done >"$OUT/threads.start" 2>/dev/null || true
 if [ "$CLICKS" -gt 0 ]; then
   sleep 2
   # Presses on "New Game", released at the screen's corner; a second and a half apart, so each
@@ -195,25 +202,33 @@ else
   sleep "$SECONDS_RUN"
 fi
 STOP=$(date +%s.%N)
+# The recordings end with the measured stretch: the game's way out (its sound fading to silence
+# as it ends) is no dropout.
+for p in "${recorders[@]}"; do kill "$p" 2>/dev/null || true; done
 uptime >"$OUT/uptime"
 [ "$WINDOWED" = 1 ] && shot && cp "$OUT/shot.png" "$OUT/end.png"
-# Who the game's threads and pacat's were at the end: policy and priority (chrt) of each, and its
-# processor time, its time waiting to run and its turns on a core (schedstat, nanoseconds): the
-# thread that waited longest a turn is the one that made its stream late; and how often each was
-# taken off its core while it still had work (preempted).
+# Who the game's threads and pacat's were: policy and priority (chrt) of each, and over the
+# measured stretch only (from pacat's start; the game's own start and its way into the level are
+# left out) its processor time, its time waiting to run and its turns on a core (schedstat,
+# nanoseconds), with the processor time a turn: the thread that waited longest a turn is the one
+# that made its stream late; and how often each was taken off its core while it still had work
+# (preempted).
 # ($GAME is the game itself: the subshell, prlimit and taskset each hand over by exec.)
 for t in /proc/"$GAME"/task/* /proc/"$PACAT"/task/*; do
   read -r run wait turns <"$t/schedstat"
+  took=$(sed -n 's/^nonvoluntary_ctxt_switches:\s*//p' "$t/status")
+  read -r run0 wait0 turns0 took0 < <(sed -n "s|^${t##*/} ||p" "$OUT/threads.start" 2>/dev/null || true)
+  run=$((run - ${run0:-0})); wait=$((wait - ${wait0:-0})); turns=$((turns - ${turns0:-0})); took=$((took - ${took0:-0}))
   echo "$(cat "$t/comm"): $(chrt -p "${t##*/}" | sed 's/.*: //' | tr '\n' ' ')cpu=$((run / 1000000))ms" \
-    "waiting=$((wait / 1000000))ms turns=$turns wait/turn=$((wait / (turns + 1) / 1000))us" \
-    "preempted=$(sed -n 's/^nonvoluntary_ctxt_switches:\s*//p' "$t/status")"
+    "waiting=$((wait / 1000000))ms turns=$turns cpu/turn=$((run / (turns + 1) / 1000))us wait/turn=$((wait / (turns + 1) / 1000))us" \
+    "preempted=$took"
 done >"$OUT/threads" 2>/dev/null || true
 echo "scheduling groups: game $(cat /proc/"$GAME"/autogroup 2>/dev/null) pacat $(cat /proc/"$PACAT"/autogroup 2>/dev/null)" >>"$OUT/threads"
 tail -n +$((MARK_SERVER + 1)) "$OUT/server.log" >"$OUT/server.stop.log"
 kill -TERM "$GAME"; wait "$GAME" || true
 finish; trap - EXIT
 if [ "$CLICKS" -gt 0 ]; then
-  python3 "$HERE/sound_clicks.py" report "$OUT/game.raw" "$OUT/presses" | tee "$OUT/clicks"
+  python3 "$HERE/sound_clicks.py" report "$OUT/game.raw" "$OUT/presses" 64 "$OUT/game.err" | tee "$OUT/clicks"
   echo "server=$SERVER rt=${RT:-as-is} rtkit=${RTKIT:-as-is} loops=$LOOPS load: $(cat "$OUT/uptime")"
   grep -a "^audio" "$OUT/game.err" || true
   exit 0

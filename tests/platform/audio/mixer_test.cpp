@@ -171,6 +171,68 @@ TEST(Mixer, LoudVoicesAreHeldUnderFullScaleInsteadOfWrapping) {
 
 namespace {
 
+// Each sample is rounded to the nearest step, halves to the even one, as the default rounding mode
+// does; the stream's values are chosen so that the product lands where a faulty rounding shows.
+class ValueStream : public platform::MixerStream {
+public:
+    explicit ValueStream(float value) : value_(value) {}
+    void render(float* stereo, int frames) override {
+        for (int i = 0; i < frames * 2; ++i) stereo[i] += value_;
+    }
+
+private:
+    float value_;
+};
+
+TEST(Mixer, SamplesRoundToTheNearestStepHalvesToEven) {
+    struct Case {
+        float value;
+        int16_t expected;
+    };
+    // 0.5 x 32767 = 16383.5 (a half: to the even 16384); 0.25 gives 8191.75, 0.9 29490.3.
+    const Case cases[] = {{0.5f, 16384}, {-0.5f, -16384}, {0.25f, 8192}, {-0.25f, -8192}, {0.9f, 29490},
+                          {-0.9f, -29490}, {0.0f, 0},     {1e-5f, 0},     {3.0f / 32767.0f, 3}};
+    for (const Case& c : cases) {
+        Mixer m(44100);
+        ValueStream s(c.value);
+        m.setStream(&s);
+        const std::vector<int16_t> out = pull(m, 4);
+        EXPECT_EQ(out[0], c.expected) << c.value;
+        EXPECT_EQ(out[7], c.expected) << c.value;
+        m.setStream(nullptr);
+    }
+}
+
+// However many voices are loaded, the mix is that of the ones playing, whatever the order they
+// were played in, through natural ends, stops, plays again and releases.
+TEST(Mixer, TheMixIsThatOfThePlayingVoicesAmongManyLoaded) {
+    Mixer crowded(44100), alone(44100);
+    auto first = monoSine(44100, 9000.0, 300), second = monoSine(22050, 7000.0, 5000);
+    std::vector<platform::Voice*> idle;
+    for (int i = 0; i < 40; ++i) idle.push_back(crowded.createVoice(monoSine(44100, 100.0, 50)));
+    platform::Voice* a = crowded.createVoice(first);
+    for (int i = 0; i < 40; ++i) idle.push_back(crowded.createVoice(monoSine(44100, 100.0, 50)));
+    platform::Voice* b = crowded.createVoice(second);
+    platform::Voice* a1 = alone.createVoice(first);
+    platform::Voice* b1 = alone.createVoice(second);
+    const auto both = [&](auto step) {
+        step(crowded, a, b);
+        step(alone, a1, b1);
+        EXPECT_EQ(pull(crowded, 200), pull(alone, 200));
+    };
+    both([](Mixer& m, platform::Voice*, platform::Voice* y) { m.play(y, true); });
+    both([](Mixer& m, platform::Voice* x, platform::Voice*) { m.play(x, false); });
+    both([](Mixer& m, platform::Voice* x, platform::Voice*) { m.stop(x); });
+    both([](Mixer& m, platform::Voice* x, platform::Voice*) {
+        m.stop(x);
+        m.play(x, false);
+    });
+    for (platform::Voice* v : idle) crowded.releaseVoice(v);
+    both([](Mixer& m, platform::Voice* x, platform::Voice*) { m.play(x, true); });
+    both([](Mixer& m, platform::Voice*, platform::Voice* y) { m.releaseVoice(y); });
+    EXPECT_EQ(crowded.status(a), platform::kVoicePlaying | platform::kVoiceLooping);
+}
+
 TEST(Mixer, LoopingStepLongerThanTheSoundStaysInside) {
     Mixer m(8000);
     platform::Voice* v = m.createVoice(std::make_shared<const PcmSamples>(1, 8000, std::vector<int16_t>{1000, -1000}));
