@@ -53,7 +53,8 @@ void FrameScaler::makeTaps(std::vector<Tap>& taps, int source, int target) {
         int64_t weight = at - first * 256;
         if (first < 0) first = 0, weight = 0;
         if (first >= source - 1) first = source - 1, weight = 0;
-        taps[static_cast<size_t>(t)] = Tap{static_cast<int>(first), static_cast<uint32_t>(weight)};
+        const int at0 = static_cast<int>(first);
+        taps[static_cast<size_t>(t)] = Tap{at0, std::min(at0 + 1, source - 1), static_cast<uint32_t>(weight)};
     }
 }
 
@@ -75,6 +76,9 @@ void FrameScaler::setSizes(int frameWidth, int frameHeight, int windowWidth, int
     const WindowFit fit = fitFrame(windowWidth, windowHeight, frameWidth, frameHeight);
     area_ = fit.area;
     makeTaps(columns_, frameWidth, area_.right - area_.left);
+    columnWeights_.resize(columns_.size() * 4);
+    for (size_t i = 0; i < columns_.size(); ++i)
+        std::fill_n(&columnWeights_[i * 4], 4, static_cast<uint16_t>(columns_[i].weight));
     makeTaps(rows_, frameHeight, area_.bottom - area_.top);
     across_[0].resize(columns_.size());
     across_[1].resize(columns_.size());
@@ -97,11 +101,28 @@ const uint32_t* FrameScaler::scaledRow(const uint32_t* frame, int framePitchPixe
     if (acrossRow_[slot] == y) return out;
     const uint32_t* src = frame + static_cast<size_t>(y) * framePitchPixels;
     const Tap* taps = columns_.data();
-    for (int x = from; x < to; ++x) {
-        const Tap t = taps[x];
-        // A zero weight may stand on the last pixel: the next one is not read then.
-        out[x] = t.weight ? mixPixels(src[t.first], src[t.first + 1], t.weight) : src[t.first];
+    const uint16_t* weights = columnWeights_.data();
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
+    int x = from;
+    // Four pixels a step, each with its own weight, rounded as mixPixels rounds.
+    for (; x + 4 <= to; x += 4) {
+        const Tap* t = taps + x;
+        const __m128i a = _mm_set_epi32(static_cast<int>(src[t[3].first]), static_cast<int>(src[t[2].first]),
+                                        static_cast<int>(src[t[1].first]), static_cast<int>(src[t[0].first]));
+        const __m128i b = _mm_set_epi32(static_cast<int>(src[t[3].next]), static_cast<int>(src[t[2].next]),
+                                        static_cast<int>(src[t[1].next]), static_cast<int>(src[t[0].next]));
+        const __m128i wlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + static_cast<size_t>(x) * 4));
+        const __m128i whi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + static_cast<size_t>(x) * 4 + 8));
+        __m128i lo = _mm_unpacklo_epi8(a, zero);
+        __m128i hi = _mm_unpackhi_epi8(a, zero);
+        const __m128i dlo = _mm_sub_epi16(_mm_unpacklo_epi8(b, zero), lo);
+        const __m128i dhi = _mm_sub_epi16(_mm_unpackhi_epi8(b, zero), hi);
+        lo = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(lo, 8), _mm_mullo_epi16(dlo, wlo)), half);
+        hi = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(hi, 8), _mm_mullo_epi16(dhi, whi)), half);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
     }
+    for (; x < to; ++x) out[x] = mixPixels(src[taps[x].first], src[taps[x].next], taps[x].weight);
     acrossRow_[slot] = y;
     return out;
 }

@@ -25,7 +25,8 @@ public:
 
 private:
     struct Tap {
-        int first = 0;      // the left or upper source pixel
+        int first = 0;        // the left or upper source pixel
+        int next = 0;         // the one after it, or itself at the edge
         uint32_t weight = 0;  // of the next one, 0..255 in 256ths
     };
     static void makeTaps(std::vector<Tap>& taps, int source, int target);
@@ -36,6 +37,8 @@ private:
     int frameWidth_ = 0, frameHeight_ = 0, windowWidth_ = 0, windowHeight_ = 0;
     RECT area_{};
     std::vector<Tap> columns_, rows_;
+    // Each column's weight four times over, one for each byte of its pixel, for the vector mix.
+    std::vector<uint16_t> columnWeights_;
     // Two source rows scaled across, kept while the rows below use them.
     std::vector<uint32_t> across_[2];
     int acrossRow_[2] = {-1, -1};
