@@ -62,11 +62,11 @@ int onXError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// Put in front at every open: SDL puts back the handler it found when its video stops, and a new
+// start of its video puts its own in front again.
 void installErrorHandler(const X11Api* api) {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    previousHandler = api->setErrorHandler(onXError);
+    const XErrorHandler previous = api->setErrorHandler(onXError);
+    if (previous != onXError) previousHandler = previous;
 }
 
 }  // namespace
