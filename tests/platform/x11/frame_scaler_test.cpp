@@ -1,6 +1,11 @@
 // The letterboxing bilinear scaler: within a rounding of a floating-point reference at every size,
-// black bars, and a redraw of only the changed part equal to a whole redraw.
+// black bars, a redraw of only the changed part equal to a whole redraw, and close to what SDL's
+// software renderer showed players before.
 #include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <cstdint>
@@ -83,6 +88,39 @@ TEST_P(FrameScalerSizes, RedrawingTheChangedPartEqualsAWholeRedraw) {
         const std::vector<uint32_t> whole = drawWhole(fresh, frame, z);
         ASSERT_EQ(image, whole) << "after a change at " << c.left << "," << c.top;
     }
+}
+
+// What players saw before: SDL's software renderer scaling with linear filtering to a logical size.
+std::vector<uint32_t> sdlScale(const std::vector<uint32_t>& frame, const Sizes& z) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, z.ww, z.wh, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
+    SDL_Texture* t = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, z.fw, z.fh) : nullptr;
+    if (!t) return {};
+    SDL_RenderSetLogicalSize(r, z.fw, z.fh);
+    SDL_UpdateTexture(t, nullptr, frame.data(), z.fw * 4);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderCopy(r, t, nullptr, nullptr);
+    std::vector<uint32_t> out(static_cast<size_t>(z.ww) * z.wh);
+    for (int y = 0; y < z.wh; ++y)
+        std::memcpy(&out[static_cast<size_t>(y) * z.ww], static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(y) * target->pitch,
+                    static_cast<size_t>(z.ww) * 4);
+    SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(target);
+    return out;
+}
+
+TEST_P(FrameScalerSizes, WithinAFewStepsOfWhatSdlsSoftwareRendererShowed) {
+    const Sizes z = GetParam();
+    const std::vector<uint32_t> frame = picture(z.fw, z.fh, 1);
+    platform::FrameScaler s;
+    const std::vector<uint32_t> image = drawWhole(s, frame, z);
+    const std::vector<uint32_t> sdl = sdlScale(frame, z);
+    ASSERT_EQ(sdl.size(), image.size()) << SDL_GetError();
+    // Measured at 4 at most with SDL 2.26, bars and the area's place included.
+    EXPECT_LE(pelmo_test::largestDifference(image.data(), sdl.data(), image.size()), 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FrameScalerSizes, ::testing::ValuesIn(kSizes));
