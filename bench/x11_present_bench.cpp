@@ -24,13 +24,16 @@ constexpr int kFrameW = 640, kFrameH = 480, kWindowW = 1920, kWindowH = 1080;
 void paint(std::vector<uint32_t>& f, int step) {
     for (int y = 0; y < kFrameH; ++y)
         for (int x = 0; x < kFrameW; ++x)
-            f[static_cast<size_t>(y) * kFrameW + x] =
-                0xFF000000u | static_cast<uint32_t>((x + step) & 0xFF) << 16 | static_cast<uint32_t>((y + 3 * step) & 0xFF) << 8 |
-                static_cast<uint32_t>((x ^ y) + step) & 0xFFu;
+            f[static_cast<size_t>(y) * kFrameW + x] = 0xFF000000u | static_cast<uint32_t>((x + step) & 0xFF) << 16 |
+                                                      static_cast<uint32_t>((y + 3 * step) & 0xFF) << 8 |
+                                                      static_cast<uint32_t>((x ^ y) + step) & 0xFFu;
 }
 
+// Arguments: the frame rows changed, and 1 for the plain routines instead of SSE2.
 void BM_ScaleOurs(benchmark::State& state) {
-    std::vector<uint32_t> frame(static_cast<size_t>(kFrameW) * kFrameH), image(static_cast<size_t>(kWindowW) * kWindowH);
+    platform::forcePlainFrameScaling(state.range(1) != 0);
+    std::vector<uint32_t> frame(static_cast<size_t>(kFrameW) * kFrameH),
+        image(static_cast<size_t>(kWindowW) * kWindowH);
     paint(frame, 0);
     platform::FrameScaler scaler;
     scaler.setSizes(kFrameW, kFrameH, kWindowW, kWindowH);
@@ -41,13 +44,15 @@ void BM_ScaleOurs(benchmark::State& state) {
         benchmark::DoNotOptimize(image.data());
     }
     state.counters["frame_rows"] = rows;
+    platform::forcePlainFrameScaling(false);
 }
 
 void BM_ScaleSdlSoftware(benchmark::State& state) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWindowW, kWindowH, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
-    SDL_Texture* t = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kFrameW, kFrameH) : nullptr;
+    SDL_Texture* t =
+        r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kFrameW, kFrameH) : nullptr;
     if (!t) {
         state.SkipWithError("SDL's software renderer did not start");
         return;
@@ -117,7 +122,7 @@ void BM_PresentFullScreen(benchmark::State& state) {
     platform::stopBackend();
 }
 
-BENCHMARK(BM_ScaleOurs)->Arg(kFrameH)->Arg(48)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleOurs)->Args({kFrameH, 0})->Args({48, 0})->Args({kFrameH, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaleSdlSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PresentFullScreen)->UseManualTime()->Iterations(1800)->Unit(benchmark::kMillisecond);
 

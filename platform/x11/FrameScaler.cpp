@@ -14,14 +14,16 @@ namespace {
 // Floor division for a numerator that may be negative.
 int64_t floorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
 
+bool plainScaling = false;
+
+void mixDownPlain(const uint32_t* above, const uint32_t* below, uint32_t weight, uint32_t* out, int count) {
+    for (int i = 0; i < count; ++i) out[i] = mixPixels(above[i], below[i], weight);
+}
+
 // Mixes two rows `weight` 256ths toward `below`, four pixels at a time: the vertical half of the
 // filter, which touches every pixel drawn.
-void mixRows(const uint32_t* above, const uint32_t* below, uint32_t weight, uint32_t* out, int count) {
+void mixDownSse2(const uint32_t* above, const uint32_t* below, uint32_t weight, uint32_t* out, int count) {
     int i = 0;
-    if (weight == 0) {
-        std::memcpy(out, above, static_cast<size_t>(count) * 4);
-        return;
-    }
     const __m128i w = _mm_set1_epi16(static_cast<short>(weight));
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi16(0x80);
@@ -44,6 +46,40 @@ void mixRows(const uint32_t* above, const uint32_t* below, uint32_t weight, uint
 
 }  // namespace
 
+void forcePlainFrameScaling(bool plain) { plainScaling = plain; }
+
+void FrameScaler::mixAcrossPlain(const uint32_t* src, const Tap* taps, const uint16_t*, uint32_t* out, int from,
+                                 int to) {
+    for (int x = from; x < to; ++x) out[x] = mixPixels(src[taps[x].first], src[taps[x].next], taps[x].weight);
+}
+
+void FrameScaler::mixAcrossSse2(const uint32_t* src, const Tap* taps, const uint16_t* weights, uint32_t* out, int from,
+                                int to) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
+    int x = from;
+    // Four pixels a step, each with its own weight, rounded as mixPixels rounds.
+    for (; x + 4 <= to; x += 4) {
+        const Tap* t = taps + x;
+        const __m128i a = _mm_set_epi32(static_cast<int>(src[t[3].first]), static_cast<int>(src[t[2].first]),
+                                        static_cast<int>(src[t[1].first]), static_cast<int>(src[t[0].first]));
+        const __m128i b = _mm_set_epi32(static_cast<int>(src[t[3].next]), static_cast<int>(src[t[2].next]),
+                                        static_cast<int>(src[t[1].next]), static_cast<int>(src[t[0].next]));
+        const uint16_t* w = weights + static_cast<size_t>(x) * 4;
+        const __m128i wlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+        const __m128i whi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8));
+        __m128i lo = _mm_unpacklo_epi8(a, zero);
+        __m128i hi = _mm_unpackhi_epi8(a, zero);
+        const __m128i dlo = _mm_sub_epi16(_mm_unpacklo_epi8(b, zero), lo);
+        const __m128i dhi = _mm_sub_epi16(_mm_unpackhi_epi8(b, zero), hi);
+        lo = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(lo, 8), _mm_mullo_epi16(dlo, wlo)), half);
+        hi = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(hi, 8), _mm_mullo_epi16(dhi, whi)), half);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+    }
+    for (; x < to; ++x) out[x] = mixPixels(src[taps[x].first], src[taps[x].next], taps[x].weight);
+}
+
 void FrameScaler::makeTaps(std::vector<Tap>& taps, int source, int target) {
     taps.resize(static_cast<size_t>(target));
     for (int t = 0; t < target; ++t) {
@@ -58,11 +94,9 @@ void FrameScaler::makeTaps(std::vector<Tap>& taps, int source, int target) {
     }
 }
 
-void FrameScaler::reach(const std::vector<Tap>& taps, int source, int first, int last, int* from, int* to) {
+void FrameScaler::reach(const std::vector<Tap>& taps, int first, int last, int* from, int* to) {
     // A tap reads `first` and, with a weight, the pixel after it; both ends only grow along the table.
-    const auto begin = std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) {
-        return std::min(t.first + 1, source - 1) < first;
-    });
+    const auto begin = std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return t.next < first; });
     const auto end = std::partition_point(begin, taps.end(), [&](const Tap& t) { return t.first <= last; });
     *from = static_cast<int>(begin - taps.begin());
     *to = static_cast<int>(end - taps.begin());
@@ -80,6 +114,8 @@ void FrameScaler::setSizes(int frameWidth, int frameHeight, int windowWidth, int
     for (size_t i = 0; i < columns_.size(); ++i)
         std::fill_n(&columnWeights_[i * 4], 4, static_cast<uint16_t>(columns_[i].weight));
     makeTaps(rows_, frameHeight, area_.bottom - area_.top);
+    mixAcross_ = plainScaling ? mixAcrossPlain : mixAcrossSse2;
+    mixDown_ = plainScaling ? mixDownPlain : mixDownSse2;
     across_[0].resize(columns_.size());
     across_[1].resize(columns_.size());
 }
@@ -100,29 +136,7 @@ const uint32_t* FrameScaler::scaledRow(const uint32_t* frame, int framePitchPixe
     uint32_t* out = across_[slot].data();
     if (acrossRow_[slot] == y) return out;
     const uint32_t* src = frame + static_cast<size_t>(y) * framePitchPixels;
-    const Tap* taps = columns_.data();
-    const uint16_t* weights = columnWeights_.data();
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi16(0x80);
-    int x = from;
-    // Four pixels a step, each with its own weight, rounded as mixPixels rounds.
-    for (; x + 4 <= to; x += 4) {
-        const Tap* t = taps + x;
-        const __m128i a = _mm_set_epi32(static_cast<int>(src[t[3].first]), static_cast<int>(src[t[2].first]),
-                                        static_cast<int>(src[t[1].first]), static_cast<int>(src[t[0].first]));
-        const __m128i b = _mm_set_epi32(static_cast<int>(src[t[3].next]), static_cast<int>(src[t[2].next]),
-                                        static_cast<int>(src[t[1].next]), static_cast<int>(src[t[0].next]));
-        const __m128i wlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + static_cast<size_t>(x) * 4));
-        const __m128i whi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + static_cast<size_t>(x) * 4 + 8));
-        __m128i lo = _mm_unpacklo_epi8(a, zero);
-        __m128i hi = _mm_unpackhi_epi8(a, zero);
-        const __m128i dlo = _mm_sub_epi16(_mm_unpacklo_epi8(b, zero), lo);
-        const __m128i dhi = _mm_sub_epi16(_mm_unpackhi_epi8(b, zero), hi);
-        lo = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(lo, 8), _mm_mullo_epi16(dlo, wlo)), half);
-        hi = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(hi, 8), _mm_mullo_epi16(dhi, whi)), half);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
-    }
-    for (; x < to; ++x) out[x] = mixPixels(src[taps[x].first], src[taps[x].next], taps[x].weight);
+    mixAcross_(src, columns_.data(), columnWeights_.data(), out, from, to);
     acrossRow_[slot] = y;
     return out;
 }
@@ -136,12 +150,13 @@ RECT FrameScaler::draw(const uint32_t* frame, int framePitchPixels, const RECT& 
     if (areaWidth == frameWidth_ && areaHeight == frameHeight_) {
         for (int y = top; y < bottom; ++y)
             std::memcpy(image + static_cast<size_t>(y + area_.top) * imagePitchPixels + area_.left + left,
-                        frame + static_cast<size_t>(y) * framePitchPixels + left, static_cast<size_t>(right - left) * 4);
+                        frame + static_cast<size_t>(y) * framePitchPixels + left,
+                        static_cast<size_t>(right - left) * 4);
         return RECT{area_.left + left, area_.top + top, area_.left + right, area_.top + bottom};
     }
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    reach(columns_, frameWidth_, left, right - 1, &x0, &x1);
-    reach(rows_, frameHeight_, top, bottom - 1, &y0, &y1);
+    reach(columns_, left, right - 1, &x0, &x1);
+    reach(rows_, top, bottom - 1, &y0, &y1);
     // The kept rows were scaled across another span, or from an older frame.
     acrossRow_[0] = acrossRow_[1] = -1;
     for (int y = y0; y < y1; ++y) {
@@ -154,7 +169,7 @@ RECT FrameScaler::draw(const uint32_t* frame, int framePitchPixels, const RECT& 
             continue;
         }
         const uint32_t* below = scaledRow(frame, framePitchPixels, t.first + 1, x0, x1, (t.first + 1) & 1);
-        mixRows(above + x0, below + x0, t.weight, out, x1 - x0);
+        mixDown_(above + x0, below + x0, t.weight, out, x1 - x0);
     }
     return RECT{area_.left + x0, area_.top + y0, area_.left + x1, area_.top + y1};
 }

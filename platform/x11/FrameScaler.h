@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// Forces the plain routines on scalers set up after the call, so tests compare them with the vector
+// ones pixel for pixel.
+void forcePlainFrameScaling(bool plain);
+
 class FrameScaler {
 public:
     // Prepares the tables for a frameWidth x frameHeight frame in a windowWidth x windowHeight image.
@@ -20,8 +24,7 @@ public:
     void fillBars(uint32_t* image, int imagePitchPixels) const;
     // Draws what frame pixels in `changed` reach (their filter's neighbours included) and answers
     // the image rectangle drawn; empty for an empty change.
-    RECT draw(const uint32_t* frame, int framePitchPixels, const RECT& changed, uint32_t* image,
-              int imagePitchPixels);
+    RECT draw(const uint32_t* frame, int framePitchPixels, const RECT& changed, uint32_t* image, int imagePitchPixels);
 
 private:
     struct Tap {
@@ -31,8 +34,20 @@ private:
     };
     static void makeTaps(std::vector<Tap>& taps, int source, int target);
     // The target span [from, to) whose taps read any source pixel of [first, last].
-    static void reach(const std::vector<Tap>& taps, int source, int first, int last, int* from, int* to);
+    static void reach(const std::vector<Tap>& taps, int first, int last, int* from, int* to);
     const uint32_t* scaledRow(const uint32_t* frame, int framePitchPixels, int y, int from, int to, int slot);
+
+    // Mixes of a source row across (through the column taps) and of two scaled rows down; chosen
+    // when the sizes are set.
+    using AcrossFn = void (*)(const uint32_t* src, const Tap* taps, const uint16_t* weights, uint32_t* out, int from,
+                              int to);
+    using DownFn = void (*)(const uint32_t* above, const uint32_t* below, uint32_t weight, uint32_t* out, int count);
+    static void mixAcrossPlain(const uint32_t* src, const Tap* taps, const uint16_t* weights, uint32_t* out, int from,
+                               int to);
+    static void mixAcrossSse2(const uint32_t* src, const Tap* taps, const uint16_t* weights, uint32_t* out, int from,
+                              int to);
+    AcrossFn mixAcross_ = nullptr;
+    DownFn mixDown_ = nullptr;
 
     int frameWidth_ = 0, frameHeight_ = 0, windowWidth_ = 0, windowHeight_ = 0;
     RECT area_{};

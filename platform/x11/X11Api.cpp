@@ -35,7 +35,8 @@ bool bindX11Api(X11Api& api, std::string* why) {
     CoreHalf core{};
     ShmHalf shm{};
     const bool coreBound = bindSystemLibrary(kX11Library, core, why, [why](void* h, CoreHalf& b) {
-        return bindSymbol(h, "XOpenDisplay", b.openDisplay, why) && bindSymbol(h, "XCloseDisplay", b.closeDisplay, why) &&
+        return bindSymbol(h, "XOpenDisplay", b.openDisplay, why) &&
+               bindSymbol(h, "XCloseDisplay", b.closeDisplay, why) &&
                bindSymbol(h, "XDisplayString", b.displayString, why) &&
                bindSymbol(h, "XGetWindowAttributes", b.getWindowAttributes, why) &&
                bindSymbol(h, "XCreateGC", b.createGC, why) && bindSymbol(h, "XFreeGC", b.freeGC, why) &&
@@ -52,10 +53,10 @@ bool bindX11Api(X11Api& api, std::string* why) {
                bindSymbol(h, "XShmPutImage", b.shmPutImage, why);
     });
     if (!shmBound) return false;
-    api = X11Api{core.openDisplay,     core.closeDisplay,   core.displayString,     core.getWindowAttributes,
-                 core.createGC,        core.freeGC,         core.flush,             core.sync,
-                 core.checkTypedEvent, core.setErrorHandler, core.free,             shm.shmQueryExtension,
-                 shm.shmGetEventBase,  shm.shmCreateImage,  shm.shmAttach,          shm.shmDetach,
+    api = X11Api{core.openDisplay,     core.closeDisplay,    core.displayString, core.getWindowAttributes,
+                 core.createGC,        core.freeGC,          core.flush,         core.sync,
+                 core.checkTypedEvent, core.setErrorHandler, core.free,          shm.shmQueryExtension,
+                 shm.shmGetEventBase,  shm.shmCreateImage,   shm.shmAttach,      shm.shmDetach,
                  shm.shmPutImage};
     return true;
 }

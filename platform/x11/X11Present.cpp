@@ -156,8 +156,9 @@ bool X11Present::open(void* display, unsigned long window, std::string* why) {
     const Visual* v = attributes.visual;
     // Xvfb gives a 24-bit display a DirectColor visual by default; its pixels are laid out as
     // TrueColor's, which is all the image needs (SDL's own image takes it too).
-    if (!v || (v->c_class != TrueColor && v->c_class != DirectColor) || (attributes.depth != 24 && attributes.depth != 32) ||
-        v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF) {
+    if (!v || (v->c_class != TrueColor && v->c_class != DirectColor) ||
+        (attributes.depth != 24 && attributes.depth != 32) || v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 ||
+        v->blue_mask != 0xFF) {
         if (why) *why = "the window's pixels are not 8-bit red, green and blue";
         return false;
     }

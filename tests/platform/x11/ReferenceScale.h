@@ -44,7 +44,8 @@ inline int largestDifference(const uint32_t* a, const uint32_t* b, size_t count)
     int most = 0;
     for (size_t i = 0; i < count; ++i)
         for (int shift : {0, 8, 16})
-            most = std::max(most, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)));
+            most = std::max(
+                most, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)));
     return most;
 }
 

@@ -38,8 +38,8 @@ std::vector<uint32_t> picture(int w, int h, uint32_t seed) {
         for (int x = 0; x < w; ++x) {
             v = v * 1664525u + 1013904223u;
             // Smooth ramps with noise and hard edges, so both the weights and the taps are checked.
-            f[static_cast<size_t>(y) * w + x] = 0xFF000000u | ((x * 255 / w) << 16) | (((y * 7) & 0xFF) << 8) |
-                                                ((x / 3 + y / 2) % 2 ? (v >> 24) : 0x10u);
+            const uint32_t low = (x / 3 + y / 2) % 2 ? (v >> 24) : 0x10u;
+            f[static_cast<size_t>(y) * w + x] = 0xFF000000u | ((x * 255 / w) << 16) | (((y * 7) & 0xFF) << 8) | low;
         }
     return f;
 }
@@ -75,13 +75,16 @@ TEST_P(FrameScalerSizes, RedrawingTheChangedPartEqualsAWholeRedraw) {
     platform::FrameScaler s;
     std::vector<uint32_t> image = drawWhole(s, frame, z);
     // Changes at an edge, inside, and a single pixel: each redrawn alone over the last picture.
-    const RECT changes[] = {{0, 0, 1, 1}, {z.fw / 3, z.fh / 2, std::min(z.fw, z.fw / 3 + 3), std::min(z.fh, z.fh / 2 + 2)}, {z.fw - 1, z.fh - 1, z.fw, z.fh}};
+    const RECT changes[] = {{0, 0, 1, 1},
+                            {z.fw / 3, z.fh / 2, std::min(z.fw, z.fw / 3 + 3), std::min(z.fh, z.fh / 2 + 2)},
+                            {z.fw - 1, z.fh - 1, z.fw, z.fh}};
     uint32_t seed = 3;
     for (const RECT& c : changes) {
         const std::vector<uint32_t> other = picture(z.fw, z.fh, seed++);
         ASSERT_TRUE(c.right <= z.fw && c.bottom <= z.fh);
         for (int y = c.top; y < c.bottom; ++y)
-            for (int x = c.left; x < c.right; ++x) frame[static_cast<size_t>(y) * z.fw + x] = other[static_cast<size_t>(y) * z.fw + x];
+            for (int x = c.left; x < c.right; ++x)
+                frame[static_cast<size_t>(y) * z.fw + x] = other[static_cast<size_t>(y) * z.fw + x];
         const RECT drawn = s.draw(frame.data(), z.fw, c, image.data(), z.ww);
         EXPECT_LT(drawn.left, drawn.right);
         platform::FrameScaler fresh;
@@ -90,12 +93,24 @@ TEST_P(FrameScalerSizes, RedrawingTheChangedPartEqualsAWholeRedraw) {
     }
 }
 
+TEST_P(FrameScalerSizes, PlainAndVectorRoutinesDrawTheSamePixels) {
+    const Sizes z = GetParam();
+    const std::vector<uint32_t> frame = picture(z.fw, z.fh, 4);
+    platform::forcePlainFrameScaling(true);
+    platform::FrameScaler plain;
+    const std::vector<uint32_t> byPlain = drawWhole(plain, frame, z);
+    platform::forcePlainFrameScaling(false);
+    platform::FrameScaler vector;
+    EXPECT_EQ(drawWhole(vector, frame, z), byPlain);
+}
+
 // What players saw before: SDL's software renderer scaling with linear filtering to a logical size.
 std::vector<uint32_t> sdlScale(const std::vector<uint32_t>& frame, const Sizes& z) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, z.ww, z.wh, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
-    SDL_Texture* t = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, z.fw, z.fh) : nullptr;
+    SDL_Texture* t =
+        r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, z.fw, z.fh) : nullptr;
     if (!t) return {};
     SDL_RenderSetLogicalSize(r, z.fw, z.fh);
     SDL_UpdateTexture(t, nullptr, frame.data(), z.fw * 4);
@@ -104,7 +119,8 @@ std::vector<uint32_t> sdlScale(const std::vector<uint32_t>& frame, const Sizes& 
     SDL_RenderCopy(r, t, nullptr, nullptr);
     std::vector<uint32_t> out(static_cast<size_t>(z.ww) * z.wh);
     for (int y = 0; y < z.wh; ++y)
-        std::memcpy(&out[static_cast<size_t>(y) * z.ww], static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(y) * target->pitch,
+        std::memcpy(&out[static_cast<size_t>(y) * z.ww],
+                    static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(y) * target->pitch,
                     static_cast<size_t>(z.ww) * 4);
     SDL_DestroyTexture(t);
     SDL_DestroyRenderer(r);

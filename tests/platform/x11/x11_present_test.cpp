@@ -54,8 +54,8 @@ public:
             if (::pipe(ready) != 0) return false;
             ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
             const std::string name = ":" + std::to_string(n), fd = std::to_string(ready[1]);
-            std::vector<const char*> args = {"Xvfb", name.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                                             "-noreset", "-displayfd", fd.c_str()};
+            std::vector<const char*> args = {"Xvfb",      name.c_str(), "-screen",  "0",          "1024x768x24",
+                                             "-nolisten", "tcp",        "-noreset", "-displayfd", fd.c_str()};
             if (extraOption) {
                 args.push_back("-extension");
                 args.push_back(extraOption);
@@ -89,7 +89,8 @@ public:
             }
             // Another server took the number meanwhile, this one hangs, or there is no Xvfb.
             int status = 0;
-            const bool noProgram = ::waitpid(pid_, &status, WNOHANG) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 127;
+            const bool noProgram =
+                ::waitpid(pid_, &status, WNOHANG) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 127;
             if (noProgram) {
                 pid_ = -1;
                 return false;
@@ -123,7 +124,8 @@ public:
         if (!lib) return false;
         return platform::bindSymbol(lib, "XOpenDisplay", open_, &why) &&
                platform::bindSymbol(lib, "XCloseDisplay", close_, &why) &&
-               platform::bindSymbol(lib, "XGetImage", getImage_, &why) && (display_ = open_(display.c_str())) != nullptr;
+               platform::bindSymbol(lib, "XGetImage", getImage_, &why) &&
+               (display_ = open_(display.c_str())) != nullptr;
     }
     ~Reader() { close(); }
     void close() {
@@ -131,13 +133,16 @@ public:
         display_ = nullptr;
     }
     std::vector<uint32_t> read(unsigned long window, int w, int h) {
-        XImage* image = getImage_(display_, window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+        XImage* image =
+            getImage_(display_, window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
         if (!image) return {};
         std::vector<uint32_t> out(static_cast<size_t>(w) * h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 out[static_cast<size_t>(y) * w + x] =
-                    *reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line + x * 4) & 0xFFFFFFu;
+                    *reinterpret_cast<const uint32_t*>(image->data + static_cast<size_t>(y) * image->bytes_per_line +
+                                                       x * 4) &
+                    0xFFFFFFu;
         XDestroyImage(image);
         return out;
     }
@@ -163,19 +168,19 @@ void drawPicture(std::vector<uint32_t>& f, int n) {
     }
     const uint32_t colour = 0xFF000000u | (0x402010u * static_cast<uint32_t>(n));
     switch (n % 3) {
-    case 1:
-        for (int y = 100; y < 100 + n % 20 + 1; ++y)
-            for (int x = 0; x < kW; ++x) f[static_cast<size_t>(y) * kW + x] = colour ^ static_cast<uint32_t>(x);
-        break;
-    case 2:
-        for (int y = 200; y < kH; ++y)
-            for (int x = n % 40; x < n % 40 + 40; ++x) f[static_cast<size_t>(y) * kW + x] = colour;
-        break;
-    default:
-        f[0] = colour;
-        f[static_cast<size_t>(kH) * kW - 1] = ~colour | 0xFF000000u;
-        f[120 * kW + n % kW] = 0xFF00FF00u;
-        break;
+        case 1:
+            for (int y = 100; y < 100 + n % 20 + 1; ++y)
+                for (int x = 0; x < kW; ++x) f[static_cast<size_t>(y) * kW + x] = colour ^ static_cast<uint32_t>(x);
+            break;
+        case 2:
+            for (int y = 200; y < kH; ++y)
+                for (int x = n % 40; x < n % 40 + 40; ++x) f[static_cast<size_t>(y) * kW + x] = colour;
+            break;
+        default:
+            f[0] = colour;
+            f[static_cast<size_t>(kH) * kW - 1] = ~colour | 0xFF000000u;
+            f[120 * kW + n % kW] = 0xFF00FF00u;
+            break;
     }
 }
 
@@ -229,7 +234,8 @@ protected:
             SDL_VERSION(&info.version);
             if (SDL_GetWindowWMInfo(window_, &info)) xid_ = info.info.x11.window;
             const std::vector<uint32_t> seen = reader_.read(xid_, w, h);
-            if (seen.size() == expected.size()) most = pelmo_test::largestDifference(seen.data(), expected.data(), seen.size());
+            if (seen.size() == expected.size())
+                most = pelmo_test::largestDifference(seen.data(), expected.data(), seen.size());
             if (most <= tolerance) break;
             SDL_Delay(30);
         }
