@@ -62,11 +62,13 @@ int onXError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
-// Put in front at every open: SDL puts back the handler it found when its video stops, and a new
-// start of its video puts its own in front again.
+// Put in front once: every module that links this code (the storefront library does too) chains to
+// the handler it found, so putting ours in front again could close a loop between two copies.
 void installErrorHandler(const X11Api* api) {
-    const XErrorHandler previous = api->setErrorHandler(onXError);
-    if (previous != onXError) previousHandler = previous;
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    previousHandler = api->setErrorHandler(onXError);
 }
 
 }  // namespace
