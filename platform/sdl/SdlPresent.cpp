@@ -207,9 +207,9 @@ bool rendersInSoftware(SDL_Renderer* renderer) {
 bool presentFrameChanges(SDL_Window* window, SDL_Renderer*& renderer, bool display, bool& vsync, SdlPresentation& p,
                          const uint32_t* pixels, int width, int height, int pitchBytes) {
     const Path path = forcedPath();
-    // Ours only when asked for: with it chosen by cost, the catalogue's "More Info..." did not lead on
-    // in the full-screen game under a window manager (not understood yet).
-    if (path == Path::X11) {
+    // Where rendering is in software anyway, ours: it scales as cheaply and never waits for the
+    // server, which SDL's paths both do at every present.
+    if (path == Path::X11 || (path == Path::Choose && p.softwareRendering)) {
         if (X11Present* x11 = x11Present(window, p)) {
             if (toX11(window, renderer, p, *x11, pixels, width, height, pitchBytes)) return true;
             // The server refused ours: SDL's paths from now on, sent whole.

@@ -1,8 +1,7 @@
-// Presenting the engine's frame in an SDL window by the cheapest path SDL offers: a streaming
-// texture on a renderer that draws on a graphics processor, the window surface where rendering
-// happens on the processor anyway; or, when asked for, our own shared-memory image on X11 that
-// never waits for the server (scaled by us for a larger window); only when the frame changed, and
-// only what changed.
+// Presenting the engine's frame in an SDL window by the cheapest path that never waits: a streaming
+// texture on a renderer that draws on a graphics processor; where rendering happens on the
+// processor anyway, our own shared-memory image on X11 (scaled by us for a larger window), else
+// SDL's window surface or texture; only when the frame changed, and only what changed.
 #pragma once
 
 #include <SDL.h>

@@ -187,11 +187,22 @@ void drawPicture(std::vector<uint32_t>& f, int n) {
 class X11PresentOnOwnServer : public ::testing::Test {
 protected:
     void startWith(const char* withoutExtension) {
-        if (!server_.start(withoutExtension)) GTEST_SKIP() << "no virtual X server started (Xvfb missing?)";
-        ::setenv("DISPLAY", server_.display().c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        ::setenv("PELMO_PRESENT", "x11", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        // A server that answered its start may still be gone when SDL connects (another program's
+        // clean-up of display numbers on a shared machine): a fresh one is tried, a few times.
+        bool connected = false;
+        std::string why;
+        for (int attempt = 0; attempt < 3 && !connected; ++attempt) {
+            if (!server_.start(withoutExtension)) GTEST_SKIP() << "no virtual X server started (Xvfb missing?)";
+            ::setenv("DISPLAY", server_.display().c_str(), 1);
+            ::setenv("SDL_VIDEODRIVER", "x11", 1);
+            ::setenv("PELMO_PRESENT", "x11", 1);
+            connected = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            if (!connected) {
+                why = SDL_GetError();
+                server_.stop();
+            }
+        }
+        ASSERT_TRUE(connected) << why;
         window_ = SDL_CreateWindow("x11 present", 0, 0, kW, kH, SDL_WINDOW_BORDERLESS);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
         ASSERT_TRUE(reader_.open(server_.display()));
@@ -261,7 +272,8 @@ protected:
 };
 
 TEST_F(X11PresentOnOwnServer, ShowsEveryFrameOneToOneAndScaled) {
-    startWith(nullptr);
+    ASSERT_NO_FATAL_FAILURE(startWith(nullptr));
+    if (IsSkipped()) return;
     if (IsSkipped()) return;
     SDL_ShowWindow(window_);
     struct Size {
@@ -283,7 +295,8 @@ TEST_F(X11PresentOnOwnServer, ShowsEveryFrameOneToOneAndScaled) {
 }
 
 TEST_F(X11PresentOnOwnServer, StoppedServerHoldsNoPresentAndTheNewestFrameShowsAfter) {
-    startWith(nullptr);
+    ASSERT_NO_FATAL_FAILURE(startWith(nullptr));
+    if (IsSkipped()) return;
     if (IsSkipped()) return;
     SDL_ShowWindow(window_);
     resize(640, 480);
@@ -323,7 +336,8 @@ TEST_F(X11PresentOnOwnServer, StoppedServerHoldsNoPresentAndTheNewestFrameShowsA
 }
 
 TEST_F(X11PresentOnOwnServer, ServerWithoutSharedMemoryIsRefusedForSdlsPath) {
-    startWith("MIT-SHM");
+    ASSERT_NO_FATAL_FAILURE(startWith("MIT-SHM"));
+    if (IsSkipped()) return;
     if (IsSkipped()) return;
     SDL_ShowWindow(window_);
     SDL_SysWMinfo info;
