@@ -30,6 +30,8 @@ struct SdlWindow {
     UINT classStyle = 0;
     int frameWidth = 0;  // the client area's size, which the presented frame has
     int frameHeight = 0;
+    // The same, for the pointer's questions from any module (window data "pelmo.frame").
+    SdlFrameSize frameSize;
     bool mouseInside = false;
     bool vsync = false;   // the renderer's present waits for the vertical retrace
     int refreshRate = 0;  // of the window's display, 0 when unknown
@@ -120,6 +122,8 @@ public:
         w->presentation.softwareRendering = rendersInSoftware(w->renderer);
         // A library loaded into the process finds this window's handle from SDL's mouse focus.
         SDL_SetWindowData(w->window, kSdlWindowHandleData, hwnd);
+        w->frameSize = SdlFrameSize{state.width, state.height};
+        SDL_SetWindowData(w->window, kSdlFrameSizeData, &w->frameSize);
         SDL_DisplayMode mode{};
         if (SDL_GetWindowDisplayMode(w->window, &mode) == 0) w->refreshRate = mode.refresh_rate;
         if (display_) watchWindowManager(w->window);
@@ -166,6 +170,7 @@ public:
         if (SdlWindow* w = sdl(state)) {
             w->frameWidth = state.width;
             w->frameHeight = state.height;
+            w->frameSize = SdlFrameSize{state.width, state.height};
             SDL_SetWindowSize(w->window, state.width, state.height);
             if (w->renderer) SDL_RenderSetLogicalSize(w->renderer, state.width, state.height);
         }

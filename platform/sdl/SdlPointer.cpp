@@ -5,10 +5,17 @@
 #include <cmath>
 
 #include "platform/Pointer.h"
+#include "platform/WindowFit.h"
 #include "platform/sdl/SdlWindowData.h"
 
 namespace platform {
 namespace {
+
+// The frame a window of the game shows, where its backend said; null for any other window.
+const SdlFrameSize* frameOf(SDL_Window* window) {
+    const auto* frame = static_cast<const SdlFrameSize*>(SDL_GetWindowData(window, kSdlFrameSizeData));
+    return frame && frame->width > 0 && frame->height > 0 ? frame : nullptr;
+}
 
 class SdlPointerSource : public PointerSource {
 public:
@@ -24,10 +31,19 @@ public:
         int x = 0, y = 0, width = 0, height = 0;
         SDL_GetMouseState(&x, &y);
         float lx = static_cast<float>(x), ly = static_cast<float>(y);
-        // The client area is the renderer's logical size, the frame's, whatever the window's size.
+        // The client area is the frame's, whatever the window's size: the renderer's logical size
+        // where a renderer presents, else the frame the window shows, fitted as it is drawn.
         if (SDL_Renderer* renderer = SDL_GetRenderer(focus)) {
             SDL_RenderWindowToLogical(renderer, x, y, &lx, &ly);
             SDL_RenderGetLogicalSize(renderer, &width, &height);
+        } else if (const SdlFrameSize* frame = frameOf(focus)) {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(focus, &ww, &wh);
+            const POINT p = windowToFrame(fitFrame(ww, wh, frame->width, frame->height), x, y);
+            lx = static_cast<float>(p.x);
+            ly = static_cast<float>(p.y);
+            width = frame->width;
+            height = frame->height;
         }
         if (width <= 0 || height <= 0) SDL_GetWindowSize(focus, &width, &height);
         out->window = hwnd;
@@ -41,8 +57,15 @@ public:
         SDL_Window* focus = SDL_GetMouseFocus();
         if (!focus || SDL_GetWindowData(focus, kSdlWindowHandleData) != window) return false;
         int wx = x, wy = y;
-        if (SDL_Renderer* renderer = SDL_GetRenderer(focus))
+        if (SDL_Renderer* renderer = SDL_GetRenderer(focus)) {
             SDL_RenderLogicalToWindow(renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+        } else if (const SdlFrameSize* frame = frameOf(focus)) {
+            int ww = 0, wh = 0;
+            SDL_GetWindowSize(focus, &ww, &wh);
+            const POINT p = frameToWindow(fitFrame(ww, wh, frame->width, frame->height), x, y);
+            wx = p.x;
+            wy = p.y;
+        }
         SDL_WarpMouseInWindow(focus, wx, wy);
         return true;
     }

@@ -1,20 +1,29 @@
-// Frame presentation through a window surface or a streaming texture, sending only changed rows.
+// Frame presentation through our X11 image, a window surface or a streaming texture, sending only
+// changed rows.
 #include "platform/sdl/SdlPresent.h"
 
+#include <SDL_syswm.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "platform/process/TraceMarks.h"
 
 namespace platform {
 namespace {
 
-// PELMO_PRESENT=texture or =surface forces one path (tests compare both); unset chooses by cost.
-enum class Path { Choose, Texture, Surface };
+// PELMO_PRESENT=texture, =surface or =x11 forces one path (tests compare them); unset chooses by
+// cost.
+enum class Path { Choose, Texture, Surface, X11 };
 
 Path forcedPath() {
     const char* v = std::getenv("PELMO_PRESENT");
     if (v && std::strcmp(v, "texture") == 0) return Path::Texture;
     if (v && std::strcmp(v, "surface") == 0) return Path::Surface;
+    if (v && std::strcmp(v, "x11") == 0) return Path::X11;
     return Path::Choose;
 }
 
@@ -79,6 +88,54 @@ bool toSurface(SDL_Window* window, SdlPresentation& p, SDL_Surface* s, const uin
     }
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     return SDL_UpdateWindowSurfaceRects(window, out, n) == 0;
+}
+
+// Our X11 present for the window, opened at its first use; null where SDL's window is not on X11 or
+// the server lacks what ours needs (the reason said once).
+X11Present* x11Present(SDL_Window* window, SdlPresentation& p) {
+    if (p.x11) return p.x11.get();
+    if (p.x11Refused) return nullptr;
+    p.x11Refused = true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    auto present = std::make_unique<X11Present>();
+    std::string why;
+    if (!present->open(info.info.x11.display, info.info.x11.window, &why)) {
+        std::fprintf(stderr, "platform: presenting through SDL: %s\n", why.c_str());
+        return nullptr;
+    }
+    p.x11Refused = false;
+    p.x11 = std::move(present);
+    return p.x11.get();
+}
+
+// Shows the changes through our X11 image; false when ours failed and SDL's paths take over.
+bool toX11(SDL_Window* window, SDL_Renderer*& renderer, SdlPresentation& p, X11Present& x11, const uint32_t* pixels,
+           int width, int height, int pitchBytes) {
+    // The renderer would draw over our image.
+    if (renderer) dropRenderer(renderer, p);
+    if (p.throughSurface) p.changes.invalidate();
+    p.throughSurface = false;
+    p.surface = nullptr;
+    p.waited = false;
+    // SDL's size, kept from the server's events: no round trip per frame.
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSizeInPixels(window, &windowWidth, &windowHeight);
+    // A frame passed over leaves the kept copy as last shown, so the next sends these changes too.
+    if (!x11.ready()) {
+        if (x11.failed()) return false;
+        traceMark("x11-present-skipped", x11.skipped());
+        return true;
+    }
+    const std::vector<ChangedRect>& rects = p.changes.update(pixels, width, height, pitchBytes);
+    if (rects.empty()) return true;
+    RECT changed[FrameChanges::kMaxRects];
+    size_t n = 0;
+    for (const ChangedRect& r : rects) changed[n++] = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+    const bool whole = n == 1 && rects[0].width == width && rects[0].height == height;
+    return x11.present(pixels, width, height, pitchBytes, changed, n, whole, windowWidth, windowHeight) !=
+           X11Present::Result::Failed;
 }
 
 bool toTexture(SDL_Window* window, SDL_Renderer*& renderer, bool display, bool& vsync, SdlPresentation& p,
@@ -150,6 +207,17 @@ bool rendersInSoftware(SDL_Renderer* renderer) {
 bool presentFrameChanges(SDL_Window* window, SDL_Renderer*& renderer, bool display, bool& vsync, SdlPresentation& p,
                          const uint32_t* pixels, int width, int height, int pitchBytes) {
     const Path path = forcedPath();
+    // Where rendering is in software anyway, ours: it scales as cheaply and never waits for the
+    // server, which SDL's paths both do at every present.
+    if (path == Path::X11 || (path == Path::Choose && p.softwareRendering)) {
+        if (X11Present* x11 = x11Present(window, p)) {
+            if (toX11(window, renderer, p, *x11, pixels, width, height, pitchBytes)) return true;
+            // The server refused ours: SDL's paths from now on, sent whole.
+            p.x11.reset();
+            p.x11Refused = true;
+            p.changes.invalidate();
+        }
+    }
     const bool trySurface =
         !p.surfaceRefused && (path == Path::Surface || (path == Path::Choose && p.softwareRendering));
     if (trySurface && fitsOneToOne(window, width, height)) {
@@ -164,6 +232,8 @@ bool presentFrameChanges(SDL_Window* window, SDL_Renderer*& renderer, bool displ
 }
 
 void releasePresentation(SdlPresentation& p) {
+    // Our connection's image goes before the window it is drawn in.
+    p.x11.reset();
     if (p.texture) SDL_DestroyTexture(p.texture);
     p.texture = nullptr;
     p.surface = nullptr;

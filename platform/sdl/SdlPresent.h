@@ -1,13 +1,16 @@
-// Presenting the engine's frame in an SDL window by the cheapest path SDL offers: a streaming
-// texture on a renderer that draws on a graphics processor, the window surface where rendering
-// happens on the processor anyway; only when the frame changed, and only what changed.
+// Presenting the engine's frame in an SDL window by the cheapest path that never waits: a streaming
+// texture on a renderer that draws on a graphics processor; where rendering happens on the
+// processor anyway, our own shared-memory image on X11 (scaled by us for a larger window), else
+// SDL's window surface or texture; only when the frame changed, and only what changed.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/sdl/FrameChanges.h"
+#include "platform/x11/X11Present.h"
 
 namespace platform {
 
@@ -21,6 +24,8 @@ struct SdlPresentation {
     bool throughSurface = false;     // the last frame went to the window surface
     bool waited = false;             // the last present waited for the vertical retrace
     bool surfaceRefused = false;     // SDL gave no window surface to draw on
+    std::unique_ptr<X11Present> x11;  // our own present on X11, while it works
+    bool x11Refused = false;          // not X11, or the server refused what ours needs
 };
 
 // Makes the window's renderer (vsync first, then any, then software) with its logical size; *vsync
@@ -32,7 +37,9 @@ SDL_Renderer* createSdlRenderer(SDL_Window* window, int width, int height, bool 
 bool rendersInSoftware(SDL_Renderer* renderer);
 
 // Shows the frame's changes since the last call; an unchanged frame sends nothing. The renderer is
-// dropped while the window surface is used and made again when the texture path is needed.
+// dropped while the window surface or our own X11 image is used and made again when the texture
+// path is needed. On our X11 path a frame the server is not ready for is passed over, its changes
+// kept for the next.
 bool presentFrameChanges(SDL_Window* window, SDL_Renderer*& renderer, bool display, bool& vsync, SdlPresentation& p,
                          const uint32_t* pixels, int width, int height, int pitchBytes);
 
