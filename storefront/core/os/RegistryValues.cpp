@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <mutex>
 #include <new>
 #include <string>
@@ -351,6 +352,27 @@ bool IsRegistryWriteBehindRunning() {
     WriteBehind& w = Behind();
     std::lock_guard<std::mutex> hold(w.lock);
     return w.running;
+}
+
+RegistryWordWrites::RegistryWordWrites()
+    : m_Machine(HivePlace(RegistryHive::LocalMachine, m_MachineFile, true)),
+      m_User(HivePlace(RegistryHive::CurrentUser, m_UserFile, true)) {}
+
+bool RegistryWordWrites::Write(const std::string& key, const std::vector<Word>& words) const {
+    // A word written behind earlier must not land after these.
+    while (IsRegistryWriteBehindRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    bool all = true;
+    for (const Word& word : words) {
+        if (!ValidValue(key.c_str(), word.name, std::string())) {
+            all = false;
+            continue;
+        }
+        const std::string data = std::to_string(word.value);
+        all = (WriteValueIn(m_Machine, m_MachineFile, key, word.name, "dword", data) ||
+               WriteValueIn(m_User, m_UserFile, key, word.name, "dword", data)) &&
+              all;
+    }
+    return all;
 }
 
 uint32_t CheckChannelKey(uint32_t applicationNumber, uint32_t defaultChannel) {

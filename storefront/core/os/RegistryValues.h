@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "platform/files/Folder.h"
 #include "storefront/core/text/CRefString.h"
 
 enum class RegistryHive { CurrentUser, LocalMachine };
@@ -50,5 +53,25 @@ bool RegWriteDword(const char* key, const char* name, uint32_t value);
 void RegWriteDwordBehind(const char* key, const char* name, uint32_t value);
 // True while such a write is not yet made.
 bool IsRegistryWriteBehindRunning();
+
+// Words a worker writes itself and waits for: the hives' folders are opened where this is made (the
+// frame's thread), Write runs on any thread, after every write made behind so far, one word after
+// another (a hive's write is synced). True when every word was written.
+class RegistryWordWrites {
+public:
+    RegistryWordWrites();
+    struct Word {
+        const char* name;
+        uint32_t value;
+    };
+    bool Write(const std::string& key, const std::vector<Word>& words) const;
+
+private:
+    // The names first: each folder is opened with its file's name filled in.
+    std::string m_MachineFile;
+    std::string m_UserFile;
+    platform::Folder m_Machine;
+    platform::Folder m_User;
+};
 // The application's stored "ChannelID", else the default.
 uint32_t CheckChannelKey(uint32_t applicationNumber, uint32_t defaultChannel);

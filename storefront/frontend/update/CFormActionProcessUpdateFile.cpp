@@ -271,8 +271,9 @@ bool CFormActionProcessUpdateFile::Execute() {
     // Written by the work, read by `over` only after the work has returned.
     auto staged = std::make_shared<StagedVersions>();
     callbacks.over = [this, staged](StagingOutcome outcome) { Over(static_cast<int>(outcome), *staged); };
+    const StagedNote note = PrepareStagedNote(s);
     return StartStaging(
-        [staged] {
+        [staged, note] {
             staging::ClearLeftovers();
             SetStagingExpectedBytes(ExpectedBundleBytes());
             bool nothingToDo = false;
@@ -280,6 +281,7 @@ bool CFormActionProcessUpdateFile::Execute() {
             bool refused = false;
             if (StageUpdateBundle(&nothingToDo, &notStored, &refused)) {
                 *staged = ReadStagedVersions();
+                WriteStagedNote(note, *staged);
                 return StagingOutcome::kStaged;
             }
             if (nothingToDo) return StagingOutcome::kNothingNew;
@@ -307,7 +309,7 @@ bool CFormActionProcessUpdateFile::StageHere() {
 void CFormActionProcessUpdateFile::Over(int outcome, const StagedVersions& staged) {
     switch (static_cast<StagingOutcome>(outcome)) {
     case StagingOutcome::kStaged:
-        NoteUpdateStaged(GetKelvaneState(), staged);
+        NoteUpdateStaged(GetKelvaneState(), staged, true);
         break;
     case StagingOutcome::kNothingNew:
         CFormAction::ExecuteIfSet(m_NoUpdateRequiredAction);

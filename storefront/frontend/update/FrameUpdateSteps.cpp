@@ -91,11 +91,12 @@ void StartSharedStaging(CKelvaneState& state, CScreenWindow* desktop) {
     // Written by the work, read by `over` only after the work has returned.
     auto staged = std::make_shared<StagedVersions>();
     callbacks.over = [&state, staged](StagingOutcome outcome) {
-        if (outcome == StagingOutcome::kStaged) NoteUpdateStaged(state, *staged);
+        if (outcome == StagingOutcome::kStaged) NoteUpdateStaged(state, *staged, true);
     };
     const SharedUpdateCheck check = g_check;
+    const StagedNote note = PrepareStagedNote(state);
     StartStaging(
-        [check, staged] {
+        [check, staged, note] {
             staging::ClearLeftovers();
             if (!check) SetStagingExpectedBytes(ExpectedSharedBytes());
             // An update made ready on an earlier visit that the game did not install then (the
@@ -103,6 +104,7 @@ void StartSharedStaging(CKelvaneState& state, CScreenWindow* desktop) {
             const bool ready = (!check && StagedUpdateWaiting()) || (check ? check() : PerformSharedSystemUpdate());
             if (!ready) return StagingOutcome::kNothingNew;
             *staged = ReadStagedVersions();
+            WriteStagedNote(note, *staged);
             return StagingOutcome::kStaged;
         },
         &g_sharedOwner, std::move(callbacks));
@@ -183,8 +185,21 @@ StagedVersions ReadStagedVersions() {
     return StagedVersions{staged("Kelvane"), staged("Channel"), staged("Application")};
 }
 
-void NoteUpdateStaged(CKelvaneState& state, const StagedVersions& staged) {
-    if (!g_staged) {
+StagedNote PrepareStagedNote(const CKelvaneState& state) {
+    return StagedNote{GameKey(state), std::make_shared<const RegistryWordWrites>()};
+}
+
+void WriteStagedNote(const StagedNote& note, const StagedVersions& staged) {
+    const int32_t versions[] = {staged.service, staged.channel, staged.application};
+    std::vector<RegistryWordWrites::Word> words;
+    for (size_t i = 0; i < std::size(kStagedPacks); ++i)
+        words.push_back({kStagedPacks[i].value, static_cast<uint32_t>(versions[i])});
+    words.push_back({kUpdateToldValue, 1});
+    (void)note.hives->Write(note.key, words);
+}
+
+void NoteUpdateStaged(CKelvaneState& state, const StagedVersions& staged, bool written) {
+    if (!g_staged && !written) {
         const std::string key = GameKey(state);
         const int32_t versions[] = {staged.service, staged.channel, staged.application};
         // Written here, not by the worker: the library the game loads for the install reads them

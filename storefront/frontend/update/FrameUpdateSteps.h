@@ -3,6 +3,11 @@
 // staged update to the game for as long as the session lasts.
 #pragma once
 
+#include <memory>
+#include <string>
+
+class RegistryWordWrites;
+
 #include <cstdint>
 
 class CKelvaneState;
@@ -28,7 +33,20 @@ StagedVersions ReadStagedVersions();
 // A staging has made an update ready: the game is told at every frame of the session (it installs
 // it when it is ready to, while the session goes on), and the update's page is shown. The versions
 // are kept, so a later session says the catalogue was updated only once they are the ones in force.
-void NoteUpdateStaged(CKelvaneState& state, const StagedVersions& staged);
+// `written`: the staging's worker already put the versions and the word on disk (WriteStagedNote).
+void NoteUpdateStaged(CKelvaneState& state, const StagedVersions& staged, bool written = false);
+
+// What a staging's worker needs to write the versions it staged itself, made on the frame's thread
+// before the work starts: the library the game loads for the install reads them from the disk, and a
+// frame never waits for it.
+struct StagedNote {
+    std::string key;
+    std::shared_ptr<const RegistryWordWrites> hives;
+};
+StagedNote PrepareStagedNote(const CKelvaneState& state);
+// On the worker, once an update is ready: the staged versions and the word that the game was told,
+// on disk before the frame hears of the update.
+void WriteStagedNote(const StagedNote& note, const StagedVersions& staged);
 
 // The check the frame runs on the staging worker; tests replace it (null puts the real one back).
 using SharedUpdateCheck = bool (*)();
