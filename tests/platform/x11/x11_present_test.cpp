@@ -41,11 +41,12 @@ constexpr auto kWait = std::chrono::seconds(300);
 constexpr int kW = 320;
 constexpr int kH = 240;
 
-// A virtual X server of this process's own, on the first free display number from 400.
+// A virtual X server of this process's own, on the first free display number from `first` (441 to
+// 499: a range no other check of the suite starts its servers in).
 class OwnServer {
 public:
-    bool start(const char* extraOption) {
-        for (int n = 400; n < 440; ++n) {
+    bool start(const char* extraOption, int first = 441) {
+        for (int n = first; n < 500; ++n) {
             const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
             struct stat st;
@@ -191,8 +192,11 @@ protected:
         // clean-up of display numbers on a shared machine): a fresh one is tried, a few times.
         bool connected = false;
         std::string why;
+        int first = 441;
         for (int attempt = 0; attempt < 3 && !connected; ++attempt) {
-            if (!server_.start(withoutExtension)) GTEST_SKIP() << "no virtual X server started (Xvfb missing?)";
+            if (!server_.start(withoutExtension, first)) GTEST_SKIP() << "no virtual X server started (Xvfb missing?)";
+            // A number that failed is not tried again.
+            first = std::stoi(server_.display().substr(1)) + 1;
             ::setenv("DISPLAY", server_.display().c_str(), 1);
             ::setenv("SDL_VIDEODRIVER", "x11", 1);
             ::setenv("PELMO_PRESENT", "x11", 1);
@@ -274,7 +278,6 @@ protected:
 TEST_F(X11PresentOnOwnServer, ShowsEveryFrameOneToOneAndScaled) {
     ASSERT_NO_FATAL_FAILURE(startWith(nullptr));
     if (IsSkipped()) return;
-    if (IsSkipped()) return;
     SDL_ShowWindow(window_);
     struct Size {
         int w, h, tolerance;
@@ -296,7 +299,6 @@ TEST_F(X11PresentOnOwnServer, ShowsEveryFrameOneToOneAndScaled) {
 
 TEST_F(X11PresentOnOwnServer, StoppedServerHoldsNoPresentAndTheNewestFrameShowsAfter) {
     ASSERT_NO_FATAL_FAILURE(startWith(nullptr));
-    if (IsSkipped()) return;
     if (IsSkipped()) return;
     SDL_ShowWindow(window_);
     resize(640, 480);
@@ -337,7 +339,6 @@ TEST_F(X11PresentOnOwnServer, StoppedServerHoldsNoPresentAndTheNewestFrameShowsA
 
 TEST_F(X11PresentOnOwnServer, ServerWithoutSharedMemoryIsRefusedForSdlsPath) {
     ASSERT_NO_FATAL_FAILURE(startWith("MIT-SHM"));
-    if (IsSkipped()) return;
     if (IsSkipped()) return;
     SDL_ShowWindow(window_);
     SDL_SysWMinfo info;
