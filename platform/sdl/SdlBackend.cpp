@@ -11,7 +11,6 @@
 
 #include "platform/Backends.h"
 #include "platform/Window.h"
-#include "platform/WindowFit.h"
 #include "platform/sdl/SdlDesktop.h"
 #include "platform/sdl/SdlIdentity.h"
 #include "platform/sdl/SdlKeys.h"
@@ -28,9 +27,8 @@ struct SdlWindow {
     SdlPresentation presentation;
     HWND hwnd = nullptr;
     UINT classStyle = 0;
-    int frameWidth = 0;  // the client area's size, which the presented frame has
-    int frameHeight = 0;
-    // The same, for the pointer's questions from any module (window data "pelmo.frame").
+    // The client area's size, which the presented frame has; also the window data "pelmo.frame",
+    // for the pointer's questions from any module.
     SdlFrameSize frameSize;
     bool mouseInside = false;
     bool vsync = false;   // the renderer's present waits for the vertical retrace
@@ -106,8 +104,7 @@ public:
         auto* w = new SdlWindow;
         w->hwnd = hwnd;
         w->classStyle = state.classStyle;
-        w->frameWidth = state.width;
-        w->frameHeight = state.height;
+        w->frameSize = SdlFrameSize{state.width, state.height};
         uint32_t flags = SDL_WINDOW_HIDDEN;
         if (state.frameStyle == 0 || state.frameStyle == 1) flags |= SDL_WINDOW_BORDERLESS;
         w->window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -122,7 +119,6 @@ public:
         w->presentation.softwareRendering = rendersInSoftware(w->renderer);
         // A library loaded into the process finds this window's handle from SDL's mouse focus.
         SDL_SetWindowData(w->window, kSdlWindowHandleData, hwnd);
-        w->frameSize = SdlFrameSize{state.width, state.height};
         SDL_SetWindowData(w->window, kSdlFrameSizeData, &w->frameSize);
         SDL_DisplayMode mode{};
         if (SDL_GetWindowDisplayMode(w->window, &mode) == 0) w->refreshRate = mode.refresh_rate;
@@ -168,8 +164,6 @@ public:
 
     void resize(WindowState& state) override {
         if (SdlWindow* w = sdl(state)) {
-            w->frameWidth = state.width;
-            w->frameHeight = state.height;
             w->frameSize = SdlFrameSize{state.width, state.height};
             SDL_SetWindowSize(w->window, state.width, state.height);
             if (w->renderer) SDL_RenderSetLogicalSize(w->renderer, state.width, state.height);
@@ -259,9 +253,7 @@ public:
         if (w->renderer) {
             SDL_RenderLogicalToWindow(w->renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
         } else {
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(w->window, &ww, &wh);
-            const POINT p = frameToWindow(fitFrame(ww, wh, w->frameWidth, w->frameHeight), x, y);
+            const POINT p = framePointToWindow(w->window, w->frameSize, x, y);
             wx = p.x;
             wy = p.y;
         }
@@ -341,7 +333,7 @@ private:
         // SDL puts a window back where it last saw it windowed, which a window manager that has
         // since gone may have moved: the engine's own place and the frame's size stand.
         if (!ask) {
-            SDL_SetWindowSize(w->window, w->frameWidth, w->frameHeight);
+            SDL_SetWindowSize(w->window, w->frameSize.width, w->frameSize.height);
             if (w->placedX >= 0 && w->placedY >= 0) SDL_SetWindowPosition(w->window, w->placedX, w->placedY);
         }
         return true;
@@ -372,9 +364,7 @@ private:
     // Window pixels to frame pixels where no renderer maps them: one to one while the window has
     // the frame's size, else as the renderer that the next present makes will draw the frame.
     static void toFrame(const SdlWindow* w, int x, int y, int* fx, int* fy) {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(w->window, &ww, &wh);
-        const POINT p = windowToFrame(fitFrame(ww, wh, w->frameWidth, w->frameHeight), x, y);
+        const POINT p = windowPointToFrame(w->window, w->frameSize, x, y);
         *fx = p.x;
         *fy = p.y;
     }
@@ -391,7 +381,7 @@ private:
     static bool onFrame(const SdlWindow* w, LPARAM at) {
         const int x = GET_X_LPARAM(at);
         const int y = GET_Y_LPARAM(at);
-        return x >= 0 && y >= 0 && x < w->frameWidth && y < w->frameHeight;
+        return x >= 0 && y >= 0 && x < w->frameSize.width && y < w->frameSize.height;
     }
 
     void translate(const SDL_Event& e) {

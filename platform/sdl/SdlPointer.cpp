@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "platform/Pointer.h"
-#include "platform/WindowFit.h"
 #include "platform/sdl/SdlWindowData.h"
 
 namespace platform {
@@ -37,9 +36,7 @@ public:
             SDL_RenderWindowToLogical(renderer, x, y, &lx, &ly);
             SDL_RenderGetLogicalSize(renderer, &width, &height);
         } else if (const SdlFrameSize* frame = frameOf(focus)) {
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(focus, &ww, &wh);
-            const POINT p = windowToFrame(fitFrame(ww, wh, frame->width, frame->height), x, y);
+            const POINT p = windowPointToFrame(focus, *frame, x, y);
             lx = static_cast<float>(p.x);
             ly = static_cast<float>(p.y);
             width = frame->width;
@@ -60,9 +57,7 @@ public:
         if (SDL_Renderer* renderer = SDL_GetRenderer(focus)) {
             SDL_RenderLogicalToWindow(renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
         } else if (const SdlFrameSize* frame = frameOf(focus)) {
-            int ww = 0, wh = 0;
-            SDL_GetWindowSize(focus, &ww, &wh);
-            const POINT p = frameToWindow(fitFrame(ww, wh, frame->width, frame->height), x, y);
+            const POINT p = framePointToWindow(focus, *frame, x, y);
             wx = p.x;
             wy = p.y;
         }
