@@ -20,27 +20,30 @@ void mixDownPlain(const uint32_t* above, const uint32_t* below, uint32_t weight,
     for (int i = 0; i < count; ++i) out[i] = mixPixels(above[i], below[i], weight);
 }
 
+// Four pixels a + (b - a) * w / 256 per byte, rounded as mixPixels rounds, in 16-bit lanes (the sums
+// wrap on the way but end in 0..0xFF80); `wlo` and `whi` hold the weights of the first two pixels'
+// bytes and of the last two's.
+inline __m128i mixFour(__m128i a, __m128i b, __m128i wlo, __m128i whi) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
+    __m128i lo = _mm_unpacklo_epi8(a, zero);
+    __m128i hi = _mm_unpackhi_epi8(a, zero);
+    const __m128i dlo = _mm_sub_epi16(_mm_unpacklo_epi8(b, zero), lo);
+    const __m128i dhi = _mm_sub_epi16(_mm_unpackhi_epi8(b, zero), hi);
+    lo = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(lo, 8), _mm_mullo_epi16(dlo, wlo)), half);
+    hi = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(hi, 8), _mm_mullo_epi16(dhi, whi)), half);
+    return _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8));
+}
+
 // Mixes two rows `weight` 256ths toward `below`, four pixels at a time: the vertical half of the
 // filter, which touches every pixel drawn.
 void mixDownSse2(const uint32_t* above, const uint32_t* below, uint32_t weight, uint32_t* out, int count) {
     int i = 0;
     const __m128i w = _mm_set1_epi16(static_cast<short>(weight));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi16(0x80);
-    for (; i + 4 <= count; i += 4) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + i));
-        // a + (b - a) * w / 256 per byte, rounded as mixPixels rounds, in 16-bit lanes (the sums
-        // wrap on the way but end in 0..0xFF80).
-        __m128i lo = _mm_unpacklo_epi8(a, zero);
-        __m128i hi = _mm_unpackhi_epi8(a, zero);
-        const __m128i dlo = _mm_sub_epi16(_mm_unpacklo_epi8(b, zero), lo);
-        const __m128i dhi = _mm_sub_epi16(_mm_unpackhi_epi8(b, zero), hi);
-        lo = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(lo, 8), _mm_mullo_epi16(dlo, w)), half);
-        hi = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(hi, 8), _mm_mullo_epi16(dhi, w)), half);
+    for (; i + 4 <= count; i += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
-    }
+                         mixFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(below + i)), w, w));
     for (; i < count; ++i) out[i] = mixPixels(above[i], below[i], weight);
 }
 
@@ -55,10 +58,8 @@ void FrameScaler::mixAcrossPlain(const uint32_t* src, const Tap* taps, const uin
 
 void FrameScaler::mixAcrossSse2(const uint32_t* src, const Tap* taps, const uint16_t* weights, uint32_t* out, int from,
                                 int to) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi16(0x80);
     int x = from;
-    // Four pixels a step, each with its own weight, rounded as mixPixels rounds.
+    // Four pixels a step, each with its own weight.
     for (; x + 4 <= to; x += 4) {
         const Tap* t = taps + x;
         const __m128i a = _mm_set_epi32(static_cast<int>(src[t[3].first]), static_cast<int>(src[t[2].first]),
@@ -66,16 +67,9 @@ void FrameScaler::mixAcrossSse2(const uint32_t* src, const Tap* taps, const uint
         const __m128i b = _mm_set_epi32(static_cast<int>(src[t[3].next]), static_cast<int>(src[t[2].next]),
                                         static_cast<int>(src[t[1].next]), static_cast<int>(src[t[0].next]));
         const uint16_t* w = weights + static_cast<size_t>(x) * 4;
-        const __m128i wlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
-        const __m128i whi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8));
-        __m128i lo = _mm_unpacklo_epi8(a, zero);
-        __m128i hi = _mm_unpackhi_epi8(a, zero);
-        const __m128i dlo = _mm_sub_epi16(_mm_unpacklo_epi8(b, zero), lo);
-        const __m128i dhi = _mm_sub_epi16(_mm_unpackhi_epi8(b, zero), hi);
-        lo = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(lo, 8), _mm_mullo_epi16(dlo, wlo)), half);
-        hi = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(hi, 8), _mm_mullo_epi16(dhi, whi)), half);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                         _mm_packus_epi16(_mm_srli_epi16(lo, 8), _mm_srli_epi16(hi, 8)));
+                         mixFour(a, b, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8))));
     }
     for (; x < to; ++x) out[x] = mixPixels(src[taps[x].first], src[taps[x].next], taps[x].weight);
 }

@@ -182,10 +182,9 @@ X11Present::Result X11Present::present(const uint32_t* frame, int frameWidth, in
     if (!s.display || s.failed) return Result::Failed;
     if (!ready()) return Result::Skipped;
     if (windowWidth <= 0 || windowHeight <= 0) return Result::Shown;
-    if (!s.image || s.imageWidth != windowWidth || s.imageHeight != windowHeight || s.frameWidth != frameWidth ||
-        s.frameHeight != frameHeight) {
-        if (!s.image || s.imageWidth != windowWidth || s.imageHeight != windowHeight)
-            if (!s.makeImage(windowWidth, windowHeight)) return Result::Failed;
+    const bool windowResized = !s.image || s.imageWidth != windowWidth || s.imageHeight != windowHeight;
+    if (windowResized || s.frameWidth != frameWidth || s.frameHeight != frameHeight) {
+        if (windowResized && !s.makeImage(windowWidth, windowHeight)) return Result::Failed;
         s.frameWidth = frameWidth;
         s.frameHeight = frameHeight;
         s.scaler.setSizes(frameWidth, frameHeight, windowWidth, windowHeight);
