@@ -133,6 +133,15 @@ bool WriteValueIn(const platform::Folder& folder, const std::string& file, const
     return folder.replaceFile(file, bytes.data(), bytes.size());
 }
 
+// A word to the machine's hive, else the user's; a hive that cannot be written keeps the value in
+// neither, and the next read takes the disk's.
+bool WriteWordIn(const platform::Folder& machine, const std::string& machineFile, const platform::Folder& user,
+                 const std::string& userFile, const std::string& key, const std::string& name, uint32_t value) {
+    const std::string data = std::to_string(value);
+    return WriteValueIn(machine, machineFile, key, name, "dword", data) ||
+           WriteValueIn(user, userFile, key, name, "dword", data);
+}
+
 bool WriteValue(RegistryHive hive, const char* key, const char* name, const char* type, const std::string& data) {
     if (!ValidValue(key, name, data)) return false;
     std::string file;
@@ -190,10 +199,7 @@ void WriteBehindWorker() {
             job = std::move(w.queue.front());
             w.queue.erase(w.queue.begin());
         }
-        const std::string data = std::to_string(job.value);
-        // A hive that cannot be written keeps the value in neither; the next read takes the disk's.
-        (void)(WriteValueIn(job.machine, job.machineFile, job.key, job.name, "dword", data) ||
-               WriteValueIn(job.user, job.userFile, job.key, job.name, "dword", data));
+        (void)WriteWordIn(job.machine, job.machineFile, job.user, job.userFile, job.key, job.name, job.value);
         std::lock_guard<std::mutex> hold(w.lock);
         for (size_t i = 0; i < w.pending.size(); ++i)
             if (w.pending[i].number == job.number) {
@@ -367,10 +373,7 @@ bool RegistryWordWrites::Write(const std::string& key, const std::vector<Word>& 
             all = false;
             continue;
         }
-        const std::string data = std::to_string(word.value);
-        all = (WriteValueIn(m_Machine, m_MachineFile, key, word.name, "dword", data) ||
-               WriteValueIn(m_User, m_UserFile, key, word.name, "dword", data)) &&
-              all;
+        all = WriteWordIn(m_Machine, m_MachineFile, m_User, m_UserFile, key, word.name, word.value) && all;
     }
     return all;
 }
