@@ -88,6 +88,23 @@ void holdLibraryDependencies(void* module) {
         &walk);
 }
 
+// A library that pinned itself in memory (a worker of its own outlived its shut-down) stays in the
+// loader's list under the name it was loaded by, and the loader answers that name with the pinned
+// image even after an install has put a new file there. Such a file is loaded under a name the
+// loader has never been given, the same path with "./" steps before the file's name: the loader then
+// compares files, so the same file gets the pinned image back and a new one is mapped afresh.
+std::string nameBesidePinnedLibrary(const std::string& path) {
+    void* pinned = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!pinned) return path;
+    dlclose(pinned);
+    static int renamedLoads = 0;
+    ++renamedLoads;
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+    for (int i = 0; i < renamedLoads; ++i) name += "./";
+    return name + path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
 // While unbound (the link failed) the wrappers answer as in the failed-update state, which every
 // caller already handles; the game never calls through a missing export.
 bool broken() {
@@ -172,7 +189,7 @@ int16_t loadLibraryModule() {
     s.started = true;
     // A second link without a shutdown between must not leak the first module.
     if (s.module) unbind();
-    std::string path = chooseLibraryFile(s);
+    const std::string path = nameBesidePinnedLibrary(chooseLibraryFile(s));
     s.module = LoadLibraryA(path.c_str());
     g_loadFailureDetail = s.module ? "" : platform::moduleLoadError();
     if (!s.module) {

@@ -165,13 +165,22 @@ void Engine::shutdown() {
     state_->consoleEnabled_ = false;
     console_.reset();
     musicStop();
-    // The settings are written before anything is torn down: the nodes, the sound and music
-    // devices (joining a song's worker), the window and the packs can each take their time when a
-    // stop signal ends the run mid-level, and a session that ends the game while it does so (or a
-    // fault in that teardown) must not cost the player's progress, saved at the loop's end.
+    // The window goes first: it is the player's answer to a close or a stop signal, and the
+    // settings' write waits on a busy disk (its sync up to a fifth of a second) while leaving full
+    // screen waits on the window manager; one after the other they took the window past the half
+    // second. The settings come next, before the rest of the teardown: the nodes, the sound and
+    // music devices (joining a song's worker) and the packs can each take their time when a stop
+    // signal ends the run mid-level, and a session that ends the game meanwhile (or a fault in that
+    // teardown) must not cost the player's settings.
     setVarFloat("soundVolume", soundGetMasterVolume());
     setVarFloat("musicVolume", musicGetMasterVolume());
+    s.destroyLoadWindow(*this);
+    s.releaseVideo(*this);
+    s.destroyWindow(*this, state_->window_);
+    state_->window_ = nullptr;
+    exitStage("window-down");
     s.writeUserSettings(*this);
+    exitStage("settings-written");
 
     std::free(state_->scratch_);
     state_->scratch_ = nullptr;
@@ -185,13 +194,9 @@ void Engine::shutdown() {
     state_->forcedDrawList_.clear();
     clearScheduled();
 
-    s.destroyLoadWindow(*this);
-    s.releaseVideo(*this);
     s.destroySoundDevice(*this);
     s.destroyMusicDevice(*this);
 
-    s.destroyWindow(*this, state_->window_);
-    state_->window_ = nullptr;
     state_->running_ = false;
     state_->paused_ = false;
     state_->engineTime_ = 0.0;

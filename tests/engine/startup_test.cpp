@@ -57,11 +57,11 @@ TEST_F(StartupShutdown, ServicesComeAndGoInTheirFixedOrder) {
     EXPECT_TRUE(boxes_.empty());
     log_.clear();
     engine_.shutdown();
-    // The settings first: what follows tears down devices and the window, any of which may be
-    // slow or fail while a stop signal ends the run.
+    // The window first, the player's answer to the way out; then the settings, before the teardown
+    // of devices and packs, any of which may be slow or fail while a stop signal ends the run.
     const std::vector<std::string> down = {
-        "writeUserSettings",  "destroyNodes",  "destroyLoadWindow", "releaseVideo",       "destroySoundDevice",
-        "destroyMusicDevice", "destroyWindow", "unmountPacks",      "screenSaverOn",      "freeRasterRoutines",
+        "destroyLoadWindow",  "releaseVideo",       "destroyWindow", "writeUserSettings", "destroyNodes",
+        "destroySoundDevice", "destroyMusicDevice", "unmountPacks",  "screenSaverOn",     "freeRasterRoutines",
     };
     EXPECT_EQ(log_, down);
 }

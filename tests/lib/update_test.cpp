@@ -1,7 +1,9 @@
 // Installing a staged update: signed files replace the installed ones and the fresh library is
 // bound; unsigned, tampered or unreadable updates change nothing; a failure at any file step
 // leaves the old set or the new set, never a mixture or a gap.
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -19,6 +21,7 @@
 #include <string>
 
 #include "api/OmbriskApi.h"
+#include "lib/BindingState.h"
 #include "lib/StagedInstall.h"
 #include "lib/UpdateFiles.h"
 #include "lib/UpdateInstall.h"
@@ -129,6 +132,13 @@ protected:
         ombinding::waitForUpdatePreparation();
     }
 
+    // Pins the bound library as the library does for a worker of its own still running.
+    void pinBoundLibrary() {
+        link_map* bound = nullptr;
+        ASSERT_EQ(dlinfo(ombinding::state().module, RTLD_DI_LINKMAP, &bound), 0);
+        ASSERT_NE(dlopen(bound->l_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE), nullptr) << bound->l_name;
+    }
+
     bool oldSet() { return readAll(lib_ + "Ombrisk.dll") == oldLibrary_ && readAll(lib_ + "Application.dat") == kOldData; }
     bool newSet() { return readAll(lib_ + "Ombrisk.dll") == newLibrary_ && readAll(lib_ + "Application.dat") == kNewData; }
 
@@ -190,6 +200,39 @@ TEST_F(UpdateTest, SignedUpdateIsInstalledAndTheFreshLibraryBound) {
     expectNoLeftovers();
     EXPECT_TRUE(boxes_.empty());
     OM_ShutDown();
+}
+
+// The library pins itself in memory when a worker of its own outlives its shut-down, and the loader
+// then answers a later load by the same path with that old image. The install replaces the file
+// under the pinned one, and the fresh file is the one that runs: at the install's load, and at a
+// later start in the same run.
+TEST_F(UpdateTest, AFreshLibraryRunsWhereAnOlderOneIsPinnedUnderItsPath) {
+    prepare();
+    ASSERT_NO_FATAL_FAILURE(enterVisitThatStages());
+    pinBoundLibrary();
+    drawThroughSwap(buffer_, 16);
+    ombinding::waitForUpdatePreparation();
+    drawThroughSwap(buffer_, 16);
+    ombinding::waitForUpdatePreparation();
+    ASSERT_TRUE(newSet());
+    EXPECT_EQ(control_.lastBuild, 2);
+    ASSERT_EQ(control_.drawCount, 2);
+    EXPECT_EQ(control_.draws[1].build, 2);
+    pinBoundLibrary();
+    OM_ShutDown();
+
+    // The same file again: the pinned image of it is the right code.
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    EXPECT_EQ(control_.lastBuild, 2);
+    OM_ShutDown();
+
+    // The older build put back under the name by a rename, as an install does, while both are pinned.
+    ASSERT_TRUE(writeAll(lib_ + "Ombrisk.dll.put", oldLibrary_));
+    ASSERT_EQ(::rename((lib_ + "Ombrisk.dll.put").c_str(), (lib_ + "Ombrisk.dll").c_str()), 0);
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    EXPECT_EQ(control_.lastBuild, 1);
+    OM_ShutDown();
+    EXPECT_TRUE(boxes_.empty());
 }
 
 // The swap of libraries is taken a step a draw: the library draws nothing in between and the game's

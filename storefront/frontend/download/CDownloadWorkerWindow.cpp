@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/HeldFiles.h"
@@ -24,6 +26,7 @@
 #include "storefront/frontend/update/DownloadedPack.h"
 #include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/StagingFiles.h"
+#include "storefront/frontend/update/StagingJob.h"
 #include "storefront/toolkit/controls/CJButton.h"
 
 namespace {
@@ -98,6 +101,20 @@ bool DiskRefusedIt(int error) {
     return error == ENOSPC || error == EDQUOT || error == EROFS || error == EMFILE || error == ENFILE;
 }
 
+// The last descriptor of a removed part file takes the file's pages with it, and the kernel waits
+// there for every write of them still under way: on a busy disk over a tenth of a second, which a
+// frame, "Back" or a stop signal must not wait. That close is a thread's of its own (the lock it
+// holds goes with it, after the file is gone).
+void CloseBesideTheFrame(int fd) {
+    try {
+        // The thread runs the library's code, which must outlive an unloading meanwhile.
+        KeepLibraryLoadedForAWorker();
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
+
 void Forget(CDownloadWorkerWindow* worker) {
     auto& workers = RunningWorkers();
     workers.erase(std::remove(workers.begin(), workers.end(), worker), workers.end());
@@ -136,7 +153,11 @@ bool CDownloadWorkerWindow::CloseFile(bool keep) {
     if (!m_PartPath.empty()) {
         m_PartPath.clear();
         kept = keep && m_Folder.rename(m_PartName, m_DestinationName);
-        if (!kept) m_Folder.clear(m_PartName);
+        if (!kept && m_Folder.clear(m_PartName) && m_PartLock >= 0) {
+            // Released only once the part file is gone, so no clean-up can take it first.
+            CloseBesideTheFrame(m_PartLock);
+            m_PartLock = -1;
+        }
     }
     // Released only once the part file is gone or in its place, so no clean-up can take it first.
     ReleasePartLock();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
@@ -312,6 +313,21 @@ TEST_F(WebDownload, TheFramesWriteNoByteOfTheFileAndGoOnWhileTheDiskStalls) {
     EXPECT_TRUE(got == std::vector<uint8_t>(body.begin(), body.end())) << got.size() << " bytes";
 }
 
+namespace {
+
+// Descriptors of this process still open on a removed partial file.
+int OpenRemovedPartFiles() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+        if (!ec && target.find(".part (deleted)") != std::string::npos) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
 TEST_F(WebDownload, LeavingThePageMidTransferLeavesNothing) {
     UseScriptedClient();
     client.body = std::string(300, 'p');
@@ -356,6 +372,11 @@ TEST_F(WebDownload, LeavingThePageMidTransferLeavesNothing) {
         if (screen) Tick();
         EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{}) << c.name;
         EXPECT_EQ(Count("failed") + Count("no update"), 0) << c.name;
+        // The removed partial file's last descriptor is closed beside the frames, and closed.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (OpenRemovedPartFiles() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(OpenRemovedPartFiles(), 0) << c.name;
         client.running = false;
         screen.reset();
         window = nullptr;
