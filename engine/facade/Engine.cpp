@@ -16,7 +16,6 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
-#include "platform/audio/AudioPriority.h"
 #include "platform/process/StartupMarks.h"
 #include "platform/Window.h"
 
@@ -126,9 +125,6 @@ void Engine::startup() {
     state_->directXAvailable_ = true;
     if (!s.createSoundDevice(*this)) state_->directXAvailable_ = false;
     if (!s.createMusicDevice(*this)) state_->directXAvailable_ = false;
-    // After the sound's threads start, which could not take back a nice value they inherited; the
-    // threads started from here on (the game's workers) inherit this one.
-    platform::standBackForSound();
     if (!state_->directXAvailable_)
         MessageBoxA(state_->window_, "DirectX unavailable.  Falling back on basic audio/video functionality.",
                     "DirectX error", MB_OK);

@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace platform {
@@ -164,85 +163,6 @@ int audioRealTimePriority(int serverPriority, int most) {
     const int server = serverPriority < 0 ? kUsualServerPriority : serverPriority;
     const int wanted = std::min(server - 1, most);
     return wanted >= 1 ? wanted : 0;
-}
-
-namespace {
-
-// The cpu cgroup of a /proc/<pid>/cgroup text: the path and whether it is v1's cpu hierarchy.
-bool cpuCgroup(const std::string& text, std::string& path, bool& v1) {
-    std::istringstream lines(text);
-    std::string line;
-    bool unified = false;
-    std::string unifiedPath;
-    while (std::getline(lines, line)) {
-        const size_t a = line.find(':');
-        const size_t b = a == std::string::npos ? a : line.find(':', a + 1);
-        if (b == std::string::npos) continue;
-        const std::string controllers = line.substr(a + 1, b - a - 1);
-        if (controllers.empty()) {
-            unified = true;
-            unifiedPath = line.substr(b + 1);
-            continue;
-        }
-        std::istringstream names(controllers);
-        std::string name;
-        while (std::getline(names, name, ','))
-            if (name == "cpu") {
-                path = line.substr(b + 1);
-                v1 = true;
-                return true;
-            }
-    }
-    path = unifiedPath;
-    v1 = false;
-    return unified;
-}
-
-bool onlyProcessIn(const std::string& folder, int pid) {
-    std::ifstream in(folder + "/cgroup.procs");
-    if (!in) return false;
-    int one = 0;
-    int count = 0;
-    while (in >> one) {
-        if (one != pid) return false;
-        ++count;
-    }
-    return count == 1;
-}
-
-}  // namespace
-
-bool hasSchedulingGroupOfItsOwn(const std::string& procRoot, const std::string& cgroupRoot, int pid) {
-    std::ifstream in(procRoot + "/" + std::to_string(pid) + "/cgroup");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string path;
-    bool v1 = false;
-    if (!cpuCgroup(text, path, v1)) return false;
-    if (path != "/") {
-        if (v1) {
-            for (const char* mount : {"cpu", "cpu,cpuacct", "cpuacct,cpu"})
-                if (onlyProcessIn(cgroupRoot + "/" + mount + path, pid)) return true;
-            return false;
-        }
-        const std::string folder = cgroupRoot + path;
-        // Without the cpu controller here the group is an ancestor's or the root's.
-        if (std::ifstream(folder + "/cpu.weight")) return onlyProcessIn(folder, pid);
-        for (std::string up = path; up.size() > 1;) {
-            up = up.substr(0, std::max<size_t>(up.rfind('/'), 1));
-            if (up != "/" && std::ifstream(cgroupRoot + up + "/cpu.weight")) return false;
-            if (up == "/") break;
-        }
-    }
-    return readLine(procRoot + "/sys/kernel/sched_autogroup_enabled") == "1";
-}
-
-bool standBackForSound() {
-    if (!hasSchedulingGroupOfItsOwn("/proc", "/sys/fs/cgroup", static_cast<int>(getpid()))) return false;
-    const auto tid = static_cast<id_t>(threadId());
-    errno = 0;
-    const int now = getpriority(PRIO_PROCESS, tid);
-    if (errno != 0 || now >= kBesideSoundNice) return false;
-    return setpriority(PRIO_PROCESS, tid, kBesideSoundNice) == 0;
 }
 
 ThreadPriority raiseAudioThread(ThreadRaise viaService) {

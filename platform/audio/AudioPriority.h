@@ -53,22 +53,6 @@ constexpr int kAudioSliceMicros = 1000;
 // its core in the middle of a write. False when the kernel refused.
 bool runAsBackground();
 
-// Whether process `pid`'s threads make a scheduling group no other program's thread is in, so
-// that their nice values weigh them only against one another: the process alone in its cpu cgroup
-// (cgroup v1's cpu hierarchy or v2 with the cpu controller, under `cgroupRoot`), or in the root
-// one with the kernel's session groups (autogroup) enabled. Read from `procRoot` (a /proc-like
-// folder: `<pid>/cgroup` and `sys/kernel/sched_autogroup_enabled`).
-bool hasSchedulingGroupOfItsOwn(const std::string& procRoot, const std::string& cgroupRoot, int pid);
-
-// How much a thread of the game that does not feed the sound stands back from the sound's.
-constexpr int kBesideSoundNice = 5;
-
-// Puts the calling thread (the game's drawing, its workers) at kBesideSoundNice, never lower than
-// it runs, where the process has a scheduling group of its own: the sound thread then gets its
-// core first within the game's share, which other programs still weigh the same. Elsewhere the
-// nice value would cost the game against other programs, so it is left. True when it was set.
-bool standBackForSound();
-
 // Raises the calling thread: real-time round-robin at audioRealTimePriority (never inherited by a
 // process the thread starts), directly where the process may have it, else through `viaService`
 // when given; else a lower nice value within the process's limit and a short time slice. Answers

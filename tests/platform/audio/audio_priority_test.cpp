@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,8 +11,6 @@
 #include <string>
 #include <system_error>
 #include <thread>
-#include <tuple>
-#include <vector>
 
 #include "platform/audio/AudioPriority.h"
 
@@ -166,86 +162,6 @@ TEST(AudioPriority, ABackgroundThreadRunsBatchWithItsNiceValue) {
     EXPECT_EQ(policy, SCHED_BATCH);
     EXPECT_EQ(niceAfter, niceBefore);
     EXPECT_EQ(sched_getscheduler(0), callersPolicy) << "the calling thread, not the process";
-}
-
-// Whether the nice values of a process's threads weigh them only against one another, from a fake
-// /proc (the process's cgroup lines, the autogroup setting) and a fake cgroup tree.
-TEST(AudioPriority, AProcessHasASchedulingGroupOfItsOwnAloneInItsGroup) {
-    struct Case {
-        const char* name;
-        const char* cgroupLines;
-        const char* autogroup;
-        // cgroup folders under the tree, each with its processes ("" for none: no cgroup.procs) and
-        // whether it has the v2 cpu controller
-        std::vector<std::tuple<const char*, const char*, bool>> folders;
-        bool expected;
-    };
-    const Case cases[] = {
-        {"v1, the root cpu group, autogroup on", "3:cpuset:/\n1:cpu:/\n0::/\n", "1", {}, true},
-        {"v1, the root cpu group, autogroup off", "1:cpu:/\n0::/\n", "0", {}, false},
-        {"v1, cpu and cpuacct mounted together, alone in its group", "2:cpu,cpuacct:/game\n", "0",
-         {{"cpu,cpuacct/game", "77\n", false}}, true},
-        {"v1, a group shared with another process", "2:cpu:/desk\n", "1", {{"cpu/desk", "77\n78\n", false}}, false},
-        {"v1, the cpu line's path decides, not another controller's", "4:memory:/x\n1:cpu:/\n", "1", {}, true},
-        {"v2, the root, autogroup on", "0::/\n", "1", {}, true},
-        {"v2, an app scope of its own with the cpu controller", "0::/user.slice/app.scope\n", "0",
-         {{"user.slice", "", true}, {"user.slice/app.scope", "77\n", true}}, true},
-        {"v2, a scope shared with another process", "0::/user.slice/app.scope\n", "1",
-         {{"user.slice/app.scope", "77\n99\n", true}}, false},
-        {"v2, no cpu controller anywhere: the root's group, autogroup on", "0::/user.slice/app.scope\n", "1",
-         {{"user.slice", "", false}, {"user.slice/app.scope", "77\n", false}}, true},
-        {"v2, no cpu controller below a parent that has it: the parent's group", "0::/user.slice/app.scope\n", "1",
-         {{"user.slice", "", true}, {"user.slice/app.scope", "77\n", false}}, false},
-        {"no cgroup file", nullptr, "1", {}, false},
-    };
-    for (const Case& c : cases) {
-        FakeProc proc;
-        ASSERT_FALSE(proc.root.empty());
-        const fs::path procRoot = fs::path(proc.root) / "proc";
-        const fs::path cgroupRoot = fs::path(proc.root) / "cgroup";
-        fs::create_directories(procRoot / "77");
-        fs::create_directories(procRoot / "sys" / "kernel");
-        fs::create_directories(cgroupRoot);
-        if (c.cgroupLines) std::ofstream(procRoot / "77" / "cgroup") << c.cgroupLines;
-        std::ofstream(procRoot / "sys" / "kernel" / "sched_autogroup_enabled") << c.autogroup << "\n";
-        for (const auto& [folder, procs, cpu] : c.folders) {
-            fs::create_directories(cgroupRoot / folder);
-            if (*procs) std::ofstream(cgroupRoot / folder / "cgroup.procs") << procs;
-            if (cpu) std::ofstream(cgroupRoot / folder / "cpu.weight") << "100\n";
-        }
-        EXPECT_EQ(platform::hasSchedulingGroupOfItsOwn(procRoot.string(), cgroupRoot.string(), 77), c.expected)
-            << c.name;
-    }
-}
-
-// Standing back sets the caller's nice value alone, and never lowers one already higher.
-TEST(AudioPriority, StandingBackForSoundRaisesTheCallersNiceValueOnly) {
-    int callersNice = platform::currentThreadPriority().nice;
-    int after = 0, afterAgain = 0, higherKept = 0;
-    bool first = false;
-    std::thread t([&] {
-        first = platform::standBackForSound();
-        after = platform::currentThreadPriority().nice;
-        platform::standBackForSound();
-        afterAgain = platform::currentThreadPriority().nice;
-    });
-    t.join();
-    std::thread high([&] {
-        setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), platform::kBesideSoundNice + 3);
-        platform::standBackForSound();
-        higherKept = platform::currentThreadPriority().nice;
-    });
-    high.join();
-    EXPECT_EQ(platform::currentThreadPriority().nice, callersNice) << "the calling thread, not the process";
-    EXPECT_EQ(higherKept, platform::kBesideSoundNice + 3);
-    EXPECT_EQ(afterAgain, after);
-    if (!platform::hasSchedulingGroupOfItsOwn("/proc", "/sys/fs/cgroup", static_cast<int>(getpid()))) {
-        EXPECT_FALSE(first);
-        EXPECT_EQ(after, callersNice);
-    } else if (callersNice < platform::kBesideSoundNice) {
-        EXPECT_TRUE(first);
-        EXPECT_EQ(after, platform::kBesideSoundNice);
-    }
 }
 
 }  // namespace
