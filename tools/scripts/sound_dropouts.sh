@@ -207,7 +207,7 @@ STOP=$(date +%s.%N)
 for p in "${recorders[@]}"; do kill "$p" 2>/dev/null || true; done
 uptime >"$OUT/uptime"
 [ "$WINDOWED" = 1 ] && shot && cp "$OUT/shot.png" "$OUT/end.png"
-# Who the game's threads and pacat's were: policy and priority (chrt) of each, and over the
+# Who the game's threads and pacat's were: policy and priority (chrt) and nice value of each, and over the
 # measured stretch only (from pacat's start; the game's own start and its way into the level are
 # left out) its processor time, its time waiting to run and its turns on a core (schedstat,
 # nanoseconds), with the processor time a turn: the thread that waited longest a turn is the one
@@ -219,7 +219,8 @@ for t in /proc/"$GAME"/task/* /proc/"$PACAT"/task/*; do
   took=$(sed -n 's/^nonvoluntary_ctxt_switches:\s*//p' "$t/status")
   read -r run0 wait0 turns0 took0 < <(sed -n "s|^${t##*/} ||p" "$OUT/threads.start" 2>/dev/null || true)
   run=$((run - ${run0:-0})); wait=$((wait - ${wait0:-0})); turns=$((turns - ${turns0:-0})); took=$((took - ${took0:-0}))
-  echo "$(cat "$t/comm"): $(chrt -p "${t##*/}" | sed 's/.*: //' | tr '\n' ' ')cpu=$((run / 1000000))ms" \
+  echo "$(cat "$t/comm"): $(chrt -p "${t##*/}" | sed 's/.*: //' | tr '\n' ' ')nice=$(sed 's/.*) //' "$t/stat" | cut -d' ' -f17)" \
+    "cpu=$((run / 1000000))ms" \
     "waiting=$((wait / 1000000))ms turns=$turns cpu/turn=$((run / (turns + 1) / 1000))us wait/turn=$((wait / (turns + 1) / 1000))us" \
     "preempted=$took"
 done >"$OUT/threads" 2>/dev/null || true
