@@ -23,6 +23,7 @@
 set -u
 . "$(dirname "$0")/xvfb.sh"
 . "$(dirname "$0")/game_window.sh"
+. "$(dirname "$0")/update_template.sh"
 
 RUN_FOLDER=${1:?usage: update_responsiveness.sh <run folder> <updatebundle> <test update data> [MB] [ROUNDS]}
 UPDATEBUNDLE=${2:?updatebundle program}
@@ -79,20 +80,8 @@ gaps() {
     END { printf "%d %.3f\n", n, max }'
 }
 
-# The template game: the run folder with its library padded to MB (its pieces stay whole), the test
-# key, the local server as the catalogue's address, an empty program-files folder.
-cp -r "$RUN_FOLDER" template || fail "cannot copy the run folder"
-rm -f template/user.cfg template/log.txt
+make_update_template
 printf 'displayWidth=%s\ndisplayHeight=%s\nfullscreen=0\n' "$WIDTH" "$HEIGHT" >template/user.cfg
-cp "$TEST_DATA/UpdateKey.txt" template/Ombrisk/UpdateKey.txt
-sed -i "s|URL Root=.*|URL Root=http://127.0.0.1:$PORT|" template/Ombrisk/Resources/OMManagerData.managerinfo.txt
-mkdir -p template/Ombrisk/Registry
-printf 'SOFTWARE\\Microsoft\\Windows\\CurrentVersion\tProgramFilesDir\tstring\t%s\n' "$WORK/shared" \
-  >template/Ombrisk/Registry/LocalMachine.txt
-size=$(stat -c %s template/Ombrisk/Ombrisk.dll)
-[ "$size" -lt $((MB << 20)) ] && truncate -s "${MB}M" template/Ombrisk/Ombrisk.dll
-"$UPDATEBUNDLE" --for-game template/Ombrisk/Kelvane.dat template/Ombrisk/Ombrisk.dll 3 www/updates/Update.red ||
-  fail "cannot write the update bundle"
 python3 -m http.server "$PORT" --bind 127.0.0.1 --directory www >server.log 2>&1 &
 SERVER_PID=$!
 if [ "$LOAD" = busy ]; then

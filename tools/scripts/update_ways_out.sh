@@ -17,6 +17,7 @@
 set -u
 . "$(dirname "$0")/xvfb.sh"
 . "$(dirname "$0")/game_window.sh"
+. "$(dirname "$0")/update_template.sh"
 
 RUN_FOLDER=${1:?usage: update_ways_out.sh <run folder> <updatebundle> <data> <way> <stage> [rounds] [MB]}
 UPDATEBUNDLE=${2:?}
@@ -54,17 +55,7 @@ rm -rf shots www game template logs
 mkdir -p shots www/updates logs shared
 window_layout 1024 768
 
-cp -r "$RUN_FOLDER" template || fail "cannot copy the run folder"
-rm -f template/user.cfg template/log.txt
-cp "$TEST_DATA/UpdateKey.txt" template/Ombrisk/UpdateKey.txt
-sed -i "s|URL Root=.*|URL Root=http://127.0.0.1:$PORT|" template/Ombrisk/Resources/OMManagerData.managerinfo.txt
-mkdir -p template/Ombrisk/Registry
-printf 'SOFTWARE\\Microsoft\\Windows\\CurrentVersion\tProgramFilesDir\tstring\t%s\n' "$WORK/shared" \
-  >template/Ombrisk/Registry/LocalMachine.txt
-size=$(stat -c %s template/Ombrisk/Ombrisk.dll)
-[ "$size" -lt $((MB << 20)) ] && truncate -s "${MB}M" template/Ombrisk/Ombrisk.dll
-"$UPDATEBUNDLE" --for-game template/Ombrisk/Kelvane.dat template/Ombrisk/Ombrisk.dll 3 www/updates/Update.red ||
-  fail "cannot write the update bundle"
+make_update_template
 
 case $STAGE in fetching) SERVE=stall ;; throttled) SERVE=throttle ;; *) SERVE=whole ;; esac
 # The bundle's body as the stage asks; everything else served whole. "sent" is written once the
