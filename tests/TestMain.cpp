@@ -18,6 +18,13 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
     return pelmotest::kLeakCheckOptions;
 }
 
+// SDL keeps its error text for a thread of ours in a block of its own thread storage, which only
+// SDL's own threads give back (a message box's thread that SDL answered with an error leaves one);
+// the game's display checks pass over SDL's blocks the same way (tests/lsan.supp).
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libSDL2\n";
+}
+
 namespace {
 
 namespace fs = std::filesystem;

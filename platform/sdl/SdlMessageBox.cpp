@@ -57,12 +57,14 @@ BoxOutcome showMessageBoxUnlessStopped(const SDL_MessageBoxData& data, int* hit)
             while (::write(done[1], &end, 1) < 0 && errno == EINTR) {
             }
         });
-        // Until the box answers. After a stop its process is ended, again every tenth of a second
-        // in case SDL had not yet started it at the first try.
+        // Until the box answers. A stop signal that reaches this thread cuts the wait short; one
+        // that another thread took (any thread that does not hold the signals back may be handed
+        // a process's signal) is seen within a tenth of a second. After a stop the box's process is
+        // ended, again every tenth of a second in case SDL had not yet started it at the first try.
         for (;;) {
             pollfd ready{done[0], POLLIN, 0};
             const timespec retry{0, 100 * 1000 * 1000};
-            if (::ppoll(&ready, 1, stopped ? &retry : nullptr, &previous) > 0) break;
+            if (::ppoll(&ready, 1, &retry, &previous) > 0) break;
             if (!stopped && !stopSignalled()) continue;
             stopped = true;
             endChildrenOf(boxThread.load());
