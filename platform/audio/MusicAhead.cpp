@@ -11,7 +11,6 @@
 #include <cerrno>
 
 #include "platform/audio/AudioPriority.h"
-#include "platform/audio/CoreSplit.h"
 #include "platform/audio/DeviceBuffer.h"
 
 namespace platform {
@@ -99,7 +98,6 @@ void MusicAhead::run() {
     pthread_setname_np(pthread_self(), "audio-music");
     // Waking it must never preempt the device's thread, which wakes it in the middle of a write.
     runAsBackground();
-    bindBesideOutputCore();
     while (!stopping_.load(std::memory_order_acquire)) {
         asked_.store(false, std::memory_order_release);
         step();

@@ -16,7 +16,6 @@
 #include "platform/AppIdentity.h"
 #include "platform/audio/AudioBackends.h"
 #include "platform/audio/AudioPriority.h"
-#include "platform/audio/CoreSplit.h"
 #include "platform/audio/DeviceBuffer.h"
 #include "platform/audio/MonotonicWait.h"
 #include "platform/audio/StreamFeed.h"
@@ -187,7 +186,6 @@ void run(std::shared_ptr<Connection> shared) {
     Connection& c = *shared;
     // Named, so its processor time can be told from the game's in the system's thread list.
     pthread_setname_np(pthread_self(), "audio-pulse");
-    bindToOutputCore();
     c.priority = raiseAudioThread(&raiseThroughSystemRealtimeKit);
     c.raised.store(true, std::memory_order_release);
     const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(kAnswerMillis);
@@ -242,8 +240,6 @@ public:
         reported_ = false;
         mixer.attachMixingThread(true);
         connection_ = c;
-        // The game's own thread (the drawing) off the output thread's core.
-        bindBesideOutputCore();
         thread_ = std::thread(&run, c);
         if (!waitFor(c->settled, kAnswerMillis + kCloseMillis) || c->state.load() != StreamState::playing) {
             std::fprintf(stderr, "audio: no sound server stream: %s\n",
