@@ -68,13 +68,22 @@ finish() {
   return 0
 }
 trap finish EXIT
+# await_server CHECK NAME: until CHECK holds; a server that died as it started never answers, so
+# the run fails after 20 s rather than waiting without end.
+await_server() {
+  local deadline=$((SECONDS + 20))
+  until eval "$1"; do
+    [ $SECONDS -lt $deadline ] || { echo "the sound server ($2) did not answer within 20 s"; exit 1; }
+    sleep 0.1
+  done
+}
 if [ "$SERVER" = pipewire ]; then
   # The session manager needs a session bus.
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
   dbus-daemon --session --address="$DBUS_SESSION_BUS_ADDRESS" --fork --print-pid >"$OUT/bus.pid"
   pids+=("$(cat "$OUT/bus.pid")")
   "${LIMIT[@]}" setsid pipewire >"$OUT/pipewire.log" 2>&1 & pids+=($!)
-  until [ -S "$XDG_RUNTIME_DIR/pipewire-0" ]; do sleep 0.1; done
+  await_server '[ -S "$XDG_RUNTIME_DIR/pipewire-0" ]' pipewire
   # The session manager links each stream to the sink it asks for.
   "${LIMIT[@]}" setsid wireplumber >"$OUT/wireplumber.log" 2>&1 & pids+=($!)
   # PipeWire's own log of the PulseAudio service names each stream's underruns; its requests for
@@ -82,14 +91,14 @@ if [ "$SERVER" = pipewire ]; then
   PIPEWIRE_DEBUG=4 "${LIMIT[@]}" setsid pipewire-pulse > >(grep --line-buffered -E "underrun|REQUEST|received memblock" \
     >"$OUT/server.log" 2>&1) 2>&1 &
   pids+=($!)
-  until pactl info >/dev/null 2>&1; do sleep 0.1; done
+  await_server 'timeout 5 pactl info >/dev/null 2>&1' "$SERVER"
   pactl load-module module-null-sink sink_name=game >/dev/null
   pactl load-module module-null-sink sink_name=tone >/dev/null
 else
   PULSE_LOG_NO_RATELIMIT=1 "${LIMIT[@]}" pulseaudio -n --daemonize=yes --exit-idle-time=-1 --log-level=debug \
     --log-time=1 --log-target="file:$OUT/server.log" -L module-native-protocol-unix \
     -L "module-null-sink sink_name=game" -L "module-null-sink sink_name=tone"
-  until pactl info >/dev/null 2>&1; do sleep 0.1; done
+  await_server 'timeout 5 pactl info >/dev/null 2>&1' "$SERVER"
 fi
 
 if [ "$WINDOWED" = 1 ]; then
