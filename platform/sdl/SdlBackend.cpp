@@ -11,6 +11,7 @@
 
 #include "platform/Backends.h"
 #include "platform/Window.h"
+#include "platform/process/TraceMarks.h"
 #include "platform/sdl/SdlDesktop.h"
 #include "platform/sdl/SdlIdentity.h"
 #include "platform/sdl/SdlKeys.h"
@@ -391,13 +392,18 @@ private:
             break;
         case SDL_QUIT:
             // A signal or the session asked us to end: every window gets its close message.
+            traceMark("close-asked");
             for (SdlWindow* w : windows_) PostMessage(w->hwnd, WM_CLOSE, 0, 0);
             break;
         case SDL_WINDOWEVENT: {
             SdlWindow* w = byId(e.window.windowID);
             if (!w) break;
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_CLOSE: PostMessage(w->hwnd, WM_CLOSE, 0, 0); break;
+            case SDL_WINDOWEVENT_CLOSE:
+                // For a watcher timing the close: from here on the time is the game's own.
+                traceMark("close-asked");
+                PostMessage(w->hwnd, WM_CLOSE, 0, 0);
+                break;
             case SDL_WINDOWEVENT_FOCUS_GAINED: notifyFocus(w->hwnd); break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 if (GetFocus() == w->hwnd) notifyFocus(nullptr);
