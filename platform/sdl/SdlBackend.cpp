@@ -350,6 +350,8 @@ private:
     }
 
     static void release(SdlWindow* w) {
+        // Off the screen first: the rest of the teardown is no business of the player's.
+        if (w->window) withdrawBeforeDestroy(w->window);
         releasePresentation(w->presentation);
         if (w->renderer) SDL_DestroyRenderer(w->renderer);
         if (w->window) SDL_DestroyWindow(w->window);

@@ -28,6 +28,9 @@ struct XlibApi {
     Status (*getWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
     int (*selectInput)(Display*, Window, long) = nullptr;
     int (*changeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
+    Status (*withdrawWindow)(Display*, Window, int) = nullptr;
+    int (*defaultScreen)(Display*) = nullptr;
+    int (*flush)(Display*) = nullptr;
 };
 
 bool fillXlib(void* lib, XlibApi& t, std::string* why) {
@@ -36,7 +39,9 @@ bool fillXlib(void* lib, XlibApi& t, std::string* why) {
            bindSymbol(lib, "XSync", t.sync, why) && bindSymbol(lib, "XSetErrorHandler", t.setErrorHandler, why) &&
            bindSymbol(lib, "XGetWindowAttributes", t.getWindowAttributes, why) &&
            bindSymbol(lib, "XSelectInput", t.selectInput, why) &&
-           bindSymbol(lib, "XChangeProperty", t.changeProperty, why);
+           bindSymbol(lib, "XChangeProperty", t.changeProperty, why) &&
+           bindSymbol(lib, "XWithdrawWindow", t.withdrawWindow, why) && bindSymbol(lib, "XDefaultScreen", t.defaultScreen, why) &&
+           bindSymbol(lib, "XFlush", t.flush, why);
 }
 
 const XlibApi* xlib() {
@@ -168,6 +173,20 @@ void announceFullscreen(SDL_Window* window) {
     constexpr Atom kAtomAtom = 4;  // XA_ATOM
     x->changeProperty(display, info.info.x11.window, state, kAtomAtom, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&fullscreen), 1);
+#endif
+}
+
+void withdrawBeforeDestroy(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (systemOf(window, &info) != DesktopSystem::X11) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const XlibApi* x = xlib();
+    if (!x) return;
+    Display* display = info.info.x11.display;
+    // Requests only, no reply awaited: the server takes the window off the screen as soon as it
+    // reads them, and the window manager lets it go on its own time.
+    x->withdrawWindow(display, info.info.x11.window, x->defaultScreen(display));
+    x->flush(display);
 #endif
 }
 

@@ -16,6 +16,14 @@ bool windowManagerRuns(SDL_Window* window);
 // own size), or one shown before the manager started. SDL only asks a manager that already has it.
 void announceFullscreen(SDL_Window* window);
 
+// Takes the window off the screen (X11: unmapped and withdrawn from the window manager) before it
+// is destroyed. SDL's own destruction of a shown window first leaves full screen, waiting up to a
+// tenth of a second for the window manager to resize the window, then hides it, waiting for the
+// server to say it is unmapped, over some thirty round trips in all; each round trip waits for the
+// game's turn on a busy machine. A window already unmapped skips both, and the player sees the
+// window go at once. Full screen here is the desktop's own mode, so nothing is left to restore.
+void withdrawBeforeDestroy(SDL_Window* window);
+
 // Asks the X server to tell of a window manager that starts or ends; SDL then hands those reports
 // over among its events. Nothing to watch on other systems.
 void watchWindowManager(SDL_Window* window);
