@@ -168,7 +168,9 @@ void Engine::shutdown() {
     // The window goes first: it is the player's answer to a close or a stop signal, and the
     // settings' write waits on a busy disk (its sync up to a fifth of a second) while leaving full
     // screen waits on the window manager; one after the other they took the window past the half
-    // second. The settings come next, before the rest of the teardown: the nodes, the sound and
+    // second. The window is destroyed as it stands, full screen: leaving full screen first cost
+    // some thirty round trips to the X server and a wait for the window manager's resize. The
+    // settings come next, before the rest of the teardown: the nodes, the sound and
     // music devices (joining a song's worker) and the packs can each take their time when a stop
     // signal ends the run mid-level, and a session that ends the game meanwhile (or a fault in that
     // teardown) must not cost the player's settings.

@@ -130,7 +130,8 @@ void Engine::setScreenPixel(int x, int y, float r, float g, float b) {
 }
 
 void EngineServices::releaseVideo(Engine& engine) {
-    engine.state().video_.release();
+    // Only the shutdown releases the device, right before the window is destroyed.
+    engine.state().video_.releaseBeforeWindowEnds();
     engine.state().frameBuffer_ = nullptr;
 }
 

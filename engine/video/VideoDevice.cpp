@@ -27,6 +27,10 @@ void VideoDevice::create(HWND window, int width, int height, bool fullscreen) {
 
 void VideoDevice::release() {
     if (fullscreen_ && window_) SetWindowFullscreen(window_, false);
+    releaseBeforeWindowEnds();
+}
+
+void VideoDevice::releaseBeforeWindowEnds() {
     std::free(pixels_);
     pixels_ = nullptr;
     window_ = nullptr;

@@ -22,6 +22,11 @@ public:
     void create(HWND window, int width, int height, bool fullscreen);
     // Frees the buffer; a full-screen device hands the display back first.
     void release();
+    // Frees the buffer and leaves the window as it stands: for the end, when the window is
+    // destroyed next and its full screen (the desktop's own mode, never switched) goes with it.
+    // Handing the display back there would show the window at its own size for a moment and wait
+    // on the window manager to resize it, on a busy machine much of the close's time.
+    void releaseBeforeWindowEnds();
     // Shows the frame buffer; false when there is nothing to show or nowhere to show it.
     bool present(bool stretch) const;
 

@@ -1,6 +1,7 @@
 #include "engine_spine_helpers.h"
 
 #include "platform/Backends.h"
+#include "platform/Window.h"
 
 void RecordingServices::writeUserSettings(Engine& e) {
     note("writeUserSettings");
@@ -14,6 +15,7 @@ HWND RecordingServices::createWindow(Engine& e, int frame) {
 
 void RecordingServices::destroyWindow(Engine& e, HWND hwnd) {
     note("destroyWindow");
+    fullscreenWhenDestroyed = IsWindowFullscreen(hwnd);
     EngineServices::destroyWindow(e, hwnd);
 }
 

@@ -41,6 +41,7 @@ struct RecordingServices : EngineServices {
 
     bool soundOk = true;
     float savedSoundVolume = -1.0f;
+    bool fullscreenWhenDestroyed = false;
     std::vector<std::string>* log_;
 };
 

@@ -66,6 +66,15 @@ TEST_F(StartupShutdown, ServicesComeAndGoInTheirFixedOrder) {
     EXPECT_EQ(log_, down);
 }
 
+// Leaving full screen before the window is destroyed waits on the window manager to resize a
+// window that is about to go, and shows it at its own size for a moment.
+TEST_F(StartupShutdown, AFullScreenWindowIsDestroyedAsItStands) {
+    engine_.startup();
+    ASSERT_TRUE(IsWindowFullscreen(engine_.getWindowHandle()));
+    engine_.shutdown();
+    EXPECT_TRUE(services_->fullscreenWhenDestroyed);
+}
+
 TEST_F(StartupShutdown, DefaultsStandWithoutSettingsFiles) {
     engine_.startup();
     EXPECT_EQ(engine_.getFramerate(), 25);
