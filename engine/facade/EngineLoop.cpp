@@ -57,6 +57,9 @@ void Engine::run() {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
+        // A close or a stop signal ends the run here: the pass's update and frame would only
+        // keep the window up the longer, for a listener already gone.
+        if (!state_->running_) break;
         update();
         drawStatsOverlay();
 

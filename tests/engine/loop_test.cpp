@@ -10,6 +10,7 @@
 #include "anim_support.h"
 #include "engine_spine_helpers.h"
 #include "platform/Window.h"
+#include "platform/headless/HeadlessBackend.h"
 
 namespace {
 
@@ -188,15 +189,20 @@ TEST(MainLoop, ClosingTheWindowEndsTheRun) {
     Engine& e = h.engine();
     ScriptedListener l;
     e.setListener(&l);
+    int presentsAtClose = -1;
     l.drawn = [&] {
-        if (l.passes == 2) PostMessage(e.getWindowHandle(), WM_CLOSE, 0, 0);
+        if (l.passes == 2) {
+            PostMessage(e.getWindowHandle(), WM_CLOSE, 0, 0);
+            presentsAtClose = platform::headlessBackend()->presents;
+        }
         if (l.passes > 10) e.stop();  // a safety net: the close must end the run first
     };
     e.run();
-    // The close arrives in the third pass's pump; stop hands the rest of that pass to the null
-    // listener, so this listener sees two whole passes.
+    // The close arrives in the third pass's pump and ends the run there: this listener sees two
+    // whole passes, and no frame is drawn after the close to keep the window up.
     EXPECT_EQ(l.passes, 2);
     EXPECT_EQ(l.quits, 1);
+    EXPECT_EQ(platform::headlessBackend()->presents, presentsAtClose);
 }
 
 TEST(MainLoop, AStopSignalInAnyStateEndsTheRunInOrder) {
