@@ -40,8 +40,8 @@ bool fillXlib(void* lib, XlibApi& t, std::string* why) {
            bindSymbol(lib, "XGetWindowAttributes", t.getWindowAttributes, why) &&
            bindSymbol(lib, "XSelectInput", t.selectInput, why) &&
            bindSymbol(lib, "XChangeProperty", t.changeProperty, why) &&
-           bindSymbol(lib, "XWithdrawWindow", t.withdrawWindow, why) && bindSymbol(lib, "XDefaultScreen", t.defaultScreen, why) &&
-           bindSymbol(lib, "XFlush", t.flush, why);
+           bindSymbol(lib, "XWithdrawWindow", t.withdrawWindow, why) &&
+           bindSymbol(lib, "XDefaultScreen", t.defaultScreen, why) && bindSymbol(lib, "XFlush", t.flush, why);
 }
 
 const XlibApi* xlib() {
