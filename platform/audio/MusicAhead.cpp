@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/audio/AudioPriority.h"
 #include "platform/audio/DeviceBuffer.h"
+#include "platform/process/TraceMarks.h"
 
 namespace platform {
 
@@ -38,6 +40,11 @@ MusicAhead::~MusicAhead() {
         stopping_ = true;
         sem_post(&wake_);
         thread_.join();
+        // Said with the output's own counts, to tell a song starved of its thread from a late output.
+        if (traceMarksOn())
+            std::fprintf(stderr, "audio: the music: %llu requests rendered in part by the mix, %llu left partly silent\n",
+                         static_cast<unsigned long long>(selfRendered_.load()),
+                         static_cast<unsigned long long>(silent_.load()));
     }
     sem_destroy(&wake_);
 }

@@ -1,6 +1,8 @@
-// Sound server output (PulseAudio, or PipeWire's PulseAudio service): a thread of its own runs a
+// Sound server output (PulseAudio, or PipeWire's PulseAudio service): a task of its own runs a
 // plain libpulse main loop and, at each of the server's requests, mixes and writes the whole
-// request, so the stream's buffer stays as full as a plain client's and depends on that one thread.
+// request, so the stream's buffer stays as full as a plain client's and depends on that one task.
+// The task is a process of its own on the game's memory, so that the kernel weighs it as it weighs
+// a plain client, not as a thread of a game whose share its drawing has spent.
 // Every wait on the server is bounded: a server that does not answer fails the open, one that
 // goes away ends the stream quietly, and a close that finds the thread held leaves it behind.
 #include <pthread.h>
@@ -20,6 +22,7 @@
 #include "platform/audio/MonotonicWait.h"
 #include "platform/audio/StreamFeed.h"
 #include "platform/dbus/SystemRealtimeKit.h"
+#include "platform/process/OwnSchedulingGroup.h"
 #include "platform/process/TraceMarks.h"
 #include "platform/pulse/PulseApi.h"
 
@@ -85,6 +88,10 @@ struct Connection : PlaybackStream {
     sem_t settled;
     std::string why;
     sem_t ended;
+    // Set by the task as it ends on its own; a task killed from outside never sets it.
+    std::atomic<bool> finished{false};
+    // The task's process, 0 where it is a thread of the game's.
+    pid_t process = 0;
     std::atomic<uint64_t> requests{0};
     std::atomic<uint64_t> underflows{0};
     // The buffer the server gave and what the thread got; written before `settled` and `raised`.
@@ -212,6 +219,21 @@ void run(std::shared_ptr<Connection> shared) {
         c.api.contextUnref(c.context);
     }
     c.api.mainloopFree(c.loop);
+    c.finished.store(true, std::memory_order_release);
+    sem_post(&c.ended);
+}
+
+// Once the task has gone: one killed from outside (a player's kill, the kernel out of memory)
+// never said so; the game goes on without sound, and its close does not wait for it.
+void afterTask(Connection& c) {
+    if (c.finished.load(std::memory_order_acquire)) return;
+    StreamState expected = StreamState::playing;
+    c.state.compare_exchange_strong(expected, StreamState::lost);
+    expected = StreamState::connecting;
+    if (c.state.compare_exchange_strong(expected, StreamState::failed)) {
+        c.why = "the sound server's task was ended";
+        sem_post(&c.settled);
+    }
     sem_post(&c.ended);
 }
 
@@ -240,7 +262,9 @@ public:
         reported_ = false;
         mixer.attachMixingThread(true);
         connection_ = c;
-        thread_ = std::thread(&run, c);
+        OwnGroupTask task = startInOwnSchedulingGroup([c] { run(c); }, [c] { afterTask(*c); });
+        thread_ = std::move(task.thread);
+        c->process = task.process;
         if (!waitFor(c->settled, kAnswerMillis + kCloseMillis) || c->state.load() != StreamState::playing) {
             std::fprintf(stderr, "audio: no sound server stream: %s\n",
                          c->state.load() == StreamState::failed ? c->why.c_str() : "no answer in time");
@@ -295,7 +319,8 @@ private:
         if (lost) std::fprintf(stderr, "audio: the sound server's stream ended; the game went on without sound\n");
         if (!lost && !traceMarksOn()) return;
         if (c.raised.load(std::memory_order_acquire))
-            std::fprintf(stderr, "audio: the sound server's thread ran at %s\n", c.priority.describe().c_str());
+            std::fprintf(stderr, "audio: the sound server's %s ran at %s\n",
+                         c.process ? "process (a scheduling group of its own)" : "thread", c.priority.describe().c_str());
         const uint32_t rate = mixer_->outputRate();
         std::fprintf(stderr, "audio: %llu server requests, each written whole, over a buffer of %.1f ms (requests of "
                              "%.1f ms at least), %llu underflows\n",
