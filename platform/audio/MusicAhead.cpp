@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/audio/AudioPriority.h"
 #include "platform/audio/DeviceBuffer.h"
@@ -40,11 +39,6 @@ MusicAhead::~MusicAhead() {
         stopping_ = true;
         sem_post(&wake_);
         thread_.join();
-        // Said with the output's own counts, to tell a song starved of its thread from a late output.
-        if (traceMarksOn())
-            std::fprintf(stderr, "audio: the music: %llu requests rendered in part by the mix, %llu left partly silent\n",
-                         static_cast<unsigned long long>(selfRendered_.load()),
-                         static_cast<unsigned long long>(silent_.load()));
     }
     sem_destroy(&wake_);
 }
@@ -199,9 +193,12 @@ void MusicAhead::render(float* stereo, int frames) {
                 if (synth_->endedInLastRender()) noteEnd(wanted, start + (asked - done));
                 heard_.store(start + (asked - done), std::memory_order_release);
                 selfRendered_.fetch_add(1, std::memory_order_relaxed);
+                // Marked to tell a song starved of its thread from a late output.
+                if (traceMarksOn()) traceMark("audio-music-self-rendered", static_cast<long>(asked - done));
             }
         } else {
             silent_.fetch_add(1, std::memory_order_relaxed);
+            if (traceMarksOn()) traceMark("audio-music-silent", static_cast<long>(asked - done));
         }
     }
     if (held) releaseSynth();

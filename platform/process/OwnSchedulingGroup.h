@@ -1,31 +1,39 @@
-// A task run as a process of its own that shares the game's memory and open files, in a session
-// of its own: where the kernel groups a session's threads for scheduling (autogroup), the task is
-// a group alone, weighed as a plain one-thread program is, rather than a thread whose turn comes
-// out of the game's share, already spent on drawing.
+// A worker that is a process of its own sharing the game's memory and open files, in a session of
+// its own: where the kernel groups a session's threads for scheduling (autogroup), the worker is a
+// group alone, weighed as a plain one-thread program is, rather than a thread whose turn comes out
+// of the game's share, already spent on drawing.
 #pragma once
 
 #include <sys/types.h>
 
 #include <functional>
-#include <thread>
+#include <memory>
 
 namespace platform {
 
-// Starts `body` in such a process and returns the thread that stands for it: joining the thread
-// waits until the body has returned (or the process was killed), detaching it leaves the process
-// to end on its own; the process is killed when the game's process ends. `afterwards` runs on that
-// thread once the process is gone, whether the body returned or not. Where the kernel refuses a
-// process of the kind (a sandbox's filter), the thread runs the body itself.
-//
-// The body shares everything a thread would, except what belongs to a process: its signals are
-// all held back (a stop signal is the game's to take) and its identity is its own. It must use
-// nothing that names the thread that started it (pthread_self's handle in calls to other threads,
-// thread-local state that thread set up for others), which the body does not own.
-struct OwnGroupTask {
-    std::thread thread;
-    // The process's id; 0 where the thread runs the body itself.
-    pid_t process = 0;
+class OwnGroupWorker {
+public:
+    // Starts the process (or, where the kernel refuses one, a thread that does its work).
+    OwnGroupWorker();
+    // Never waits: a job still running is left to end with the game, which ends the process too.
+    ~OwnGroupWorker();
+    OwnGroupWorker(const OwnGroupWorker&) = delete;
+    OwnGroupWorker& operator=(const OwnGroupWorker&) = delete;
+
+    // Runs `job` after those handed over before it (a few at most wait: past them the job is
+    // abandoned at once). `abandoned` runs instead, on another thread,
+    // for a job the process never ended: it was killed from outside (a player's kill, the kernel
+    // out of memory) before or while running it.
+    void post(std::function<void()> job, std::function<void()> abandoned = {});
+
+    // The process's id; 0 where a thread does the work, and once the process is gone.
+    pid_t process() const;
+
+    // What the worker's side and the game's share (opaque).
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> shared_;
 };
-OwnGroupTask startInOwnSchedulingGroup(std::function<void()> body, std::function<void()> afterwards = {});
 
 }  // namespace platform

@@ -129,7 +129,7 @@ record() {  # record SINK FILE: the sink's monitor, from now on
     taskset -c "$OTHER_CORES" sh -c "parec -d $1.monitor --latency-msec=10 --raw --format=s16le --rate=44100 \
       --channels=2 | exec python3 '$HERE/sound_clicks.py' record '$2'" & pids+=($!)
   else
-    parec -d "$1.monitor" --raw --format=s16le --rate=44100 --channels=2 >"$2" & pids+=($!); recorders+=($!)
+    taskset -c "$OTHER_CORES" parec -d "$1.monitor" --raw --format=s16le --rate=44100 --channels=2 >"$2" & pids+=($!); recorders+=($!)
   fi
 }
 recorders=()
