@@ -12,6 +12,7 @@
 
 #include "platform/audio/AudioPriority.h"
 #include "platform/audio/DeviceBuffer.h"
+#include "platform/process/TraceMarks.h"
 
 namespace platform {
 
@@ -192,9 +193,12 @@ void MusicAhead::render(float* stereo, int frames) {
                 if (synth_->endedInLastRender()) noteEnd(wanted, start + (asked - done));
                 heard_.store(start + (asked - done), std::memory_order_release);
                 selfRendered_.fetch_add(1, std::memory_order_relaxed);
+                // Marked to tell a song starved of its thread from a late output.
+                if (traceMarksOn()) traceMark("audio-music-self-rendered", static_cast<long>(asked - done));
             }
         } else {
             silent_.fetch_add(1, std::memory_order_relaxed);
+            if (traceMarksOn()) traceMark("audio-music-silent", static_cast<long>(asked - done));
         }
     }
     if (held) releaseSynth();

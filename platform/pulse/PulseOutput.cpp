@@ -1,6 +1,10 @@
-// Sound server output (PulseAudio, or PipeWire's PulseAudio service): a thread of its own runs a
+// Sound server output (PulseAudio, or PipeWire's PulseAudio service): a task of its own runs a
 // plain libpulse main loop and, at each of the server's requests, mixes and writes the whole
-// request, so the stream's buffer stays as full as a plain client's and depends on that one thread.
+// request, so the stream's buffer stays as full as a plain client's and depends on that one task.
+// The task runs in a process of its own on the game's memory (OwnGroupWorker), so that the kernel
+// weighs it as it weighs a plain client, not as a thread of a game whose share its drawing has
+// spent; and every call into libpulse, the server's probe too, is made in that one process, since
+// the library refuses to work in any process but the first that used it.
 // Every wait on the server is bounded: a server that does not answer fails the open, one that
 // goes away ends the stream quietly, and a close that finds the thread held leaves it behind.
 #include <pthread.h>
@@ -20,6 +24,7 @@
 #include "platform/audio/MonotonicWait.h"
 #include "platform/audio/StreamFeed.h"
 #include "platform/dbus/SystemRealtimeKit.h"
+#include "platform/process/OwnSchedulingGroup.h"
 #include "platform/process/TraceMarks.h"
 #include "platform/pulse/PulseApi.h"
 
@@ -58,6 +63,8 @@ struct Connection : PlaybackStream {
         sem_init(&ended, 0, 0);
     }
     ~Connection() override {
+        // Freed by whichever side lets go last, so a close's wake never finds it freed.
+        if (loop) api.mainloopFree(loop);
         sem_destroy(&settled);
         sem_destroy(&ended);
     }
@@ -76,6 +83,7 @@ struct Connection : PlaybackStream {
 
     const PulseApi& api;
     Mixer& mixer;
+    // Made by the task; read by the close only once the task has settled.
     pa_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
@@ -85,6 +93,10 @@ struct Connection : PlaybackStream {
     sem_t settled;
     std::string why;
     sem_t ended;
+    // Set by the task as it ends on its own; a task killed from outside never sets it.
+    std::atomic<bool> finished{false};
+    // The task's process, 0 where a thread of the game's runs it.
+    pid_t process = 0;
     std::atomic<uint64_t> requests{0};
     std::atomic<uint64_t> underflows{0};
     // The buffer the server gave and what the thread got; written before `settled` and `raised`.
@@ -182,6 +194,13 @@ void advance(Connection& c, SteadyClock::time_point deadline) {
     }
 }
 
+// The one process every call into libpulse is made in, started at the first; it lives as long as
+// the game (ended with it).
+OwnGroupWorker& pulseWorker() {
+    static OwnGroupWorker* const worker = new OwnGroupWorker;
+    return *worker;
+}
+
 void run(std::shared_ptr<Connection> shared) {
     Connection& c = *shared;
     // Named, so its processor time can be told from the game's in the system's thread list.
@@ -189,6 +208,13 @@ void run(std::shared_ptr<Connection> shared) {
     c.priority = raiseAudioThread(&raiseThroughSystemRealtimeKit);
     c.raised.store(true, std::memory_order_release);
     const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(kAnswerMillis);
+    c.loop = c.api.mainloopNew();
+    if (!c.loop) {
+        settle(c, StreamState::failed, "no sound server loop could be made");
+        c.finished.store(true, std::memory_order_release);
+        sem_post(&c.ended);
+        return;
+    }
     c.context = c.api.contextNew(c.api.mainloopGetApi(c.loop), clientName());
     if (!c.context || c.api.contextConnect(c.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         settle(c, StreamState::failed, "no sound server answered");
@@ -211,7 +237,21 @@ void run(std::shared_ptr<Connection> shared) {
         c.api.contextDisconnect(c.context);
         c.api.contextUnref(c.context);
     }
-    c.api.mainloopFree(c.loop);
+    c.finished.store(true, std::memory_order_release);
+    sem_post(&c.ended);
+}
+
+// Once the task has gone: one killed from outside (a player's kill, the kernel out of memory)
+// never said so; the game goes on without sound, and its close does not wait for it.
+void afterTask(Connection& c) {
+    if (c.finished.load(std::memory_order_acquire)) return;
+    StreamState expected = StreamState::playing;
+    c.state.compare_exchange_strong(expected, StreamState::lost);
+    expected = StreamState::connecting;
+    if (c.state.compare_exchange_strong(expected, StreamState::failed)) {
+        c.why = "the sound server's task was ended";
+        sem_post(&c.settled);
+    }
     sem_post(&c.ended);
 }
 
@@ -231,16 +271,12 @@ public:
             return false;
         }
         auto c = std::make_shared<Connection>(*api, mixer);
-        c->loop = api->mainloopNew();
-        if (!c->loop) {
-            std::fprintf(stderr, "audio: no sound server loop could be made\n");
-            return false;
-        }
         mixer_ = &mixer;
         reported_ = false;
         mixer.attachMixingThread(true);
         connection_ = c;
-        thread_ = std::thread(&run, c);
+        c->process = pulseWorker().process();
+        pulseWorker().post([c] { run(c); }, [c] { afterTask(*c); });
         if (!waitFor(c->settled, kAnswerMillis + kCloseMillis) || c->state.load() != StreamState::playing) {
             std::fprintf(stderr, "audio: no sound server stream: %s\n",
                          c->state.load() == StreamState::failed ? c->why.c_str() : "no answer in time");
@@ -273,14 +309,13 @@ private:
     void stopThread() {
         Connection& c = *connection_;
         c.stopping.store(true, std::memory_order_release);
-        c.api.mainloopWakeup(c.loop);
+        // Made before the task settled; a task that has not settled yet sees the stop as it does.
+        if (c.state.load(std::memory_order_acquire) != StreamState::connecting && c.loop) c.api.mainloopWakeup(c.loop);
         if (waitFor(c.ended, kCloseMillis)) {
-            thread_.join();
             mixer_->attachMixingThread(false);
         } else {
             // Held past any wait of its own: it touches nothing of the game's once it sees the stop.
-            std::fprintf(stderr, "audio: the sound server's thread did not end within %d ms; left behind\n", kCloseMillis);
-            thread_.detach();
+            std::fprintf(stderr, "audio: the sound server's task did not end within %d ms; left behind\n", kCloseMillis);
         }
         connection_.reset();
     }
@@ -295,7 +330,8 @@ private:
         if (lost) std::fprintf(stderr, "audio: the sound server's stream ended; the game went on without sound\n");
         if (!lost && !traceMarksOn()) return;
         if (c.raised.load(std::memory_order_acquire))
-            std::fprintf(stderr, "audio: the sound server's thread ran at %s\n", c.priority.describe().c_str());
+            std::fprintf(stderr, "audio: the sound server's %s ran at %s\n",
+                         c.process ? "process (a scheduling group of its own)" : "thread", c.priority.describe().c_str());
         const uint32_t rate = mixer_->outputRate();
         std::fprintf(stderr, "audio: %llu server requests, each written whole, over a buffer of %.1f ms (requests of "
                              "%.1f ms at least), %llu underflows\n",
@@ -313,7 +349,6 @@ private:
     }
 
     std::shared_ptr<Connection> connection_;
-    std::thread thread_;
     Mixer* mixer_ = nullptr;
     // Said once, whether at the exit or at the close.
     mutable bool reported_ = false;
@@ -321,10 +356,9 @@ private:
 
 }  // namespace
 
-bool pulseServerAnswers(bool* stalled) {
-    if (stalled) *stalled = false;
-    const PulseApi* api = boundPulseApi(nullptr);
-    if (!api) return false;
+namespace {
+
+bool probeServer(const PulseApi* api, bool* stalled) {
     pa_mainloop* loop = api->mainloopNew();
     if (!loop) return false;
     pa_context* context = api->contextNew(api->mainloopGetApi(loop), clientName());
@@ -351,6 +385,33 @@ bool pulseServerAnswers(bool* stalled) {
     if (context) api->contextUnref(context);
     api->mainloopFree(loop);
     return answered;
+}
+
+struct Probe {
+    Probe() { sem_init(&done, 0, 0); }
+    ~Probe() { sem_destroy(&done); }
+    sem_t done;
+    bool answered = false;
+    bool stalled = false;
+};
+
+}  // namespace
+
+bool pulseServerAnswers(bool* stalled) {
+    if (stalled) *stalled = false;
+    const PulseApi* api = boundPulseApi(nullptr);
+    if (!api) return false;
+    auto probe = std::make_shared<Probe>();
+    pulseWorker().post(
+        [api, probe] {
+            probe->answered = probeServer(api, &probe->stalled);
+            sem_post(&probe->done);
+        },
+        [probe] { sem_post(&probe->done); });
+    // The probe bounds its own wait; this one only covers a worker held by an earlier task.
+    if (!waitFor(probe->done, kAnswerMillis + kCloseMillis)) return false;
+    if (stalled) *stalled = probe->stalled;
+    return probe->answered;
 }
 
 std::unique_ptr<AudioBackend> createPulseAudio() { return std::make_unique<PulseOutput>(); }

@@ -129,7 +129,7 @@ record() {  # record SINK FILE: the sink's monitor, from now on
     taskset -c "$OTHER_CORES" sh -c "parec -d $1.monitor --latency-msec=10 --raw --format=s16le --rate=44100 \
       --channels=2 | exec python3 '$HERE/sound_clicks.py' record '$2'" & pids+=($!)
   else
-    parec -d "$1.monitor" --raw --format=s16le --rate=44100 --channels=2 >"$2" & pids+=($!); recorders+=($!)
+    taskset -c "$OTHER_CORES" parec -d "$1.monitor" --raw --format=s16le --rate=44100 --channels=2 >"$2" & pids+=($!); recorders+=($!)
   fi
 }
 recorders=()
@@ -194,8 +194,15 @@ MARK_SERVER=$(wc -l <"$OUT/server.log")
 START=$(date +%s.%N)
 "${LIMIT[@]}" setsid taskset -c "$CORES" pacat --latency-msec=46 -d tone --stream-name=tone --raw --format=s16le \
   --rate=44100 --channels=2 "$OUT/tone.raw" 2>"$OUT/pacat.err" & PACAT=$!; pids+=($PACAT)
+# The game's threads, those of the processes it started (its sound output runs in one), pacat's.
+tasks() {
+  local kids; kids=$(cat /proc/"$GAME"/task/*/children 2>/dev/null || true)
+  echo /proc/"$GAME"/task/*
+  for k in $kids; do echo /proc/"$k"/task/*; done
+  echo /proc/"$PACAT"/task/*
+}
 # Each thread's counts when the measured stretch starts, taken off its counts at the end.
-for t in /proc/"$GAME"/task/* /proc/"$PACAT"/task/*; do
+for t in $(tasks); do
   read -r run wait turns <"$t/schedstat"
   echo "${t##*/} $run $wait $turns $(sed -n 's/^nonvoluntary_ctxt_switches:\s*//p' "$t/status")"
 done >"$OUT/threads.start" 2>/dev/null || true
@@ -223,7 +230,7 @@ uptime >"$OUT/uptime"
 # that made its stream late; and how often each was taken off its core while it still had work
 # (preempted).
 # ($GAME is the game itself: the subshell, prlimit and taskset each hand over by exec.)
-for t in /proc/"$GAME"/task/* /proc/"$PACAT"/task/*; do
+for t in $(tasks); do
   read -r run wait turns <"$t/schedstat"
   took=$(sed -n 's/^nonvoluntary_ctxt_switches:\s*//p' "$t/status")
   read -r run0 wait0 turns0 took0 < <(sed -n "s|^${t##*/} ||p" "$OUT/threads.start" 2>/dev/null || true)
@@ -233,7 +240,11 @@ for t in /proc/"$GAME"/task/* /proc/"$PACAT"/task/*; do
     "waiting=$((wait / 1000000))ms turns=$turns cpu/turn=$((run / (turns + 1) / 1000))us wait/turn=$((wait / (turns + 1) / 1000))us" \
     "preempted=$took"
 done >"$OUT/threads" 2>/dev/null || true
-echo "scheduling groups: game $(cat /proc/"$GAME"/autogroup 2>/dev/null) pacat $(cat /proc/"$PACAT"/autogroup 2>/dev/null)" >>"$OUT/threads"
+{
+  echo -n "scheduling groups: game $(cat /proc/"$GAME"/autogroup 2>/dev/null)"
+  for k in $(cat /proc/"$GAME"/task/*/children 2>/dev/null); do echo -n " $(cat /proc/"$k"/comm 2>/dev/null) $(cat /proc/"$k"/autogroup 2>/dev/null)"; done
+  echo " pacat $(cat /proc/"$PACAT"/autogroup 2>/dev/null)"
+} >>"$OUT/threads"
 tail -n +$((MARK_SERVER + 1)) "$OUT/server.log" >"$OUT/server.stop.log"
 kill -TERM "$GAME"; wait "$GAME" || true
 finish; trap - EXIT
