@@ -3,6 +3,7 @@
 
 #include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -29,6 +30,7 @@ struct XlibApi {
     int (*selectInput)(Display*, Window, long) = nullptr;
     int (*changeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
     Status (*withdrawWindow)(Display*, Window, int) = nullptr;
+    XIOErrorHandler (*setIOErrorHandler)(XIOErrorHandler) = nullptr;
     int (*defaultScreen)(Display*) = nullptr;
     int (*flush)(Display*) = nullptr;
 };
@@ -41,7 +43,8 @@ bool fillXlib(void* lib, XlibApi& t, std::string* why) {
            bindSymbol(lib, "XSelectInput", t.selectInput, why) &&
            bindSymbol(lib, "XChangeProperty", t.changeProperty, why) &&
            bindSymbol(lib, "XWithdrawWindow", t.withdrawWindow, why) &&
-           bindSymbol(lib, "XDefaultScreen", t.defaultScreen, why) && bindSymbol(lib, "XFlush", t.flush, why);
+           bindSymbol(lib, "XDefaultScreen", t.defaultScreen, why) && bindSymbol(lib, "XFlush", t.flush, why) &&
+           bindSymbol(lib, "XSetIOErrorHandler", t.setIOErrorHandler, why);
 }
 
 const XlibApi* xlib() {
@@ -173,6 +176,29 @@ void announceFullscreen(SDL_Window* window) {
     constexpr Atom kAtomAtom = 4;  // XA_ATOM
     x->changeProperty(display, info.info.x11.window, state, kAtomAtom, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&fullscreen), 1);
+#endif
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+int onDisplayLost(Display*) {
+    static const char kLine[] = "platform: the display went away; the game ends\n";
+    (void)!::write(2, kLine, sizeof kLine - 1);
+    ::_exit(1);
+}
+}  // namespace
+#endif
+
+void endAtDisplayLoss(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (systemOf(window, &info) != DesktopSystem::X11) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    static bool set = false;
+    if (set) return;
+    if (const XlibApi* x = xlib()) {
+        x->setIOErrorHandler(&onDisplayLost);
+        set = true;
+    }
 #endif
 }
 

@@ -24,6 +24,12 @@ void announceFullscreen(SDL_Window* window);
 // window go at once. Full screen here is the desktop's own mode, so nothing is left to restore.
 void withdrawBeforeDestroy(SDL_Window* window);
 
+// A display that goes away (the session ended, the X server killed) ends the game at once with a
+// line on stderr. Xlib's own answer is exit(), whose teardown of the game's objects, on whichever
+// thread met the loss and with threads still running, aborted the game instead. What the game
+// saves, it has saved as it went; nothing of the X connection is usable by then. Once per process.
+void endAtDisplayLoss(SDL_Window* window);
+
 // Asks the X server to tell of a window manager that starts or ends; SDL then hands those reports
 // over among its events. Nothing to watch on other systems.
 void watchWindowManager(SDL_Window* window);

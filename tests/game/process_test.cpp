@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/game/ProcessFixture.h"
+#include "tests/platform/x11/OwnXServer.h"
 
 namespace {
 
@@ -143,6 +144,31 @@ TEST_F(PelmoProcess, StopSignalsEndTheRunInOrderWithBothBackends) {
                 // Shutdown ran to its end: the settings were saved.
                 EXPECT_TRUE(fs::exists(run_ + "/user.cfg")) << name;
             }
+}
+
+// The X server gone under a running game (the session ended, the server killed): the game says so
+// and ends with a failure, rather than tearing its objects down from whichever thread met the
+// loss while others still run, which aborted it.
+TEST_F(PelmoProcess, ADisplayThatGoesAwayEndsTheGameWithoutAnAbort) {
+    pelmo_test::OwnServer server;
+    if (!server.start(nullptr, 480)) GTEST_SKIP() << "no virtual X server started (Xvfb missing?)";
+    Child c = start(run_ + "/Pelmo", run_, {"SDL_AUDIODRIVER=dummy", "DISPLAY=" + server.display()}, absolute("lost"));
+    ASSERT_GT(c.pid, 0);
+    // Up, with its window on the server (the root's first child).
+    const std::string look = "xwininfo -display " + server.display() + " -root -children 2>/dev/null | grep -q '1 child'";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kExitSeconds));
+    while (std::system(look.c_str()) != 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), until) << "no window";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    server.stop();
+    int status = 0;
+    ASSERT_TRUE(waitForExit(c, kExitSeconds, &status)) << "ran on without its display";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << describe(status);
+    const std::string err = readText(c.errPath);
+    EXPECT_NE(err.find("the display went away"), std::string::npos) << err;
+    EXPECT_EQ(err.find("terminate called"), std::string::npos) << err;
 }
 
 // Every start-up phase marks its end, in the entry's order, so that a launcher can time each.
