@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 # Counts the silent gaps in a raw recording (16-bit little-endian stereo at 44,100 Hz): runs of at
-# least MIN_MS of exact silence after the first sound. Exact zeros, not quiet: a dropout leaves the
-# sink's silence, music and a tone never hold a zero sample that long.
+# least MIN_MS (default 5) of exact silence after the first sound. Exact zeros, not quiet: a dropout
+# leaves the sink's silence, music and a tone never hold a zero sample that long. A dropout of one
+# server cycle (10.7 ms) leaves 9.8 ms of zeros in a loud tone's recording and 10.1-10.3 ms in quiet
+# music's (the resampler's ringing at the cut rounds to zero sooner in a quiet signal): a bound of
+# 10 ms counted the one and not the other; 5 ms counts both.
 # usage: silent_gaps.py RECORDING.raw [MIN_MS]
 import array
 import sys
 
 path = sys.argv[1]
-min_ms = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
+min_ms = float(sys.argv[2]) if len(sys.argv) > 2 else 5.0
 data = open(path, "rb").read()
 samples = array.array("h")
 samples.frombytes(data[: len(data) // 4 * 4])

@@ -254,8 +254,8 @@ if [ "$CLICKS" -gt 0 ]; then
   grep -a "^audio" "$OUT/game.err" || true
   exit 0
 fi
-python3 "$HERE/silent_gaps.py" "$OUT/game.raw" 10 | tee "$OUT/game.gaps"
-python3 "$HERE/silent_gaps.py" "$OUT/tone.raw.rec" 10 | tee "$OUT/tone.gaps"
+python3 "$HERE/silent_gaps.py" "$OUT/game.raw" 5 | tee "$OUT/game.gaps"
+python3 "$HERE/silent_gaps.py" "$OUT/tone.raw.rec" 5 | tee "$OUT/tone.gaps"
 if [ "$SERVER" = pipewire ]; then
   # Its lines name each stream's client: pacat's is "pacat".
   GAME_U=$(grep -v "\[pacat\]" "$OUT/server.stop.log" | grep -c "underrun" || true)
