@@ -132,6 +132,13 @@ DesktopSystem systemOf(SDL_Window* window, SDL_SysWMinfo* info) {
     return DesktopSystem::Other;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib for a window that lives on X11 (`info` then holds its connection and window), else null.
+const XlibApi* xlibFor(SDL_Window* window, SDL_SysWMinfo& info) {
+    return systemOf(window, &info) == DesktopSystem::X11 ? xlib() : nullptr;
+}
+#endif
+
 }  // namespace
 
 bool windowManagerRuns(SDL_Window* window) {
@@ -164,10 +171,9 @@ void watchWindowManager(SDL_Window* window) {
 }
 
 void announceFullscreen(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    if (systemOf(window, &info) != DesktopSystem::X11) return;
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const XlibApi* x = xlib();
+    SDL_SysWMinfo info;
+    const XlibApi* x = xlibFor(window, info);
     if (!x) return;
     Display* display = info.info.x11.display;
     const Atom state = x->internAtom(display, "_NET_WM_STATE", False);
@@ -176,6 +182,8 @@ void announceFullscreen(SDL_Window* window) {
     constexpr Atom kAtomAtom = 4;  // XA_ATOM
     x->changeProperty(display, info.info.x11.window, state, kAtomAtom, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(&fullscreen), 1);
+#else
+    (void)window;
 #endif
 }
 
@@ -190,29 +198,31 @@ int onDisplayLost(Display*) {
 #endif
 
 void endAtDisplayLoss(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    if (systemOf(window, &info) != DesktopSystem::X11) return;
 #if defined(SDL_VIDEO_DRIVER_X11)
     static bool set = false;
+    SDL_SysWMinfo info;
     if (set) return;
-    if (const XlibApi* x = xlib()) {
+    if (const XlibApi* x = xlibFor(window, info)) {
         x->setIOErrorHandler(&onDisplayLost);
         set = true;
     }
+#else
+    (void)window;
 #endif
 }
 
 void withdrawBeforeDestroy(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    if (systemOf(window, &info) != DesktopSystem::X11) return;
 #if defined(SDL_VIDEO_DRIVER_X11)
-    const XlibApi* x = xlib();
+    SDL_SysWMinfo info;
+    const XlibApi* x = xlibFor(window, info);
     if (!x) return;
     Display* display = info.info.x11.display;
     // Requests only, no reply awaited: the server takes the window off the screen as soon as it
     // reads them, and the window manager lets it go on its own time.
     x->withdrawWindow(display, info.info.x11.window, x->defaultScreen(display));
     x->flush(display);
+#else
+    (void)window;
 #endif
 }
 
