@@ -205,7 +205,7 @@ void run(std::shared_ptr<Connection> shared) {
     Connection& c = *shared;
     // Named, so its processor time can be told from the game's in the system's thread list.
     pthread_setname_np(pthread_self(), "audio-pulse");
-    c.priority = raiseAudioThread(&raiseThroughSystemRealtimeKit);
+    c.priority = raiseAudioThread(&raiseThroughSystemRealtimeKit, c.process != 0);
     c.raised.store(true, std::memory_order_release);
     const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(kAnswerMillis);
     c.loop = c.api.mainloopNew();
