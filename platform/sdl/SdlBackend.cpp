@@ -116,7 +116,7 @@ public:
             return false;
         }
         setSdlWindowIcon(w->window);
-        endAtDisplayLoss(w->window);
+        endInOrderOnXFailures(w->window);
         w->renderer = createSdlRenderer(w->window, state.width, state.height, display_, &w->vsync);
         w->presentation.softwareRendering = rendersInSoftware(w->renderer);
         // A library loaded into the process finds this window's handle from SDL's mouse focus.

@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -194,16 +196,26 @@ int onDisplayLost(Display*) {
     (void)!::write(2, kLine, sizeof kLine - 1);
     ::_exit(1);
 }
+
+int onRequestRefused(Display*, XErrorEvent* error) {
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true))
+        std::fprintf(stderr, "platform: the X server refused request %d (error %d); the game ends\n",
+                     static_cast<int>(error->request_code), static_cast<int>(error->error_code));
+    ::kill(::getpid(), SIGTERM);
+    return 0;
+}
 }  // namespace
 #endif
 
-void endAtDisplayLoss(SDL_Window* window) {
+void endInOrderOnXFailures(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     static bool set = false;
     SDL_SysWMinfo info;
     if (set) return;
     if (const XlibApi* x = xlibFor(window, info)) {
         x->setIOErrorHandler(&onDisplayLost);
+        x->setErrorHandler(&onRequestRefused);
         set = true;
     }
 #else

@@ -24,11 +24,14 @@ void announceFullscreen(SDL_Window* window);
 // window go at once. Full screen here is the desktop's own mode, so nothing is left to restore.
 void withdrawBeforeDestroy(SDL_Window* window);
 
-// A display that goes away (the session ended, the X server killed) ends the game at once with a
-// line on stderr. Xlib's own answer is exit(), whose teardown of the game's objects, on whichever
-// thread met the loss and with threads still running, aborted the game instead. What the game
-// saves, it has saved as it went; nothing of the X connection is usable by then. Once per process.
-void endAtDisplayLoss(SDL_Window* window);
+// X failures the game cannot go on from, answered without Xlib's exit(), whose teardown of the
+// game's objects, on whichever thread met the failure and with threads still running, aborted the
+// game. A display that goes away (the session ended, the X server killed) ends the game at once
+// with a line on stderr: nothing of the connection is usable, and what the game saves it has saved
+// as it went. A request the server refuses (the window destroyed by another program, say) is said
+// once and asks the game to end in order, as a stop signal does, its settings written. Once per
+// process; handlers set later for a while (a check that expects errors) put this one back.
+void endInOrderOnXFailures(SDL_Window* window);
 
 // Asks the X server to tell of a window manager that starts or ends; SDL then hands those reports
 // over among its events. Nothing to watch on other systems.

@@ -146,29 +146,47 @@ TEST_F(PelmoProcess, StopSignalsEndTheRunInOrderWithBothBackends) {
             }
 }
 
-// The X server gone under a running game (the session ended, the server killed): the game says so
-// and ends with a failure, rather than tearing its objects down from whichever thread met the
-// loss while others still run, which aborted it.
-TEST_F(PelmoProcess, ADisplayThatGoesAwayEndsTheGameWithoutAnAbort) {
-    pelmo_test::OwnServer server;
-    if (!server.start(nullptr, 480)) GTEST_SKIP() << "no virtual X server started (Xvfb missing?)";
-    Child c = start(run_ + "/Pelmo", run_, {"SDL_AUDIODRIVER=dummy", "DISPLAY=" + server.display()}, absolute("lost"));
-    ASSERT_GT(c.pid, 0);
-    // Up, with its window on the server (the root's first child).
-    const std::string look = "xwininfo -display " + server.display() + " -root -children 2>/dev/null | grep -q '1 child'";
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kExitSeconds));
-    while (std::system(look.c_str()) != 0) {
-        ASSERT_LT(std::chrono::steady_clock::now(), until) << "no window";
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// X failures under a running game: the X server gone (the session ended, the server killed) ends
+// it with a line and a failure; its window destroyed by another program ends it in order, its
+// settings written. Xlib's own answer to both, exit() from whichever thread met the failure with
+// other threads still running, aborted the game.
+TEST_F(PelmoProcess, XFailuresEndTheGameWithoutAnAbort) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    for (const bool serverGone : {true, false}) {
+        SCOPED_TRACE(serverGone ? "the X server gone" : "the window destroyed by another program");
+        pelmo_test::OwnServer server;
+        if (!server.start(nullptr, 480)) GTEST_SKIP() << "no virtual X server started (Xvfb missing?)";
+        fs::remove(run_ + "/user.cfg");
+        Child c = start(run_ + "/Pelmo", run_, {"SDL_AUDIODRIVER=dummy", "DISPLAY=" + server.display()}, absolute("lost"));
+        ASSERT_GT(c.pid, 0);
+        // Up, with its window on the server (the root's first child).
+        const std::string look = "xwininfo -display " + server.display() + " -root -children 2>/dev/null | grep -q '1 child'";
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kExitSeconds));
+        while (std::system(look.c_str()) != 0) {
+            ASSERT_LT(std::chrono::steady_clock::now(), until) << "no window";
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (serverGone) {
+            server.stop();
+        } else {
+            const std::string destroy = "DISPLAY=" + server.display() +
+                                        " xdotool search --name Glorpers windowclose >/dev/null 2>&1";
+            ASSERT_EQ(std::system(destroy.c_str()), 0);
+        }
+        int status = 0;
+        ASSERT_TRUE(waitForExit(c, kExitSeconds, &status)) << "ran on without its window";
+        const std::string err = readText(c.errPath);
+        EXPECT_EQ(err.find("terminate called"), std::string::npos) << err;
+        if (serverGone) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << describe(status);
+            EXPECT_NE(err.find("the display went away"), std::string::npos) << err;
+        } else {
+            EXPECT_TRUE(endedWell(status)) << describe(status);
+            EXPECT_NE(err.find("the X server refused request"), std::string::npos) << err;
+            EXPECT_TRUE(fs::exists(run_ + "/user.cfg")) << "ended in order, its settings written";
+        }
     }
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    server.stop();
-    int status = 0;
-    ASSERT_TRUE(waitForExit(c, kExitSeconds, &status)) << "ran on without its display";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << describe(status);
-    const std::string err = readText(c.errPath);
-    EXPECT_NE(err.find("the display went away"), std::string::npos) << err;
-    EXPECT_EQ(err.find("terminate called"), std::string::npos) << err;
 }
 
 // Every start-up phase marks its end, in the entry's order, so that a launcher can time each.
