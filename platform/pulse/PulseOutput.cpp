@@ -35,6 +35,8 @@ namespace {
 // the thread before leaving it behind.
 constexpr int kAnswerMillis = 1500;
 constexpr int kCloseMillis = 1000;
+// How long an answered server has to start the stream playing before the game goes on silent.
+constexpr int kStartMillis = 10000;
 // The loop's wake with no request from the server (before the stream plays, after it is lost):
 // the game's commands are still applied, so none waits on its side for good.
 constexpr int kIdleMicros = 50000;
@@ -53,7 +55,11 @@ bool iterate(const PulseApi& api, pa_mainloop* loop, int micros) {
     return api.mainloopPrepare(loop, micros) >= 0 && api.mainloopPoll(loop) >= 0 && api.mainloopDispatch(loop) >= 0;
 }
 
-enum class StreamState { connecting, playing, failed, lost };
+// connecting: until the server answers and takes the stream's request (the open waits for that
+// alone); starting: the stream asked, not yet playing (a freshly started server's session manager
+// may take seconds to link it, and the game starts meanwhile, its commands applied); then playing,
+// or failed (the open's answer) or lost (silent from then on).
+enum class StreamState { connecting, starting, playing, failed, lost };
 
 // The server's connection and its stream, shared by the backend and the thread that runs it, so
 // a thread left behind by a close still has what it touches.
@@ -181,14 +187,17 @@ void advance(Connection& c, SteadyClock::time_point deadline) {
         if (!PA_CONTEXT_IS_GOOD(cs)) return settle(c, StreamState::failed, "no sound server answered");
         if (cs == PA_CONTEXT_READY && !c.stream) {
             if (!openStream(c)) return settle(c, StreamState::failed, "the sound server refused a stream");
-            return;
-        }
-        if (c.stream && !PA_STREAM_IS_GOOD(ss)) return settle(c, StreamState::failed, "the sound server refused a stream");
-        if (ss == PA_STREAM_READY) {
-            if (const pa_buffer_attr* attr = c.api.streamGetBufferAttr(c.stream)) c.buffer = *attr;
-            return settle(c, StreamState::playing, nullptr);
+            return settle(c, StreamState::starting, nullptr);
         }
         if (SteadyClock::now() > deadline) return settle(c, StreamState::failed, "the sound server did not answer in time");
+    } else if (state == StreamState::starting) {
+        if (!PA_CONTEXT_IS_GOOD(cs) || !PA_STREAM_IS_GOOD(ss) ||
+            SteadyClock::now() > deadline + std::chrono::milliseconds(kStartMillis)) {
+            c.state.store(StreamState::lost, std::memory_order_release);
+        } else if (ss == PA_STREAM_READY) {
+            if (const pa_buffer_attr* attr = c.api.streamGetBufferAttr(c.stream)) c.buffer = *attr;
+            c.state.store(StreamState::playing, std::memory_order_release);
+        }
     } else if (state == StreamState::playing && (!PA_CONTEXT_IS_GOOD(cs) || !PA_STREAM_IS_GOOD(ss))) {
         c.state.store(StreamState::lost, std::memory_order_release);
     }
@@ -220,7 +229,8 @@ void run(std::shared_ptr<Connection> shared) {
         settle(c, StreamState::failed, "no sound server answered");
     while (!c.stopping.load(std::memory_order_acquire) && c.state.load() != StreamState::failed) {
         if (!iterate(c.api, c.loop, kIdleMicros)) {
-            if (c.state.load() == StreamState::playing) c.state.store(StreamState::lost);
+            const StreamState now = c.state.load();
+            if (now == StreamState::playing || now == StreamState::starting) c.state.store(StreamState::lost);
             break;
         }
         advance(c, deadline);
@@ -246,6 +256,8 @@ void run(std::shared_ptr<Connection> shared) {
 void afterTask(Connection& c) {
     if (c.finished.load(std::memory_order_acquire)) return;
     StreamState expected = StreamState::playing;
+    c.state.compare_exchange_strong(expected, StreamState::lost);
+    expected = StreamState::starting;
     c.state.compare_exchange_strong(expected, StreamState::lost);
     expected = StreamState::connecting;
     if (c.state.compare_exchange_strong(expected, StreamState::failed)) {
@@ -277,7 +289,11 @@ public:
         connection_ = c;
         c->process = pulseWorker().process();
         pulseWorker().post([c] { run(c); }, [c] { afterTask(*c); });
-        if (!waitFor(c->settled, kAnswerMillis + kCloseMillis) || c->state.load() != StreamState::playing) {
+        const auto opened = [&] {
+            const StreamState state = c->state.load();
+            return state == StreamState::starting || state == StreamState::playing;
+        };
+        if (!waitFor(c->settled, kAnswerMillis + kCloseMillis) || !opened()) {
             std::fprintf(stderr, "audio: no sound server stream: %s\n",
                          c->state.load() == StreamState::failed ? c->why.c_str() : "no answer in time");
             stopThread();
