@@ -159,11 +159,12 @@ TEST_F(PelmoProcess, XFailuresEndTheGameWithoutAnAbort) {
         fs::remove(run_ + "/user.cfg");
         Child c = start(run_ + "/Pelmo", run_, {"SDL_AUDIODRIVER=dummy", "DISPLAY=" + server.display()}, absolute("lost"));
         ASSERT_GT(c.pid, 0);
-        // Up, with its window on the server (the root's first child).
-        const std::string look = "xwininfo -display " + server.display() + " -root -children 2>/dev/null | grep -q '1 child'";
+        // Up, with its window on the server.
+        const std::string look = "DISPLAY=" + server.display() + " xdotool search --name Glorpers >/dev/null 2>&1";
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kExitSeconds));
         while (std::system(look.c_str()) != 0) {
-            ASSERT_LT(std::chrono::steady_clock::now(), until) << "no window";
+            ASSERT_LT(std::chrono::steady_clock::now(), until) << "no window\n" << readText(c.errPath);
+            ASSERT_EQ(::kill(c.pid, 0), 0) << "ended before its window showed\n" << readText(c.errPath);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         std::this_thread::sleep_for(std::chrono::seconds(1));
