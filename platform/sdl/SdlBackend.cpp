@@ -68,7 +68,8 @@ public:
     ~SdlBackend() override {
         for (SdlWindow* w : windows_) release(w);
         windows_.clear();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        // SDL's ending would destroy a window left behind, and wait for it without end.
+        if (!windowLeftBehind_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 
     bool start() {
@@ -351,6 +352,14 @@ private:
     }
 
     static void release(SdlWindow* w) {
+        if (w->window && !windowStillOnServer(w->window)) {
+            // Destroyed by another program: SDL's destruction would wait on it for ever. Its record
+            // is left to the process's end (a window that the server lost is a session ending).
+            windowLeftBehind_ = true;
+            releasePresentation(w->presentation);
+            delete w;
+            return;
+        }
         // Off the screen first: the rest of the teardown is no business of the player's.
         if (w->window) withdrawBeforeDestroy(w->window);
         releasePresentation(w->presentation);
@@ -358,6 +367,8 @@ private:
         if (w->window) SDL_DestroyWindow(w->window);
         delete w;
     }
+
+    static inline bool windowLeftBehind_ = false;
 
     SdlWindow* byId(uint32_t id) {
         for (SdlWindow* w : windows_)

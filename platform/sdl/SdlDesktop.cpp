@@ -223,6 +223,25 @@ void endInOrderOnXFailures(SDL_Window* window) {
 #endif
 }
 
+bool windowStillOnServer(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    const XlibApi* x = xlibFor(window, info);
+    if (!x) return true;
+    Display* display = info.info.x11.display;
+    x->sync(display, False);
+    const XErrorHandler previous = x->setErrorHandler(ignoreXError);
+    XWindowAttributes attributes{};
+    const bool found = x->getWindowAttributes(display, info.info.x11.window, &attributes) != 0;
+    x->sync(display, False);
+    x->setErrorHandler(previous);
+    return found;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
 void withdrawBeforeDestroy(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;

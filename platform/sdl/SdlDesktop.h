@@ -24,6 +24,11 @@ void announceFullscreen(SDL_Window* window);
 // window go at once. Full screen here is the desktop's own mode, so nothing is left to restore.
 void withdrawBeforeDestroy(SDL_Window* window);
 
+// False when the X server no longer has the window (another program destroyed it): SDL's hiding,
+// on its way to the window's destruction, then waits without end for the server to say the window
+// is unmapped (it reads the state of a window the server cannot find). True elsewhere.
+bool windowStillOnServer(SDL_Window* window);
+
 // X failures the game cannot go on from, answered without Xlib's exit(), whose teardown of the
 // game's objects, on whichever thread met the failure and with threads still running, aborted the
 // game. A display that goes away (the session ended, the X server killed) ends the game at once

@@ -152,10 +152,27 @@ TEST_F(PelmoProcess, StopSignalsEndTheRunInOrderWithBothBackends) {
 // other threads still running, aborted the game.
 TEST_F(PelmoProcess, XFailuresEndTheGameWithoutAnAbort) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
-    for (const bool serverGone : {true, false}) {
-        SCOPED_TRACE(serverGone ? "the X server gone" : "the window destroyed by another program");
+    const struct {
+        const char* name;
+        bool serverGone;
+        bool windowManager;
+    } cases[] = {{"the X server gone", true, false},
+                 {"the window destroyed by another program", false, false},
+                 // Full screen under a window manager, SDL's destruction hid the window first and
+                 // waited for ever for the server to say a window it no longer had was unmapped.
+                 {"the full-screen window destroyed under a window manager", false, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const bool serverGone = k.serverGone;
         pelmo_test::OwnServer server;
         if (!server.start(nullptr, 480)) GTEST_SKIP() << "no virtual X server started (Xvfb missing?)";
+        const std::string managerPid = absolute("openbox.pid");
+        if (k.windowManager) {
+            if (std::system("command -v openbox >/dev/null 2>&1") != 0) continue;
+            const std::string manager = "DISPLAY=" + server.display() + " XDG_CONFIG_HOME=" + absolute("wm") +
+                                        " openbox --sm-disable >/dev/null 2>&1 & echo $! > " + managerPid;
+            ASSERT_EQ(std::system(manager.c_str()), 0);
+        }
         fs::remove(run_ + "/user.cfg");
         Child c = start(run_ + "/Pelmo", run_, {"SDL_AUDIODRIVER=dummy", "DISPLAY=" + server.display()}, absolute("lost"));
         ASSERT_GT(c.pid, 0);
@@ -176,7 +193,9 @@ TEST_F(PelmoProcess, XFailuresEndTheGameWithoutAnAbort) {
             ASSERT_EQ(std::system(destroy.c_str()), 0);
         }
         int status = 0;
-        ASSERT_TRUE(waitForExit(c, kExitSeconds, &status)) << "ran on without its window";
+        const bool ended = waitForExit(c, kExitSeconds, &status);
+        if (k.windowManager) std::system(("kill $(cat " + managerPid + ") 2>/dev/null").c_str());
+        ASSERT_TRUE(ended) << "ran on without its window";
         const std::string err = readText(c.errPath);
         EXPECT_EQ(err.find("terminate called"), std::string::npos) << err;
         if (serverGone) {
