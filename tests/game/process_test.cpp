@@ -652,9 +652,10 @@ TEST_F(PelmoOnDisplay, AStopSignalIsAnsweredPromptlyInEveryState) {
             double wall = 0.0;
             runStopCase(name, size.settings, delay, startUp, &wall);
             if (HasFatalFailure()) return;
-            if (wall >= kStopWallShareOfStartUp * startUpWall) {
-                // The machine's load may have risen since the start-up was timed: the wall clock is
-                // judged against a start-up timed again now, the case taken once more.
+            // The machine's load may have risen since the start-up was timed: the wall clock is judged
+            // against a start-up timed again now, the case taken once more; twice, since at a load
+            // of 40 the wall clocks of two starts a minute apart were seen to differ by half.
+            for (int again = 1; again <= 2 && wall >= kStopWallShareOfStartUp * startUpWall; ++again) {
                 writeSettings(size.settings);
                 startUpWall = measureStartUp(run_ + "/Pelmo", run_, env_, absolute("startup")).wallSeconds;
                 runStopCase(name + " (again)", size.settings, delay, startUp, &wall);
