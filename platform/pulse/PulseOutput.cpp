@@ -6,7 +6,7 @@
 // spent; and every call into libpulse, the server's probe too, is made in that one process, since
 // the library refuses to work in any process but the first that used it.
 // Every wait on the server is bounded: a server that does not answer fails the open, one that
-// goes away ends the stream quietly, and a close that finds the thread held leaves it behind.
+// goes away ends the stream quietly, and a close that finds the task held leaves it behind.
 #include <pthread.h>
 #include <semaphore.h>
 
@@ -220,13 +220,11 @@ void run(std::shared_ptr<Connection> shared) {
     c.loop = c.api.mainloopNew();
     if (!c.loop) {
         settle(c, StreamState::failed, "no sound server loop could be made");
-        c.finished.store(true, std::memory_order_release);
-        sem_post(&c.ended);
-        return;
+    } else {
+        c.context = c.api.contextNew(c.api.mainloopGetApi(c.loop), clientName());
+        if (!c.context || c.api.contextConnect(c.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            settle(c, StreamState::failed, "no sound server answered");
     }
-    c.context = c.api.contextNew(c.api.mainloopGetApi(c.loop), clientName());
-    if (!c.context || c.api.contextConnect(c.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        settle(c, StreamState::failed, "no sound server answered");
     while (!c.stopping.load(std::memory_order_acquire) && c.state.load() != StreamState::failed) {
         if (!iterate(c.api, c.loop, kIdleMicros)) {
             const StreamState now = c.state.load();
@@ -255,12 +253,11 @@ void run(std::shared_ptr<Connection> shared) {
 // never said so; the game goes on without sound, and its close does not wait for it.
 void afterTask(Connection& c) {
     if (c.finished.load(std::memory_order_acquire)) return;
-    StreamState expected = StreamState::playing;
-    c.state.compare_exchange_strong(expected, StreamState::lost);
-    expected = StreamState::starting;
-    c.state.compare_exchange_strong(expected, StreamState::lost);
-    expected = StreamState::connecting;
-    if (c.state.compare_exchange_strong(expected, StreamState::failed)) {
+    // Nothing else writes the state once the task is gone.
+    const StreamState state = c.state.load(std::memory_order_acquire);
+    if (state == StreamState::playing || state == StreamState::starting) c.state.store(StreamState::lost);
+    if (state == StreamState::connecting) {
+        c.state.store(StreamState::failed);
         c.why = "the sound server's task was ended";
         sem_post(&c.settled);
     }
