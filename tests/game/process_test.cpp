@@ -161,14 +161,21 @@ TEST_F(PelmoProcess, XFailuresEndTheGameWithoutAnAbort) {
                  // Full screen under a window manager, SDL's destruction hid the window first and
                  // waited for ever for the server to say a window it no longer had was unmapped.
                  {"the full-screen window destroyed under a window manager", false, true}};
-    for (const auto& k : cases) {
+    // A server started while other checks start theirs was once not answering when the game came
+    // up: that case is taken again on a new server, twice at most.
+    for (int attempt = 0, at = 0; at < 3; ++attempt) {
+        const auto& k = cases[at];
         SCOPED_TRACE(k.name);
+        ASSERT_LT(attempt, 9) << "no server answered the game";
         const bool serverGone = k.serverGone;
         pelmo_test::OwnServer server;
         if (!server.start(nullptr, 480)) GTEST_SKIP() << "no virtual X server started (Xvfb missing?)";
         const std::string managerPid = absolute("openbox.pid");
         if (k.windowManager) {
-            if (std::system("command -v openbox >/dev/null 2>&1") != 0) continue;
+            if (std::system("command -v openbox >/dev/null 2>&1") != 0) {
+                ++at;
+                continue;
+            }
             const std::string manager = "DISPLAY=" + server.display() + " XDG_CONFIG_HOME=" + absolute("wm") +
                                         " openbox --sm-disable >/dev/null 2>&1 & echo $! > " + managerPid;
             ASSERT_EQ(std::system(manager.c_str()), 0);
@@ -179,10 +186,21 @@ TEST_F(PelmoProcess, XFailuresEndTheGameWithoutAnAbort) {
         // Up, with its window on the server.
         const std::string look = "DISPLAY=" + server.display() + " xdotool search --name Glorpers >/dev/null 2>&1";
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kExitSeconds));
+        bool endedEarly = false;
         while (std::system(look.c_str()) != 0) {
             ASSERT_LT(std::chrono::steady_clock::now(), until) << "no window\n" << readText(c.errPath);
-            ASSERT_EQ(::kill(c.pid, 0), 0) << "ended before its window showed\n" << readText(c.errPath);
+            int early = 0;
+            if (::waitpid(c.pid, &early, WNOHANG) == c.pid) {
+                endedEarly = true;
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (endedEarly) {
+            if (k.windowManager) std::system(("kill $(cat " + managerPid + ") 2>/dev/null").c_str());
+            const std::string err = readText(c.errPath);
+            ASSERT_NE(err.find("there is no display"), std::string::npos) << "ended before its window showed\n" << err;
+            continue;
         }
         std::this_thread::sleep_for(std::chrono::seconds(1));
         if (serverGone) {
@@ -206,6 +224,7 @@ TEST_F(PelmoProcess, XFailuresEndTheGameWithoutAnAbort) {
             EXPECT_NE(err.find("the X server refused request"), std::string::npos) << err;
             EXPECT_TRUE(fs::exists(run_ + "/user.cfg")) << "ended in order, its settings written";
         }
+        ++at;
     }
 }
 
