@@ -119,6 +119,7 @@ public:
         setSdlWindowIcon(w->window);
         endInOrderOnXFailures(w->window);
         w->renderer = createSdlRenderer(w->window, state.width, state.height, display_, &w->vsync);
+        followGameWindow(w->window);
         w->presentation.softwareRendering = rendersInSoftware(w->renderer);
         // A library loaded into the process finds this window's handle from SDL's mouse focus.
         SDL_SetWindowData(w->window, kSdlWindowHandleData, hwnd);

@@ -8,7 +8,9 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/libs/SystemLibrary.h"
 #include "platform/sdl/DesktopRule.h"
@@ -35,6 +37,11 @@ struct XlibApi {
     XIOErrorHandler (*setIOErrorHandler)(XIOErrorHandler) = nullptr;
     int (*defaultScreen)(Display*) = nullptr;
     int (*flush)(Display*) = nullptr;
+    Display* (*openDisplay)(const char*) = nullptr;
+    char* (*displayString)(Display*) = nullptr;
+    Window (*createSimpleWindow)(Display*, Window, int, int, unsigned, unsigned, unsigned, unsigned long,
+                                 unsigned long) = nullptr;
+    Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
 };
 
 bool fillXlib(void* lib, XlibApi& t, std::string* why) {
@@ -46,7 +53,11 @@ bool fillXlib(void* lib, XlibApi& t, std::string* why) {
            bindSymbol(lib, "XChangeProperty", t.changeProperty, why) &&
            bindSymbol(lib, "XWithdrawWindow", t.withdrawWindow, why) &&
            bindSymbol(lib, "XDefaultScreen", t.defaultScreen, why) && bindSymbol(lib, "XFlush", t.flush, why) &&
-           bindSymbol(lib, "XSetIOErrorHandler", t.setIOErrorHandler, why);
+           bindSymbol(lib, "XSetIOErrorHandler", t.setIOErrorHandler, why) &&
+           bindSymbol(lib, "XOpenDisplay", t.openDisplay, why) &&
+           bindSymbol(lib, "XDisplayString", t.displayString, why) &&
+           bindSymbol(lib, "XCreateSimpleWindow", t.createSimpleWindow, why) &&
+           bindSymbol(lib, "XSendEvent", t.sendEvent, why);
 }
 
 const XlibApi* xlib() {
@@ -191,6 +202,42 @@ void announceFullscreen(SDL_Window* window) {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
+// SDL waits for a window to be mapped or unmapped (shown, hidden, remade for a renderer) by
+// reading events until the server says so, without end. For a window another program destroyed
+// the server never will, and the game hangs in that wait with its end asked for. Once a refused
+// request names the game's window, a connection of our own says both, over and over, to a window
+// of the game's connection made for the purpose: the server hands such an event to that window's
+// maker alone, so no other program hears it, and whichever wait SDL is in ends.
+struct LostWindowWake {
+    std::atomic<Window> game{0};  // SDL makes the window anew for an OpenGL renderer
+    Window addressee = 0;
+    char displayName[256] = {};
+    std::atomic<bool> started{false};
+};
+LostWindowWake g_wake;
+
+void sayMappedAndUnmapped() {
+    const XlibApi* x = xlib();
+    Display* own = x ? x->openDisplay(g_wake.displayName) : nullptr;
+    if (!own) return;
+    // Bounded: a game that has not ended in a minute is not waiting in SDL.
+    for (int i = 0; i < 240; ++i) {
+        const Window game = g_wake.game.load();
+        XEvent mapped{};
+        mapped.xmap.type = MapNotify;
+        mapped.xmap.event = game;
+        mapped.xmap.window = game;
+        x->sendEvent(own, g_wake.addressee, False, 0, &mapped);
+        XEvent unmapped{};
+        unmapped.xunmap.type = UnmapNotify;
+        unmapped.xunmap.event = game;
+        unmapped.xunmap.window = game;
+        x->sendEvent(own, g_wake.addressee, False, 0, &unmapped);
+        x->flush(own);
+        ::usleep(250 * 1000);
+    }
+}
+
 int onDisplayLost(Display*) {
     static const char kLine[] = "platform: the display went away; the game ends\n";
     (void)!::write(2, kLine, sizeof kLine - 1);
@@ -202,6 +249,8 @@ int onRequestRefused(Display*, XErrorEvent* error) {
     if (!said.exchange(true))
         std::fprintf(stderr, "platform: the X server refused request %d (error %d); the game ends\n",
                      static_cast<int>(error->request_code), static_cast<int>(error->error_code));
+    if (g_wake.addressee != 0 && error->resourceid == g_wake.game.load() && !g_wake.started.exchange(true))
+        std::thread(sayMappedAndUnmapped).detach();
     ::kill(::getpid(), SIGTERM);
     return 0;
 }
@@ -214,10 +263,27 @@ void endInOrderOnXFailures(SDL_Window* window) {
     SDL_SysWMinfo info;
     if (set) return;
     if (const XlibApi* x = xlibFor(window, info)) {
+        Display* display = info.info.x11.display;
+        const char* name = x->displayString(display);
+        if (name && std::strlen(name) < sizeof g_wake.displayName) {
+            std::strcpy(g_wake.displayName, name);
+            g_wake.game.store(info.info.x11.window);
+            // Never mapped: it only receives.
+            g_wake.addressee = x->createSimpleWindow(display, x->defaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+        }
         x->setIOErrorHandler(&onDisplayLost);
         x->setErrorHandler(&onRequestRefused);
         set = true;
     }
+#else
+    (void)window;
+#endif
+}
+
+void followGameWindow(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    if (g_wake.addressee != 0 && xlibFor(window, info)) g_wake.game.store(info.info.x11.window);
 #else
     (void)window;
 #endif

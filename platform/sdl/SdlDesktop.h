@@ -34,9 +34,15 @@ bool windowStillOnServer(SDL_Window* window);
 // game. A display that goes away (the session ended, the X server killed) ends the game at once
 // with a line on stderr: nothing of the connection is usable, and what the game saves it has saved
 // as it went. A request the server refuses (the window destroyed by another program, say) is said
-// once and asks the game to end in order, as a stop signal does, its settings written. Once per
-// process; handlers set later for a while (a check that expects errors) put this one back.
+// once and asks the game to end in order, as a stop signal does, its settings written; where it
+// names the game's window, SDL's endless waits on that window are ended too (it may be showing the
+// window, or hiding it to make a renderer, when the window goes). Once per process; handlers set
+// later for a while (a check that expects errors) put this one back.
 void endInOrderOnXFailures(SDL_Window* window);
+
+// After a renderer is made: SDL may have made the window anew for it, and the failures above are
+// told which X window is the game's now.
+void followGameWindow(SDL_Window* window);
 
 // Asks the X server to tell of a window manager that starts or ends; SDL then hands those reports
 // over among its events. Nothing to watch on other systems.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/process/TraceMarks.h"
+#include "platform/sdl/SdlDesktop.h"
 
 namespace platform {
 namespace {
@@ -144,7 +145,15 @@ bool toTexture(SDL_Window* window, SDL_Renderer*& renderer, bool display, bool& 
     p.throughSurface = false;
     p.surface = nullptr;
     if (!renderer) {
+        // SDL makes a renderer on the window by hiding it and waiting, without end, for the server
+        // to say so: on a window another program destroyed that wait never ends, the game hung in
+        // its present with its stop asked for.
+        if (display && !windowStillOnServer(window)) {
+            p.windowLost = true;
+            return false;
+        }
         renderer = createSdlRenderer(window, width, height, display, &vsync);
+        followGameWindow(window);
         if (!renderer) return false;
         p.changes.invalidate();
     }
@@ -206,12 +215,18 @@ bool rendersInSoftware(SDL_Renderer* renderer) {
 
 bool presentFrameChanges(SDL_Window* window, SDL_Renderer*& renderer, bool display, bool& vsync, SdlPresentation& p,
                          const uint32_t* pixels, int width, int height, int pitchBytes) {
+    if (p.windowLost) return false;
     const Path path = forcedPath();
     // Where rendering is in software anyway, ours: it scales as cheaply and never waits for the
     // server, which SDL's paths both do at every present.
     if (path == Path::X11 || (path == Path::Choose && p.softwareRendering)) {
         if (X11Present* x11 = x11Present(window, p)) {
             if (toX11(window, renderer, p, *x11, pixels, width, height, pitchBytes)) return true;
+            // Ours fails first when another program destroyed the window: nothing is left to show on.
+            if (!windowStillOnServer(window)) {
+                p.windowLost = true;
+                return false;
+            }
             // The server refused ours: SDL's paths from now on, sent whole.
             p.x11.reset();
             p.x11Refused = true;

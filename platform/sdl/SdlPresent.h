@@ -26,6 +26,7 @@ struct SdlPresentation {
     bool surfaceRefused = false;     // SDL gave no window surface to draw on
     std::unique_ptr<X11Present> x11;  // our own present on X11, while it works
     bool x11Refused = false;          // not X11, or the server refused what ours needs
+    bool windowLost = false;          // the server no longer has the window: nothing is presented
 };
 
 // Makes the window's renderer (vsync first, then any, then software) with its logical size; *vsync

@@ -148,25 +148,30 @@ TEST_F(PelmoProcess, StopSignalsEndTheRunInOrderWithBothBackends) {
 
 // X failures under a running game: the X server gone (the session ended, the server killed) ends
 // it with a line and a failure; its window destroyed by another program ends it in order, its
-// settings written. Xlib's own answer to both, exit() from whichever thread met the failure with
-// other threads still running, aborted the game.
+// settings written, whenever that happens. Xlib's own answer to both, exit() from whichever thread
+// met the failure with other threads still running, aborted the game.
 TEST_F(PelmoProcess, XFailuresEndTheGameWithoutAnAbort) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
     const struct {
         const char* name;
         bool serverGone;
         bool windowManager;
-    } cases[] = {{"the X server gone", true, false},
-                 {"the window destroyed by another program", false, false},
+        bool beforeShown;
+    } cases[] = {{"the X server gone", true, false, false},
+                 {"the window destroyed by another program", false, false, false},
                  // Full screen under a window manager, SDL's destruction hid the window first and
                  // waited for ever for the server to say a window it no longer had was unmapped.
-                 {"the full-screen window destroyed under a window manager", false, true}};
+                 {"the full-screen window destroyed under a window manager", false, true, false},
+                 // Made but not yet shown (the start's sound and music come between): SDL's showing
+                 // waited for ever for the server to say the window was mapped.
+                 {"the window destroyed before it was shown", false, true, true}};
     // A server started while other checks start theirs was once not answering when the game came
-    // up: that case is taken again on a new server, twice at most.
-    for (int attempt = 0, at = 0; at < 3; ++attempt) {
+    // up, and a game may show its window before it is caught unshown: that case is taken again on
+    // a new server.
+    for (int attempt = 0, at = 0; at < 4; ++attempt) {
         const auto& k = cases[at];
         SCOPED_TRACE(k.name);
-        ASSERT_LT(attempt, 9) << "no server answered the game";
+        ASSERT_LT(attempt, 14) << "no server answered the game, or every window was shown when caught";
         const bool serverGone = k.serverGone;
         pelmo_test::OwnServer server;
         if (!server.start(nullptr, 480)) GTEST_SKIP() << "no virtual X server started (Xvfb missing?)";
@@ -180,10 +185,13 @@ TEST_F(PelmoProcess, XFailuresEndTheGameWithoutAnAbort) {
                                         " openbox --sm-disable >/dev/null 2>&1 & echo $! > " + managerPid;
             ASSERT_EQ(std::system(manager.c_str()), 0);
         }
+        const auto endManager = [&] {
+            if (k.windowManager) std::system(("kill $(cat " + managerPid + ") 2>/dev/null").c_str());
+        };
         fs::remove(run_ + "/user.cfg");
         Child c = start(run_ + "/Pelmo", run_, {"SDL_AUDIODRIVER=dummy", "DISPLAY=" + server.display()}, absolute("lost"));
         ASSERT_GT(c.pid, 0);
-        // Up, with its window on the server.
+        // Up, with its window on the server (shown or not: the search finds both).
         const std::string look = "DISPLAY=" + server.display() + " xdotool search --name Glorpers >/dev/null 2>&1";
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kExitSeconds));
         bool endedEarly = false;
@@ -194,15 +202,31 @@ TEST_F(PelmoProcess, XFailuresEndTheGameWithoutAnAbort) {
                 endedEarly = true;
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(k.beforeShown ? 5 : 100));
         }
         if (endedEarly) {
-            if (k.windowManager) std::system(("kill $(cat " + managerPid + ") 2>/dev/null").c_str());
+            endManager();
             const std::string err = readText(c.errPath);
             ASSERT_NE(err.find("there is no display"), std::string::npos) << "ended before its window showed\n" << err;
             continue;
         }
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        if (k.beforeShown) {
+            // Held while the window is looked at and destroyed, so the game meets it at its next step.
+            ::kill(c.pid, SIGSTOP);
+            const std::string unshown = "export DISPLAY=" + server.display() +
+                                        "; xwininfo -id $(xdotool search --name Glorpers | head -1) 2>/dev/null"
+                                        " | grep -q IsUnMapped";
+            if (std::system(unshown.c_str()) != 0) {
+                ::kill(c.pid, SIGKILL);
+                ::kill(c.pid, SIGCONT);
+                int status = 0;
+                waitForExit(c, kExitSeconds, &status);
+                endManager();
+                continue;
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
         if (serverGone) {
             server.stop();
         } else {
@@ -210,10 +234,11 @@ TEST_F(PelmoProcess, XFailuresEndTheGameWithoutAnAbort) {
                                         " xdotool search --name Glorpers windowclose >/dev/null 2>&1";
             ASSERT_EQ(std::system(destroy.c_str()), 0);
         }
+        if (k.beforeShown) ::kill(c.pid, SIGCONT);
         int status = 0;
         const bool ended = waitForExit(c, kExitSeconds, &status);
-        if (k.windowManager) std::system(("kill $(cat " + managerPid + ") 2>/dev/null").c_str());
-        ASSERT_TRUE(ended) << "ran on without its window";
+        endManager();
+        ASSERT_TRUE(ended) << "ran on without its window\n" << readText(c.errPath);
         const std::string err = readText(c.errPath);
         EXPECT_EQ(err.find("terminate called"), std::string::npos) << err;
         if (serverGone) {
