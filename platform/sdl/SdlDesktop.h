@@ -32,8 +32,8 @@ bool windowStillOnServer(SDL_Window* window);
 // X failures the game cannot go on from, answered without Xlib's exit(), whose teardown of the
 // game's objects, on whichever thread met the failure and with threads still running, aborted the
 // game. A display that goes away (the session ended, the X server killed) ends the game at once
-// with a line on stderr: nothing of the connection is usable, and what the game saves it has saved
-// as it went. A request the server refuses (the window destroyed by another program, say) is said
+// with a line on stderr: nothing of the connection is usable, and Xlib allows no way back to the
+// game's loop, so what the game writes at its end is lost with it, as in a crash. A request the server refuses (the window destroyed by another program, say) is said
 // once and asks the game to end in order, as a stop signal does, its settings written; where it
 // names the game's window, SDL's endless waits on that window are ended too (it may be showing the
 // window, or hiding it to make a renderer, when the window goes). Once per process; handlers set

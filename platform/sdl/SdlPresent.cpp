@@ -145,9 +145,9 @@ bool toTexture(SDL_Window* window, SDL_Renderer*& renderer, bool display, bool& 
     p.throughSurface = false;
     p.surface = nullptr;
     if (!renderer) {
-        // SDL makes a renderer on the window by hiding it and waiting, without end, for the server
-        // to say so: on a window another program destroyed that wait never ends, the game hung in
-        // its present with its stop asked for.
+        // SDL makes an OpenGL renderer by hiding the window, destroying it and making it anew: on a
+        // window another program destroyed, a new window would show while the game ends (and the
+        // hiding's wait needs the X failures' wake to end).
         if (display && !windowStillOnServer(window)) {
             p.windowLost = true;
             return false;
