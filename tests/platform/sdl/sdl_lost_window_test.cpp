@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -24,30 +25,65 @@ Bool isMapNotifyFor(Display*, XEvent* event, XPointer window) {
     return event->type == MapNotify && event->xmap.window == *reinterpret_cast<Window*>(window);
 }
 
+// How the child ended: each step that can fail has a status of its own, so a failure names its step.
+enum ChildStatus : int {
+    kAskedToEnd = 0,
+    kNoVideo = 3,
+    kNotAskedToEnd = 4,
+    kNoWindow = 5,
+    kNotOnX11 = 6,
+    kNoXlib = 7,
+    kNotDestroyed = 8,
+};
+
+const char* whatFailed(int status) {
+    switch (status) {
+    case kNoVideo: return "SDL's X11 video did not start on the test's server";
+    case kNotAskedToEnd: return "the wait ended but the game was not asked to end";
+    case kNoWindow: return "SDL made no window";
+    case kNotOnX11: return "SDL's window is not an X11 one";
+    case kNoXlib: return "Xlib's XIfEvent and XSync not found in the process";
+    case kNotDestroyed: return "the other program could not destroy the window";
+    default: return "an unknown status";
+    }
+}
+
+[[noreturn]] void endChild(ChildStatus status) {
+    if (status != kAskedToEnd) std::fprintf(stderr, "child: %s (%s)\n", whatFailed(status), SDL_GetError());
+    ::_exit(status);
+}
+
 // What the game's process does, in a child: the wait, if it never ends, holds the child alone.
 [[noreturn]] void destroyAndWait(const std::string& display) {
     ::setenv("DISPLAY", display.c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) ::_exit(3);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) endChild(kNoVideo);
     platform::catchStopSignals();
     SDL_Window* window = SDL_CreateWindow("Lost", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-    if (!window) ::_exit(3);
+    if (!window) endChild(kNoWindow);
     platform::endInOrderOnXFailures(window);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) ::_exit(3);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) endChild(kNotOnX11);
     Window xwindow = info.info.x11.window;
     using IfEvent = int (*)(Display*, XEvent*, Bool (*)(Display*, XEvent*, XPointer), XPointer);
+    using Sync = int (*)(Display*, Bool);
     void* xlib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     auto ifEvent = xlib ? reinterpret_cast<IfEvent>(::dlsym(xlib, "XIfEvent")) : nullptr;
-    if (!ifEvent) ::_exit(3);
+    auto sync = xlib ? reinterpret_cast<Sync>(::dlsym(xlib, "XSync")) : nullptr;
+    if (!ifEvent || !sync) endChild(kNoXlib);
+    // SDL's requests may still wait in its connection's buffer or in the server's queue for it: a
+    // round trip, so the server has made the window before another program's connection names it
+    // (it is refused there as a window that does not exist otherwise, the more often the busier
+    // the machine).
+    sync(info.info.x11.display, False);
     const std::string destroy = "xdotool windowclose " + std::to_string(xwindow) + " >/dev/null 2>&1";
-    if (std::system(destroy.c_str()) != 0) ::_exit(3);
+    if (std::system(destroy.c_str()) != 0) endChild(kNotDestroyed);
     // A request on the window the server no longer has, then the wait SDL's showing makes.
     SDL_SetWindowTitle(window, "Gone");
     XEvent event;
     ifEvent(info.info.x11.display, &event, &isMapNotifyFor, reinterpret_cast<XPointer>(&xwindow));
-    ::_exit(platform::stopRequested() ? 0 : 4);
+    endChild(platform::stopRequested() ? kAskedToEnd : kNotAskedToEnd);
 }
 
 TEST(SdlLostWindow, SdlsWaitOnADestroyedWindowEndsAndTheGameIsAskedToEnd) {
@@ -69,8 +105,7 @@ TEST(SdlLostWindow, SdlsWaitOnADestroyedWindowEndsAndTheGameIsAskedToEnd) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    ASSERT_NE(WEXITSTATUS(status), 3) << "no SDL window on X11 to destroy";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the wait ended but the game was not asked to end";
+    EXPECT_EQ(WEXITSTATUS(status), kAskedToEnd) << whatFailed(WEXITSTATUS(status));
 }
 
 }  // namespace
