@@ -161,21 +161,24 @@ TEST(SdlAudio, TheServerBufferRequestLeavesTheEnvironmentAsItWas) {
     }
 }
 
-// Runs of at least `frames` frames of digital silence in interleaved stereo.
-int silentRuns(const std::vector<int16_t>& stereo, size_t frames) {
-    int runs = 0;
+// The first frame of each run of at least `frames` frames of digital silence in interleaved stereo.
+std::vector<size_t> silentRuns(const std::vector<int16_t>& stereo, size_t frames) {
+    std::vector<size_t> starts;
     size_t run = 0;
     for (size_t i = 0; i + 1 < stereo.size(); i += 2) {
         run = stereo[i] == 0 && stereo[i + 1] == 0 ? run + 1 : 0;
-        if (run == frames) ++runs;
+        if (run == frames) starts.push_back(i / 2 + 1 - frames);
     }
-    return runs;
+    return starts;
 }
 
 // The game's menu song on the synthesiser with the game's effects started every few
 // hundredths of a second by this thread, through SDL's device into the disk driver's file: from
 // the song's first sound on, the capture has no gap of silence, except where the device found
-// the mix late (a machine too busy to run the mixing thread in time; counted, not a fault here).
+// the mix late (a machine too busy to run the mixing thread in time; the device's own count, not
+// a fault here). What is judged is what the mix made: the effects start only once the song sounds,
+// so the first sound is the song's, whose notes ring on into the next; how often this thread gets
+// to start an effect on a busy machine only adds sound, and never decides a gap.
 TEST(SdlAudio, TheGamesSongAndEffectsComeThroughWithoutGaps) {
     const std::vector<std::filesystem::path> songs = fixtures::generatedGameFiles("music", ".mid");
     const std::vector<std::filesystem::path> sounds = fixtures::generatedGameFiles("sounds", ".wav");
@@ -212,8 +215,8 @@ TEST(SdlAudio, TheGamesSongAndEffectsComeThroughWithoutGaps) {
         bytes = readWritten(capture.file);
         sound = firstSoundAt(bytes, kFrameBytes);
         if (sound != std::string::npos && bytes.size() - sound >= kWanted) break;
-        mixer.play(effects[next++ % effects.size()], false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        if (sound != std::string::npos) mixer.play(effects[next++ % effects.size()], false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(sound != std::string::npos ? 30 : 5));
     }
     const platform::AudioBackend::DeviceCounts counts = output->deviceCounts();
     output->close();
@@ -225,11 +228,15 @@ TEST(SdlAudio, TheGamesSongAndEffectsComeThroughWithoutGaps) {
     std::memcpy(stereo.data(), bytes.data() + sound, kWanted);
     // A hundredth of a second of nothing at all is no rest in a song: its notes ring on into the
     // next, and its reverb never falls to exact zero so soon.
-    const int gaps = silentRuns(stereo, 441);
-    std::printf("%d gaps of silence; %llu of %llu device requests found the mix late\n", gaps,
-                static_cast<unsigned long long>(counts.late), static_cast<unsigned long long>(counts.requests));
-    EXPECT_GT(counts.requests, 0u);
-    EXPECT_LE(static_cast<uint64_t>(gaps), counts.late) << "silence the device did not ask for";
+    const std::vector<size_t> gaps = silentRuns(stereo, 441);
+    std::string where;
+    for (const size_t frame : gaps) where += " " + std::to_string(frame * 1000 / 44100) + " ms";
+    std::printf("%zu gaps of silence; %llu of %llu device requests found the mix late; %zu effects started\n",
+                gaps.size(), static_cast<unsigned long long>(counts.late),
+                static_cast<unsigned long long>(counts.requests), next);
+    EXPECT_GT(counts.requests, 0u) << "the device never asked for sound";
+    EXPECT_LE(static_cast<uint64_t>(gaps.size()), counts.late)
+        << "silence the device did not ask for, after the song's first sound at:" << where;
 }
 
 }  // namespace
