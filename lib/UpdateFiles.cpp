@@ -21,7 +21,10 @@ namespace ombinding {
 namespace {
 
 FileOps g_realOps;
-FileOps* g_ops = nullptr;
+// Set by tests while workers may run: a worker takes the operations in force when it started as
+// its own (t_ops), so a later change of this one never reaches a worker midway.
+std::atomic<FileOps*> g_ops{nullptr};
+thread_local FileOps* t_ops = nullptr;
 thread_local const std::atomic<bool>* g_readStop = nullptr;
 
 }  // namespace
@@ -111,8 +114,13 @@ bool FileOps::makeDirectory(const std::string& path) {
 
 bool FileOps::removeDirectory(const std::string& path) { return rmdir(path.c_str()) == 0; }
 
-FileOps& fileOps() { return g_ops ? *g_ops : g_realOps; }
-void setFileOps(FileOps* ops) { g_ops = ops; }
+FileOps& fileOps() {
+    if (t_ops) return *t_ops;
+    FileOps* const ops = g_ops.load(std::memory_order_acquire);
+    return ops ? *ops : g_realOps;
+}
+void setFileOps(FileOps* ops) { g_ops.store(ops, std::memory_order_release); }
+void setFileOpsForThisThread(FileOps* ops) { t_ops = ops; }
 void setReadStopForThisThread(const std::atomic<bool>* stop) { g_readStop = stop; }
 
 bool DeleteFileForced(const std::string& path) { return fileOps().deleteFile(path); }

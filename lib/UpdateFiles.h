@@ -37,8 +37,11 @@ public:
 };
 
 FileOps& fileOps();
-// Null puts the real file system back. The caller keeps ownership.
+// Null puts the real file system back. The caller keeps ownership, and keeps the operations alive
+// until every worker started while they were in force is over.
 void setFileOps(FileOps* ops);
+// A worker's own operations, taken when it was started (null: those in force, as any thread).
+void setFileOpsForThisThread(FileOps* ops);
 // The stop the real reads of this thread ask between their blocks (the install's preparation on
 // its worker); null for none.
 void setReadStopForThisThread(const std::atomic<bool>* stop);

@@ -120,15 +120,18 @@ Running& running() {
 std::unique_ptr<StagedInstall> g_taken;
 bool g_takenReady = false;
 
-// Runs `work` on a thread of its own once every earlier worker is over.
+// Runs `work` on a thread of its own once every earlier worker is over, with the file operations
+// in force now: the worker's inputs are fixed when it is started, whatever is set meanwhile.
 void afterEarlierWorkers(std::function<void()> work) {
     {
         std::lock_guard<std::mutex> lock(running().lock);
         ++running().count;
     }
-    g_lastWorker = std::thread([earlier = std::move(g_lastWorker), work = std::move(work)]() mutable {
+    g_lastWorker = std::thread([earlier = std::move(g_lastWorker), work = std::move(work), ops = &fileOps()]() mutable {
         if (earlier.joinable()) earlier.join();
+        setFileOpsForThisThread(ops);
         work();
+        setFileOpsForThisThread(nullptr);
         Running& r = running();
         std::lock_guard<std::mutex> lock(r.lock);
         --r.count;
@@ -218,10 +221,10 @@ bool updatePreparationReady() {
 
 void dropUpdatePreparation() { abandonPreparation(true); }
 
-void waitForUpdatePreparation() {
+bool waitForUpdatePreparation(std::chrono::seconds bound) {
     Running& r = running();
     std::unique_lock<std::mutex> lock(r.lock);
-    r.changed.wait(lock, [&r] { return r.count == 0; });
+    return r.changed.wait_for(lock, bound, [&r] { return r.count == 0; });
 }
 
 void endUpdatePreparation() {

@@ -3,6 +3,7 @@
 // over the file) by the distributor's key, or nothing is installed.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -35,8 +36,9 @@ bool updatePreparationReady();
 // The player left before the install: the preparation stops and takes back what it made on its
 // worker; the staged update stays for the next visit. Returns at once.
 void dropUpdatePreparation();
-// Waits until every preparation's worker is over (tests; the game never waits for them).
-void waitForUpdatePreparation();
+// Waits until every preparation's worker is over (tests; the game never waits for them); false
+// when one still runs at the bound, which only a worker that hangs reaches.
+bool waitForUpdatePreparation(std::chrono::seconds bound = std::chrono::seconds(600));
 // Stops a preparation without waiting for it (the library is about to be unloaded for good): its
 // worker takes back what it made, or is ended with the process.
 void endUpdatePreparation();

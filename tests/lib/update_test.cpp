@@ -39,6 +39,19 @@ namespace fs = std::filesystem;
 const std::vector<uint8_t> kOldData = {'o', 'l', 'd'};
 const std::vector<uint8_t> kNewData = {'n', 'e', 'w', '!'};
 
+// A case's own file operations, put in force with setFileOps: at their end every worker of the case
+// is over (a worker keeps the operations in force when it started, and one held by the test is let
+// go first), and the real file system is back.
+template <class Ops>
+class CaseOps final : public Ops {
+public:
+    ~CaseOps() override {
+        if constexpr (requires(Ops& o) { o.release(); }) this->release();
+        EXPECT_TRUE(ombinding::waitForUpdatePreparation()) << "a worker of the case never ended";
+        ombinding::setFileOps(nullptr);
+    }
+};
+
 // Fails the n-th call (counting from 1) of one kind of file operation, and optionally every read
 // of a path containing a given piece.
 class FailingOps : public ombinding::FileOps {
@@ -312,7 +325,7 @@ TEST_F(UpdateTest, AFailedInstallWhoseRollbackAndSecondBindFailIsShown) {
     ASSERT_NO_FATAL_FAILURE(enterVisitThatStages());
     OM_DrawNextFrameIntoBuffer(buffer_, 16, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
     ombinding::waitForUpdatePreparation();
-    FailingOps ops;
+    CaseOps<FailingOps> ops;
     ops.failReadsOf = "Rollback/";
     control_.initializeResult = OM_ERROR_CODE_LINK_FAILED;
     ombinding::setFileOps(&ops);
@@ -495,7 +508,7 @@ TEST_F(UpdateTest, AFailureAtAnyFileStepLeavesTheOldSetOrTheNewSet) {
         for (int n = 1; n < 20; ++n) {
             SCOPED_TRACE(testing::Message() << "kind " << kind << " call " << n);
             startOver();
-            FailingOps ops;
+            CaseOps<FailingOps> ops;
             ops.kind = kind;
             ops.failAt = n;
             ombinding::setFileOps(&ops);
@@ -531,7 +544,7 @@ TEST_F(UpdateTest, ALibraryThatWillNotBindIsRolledBackAndTheBackupCopied) {
 TEST_F(UpdateTest, ASecondFailedBindLeavesTheFailedUpdateStateForTheRun) {
     prepare();
     stage("Ombrisk.dll", readAll(fakeLibraryPath("fake_ombrisk_no_omdll_SetPalette")));
-    FailingOps ops;
+    CaseOps<FailingOps> ops;
     ops.failReadsOf = "Rollback/";
     ombinding::setFileOps(&ops);
     runUpdate();
@@ -579,7 +592,7 @@ TEST_F(UpdateTest, TheSameStagedFilesAreInstalledOnceInARun) {
     // Nothing of a repeated update is written while it is made ready either.
     ombinding::waitForUpdatePreparation();
     EXPECT_FALSE(fs::exists(lib_ + "Ombrisk.dll.new"));
-    CountingOps ops;
+    CaseOps<CountingOps> ops;
     ombinding::setFileOps(&ops);
     ::testing::internal::CaptureStderr();
     drawThroughSwap(buffer_, 16);
@@ -742,7 +755,7 @@ TEST_F(UpdateTest, AWayBackBeforeTheInstallIsReadyEndsTheVisitAtOnceAndKeepsTheU
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         startOver();
-        HoldingOps ops;
+        CaseOps<HoldingOps> ops;
         ombinding::setFileOps(&ops);
         control_.completeAfterDraws = c.libraryEndsSession ? 1 : -1;
         control_.updateAfterDraws = 1;
@@ -791,7 +804,7 @@ TEST_F(UpdateTest, NoWayOutWaitsForAPreparationTheDiskHolds) {
     for (const bool shutDown : {false, true}) {
         SCOPED_TRACE(shutDown ? "the shut-down" : "the window's close");
         startOver();
-        HoldingOps ops;
+        CaseOps<HoldingOps> ops;
         ombinding::setFileOps(&ops);
         control_.completeAfterDraws = 1;
         control_.updateAfterDraws = 1;
@@ -998,12 +1011,13 @@ TEST_F(UpdateTest, AHeldStagedFileKeepsTheWholeUpdateBackAndIsNamed) {
 // A new copy that cannot be made stops the install there: nothing installed is touched, no copy is
 // set aside to be restored.
 TEST_F(UpdateTest, ANewCopyThatCannotBeMadeStopsTheInstall) {
-    struct RefusingNewCopies : ombinding::FileOps {
+    struct RefusingNewCopiesHere : ombinding::FileOps {
         bool writeFile(const std::string& path, const std::vector<uint8_t>& data) override {
             if (path.ends_with("Application.dat.new")) return false;
             return FileOps::writeFile(path, data);
         }
-    } ops;
+    };
+    CaseOps<RefusingNewCopiesHere> ops;
     prepare();
     ombinding::setFileOps(&ops);
     runUpdate();
@@ -1055,7 +1069,7 @@ TEST_F(UpdateTest, AFailedInstallIsTriedAgainAtTheNextVisitAndDroppedAfterThreeT
     for (const int failingTries : {1, 2, 3}) {
         SCOPED_TRACE(testing::Message() << failingTries << " failing tries");
         startOver();
-        RefusingNewCopies ops;
+        CaseOps<RefusingNewCopies> ops;
         ombinding::setFileOps(&ops);
         ::testing::internal::CaptureStderr();
         runUpdate();
@@ -1117,7 +1131,7 @@ TEST_F(UpdateTest, AFailedInstallIsTriedAgainAtTheNextVisitAndDroppedAfterThreeT
 // ended before another visit.
 TEST_F(UpdateTest, AKeptUpdateIsTriedAgainAtTheNextStart) {
     prepare();
-    RefusingNewCopies ops;
+    CaseOps<RefusingNewCopies> ops;
     ombinding::setFileOps(&ops);
     runUpdate();
     ombinding::setFileOps(nullptr);
@@ -1358,7 +1372,7 @@ TEST_F(UpdateTest, AFolderTurnedUnwritableMidInstallLeavesWhatTheLinesSay) {
     for (const bool subfolders : {false, true}) {
         SCOPED_TRACE(subfolders ? "every folder unwritable" : "the library folder unwritable");
         startOver();
-        UnwritableAfterFirstSwitch ops;
+        CaseOps<UnwritableAfterFirstSwitch> ops;
         ops.lib = lib_;
         ops.subfolders = subfolders;
         ombinding::setFileOps(&ops);
