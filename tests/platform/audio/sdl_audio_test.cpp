@@ -172,13 +172,36 @@ std::vector<size_t> silentRuns(const std::vector<int16_t>& stereo, size_t frames
     return starts;
 }
 
+// The song alone, mixed by this thread as no device paces it: `frames` stereo frames from its first
+// sound on (empty when it never sounds within a minute of mixing).
+std::vector<int16_t> songAloneFromItsFirstSound(const std::string& midi, size_t frames) {
+    std::unique_ptr<platform::MidiSynth> synth = platform::createFluidSynth(44100);
+    if (!synth || !synth->play(reinterpret_cast<const uint8_t*>(midi.data()), midi.size(), nullptr)) return {};
+    platform::Mixer mixer(44100);
+    mixer.setStream(synth.get());
+    std::vector<int16_t> out;
+    std::vector<int16_t> block(1024 * 2);
+    for (int blocks = 0; blocks < 60 * 44100 / 1024 && out.size() < frames * 2; ++blocks) {
+        mixer.mix(block.data(), 1024);
+        auto from = block.begin();
+        if (out.empty()) from = std::find_if(block.begin(), block.end(), [](int16_t v) { return v != 0; });
+        from -= (from - block.begin()) % 2;
+        out.insert(out.end(), from, block.end());
+    }
+    mixer.setStream(nullptr);
+    if (out.size() > frames * 2) out.resize(frames * 2);
+    return out.size() == frames * 2 ? out : std::vector<int16_t>{};
+}
+
 // The game's menu song on the synthesiser with the game's effects started every few
 // hundredths of a second by this thread, through SDL's device into the disk driver's file: from
 // the song's first sound on, the capture has no gap of silence, except where the device found
 // the mix late (a machine too busy to run the mixing thread in time; the device's own count, not
-// a fault here). What is judged is what the mix made: the effects start only once the song sounds,
-// so the first sound is the song's, whose notes ring on into the next; how often this thread gets
-// to start an effect on a busy machine only adds sound, and never decides a gap.
+// a fault here). What is judged is what the mix made, never how often a busy machine lets this
+// thread start an effect: the effects start only once the song sounds, so the capture's first sound
+// is the song's, and the song's own rests (silence where the song alone is silent, which the
+// effects fill only on a quiet machine) are told from the path's gaps by the same song mixed here
+// alone. Effects only add sound; a device that found the mix late played silence where it did.
 TEST(SdlAudio, TheGamesSongAndEffectsComeThroughWithoutGaps) {
     const std::vector<std::filesystem::path> songs = fixtures::generatedGameFiles("music", ".mid");
     const std::vector<std::filesystem::path> sounds = fixtures::generatedGameFiles("sounds", ".wav");
@@ -226,17 +249,28 @@ TEST(SdlAudio, TheGamesSongAndEffectsComeThroughWithoutGaps) {
     ASSERT_GE(bytes.size() - sound, kWanted);
     std::vector<int16_t> stereo(kWanted / 2);
     std::memcpy(stereo.data(), bytes.data() + sound, kWanted);
-    // A hundredth of a second of nothing at all is no rest in a song: its notes ring on into the
-    // next, and its reverb never falls to exact zero so soon.
-    const std::vector<size_t> gaps = silentRuns(stereo, 441);
+    // A hundredth of a second of silence is a gap, unless the song alone is silent there too.
+    constexpr size_t kGapFrames = 441;
+    const std::vector<int16_t> alone = songAloneFromItsFirstSound(midi, kWanted / kFrameBytes);
+    ASSERT_EQ(alone.size(), stereo.size()) << "the song alone never sounded";
+    const std::vector<size_t> gaps = silentRuns(stereo, kGapFrames);
     std::string where;
-    for (const size_t frame : gaps) where += " " + std::to_string(frame * 1000 / 44100) + " ms";
-    std::printf("%zu gaps of silence; %llu of %llu device requests found the mix late; %zu effects started\n",
-                gaps.size(), static_cast<unsigned long long>(counts.late),
+    size_t rests = 0;
+    for (const size_t frame : gaps) {
+        const auto from = alone.begin() + static_cast<std::ptrdiff_t>(frame * 2);
+        const bool rest = std::all_of(from, from + kGapFrames * 2, [](int16_t v) { return v == 0; });
+        rests += rest ? 1 : 0;
+        if (!rest) where += " " + std::to_string(frame * 1000 / 44100) + " ms";
+    }
+    std::printf("%zu gaps of silence, %zu of them the song's own rests; %llu of %llu device requests found the "
+                "mix late; %zu effects started\n",
+                gaps.size(), rests, static_cast<unsigned long long>(counts.late),
                 static_cast<unsigned long long>(counts.requests), next);
     EXPECT_GT(counts.requests, 0u) << "the device never asked for sound";
-    EXPECT_LE(static_cast<uint64_t>(gaps.size()), counts.late)
-        << "silence the device did not ask for, after the song's first sound at:" << where;
+    // A device's silence moves what follows it later than the song alone has it, so after a late
+    // request a rest may be judged a gap: each late request excuses one.
+    EXPECT_LE(static_cast<uint64_t>(gaps.size() - rests), counts.late)
+        << "silence the device did not ask for where the song sounds, after its first sound at:" << where;
 }
 
 }  // namespace
