@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "FifoOpenWatch.h"
 #include "UpdateRig.h"
@@ -154,18 +155,26 @@ TEST_F(SharedUpdate, AStoppedCheckLeavesTheDownloadFolderAndCallsNoPackUnread) {
     PutChannel(".", 2);
     WriteBytes("Update/Update.red", Bytes(20, 'r'));
     ::testing::internal::CaptureStderr();
+    std::atomic<int> stopSeen{-1};
     ASSERT_TRUE(StartStaging(
-        [] {
+        [&stopSeen] {
+            // The steps begin once the stop is asked, however soon the worker runs: every step
+            // meets it. The bound only ends a check that failed.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (!StagingStopAsked() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stopSeen = StagingStopAsked() ? 1 : 0;
             const int32_t version = ReadPackVersion("Kelvane.dat", VersionEntryOf("Kelvane").c_str());
             const bool staged = PerformSharedSystemUpdate(Places(3, 2));
             return version == 0 && !staged ? StagingOutcome::kNothingNew : StagingOutcome::kFailed;
         },
         nullptr, StagingCallbacks{}));
-    // Stopped before its first step: every step after it meets the stop.
     StopStaging();
     FinishStaging();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{"Update.red"});
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(stopSeen, 1) << "the worker never saw the stop asked";
+    EXPECT_EQ(said, "") << "the stopped check said something of a pack";
+    EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{"Update.red"}) << "the stopped check emptied the folder";
 }
 
 // "Update/" or "Backup/" put in place as a link to a folder elsewhere: neither the shared update
@@ -348,7 +357,8 @@ std::atomic<bool> g_release{false};
 void StallAtBlock() {
     if (++g_blocks != g_stopAt) return;
     g_stalled = true;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Only a check that failed waits the bound out: the test lets go as soon as it has looked.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(600);
     while (!g_release && std::chrono::steady_clock::now() < until) ::usleep(500);
 }
 

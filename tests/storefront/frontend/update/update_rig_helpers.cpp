@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,9 +28,16 @@ bool CCountingTestAction::Execute() {
 }
 
 void UpdateTest::FinishStaging() {
+    // The bound only ends a check whose worker never ends: each ends within seconds where it works.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (IsStagingRunning()) {
         PollStaging();
-        if (IsStagingRunning()) ::usleep(100);
+        if (!IsStagingRunning()) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the staging worker never ended";
+            return;
+        }
+        ::usleep(100);
     }
 }
 
