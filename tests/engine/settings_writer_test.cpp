@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -24,12 +26,23 @@ namespace {
 
 using Steps = SettingsWriter::Steps;
 
+// Until `user` is held here alone: a writer's thread lets go of its write (and what the write holds)
+// as its last act, also one the writer's end left to end by itself, so none outlives the case whose
+// locals its write reaches. False when one still holds it at the bound, which only a thread that
+// hangs reaches.
+bool waitAlone(const std::shared_ptr<const int>& user) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (user.use_count() > 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return user.use_count() == 1;
+}
+
 // A write that records what it wrote and, while its text is held, does not return: a disk busy for as long as
 // the test likes. A text lands only through the steps' rename, as the real file's does.
 class HeldWrites {
 public:
     SettingsWriter::Write write() {
-        return [this](const std::string&, const std::string& text, const Steps& steps) {
+        return [this, user = user_](const std::string&, const std::string& text, const Steps& steps) {
             std::unique_lock<std::mutex> lock(mutex_);
             started_.push_back(text);
             changed_.notify_all();
@@ -59,6 +72,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return landed_;
     }
+    bool waitAllLetGo() { return waitAlone(user_); }
 
 private:
     void setHeld(const std::string& held) {
@@ -73,6 +87,8 @@ private:
     std::vector<std::string> started_;
     std::vector<std::string> landed_;
     size_t ended_ = 0;
+    // Held by every write this disk handed out as well.
+    std::shared_ptr<const int> user_ = std::make_shared<const int>(0);
 };
 
 using Landed = std::vector<std::string>;
@@ -114,6 +130,7 @@ TEST(SettingsWriter, AWriteAtOnceOvertakesTheOneInHandWhichNeverLands) {
     disk.release();
     disk.waitEnded(2);
     EXPECT_EQ(disk.landed(), Landed{"exit"});
+    EXPECT_TRUE(disk.waitAllLetGo()) << "the writer's thread left to end by itself never ended";
 }
 
 // A writer destroyed with a text queued writes it first: the last settings asked for are on disk.
@@ -148,7 +165,8 @@ TEST(SettingsWriter, OnTheDiskTheExitsTextStandsAndNoTemporaryFileStays) {
     std::mutex mutex;
     std::condition_variable changed;
     bool syncing = false, stalled = true, ended = false;
-    SettingsWriter::Write write = [&](const std::string& p, const std::string& text, const Steps& steps) {
+    const auto user = std::make_shared<const int>(0);
+    SettingsWriter::Write write = [&, user](const std::string& p, const std::string& text, const Steps& steps) {
         Steps own = steps;
         if (text == "level=2\n")
             own.sync = [&](int fd) {
@@ -167,7 +185,7 @@ TEST(SettingsWriter, OnTheDiskTheExitsTextStandsAndNoTemporaryFileStays) {
         return ok;
     };
     {
-        SettingsWriter writer(write);
+        SettingsWriter writer(std::move(write));
         ASSERT_TRUE(writer.writeNow(path, "level=1\n", 200));
         writer.writeLater(path, "level=2\n");
         {
@@ -183,6 +201,7 @@ TEST(SettingsWriter, OnTheDiskTheExitsTextStandsAndNoTemporaryFileStays) {
         changed.notify_all();
         changed.wait(lock, [&] { return ended; });
     }
+    EXPECT_TRUE(waitAlone(user)) << "the writer's thread left to end by itself never ended";
     EXPECT_EQ(readWhole(path), "level=3\n");
     platform::Folder own = platform::Folder::open(folder);
     std::vector<platform::Folder::Entry> entries;
