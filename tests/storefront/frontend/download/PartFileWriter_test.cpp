@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +22,27 @@ std::atomic<bool> g_release{false};
 // The disk stalls at the first write until the test lets go (or a generous wait has passed).
 void StallTheDisk(uint32_t) {
     if (g_stalled.exchange(true)) return;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(600);
     while (!g_release && std::chrono::steady_clock::now() < until) ::usleep(500);
+}
+
+// Until no descriptor of this process holds the file: the writer's thread closes it as its last act
+// on it, after its last write. False when one still does at the bound, which only a thread that
+// hangs reaches.
+bool ClosedByTheWritersThread(const std::string& path) {
+    std::error_code missing;
+    const std::string whole = std::filesystem::canonical(path, missing).string();
+    const auto open = [&whole] {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+            std::error_code gone;
+            if (std::filesystem::read_symlink(e.path(), gone).string() == whole) return true;
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (open() && std::chrono::steady_clock::now() < deadline) ::usleep(1000);
+    return !open();
 }
 
 TEST(PartFileWriter, ACloseOrTheWritersEndReturnsWhileTheDiskStalls) {
@@ -49,8 +69,10 @@ TEST(PartFileWriter, ACloseOrTheWritersEndReturnsWhileTheDiskStalls) {
             writer.reset();
         }
         g_release = true;
+        // The thread ends on its own, its writes and their hook over before the next case stalls.
+        EXPECT_TRUE(ClosedByTheWritersThread(path)) << "the writer's thread never let go of the file";
         CPartFileWriter::SetWriteHookForTesting(nullptr);
-        // The thread ends on its own; the file never holds more than was accepted.
+        // The file never holds more than was accepted.
         std::FILE* f = std::fopen(path.c_str(), "rb");
         ASSERT_NE(f, nullptr);
         std::fseek(f, 0, SEEK_END);
