@@ -373,7 +373,7 @@ TEST_F(WebDownload, LeavingThePageMidTransferLeavesNothing) {
         EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{}) << c.name;
         EXPECT_EQ(Count("failed") + Count("no update"), 0) << c.name;
         // The removed partial file's last descriptor is closed beside the frames, and closed.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
         while (OpenRemovedPartFiles() > 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(OpenRemovedPartFiles(), 0) << c.name;

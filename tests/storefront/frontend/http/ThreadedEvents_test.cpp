@@ -93,8 +93,10 @@ TEST(ThreadedEvents, EventsFromAnotherThreadCompleteTheTransfer) {
     CFileBuf file;
     ASSERT_TRUE(file.Open("threaded.bin", kFileCreate | kFileWrite | kFileVerbatim));
     client.DownloadToFile("http://127.0.0.1/x", &file, true, nullptr);
+    // The bound only ends a check that failed: the transport's thread answers within moments.
     bool ended = false;
-    for (int i = 0; i < 20000 && !ended; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
         ended = client.Poll();
         if (!ended) std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

@@ -226,11 +226,12 @@ TEST_F(StagingBesideFrames, AStagedUpdateWaitsOnlyWhileItIsWholeAndSigned) {
 
 // A disk that stalls under the worker: the worker stands at a block until the test's frame loop
 // has presented its frames, or until a generous wait has passed. A frame loop that waited on the
-// worker would present none meanwhile.
+// worker would present none meanwhile. The wait only ends a check that failed: on two busy cores
+// under the sanitizers the test's forty frames were seen to take longer than half a minute.
 namespace stall {
 
 constexpr int kFramesWhileStalled = 40;
-constexpr auto kLongestStall = std::chrono::seconds(30);
+constexpr auto kLongestStall = std::chrono::seconds(600);
 std::atomic<int> frames{0};
 std::atomic<int> blocks{0};
 std::atomic<int> stallAt{-1};
