@@ -147,6 +147,24 @@ TEST(SettingsWriter, AQueuedTextIsWrittenBeforeTheWriterEnds) {
     EXPECT_EQ(disk.landed(), (Landed{"first", "last"}));
 }
 
+// A background write the disk refuses is no save: waiting for the writer answers that it failed,
+// and a line says so, once. The next write that lands answers success again.
+TEST(SettingsWriter, ABackgroundWriteTheDiskRefusesIsSaidAndAnsweredAsFailed) {
+    bool refuse = true;
+    SettingsWriter writer([&](const std::string&, const std::string&, const Steps& steps) {
+        return !refuse && (!steps.commit || steps.commit([] { return true; }));
+    });
+    testing::internal::CaptureStderr();
+    writer.writeLater("user.cfg", "level=2\n");
+    EXPECT_FALSE(writer.waitIdle());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Settings: \"user.cfg\" could not be saved"), std::string::npos) << said;
+    EXPECT_EQ(said.find("could not be saved"), said.rfind("could not be saved")) << said;
+    refuse = false;
+    writer.writeLater("user.cfg", "level=3\n");
+    EXPECT_TRUE(writer.waitIdle());
+}
+
 std::string readWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
@@ -1153,6 +1154,83 @@ TEST_F(UpdateTest, AKeptUpdateIsTriedAgainAtTheNextStart) {
     // shared check left the folder alone; the fresh library is not.
     for (int i = 0; i < control_.drawCount; ++i)
         EXPECT_EQ(control_.draws[i].updateFailed, control_.draws[i].build == 1 ? 1 : 0) << i;
+    OM_ShutDown();
+}
+
+namespace {
+
+// Holds the preparation at its first read until the test lets it go; every wait is bounded
+// generously, so a preparation that never starts fails the case rather than hanging it.
+class BoundedHold : public ombinding::FileOps {
+public:
+    bool readFile(const std::string& path, std::vector<uint8_t>& out) override {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            reached_ = true;
+            changed_.notify_all();
+            changed_.wait_for(lock, kBound, [&] { return released_; });
+        }
+        return FileOps::readFile(path, out);
+    }
+    bool reached() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, kBound, [&] { return reached_; });
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr std::chrono::seconds kBound{60};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool reached_ = false;
+    bool released_ = false;
+};
+
+}  // namespace
+
+// The kept update's next try is made ready beside the frames like the first: the catalogue is
+// drawn meanwhile, and a way back before it is ready keeps the update once more.
+TEST_F(UpdateTest, AKeptUpdateTriedAgainIsMadeReadyBesideTheFramesAndAWayBackKeepsIt) {
+    startOver();
+    RefusingNewCopies refusing;
+    ombinding::setFileOps(&refusing);
+    runUpdate();
+    ombinding::setFileOps(nullptr);
+    ASSERT_TRUE(oldSet());
+    ASSERT_EQ(triesOf(lib_), "1\n");
+    control_.completeAfterDraws = 1;
+    drawThroughSwap(buffer_, 16);
+    ASSERT_TRUE(OM_IsTheMenuSessionComplete());
+
+    control_.completeAfterDraws = -1;
+    BoundedHold hold;
+    ombinding::setFileOps(&hold);
+    ::testing::internal::CaptureStderr();
+    OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+    const bool preparing = hold.reached();
+    if (preparing) {
+        const int drawn = control_.drawCount;
+        for (int i = 0; i < 3; ++i) drawThroughSwap(buffer_, 16);
+        EXPECT_EQ(control_.drawCount, drawn + 3) << "the catalogue is drawn while the update is made ready";
+    }
+    OM_HandleWindowsMessage(nullptr, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(OM_IsTheMenuSessionComplete());
+    hold.release();
+    ombinding::waitForUpdatePreparation();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(preparing) << "no preparation began with the visit\n" << said;
+    EXPECT_NE(said.find("the kept update is tried again"), std::string::npos) << said;
+    EXPECT_FALSE(ombinding::isUpdatePending());
+    drawThroughSwap(buffer_, 16);
+    EXPECT_TRUE(oldSet());
+    EXPECT_TRUE(fs::exists(lib_ + "Update/Ombrisk.dll")) << "the update waits for the next visit";
+    EXPECT_TRUE(fs::exists(lib_ + "Update/Ombrisk.dll.sig"));
+    expectNoLeftovers();
+    ombinding::setFileOps(nullptr);
     OM_ShutDown();
 }
 

@@ -191,6 +191,67 @@ TEST_F(WindowBox, ANullWindowIsTheOneShown) {
 
 // The text is broken at spaces into lines that fit the picture, every word kept in order, and the
 // box, its text and its button lie on the picture.
+// As much space either side, an odd pixel left over going below or right, as halving it gives.
+void expectCentred(int before, int after, const char* what) {
+    EXPECT_TRUE(after == before || after == before + 1) << what << ": " << before << " before, " << after << " after";
+}
+
+// The box stands in the middle of the picture, and the button's OK in the middle of the button.
+TEST(WindowBoxPicture, TheBoxIsCentredOnThePictureAndItsOkOnTheButton) {
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{800, 600}, {320, 240}, {640, 480}, {1024, 768}, {333, 251}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+        ASSERT_TRUE(platform::startBackend("headless"));
+        platform::setBackend(std::make_unique<ShownHeadless>());
+        platform::WindowDesc desc;
+        desc.clientWidth = size.width;
+        desc.clientHeight = size.height;
+        desc.proc = recordProc;
+        HWND hwnd = CreateGameWindow(desc);
+        ASSERT_NE(hwnd, nullptr);
+        std::vector<uint32_t> frame(static_cast<size_t>(size.width) * size.height, kGame);
+        int pitch = size.width * 4;
+        testing::internal::CaptureStderr();
+        platform::showMessageBoxInWindow(hwnd, kText, kCaption);
+        (void)testing::internal::GetCapturedStderr();
+        const uint32_t* shown = platform::windowbox::framed(hwnd, frame.data(), size.width, size.height, pitch);
+        ASSERT_NE(shown, frame.data()) << "the box is drawn over a copy of the picture";
+        const platform::MessageBoxLayout l = platform::layoutMessageBox(size.width, size.height, kText, kCaption);
+        const RECT b = l.button;
+        // The word's ink: the button's face is one colour, its frame another, the word a third.
+        const uint32_t face = shown[static_cast<size_t>(b.top + l.scale) * (pitch / 4) + b.left + l.scale];
+        int left = b.right, right = b.left, top = b.bottom, bottom = b.top;
+        for (int y = b.top + l.scale; y < b.bottom - l.scale; ++y)
+            for (int x = b.left + l.scale; x < b.right - l.scale; ++x)
+                if (shown[static_cast<size_t>(y) * (pitch / 4) + x] != face) {
+                    left = std::min(left, x);
+                    right = std::max(right, x + 1);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+        ASSERT_LT(left, right) << "no word on the button";
+        expectCentred(left - b.left, b.right - right, "the OK across");
+        expectCentred(top - b.top, b.bottom - bottom, "the OK down");
+        // The box: where the picture is no longer the game's.
+        int boxLeft = size.width, boxRight = 0, boxTop = size.height, boxBottom = 0;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                if (shown[static_cast<size_t>(y) * (pitch / 4) + x] != kGame) {
+                    boxLeft = std::min(boxLeft, x);
+                    boxRight = std::max(boxRight, x + 1);
+                    boxTop = std::min(boxTop, y);
+                    boxBottom = std::max(boxBottom, y + 1);
+                }
+        expectCentred(boxLeft, size.width - boxRight, "the box across");
+        expectCentred(boxTop, size.height - boxBottom, "the box down");
+        DestroyWindow(hwnd);
+        platform::stopBackend();
+    }
+}
+
 TEST(WindowBoxLayout, TheTextFitsThePictureInWholeWords) {
     const struct {
         const char* name;

@@ -11,6 +11,9 @@
 #   would merge with the next). The test programs are rebuilt and every CTest entry
 #   of their suites runs, with the entries `more-tests` (a CTest name pattern, or "-") matches.
 #   Results go to stdout and mutants.log beside LIST.
+# MUTANTS_SKIP (a CTest name pattern) leaves those entries out of every run: a check that takes
+#   minutes and reads none of the code a mutant changes. What is then noticed is a lower bound.
+# MUTANTS_TIMEOUT: seconds an entry may take (900); a mutant that hangs a case is noticed there.
 # Exit status: 0 when every mutant that built was noticed, 1 otherwise.
 set -u
 SRC=${1:?usage: mutants.sh SOURCE_TREE BUILD_TREE LIST [JOBS]}
@@ -60,11 +63,12 @@ PY
     result="does not build"
     unbuilt=$((unbuilt + 1))
   elif pattern=$(suites_of $targets) && [ "$regex" != "-" ] && pattern="$pattern|$regex"
-       [ "$(cd "$BUILD" && ctest -N -R "$pattern" | grep -c 'Test *#')" -eq 0 ]; then
+       [ "$(cd "$BUILD" && ctest -N -R "$pattern" ${MUTANTS_SKIP:+-E "$MUTANTS_SKIP"} | grep -c 'Test *#')" -eq 0 ]; then
     # A mutant no test ran against is neither noticed nor missed.
     result="no tests matched"
     unbuilt=$((unbuilt + 1))
-  elif (cd "$BUILD" && ctest -j "$JOBS" --timeout 900 -R "$pattern" >>"$LOG" 2>&1); then
+  elif (cd "$BUILD" && ctest -j "$JOBS" --timeout "${MUTANTS_TIMEOUT:-900}" -R "$pattern" \
+          ${MUTANTS_SKIP:+-E "$MUTANTS_SKIP"} >>"$LOG" 2>&1); then
     result="NOT NOTICED"
     missed=$((missed + 1))
   else

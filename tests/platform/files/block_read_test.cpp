@@ -88,6 +88,8 @@ TEST_F(BlockRead, AFileCutOrGrownBetweenBlocksFailsCleanly) {
     const Case cases[] = {
         {"cut at the block's end", off_t(kBlock)},
         {"cut inside the next block", off_t(kBlock + kBlock / 2)},
+        // The last block's read comes back short: the rest is asked where the short read ended.
+        {"cut inside the last block", off_t(2 * kBlock + kBlock / 2)},
         {"cut to nothing", 0},
         {"cut by one byte", off_t(3 * kBlock - 1)},
         {"grown by one byte", off_t(3 * kBlock + 1)},
