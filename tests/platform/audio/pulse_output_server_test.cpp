@@ -170,10 +170,12 @@ TEST(PulseOutputServer, AServerRestartedUnderTheStreamIsPlayedToAgain) {
     ASSERT_TRUE(server.answering());
     const auto restarted = std::chrono::steady_clock::now();
     const uint64_t before = output->deviceCounts().requests;
-    EXPECT_TRUE(within(60, [&] { return output->deviceCounts().requests > before + 5; }));
-    // For the record (no bound asserted): how soon the game played again once the server answered.
-    std::printf("played again %.0f ms after the restarted server answered\n",
+    EXPECT_TRUE(within(60, [&] { return output->deviceCounts().requests > before; }));
+    // For the record (no bound asserted): how soon the stream was written again once the server
+    // answered. (A fresh null sink then takes its first cycle, some 1.8 s, before asking for more.)
+    std::printf("written again %.0f ms after the restarted server answered\n",
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - restarted).count());
+    EXPECT_TRUE(within(60, [&] { return output->deviceCounts().requests > before + 5; }));
     mixer.releaseVoice(voice);
     ::testing::internal::CaptureStderr();
     output->close();
