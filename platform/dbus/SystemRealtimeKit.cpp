@@ -106,36 +106,33 @@ public:
     }
 
     bool makeThreadRealtime(uint64_t tid, uint32_t priority, std::string& why) override {
-        DBusMessage* call = api_.newMethodCall(address_.name, address_.path, address_.interface, address_.realtimeCall);
-        if (!call) return false;
-        dbus_uint64_t process = static_cast<dbus_uint64_t>(::getpid());
-        dbus_uint64_t thread = tid;
         dbus_uint32_t asked = priority;
-        const bool appended =
-            address_.withProcess
-                ? api_.appendArgs(call, DBUS_TYPE_UINT64, &process, DBUS_TYPE_UINT64, &thread, DBUS_TYPE_UINT32, &asked,
-                                  DBUS_TYPE_INVALID)
-                : api_.appendArgs(call, DBUS_TYPE_UINT64, &thread, DBUS_TYPE_UINT32, &asked, DBUS_TYPE_INVALID);
-        return callAndFree(call, appended, why);
+        return callForThread(address_.realtimeCall, tid, DBUS_TYPE_UINT32, &asked, why);
     }
 
     bool makeThreadHighPriority(uint64_t tid, int32_t nice, std::string& why) override {
-        DBusMessage* call = api_.newMethodCall(address_.name, address_.path, address_.interface, address_.niceCall);
-        if (!call) return false;
-        dbus_uint64_t process = static_cast<dbus_uint64_t>(::getpid());
-        dbus_uint64_t thread = tid;
         dbus_int32_t level = nice;
-        const bool appended =
-            address_.withProcess
-                ? api_.appendArgs(call, DBUS_TYPE_UINT64, &process, DBUS_TYPE_UINT64, &thread, DBUS_TYPE_INT32, &level,
-                                  DBUS_TYPE_INVALID)
-                : api_.appendArgs(call, DBUS_TYPE_UINT64, &thread, DBUS_TYPE_INT32, &level, DBUS_TYPE_INVALID);
-        return callAndFree(call, appended, why);
+        return callForThread(address_.niceCall, tid, DBUS_TYPE_INT32, &level, why);
     }
 
     const char* grantor() const override { return address_.grantor; }
 
 private:
+    // `method` for thread `tid` (and this process, where the service asks it) with one more
+    // argument of `type` at `value`.
+    bool callForThread(const char* method, uint64_t tid, int type, const void* value, std::string& why) {
+        DBusMessage* call = api_.newMethodCall(address_.name, address_.path, address_.interface, method);
+        if (!call) return false;
+        dbus_uint64_t process = static_cast<dbus_uint64_t>(::getpid());
+        dbus_uint64_t thread = tid;
+        const bool appended =
+            address_.withProcess
+                ? api_.appendArgs(call, DBUS_TYPE_UINT64, &process, DBUS_TYPE_UINT64, &thread, type, value,
+                                  DBUS_TYPE_INVALID)
+                : api_.appendArgs(call, DBUS_TYPE_UINT64, &thread, type, value, DBUS_TYPE_INVALID);
+        return callAndFree(call, appended, why);
+    }
+
     DBusMessage* send(DBusMessage* call, std::string& why) {
         DBusError error;
         api_.errorInit(&error);
