@@ -6,6 +6,9 @@
 # game: where the game drops out more than it, the game's own audio path is late, not the scheduler.
 # usage: sound_dropouts.sh RUN_FOLDER OUT_FOLDER [SECONDS] [CORES]
 #   BUSY=1        one busy loop pinned to each of the cores; LOOPS=N: N loops, spread over them
+#   OTHERS=1      also one busy loop pinned to each of the machine's other cores
+#   DD=1          also a writer of the disk past the page cache (dd oflag=direct, over and over, of
+#                 64 MiB in the out folder), as a busy disk would
 #   SERVER=pulseaudio (default) or pipewire (pipewire, pipewire-pulse and wireplumber)
 #   RT=0          no real-time allowance for anyone (RLIMIT_RTPRIO 0: the server, the game and
 #                 pacat at normal priority unless a real-time service grants it); by default the
@@ -141,6 +144,12 @@ start_loops() {
     c=$(echo "${CORES//,/ }" | cut -d' ' -f$((n % NCORES + 1)))
     setsid taskset -c "$c" sh -c 'while :; do :; done' & pids+=($!)
   done
+  if [ "${OTHERS:-0}" = 1 ] && [ "$OTHER_CORES" != "$CORES" ]; then
+    for c in ${OTHER_CORES//,/ }; do setsid taskset -c "$c" sh -c 'while :; do :; done' & pids+=($!); done
+  fi
+  if [ "${DD:-0}" = 1 ]; then
+    setsid sh -c "while :; do dd if=/dev/zero of='$OUT/dd.bin' bs=1M count=64 oflag=direct 2>/dev/null; done" & pids+=($!)
+  fi
 }
 [ "$WINDOWED" = 1 ] || { record game "$OUT/game.raw"; record tone "$OUT/tone.raw.rec"; start_loops; }
 
@@ -197,26 +206,31 @@ fi
 sample_cycles() {
   while :; do
     if [ "$SERVER" = pipewire ]; then
-      # The graph's quantum: the shortest latency its running nodes ask (node.latency, N/RATE),
-      # never under the server's least (clock.min-quantum).
+      # The graph's quantum: the shortest latency its running nodes ask (node.latency, N/RATE) at
+      # the graph's rate, down to a power of two, never under the server's least (clock.rate,
+      # clock.min-quantum in its settings).
       pw-dump 2>/dev/null | python3 -c '
 import json, sys
-least, shortest = 32 / 48000, None
-for o in json.load(sys.stdin):
+settings, shortest = {"clock.rate": 48000, "clock.min-quantum": 32}, None
+objects = json.load(sys.stdin)
+for o in objects:
+    for m in o.get("metadata") or []:
+        if m.get("key") in settings:
+            settings[m["key"]] = float(m.get("value"))
+for o in objects:
     info = o.get("info") or {}
     props = info.get("props") or {}
-    for m in info.get("metadata") or []:
-        if m.get("key") == "clock.min-quantum":
-            least = float(m.get("value")) / 48000
     if o.get("type", "").endswith(":Node") and info.get("state") == "running" and "/" in str(props.get("node.latency", "")):
         n, r = str(props["node.latency"]).split("/")
         q = float(n) / float(r)
         shortest = q if shortest is None else min(shortest, q)
 if shortest is not None:
-    print("both %.3f" % (1000 * max(least, shortest)))
+    rate = settings["clock.rate"]
+    frames = max(settings["clock.min-quantum"], 2 ** int(__import__("math").log2(shortest * rate)))
+    print("both %.3f" % (1000 * frames / rate))
 '
     else
-      pactl list sinks 2>/dev/null | awk '/^\s*Name:/ {name = $2} /configured [0-9]+ usec/ {
+      pactl list sinks 2>/dev/null | awk '/^[ \t]*Name:/ {name = $2} /configured [0-9]+ usec/ {
         for (i = 1; i <= NF; i++) if ($i == "configured") printf "%s %.3f\n", name, $(i + 1) / 1000}'
     fi
     sleep 2
@@ -314,7 +328,7 @@ GS=$(secs "$OUT/game.gaps"); TS=$(secs "$OUT/tone.gaps")
 # The underruns' stretch: from SKIP s after pacat's start to the end, the same for both.
 US=$(python3 -c "print(max(1.0, $STOP - $START - $SKIP))")
 echo "cycles (ms): game $GAME_CYCLE, pacat $TONE_CYCLE"
-echo "result server=$SERVER rt=${RT:-as-is} rtkit=${RTKIT:-as-is} scene=$SCENE loops=$LOOPS minutes=$(rate "$GS" 3600)/$(rate "$TS" 3600)" \
+echo "result server=$SERVER rt=${RT:-as-is} rtkit=${RTKIT:-as-is} scene=$SCENE loops=$LOOPS others=${OTHERS:-0} dd=${DD:-0} minutes=$(rate "$GS" 3600)/$(rate "$TS" 3600)" \
   "underruns/min game=$(rate "$GAME_U" "$US") pacat=$(rate "$TONE_U" "$US")" \
   "gaps/min game=$(rate "$(gaps "$OUT/game.gaps")" "$GS") pacat=$(rate "$(gaps "$OUT/tone.gaps")" "$TS")"
 [ "$SERVER" = pipewire ] && python3 "$HERE/sound_requests.py" "$OUT/server.stop.log" game pacat
