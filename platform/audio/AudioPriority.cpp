@@ -165,7 +165,7 @@ int audioRealTimePriority(int serverPriority, int most) {
     return wanted >= 1 ? wanted : 0;
 }
 
-ThreadPriority raiseAudioThread(ThreadRaise viaService, bool aloneInItsGroup) {
+ThreadPriority raiseAudioThread(ThreadRaise viaService) {
     const int priority = audioRealTimePriority(soundServerPriority("/proc"), sched_get_priority_max(SCHED_RR));
     std::string how;
     if (priority >= 1) {
@@ -180,7 +180,7 @@ ThreadPriority raiseAudioThread(ThreadRaise viaService, bool aloneInItsGroup) {
         got = currentThreadPriority();
     }
     got.how = got.realTime || got.nice < 0 ? how : std::string();
-    if (!got.realTime && !aloneInItsGroup && askShortSlice()) got.sliceMicros = kAudioSliceMicros;
+    if (!got.realTime && askShortSlice()) got.sliceMicros = kAudioSliceMicros;
     return got;
 }
 

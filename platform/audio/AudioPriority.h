@@ -55,12 +55,8 @@ bool runAsBackground();
 
 // Raises the calling thread: real-time round-robin at audioRealTimePriority (never inherited by a
 // process the thread starts), directly where the process may have it, else through `viaService`
-// when given; else a lower nice value within the process's limit and, for a thread that shares its
-// scheduling group with others, a short time slice. A thread alone in its group (a process of its
-// own) keeps the kernel's slice, as a plain client does: with the short one it was taken off its
-// core in the middle of a request 50-60 times a minute, against the plain client's 2-40 beside
-// the same busy programs, and answered late more often. Answers what the thread then runs at, read
-// back from the kernel.
-ThreadPriority raiseAudioThread(ThreadRaise viaService, bool aloneInItsGroup = false);
+// when given; else a lower nice value within the process's limit and a short time slice. Answers
+// what the thread then runs at, read back from the kernel.
+ThreadPriority raiseAudioThread(ThreadRaise viaService);
 
 }  // namespace platform

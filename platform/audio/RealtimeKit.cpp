@@ -32,7 +32,7 @@ bool askRealtimeKit(RealtimeKitBus& bus, uint64_t tid, int priority, bool (*setR
         const uint32_t asked = static_cast<uint32_t>(std::min<int64_t>(priority, most));
         if (asked >= 1 && setRunTimeLimit && setRunTimeLimit(static_cast<uint64_t>(runTime)) &&
             bus.makeThreadRealtime(tid, asked, why)) {
-            how = "granted by the system's real-time service";
+            how = std::string("granted by ") + bus.grantor();
             return true;
         }
         // No answer in time is no refusal: the grant may have come, and a nice value asked now
@@ -45,7 +45,7 @@ bool askRealtimeKit(RealtimeKitBus& bus, uint64_t tid, int priority, bool (*setR
     if (!bus.property("MinNiceLevel", least)) least = kWantedNice;
     std::string refused;
     if (bus.makeThreadHighPriority(tid, static_cast<int32_t>(std::max<int64_t>(kWantedNice, least)), refused)) {
-        how = "granted by the system's real-time service";
+        how = std::string("granted by ") + bus.grantor();
         return true;
     }
     if (why.empty()) why = refused;

@@ -1,5 +1,6 @@
-// Asking the system's real-time service (a system-bus service that grants real-time priority to
-// threads of processes that may not take it themselves) for a thread's priority.
+// Asking a desktop's real-time service (the system's, on the system bus, or a sandbox's portal on
+// the session bus: both grant real-time priority to threads of processes that may not take it
+// themselves, with the same calls and limits) for a thread's priority.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +21,18 @@ public:
     virtual bool makeThreadRealtime(uint64_t tid, uint32_t priority, std::string& why) = 0;
     // A nice value for thread `tid`; false with the reason when refused.
     virtual bool makeThreadHighPriority(uint64_t tid, int32_t nice, std::string& why) = 0;
+    // Who grants, as a player reads it ("the system's real-time service").
+    virtual const char* grantor() const { return "the system's real-time service"; }
 };
 
-// The service's name on the bus, its object and interface.
+// The system service's name on the bus, its object and interface.
 constexpr const char* kRealtimeKitService = "org.freedesktop.RealtimeKit1";
 constexpr const char* kRealtimeKitPath = "/org/freedesktop/RealtimeKit1";
+// The sandbox's portal: its name on the session bus, its object, and the interface that forwards to
+// the system service for a sandboxed program (the thread named by the sandbox's own ids).
+constexpr const char* kPortalService = "org.freedesktop.portal.Desktop";
+constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kPortalRealtime = "org.freedesktop.portal.Realtime";
 // The bus's error for a call left unanswered, which a bus names at the start of its reason.
 constexpr const char* kNoReply = "org.freedesktop.DBus.Error.NoReply";
 

@@ -1,4 +1,5 @@
-// The real-time service's calls over the system bus. libdbus is not linked: its header gives the
+// The real-time service's calls over the system bus, and the sandbox portal's over the session bus.
+// libdbus is not linked: its header gives the
 // types alone and the few functions are bound by name the first time a thread asks, so a game
 // that never asks maps nothing of it.
 #include "platform/dbus/SystemRealtimeKit.h"
@@ -7,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <string>
 
 #include "platform/libs/SystemLibrary.h"
 
@@ -58,19 +60,39 @@ const DbusApi* dbusApi(std::string* why) {
     });
 }
 
-class SystemBus : public RealtimeKitBus {
+// Where a service answers and how its calls name a thread: the portal's take the process too.
+struct ServiceAddress {
+    DBusBusType bus;
+    const char* name;
+    const char* path;
+    const char* interface;
+    const char* realtimeCall;
+    const char* niceCall;
+    bool withProcess;
+    const char* grantor;
+};
+
+constexpr ServiceAddress kSystemService = {DBUS_BUS_SYSTEM, kRealtimeKitService, kRealtimeKitPath,
+                                           kRealtimeKitService, "MakeThreadRealtime", "MakeThreadHighPriority",
+                                           false, "the system's real-time service"};
+constexpr ServiceAddress kPortal = {DBUS_BUS_SESSION, kPortalService, kPortalPath, kPortalRealtime,
+                                    "MakeThreadRealtimeWithPID", "MakeThreadHighPriorityWithPID", true,
+                                    "the desktop portal's real-time service"};
+
+class ServiceBus : public RealtimeKitBus {
 public:
-    SystemBus(const DbusApi& api, DBusConnection* connection) : api_(api), connection_(connection) {}
-    ~SystemBus() override {
+    ServiceBus(const DbusApi& api, DBusConnection* connection, const ServiceAddress& address)
+        : api_(api), connection_(connection), address_(address) {}
+    ~ServiceBus() override {
         api_.connectionClose(connection_);
         api_.connectionUnref(connection_);
     }
 
     bool property(const char* name, int64_t& value) override {
         DBusMessage* call =
-            api_.newMethodCall(kRealtimeKitService, kRealtimeKitPath, "org.freedesktop.DBus.Properties", "Get");
+            api_.newMethodCall(address_.name, address_.path, "org.freedesktop.DBus.Properties", "Get");
         if (!call) return false;
-        const char* interface = kRealtimeKitService;
+        const char* interface = address_.interface;
         bool ok = false;
         if (api_.appendArgs(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID)) {
             std::string why;
@@ -84,28 +106,33 @@ public:
     }
 
     bool makeThreadRealtime(uint64_t tid, uint32_t priority, std::string& why) override {
-        DBusMessage* call =
-            api_.newMethodCall(kRealtimeKitService, kRealtimeKitPath, kRealtimeKitService, "MakeThreadRealtime");
-        if (!call) return false;
-        dbus_uint64_t thread = tid;
         dbus_uint32_t asked = priority;
-        return callAndFree(call, api_.appendArgs(call, DBUS_TYPE_UINT64, &thread, DBUS_TYPE_UINT32, &asked,
-                                                 DBUS_TYPE_INVALID),
-                           why);
+        return callForThread(address_.realtimeCall, tid, DBUS_TYPE_UINT32, &asked, why);
     }
 
     bool makeThreadHighPriority(uint64_t tid, int32_t nice, std::string& why) override {
-        DBusMessage* call =
-            api_.newMethodCall(kRealtimeKitService, kRealtimeKitPath, kRealtimeKitService, "MakeThreadHighPriority");
-        if (!call) return false;
-        dbus_uint64_t thread = tid;
         dbus_int32_t level = nice;
-        return callAndFree(call, api_.appendArgs(call, DBUS_TYPE_UINT64, &thread, DBUS_TYPE_INT32, &level,
-                                                 DBUS_TYPE_INVALID),
-                           why);
+        return callForThread(address_.niceCall, tid, DBUS_TYPE_INT32, &level, why);
     }
 
+    const char* grantor() const override { return address_.grantor; }
+
 private:
+    // `method` for thread `tid` (and this process, where the service asks it) with one more
+    // argument of `type` at `value`.
+    bool callForThread(const char* method, uint64_t tid, int type, const void* value, std::string& why) {
+        DBusMessage* call = api_.newMethodCall(address_.name, address_.path, address_.interface, method);
+        if (!call) return false;
+        dbus_uint64_t process = static_cast<dbus_uint64_t>(::getpid());
+        dbus_uint64_t thread = tid;
+        const bool appended =
+            address_.withProcess
+                ? api_.appendArgs(call, DBUS_TYPE_UINT64, &process, DBUS_TYPE_UINT64, &thread, type, value,
+                                  DBUS_TYPE_INVALID)
+                : api_.appendArgs(call, DBUS_TYPE_UINT64, &thread, type, value, DBUS_TYPE_INVALID);
+        return callAndFree(call, appended, why);
+    }
+
     DBusMessage* send(DBusMessage* call, std::string& why) {
         DBusError error;
         api_.errorInit(&error);
@@ -150,32 +177,52 @@ private:
 
     const DbusApi& api_;
     DBusConnection* connection_;
+    const ServiceAddress& address_;
 };
 
-}  // namespace
-
-std::unique_ptr<RealtimeKitBus> connectSystemRealtimeKit(std::string* why) {
+std::unique_ptr<RealtimeKitBus> connectService(const ServiceAddress& address, std::string* why) {
     const DbusApi* api = dbusApi(why);
     if (!api) return nullptr;
     DBusError error;
     api->errorInit(&error);
-    DBusConnection* connection = api->busGetPrivate(DBUS_BUS_SYSTEM, &error);
+    DBusConnection* connection = api->busGetPrivate(address.bus, &error);
     if (!connection) {
-        if (why) *why = error.message ? error.message : "no system bus";
+        if (why) *why = error.message ? error.message : "no bus";
         api->errorFree(&error);
         return nullptr;
     }
     // A bus that goes away must not end the game.
     api->setExitOnDisconnect(connection, FALSE);
-    return std::make_unique<SystemBus>(*api, connection);
+    return std::make_unique<ServiceBus>(*api, connection, address);
 }
 
-bool raiseThroughSystemRealtimeKit(int priority, std::string& how) {
-    std::string why;
-    std::unique_ptr<RealtimeKitBus> bus = connectSystemRealtimeKit(&why);
+bool raiseThrough(std::unique_ptr<RealtimeKitBus> bus, int priority, std::string& how) {
     if (!bus) return false;
+    std::string why;
     const uint64_t tid = static_cast<uint64_t>(::syscall(SYS_gettid));
     return askRealtimeKit(*bus, tid, priority, &setProcessRunTimeLimit, how, why);
+}
+
+}  // namespace
+
+std::unique_ptr<RealtimeKitBus> connectSystemRealtimeKit(std::string* why) { return connectService(kSystemService, why); }
+
+std::unique_ptr<RealtimeKitBus> connectPortalRealtime(std::string* why) { return connectService(kPortal, why); }
+
+bool raiseThroughSystemRealtimeKit(int priority, std::string& how) {
+    return raiseThrough(connectSystemRealtimeKit(nullptr), priority, how);
+}
+
+RealtimeService realtimeServiceFor(const std::string& root) {
+    return ::access((root + "/.flatpak-info").c_str(), F_OK) == 0 ? RealtimeService::portal : RealtimeService::system;
+}
+
+bool raiseThroughDesktopRealtime(int priority, std::string& how) {
+    // Inside a sandbox the system bus is out of reach or names threads by ids the service cannot
+    // see; the portal asks it on the program's behalf.
+    if (realtimeServiceFor("") == RealtimeService::portal)
+        return raiseThrough(connectPortalRealtime(nullptr), priority, how);
+    return raiseThroughSystemRealtimeKit(priority, how);
 }
 
 }  // namespace platform

@@ -31,7 +31,9 @@ bool bindPulseApi(PulseApi& api, std::string* why) {
                bindSymbol(handle, "pa_stream_writable_size", b.streamWritableSize, why) &&
                bindSymbol(handle, "pa_stream_begin_write", b.streamBeginWrite, why) &&
                bindSymbol(handle, "pa_stream_write", b.streamWrite, why) &&
-               bindSymbol(handle, "pa_stream_get_buffer_attr", b.streamGetBufferAttr, why);
+               bindSymbol(handle, "pa_stream_get_buffer_attr", b.streamGetBufferAttr, why) &&
+               bindSymbol(handle, "pa_stream_set_buffer_attr", b.streamSetBufferAttr, why) &&
+               bindSymbol(handle, "pa_operation_unref", b.operationUnref, why);
     });
 }
 

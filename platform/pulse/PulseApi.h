@@ -4,6 +4,7 @@
 
 #include <pulse/context.h>
 #include <pulse/mainloop.h>
+#include <pulse/operation.h>
 #include <pulse/stream.h>
 
 #include <string>
@@ -35,6 +36,8 @@ struct PulseApi {
     decltype(&::pa_stream_begin_write) streamBeginWrite;
     decltype(&::pa_stream_write) streamWrite;
     decltype(&::pa_stream_get_buffer_attr) streamGetBufferAttr;
+    decltype(&::pa_stream_set_buffer_attr) streamSetBufferAttr;
+    decltype(&::pa_operation_unref) operationUnref;
 };
 
 // The soname of the libpulse major version the table was written against.

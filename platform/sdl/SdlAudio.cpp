@@ -19,10 +19,10 @@
 namespace platform {
 namespace {
 
-// Real time through the system's real-time service on the system bus, as desktops and sound
-// servers ask it; else through SDL's (a sandbox's portal, or the service over a session bus).
+// Real time through the desktop's real-time service (the system's on the system bus, a sandbox's
+// portal), as desktops and sound servers ask it; else through SDL's (the service over a session bus).
 bool raiseThroughDesktop(int priority, std::string& how) {
-    if (raiseThroughSystemRealtimeKit(priority, how)) return true;
+    if (raiseThroughDesktopRealtime(priority, how)) return true;
     const Sint64 tid = static_cast<Sint64>(::syscall(SYS_gettid));
     if (SDL_LinuxSetThreadPriorityAndPolicy(tid, SDL_THREAD_PRIORITY_HIGH, SCHED_RR) != 0) return false;
     // SDL picks its own priority, which may stand above the sound server's; a thread may always

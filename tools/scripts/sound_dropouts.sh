@@ -6,6 +6,9 @@
 # game: where the game drops out more than it, the game's own audio path is late, not the scheduler.
 # usage: sound_dropouts.sh RUN_FOLDER OUT_FOLDER [SECONDS] [CORES]
 #   BUSY=1        one busy loop pinned to each of the cores; LOOPS=N: N loops, spread over them
+#   OTHERS=1      also one busy loop pinned to each of the machine's other cores
+#   DD=1          also a writer of the disk past the page cache (dd oflag=direct, over and over, of
+#                 64 MiB in the out folder), as a busy disk would
 #   SERVER=pulseaudio (default) or pipewire (pipewire, pipewire-pulse and wireplumber)
 #   RT=0          no real-time allowance for anyone (RLIMIT_RTPRIO 0: the server, the game and
 #                 pacat at normal priority unless a real-time service grants it); by default the
@@ -30,13 +33,16 @@
 # game's threads share one group as a desktop's would, and pacat has one of its own.
 # Needs pulseaudio-utils (pacat, parec, pactl) and the server; SCENE=level and CLICKS also Xvfb,
 # xdotool and ImageMagick. Run as the user who plays (not root: root may take real-time priority
-# whatever its limits). Prints one "result" line, per minute of each stream's sound: underruns (the
-# server's log) and gaps (runs of 10 ms or more of silence); under PipeWire also a "requests" line
-# for each: how soon the game and pacat answered the server's requests for data.
+# whatever its limits). Prints one "result" line, per minute of each stream's sound after its first
+# SKIP seconds (default 10): underruns (the server's log) and gaps (runs of silence of at least half
+# the server's cycle, the cycle read from the server during the run: PipeWire's quantum, the shortest
+# seen, for both streams; under PulseAudio each null sink's configured latency, by which it renders);
+# under PipeWire also a "requests" line for each: how soon the game and pacat answered the server's
+# requests for data.
 set -euo pipefail
 RUN=$(cd "$1" && pwd); OUT=$2; SECONDS_RUN=${3:-60}; CORES=${4:-0,1}
 SERVER=${SERVER:-pulseaudio}; RT=${RT:-}; SCENE=${SCENE:-menu}; CLICKS=${CLICKS:-0}; DISPLAYS=${DISPLAYS:-70-79}
-AUDIO=${AUDIO:-pulse}
+AUDIO=${AUDIO:-pulse}; SKIP=${SKIP:-10}
 HERE=$(cd "$(dirname "$0")" && pwd)
 NCORES=$(echo "${CORES//,/ }" | wc -w)
 LOOPS=${LOOPS:-$([ "${BUSY:-0}" = 1 ] && echo "$NCORES" || echo 0)}
@@ -138,6 +144,12 @@ start_loops() {
     c=$(echo "${CORES//,/ }" | cut -d' ' -f$((n % NCORES + 1)))
     setsid taskset -c "$c" sh -c 'while :; do :; done' & pids+=($!)
   done
+  if [ "${OTHERS:-0}" = 1 ] && [ "$OTHER_CORES" != "$CORES" ]; then
+    for c in ${OTHER_CORES//,/ }; do setsid taskset -c "$c" sh -c 'while :; do :; done' & pids+=($!); done
+  fi
+  if [ "${DD:-0}" = 1 ]; then
+    setsid sh -c "while :; do dd if=/dev/zero of='$OUT/dd.bin' bs=1M count=64 oflag=direct 2>/dev/null; done" & pids+=($!)
+  fi
 }
 [ "$WINDOWED" = 1 ] || { record game "$OUT/game.raw"; record tone "$OUT/tone.raw.rec"; start_loops; }
 
@@ -190,11 +202,45 @@ if [ "$SCENE" = level ]; then
     sleep 0.4
   done' & pids+=($!)
 fi
-MARK_SERVER=$(wc -l <"$OUT/server.log")
+# The server's cycle, every 2 s on the other cores: a dropout is counted in it.
+sample_cycles() {
+  while :; do
+    if [ "$SERVER" = pipewire ]; then
+      # The graph's quantum: the shortest latency its running nodes ask (node.latency, N/RATE) at
+      # the graph's rate, down to a power of two, never under the server's least (clock.rate,
+      # clock.min-quantum in its settings).
+      pw-dump 2>/dev/null | python3 -c '
+import json, sys
+settings, shortest = {"clock.rate": 48000, "clock.min-quantum": 32}, None
+objects = json.load(sys.stdin)
+for o in objects:
+    for m in o.get("metadata") or []:
+        if m.get("key") in settings:
+            settings[m["key"]] = float(m.get("value"))
+for o in objects:
+    info = o.get("info") or {}
+    props = info.get("props") or {}
+    if o.get("type", "").endswith(":Node") and info.get("state") == "running" and "/" in str(props.get("node.latency", "")):
+        n, r = str(props["node.latency"]).split("/")
+        q = float(n) / float(r)
+        shortest = q if shortest is None else min(shortest, q)
+if shortest is not None:
+    rate = settings["clock.rate"]
+    frames = max(settings["clock.min-quantum"], 2 ** int(__import__("math").log2(shortest * rate)))
+    print("both %.3f" % (1000 * frames / rate))
+'
+    else
+      pactl list sinks 2>/dev/null | awk '/^[ \t]*Name:/ {name = $2} /configured [0-9]+ usec/ {
+        for (i = 1; i <= NF; i++) if ($i == "configured") printf "%s %.3f\n", name, $(i + 1) / 1000}'
+    fi
+    sleep 2
+  done
+}
+taskset -c "$OTHER_CORES" bash -c "$(declare -f sample_cycles); SERVER=$SERVER sample_cycles" >"$OUT/cycles" 2>/dev/null & pids+=($!)
 START=$(date +%s.%N)
 "${LIMIT[@]}" setsid taskset -c "$CORES" pacat --latency-msec=46 -d tone --stream-name=tone --raw --format=s16le \
   --rate=44100 --channels=2 "$OUT/tone.raw" 2>"$OUT/pacat.err" & PACAT=$!; pids+=($PACAT)
-# The game's threads, those of the processes it started (its sound output runs in one), pacat's.
+# The game's threads (its sound output among them), those of any process it started, pacat's.
 tasks() {
   local kids; kids=$(cat /proc/"$GAME"/task/*/children 2>/dev/null || true)
   echo /proc/"$GAME"/task/*
@@ -207,6 +253,7 @@ for t in $(tasks); do
   echo "${t##*/} $run $wait $turns $(sed -n 's/^nonvoluntary_ctxt_switches:\s*//p' "$t/status")"
 done >"$OUT/threads.start" 2>/dev/null || true
 if [ "$CLICKS" -gt 0 ]; then
+  MARK_SERVER=$(wc -l <"$OUT/server.log")
   sleep 2
   # Presses on "New Game", released at the screen's corner; a second and a half apart, so each
   # press's sound and its release's have ended before the next.
@@ -215,7 +262,10 @@ if [ "$CLICKS" -gt 0 ]; then
     sleep 1
   done
 else
-  sleep "$SECONDS_RUN"
+  # Underruns counted from SKIP s on, as the gaps are.
+  sleep "$SKIP"
+  MARK_SERVER=$(wc -l <"$OUT/server.log")
+  sleep "$(( SECONDS_RUN > SKIP ? SECONDS_RUN - SKIP : 1 ))"
 fi
 STOP=$(date +%s.%N)
 # The recordings end with the measured stretch: the game's way out (its sound fading to silence
@@ -254,8 +304,13 @@ if [ "$CLICKS" -gt 0 ]; then
   grep -a "^audio" "$OUT/game.err" || true
   exit 0
 fi
-python3 "$HERE/silent_gaps.py" "$OUT/game.raw" 5 | tee "$OUT/game.gaps"
-python3 "$HERE/silent_gaps.py" "$OUT/tone.raw.rec" 5 | tee "$OUT/tone.gaps"
+# Each stream's cycle: the shortest the server ran it at (a shorter cycle's dropout is shorter).
+cycle_of() {
+  awk -v s="$1" '$1 == s || $1 == "both" {if (m == "" || $2 < m) m = $2} END {print (m == "" ? 10 : m)}' "$OUT/cycles"
+}
+GAME_CYCLE=$(cycle_of game); TONE_CYCLE=$(cycle_of tone)
+python3 "$HERE/silent_gaps.py" "$OUT/game.raw" "$GAME_CYCLE" "$SKIP" | tee "$OUT/game.gaps"
+python3 "$HERE/silent_gaps.py" "$OUT/tone.raw.rec" "$TONE_CYCLE" "$SKIP" | tee "$OUT/tone.gaps"
 if [ "$SERVER" = pipewire ]; then
   # Its lines name each stream's client: pacat's is "pacat".
   GAME_U=$(grep -v "\[pacat\]" "$OUT/server.stop.log" | grep -c "underrun" || true)
@@ -270,8 +325,11 @@ gaps() { sed -n 's/.*, \([0-9]*\) gaps of.*/\1/p' "$1"; }
 secs() { sed -n 's/.*: \([0-9.]*\) s after.*/\1/p' "$1"; }
 rate() { python3 -c "print(round($1 * 60 / $2, 1) if $2 > 0 else 'n/a')"; }
 GS=$(secs "$OUT/game.gaps"); TS=$(secs "$OUT/tone.gaps")
-echo "result server=$SERVER rt=${RT:-as-is} rtkit=${RTKIT:-as-is} scene=$SCENE loops=$LOOPS minutes=$(rate "$GS" 3600)/$(rate "$TS" 3600)" \
-  "underruns/min game=$(rate "$GAME_U" "$GS") pacat=$(rate "$TONE_U" "$TS")" \
+# The underruns' stretch: from SKIP s after pacat's start to the end, the same for both.
+US=$(python3 -c "print(max(1.0, $STOP - $START - $SKIP))")
+echo "cycles (ms): game $GAME_CYCLE, pacat $TONE_CYCLE"
+echo "result server=$SERVER rt=${RT:-as-is} rtkit=${RTKIT:-as-is} scene=$SCENE loops=$LOOPS others=${OTHERS:-0} dd=${DD:-0} minutes=$(rate "$GS" 3600)/$(rate "$TS" 3600)" \
+  "underruns/min game=$(rate "$GAME_U" "$US") pacat=$(rate "$TONE_U" "$US")" \
   "gaps/min game=$(rate "$(gaps "$OUT/game.gaps")" "$GS") pacat=$(rate "$(gaps "$OUT/tone.gaps")" "$TS")"
 [ "$SERVER" = pipewire ] && python3 "$HERE/sound_requests.py" "$OUT/server.stop.log" game pacat
 echo "load: $(cat "$OUT/uptime")"

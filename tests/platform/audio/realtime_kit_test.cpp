@@ -4,12 +4,17 @@
 // nice value desktops give.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/audio/RealtimeKit.h"
+#include "platform/dbus/SystemRealtimeKit.h"
 
 namespace {
 
@@ -105,6 +110,33 @@ TEST(RealtimeKit, SaysWhyWhenNothingIsGranted) {
     EXPECT_FALSE(platform::askRealtimeKit(bus, 5, 4, &recordLimit, how, why));
     EXPECT_TRUE(how.empty());
     EXPECT_EQ(why, "org.freedesktop.DBus.Error.AccessDenied: Operation not permitted");
+}
+
+// Who grants is named as the player reads it: the portal's grant is not the system service's.
+TEST(RealtimeKit, NamesWhoGranted) {
+    class PortalBus : public FakeBus {
+        const char* grantor() const override { return "the desktop portal's real-time service"; }
+    };
+    PortalBus portal;
+    portal.properties = {{"MaxRealtimePriority", 20}, {"RTTimeUSecMax", 200000}};
+    FakeBus system;
+    system.properties = portal.properties;
+    std::string how, why;
+    ASSERT_TRUE(platform::askRealtimeKit(portal, 5, 4, &recordLimit, how, why));
+    EXPECT_EQ(how, "granted by the desktop portal's real-time service");
+    ASSERT_TRUE(platform::askRealtimeKit(system, 5, 4, &recordLimit, how, why));
+    EXPECT_EQ(how, "granted by the system's real-time service");
+}
+
+// The portal is asked only where the program runs sandboxed, told by the sandbox's own file.
+TEST(RealtimeKit, ThePortalIsAskedInASandboxAlone) {
+    const std::string root = ::testing::TempDir() + "pelmo-sandbox-" + std::to_string(::getpid());
+    ::mkdir(root.c_str(), 0700);
+    EXPECT_EQ(platform::realtimeServiceFor(root), platform::RealtimeService::system) << "no sandbox";
+    std::ofstream(root + "/.flatpak-info") << "[Application]\nname=org.example.Game\n";
+    EXPECT_EQ(platform::realtimeServiceFor(root), platform::RealtimeService::portal) << "a sandbox";
+    ::unlink((root + "/.flatpak-info").c_str());
+    ::rmdir(root.c_str());
 }
 
 }  // namespace
