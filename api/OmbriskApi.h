@@ -58,6 +58,12 @@ OMBRISK_EXPORT float omdll_GetValueAsFloat(const char* Name, float DefaultValue)
 OMBRISK_EXPORT uint8_t omdll_IsASystemUpdateRequired();
 OMBRISK_EXPORT const char* omdll_GetLastErrorInformation();
 
+// Not one of the storefront's calls: a binding that loads the library from a file in memory (the
+// checked bytes of the player's copy, sealed) names the file they came from, an absolute path,
+// before any other call. The loader knows such a library only by a descriptor, and the library
+// finds its folder and tells its own copy from the installed one by its file.
+OMBRISK_EXPORT void ombrisk_SetLibraryFile(const char* path);
+
 // Pointer types the binding keeps, taken from the declarations above.
 using PFN_omdll_GetDLLVersionAsString = decltype(&omdll_GetDLLVersionAsString);
 using PFN_omdll_GetDLLVersionAsInt = decltype(&omdll_GetDLLVersionAsInt);
@@ -75,3 +81,4 @@ using PFN_omdll_GetValueAsInt = decltype(&omdll_GetValueAsInt);
 using PFN_omdll_GetValueAsFloat = decltype(&omdll_GetValueAsFloat);
 using PFN_omdll_IsASystemUpdateRequired = decltype(&omdll_IsASystemUpdateRequired);
 using PFN_omdll_GetLastErrorInformation = decltype(&omdll_GetLastErrorInformation);
+using PFN_ombrisk_SetLibraryFile = decltype(&ombrisk_SetLibraryFile);

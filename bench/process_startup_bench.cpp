@@ -13,8 +13,15 @@
 // folder's line then reports its own n launches.
 // PELMO_STARTUP_DISPLAY=1 starts the game in a window on the display DISPLAY names (a virtual X
 // server), with the sound output PELMO_AUDIO names or the default, as a player's start is.
+// PELMO_STARTUP_INSTALLS=<prefix>[:<prefix>] times installs (`cmake --install`), each run from a
+// scratch copy of its prefix with a player's home of its own. PELMO_STARTUP_PLAYERS_LIBRARY=valid
+// or =damaged then puts a library update of 128 MiB, the most the game accepts, in the player's
+// folder: the install's own library padded to that size, signed (with the install's update key
+// replaced by the bench's) or with a signature that does not hold; every launch finds it unchecked.
+// Each line reports the game's peak memory at its first frame (peak_mb, VmHWM).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -44,15 +51,99 @@ using Clock = std::chrono::steady_clock;
 constexpr int kMarkFd = 3;
 constexpr int kTimeoutMs = 30000;
 
+constexpr uint64_t kPlayersLibraryBytes = uint64_t{128} << 20;
+
+// The bench's own update key, a fixed seed.
+EVP_PKEY* benchKey() {
+    uint8_t seed[32];
+    for (int i = 0; i < 32; ++i) seed[i] = static_cast<uint8_t>(100 + i);
+    return EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed, sizeof seed);
+}
+
+std::string readFile(const fs::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string bytes;
+    if (!f) return bytes;
+    char block[1 << 16];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, f)) > 0;) bytes.append(block, n);
+    std::fclose(f);
+    return bytes;
+}
+
+bool writeFile(const fs::path& path, const std::string& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+std::string signedBy(EVP_PKEY* key, const std::string& bytes) {
+    std::string sig(64, '\0');
+    size_t len = sig.size();
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    const bool ok = EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
+                    EVP_DigestSign(ctx, reinterpret_cast<uint8_t*>(sig.data()), &len,
+                                   reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) == 1;
+    EVP_MD_CTX_free(ctx);
+    return ok ? sig : std::string();
+}
+
+// The player's folder of a scratch install given the update PELMO_STARTUP_PLAYERS_LIBRARY names, and
+// the install told the bench's key. False when the install lacks its library or key folder.
+bool putPlayersLibrary(const fs::path& prefix, const fs::path& home, const std::string& kind) {
+    fs::path library, keyFolder;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(prefix, ec)) {
+        if (e.path().filename() == "Ombrisk.dll") library = e.path();
+        if (e.path().filename() == "pelmo-layout") keyFolder = e.path().parent_path() / "Ombrisk";
+    }
+    if (library.empty() || keyFolder.empty()) return false;
+    EVP_PKEY* key = benchKey();
+    uint8_t pub[32];
+    size_t len = sizeof pub;
+    EVP_PKEY_get_raw_public_key(key, pub, &len);
+    std::string hex;
+    for (const uint8_t b : pub) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+    }
+    const fs::path players = home / "pelmo" / "Ombrisk";
+    fs::create_directories(players, ec);
+    std::string bytes = readFile(library);
+    bytes.resize(kPlayersLibraryBytes, '\0');
+    const std::string pack = readFile(keyFolder / "Kelvane.dat");
+    std::string sig = signedBy(key, bytes);
+    const std::string packSig = signedBy(key, pack);
+    EVP_PKEY_free(key);
+    if (kind == "damaged") sig[0] = static_cast<char>(sig[0] ^ 1);
+    return writeFile(keyFolder / "UpdateKey.txt", hex + "\n") && writeFile(players / "Ombrisk.dll", bytes) &&
+           writeFile(players / "Ombrisk.dll.sig", sig) && writeFile(players / "Kelvane.dat", pack) &&
+           writeFile(players / "Kelvane.dat.sig", packSig);
+}
+
 // A scratch copy of a run folder: the program copied (it works in its own real folder), the rest
-// linked; settings files are left out, so every run starts as a first launch does.
+// linked; settings files are left out, so every run starts as a first launch does. An install's
+// prefix is copied whole (the program finds its data by its own place).
 struct ScratchRun {
     std::string folder;
     std::string program;
+    std::string players;  // the player's library folder, when a library update was put there
 
     explicit ScratchRun(const fs::path& dist) {
         char pattern[] = "/tmp/pelmo_process_startup_XXXXXX";
         std::error_code ec;
+        if (fs::exists(dist / "bin" / "pelmo", ec)) {
+            if (!mkdtemp(pattern)) return;
+            folder = pattern;
+            fs::copy(dist, folder, fs::copy_options::recursive, ec);
+            fs::create_directory(fs::path(folder) / "home", ec);
+            const char* kind = std::getenv("PELMO_STARTUP_PLAYERS_LIBRARY");
+            if (ec || (kind && !putPlayersLibrary(folder, fs::path(folder) / "home", kind))) return;
+            if (kind) players = folder + "/home/pelmo/Ombrisk/";
+            program = folder + "/bin/pelmo";
+            return;
+        }
         if (!fs::exists(dist / "Pelmo", ec) || !mkdtemp(pattern)) return;
         folder = pattern;
         for (const fs::directory_entry& e : fs::directory_iterator(dist, ec)) {
@@ -88,6 +179,7 @@ struct Marks {
     double at[kPhaseCount] = {};  // ms from the spawn to each phase's mark (0: not seen)
     double cpuMain = 0;           // processor ms of the main thread up to 'F'
     double cpuAll = 0;            // the same for all its threads
+    double peakMb = 0;            // the game's peak resident memory at 'F' (VmHWM)
 };
 
 // Processor time a task has run, from the scheduler's own count (nanoseconds, where the process
@@ -113,6 +205,13 @@ void readProcessorTime(pid_t pid, Marks& marks) {
         marks.cpuAll += ms;
         if (e.path().filename() == std::to_string(pid)) marks.cpuMain = ms;
     }
+    std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    char line[256];
+    while (status && std::fgets(line, sizeof line, status)) {
+        unsigned long kb = 0;
+        if (std::sscanf(line, "VmHWM: %lu kB", &kb) == 1) marks.peakMb = static_cast<double>(kb) / 1024;
+    }
+    if (status) std::fclose(status);
 }
 
 // The engine keeps its listing of the run folder only once the folder's last change is two
@@ -125,6 +224,8 @@ constexpr int64_t kFolderSettleNanoseconds = 2'100'000'000;
 void settleFolder(const ScratchRun& run) {
     for (const char* name : {"user.cfg", "log.txt"}) std::remove((run.folder + "/" + name).c_str());
     if (std::getenv("PELMO_STARTUP_FIRST_CHECK") != nullptr) std::remove((run.folder + "/checked_packs.dat").c_str());
+    // Every launch meets the library update unchecked, as the first start after it came does.
+    if (!run.players.empty()) std::remove((run.players + "Ombrisk.dll.failed-check").c_str());
     for (;;) {
         struct stat st {};
         timespec now{};
@@ -252,7 +353,7 @@ void BM_ProcessToFirstFrame(benchmark::State& state, std::string dist) {
         state.SkipWithError("the game gave no first-frame mark");
         return;
     }
-    double entry = 0, frame = 0, cpuMain = 0, cpuAll = 0;
+    double entry = 0, frame = 0, cpuMain = 0, cpuAll = 0, peak = 0;
     double phase[kPhaseCount] = {};
     std::vector<double> frames, mains, phases[kPhaseCount];
     int64_t runs = 0;
@@ -269,6 +370,7 @@ void BM_ProcessToFirstFrame(benchmark::State& state, std::string dist) {
         frame += marks.frame;
         cpuMain += marks.cpuMain;
         cpuAll += marks.cpuAll;
+        peak = std::max(peak, marks.peakMb);
         frames.push_back(marks.frame);
         mains.push_back(marks.cpuMain);
         // A phase runs from the last mark seen before its own (an older build marks fewer).
@@ -295,20 +397,29 @@ void BM_ProcessToFirstFrame(benchmark::State& state, std::string dist) {
             median(phases[i]);
     state.counters["cpu_main_thread_ms"] = cpuMain / runs;
     state.counters["cpu_all_threads_ms"] = cpuAll / runs;
+    state.counters["peak_mb"] = peak;
     for (int i = 0; i < kPhaseCount; ++i) state.counters[kPhases[i].name] = phase[i] / runs;
+}
+
+// Folders split by ':' appended to `out`.
+void splitFolders(const char* list, std::vector<std::string>& out) {
+    const std::string text = list ? list : "";
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find(':', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
 }
 
 const bool registered = [] {
     std::vector<std::string>& folders = runFolders();
     folders = {std::string(PELMO_BINARY_DIR) + "/dist"};
-    if (const char* more = std::getenv("PELMO_STARTUP_RUN_FOLDERS")) {
-        std::string list = more;
-        for (size_t at = 0; at <= list.size();) {
-            size_t end = list.find(':', at);
-            if (end == std::string::npos) end = list.size();
-            if (end > at) folders.push_back(list.substr(at, end - at));
-            at = end + 1;
-        }
+    splitFolders(std::getenv("PELMO_STARTUP_RUN_FOLDERS"), folders);
+    if (const char* installs = std::getenv("PELMO_STARTUP_INSTALLS")) {
+        // Installs alone, when named: the run folder has no player's library to check.
+        folders.clear();
+        splitFolders(installs, folders);
     }
     const int rounds = interleavedRounds();
     for (const std::string& f : folders)

@@ -34,21 +34,12 @@ enum Export : int {
 
 extern const char* const kExportNames[kExportCount];
 
-// What tells one file from another and from its own earlier content: a file rewritten in place gets
-// a new change time, which no program can set back.
-struct FileStamp {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    uint64_t size = 0;
-    int64_t modifiedNs = 0;
-    int64_t changedNs = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
 // Where an install's swap of libraries stands. The old library's end, its unloading, the switch of
 // the files, the new library's loading, its start and its session are each a frame's step, so no
-// frame holds them all; the frames between show the last picture.
-enum class Swap : uint8_t { None, Unload, Switch, Load, Start, Enter };
+// frame holds them all; the frames between show the last picture. Await: the start's choice of
+// library (a check of the player's library) is made on a worker; the visit that meets it polls it
+// a frame at a time, then binds and starts the library and enters its session (Enter).
+enum class Swap : uint8_t { None, Unload, Switch, Load, Start, Enter, Await };
 
 struct BindingState {
     // binding
@@ -104,10 +95,6 @@ struct BindingState {
     // update installation: every file switched in during this run (StagedInstall::fingerprints),
     // so the same staged files are never installed twice
     std::vector<std::string> installedFiles;
-    // The player's library an install switched in during this run, as it stood then: its bytes were
-    // verified whole by the install, so binding it again reads none of them a second time while the
-    // frames wait. Any other file, or this one changed since, is checked as at a start.
-    FileStamp vouchedLibrary;
 };
 
 BindingState& state();
@@ -123,8 +110,10 @@ bool stepPendingUpdate();
 // The game ends during a swap: what its steps left is settled at once (see UpdateInstall.cpp).
 void endSwapAtExit();
 
-// The link step's halves: the module loaded and its exports bound, then the library started.
-int16_t loadLibraryModule();
+struct ChosenLibrary;
+// The link step's halves: the module loaded and its exports bound, then the library started. The
+// library loaded is `chosen` (a choice a worker made), else the one chosen now on this thread.
+int16_t loadLibraryModule(ChosenLibrary* chosen = nullptr);
 int16_t startLibraryModule(int32_t ApplicationID, const char* pApplicationName, int32_t ChannelID,
                            float ApplicationPrice, uint16_t DebugBuild);
 // Frees the module and forgets its entry points without calling into it.

@@ -1,13 +1,15 @@
 // Which storefront library the binding loads. In the run folder, the one in its library folder. In
 // an install the library's updates go to the player's own library folder, never into the install,
 // and the binding loads the newer of the two signed libraries: the player's when it and the service
-// pack beside it verify and that pack's version is newer than the installed one's.
+// pack beside it verify and that pack's version is newer than the installed one's. The player's
+// library is read once into a sealed file in memory, checked there and loaded from there, so what
+// is loaded is what was checked; its check runs on a worker while the game goes on.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "lib/UpdateInstall.h"
 #include "platform/files/BlockRead.h"
 
 namespace ombinding {
@@ -19,12 +21,48 @@ struct BindingState;
 // folder and the update key's.
 void chooseLibraryFolders(BindingState& s, const std::string& executableFolder);
 
-// The library file to load now.
-std::string chooseLibraryFile(const BindingState& s);
+// What the choice is made from, taken on the main thread and handed to the thread that makes it.
+struct LibraryChoiceInputs {
+    std::string installedFolder;  // each ends in '/'
+    std::string playersFolder;    // the installed folder again in the run folder
+    std::string keyFolder;        // the update key's, when none is given
+    bool keyGiven = false;
+    uint8_t key[kUpdateKeyBytes] = {};
+};
+LibraryChoiceInputs libraryChoiceInputs(const BindingState& s);
 
-// Notes the player's library as an install leaves it (`switchedIn`: the installed files' paths),
-// so that binding it next skips the check of bytes the install verified moments before.
-void vouchForInstalledLibrary(BindingState& s, const std::vector<std::string>& switchedIn);
+// The library chosen, ready to load: `file` names where it came from (the library's own name for
+// itself); `image`, when valid, holds exactly the bytes whose signature was checked, and is what
+// must be loaded. The installed library (never checked: it is the program's own) has no image and
+// loads by its name.
+struct ChosenLibrary {
+    std::string file;
+    platform::SealedBytes image;
+};
+
+// True when a library of the player's stands beside the installed one: its choice reads and
+// checks it, which the game does not wait for.
+bool playersLibraryStands(const BindingState& s);
+
+// The choice made on the calling thread; a stop (`stop`, the stop signals, the test hook) between
+// the blocks of a read passes the player's library over. A player's library (with its pack and
+// their signatures) that failed its check is remembered beside it, and passed over without a read
+// at later starts until one of those files, or the key, changes.
+ChosenLibrary chooseLibrary(const LibraryChoiceInputs& in, const platform::StopCheck& stop = {});
+
+// The same choice on a worker of its own; the frames poll for it. One at a time: a new one drops
+// the one before.
+void startLibraryChoice(LibraryChoiceInputs in);
+bool libraryChoiceOver();
+// The choice made (over: libraryChoiceOver()); the worker is done with it.
+ChosenLibrary takeLibraryChoice();
+// Stops the choice without waiting for its worker, which ends on its own.
+void dropLibraryChoice();
+// Waits for every choice's worker to end (tests; the game never waits for one).
+void waitForLibraryChoices();
+
+// The record of the player's library whose check failed, beside it.
+inline constexpr const char* kFailedCheckRecord = "Ombrisk.dll.failed-check";
 
 // The "Version Number" of the version record `entryName` in a stored-zip pack; 0 when the pack or
 // the entry is missing, damaged, compressed, or holds no such number.

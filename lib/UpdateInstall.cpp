@@ -19,6 +19,7 @@
 
 #include "lib/BindingState.h"
 #include "lib/LibraryChoice.h"
+#include "lib/RunningWorkers.h"
 #include "lib/StagedInstall.h"
 #include "lib/UpdateFiles.h"
 #include "platform/HeldFiles.h"
@@ -55,6 +56,13 @@ bool readKeyFile(const std::string& libraryFolder, uint8_t* out) {
 }
 
 }  // namespace
+
+bool givenUpdateKey(uint8_t* out) {
+    if (g_keySet) std::memcpy(out, g_key, sizeof g_key);
+    return g_keySet;
+}
+
+bool readUpdateKeyFile(const std::string& keyFolder, uint8_t* out) { return readKeyFile(keyFolder, out); }
 
 void setUpdatePublicKey(const uint8_t* key) {
     g_keySet = key != nullptr;
@@ -104,15 +112,8 @@ struct Preparation {
 // The current preparation (null when none), and the newest worker, which holds the one before it.
 std::shared_ptr<Preparation> g_preparation;
 std::thread g_lastWorker;
-// Workers still running, for the tests' waits (the game never waits for them). Never destroyed: a
-// worker the game's end left running may still count itself out during the process's exit.
-struct Running {
-    std::mutex lock;
-    std::condition_variable changed;
-    int count = 0;
-};
-Running& running() {
-    static Running* const r = new Running;
+RunningWorkers& running() {
+    static RunningWorkers* const r = new RunningWorkers;
     return *r;
 }
 
@@ -123,19 +124,13 @@ bool g_takenReady = false;
 // Runs `work` on a thread of its own once every earlier worker is over, with the file operations
 // in force now: the worker's inputs are fixed when it is started, whatever is set meanwhile.
 void afterEarlierWorkers(std::function<void()> work) {
-    {
-        std::lock_guard<std::mutex> lock(running().lock);
-        ++running().count;
-    }
+    running().started();
     g_lastWorker = std::thread([earlier = std::move(g_lastWorker), work = std::move(work), ops = &fileOps()]() mutable {
         if (earlier.joinable()) earlier.join();
         setFileOpsForThisThread(ops);
         work();
         setFileOpsForThisThread(nullptr);
-        Running& r = running();
-        std::lock_guard<std::mutex> lock(r.lock);
-        --r.count;
-        r.changed.notify_all();
+        running().ended();
     });
 }
 
@@ -221,11 +216,7 @@ bool updatePreparationReady() {
 
 void dropUpdatePreparation() { abandonPreparation(true); }
 
-bool waitForUpdatePreparation(std::chrono::seconds bound) {
-    Running& r = running();
-    std::unique_lock<std::mutex> lock(r.lock);
-    return r.changed.wait_for(lock, bound, [&r] { return r.count == 0; });
-}
+bool waitForUpdatePreparation(std::chrono::seconds bound) { return running().waitForNone(bound); }
 
 void endUpdatePreparation() {
     abandonPreparation(false);
@@ -255,7 +246,9 @@ struct Switch {
     std::mutex ending;
     std::atomic<bool> endAsked{false};
     std::atomic<bool> done{false};
-    std::atomic<bool> readAhead{false};  // the new library's bytes have been read once through
+    std::atomic<bool> readAhead{false};  // the library to load next has been chosen (and read)
+    LibraryChoiceInputs choice;         // input
+    ChosenLibrary library;              // result, once readAhead
 };
 
 // What the swap's steps hand on to one another.
@@ -294,14 +287,10 @@ void switchOnWorker(Switch& w) {
         if (w.endAsked && !w.failed) installation.finish();
         w.done = true;
     }
-    // The new library read once through, so its loading finds every page in memory instead of
-    // waiting on the disk in a frame; the bytes themselves are not kept.
+    // The library to load next chosen here, the player's read and checked into sealed memory, so the
+    // frame that loads it neither waits for the disk nor maps bytes other than those checked.
     if (w.endAsked) return;
-    std::string leaf;
-    const platform::Folder folder = platform::Folder::holding(platform::resolvePath(w.lib + "Ombrisk.dll"), leaf);
-    platform::BlockFile file;
-    if (!folder.valid() || !file.open(folder, leaf, UINT64_MAX)) return;
-    file.forEachBlock([](const uint8_t*, size_t) { return true; }, [&w] { return w.endAsked.load(); });
+    w.library = chooseLibrary(w.choice, [&w] { return w.endAsked.load(); });
 }
 
 // The switch handed to its worker; the library is unloaded meanwhile.
@@ -318,6 +307,7 @@ void startSwitch() {
         w->installation = std::move(prepared);
     else
         w->installation = std::make_shared<StagedInstall>(w->lib);
+    w->choice = libraryChoiceInputs(s);
     g_swap = SwapInProgress{};
     g_swap.files = w;
     afterEarlierWorkers([w] {
@@ -344,7 +334,6 @@ void takeSwitch() {
     g_swap.failed = w.failed;
     if (!w.failed) {
         s.installedFiles.insert(s.installedFiles.end(), w.staged.begin(), w.staged.end());
-        vouchForInstalledLibrary(s, w.switchedIn);
         s.updateFailedArg = false;
         s.updateKept = false;
         return;
@@ -459,7 +448,7 @@ bool stepPendingUpdate() {
         // The frames go on while the worker switches the files and reads the new library.
         if (!g_swap.files->readAhead) return true;
         takeSwitch();
-        if (loadLibraryModule() != OM_ERROR_CODE_NONE) {
+        if (loadLibraryModule(&g_swap.files->library) != OM_ERROR_CODE_NONE) {
             if (!settleSwap(false)) {
                 failSwap();
                 return false;
@@ -476,6 +465,23 @@ bool stepPendingUpdate() {
         }
         s.swap = Swap::Enter;
         break;
+    case Swap::Await: {
+        // The frames go on while the worker checks the player's library.
+        if (!libraryChoiceOver()) return true;
+        ChosenLibrary chosen = takeLibraryChoice();
+        if (loadLibraryModule(&chosen) != OM_ERROR_CODE_NONE || startLibraryModule(s.applicationId, s.applicationName,
+                                                                                   s.channelId, s.applicationPrice,
+                                                                                   s.debugBuild) != OM_ERROR_CODE_NONE) {
+            // As a start that could not bind the library: the game goes on without it.
+            s.swap = Swap::None;
+            std::fprintf(stderr, "Pelmo: running without the storefront library: %s\n",
+                         lastError() ? lastError() : "it refused to start");
+            ShowCorruptionMessage();
+            return false;
+        }
+        s.swap = Swap::Enter;
+        break;
+    }
     case Swap::Enter:
         s.swap = Swap::None;
         if (s.paletteGiven) OM_SetPalette(s.palette);
@@ -500,6 +506,11 @@ void endSwapAtExit() {
     const Swap at = s.swap;
     s.swap = Swap::None;
     s.sessionOpen = false;
+    // The start's choice is left to end on its worker; nothing was bound.
+    if (at == Swap::Await) {
+        dropLibraryChoice();
+        return;
+    }
     // Once started, the new library ends as any library does; before that it is not called again.
     if (at == Swap::Enter) return;
     unbindLibrary();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/files/BlockRead.h"
@@ -18,6 +19,10 @@ constexpr size_t kUpdateSignatureBytes = 64;
 // The key updates are checked against; until set, the one in the library folder's "UpdateKey.txt".
 // Null goes back to the file.
 void setUpdatePublicKey(const uint8_t* key);
+// The key set (true), for a worker to take along; false when the file's is in force.
+bool givenUpdateKey(uint8_t* out);
+// The key of the folder's "UpdateKey.txt"; false when it is missing or not a key.
+bool readUpdateKeyFile(const std::string& keyFolder, uint8_t* out);
 bool verifyUpdateSignature(const std::vector<uint8_t>& data, const std::vector<uint8_t>& signature);
 bool verifyUpdateSignature(const uint8_t* data, size_t size, const std::vector<uint8_t>& signature);
 // The same over an opened file read in blocks, `stop` asked between them; false with

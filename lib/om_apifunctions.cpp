@@ -137,6 +137,8 @@ void setExecutableFolderForTesting(const std::string& folder) {
 
 void resetForTesting() {
     if (state().swap != Swap::None) endSwapAtExit();
+    dropLibraryChoice();
+    waitForLibraryChoices();
     endUpdatePreparation();
     // A test's next case must not meet the files of a worker the last one left running.
     waitForUpdatePreparation();
@@ -171,6 +173,16 @@ int16_t OM_Initialize(int32_t ApplicationID, const char* pApplicationName, int32
     clearInstallLeftovers(s.libraryFolder);
     s.updateKept = StagedInstall::keptTries(s.libraryFolder) >= 0;
     s.retryStagedUpdate = s.updateKept;
+    if (playersLibraryStands(s)) {
+        // Its check reads up to 128 MiB: it runs on a worker while the game starts and plays, and
+        // the first visit to the catalogue binds the library the check chose (Swap::Await).
+        s.started = true;
+        if (s.swap != Swap::None) endSwapAtExit();
+        if (s.module) unbind();
+        startLibraryChoice(libraryChoiceInputs(s));
+        s.swap = Swap::Await;
+        return OM_ERROR_CODE_NONE;
+    }
     return LinkStorefrontDLL(ApplicationID, pApplicationName, ChannelID, ApplicationPrice, DebugBuild);
 }
 
@@ -184,13 +196,25 @@ int16_t LinkStorefrontDLL(int32_t ApplicationID, const char* pApplicationName, i
 
 namespace ombinding {
 
-int16_t loadLibraryModule() {
+int16_t loadLibraryModule(ChosenLibrary* chosen) {
     BindingState& s = state();
     s.started = true;
     // A second link without a shutdown between must not leak the first module.
     if (s.module) unbind();
-    const std::string path = nameBesidePinnedLibrary(chooseLibraryFile(s));
-    s.module = LoadLibraryA(path.c_str());
+    ChosenLibrary now;
+    if (!chosen) {
+        now = chooseLibrary(libraryChoiceInputs(s));
+        chosen = &now;
+    }
+    // A checked library is loaded from the sealed bytes its check read, and told the file they
+    // came from (the loader knows it only by its descriptor), before anything else is asked of it.
+    if (chosen->image.valid()) {
+        s.module = LoadLibraryFromDescriptor(chosen->image.fd());
+        if (auto name = reinterpret_cast<PFN_ombrisk_SetLibraryFile>(GetProcAddress(s.module, "ombrisk_SetLibraryFile")))
+            name(chosen->file.c_str());
+    } else {
+        s.module = LoadLibraryA(nameBesidePinnedLibrary(chosen->file).c_str());
+    }
     g_loadFailureDetail = s.module ? "" : platform::moduleLoadError();
     if (!s.module) {
         s.lastError = kLoadFailedText;
@@ -246,6 +270,13 @@ int16_t OM_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels, int32_
     BindingState& s = state();
     s.lastError = nullptr;
     CheckOMInitialized();
+    if (s.swap == Swap::Await) {
+        // The session is entered once the library is bound; the frames go on meanwhile.
+        s.menuWidth = MenuWidthInPixels;
+        s.menuHeight = MenuHeightInPixels;
+        s.leaveAsked = false;
+        return OM_ERROR_CODE_NONE;
+    }
     if (broken()) {
         ShowCorruptionMessage();
         return OM_ERROR_CODE_NONE;
@@ -275,6 +306,8 @@ int16_t OM_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels, int32_
 bool OM_IsTheMenuSessionComplete() {
     CheckOMInitialized();
     BindingState& s = state();
+    // A way back while the start's library is still checked ends the visit; the check goes on.
+    if (s.swap == Swap::Await) return s.leaveAsked;
     // Between the steps of a swap the visit goes on, without a library or before its session.
     if (s.swap != Swap::None) return false;
     if (broken()) return true;
@@ -344,6 +377,11 @@ bool OM_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
         s.mouseKnown = true;
         s.mouseWindow = window;
         s.mousePlace = lParam;
+    }
+    if (s.swap == Swap::Await) {
+        if (message == WM_CLOSE || ((message == WM_KEYDOWN || message == WM_CHAR) && wParam == VK_ESCAPE))
+            s.leaveAsked = true;
+        return false;
     }
     if (s.swap != Swap::None || (s.updatePending && s.installAfterSession)) {
         // The library cannot take it now, but the player's way back must not be lost: before the

@@ -2,6 +2,9 @@
 // between blocks as plain failures.
 #include "platform/files/BlockRead.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -134,6 +137,81 @@ bool BlockFile::readAll(std::vector<uint8_t>& out, const StopCheck& stop) {
     if (stop && stop()) return fail(ReadFailure::Stopped, ECANCELED);
     if (!endsWhereMeasured()) return false;
     out = std::move(whole);
+    return true;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+SealedBytes::~SealedBytes() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+SealedBytes::SealedBytes(SealedBytes&& other) noexcept : fd_(other.fd_), size_(other.size_) { other.fd_ = -1; }
+
+SealedBytes& SealedBytes::operator=(SealedBytes&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        size_ = other.size_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+int SealedBytes::release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+namespace {
+
+bool writeWhole(int fd, const uint8_t* bytes, size_t n) {
+    while (n > 0) {
+        const ssize_t put = ::write(fd, bytes, n);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        bytes += put;
+        n -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+}  // namespace
+
+SealedBytes BlockFile::readSealed(const char* name, const StopCheck& stop) {
+    SealedBytes sealed;
+    if (fd_ < 0) {
+        fail(ReadFailure::Error, EBADF);
+        return sealed;
+    }
+    sealed.fd_ = ::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (sealed.fd_ < 0) {
+        fail(ReadFailure::Error, errno);
+        return sealed;
+    }
+    // Read straight into the file in memory, a block at a time: the bytes are held once.
+    const bool read = forEachBlock(
+        [&sealed](const uint8_t* block, size_t n) { return writeWhole(sealed.fd_, block, n); }, stop);
+    if (!read) return SealedBytes{};
+    if (::fcntl(sealed.fd_, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+        fail(ReadFailure::Error, errno);
+        return SealedBytes{};
+    }
+    sealed.size_ = size_;
+    return sealed;
+}
+
+bool BlockFile::identity(FileIdentity& out) const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+    out.device = st.st_dev;
+    out.inode = st.st_ino;
+    out.size = static_cast<uint64_t>(st.st_size);
+    out.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.changedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return true;
 }
 

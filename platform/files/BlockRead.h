@@ -32,6 +32,40 @@ enum class ReadFailure {
 // "is larger than the limit", ... for the lines that say why a file was not taken.
 const char* describeReadFailure(ReadFailure failure);
 
+// What tells one file from another and from its own earlier content: a file rewritten in place gets
+// a new change time, which no program can set back. All zero for no file.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    int64_t changedNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// A descriptor of a file in memory, sealed against every change (memfd with write, shrink, grow
+// and seal sealed), closed with the holder.
+class SealedBytes {
+public:
+    SealedBytes() = default;
+    ~SealedBytes();
+    SealedBytes(SealedBytes&& other) noexcept;
+    SealedBytes& operator=(SealedBytes&& other) noexcept;
+    SealedBytes(const SealedBytes&) = delete;
+    SealedBytes& operator=(const SealedBytes&) = delete;
+
+    bool valid() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    uint64_t size() const { return size_; }
+    // Takes the descriptor over (the holder no longer closes it); -1 when there is none.
+    int release();
+
+private:
+    friend class BlockFile;
+    int fd_ = -1;
+    uint64_t size_ = 0;
+};
+
 class BlockFile {
 public:
     BlockFile() = default;
@@ -61,6 +95,12 @@ public:
     // The whole file into `out` (no more than the limit open judged), block by block; `out` is
     // empty after any failure.
     bool readAll(std::vector<uint8_t>& out, const StopCheck& stop = {});
+    // The whole file, block by block, into a file in memory named `name` that is then sealed, so
+    // what is later checked or mapped through it is what was read and nothing else can change it.
+    // Invalid after any failure.
+    SealedBytes readSealed(const char* name, const StopCheck& stop = {});
+    // The open file's identity as it stands now (fstat); false with errno set.
+    bool identity(FileIdentity& out) const;
 
 private:
     bool fail(ReadFailure failure, int error);

@@ -11,8 +11,22 @@
 #include "platform/Path.h"
 
 namespace {
+
 std::string g_lastError;
+
+// dlopen with the loader's reason kept for moduleLoadError.
+HMODULE openNamed(const std::string& name) {
+    void* h = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        const char* e = dlerror();
+        g_lastError = e ? e : "dlopen failed";
+    } else {
+        g_lastError.clear();
+    }
+    return h;
 }
+
+}  // namespace
 
 HMODULE LoadLibraryA(const char* path) {
     if (!path || !*path) {
@@ -28,14 +42,25 @@ HMODULE LoadLibraryA(const char* path) {
         g_lastError = resolved + ": " + why;
         return nullptr;
     }
-    void* h = dlopen(resolved.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-        const char* e = dlerror();
-        g_lastError = e ? e : "dlopen failed";
-    } else {
-        g_lastError.clear();
+    return openNamed(resolved);
+}
+
+HMODULE LoadLibraryFromDescriptor(int fd) {
+    std::string why;
+    if (fd < 0 || !platform::isLoadableLibraryDescriptor(fd, &why)) {
+        g_lastError = "library in memory: " + (fd < 0 ? std::string("no descriptor") : why);
+        return nullptr;
     }
-    return h;
+    // The loader answers a name it already holds with the library it holds, before it looks at
+    // the file: a library that pinned itself keeps the name of a descriptor closed since.
+    const std::string number = std::to_string(fd);
+    std::string name = "/proc/self/fd/" + number;
+    for (std::string steps; void* held = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);) {
+        dlclose(held);
+        steps += "./";
+        name = "/proc/self/fd/" + steps + number;
+    }
+    return openNamed(name);
 }
 
 void* GetProcAddress(HMODULE module, const char* name) {

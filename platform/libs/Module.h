@@ -11,6 +11,12 @@ HMODULE LoadLibraryA(const char* path);
 void* GetProcAddress(HMODULE module, const char* name);
 bool FreeLibrary(HMODULE module);
 
+// Opens the shared object held by an open descriptor (a sealed file in memory), so the loader maps
+// exactly the file the caller holds: no name stands between a check of its bytes and their
+// mapping. The loader knows it by the descriptor's name ("/proc/self/fd/N", with "./" steps when
+// a library pinned in memory still holds that name). The descriptor may be closed once loaded.
+HMODULE LoadLibraryFromDescriptor(int fd);
+
 namespace platform {
 const char* moduleLoadError();
 }  // namespace platform

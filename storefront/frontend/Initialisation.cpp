@@ -79,6 +79,14 @@ __attribute__((constructor)) void StoreLibraryModuleHandle() {
     }
 }
 
+}  // namespace
+
+OMBRISK_EXPORT void ombrisk_SetLibraryFile(const char* path) {
+    if (path && path[0] == '/') LibraryFile() = path;
+}
+
+namespace {
+
 // The file of the module named by the host record, absolute.
 bool LibraryModulePath(std::string* out) {
     Dl_info info{};

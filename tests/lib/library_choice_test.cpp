@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <iterator>
+#include <thread>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +18,7 @@
 #include "lib/BindingState.h"
 #include "lib/LibraryChoice.h"
 #include "lib/UpdateInstall.h"
+#include "platform/files/Folder.h"
 #include "platform/Signature.h"
 #include "platform/files/BlockRead.h"
 
@@ -60,6 +66,9 @@ protected:
         for (const char* f : {"Kelvane.dat", "Kelvane.dat.sig"}) copy(packFolder + f, s_.libraryFolder + f);
     }
 
+    // The file chosen now, on this thread.
+    std::string choose() { return ombinding::chooseLibrary(ombinding::libraryChoiceInputs(s_)).file; }
+
     ombinding::BindingState s_;
 };
 
@@ -74,25 +83,25 @@ TEST_F(LibraryChoice, ThePacksVersionRecordIsRead) {
 
 TEST_F(LibraryChoice, TheRunFolderLoadsItsOwnLibrary) {
     s_.libraryFolder = s_.installedLibraryFolder;
-    EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.installedLibraryFolder + "Ombrisk.dll");
+    EXPECT_EQ(choose(), s_.installedLibraryFolder + "Ombrisk.dll");
 }
 
 TEST_F(LibraryChoice, WithNothingInThePlayersFolderTheInstalledLibraryLoads) {
-    EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.installedLibraryFolder + "Ombrisk.dll");
+    EXPECT_EQ(choose(), s_.installedLibraryFolder + "Ombrisk.dll");
 }
 
 TEST_F(LibraryChoice, ANewerSignedUpdateInThePlayersFolderLoads) {
     installUpdate(kData + "/staged/");
-    EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.libraryFolder + "Ombrisk.dll");
+    EXPECT_EQ(choose(), s_.libraryFolder + "Ombrisk.dll");
 }
 
 TEST_F(LibraryChoice, AnUpdateNoNewerThanTheInstallIsPassedOver) {
     // The system's packages brought the install up to the update's version (or past it).
     installUpdate(kData + "/library/");
-    EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.installedLibraryFolder + "Ombrisk.dll");
+    EXPECT_EQ(choose(), s_.installedLibraryFolder + "Ombrisk.dll");
     copy(kData + "/staged/Kelvane.dat", s_.keyFolder + "Kelvane.dat");
     installUpdate(kData + "/staged/");
-    EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.installedLibraryFolder + "Ombrisk.dll");
+    EXPECT_EQ(choose(), s_.installedLibraryFolder + "Ombrisk.dll");
 }
 
 TEST_F(LibraryChoice, AnUpdateThatDoesNotVerifyIsPassedOverWithALine) {
@@ -111,7 +120,7 @@ TEST_F(LibraryChoice, AnUpdateThatDoesNotVerifyIsPassedOverWithALine) {
         installUpdate(kData + "/staged/");
         c.damage(s_.libraryFolder);
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.installedLibraryFolder + "Ombrisk.dll") << c.name;
+        EXPECT_EQ(choose(), s_.installedLibraryFolder + "Ombrisk.dll") << c.name;
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("does not verify"), std::string::npos) << c.name << ": " << err;
     }
@@ -140,7 +149,7 @@ TEST_F(LibraryChoice, ALibraryCutWhileItIsCheckedFailsCleanlyWithALine) {
             return false;
         });
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.installedLibraryFolder + "Ombrisk.dll") << c.name;
+        EXPECT_EQ(choose(), s_.installedLibraryFolder + "Ombrisk.dll") << c.name;
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("changed while it was read"), std::string::npos) << c.name << ": " << err;
         EXPECT_GE(calls, c.cutAt) << c.name;
@@ -161,7 +170,7 @@ TEST_F(LibraryChoice, APlantedLibraryOverTheLimitIsRefusedAtOnceWithOneLine) {
         return false;
     });
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.installedLibraryFolder + "Ombrisk.dll");
+    EXPECT_EQ(choose(), s_.installedLibraryFolder + "Ombrisk.dll");
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(blocks, 0) << "nothing of it is read";
     EXPECT_NE(err.find("is larger than 128 MiB"), std::string::npos) << err;
@@ -169,16 +178,28 @@ TEST_F(LibraryChoice, APlantedLibraryOverTheLimitIsRefusedAtOnceWithOneLine) {
     // At the limit it is read (and, unsigned as it is then, passed over for its signature).
     fs::resize_file(library, platform::kMaxSignedFileBytes);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.installedLibraryFolder + "Ombrisk.dll");
+    EXPECT_EQ(choose(), s_.installedLibraryFolder + "Ombrisk.dll");
     const std::string atLimit = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(atLimit.find("carries no valid signature"), std::string::npos) << atLimit;
     EXPECT_EQ(blocks, int(platform::kMaxSignedFileBytes / platform::kReadBlockBytes) + 1);
 }
 
-TEST_F(LibraryChoice, TheLibraryAnInstallJustSwitchedInIsBoundWithoutReadingItAgain) {
-    // The install verified these bytes: reading all of them once more would hold the frames for as
-    // long as the check takes, up to the 128 MiB a library may hold. A library of ten blocks (its
-    // signature no longer holds, so a check would refuse it) tells a check from none.
+TEST_F(LibraryChoice, AStopBetweenBlocksEndsTheCheckAtOnce) {
+    installUpdate(kData + "/staged/");
+    const std::string library = s_.libraryFolder + "Ombrisk.dll";
+    fs::resize_file(library, 10 * platform::kReadBlockBytes);
+    int blocks = 0;
+    ombinding::setLibraryCheckHookForTesting([&] { return ++blocks == 3; });
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(choose(), s_.installedLibraryFolder + "Ombrisk.dll");
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(blocks, 3) << "no block is read after the stop";
+    EXPECT_NE(err.find("a stop came"), std::string::npos) << err;
+}
+
+TEST_F(LibraryChoice, ACheckThatFailedIsNotReadAgainUntilOneOfItsFilesChanges) {
+    // Ten blocks whose signature no longer holds: a check reads all of them, none is read when it is
+    // passed over at once.
     const std::string library = s_.libraryFolder + "Ombrisk.dll";
     const auto plant = [&] {
         installUpdate(kData + "/staged/");
@@ -189,48 +210,154 @@ TEST_F(LibraryChoice, TheLibraryAnInstallJustSwitchedInIsBoundWithoutReadingItAg
         ++blocks;
         return false;
     });
-    plant();
-    ombinding::vouchForInstalledLibrary(s_, {s_.libraryFolder + "Kelvane.dat", library});
-    EXPECT_EQ(ombinding::chooseLibraryFile(s_), library);
-    EXPECT_LT(blocks, 10) << "the library is not read again";
-    // Anything else at that name since, or the same file written since, is checked as at a start.
+    const auto chooseCounting = [&](std::string& err) {
+        blocks = 0;
+        ::testing::internal::CaptureStderr();
+        const std::string chosen = choose();
+        err = ::testing::internal::GetCapturedStderr();
+        return chosen;
+    };
     struct Case {
         const char* name;
-        void (*change)(const std::string& library);
+        void (*change)(const std::string& folder);
     };
     const Case cases[] = {
-        {"written to in place", [](const std::string& l) { std::ofstream(l, std::ios::app) << 'x'; }},
-        {"replaced by another file", [](const std::string& l) {
-             copy(l, l + ".other");
-             fs::rename(l + ".other", l);
+        {"the library written to in place", [](const std::string& f) { std::ofstream(f + "Ombrisk.dll", std::ios::app) << 'x'; }},
+        {"the library replaced", [](const std::string& f) {
+             copy(f + "Ombrisk.dll", f + "other");
+             fs::rename(f + "other", f + "Ombrisk.dll");
          }},
-        {"untouched, but the install switched in no library", [](const std::string&) {}},
+        {"the library's times set back as they were", [](const std::string& f) {
+             const auto when = fs::last_write_time(f + "Ombrisk.dll");
+             fs::last_write_time(f + "Ombrisk.dll", when);
+         }},
+        {"a new signature", [](const std::string& f) { copy(f + "Ombrisk.dll.sig", f + "sig"); fs::rename(f + "sig", f + "Ombrisk.dll.sig"); }},
+        {"the pack replaced", [](const std::string& f) { copy(f + "Kelvane.dat", f + "pack"); fs::rename(f + "pack", f + "Kelvane.dat"); }},
+        {"the pack's signature gone", [](const std::string& f) { fs::remove(f + "Kelvane.dat.sig"); }},
+        {"the record damaged", [](const std::string& f) { std::ofstream(f + ombinding::kFailedCheckRecord, std::ios::app) << '#'; }},
     };
     for (const Case& c : cases) {
         plant();
-        ombinding::vouchForInstalledLibrary(
-            s_, {std::string(c.name).find("no library") != std::string::npos ? s_.libraryFolder + "Kelvane.dat" : library});
-        c.change(library);
-        blocks = 0;
-        ::testing::internal::CaptureStderr();
-        EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.installedLibraryFolder + "Ombrisk.dll") << c.name;
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_GE(blocks, 10) << c.name;
+        std::string err;
+        EXPECT_EQ(chooseCounting(err), s_.installedLibraryFolder + "Ombrisk.dll") << c.name;
+        EXPECT_GE(blocks, 10) << c.name << ": the first start checks it";
+        EXPECT_NE(err.find("carries no valid signature"), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(chooseCounting(err), s_.installedLibraryFolder + "Ombrisk.dll") << c.name;
+        EXPECT_EQ(blocks, 0) << c.name << ": unchanged, it is not read again";
         EXPECT_NE(err.find("does not verify"), std::string::npos) << c.name << ": " << err;
+        EXPECT_NE(err.find("failed its check at an earlier start"), std::string::npos) << c.name << ": " << err;
+        c.change(s_.libraryFolder);
+        EXPECT_EQ(chooseCounting(err), s_.installedLibraryFolder + "Ombrisk.dll") << c.name;
+        EXPECT_GE(blocks, 10) << c.name << ": changed, it is read and checked again";
+        EXPECT_EQ(err.find("earlier start"), std::string::npos) << c.name << ": " << err;
     }
+    // A check a stop cut short says nothing of the files: the next start checks them.
+    std::string err;
+    plant();
+    ombinding::setLibraryCheckHookForTesting([&] { return ++blocks == 3; });
+    chooseCounting(err);
+    EXPECT_NE(err.find("a stop came"), std::string::npos) << err;
+    ombinding::setLibraryCheckHookForTesting([&] {
+        ++blocks;
+        return false;
+    });
+    chooseCounting(err);
+    EXPECT_GE(blocks, 10) << "a stopped check is not kept";
+    // A library that verifies is chosen, whatever was kept of the file before it.
+    installUpdate(kData + "/staged/");
+    EXPECT_EQ(choose(), library);
+    // A key of the install's that changed (a package update) may make the same files hold.
+    plant();
+    chooseCounting(err);
+    uint8_t other[ombinding::kUpdateKeyBytes] = {7};
+    ombinding::setUpdatePublicKey(other);
+    chooseCounting(err);
+    EXPECT_GE(blocks, 10) << "another key checks again";
 }
 
-TEST_F(LibraryChoice, AStopBetweenBlocksEndsTheCheckAtOnce) {
-    installUpdate(kData + "/staged/");
+// The bytes a choice hands on are the ones read and checked: what becomes of the file during or
+// after its check never reaches them.
+TEST_F(LibraryChoice, TheChosenImageHoldsTheCheckedBytesWhateverTheFileBecomes) {
     const std::string library = s_.libraryFolder + "Ombrisk.dll";
-    fs::resize_file(library, 10 * platform::kReadBlockBytes);
-    int blocks = 0;
-    ombinding::setLibraryCheckHookForTesting([&] { return ++blocks == 3; });
+    const std::vector<uint8_t> signedBytes = [&] {
+        std::ifstream in(kData + "/library/Ombrisk.dll", std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    const auto imageBytes = [](const platform::SealedBytes& image) {
+        std::vector<uint8_t> bytes(image.size());
+        EXPECT_EQ(::pread(image.fd(), bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        void (*swap)(const std::string& library);
+        bool holds;  // the checked bytes are the signed ones
+    };
+    const Case cases[] = {
+        {"another file renamed over it during the check", [](const std::string& l) {
+             std::ofstream(l + ".other") << "another library";
+             fs::rename(l + ".other", l);
+         }, true},
+        {"written to in place during the check", [](const std::string& l) {
+             const int fd = ::open(l.c_str(), O_WRONLY);
+             EXPECT_EQ(::pwrite(fd, "XX", 2, 0), 2);
+             ::close(fd);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        installUpdate(kData + "/staged/");
+        int calls = 0;
+        ombinding::setLibraryCheckHookForTesting([&] {
+            if (++calls == 1) c.swap(library);
+            return false;
+        });
+        ::testing::internal::CaptureStderr();
+        ombinding::ChosenLibrary chosen = ombinding::chooseLibrary(ombinding::libraryChoiceInputs(s_));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (!c.holds) {
+            EXPECT_EQ(chosen.file, s_.installedLibraryFolder + "Ombrisk.dll") << c.name;
+            EXPECT_FALSE(chosen.image.valid()) << c.name;
+            EXPECT_NE(err.find("does not verify"), std::string::npos) << c.name << ": " << err;
+            continue;
+        }
+        EXPECT_EQ(chosen.file, library) << c.name;
+        ASSERT_TRUE(chosen.image.valid()) << c.name;
+        EXPECT_EQ(imageBytes(chosen.image), signedBytes) << c.name;
+    }
+    // After the check: the file at the name may become anything; the image cannot be changed.
+    ombinding::setLibraryCheckHookForTesting({});
+    installUpdate(kData + "/staged/");
+    ombinding::ChosenLibrary chosen = ombinding::chooseLibrary(ombinding::libraryChoiceInputs(s_));
+    ASSERT_TRUE(chosen.image.valid());
+    std::ofstream(library, std::ios::trunc) << "another library";
+    EXPECT_EQ(imageBytes(chosen.image), signedBytes);
+    EXPECT_EQ(::pwrite(chosen.image.fd(), "XX", 2, 0), -1);
+    EXPECT_EQ(errno, EPERM);
+    EXPECT_NE(::ftruncate(chosen.image.fd(), 1), 0);
+    EXPECT_NE(::ftruncate(chosen.image.fd(), off_t(chosen.image.size()) + 4096), 0);
+    EXPECT_EQ(imageBytes(chosen.image), signedBytes);
+}
+
+TEST_F(LibraryChoice, TheChoiceOnItsWorkerIsPolledAndADroppedOneEndsOnItsOwn) {
+    installUpdate(kData + "/staged/");
+    ombinding::startLibraryChoice(ombinding::libraryChoiceInputs(s_));
+    // Bounded generously, ended as soon as the worker is over.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!ombinding::libraryChoiceOver() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(ombinding::libraryChoiceOver());
+    ombinding::ChosenLibrary chosen = ombinding::takeLibraryChoice();
+    EXPECT_EQ(chosen.file, s_.libraryFolder + "Ombrisk.dll");
+    EXPECT_TRUE(chosen.image.valid());
+    EXPECT_FALSE(ombinding::libraryChoiceOver()) << "taken once";
+    // Dropped while it reads a large library: it stops between blocks and ends by itself.
+    fs::resize_file(s_.libraryFolder + "Ombrisk.dll", 10 * platform::kReadBlockBytes);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(ombinding::chooseLibraryFile(s_), s_.installedLibraryFolder + "Ombrisk.dll");
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(blocks, 3) << "no block is read after the stop";
-    EXPECT_NE(err.find("a stop came"), std::string::npos) << err;
+    ombinding::startLibraryChoice(ombinding::libraryChoiceInputs(s_));
+    ombinding::dropLibraryChoice();
+    EXPECT_FALSE(ombinding::libraryChoiceOver());
+    ombinding::waitForLibraryChoices();
+    ::testing::internal::GetCapturedStderr();
 }
 
 }  // namespace

@@ -164,4 +164,63 @@ TEST_F(BlockRead, OnlyAPlainFileAtTheNameIsRead) {
     EXPECT_EQ(file.failure(), platform::ReadFailure::Missing);
 }
 
+// The bytes read into sealed memory are the file's as read, and nothing can change them after.
+TEST_F(BlockRead, ASealedReadHoldsTheFileAndTakesNoChange) {
+    for (const size_t size : {size_t{0}, size_t{1}, kBlock + 1, 3 * kBlock + 17}) {
+        const std::string bytes = pattern(size);
+        planted::writeAll(at("f.bin"), bytes);
+        platform::BlockFile file;
+        ASSERT_TRUE(file.open(folder_, "f.bin", size)) << size;
+        platform::SealedBytes sealed = file.readSealed("f.bin");
+        ASSERT_TRUE(sealed.valid()) << size;
+        ASSERT_EQ(sealed.size(), size);
+        // The file changes after; the sealed bytes do not, and refuse every change.
+        planted::writeAll(at("f.bin"), "other");
+        std::string held(size, '\0');
+        EXPECT_EQ(::pread(sealed.fd(), held.data(), size, 0), ssize_t(size)) << size;
+        EXPECT_EQ(held, bytes) << size;
+        const int seals = ::fcntl(sealed.fd(), F_GET_SEALS);
+        EXPECT_EQ(seals & (F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL),
+                  F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) << size;
+        EXPECT_EQ(::pwrite(sealed.fd(), "x", 1, 0), -1) << size;
+        EXPECT_NE(::ftruncate(sealed.fd(), off_t(size) + 1), 0) << size;
+        EXPECT_NE(::fcntl(sealed.fd(), F_ADD_SEALS, 0), 0) << "no seal can be taken away or added: " << size;
+    }
+    // A file cut while it is read gives no sealed bytes.
+    planted::writeAll(at("f.bin"), pattern(3 * kBlock));
+    platform::BlockFile file;
+    ASSERT_TRUE(file.open(folder_, "f.bin", 3 * kBlock));
+    int calls = 0;
+    const platform::SealedBytes cut = file.readSealed("f.bin", [&] {
+        if (++calls == 2) EXPECT_EQ(::truncate(at("f.bin").c_str(), 10), 0);
+        return false;
+    });
+    EXPECT_FALSE(cut.valid());
+    EXPECT_EQ(file.failure(), platform::ReadFailure::Changed);
+}
+
+TEST_F(BlockRead, AFilesIdentityChangesWithItsContentOrItsPlace) {
+    planted::writeAll(at("f.bin"), "one");
+    const auto identityOf = [&] {
+        platform::BlockFile file;
+        platform::FileIdentity id;
+        EXPECT_TRUE(file.open(folder_, "f.bin", 100) && file.identity(id));
+        return id;
+    };
+    const platform::FileIdentity first = identityOf();
+    EXPECT_NE(first.inode, 0u);
+    EXPECT_EQ(identityOf(), first) << "unchanged";
+    {
+        const int fd = ::open(at("f.bin").c_str(), O_WRONLY | O_APPEND);
+        ASSERT_EQ(::write(fd, "two", 3), 3);
+        ::close(fd);
+    }
+    const platform::FileIdentity rewritten = identityOf();
+    EXPECT_NE(rewritten, first) << "written to in place";
+    EXPECT_EQ(rewritten.inode, first.inode);
+    planted::writeAll(at("g.bin"), "two");
+    ASSERT_EQ(::rename(at("g.bin").c_str(), at("f.bin").c_str()), 0);
+    EXPECT_NE(identityOf(), rewritten) << "another file at the name";
+}
+
 }  // namespace
