@@ -301,6 +301,25 @@ TEST_F(MenuSessionHarness, TheMinimalFrameAdviceNeedsAFrameThatCouldHaveBeenMini
     }
 }
 
+// A visit in which the game tries a kept update again draws whole frames until the install takes
+// the library away: its shut-down gives no advice on minimal frames, and says nothing else twice.
+TEST_F(MenuSessionHarness, AVisitThatRetriesAKeptUpdateIsGivenNoMinimalFrameAdvice) {
+    auto shutDown = Bind<PFN_omdll_ShutDown>("omdll_ShutDown");
+    GameBuffer b(640, 480);
+    ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE);
+    for (int i = 0; i < 3; ++i) {
+        // The way the binding draws while it installs a kept update: told the last one failed.
+        draw_(b.pixels.data(), b.width * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL, 1, 1);
+        count_();
+    }
+    ::testing::internal::CaptureStderr();
+    shutDown();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("OM_DRAW_TYPE_MINIMAL"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Error In Ombrisk API Usage"), std::string::npos) << err;
+    ASSERT_EQ(Initialize(OM_LIB_VERSION), OM_ERROR_CODE_NONE) << LastError();
+}
+
 TEST_F(MenuSessionHarness, MinimalFramesReportOnlyWhatChanged) {
     GameBuffer b(1024, 768);
     ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, 1024, 768), OM_ERROR_CODE_NONE);
