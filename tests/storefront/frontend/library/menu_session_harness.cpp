@@ -225,6 +225,29 @@ TEST_F(MenuSessionHarness, TheReturnButtonEndsTheSessionAndHandsBackTheCursor) {
     }
 }
 
+// Asked where its way back stands (as the binding asks before it takes the library away for an
+// install), the library answers the return button's area in the game's window pixels, at each
+// size: a click at its middle ends the session. Without a page in front it answers nothing.
+TEST_F(MenuSessionHarness, TheWayBackAreaIsWhereTheReturnButtonStands) {
+    auto value = Bind<PFN_omdll_GetValueAsString>("omdll_GetValueAsString");
+    EXPECT_STREQ(value(OM_VALUE_WAY_BACK_AREA, ""), "") << "no session, no page";
+    for (const SessionCase& c : kSessions) {
+        GameBuffer b(c.width, c.height);
+        ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, c.width, c.height), OM_ERROR_CODE_NONE) << c.name;
+        ASSERT_TRUE(DrawUntilOpen(b)) << c.name;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        const char* text = value(OM_VALUE_WAY_BACK_AREA, "");
+        ASSERT_EQ(std::sscanf(text, "%d,%d,%d,%d", &left, &top, &right, &bottom), 4) << c.name << ": " << text;
+        // The point the return button's own case clicks lies in it.
+        const int32_t x = c.offsetX + static_cast<int32_t>(512 * c.scale);
+        const int32_t y = c.offsetY + static_cast<int32_t>(650 * c.scale);
+        EXPECT_TRUE(left <= x && x < right && top <= y && y < bottom) << c.name << ": " << text;
+        EXPECT_LT(right - left, c.width / 2) << c.name << ": " << text;
+        Click(b, (left + right) / 2, (top + bottom) / 2);
+        EXPECT_EQ(complete_(), 1) << c.name;
+    }
+}
+
 // A shut-down in the middle of a session ends it: the game gets its mouse and keys back at once,
 // and the session counts as complete, also once the library has been started again.
 TEST_F(MenuSessionHarness, AShutDownInTheMiddleOfASessionEndsIt) {
