@@ -312,16 +312,11 @@ void learnWayBack() {
     // still did stands.
     auto ask = entry<PFN_omdll_GetValueAsString>(kGetValueAsString);
     const char* text = ask ? ask(OM_VALUE_WAY_BACK_AREA, "") : nullptr;
-    RECT r{};
     int left = 0, top = 0, right = 0, bottom = 0;
     if (!text || std::sscanf(text, "%d,%d,%d,%d", &left, &top, &right, &bottom) != 4 || left >= right ||
         top >= bottom)
         return;
-    r.left = left;
-    r.top = top;
-    r.right = right;
-    r.bottom = bottom;
-    s.wayBack = r;
+    s.wayBack = RECT{left, top, right, bottom};
     s.wayBackKnown = true;
     s.wayBackPressed = false;
 }

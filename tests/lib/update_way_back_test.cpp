@@ -3,50 +3,20 @@
 // once it is ready after the install. A click anywhere else is no way back.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "api/OmbriskApi.h"
-#include "lib/UpdateFiles.h"
 #include "lib/UpdateInstall.h"
 #include "lib/om_apifunctions.h"
 #include "tests/lib/BindingFixture.h"
+#include "tests/lib/HoldingOps.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Holds the install's preparation at its first read until let go (readiness, never time).
-class HeldPreparation : public ombinding::FileOps {
-public:
-    bool readFile(const std::string& path, std::vector<uint8_t>& out) override {
-        std::unique_lock<std::mutex> lock(mutex_);
-        reached_ = true;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return released_; });
-        lock.unlock();
-        return FileOps::readFile(path, out);
-    }
-    void waitUntilReached() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return reached_; });
-    }
-    void release() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool reached_ = false;
-    bool released_ = false;
-};
 
 class UpdateWayBack : public BindingTest {
 protected:
@@ -82,7 +52,7 @@ TEST_F(UpdateWayBack, AClickOnThePagesWayBackWhileTheLibraryIsAwayEndsTheVisit) 
         installLibrary("fake_ombrisk");
         stage("Ombrisk.dll", newLibrary);
         std::strncpy(control_.wayBackArea, c.area, sizeof control_.wayBackArea - 1);
-        HeldPreparation ops;
+        HoldingOps ops;
         ombinding::setFileOps(&ops);
         // The library ends its session to have its staged update installed.
         control_.completeAfterDraws = 1;
