@@ -34,6 +34,12 @@ constexpr uint16_t OM_BUFFER_MODE_32BIT = 4;
 constexpr uint16_t OM_DRAW_TYPE_FULL = 0;
 constexpr uint16_t OM_DRAW_TYPE_MINIMAL = 1;
 
+// The value name the binding asks omdll_GetValueAsString for before it takes the library away to
+// install an update: "left,top,right,bottom" (right and bottom exclusive) of the way back to the
+// game on the page in front, in the game's window pixels, or empty text when none is shown. A
+// click there while the library is away ends the visit as Escape does.
+constexpr const char* OM_VALUE_WAY_BACK_AREA = "Ombrisk Way Back Area";
+
 // The palette that omdll_SetPalette takes: 256 RGB triples.
 constexpr int OM_PALETTE_BYTES = 768;
 

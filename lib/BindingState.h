@@ -70,6 +70,11 @@ struct BindingState {
     // The player asked to leave (a close, Escape) while the library was held for an installation:
     // the visit ends once the library is bound again, instead of starting over.
     bool leaveAsked = false;
+    // Where the library's page showed its way back when it was taken away (its own words, in the
+    // game's window pixels), and whether a press began there: a click there is a way back too.
+    RECT wayBack{};
+    bool wayBackKnown = false;
+    bool wayBackPressed = false;
     // The library is in a menu session: between an OM_EnterMenuSession it took and the
     // omdll_IsTheMenuSessionComplete that answered true (or its unloading). Nothing but a new
     // session is asked of it outside one.

@@ -284,6 +284,8 @@ int16_t OM_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels, int32_
     s.menuWidth = MenuWidthInPixels;
     s.menuHeight = MenuHeightInPixels;
     s.leaveAsked = false;
+    s.wayBackKnown = false;
+    s.wayBackPressed = false;
     const int16_t result =
         entry<PFN_omdll_EnterMenuSession>(kEnterMenuSession)(MenuType, MenuWidthInPixels, MenuHeightInPixels);
     s.sessionOpen = result == OM_ERROR_CODE_NONE;
@@ -333,6 +335,43 @@ bool OM_IsTheMenuSessionComplete() {
     return true;
 }
 
+namespace {
+
+// Asked of the library while it is still there, before it is taken away for an install: where its
+// page shows the way back, so a click there is still kept while the page stands without it.
+void learnWayBack() {
+    BindingState& s = state();
+    // A library whose session already ended may no longer show a page: what it said while it
+    // still did stands.
+    auto ask = entry<PFN_omdll_GetValueAsString>(kGetValueAsString);
+    const char* text = ask ? ask(OM_VALUE_WAY_BACK_AREA, "") : nullptr;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!text || std::sscanf(text, "%d,%d,%d,%d", &left, &top, &right, &bottom) != 4 || left >= right ||
+        top >= bottom)
+        return;
+    s.wayBack = RECT{left, top, right, bottom};
+    s.wayBackKnown = true;
+    s.wayBackPressed = false;
+}
+
+// A press and its release both on the way back the library showed.
+bool clickedWayBack(UINT message, LPARAM lParam) {
+    BindingState& s = state();
+    if (!s.wayBackKnown || (message != WM_LBUTTONDOWN && message != WM_LBUTTONUP)) return false;
+    const int x = static_cast<int16_t>(lParam & 0xFFFF);
+    const int y = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+    const bool on = x >= s.wayBack.left && x < s.wayBack.right && y >= s.wayBack.top && y < s.wayBack.bottom;
+    if (message == WM_LBUTTONDOWN) {
+        s.wayBackPressed = on;
+        return false;
+    }
+    const bool clicked = on && s.wayBackPressed;
+    s.wayBackPressed = false;
+    return clicked;
+}
+
+}  // namespace
+
 void OM_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int32_t pitch, uint16_t BufferMode, uint16_t DrawType) {
     CheckOMInitialized();
     BindingState& s = state();
@@ -341,6 +380,8 @@ void OM_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int32_t pitch, uint16_
     // goes on drawing when it is in its session, and the last frame stays when it is not.
     // The swap is taken a step a draw; the draws meanwhile leave the last picture as it stands.
     if (s.swap != Swap::None || (s.updatePending && updatePreparationReady())) {
+        // The library goes at the first step; its page stays on the screen meanwhile.
+        if (s.swap == Swap::None && !broken()) learnWayBack();
         stepPendingUpdate();
         return;
     }
@@ -357,7 +398,10 @@ void OM_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int32_t pitch, uint16_
         s.updatePending = true;
         s.retryingKeptUpdate = false;
         s.installAfterSession = entry<PFN_omdll_IsTheMenuSessionComplete>(kIsTheMenuSessionComplete)() != 0;
-        if (s.installAfterSession) s.sessionOpen = false;
+        if (s.installAfterSession) {
+            s.sessionOpen = false;
+            learnWayBack();
+        }
         startUpdatePreparation();
     }
 }
@@ -387,7 +431,8 @@ bool OM_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARAM lP
         // The library cannot take it now, but the player's way back must not be lost: before the
         // install is ready it ends the visit at once (the update waits for the next visit), after
         // it once the library is bound again.
-        if (message == WM_CLOSE || ((message == WM_KEYDOWN || message == WM_CHAR) && wParam == VK_ESCAPE)) {
+        if (message == WM_CLOSE || ((message == WM_KEYDOWN || message == WM_CHAR) && wParam == VK_ESCAPE) ||
+            clickedWayBack(message, lParam)) {
             if (updatePreparationReady()) {
                 s.leaveAsked = true;
             } else {
@@ -425,8 +470,10 @@ int32_t OM_GetValueAsInt(const char* Name, int32_t DefaultValue) {
 
 void CheckOMInitialized() {
     if (state().started) return;
-    MessageBoxA(nullptr, "Must call OM_Initialize before any other API function.", "Error In Ombrisk API Usage",
-                MB_OK);
+    // Stands in the game's window as the corruption box does: a frame loop calls these wrappers
+    // every frame, and a box that held the loop would hold the game with it.
+    platform::showMessageBoxInWindow(nullptr, "Must call OM_Initialize before any other API function.",
+                                     "Error In Ombrisk API Usage");
 }
 
 void ShowCorruptionMessage() {

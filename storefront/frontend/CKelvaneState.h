@@ -54,6 +54,10 @@ public:
     // the game asks, so only a game that drew more could have asked for a minimal one.
     bool DrewMoreThanOneFrame() const { return m_FramesDrawn > 1; }
     void NoteFrameDrawn() { m_FramesDrawn = m_FramesDrawn > 1 ? 2 : m_FramesDrawn + 1; }
+    // A draw was told the last update failed: the game is installing a kept update again, and the
+    // frames of such a visit are whole whatever the game's habit (the library goes at any of them).
+    bool WasToldOfFailedUpdate() const { return m_ToldOfFailedUpdate != 0; }
+    void NoteToldOfFailedUpdate() { m_ToldOfFailedUpdate = 1; }
     bool WasRectangleCountUsed() const { return m_RectangleCountUsed != 0; }
     void NoteRectangleCount() { m_RectangleCountUsed = 1; }
     bool WasSessionEntered() const { return m_SessionEntered != 0; }
@@ -115,6 +119,7 @@ private:
     uint8_t m_RectanglesAsked = 0;
     uint8_t m_MinimalDrawUsed = 0;
     uint8_t m_FramesDrawn = 0;
+    uint8_t m_ToldOfFailedUpdate = 0;
     uint8_t m_RectangleCountUsed = 0;
     uint8_t m_SessionEntered = 0;
     uint8_t m_Initialising = 0;

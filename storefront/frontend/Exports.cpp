@@ -81,6 +81,7 @@ OMBRISK_EXPORT void omdll_DrawNextFrameIntoBuffer(void* pDestinationBuffer, int3
     s.SetRectanglesAsked(false);
     if (DrawType == OM_DRAW_TYPE_MINIMAL) s.NoteMinimalDraw();
     s.NoteFrameDrawn();
+    if (showLastUpdateFailed) s.NoteToldOfFailedUpdate();
     DrawMenuFrame(pDestinationBuffer, pitch, BufferMode, DrawType, skipSharedUpdate != 0, showLastUpdateFailed != 0);
 }
 

@@ -262,7 +262,9 @@ OMBRISK_EXPORT void omdll_ShutDown() {
         ReportAPIUsageError(s.WasRectangleCountUsed(),
                             "OM_ShutDown: We detected that OM_GetNumberOfRectsToUpdate was never called. We "
                             "recommended that the update rect system is used to ensure fast GUI response.");
-        if (!s.IsUpdateRequired())
+        // A life that ends for an install (an update it staged, or a kept one tried again) drew
+        // its frames whole for it: that says nothing of how the game draws.
+        if (!s.IsUpdateRequired() && !s.WasToldOfFailedUpdate())
             ReportAPIUsageError(s.WasMinimalDrawUsed() || !s.DrewMoreThanOneFrame(),
                                 "OM_ShutDown: We detected that OM_DrawNextFrameIntoBuffer was never called with "
                                 "'DrawType' set to 'OM_DRAW_TYPE_MINIMAL'. We recommended that the update rect "

@@ -9,6 +9,7 @@
 #include "storefront/frontend/ApiCallFrame.h"
 #include "storefront/frontend/CNameValueStore.h"
 #include "storefront/frontend/SetupValues.h"
+#include "storefront/frontend/WayBackArea.h"
 
 namespace {
 
@@ -38,8 +39,13 @@ OMBRISK_EXPORT const char* omdll_GetValueAsString(const char* Name, const char* 
     ReportAPIUsageError(DefaultValue != nullptr, "OM_GetValueAsString: Invalid 'DefaultValue' parameter.");
     ReportNotInitialised("OM_GetValueAsString");
     CRefString found;
+    // The binding's question before it takes the library away: answered from the page in front.
+    const std::string wayBack =
+        Name && std::strcmp(Name, OM_VALUE_WAY_BACK_AREA) == 0 ? WayBackAreaText() : std::string();
     // A missing default answers empty text rather than reading through null.
-    const char* text = FindValue(Name, found) ? found.c_str() : (DefaultValue ? DefaultValue : "");
+    const char* text = !wayBack.empty()          ? wayBack.c_str()
+                       : FindValue(Name, found) ? found.c_str()
+                                                : (DefaultValue ? DefaultValue : "");
     // The default may be the previous answer itself, so it is copied before that is freed.
     const size_t length = std::strlen(text);
     char* copy = static_cast<char*>(std::malloc(length + 1));

@@ -29,6 +29,7 @@
 #include "lib/om_apifunctions.h"
 #include "platform/Window.h"
 #include "tests/lib/BindingFixture.h"
+#include "tests/lib/HoldingOps.h"
 #include "tests/lib/SessionFixture.h"
 #include "tests/FifoOpenWatch.h"
 #include "tests/PlantedCases.h"
@@ -702,36 +703,6 @@ TEST_F(UpdateTest, EverySignedStagedFileIsInstalledAndOtherGamesFilesStay) {
     EXPECT_EQ(control_.draws[1].updateFailed, 1);
     OM_ShutDown();
 }
-
-// Holds the installation's preparation at its first read until the test lets it go, so the test
-// can act while it runs (readiness, never time).
-class HoldingOps : public ombinding::FileOps {
-public:
-    bool readFile(const std::string& path, std::vector<uint8_t>& out) override {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            reached_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [&] { return released_; });
-        }
-        return FileOps::readFile(path, out);
-    }
-    void waitUntilReached() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [&] { return reached_; });
-    }
-    void release() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        released_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool reached_ = false;
-    bool released_ = false;
-};
 
 // The install is made ready beside the frames, and a way back meanwhile is answered at once: the
 // visit ends, nothing is installed, nothing the preparation made is left, and the staged update

@@ -12,14 +12,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "platform/HeldFiles.h"
 #include "platform/Path.h"
-#include "storefront/core/files/DiskPaths.h"
 #include "storefront/frontend/download/HttpWarmUp.h"
 #include "storefront/frontend/download/PartFileWriter.h"
 #include "storefront/frontend/http/CHttpClient.h"
@@ -59,34 +58,60 @@ std::string AbsolutePath(const std::string& path) {
     return ec ? platform::resolvePath(path) : whole.lexically_normal().string();
 }
 
-bool IsPartFile(const std::filesystem::path& path) {
-    const std::string name = path.filename().string();
+bool IsPartFile(const std::string& name) {
     const size_t n = std::strlen(kPartSuffix);
     return name.size() > n && strcasecmp(name.c_str() + name.size() - n, kPartSuffix) == 0;
 }
 
+// Why a part file was not taken, for the one line that says so.
+enum class PartRefusal { None, Held, NotPlain };
+
 // The part file, created if need be, for this transfer alone: never through a link, only a
 // regular file (a pipe would block the frame) with no other name (a hard link planted there would
 // carry the bytes to a file elsewhere), only when no other transfer (another game in the folder)
-// holds it, and still the file at its name once held. Emptied only once it is ours.
-int OpenPartFile(const platform::Folder& folder, const std::string& name) {
+// holds it, and still the file at its name once held. Emptied only once it is ours. On a refusal
+// errno is EBUSY and `why` tells another transfer's lock from a name that is no plain file.
+int OpenPartFile(const platform::Folder& folder, const std::string& name, PartRefusal& why) {
+    why = PartRefusal::None;
     const int fd = ::openat(folder.fd(), name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        // A link (ELOOP), a pipe with no reader (ENXIO), a folder or a device: no plain file.
+        if (errno == ELOOP || errno == ENXIO || errno == EISDIR || errno == ENODEV || errno == EOPNOTSUPP) {
+            why = PartRefusal::NotPlain;
+            errno = EBUSY;
+        }
+        return -1;
+    }
     struct stat held {};
     struct stat named {};
-    const bool ours = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1 &&
-                      ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                      ::fstatat(folder.fd(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                      named.st_dev == held.st_dev && named.st_ino == held.st_ino && named.st_nlink == 1 &&
-                      ::ftruncate(fd, 0) == 0;
+    bool ours = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1;
+    if (ours && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        why = PartRefusal::Held;
+        ours = false;
+    }
+    ours = ours && ::fstatat(folder.fd(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino && named.st_nlink == 1;
+    if (ours && ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
     if (!ours) {
         ::close(fd);
+        if (why == PartRefusal::None) why = PartRefusal::NotPlain;
         // Another transfer's file, or no plain file of one name: no fault of the disk's.
         errno = EBUSY;
         return -1;
     }
     return fd;
 }
+
+// Frame seconds with nothing received before the page calls the transfer stalled.
+constexpr float kStallSeconds = 15.0f;
+// Frame seconds the disk held the transfer back (the writer's queue full) after which a transfer
+// that ends unfinished has ended for the disk: a server drops a client that takes nothing.
+constexpr float kDiskHeldSeconds = 5.0f;
 
 // The client's own limit on an answer and the bundle's limit are one.
 static_assert(downloadedpack::kMaxBundleBytes == kMaxTransferBytes);
@@ -112,6 +137,58 @@ void CloseBesideTheFrame(int fd) {
         std::thread([fd] { ::close(fd); }).detach();
     } catch (const std::system_error&) {
         ::close(fd);
+    }
+}
+
+std::function<void(const std::string&)>& StaleScanHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+// Folders of partial files nest no deeper than the transfers' paths; a deeper tree was planted.
+constexpr int kDeepestStaleFolder = 16;
+
+// Every name is removed beneath the handle of the folder that was listed, never through a path: a
+// folder swapped for a link after its listing is never entered, and what is removed stays inside.
+void RemoveStaleBeneath(const platform::Folder& folder, int depth) {
+    std::vector<platform::Folder::Entry> entries;
+    if (!folder.list(entries)) return;
+    if (StaleScanHook()) StaleScanHook()(folder.path());
+    for (const platform::Folder::Entry& entry : entries) {
+        const std::string shown = folder.pathOf(entry.name);
+        if (!IsPartFile(entry.name)) {
+            // A link to a folder is no folder of ours and is never entered (the sub refuses it).
+            if (entry.kind == platform::EntryKind::Folder && depth < kDeepestStaleFolder) {
+                const platform::Folder inner = folder.sub(entry.name);
+                if (inner.valid()) RemoveStaleBeneath(inner, depth + 1);
+            }
+            continue;
+        }
+        switch (entry.kind) {
+            case platform::EntryKind::Missing:
+                break;
+            case platform::EntryKind::File:
+                // A transfer still running (another game in the same folder) holds its file's lock,
+                // and a file that cannot be opened to ask stays as well.
+                if (folder.clear(entry.name, true))
+                    std::fprintf(stderr, "download: removed %s, left by a transfer that never ended\n", shown.c_str());
+                break;
+            case platform::EntryKind::Folder:
+                // A folder may hold the player's files: it goes only when empty (the kernel's own
+                // test, beneath the handle), else it stays whole.
+                if (::unlinkat(folder.fd(), entry.name.c_str(), AT_REMOVEDIR) == 0)
+                    std::fprintf(stderr, "download: removed %s, which no transfer writes\n", shown.c_str());
+                else if (errno == ENOTEMPTY || errno == EEXIST)
+                    std::fprintf(stderr, "download: '%s' is a folder where a file of ours belongs; it is left as it "
+                                 "is\n", shown.c_str());
+                break;
+            default:
+                // Transfers write regular files only: a link (never its target), a pipe or a socket
+                // under a partial file's name was planted and goes itself.
+                if (folder.clearAtFileName(entry.name))
+                    std::fprintf(stderr, "download: removed %s, which no transfer writes\n", shown.c_str());
+                break;
+        }
     }
 }
 
@@ -205,6 +282,9 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
         return true;
     }
     m_Waiting = false;
+    m_LastReceived = 0;
+    m_QuietSeconds = 0.0f;
+    m_DiskHeldSeconds = 0.0f;
     CWebClient* client = Client();
     // A client busy with another transfer would ignore the start; the file is then left alone and
     // the start is not reported as made.
@@ -224,7 +304,8 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
     const std::string part = AbsolutePath(destination + kPartSuffix);
     ReleasePartLock();
     errno = 0;
-    const int fd = foldersOwn ? OpenPartFile(folder, leaf + kPartSuffix) : -1;
+    PartRefusal why = PartRefusal::None;
+    const int fd = foldersOwn ? OpenPartFile(folder, leaf + kPartSuffix, why) : -1;
     const int openError = errno;
     // The bytes go to exactly the file the worker opened and locked itself, never through a name
     // that could have been swapped since, and on a writer thread, so no frame waits on the disk.
@@ -248,22 +329,37 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
         // takes no new file (full, out of inodes, over a quota, read-only), nothing can be fetched
         // on this computer; a partial file another transfer holds is only a wait.
         m_Refused = !foldersOwn || DiskRefusedIt(openError) ? 2 : 1;
-        if (foldersOwn && m_Refused == 2) {
+        // The folder that could not be had was named as it was refused.
+        if (!foldersOwn) return true;
+        if (m_Refused == 2 || (why == PartRefusal::None && fd < 0)) {
             std::fprintf(stderr, "download: '%s' cannot be made: %s; nothing is fetched\n", part.c_str(),
                          std::strerror(openError));
             return true;
         }
         // A folder there may hold the player's files: it goes only when empty; one with anything in
         // it stays whole, a line names it, and nothing can be stored under its name.
-        if (foldersOwn && folder.kindOf(leaf + kPartSuffix) == platform::EntryKind::Folder) {
+        if (folder.kindOf(leaf + kPartSuffix) == platform::EntryKind::Folder) {
             if (!folder.clearAtFileName(leaf + kPartSuffix)) m_Refused = 2;
             return true;
         }
-        std::fprintf(stderr, "download: '%s' is held by another transfer or is not a plain file; nothing is fetched\n",
-                     part.c_str());
+        if (why == PartRefusal::Held) {
+            // Another transfer's file stays.
+            std::fprintf(stderr, "download: '%s' is held by another transfer (another game in this folder); nothing "
+                         "is fetched\n", part.c_str());
+            return true;
+        }
+        if (why == PartRefusal::None) {
+            // Taken and then let go: the file is ours and empty, and goes with the refusal.
+            std::fprintf(stderr, "download: '%s' cannot be written through: %s; nothing is fetched\n", part.c_str(),
+                         std::strerror(errno));
+            folder.clear(leaf + kPartSuffix, true);
+            return true;
+        }
         // What no transfer holds (a link, a pipe, a socket, a second name of a file) goes, so that
-        // the next check for updates can take the name; another transfer's file stays.
-        if (foldersOwn) folder.clear(leaf + kPartSuffix, true);
+        // the next check for updates can take the name.
+        const bool cleared = folder.clear(leaf + kPartSuffix, true);
+        std::fprintf(stderr, "download: '%s' is no plain file of its own (a link, a pipe or a second name of a file)%s; "
+                     "nothing is fetched\n", part.c_str(), cleared ? " and is removed" : "");
         return true;
     }
     m_PartPath = part;
@@ -280,14 +376,40 @@ bool CDownloadWorkerWindow::Start(const char* url, const char* path) {
     return true;
 }
 
+std::string CDownloadWorkerWindow::NoteStall(uint32_t received, float elapsed) {
+    // A frame's seconds as the frame counts them: a clock of the game's, never the wall's.
+    const float seconds = elapsed > 0.0f && elapsed < 3600.0f ? elapsed : 0.0f;
+    if (received != m_LastReceived) {
+        m_LastReceived = received;
+        m_QuietSeconds = 0.0f;
+    } else {
+        m_QuietSeconds += seconds;
+    }
+    m_DiskHeldSeconds = m_Writer && m_Writer->Full() ? m_DiskHeldSeconds + seconds : 0.0f;
+    char words[96] = "";
+    if (m_DiskHeldSeconds >= kDiskHeldSeconds)
+        std::snprintf(words, sizeof words, " - waiting for the disk (held %d s)",
+                      static_cast<int>(m_DiskHeldSeconds));
+    else if (m_QuietSeconds >= kStallSeconds)
+        std::snprintf(words, sizeof words, " - stalled (nothing received for %d s)", static_cast<int>(m_QuietSeconds));
+    return words;
+}
+
+bool CDownloadWorkerWindow::DiskHeldIt() const { return m_DiskHeldSeconds >= kDiskHeldSeconds; }
+
 void CDownloadWorkerWindow::Finish() {
     m_Reported = 1;
     Forget(this);
     // A transfer whose bytes did not all reach the file, or whose file cannot take the
     // destination's place, has failed all the same, on this computer's side.
     const bool fetched = Client()->Succeeded();
-    const bool written = !m_Writer || !m_Writer->Failed();
     const bool tooLong = !fetched && Client()->EndedTooLong();
+    // A transfer the disk held back until the server gave up on it failed on this computer's side.
+    const bool diskHeld = !fetched && !tooLong && DiskHeldIt();
+    if (diskHeld)
+        std::fprintf(stderr, "download: the disk took no more of '%s' for %.0f s and the transfer ended "
+                     "meanwhile; nothing is stored\n", m_Destination.c_str(), static_cast<double>(m_DiskHeldSeconds));
+    const bool written = (!m_Writer || !m_Writer->Failed()) && !diskHeld;
     if (CloseFile(fetched && written))
         Run(m_SuccessCallback, this);
     else if (tooLong)
@@ -335,8 +457,10 @@ void CDownloadWorkerWindow::Update(float elapsed) {
         for (int32_t i = 0; i < ticks && m_ProgressCallback; ++i) m_ProgressCallback->Invoke(this);
         CRefString status;
         client->GetStatusText(status);
-        // One decimal: six flickering digits are no help to read.
-        m_StatusText.Format("%s %.1f", status.c_str(), static_cast<double>(percent));
+        const std::string stall = NoteStall(client->GetBytesReceived(), elapsed);
+        // One decimal: six flickering digits are no help to read. A stall is said beside the
+        // transfer's own status, which stays at its last step while nothing arrives.
+        m_StatusText.Format("%s %.1f%s", status.c_str(), static_cast<double>(percent), stall.c_str());
         Run(m_StatusCallback, this);
     } else if (!m_Reported && client) {
         // A success is told once the writer has put every byte in the file; a failure drops the
@@ -353,43 +477,12 @@ void CancelWebDownloads() {
     for (CDownloadWorkerWindow* worker : workers) worker->CancelTransfer();
 }
 
+void SetStaleDownloadScanHookForTesting(std::function<void(const std::string& folder)> hook) {
+    StaleScanHook() = std::move(hook);
+}
+
 void RemoveStaleDownloads(const char* folder) {
-    std::error_code ec;
-    const std::filesystem::path root = platform::resolvePath(OwnPlace(folder ? folder : ""));
-    // A folder put in place as a link leads out of the library's own files.
-    if (std::filesystem::is_symlink(root, ec) || !std::filesystem::is_directory(root, ec)) return;
-    std::vector<std::filesystem::path> stale;
-    std::vector<std::filesystem::path> planted;
-    for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        // Never through a link: symlink_status does not follow one. Transfers write regular files
-        // only, so anything else under a partial file's name (a link, a pipe, a socket, a folder)
-        // was planted and goes itself: a link's target stays, a folder goes whole without a link
-        // inside it being followed.
-        const std::filesystem::file_status status = it->symlink_status(ec);
-        if (ec || !IsPartFile(it->path())) continue;
-        if (std::filesystem::is_regular_file(status)) {
-            stale.push_back(it->path());
-        } else {
-            if (std::filesystem::is_directory(status)) it.disable_recursion_pending();
-            planted.push_back(it->path());
-        }
-    }
-    for (const std::filesystem::path& path : planted) {
-        // A folder may hold the player's files: it goes only when empty, else it stays whole.
-        if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ec))) {
-            if (std::filesystem::remove(path, ec))
-                std::fprintf(stderr, "download: removed %s, which no transfer writes\n", path.c_str());
-            else
-                std::fprintf(stderr, "download: '%s' is a folder where a file of ours belongs; it is left as it is\n",
-                             path.c_str());
-            continue;
-        }
-        if (platform::removeUnlessHeld(path.string()))
-            std::fprintf(stderr, "download: removed %s, which no transfer writes\n", path.c_str());
-    }
-    for (const std::filesystem::path& path : stale) {
-        // A transfer still running (another game in the same folder) holds its file's lock.
-        if (DeleteFileUnlessLocked(path.c_str()))
-            std::fprintf(stderr, "download: removed %s, left by a transfer that never ended\n", path.c_str());
-    }
+    // A link at the folder's own name leads out of the library's own files: nothing is cleared.
+    const platform::Folder root = staging::OpenFolder(folder ? folder : "");
+    if (root.valid()) RemoveStaleBeneath(root, 0);
 }

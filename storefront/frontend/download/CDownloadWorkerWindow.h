@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/files/Folder.h"
@@ -66,6 +67,11 @@ private:
     // fails), else deletes it.
     bool CloseFile(bool keep);
     void ReleasePartLock();
+    // Counts the quiet and the disk's hold of this frame; the words the status ends with.
+    std::string NoteStall(uint32_t received, float elapsed);
+    // The disk held the transfer back long enough that an end meanwhile is the disk's, not the
+    // connection's.
+    bool DiskHeldIt() const;
 
     CJButtonCallback* m_SuccessCallback = nullptr;
     CJButtonCallback* m_FailureCallback = nullptr;
@@ -92,6 +98,11 @@ private:
     uint8_t m_Refused = 0;  // 1: the partial file was refused; 2: the staging folder (a fault here)
     CRefString m_StatusText;
     float m_LastPercent = 0.0f;
+    // Frame seconds since the transfer last took a byte, and for which the part file's writer has
+    // held it back (its queue full: the disk takes the bytes no faster).
+    uint32_t m_LastReceived = 0;
+    float m_QuietSeconds = 0.0f;
+    float m_DiskHeldSeconds = 0.0f;
     // A start made while the client's library loads, made again by the first frame after.
     bool m_Waiting = false;
     std::string m_WaitingUrl;
@@ -108,3 +119,6 @@ void CancelWebDownloads();
 // never what it points at), pipes, sockets, folders (with what is in them, never entering a link).
 // None of this run's transfers may be running.
 void RemoveStaleDownloads(const char* folder);
+// Tests: runs after each folder of the clean-up is listed and before anything in it is removed,
+// with the folder's path.
+void SetStaleDownloadScanHookForTesting(std::function<void(const std::string& folder)> hook);

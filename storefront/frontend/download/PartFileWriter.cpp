@@ -107,6 +107,11 @@ uint32_t CPartFileWriter::RoomWithoutWait() const {
     return waiting >= kMostWaiting ? 0 : static_cast<uint32_t>(kMostWaiting - waiting);
 }
 
+bool CPartFileWriter::Full() const {
+    // Less room than a transfer's read takes at a time, with a margin: reading has stopped.
+    return RoomWithoutWait() < (64u << 10);
+}
+
 bool CPartFileWriter::Settled() const {
     Shared& s = *m_Shared;
     std::lock_guard<std::mutex> lock(s.mutex);

@@ -31,6 +31,8 @@ public:
     // writer's thread, which then closes the file.
     void Close() override;
     uint32_t RoomWithoutWait() const override;
+    // So many bytes wait for the disk that the transfer takes no more: the disk holds it back.
+    bool Full() const;
 
     // Every accepted byte has reached the file, or a write failed: the transfer's end may be told.
     bool Settled() const;

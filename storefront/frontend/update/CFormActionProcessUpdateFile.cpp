@@ -162,10 +162,16 @@ bool StageBundle(bool* nothingToDo, bool* refused) {
         staging::DeleteFile(kBundlePath);
         return false;
     }
-    if (!updatesig::UnwrapBundle(signedBytes, pack)) {
-        Refuse("the downloaded update carries no valid signature");
+    const updatesig::BundleFault fault = updatesig::UnwrapBundleFault(signedBytes, pack);
+    if (fault != updatesig::BundleFault::None) {
+        // Bytes missing at the end are most likely the transfer's, which a later fetch may bring
+        // whole: that ends as a failed fetch, not as an update refused for its signature.
+        const bool cutShort = fault == updatesig::BundleFault::CutShort;
+        Refuse(cutShort ? "the downloaded update ends before its signature (cut short on the way, or no update)"
+               : fault == updatesig::BundleFault::Unsigned ? "the downloaded update carries no signature"
+                                                           : "the downloaded update's signature does not hold");
         staging::DeleteFile(kBundlePath);
-        if (refused) *refused = true;
+        if (refused) *refused = !cutShort;
         return false;
     }
     ForgetEarlierResults();

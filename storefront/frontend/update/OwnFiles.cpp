@@ -109,15 +109,22 @@ std::string OwnPlace(const std::string& path) {
     return signature ? inForce + ".sig" : inForce;
 }
 
-void OwnFolderAndName(const std::string& path, std::string& folder, std::string& name) {
+bool OwnFolderAndName(const std::string& path, std::string& folder, std::string& name) {
     for (const char* written : kWrittenFolders) {
         if (path.empty() || path[0] == '/' || !UnderFolder(path, written)) continue;
-        folder = FromLibraryFolder(Installed() ? PlayerFolder() : std::string());
         name = path;
-        return;
+        if (Installed() && PlayerFolder().empty()) {
+            // The install is the system's (or, relocated into a home, still no place for a
+            // player's files): what the library writes has nowhere to go.
+            folder.clear();
+            return false;
+        }
+        folder = FromLibraryFolder(Installed() ? PlayerFolder() : std::string());
+        return true;
     }
     const std::string place = OwnPlace(path);
     const size_t cut = place.find_last_of("/\\");
     folder = cut == std::string::npos ? std::string() : place.substr(0, cut + 1);
     name = cut == std::string::npos ? place : place.substr(cut + 1);
+    return true;
 }

@@ -22,5 +22,7 @@ std::string PlayersCopyInForce(const std::string& name);
 // The same place as a folder and a name beneath it, for the file model: "Update/...", "Backup/...",
 // "Rollback/..." and "Kelvane/..." beneath the folder the library writes to (its own in the run
 // folder, the player's library folder in an install), so both layouts reach them by one handle and
-// a link at any of them is never followed; anything else beneath the folder its path names.
-void OwnFolderAndName(const std::string& path, std::string& folder, std::string& name);
+// a link at any of them is never followed; anything else beneath the folder its path names. False
+// for those folders in an install whose player folder could not be made (its data folder full or
+// not writable): they have no place then, and the install itself is never written.
+bool OwnFolderAndName(const std::string& path, std::string& folder, std::string& name);

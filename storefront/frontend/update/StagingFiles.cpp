@@ -40,7 +40,10 @@ bool InGamesPlayerFolder(const std::string& path) {
 // (a linked home, a run folder placed by a link) are the system's.
 platform::Folder PlaceOf(const std::string& named, std::string& name, bool forWrite = false) {
     std::string folder;
-    OwnFolderAndName(platform::toSlashes(named), folder, name);
+    if (!OwnFolderAndName(platform::toSlashes(named), folder, name)) {
+        errno = ENOENT;
+        return platform::Folder();
+    }
     // The folder's own path is the system's, resolved without regard to case as every path is.
     const std::string real = folder.empty() ? folder : platform::resolvePath(folder);
     if (real.empty() || real[0] != '/' || InGamesPlayerFolder(real))
@@ -54,6 +57,13 @@ platform::Folder PlaceOf(const std::string& named, std::string& name, bool forWr
         errno = error;
     }
     return place;
+}
+
+// A path the library writes (beneath "Update", "Backup", ...) that has no folder in this layout.
+bool NoPlaceToWrite(const std::string& named) {
+    std::string folder;
+    std::string name;
+    return !OwnFolderAndName(platform::toSlashes(named), folder, name);
 }
 
 // Counted on the staging worker, read after it.
@@ -155,6 +165,8 @@ bool WriteFile(const std::string& named, const uint8_t* data, size_t size) {
     if (ok) return true;
     if (StagingStopAsked()) return false;
     g_writeFailures.fetch_add(1);
+    // Said once for the run as the folder was refused.
+    if (!placed && NoPlaceToWrite(named)) return false;
     // Said here once for every caller: otherwise a staging that cannot write ends in a page that
     // blames the connection, with nothing said anywhere.
     std::fprintf(stderr, "update: '%s' cannot be written: %s\n", placed ? folder.pathOf(leaf).c_str() : named.c_str(),
@@ -179,11 +191,15 @@ bool DeleteFile(const std::string& named) {
     return folder.clearAtFileName(name);
 }
 
-void ClearFolder(const std::string& named) {
+platform::Folder OpenFolder(const std::string& named) {
     std::string name;
     const platform::Folder parent = PlaceOf(named, name);
     // A link at the folder's name is never entered.
-    const platform::Folder folder = parent.valid() ? parent.sub(name) : platform::Folder();
+    return parent.valid() ? parent.sub(name) : platform::Folder();
+}
+
+void ClearFolder(const std::string& named) {
+    const platform::Folder folder = OpenFolder(named);
     std::vector<platform::Folder::Entry> entries;
     if (!folder.valid() || !folder.list(entries)) return;
     // A partial file that a running transfer (another game in the folder) still writes stays; a
@@ -201,7 +217,15 @@ bool MakeFolderFor(const std::string& named, platform::Folder& folder, std::stri
     folder = !root.valid() ? platform::Folder()
              : cut == std::string::npos ? root.sub(".")
                                         : root.sub(name.substr(0, cut), true, 0777);
-    if (!folder.valid())
+    if (!folder.valid() && !root.valid() && errno == ENOENT && NoPlaceToWrite(named)) {
+        // The same for every write of the run (the player's folder is looked for once): said once.
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true))
+            std::fprintf(stderr, "update: the player's library folder could not be made, and the install itself is "
+                         "never written: updates cannot be stored in this run\n");
+        errno = ENOENT;
+    } else if (!folder.valid() && errno != ELOOP && errno != ENOTDIR)
+        // A link or a file where a folder belongs was said by the file model as it refused it.
         std::fprintf(stderr, "update: the folder of '%s' cannot be made: %s\n", (root.path() + name).c_str(),
                      std::strerror(errno));
     return folder.valid();

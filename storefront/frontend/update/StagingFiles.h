@@ -50,6 +50,9 @@ bool DeleteFile(const std::string& path);
 // opened to look at its lock, stays. A folder that is a link is left. Files of mounted packs are
 // never touched.
 void ClearFolder(const std::string& folder);
+// The folder at `path` (as a path the update steps name it), opened beneath the library's place and
+// never through a link at its own name; invalid (errno set) when it is missing or not a folder.
+platform::Folder OpenFolder(const std::string& path);
 // The folder a file at `path` goes into, made as WriteFile makes it, and the file's name in it.
 // False (with a line) when it cannot be made.
 bool MakeFolderFor(const std::string& path, platform::Folder& folder, std::string& leaf);

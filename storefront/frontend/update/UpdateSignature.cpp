@@ -71,17 +71,33 @@ bool CopySignedFile(const std::string& from, const std::string& to) {
 }
 
 bool UnwrapBundle(const std::vector<uint8_t>& bundle, std::vector<uint8_t>& pack) {
+    return UnwrapBundleFault(bundle, pack) == BundleFault::None;
+}
+
+namespace {
+
+// A pack's end record with no comment ends the bytes: a plain pack, whole.
+bool EndsAsAPlainPack(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < kEndRecordBytes) return false;
+    const size_t endAt = bytes.size() - kEndRecordBytes;
+    return packfmt::Get32(&bytes[endAt]) == kEndSignature && packfmt::Get16(&bytes[endAt + 20]) == 0;
+}
+
+}  // namespace
+
+BundleFault UnwrapBundleFault(const std::vector<uint8_t>& bundle, std::vector<uint8_t>& pack) {
     pack.clear();
-    if (bundle.size() < kEndRecordBytes + kSignatureBytes) return false;
-    const size_t signedBytes = bundle.size() - kSignatureBytes;
-    const size_t endAt = signedBytes - kEndRecordBytes;
-    if (packfmt::Get32(&bundle[endAt]) != kEndSignature || packfmt::Get16(&bundle[endAt + 20]) != kSignatureBytes)
-        return false;
+    const bool sized = bundle.size() >= kEndRecordBytes + kSignatureBytes;
+    const size_t signedBytes = sized ? bundle.size() - kSignatureBytes : 0;
+    const size_t endAt = sized ? signedBytes - kEndRecordBytes : 0;
+    if (!sized || packfmt::Get32(&bundle[endAt]) != kEndSignature ||
+        packfmt::Get16(&bundle[endAt + 20]) != kSignatureBytes)
+        return EndsAsAPlainPack(bundle) ? BundleFault::Unsigned : BundleFault::CutShort;
     const std::vector<uint8_t> signature(bundle.begin() + static_cast<std::ptrdiff_t>(signedBytes), bundle.end());
-    if (!VerifyBytes(bundle.data(), signedBytes, signature)) return false;
+    if (!VerifyBytes(bundle.data(), signedBytes, signature)) return BundleFault::BadSignature;
     pack.assign(bundle.begin(), bundle.begin() + static_cast<std::ptrdiff_t>(signedBytes));
     packfmt::Put16(&pack[endAt + 20], 0);
-    return true;
+    return BundleFault::None;
 }
 
 }  // namespace updatesig

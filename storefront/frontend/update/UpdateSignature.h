@@ -32,4 +32,17 @@ bool CopySignedFile(const std::string& from, const std::string& to);
 // signature does not hold. `pack` then holds the bundle without its comment (an ordinary pack).
 bool UnwrapBundle(const std::vector<uint8_t>& bundle, std::vector<uint8_t>& pack);
 
+// Why bytes are no signed bundle, as UnwrapBundle judged them.
+enum class BundleFault {
+    None,
+    // No pack's end record where the bundle's or a plain pack's ends: bytes missing at the end (a
+    // transfer cut short) or no pack at all.
+    CutShort,
+    // A whole pack with no signature after it.
+    Unsigned,
+    // A signature that does not hold for the bytes (another key's, or bytes changed).
+    BadSignature,
+};
+BundleFault UnwrapBundleFault(const std::vector<uint8_t>& bundle, std::vector<uint8_t>& pack);
+
 }  // namespace updatesig

@@ -27,6 +27,8 @@ struct FakeControl {
     uint8_t consumeMessages = 0;
     uint32_t pixel = 0xFF102030;  // written into the buffer's first pixel by each draw
     void (*onDraw)(FakeControl*) = nullptr;
+    // The answer to OM_VALUE_WAY_BACK_AREA ("left,top,right,bottom"); empty text when unset.
+    char wayBackArea[48] = {};
 
     // what happened
     int versionStringCalls = 0;

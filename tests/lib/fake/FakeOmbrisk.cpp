@@ -139,7 +139,9 @@ OMBRISK_EXPORT void omdll_SetPalette(const uint8_t* pPaletteData) {
 }
 
 OMBRISK_EXPORT const char* omdll_GetValueAsString(const char* Name, const char* DefaultValue) {
-    control("GetValueAsString")->valueCalls++;
+    FakeControl* c = control("GetValueAsString");
+    c->valueCalls++;
+    if (Name && std::strcmp(Name, OM_VALUE_WAY_BACK_AREA) == 0 && c->wayBackArea[0]) return c->wayBackArea;
     return DefaultValue;
 }
 

@@ -921,7 +921,7 @@ TEST_F(WebDownload, TheDataSetsUpdateDownloadEndsOnTheFailurePageForEveryFailure
         {"a bundle with nothing new", "NoPatch.red", "UpToDate", false},
         {"a refused signature", "BadSignature.red", "UpdateRefused", false},
         {"a stranger's key", "WrongKey.red", "UpdateRefused", false},
-        {"a bundle cut short", "Truncated.red", "UpdateRefused", false},
+        {"a bundle cut short (the transfer's fault, a new fetch may mend it)", "Truncated.red", "UpdateDownloadFailed", false},
         {"a failed transfer", nullptr, "UpdateDownloadFailed", false},
         {"a link where the backups go", "Update.red", "UpdateNotStored", false, true},
         {"a fetched file not put in place", nullptr, "UpdateNotStored", false, false, true},

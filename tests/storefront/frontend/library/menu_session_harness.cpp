@@ -225,6 +225,29 @@ TEST_F(MenuSessionHarness, TheReturnButtonEndsTheSessionAndHandsBackTheCursor) {
     }
 }
 
+// Asked where its way back stands (as the binding asks before it takes the library away for an
+// install), the library answers the return button's area in the game's window pixels, at each
+// size: a click at its middle ends the session. Without a page in front it answers nothing.
+TEST_F(MenuSessionHarness, TheWayBackAreaIsWhereTheReturnButtonStands) {
+    auto value = Bind<PFN_omdll_GetValueAsString>("omdll_GetValueAsString");
+    EXPECT_STREQ(value(OM_VALUE_WAY_BACK_AREA, ""), "") << "no session, no page";
+    for (const SessionCase& c : kSessions) {
+        GameBuffer b(c.width, c.height);
+        ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, c.width, c.height), OM_ERROR_CODE_NONE) << c.name;
+        ASSERT_TRUE(DrawUntilOpen(b)) << c.name;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        const char* text = value(OM_VALUE_WAY_BACK_AREA, "");
+        ASSERT_EQ(std::sscanf(text, "%d,%d,%d,%d", &left, &top, &right, &bottom), 4) << c.name << ": " << text;
+        // The point the return button's own case clicks lies in it.
+        const int32_t x = c.offsetX + static_cast<int32_t>(512 * c.scale);
+        const int32_t y = c.offsetY + static_cast<int32_t>(650 * c.scale);
+        EXPECT_TRUE(left <= x && x < right && top <= y && y < bottom) << c.name << ": " << text;
+        EXPECT_LT(right - left, c.width / 2) << c.name << ": " << text;
+        Click(b, (left + right) / 2, (top + bottom) / 2);
+        EXPECT_EQ(complete_(), 1) << c.name;
+    }
+}
+
 // A shut-down in the middle of a session ends it: the game gets its mouse and keys back at once,
 // and the session counts as complete, also once the library has been started again.
 TEST_F(MenuSessionHarness, AShutDownInTheMiddleOfASessionEndsIt) {
@@ -299,6 +322,25 @@ TEST_F(MenuSessionHarness, TheMinimalFrameAdviceNeedsAFrameThatCouldHaveBeenMini
         EXPECT_EQ(err.find(advice) != std::string::npos, frames > 1) << frames << " frames: " << err;
         ASSERT_EQ(Initialize(OM_LIB_VERSION), OM_ERROR_CODE_NONE) << LastError();
     }
+}
+
+// A visit in which the game tries a kept update again draws whole frames until the install takes
+// the library away: its shut-down gives no advice on minimal frames, and says nothing else twice.
+TEST_F(MenuSessionHarness, AVisitThatRetriesAKeptUpdateIsGivenNoMinimalFrameAdvice) {
+    auto shutDown = Bind<PFN_omdll_ShutDown>("omdll_ShutDown");
+    GameBuffer b(640, 480);
+    ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE);
+    for (int i = 0; i < 3; ++i) {
+        // The way the binding draws while it installs a kept update: told the last one failed.
+        draw_(b.pixels.data(), b.width * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL, 1, 1);
+        count_();
+    }
+    ::testing::internal::CaptureStderr();
+    shutDown();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("OM_DRAW_TYPE_MINIMAL"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Error In Ombrisk API Usage"), std::string::npos) << err;
+    ASSERT_EQ(Initialize(OM_LIB_VERSION), OM_ERROR_CODE_NONE) << LastError();
 }
 
 TEST_F(MenuSessionHarness, MinimalFramesReportOnlyWhatChanged) {

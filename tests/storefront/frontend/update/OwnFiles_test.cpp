@@ -10,6 +10,7 @@
 
 #include "tests/PlantedCases.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,9 @@
 #include "platform/files/UserFolders.h"
 #include "storefront/core/files/PlayerFolders.h"
 #include "storefront/frontend/Initialisation.h"
+#include "storefront/frontend/download/CDownloadWorkerWindow.h"
+#include "storefront/toolkit/controls/CJButton.h"
+#include "tests/storefront/frontend/download/ScriptedClient.h"
 #include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/StagingFiles.h"
 #include "storefront/frontend/update/UpdateSignature.h"
@@ -32,6 +36,16 @@ namespace fs = std::filesystem;
 const std::string kData = PELMO_UPDATE_TEST_DATA;
 
 std::string here(const std::string& name) { return (fs::current_path() / name).string() + "/"; }
+
+// Counts its runs.
+class CountedCallback : public CJButtonCallback {
+public:
+    explicit CountedCallback(int& runs) : m_runs(runs) {}
+    void Invoke(CJWindow*) override { ++m_runs; }
+
+private:
+    int& m_runs;
+};
 
 void copy(const std::string& from, const std::string& to) {
     fs::create_directories(fs::path(to).parent_path());
@@ -214,6 +228,65 @@ TEST(OwnFiles, TheRunFolderStagingTakesEveryPlantedCase) {
 TEST_F(InstalledOwnFiles, TheInstallsStagingTakesEveryPlantedCase) {
     fs::create_directories(here("xdg") + "outside");
     StagingTakesEveryPlantedCase(player_, here("xdg") + "outside/file");
+}
+
+// An install the player can write (one relocated into the home) whose data folder cannot take the
+// player's library folder (a file where it belongs, as a full or read-only one refuses it): the
+// update's download, staging and backups are never written into the install. The download ends on
+// its "not stored" action before anything is fetched, and the cause is said once, the false "held
+// by another transfer" never.
+TEST_F(InstalledOwnFiles, AnInstallWithoutAPlayerFolderNeverTakesTheUpdateIntoItself) {
+    fs::create_directories(here("xdg"));
+    std::ofstream(here("xdg") + "blocked") << "a file where the data folder belongs";
+    ::setenv("XDG_DATA_HOME", (here("xdg") + "blocked/data").c_str(), 1);
+    ASSERT_TRUE(PlayerLibraryFolder().empty());
+    const std::string install = places_.data + "Ombrisk/";
+    const auto installFiles = [&] {
+        std::vector<std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(install)) files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const std::vector<std::string> before = installFiles();
+    std::string folder;
+    std::string name;
+    for (const char* path : {"Update/Update.red", "Backup/Kelvane.dat", "Rollback/Ombrisk.dll", "Kelvane/a.dat"})
+        EXPECT_FALSE(OwnFolderAndName(path, folder, name)) << path;
+    EXPECT_TRUE(OwnFolderAndName("Kelvane.dat", folder, name)) << "a shipped file is read where it is";
+
+    ::testing::internal::CaptureStderr();
+    const std::vector<uint8_t> bytes = {'u', 'p'};
+    EXPECT_FALSE(staging::WriteFile("Update/Kelvane.dat", bytes));
+    EXPECT_FALSE(staging::CopyFile("Kelvane.dat", "Backup/Kelvane.dat"));
+    platform::Folder made;
+    std::string leaf;
+    EXPECT_FALSE(staging::MakeFolderFor("Update/Update.red", made, leaf));
+
+    ScriptedClient client;
+    CDownloadWorkerWindow::SetClientForTesting(&client);
+    int notStored = 0;
+    int failed = 0;
+    {
+        CDownloadWorkerWindow worker(nullptr);
+        worker.SetNotStoredCallback(new CountedCallback(notStored));
+        worker.SetFailureCallback(new CountedCallback(failed));
+        EXPECT_TRUE(worker.Start("http://example.invalid/u", "Update/Update.red"));
+        worker.Update(0.016f);
+        worker.Update(0.016f);
+    }
+    CDownloadWorkerWindow::SetClientForTesting(nullptr);
+    RemoveStaleDownloads("Update");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(client.starts, 0) << "nothing is fetched";
+    EXPECT_EQ(notStored, 1);
+    EXPECT_EQ(failed, 0) << "the connection is not blamed";
+    EXPECT_EQ(installFiles(), before) << "the install is never written";
+    const std::string cause = "the player's library folder could not be made";
+    const size_t at = said.find(cause);
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(cause, at + 1), std::string::npos) << "said once: " << said;
+    EXPECT_EQ(said.find("held by another transfer"), std::string::npos) << said;
+    EXPECT_EQ(said.find("cannot be written"), std::string::npos) << "no second line for the same cause: " << said;
 }
 
 }  // namespace

@@ -458,4 +458,42 @@ TEST_F(UpdateBundle, ALibraryPastHalfTheLimitIsStagedItsPatchCountedOnce) {
     EXPECT_TRUE(updatesig::VerifyFile("Update/Ombrisk.dll"));
 }
 
+// A bundle that did not arrive whole is the transfer's fault, which a later fetch may mend: it is
+// never refused for its signature. Each case says its own cause on one line, and says it once.
+TEST_F(UpdateBundle, EachBundleNotStagedSaysItsOwnCauseOnce) {
+    using updatebundle::Entry;
+    const Bytes good = ReadBytes(Data("bundles/Update.red"));
+    Bytes flipped = good;
+    flipped[flipped.size() / 2] ^= 0x01;
+    const struct {
+        const char* name;
+        Bytes bundle;
+        bool refused;
+        const char* said;
+    } cases[] = {
+        {"cut short in its body", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)),
+         false, "ends before its signature"},
+        {"cut short in its signature", Bytes(good.begin(), good.end() - 10), false, "ends before its signature"},
+        {"a plain pack", updatebundle::Pack({Entry("Kelvane.upd", std::string("x"))}), true,
+         "carries no signature"},
+        {"a byte changed", flipped, true, "signature does not hold"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("Update");
+        PutLibrary();
+        WriteBytes("Update/Update.red", c.bundle);
+        bool refused = !c.refused;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(StageUpdateBundle(nullptr, nullptr, &refused)) << c.name;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(refused, c.refused) << c.name;
+        const size_t at = said.find(c.said);
+        EXPECT_NE(at, std::string::npos) << c.name << ": " << said;
+        EXPECT_EQ(said.find(c.said, at + 1), std::string::npos) << c.name << ": said twice: " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
+        if (!c.refused) EXPECT_EQ(said.find("signature does not hold"), std::string::npos) << c.name;
+        EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{}) << c.name;
+    }
+}
+
 }  // namespace
