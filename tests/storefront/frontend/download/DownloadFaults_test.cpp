@@ -19,22 +19,13 @@
 #include <vector>
 
 #include "../update/UpdateRig.h"
+#include "CountingCallback.h"
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
 #include "storefront/frontend/download/PartFileWriter.h"
-#include "storefront/toolkit/controls/CJButton.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class Counted : public CJButtonCallback {
-public:
-    explicit Counted(int& runs) : m_runs(runs) {}
-    void Invoke(CJWindow*) override { ++m_runs; }
-
-private:
-    int& m_runs;
-};
 
 // Descriptors of this process still open on a partial file, kept or removed.
 int OpenPartFiles() {
@@ -54,9 +45,9 @@ protected:
         UpdateTest::SetUp();
         UseScriptedClient();
         worker_ = std::make_unique<CDownloadWorkerWindow>(nullptr);
-        worker_->SetSuccessCallback(new Counted(succeeded_));
-        worker_->SetFailureCallback(new Counted(failed_));
-        worker_->SetNotStoredCallback(new Counted(notStored_));
+        worker_->SetSuccessCallback(new CountingCallback(succeeded_));
+        worker_->SetFailureCallback(new CountingCallback(failed_));
+        worker_->SetNotStoredCallback(new CountingCallback(notStored_));
     }
     void TearDown() override {
         worker_.reset();
@@ -172,8 +163,8 @@ TEST_F(DownloadFaults, ATransferTheDiskHoldsBackEndsNamingTheDisk) {
         worker_ = std::make_unique<CDownloadWorkerWindow>(nullptr);
         int notStored = 0;
         int failed = 0;
-        worker_->SetFailureCallback(new Counted(failed));
-        worker_->SetNotStoredCallback(new Counted(notStored));
+        worker_->SetFailureCallback(new CountingCallback(failed));
+        worker_->SetNotStoredCallback(new CountingCallback(notStored));
         std::mutex gateMutex;
         std::condition_variable gateOpened;
         bool open = !c.diskHeld;
@@ -257,8 +248,8 @@ TEST_F(DownloadFaults, ARefusedStartSaysItsOneTrueCauseOnce) {
         worker_ = std::make_unique<CDownloadWorkerWindow>(nullptr);
         int notStored = 0;
         int failed = 0;
-        worker_->SetFailureCallback(new Counted(failed));
-        worker_->SetNotStoredCallback(new Counted(notStored));
+        worker_->SetFailureCallback(new CountingCallback(failed));
+        worker_->SetNotStoredCallback(new CountingCallback(notStored));
         ::testing::internal::CaptureStderr();
         EXPECT_TRUE(worker_->Start("http://example.invalid/u", "Update/Update.red"));
         worker_->Update(0.016f);

@@ -25,6 +25,7 @@
 
 #include "../update/UpdateRig.h"
 #include "../http/LocalHttpServer.h"
+#include "CountingCallback.h"
 #include "UnopenableFile.h"
 #include "platform/files/UserFolders.h"
 #include "storefront/forms/CForm.h"
@@ -448,15 +449,6 @@ TEST_F(WebDownload, ATransferWhosePartialFileAnotherTransferHoldsWritesNothingAn
     std::filesystem::remove_all("Update");
 }
 
-// Counts the calls of the worker's "not stored" callback.
-class CountingCallback : public CJButtonCallback {
-public:
-    explicit CountingCallback(int& calls) : m_calls(calls) {}
-    void Invoke(CJWindow*) override { ++m_calls; }
-
-private:
-    int& m_calls;
-};
 
 // A fetch whose staging folder cannot be had (a link where "Update" belongs) fails on this
 // computer's side and runs the "not stored" callback, never the one that blames the connection;

@@ -23,7 +23,7 @@
 #include "storefront/core/files/PlayerFolders.h"
 #include "storefront/frontend/Initialisation.h"
 #include "storefront/frontend/download/CDownloadWorkerWindow.h"
-#include "storefront/toolkit/controls/CJButton.h"
+#include "tests/storefront/frontend/download/CountingCallback.h"
 #include "tests/storefront/frontend/download/ScriptedClient.h"
 #include "storefront/frontend/update/OwnFiles.h"
 #include "storefront/frontend/update/StagingFiles.h"
@@ -36,16 +36,6 @@ namespace fs = std::filesystem;
 const std::string kData = PELMO_UPDATE_TEST_DATA;
 
 std::string here(const std::string& name) { return (fs::current_path() / name).string() + "/"; }
-
-// Counts its runs.
-class CountedCallback : public CJButtonCallback {
-public:
-    explicit CountedCallback(int& runs) : m_runs(runs) {}
-    void Invoke(CJWindow*) override { ++m_runs; }
-
-private:
-    int& m_runs;
-};
 
 void copy(const std::string& from, const std::string& to) {
     fs::create_directories(fs::path(to).parent_path());
@@ -268,8 +258,8 @@ TEST_F(InstalledOwnFiles, AnInstallWithoutAPlayerFolderNeverTakesTheUpdateIntoIt
     int failed = 0;
     {
         CDownloadWorkerWindow worker(nullptr);
-        worker.SetNotStoredCallback(new CountedCallback(notStored));
-        worker.SetFailureCallback(new CountedCallback(failed));
+        worker.SetNotStoredCallback(new CountingCallback(notStored));
+        worker.SetFailureCallback(new CountingCallback(failed));
         EXPECT_TRUE(worker.Start("http://example.invalid/u", "Update/Update.red"));
         worker.Update(0.016f);
         worker.Update(0.016f);
