@@ -124,7 +124,11 @@ start_game() {
   elif [ "$SOUND" = none ]; then
     env+=(SDL_AUDIODRIVER=dummy)
   fi
-  (cd "$WORK/run" && exec env "${env[@]}" "${PIN[@]}" ./Pelmo 3>"$WORK/marks" >"$WORK/game.log" 2>&1) &
+  # The marks go down a pipe (the game writes them to nothing else); cat keeps them in a file.
+  rm -f "$WORK/marks.pipe"
+  mkfifo "$WORK/marks.pipe"
+  cat "$WORK/marks.pipe" >"$WORK/marks" &
+  (cd "$WORK/run" && exec env "${env[@]}" "${PIN[@]}" ./Pelmo 3>"$WORK/marks.pipe" >"$WORK/game.log" 2>&1) &
   GAME=$!
 }
 
