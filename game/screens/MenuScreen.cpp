@@ -100,10 +100,11 @@ void MenuScreen::layout() {
     shownButtons_.clear();
     if (!engine_.getVarBool(FixedString("tutorialPlayed"))) shownButtons_.push_back(tutorial_);
     const int level = engine_.getVarInt(FixedString("level"));
-    PlayScreen* play = shared_.play();
+    // The play screen is asked for only once a game was started: asking loads it, and the menu
+    // built at start-up leaves that for after the title's first frame.
     if (!gameStartedThisRun_) {
         if (level > 1) shownButtons_.push_back(continue_);
-    } else if (play && play->isLevelRunning()) {
+    } else if (PlayScreen* play = shared_.play(); play && play->isLevelRunning()) {
         shownButtons_.push_back(resume_);
     } else if (level > 1) {
         shownButtons_.push_back(retry_);

@@ -106,6 +106,8 @@ void SplashScreen::onAnimFinished(Resource* node, Anim* anim, int param) {
 }
 
 void SplashScreen::onTick() {
+    // The screens the title does not show are loaded while it shows, a step a tick.
+    shared_.loadLaterStep();
     engine_.shapeSetPosY(title_, 119.0f + 12.0f * std::sin(bobAngle * kPi / 180.0f));
     // Whole turns change nothing on screen; dropping them keeps the angle exact over long runs.
     bobAngle = std::fmod(bobAngle + 6.0f, 360.0f);

@@ -271,8 +271,10 @@ TEST_F(PelmoProcess, EveryStartUpPhaseIsMarkedInOrder) {
     kill(c.pid, SIGTERM);
     int status = 0;
     EXPECT_TRUE(waitForExit(c, kExitSeconds, &status)) << "did not end";
-    // Entry, data check, library, engine, shared data, the five screens, the first frame.
-    EXPECT_EQ(seen, "MDLESPUWBHF") << readText(c.errPath);
+    // Entry, data check, library, engine, shared data, the menu and the title, the first frame.
+    // The play screen, the scoreboard and the high scores load after it, while the title shows;
+    // the pipe ends with the first frame.
+    EXPECT_EQ(seen, "MDLESUWF") << readText(c.errPath);
     EXPECT_TRUE(endedWell(status)) << describe(status);
 }
 

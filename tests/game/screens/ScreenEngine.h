@@ -1,6 +1,7 @@
 // The recording engine extended with what screens use: loading window, listener, widgets, settings.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ public:
     bool musicAvailable = true;
     // Pixels per character answered by fontGetTextWidth.
     int glyphWidth = 10;
+    // What the loop does while it runs (run() itself only records that it ran).
+    std::function<void()> whileRunning;
 
     // --- records ---
     std::vector<float> progress;
@@ -50,6 +53,7 @@ public:
     void nodeSetName(Resource* node, const FixedString& name) override;
     void sceneSetRoot(Shape* root) override;
     void sceneRestoreRoot() override {}
+    Shape* sceneGetRoot() override { return root; }
     void setListener(ScreenListener* l) override;
     void textSetText(Text* text, const FixedString& value) override;
     int fontGetTextWidth(Font* font, const FixedString& text) override;
@@ -68,7 +72,10 @@ public:
     void setDisplayQuality(int q) override;
     void setFullscreen(bool f) override;
     void stop() override { note("stop"); }
-    void run() override { note("run"); }
+    void run() override {
+        note("run");
+        if (whileRunning) whileRunning();
+    }
     void runCatalogueSession() override { note("catalogue"); }
     void enableInput() override { note("input on"); }
     void disableInput() override { note("input off"); }
