@@ -1,6 +1,10 @@
 // Reading a settings file of many lines (each a key of its own) into a store: the time should grow
-// with the line count, not with its square.
+// with the line count, not with its square; a file of short keys just under the size limit reads in
+// well under 50 ms, and the store's memory grows with the file's bytes, not with a fixed text size
+// per line (the figure "peak_rss_MiB" is the process's peak after the reads).
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -29,6 +33,38 @@ void BM_LoadSettings(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(BM_LoadSettings)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Short keys up to the limit: "k<n>=1" lines, the most entries a file the reader takes whole can hold
+// short of single-letter keys.
+void BM_LoadSettingsAtTheLimit(benchmark::State& state) {
+    const std::string path = "settings_bench_limit.cfg";
+    std::string text;
+    for (int i = 0;; ++i) {
+        const std::string line = "k" + std::to_string(i) + "=1\n";
+        if (text.size() + line.size() > ConfigStore::kMaxFileBytes) break;
+        text += line;
+    }
+    if (std::FILE* f = std::fopen(path.c_str(), "w")) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    int entries = 0;
+    for (auto _ : state) {
+        ConfigStore store;
+        store.setDefaultSave(true);
+        store.load(path.c_str());
+        entries = store.count();
+        benchmark::DoNotOptimize(entries);
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["entries"] = entries;
+    state.counters["file_MiB"] = static_cast<double>(text.size()) / (1 << 20);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_LoadSettingsAtTheLimit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "engine/scene/SceneState.h"
 #include "engine/sound/SoundDevice.h"
 #include "engine/video/LoadWindow.h"
+#include "engine/video/VideoCapture.h"
 #include "engine/video/VideoDevice.h"
 #include "platform/Win32.h"
 

@@ -96,16 +96,10 @@ void Engine::startRecord(const FixedString& name) {
         debugPrint("Record name %s names a folder; recording not started.", n.toNarrow());
         return;
     }
-    state_->capture_.name = name;
-    state_->capture_.recording = true;
-    state_->capture_.counter = 0;
-    state_->capture_.folder = recordingFolder();
+    state_->capture_.start(name, recordingFolder());
 }
 
-void Engine::stopRecord() {
-    state_->capture_.recording = false;
-    state_->capture_.folder = platform::Folder();
-}
+void Engine::stopRecord() { state_->capture_.stop(); }
 
 void Engine::clearScreen(float r, float g, float b) {
     const uint32_t pixel = 0xFF000000u | (channel(r) << 16) | (channel(g) << 8) | channel(b);
@@ -136,11 +130,5 @@ void EngineServices::releaseVideo(Engine& engine) {
 }
 
 void Engine::captureFrame() {
-    if (!state_->capture_.recording) return;
-    char name[1200];
-    std::snprintf(name, sizeof name, "%s%d.tga", state_->capture_.name.toNarrow(), state_->capture_.counter);
-    if (state_->frameBuffer_ && state_->capture_.folder.valid())
-        writeTga32(state_->capture_.folder, name, state_->frameBuffer_, state_->displayWidth_, state_->displayHeight_);
-    // A frame that could not be written still counts, so numbers keep matching updates.
-    ++state_->capture_.counter;
+    state_->capture_.capture(state_->frameBuffer_, state_->displayWidth_, state_->displayHeight_);
 }

@@ -11,9 +11,18 @@ namespace {
 
 bool isDelimiter(char c) { return c == '=' || c == '\n' || c == '\t'; }
 
+// Removes every `c` from the terminated text in place; answers its new length.
+size_t removeInPlace(char* text, size_t n, char c) {
+    size_t w = 0;
+    for (size_t r = 0; r < n; ++r)
+        if (text[r] != c) text[w++] = text[r];
+    text[w] = 0;
+    return w;
+}
+
 }  // namespace
 
-bool parseConfigLine(char* line, FixedString& key, FixedString& value, bool* keyOnly) {
+bool splitConfigLine(char* line, std::string_view& key, std::string_view& value, bool* keyOnly) {
     size_t n = std::strlen(line);
     if (n == 0) return false;
     if (line[n - 1] == '\n') line[--n] = 0;
@@ -36,19 +45,28 @@ bool parseConfigLine(char* line, FixedString& key, FixedString& value, bool* key
         }
     }
 
-    key.setNarrow(keyStart);
-    key.removeChar(' ');
     // A carriage return inside a key, or a key of blanks alone, cannot be written back (the store
     // saves names without them): read so, the next run would find another setting.
-    key.removeChar('\r');
-    if (key.empty()) return false;
+    size_t keyLength = removeInPlace(keyStart, std::strlen(keyStart), ' ');
+    keyLength = removeInPlace(keyStart, keyLength, '\r');
+    if (keyLength == 0) return false;
+    key = std::string_view(keyStart, keyLength);
     if (valueStart) {
         while (*valueStart == ' ') ++valueStart;
-        value.setNarrow(valueStart);
-        value.removeChar('\r');
+        value = std::string_view(valueStart, removeInPlace(valueStart, std::strlen(valueStart), '\r'));
     } else {
-        value.setNarrow("");
+        value = std::string_view(p, 0);
     }
+    return true;
+}
+
+bool parseConfigLine(char* line, FixedString& key, FixedString& value, bool* keyOnly) {
+    std::string_view k;
+    std::string_view v;
+    if (!splitConfigLine(line, k, v, keyOnly)) return false;
+    // Both views end at a terminator the split wrote.
+    key.setNarrow(k.data());
+    value.setNarrow(v.data());
     return true;
 }
 

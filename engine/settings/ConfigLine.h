@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/base/FixedString.h"
 
@@ -13,6 +14,9 @@
 // blanks before its first delimiter. *keyOnly (when given) tells whether the key stood alone,
 // with no delimiter after it.
 bool parseConfigLine(char* line, FixedString& key, FixedString& value, bool* keyOnly = nullptr);
+// The same split with the key and value left in the line (each view ends at a terminator written
+// there), at their whole length: the caller holds them to the engine's text length.
+bool splitConfigLine(char* line, std::string_view& key, std::string_view& value, bool* keyOnly = nullptr);
 
 // The typed reads of a stored text: a decimal integer after leading blanks (no digits give 0,
 // out-of-range values stop at the int limits) and the longest decimal float prefix.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,15 +37,62 @@ bool holdsControlBytes(const char* text) {
     return false;
 }
 
-// Names compare without regard to ASCII case, as strcasecmp in the C locale does.
-std::string folded(const char* key) { return loweredAscii(key); }
-
 // Editors on other systems may start a UTF-8 file with a byte-order mark; it is no part of the key.
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
-// Settings files hold a few hundred short lines; a file of many thousands (a script's output pasted
-// in) still reads in a moment, one far larger holds every start for as long as it reads.
-constexpr uint32_t kMaxSettingsBytes = 8u << 20;
+// Held as the engine's texts hold them: a longer name or value is cut.
+std::string_view held(std::string_view text) {
+    return text.substr(0, std::min<size_t>(text.size(), FixedString::kMaxChars));
+}
+
+// The lines of a settings file as its reader always took them: each up to and including its line
+// feed, at most kLineBytes - 1 bytes (a longer line goes on as the next), read in large blocks so a
+// file of many short lines costs no call per line. Nothing past `limit` bytes is read beyond the
+// line that crosses it.
+class SettingsLines {
+public:
+    static constexpr size_t kLineBytes = 1024;
+
+    SettingsLines(ResFile& file, uint64_t limit) : file_(file), limit_(limit) {}
+
+    // The next line into `line` (terminated; it may hold NUL bytes of its own), with the file's
+    // offset after it in `end`; false at the end.
+    bool next(char (&line)[kLineBytes], uint64_t& end) {
+        size_t n = 0;
+        while (n < kLineBytes - 1) {
+            if (at_ == have_ && !fill()) break;
+            const size_t room = std::min(kLineBytes - 1 - n, have_ - at_);
+            const void* feed = std::memchr(block_.data() + at_, '\n', room);
+            const size_t take = feed ? static_cast<size_t>(static_cast<const char*>(feed) - (block_.data() + at_)) + 1 : room;
+            std::memcpy(line + n, block_.data() + at_, take);
+            n += take;
+            at_ += take;
+            consumed_ += take;
+            if (feed) break;
+        }
+        line[n] = 0;
+        end = consumed_;
+        return n > 0;
+    }
+
+private:
+    bool fill() {
+        // A line may cross the limit by a line's length at most; nothing further is read.
+        const uint64_t readable = limit_ + kLineBytes;
+        if (consumed_ >= readable) return false;
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(block_.size(), readable - consumed_));
+        have_ = file_.read(block_.data(), 1, want);
+        at_ = 0;
+        return have_ > 0;
+    }
+
+    ResFile& file_;
+    uint64_t limit_;
+    std::vector<char> block_ = std::vector<char>(64 * 1024);
+    size_t at_ = 0;
+    size_t have_ = 0;
+    uint64_t consumed_ = 0;
+};
 
 // What stands at the name when it is no readable file of ours is said before the save replaces it,
 // so the player learns why what was there is gone from the name (a link's target keeps its bytes).
@@ -86,40 +134,68 @@ ConfigStore::ConfigStore(SceneHost* host) : Resource(host) {}
 
 ConfigStore::~ConfigStore() { clear(); }
 
-void ConfigStore::clear() {
-    for (ConfigEntry* e : entries_) delete e;
-    entries_.clear();
-    entries_.shrink_to_fit();
-    cutShort_ = false;
-    index_.clear();
+size_t ConfigStore::FoldedHash::operator()(std::string_view name) const {
+    // FNV-1a over the folded bytes.
+    uint64_t h = 1469598103934665603ull;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211ull;
+    return static_cast<size_t>(h);
 }
 
-ConfigEntry* ConfigStore::lookup(const char* key) {
-    if (!key) return nullptr;
-    const auto it = index_.find(folded(key));
+bool ConfigStore::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
+void ConfigStore::clear() {
+    // Given back whole, not kept for the next load: a file of many lines left its memory here.
+    index_ = {};
+    entries_ = {};
+    cutShort_ = false;
+}
+
+ConfigEntry* ConfigStore::lookup(std::string_view key) {
+    const auto it = index_.find(held(key));
     return it == index_.end() ? nullptr : it->second;
 }
 
-void ConfigStore::append(ConfigEntry* entry) {
-    if (entries_.size() == entries_.capacity()) ++storageMoves_;
-    entries_.push_back(entry);
-    index_.emplace(folded(entry->name.toNarrow()), entry);
+ConfigEntry& ConfigStore::append(std::string_view name, std::string_view value, uint8_t save) {
+    ConfigEntry& e = entries_.emplace_back();
+    e.name = held(name);
+    e.value = held(value);
+    e.save = save;
+    index_.emplace(std::string_view(e.name), &e);
+    return e;
 }
 
-bool ConfigStore::has(const char* key) { return lookup(key) != nullptr; }
+bool ConfigStore::has(const char* key) { return key && lookup(key) != nullptr; }
 
 const ConfigEntry& ConfigStore::find(const char* key) {
-    const ConfigEntry* e = lookup(key);
+    const ConfigEntry* e = key ? lookup(key) : nullptr;
     return e ? *e : missingEntry();
 }
 
 void ConfigStore::create(const char* key, const FixedString& value, bool save) {
     if (!key || lookup(key)) return;
-    auto* e = new ConfigEntry;
-    e->name.setNarrow(key);
-    e->value = value;
-    e->save = save ? 1 : 0;
-    append(e);
+    FixedString text = value;
+    append(key, text.toNarrow(), save ? 1 : 0);
+}
+
+void ConfigStore::takeLine(char* line, bool first) {
+    char* text = line;
+    if (first && std::strncmp(text, kUtf8Mark, 3) == 0) text += 3;
+    if (holdsControlBytes(text)) return;
+    bool keyOnly = false;
+    std::string_view key;
+    std::string_view value;
+    if (!splitConfigLine(text, key, value, &keyOnly)) return;
+    if (ConfigEntry* e = lookup(key)) {
+        // A bare name (no '=' after it) would otherwise blank the setting and be saved so.
+        if (!keyOnly) e->value = held(value);
+    } else {
+        append(key, value, defaultSave_);
+    }
 }
 
 void ConfigStore::load(const char* path) {
@@ -130,43 +206,27 @@ void ConfigStore::load(const char* path) {
     // and reading all of it would hold every start. Its head is still read, because the game writes
     // its settings there and saves what it read at exit: passing the file over would write the
     // defaults in place of the player's progress.
-    const bool tooLarge = file->length() > kMaxSettingsBytes;
+    const bool tooLarge = file->length() > kMaxFileBytes;
     if (tooLarge)
         reportProblem("Settings: \"%s\" is larger than the %u bytes a settings file may hold; only the lines "
                       "within its first %u bytes are read.",
-                      path, static_cast<unsigned>(kMaxSettingsBytes), static_cast<unsigned>(kMaxSettingsBytes));
-    // Lines longer than the buffer continue as the next line, as the reader always did.
-    char line[1024];
-    // Looking at the stop flag costs little, but not nothing: every so many lines is enough.
+                      path, static_cast<unsigned>(kMaxFileBytes), static_cast<unsigned>(kMaxFileBytes));
+    SettingsLines lines(*file, kMaxFileBytes);
+    char line[SettingsLines::kLineBytes];
+    // Looking at the stop flag costs little, but not nothing: every so many lines is enough, a
+    // few hundred microseconds of reading.
     constexpr unsigned kLinesPerStopCheck = 4096;
-    unsigned lines = 0;
-    FixedString key;
-    FixedString value;
-    bool first = true;
-    while (file->readLine(line, sizeof line)) {
-        if (++lines % kLinesPerStopCheck == 0 && resourceReadsCancelled()) {
+    unsigned count = 0;
+    uint64_t end = 0;
+    while (lines.next(line, end)) {
+        if (++count % kLinesPerStopCheck == 0 && resourceReadsCancelled()) {
             cutShort_ = true;
             break;
         }
         // A line that reaches past the limit is the first of what is not read (a cut line would be
         // taken for a shorter value).
-        if (tooLarge && file->position() > kMaxSettingsBytes) break;
-        char* text = line;
-        if (first && std::strncmp(text, kUtf8Mark, 3) == 0) text += 3;
-        first = false;
-        if (holdsControlBytes(text)) continue;
-        bool keyOnly = false;
-        if (!parseConfigLine(text, key, value, &keyOnly)) continue;
-        if (ConfigEntry* e = lookup(key.toNarrow())) {
-            // A bare name (no '=' after it) would otherwise blank the setting and be saved so.
-            if (!keyOnly) e->value = value;
-        } else {
-            auto* fresh = new ConfigEntry;
-            fresh->name = key;
-            fresh->value = value;
-            fresh->save = defaultSave_;
-            append(fresh);
-        }
+        if (end > kMaxFileBytes) break;
+        takeLine(line, count == 1);
     }
     file->close();
     fileName_.setNarrow(path);
@@ -174,11 +234,11 @@ void ConfigStore::load(const char* path) {
 
 std::string ConfigStore::savedText() const {
     std::string text;
-    for (ConfigEntry* e : entries_) {
-        if (!e->save) continue;
-        text += sanitized(e->name.toNarrow());
+    for (const ConfigEntry& e : entries_) {
+        if (!e.save) continue;
+        text += sanitized(e.name.c_str());
         text += '=';
-        text += sanitized(e->value.toNarrow());
+        text += sanitized(e.value.c_str());
         text += '\n';
     }
     return text;
@@ -206,8 +266,8 @@ bool ConfigStore::writeText(const char* path, const std::string& text, const pla
 }
 
 const char* ConfigStore::getString(const char* key) {
-    ConfigEntry* e = lookup(key);
-    return e ? e->value.toNarrow() : "";
+    ConfigEntry* e = key ? lookup(key) : nullptr;
+    return e ? e->value.c_str() : "";
 }
 
 bool ConfigStore::getBool(const char* key) { return getInt(key) != 0; }
@@ -217,19 +277,26 @@ int ConfigStore::getInt(const char* key) { return parseConfigInt(getString(key))
 double ConfigStore::getFloat(const char* key) { return parseConfigFloat(getString(key)); }
 
 void ConfigStore::setString(const char* key, const FixedString& value) {
-    if (ConfigEntry* e = lookup(key)) e->value = value;
+    if (ConfigEntry* e = key ? lookup(key) : nullptr) {
+        FixedString text = value;
+        e->value = text.toNarrow();
+    }
 }
 
 void ConfigStore::setBool(const char* key, bool value) { setInt(key, value ? 1 : 0); }
 
 void ConfigStore::setInt(const char* key, int32_t value) {
-    if (ConfigEntry* e = lookup(key)) e->value.format("%d", value);
+    if (ConfigEntry* e = key ? lookup(key) : nullptr) e->value = std::to_string(value);
 }
 
 void ConfigStore::setFloat(const char* key, float value) {
-    if (ConfigEntry* e = lookup(key)) e->value.format("%f", static_cast<double>(value));
+    if (ConfigEntry* e = key ? lookup(key) : nullptr) {
+        char text[FixedString::kUnits];
+        std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+        e->value = text;
+    }
 }
 
 void ConfigStore::setSave(const char* key, bool save) {
-    if (ConfigEntry* e = lookup(key)) e->save = save ? 1 : 0;
+    if (ConfigEntry* e = key ? lookup(key) : nullptr) e->save = save ? 1 : 0;
 }

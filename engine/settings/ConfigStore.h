@@ -2,19 +2,24 @@
 // (parsed) or written (formatted). Read from and written to ".cfg" files of name=value lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/settings/ConfigLine.h"
 #include "engine/base/FixedString.h"
 #include "engine/scene/Resource.h"
 #include "platform/files/Folder.h"
 
+// Names and values are narrow (Latin-1) text of at most FixedString::kMaxChars characters, as the
+// engine's texts hold them; kept at their own length, so a file of many short lines costs memory in
+// proportion to its bytes.
 struct ConfigEntry {
-    FixedString name;   // compared ignoring case, as narrow text
-    FixedString value;  // the value as text
+    std::string name;   // compared ignoring ASCII case; never changes once the entry exists
+    std::string value;  // the value as text
     uint8_t save = 0;   // written by save() when set
 };
 
@@ -22,13 +27,19 @@ class ConfigStore : public Resource {
 public:
     explicit ConfigStore(SceneHost* host = nullptr);
     ~ConfigStore() override;
+    // The index names the entries in place.
+    ConfigStore(const ConfigStore&) = delete;
+    ConfigStore& operator=(const ConfigStore&) = delete;
 
     int getType() override { return kTypeConfigStore; }
 
     // Reads a ".cfg" file through the resource lookup (folders, then packs); a file that does not
     // open changes nothing, not even the file name. A stop signal cuts a long file short: the lines
     // read so far are kept and wasCutShort() tells, so that the partial store is not saved over it.
+    // Of a file larger than kMaxFileBytes only the lines within that many bytes are read (said on a
+    // line); nothing past them is read.
     void load(const char* path);
+    static constexpr uint32_t kMaxFileBytes = 8u << 20;
     // Writes every entry with its save mark as "name=value\n", through a temporary file that
     // replaces the target only when every write succeeded. False when nothing was written.
     bool save(const char* path);
@@ -64,24 +75,29 @@ public:
     void setFileName(const FixedString& fileName) { fileName_ = fileName; }
 
     int count() const { return static_cast<int>(entries_.size()); }
-    ConfigEntry* entry(int i) const { return entries_[static_cast<size_t>(i)]; }
+    const ConfigEntry* entry(int i) const { return &entries_[static_cast<size_t>(i)]; }
     // True when a load() since the last clear() stopped before the end of its file (a stop signal came).
     bool wasCutShort() const { return cutShort_; }
-    // How often the entry list moved to larger storage: logarithmic in the count, so a file of
-    // many lines reads in linear time.
-    int storageMoves() const { return storageMoves_; }
 
 private:
-    ConfigEntry* lookup(const char* key);
-    void append(ConfigEntry* entry);
+    ConfigEntry* lookup(std::string_view key);
+    ConfigEntry& append(std::string_view name, std::string_view value, uint8_t save);
+    // One line of a file as read (NUL-terminated, changed in place).
+    void takeLine(char* line, bool first);
 
+    struct FoldedHash {
+        size_t operator()(std::string_view name) const;
+    };
+    struct FoldedEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
 
-    // In file order; grows geometrically (a fixed step made long files read in quadratic time).
-    std::vector<ConfigEntry*> entries_;
-    int storageMoves_ = 0;
+    // In file order; a deque, so entries never move and the index can name them in place.
+    std::deque<ConfigEntry> entries_;
     bool cutShort_ = false;
     uint8_t defaultSave_ = 0;
     FixedString fileName_;
-    // Entries by their name folded to lower case, so a file of many lines reads in linear time.
-    std::unordered_map<std::string, ConfigEntry*> index_;
+    // Entries by their name without regard to ASCII case; the keys are the entries' own names, so
+    // a file of many lines reads in linear time and holds each name once.
+    std::unordered_map<std::string_view, ConfigEntry*, FoldedHash, FoldedEqual> index_;
 };

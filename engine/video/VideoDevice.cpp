@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -63,10 +65,12 @@ bool writeTga32(const platform::Folder& folder, const std::string& name, const u
     const int fd = folder.createNew(name, ".tmp", true, temporary);
     std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!f) {
+        const int why = errno;
         if (fd >= 0) {
             ::close(fd);
             folder.clear(temporary);
         }
+        errno = why;
         return false;
     }
     bool ok = put8(f, 0)          // id length
@@ -84,9 +88,17 @@ bool writeTga32(const platform::Folder& folder, const std::string& name, const u
     const size_t row = static_cast<size_t>(width) * 4;
     for (int y = height - 1; ok && y >= 0; --y)
         ok = std::fwrite(pixels + static_cast<size_t>(y) * static_cast<size_t>(width), 1, row, f) == row;
-    if (std::fclose(f) != 0) ok = false;
+    int why = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        why = errno;
+    }
     // A folder with anything in it at the name stays and refuses the frame, with a line.
-    if (ok && folder.rename(temporary, name)) return true;
+    if (ok) {
+        if (folder.rename(temporary, name)) return true;
+        why = errno;
+    }
     folder.clear(temporary);
+    errno = why;
     return false;
 }

@@ -1,5 +1,5 @@
 // The video device that shows the engine's frame buffer in the game window: windowed, or
-// full-screen with the window covering the display. Also the state of video capture.
+// full-screen with the window covering the display. Also the capture file writer.
 #pragma once
 
 #include <cstdint>
@@ -43,17 +43,9 @@ private:
     bool fullscreen_ = false;
 };
 
-struct VideoCapture {
-    bool recording = false;
-    FixedString name;
-    int32_t counter = 0;
-    // Opened once when a recording starts: a frame a tick must not walk the player folder again,
-    // and what stands in the way is said once, not at every frame.
-    platform::Folder folder;
-};
-
 // Writes a 32-bit uncompressed TGA (origin bottom left, 8 alpha bits) of a top-down frame buffer
 // at `name` beneath `folder`: made new beside the name and renamed over it, so whatever stood there
 // (a link, a second name of a file elsewhere) is replaced, never written into. False when the file
-// cannot be made or a write fails (nothing is left then beyond what stood at the name before).
+// cannot be made or a write fails (nothing is left then beyond what stood at the name before), with
+// errno telling why.
 bool writeTga32(const platform::Folder& folder, const std::string& name, const uint32_t* pixels, int width, int height);

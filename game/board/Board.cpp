@@ -92,6 +92,10 @@ bool Board::randomFreeCell(Cell& out) { return randomCell(out, &Board::isFree); 
 
 bool Board::randomOpenCell(Cell& out) { return randomCell(out, &Board::hasNoTile); }
 
+bool Board::mayHoldStar(Cell cell) const { return isFree(cell) && !starHidden_[cellIndex(cell)]; }
+
+bool Board::randomStarCell(Cell& out) { return randomCell(out, &Board::mayHoldStar); }
+
 bool Board::pathExists(Cell from, Cell to) {
     if (!previewGrid_) return false;
     previewGrid_->setStart(from.x, from.y);

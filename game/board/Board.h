@@ -55,6 +55,11 @@ public:
     bool randomFreeCell(Cell& out);
     // The same, accepting any cell without a tile.
     bool randomOpenCell(Cell& out);
+    // Cells where the goal star would stand partly under the screen's meters, by x * 9 + y.
+    void setStarHidden(const std::array<bool, kBoardCells>& hidden) { starHidden_ = hidden; }
+    // A free cell where the goal star shows whole; as randomFreeCell otherwise.
+    bool randomStarCell(Cell& out);
+    bool mayHoldStar(Cell cell) const;
     // A search on the preview's grid.
     bool pathExists(Cell from, Cell to);
     // Some pair of cells without tiles has no route between them (on the preview's grid).
@@ -92,4 +97,5 @@ private:
     std::vector<Entity*> tiles_;
     std::vector<FoodItem*> food_;
     std::vector<BonusItem*> bonuses_;
+    std::array<bool, kBoardCells> starHidden_{};
 };

@@ -55,7 +55,7 @@ void BonusItem::hide() {
     visible_ = false;
 }
 
-float BonusItem::getBob() const { return std::sin(phase_ * 180.0f * kDegreesToRadians) * 8.0f - 20.0f; }
+float BonusItem::getBob() const { return std::sin(phase_ * 180.0f * kDegreesToRadians) * kBobReach + kBobCentre; }
 
 void BonusItem::animate() {
     phase_ += 2.0f * engine_.getFrameDelta();

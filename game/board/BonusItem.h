@@ -22,6 +22,9 @@ public:
     void animate();
     // How far the bonus floats above its cell now (the play screen lifts sprite and shadow by it).
     float getBob() const;
+    // The bob's range: getBob() stays within kBobCentre +- kBobReach pixels.
+    static constexpr float kBobCentre = -20.0f;
+    static constexpr float kBobReach = 8.0f;
     // Once per fixed step: the effect's time runs down.
     void tick();
     void startEffect() { effectTime_ = 10.0f; }

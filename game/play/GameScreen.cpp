@@ -92,6 +92,7 @@ void GameScreen::load() {
     timeMeter_.setBandColour(1.0f, 0.0f, 0.0f);
     scoreMeter_.setFillColour(0.2f, 0.2f, 1.0f);
     scoreMeter_.setBandColour(1.0f, 1.0f, 0.0f);
+    markStarCellsUnderMeters();
 
     starEmitter_ = engine_.loadEmitter(FixedString("star_emitter"));
     chainText_ = engine_.loadText(FixedString("chain_text"));
@@ -227,6 +228,39 @@ void GameScreen::animate() {
     effects_.update();
 }
 
+std::array<bool, kBoardCells> starCellsUnderMeters(Engine& engine, Sprite* star, const MeterBar* const* meters, int meterCount) {
+    std::array<bool, kBoardCells> hidden{};
+    if (!star) return hidden;
+    const float width = engine.spriteGetWidth(star);
+    const float height = engine.spriteGetHeight(star);
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y) {
+            // The star as it bobs: from its highest place to its lowest.
+            const SpritePlacement at = placeSprite(engine, {x, y}, star);
+            const float left = at.x;
+            const float top = at.y + BonusItem::kBobCentre - BonusItem::kBobReach;
+            const float right = at.x + width;
+            const float bottom = at.y + BonusItem::kBobCentre + BonusItem::kBobReach + height;
+            for (int m = 0; m < meterCount; ++m) {
+                Sprite* base = meters[m]->getBase();
+                if (!base) continue;
+                const float mx = engine.shapeGetPosX(base);
+                const float my = engine.shapeGetPosY(base);
+                const float mw = engine.spriteGetWidth(base);
+                const float mh = engine.spriteGetHeight(base);
+                if (left < mx + mw && mx < right && top < my + mh && my < bottom)
+                    hidden[static_cast<size_t>(x * kBoardSize + y)] = true;
+            }
+        }
+    return hidden;
+}
+
+void GameScreen::markStarCellsUnderMeters() {
+    const MeterBar* meters[] = {&scoreMeter_, &timeMeter_};
+    BonusItem* star = bonuses_[kGoalBonus].get();
+    board_.setStarHidden(starCellsUnderMeters(engine_, star ? star->getSprite() : nullptr, meters, 2));
+}
+
 void GameScreen::showTotalScore() {
     FixedString score;
     score.format("%d", totalScore_);
@@ -247,8 +281,10 @@ void GameScreen::showTip(int n) {
 bool GameScreen::tipHolds(int n) const {
     switch (n) {
     case kTipHalfway:
-        // Half the ask, and the meter not yet full: "filling up" is over once it is.
-        return totalScore_ >= level_.getWinScore() / 2 && level_.getLevelScore() < level_.getWinScore();
+        // Half the ask, and the meter not yet full: "filling up" is over once it is. The meter
+        // shows this level's score: the game's running total, carried from the levels before,
+        // would open the tip over an empty meter.
+        return level_.getLevelScore() >= level_.getWinScore() / 2 && level_.getLevelScore() < level_.getWinScore();
     case kTipMinuteLeft:
     case kTipTwentySeconds: return level_.isTimed() && level_.getTimeLeft() > 0.0f;
     case kTipGoal: return bonuses_[kGoalBonus] && bonuses_[kGoalBonus]->isVisible();

@@ -88,6 +88,11 @@ enum PlayTip : int {
     kTipGoal = 21,
 };
 
+// The cells (by x * 9 + y) where the goal star, anywhere in its bob, meets one of the meters'
+// pictures: what the meters would hide of it.
+std::array<bool, kBoardCells> starCellsUnderMeters(Engine& engine, Sprite* star, const MeterBar* const* meters,
+                                                   int meterCount);
+
 class GameScreen : public PlayScreen, public CreatureHost, public EffectsHost {
 public:
     // Rules draw from `random` when one is handed in (tests script the draws), else from the
@@ -238,6 +243,10 @@ private:
     // The level-start operations share one body: score, tutorial mode and attempts as the
     // operation says, then the board, then the level starts.
     void startLevel();
+    // Tells the board where the goal star would stand partly under a meter.
+    void markStarCellsUnderMeters();
+    // The talker, which opens every tutorial map, tells a retry's lower ask before play starts.
+    void sayRetryAsk();
     // A new game: no score, no attempts, the tutorial and random modes as given.
     void startGame(bool tutorial, bool randomMode, int level);
     void buildBoard(int level);

@@ -1,5 +1,8 @@
 // The play screen's level starts: the fixed map or the random board, the bonuses in force and
 // the songs.
+#include <cstring>
+#include <string>
+
 #include "engine/Engine.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameShared.h"
@@ -18,6 +21,8 @@ const char* const kBanners[kBonusSlots] = {"SPEEDY SHOES!", "WATER WALLS!",     
 constexpr int kBonusSounds[kBonusSlots] = {kSndSpeedyShoes, kSndWaterWalls, kSndFrozenFoe, kSndPizzaParty,
                                            kSndBurgerBlast, kSndTurkeyTime, kSndFeedingFrenzy, -1};
 constexpr int kWaterCost = 2;
+// Where the retry's text names the points it asks.
+constexpr const char* kAskMark = "{ask}";
 
 }  // namespace
 
@@ -45,10 +50,31 @@ void GameScreen::startAfterTutorial() { startGame(false, false, engine_.getVarIn
 void GameScreen::startRandomMode() { startGame(false, true, 1); }
 
 void GameScreen::retryLevel() {
+    // The ask of the attempt that ended: a retry that asks less says so.
+    const int before = level_.getWinScore();
     totalScore_ = 0;
     level_.setChallengeCount(level_.getChallengeCount() + 1);
     buildBoard(levelNumber_);
     startLevel();
+    if (level_.getWinScore() < before) sayRetryAsk();
+}
+
+void GameScreen::sayRetryAsk() {
+    FixedString said = engine_.getVarString(FixedString("retryAskText"));
+    std::string text = said.toNarrow();
+    if (text.empty()) return;
+    // The text names the ask where it says "{ask}".
+    const size_t at = text.find(kAskMark);
+    if (at != std::string::npos) text.replace(at, std::strlen(kAskMark), std::to_string(level_.getWinScore()));
+    // On a tutorial map the map's own text follows.
+    if (talker_.isShown()) {
+        FixedString mapText = talker_.getText();
+        text += " ";
+        text += mapText.toNarrow();
+    }
+    talker_.setText(FixedString(text.c_str()));
+    talker_.show();
+    pause();
 }
 
 void GameScreen::nextLevel() {

@@ -109,7 +109,9 @@ void GameScreen::awardBonus() {
     if (i < 0) return;
     BonusItem* bonus = bonuses_[static_cast<size_t>(i)].get();
     Cell cell;
-    if (bonus && board_.randomFreeCell(cell) && !bonus->isVisible()) {
+    // The goal star, which ends the level, is never placed where a meter would hide part of it.
+    const bool placed = i == kGoalBonus ? board_.randomStarCell(cell) : board_.randomFreeCell(cell);
+    if (bonus && placed && !bonus->isVisible()) {
         bonus->setCell(cell);
         bonus->show();
         playSound(kSndBonusAppear);

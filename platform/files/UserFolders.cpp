@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/OwnEnvironment.h"
 #include "platform/RegularFile.h"
 #include "platform/files/Folder.h"
 
@@ -206,7 +207,7 @@ void setFolderName(const std::string& name) {
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return;
     // Overwritten, not kept: the program's own name holds over one left in the environment by
     // whatever started it.
-    ::setenv(kFolderNameVariable, name.c_str(), 1);
+    (void)setOwnVariable(kFolderNameVariable, name.c_str(), false);
 }
 
 std::string folderName() {

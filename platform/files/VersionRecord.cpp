@@ -12,7 +12,8 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kVersionClass = "CAssetVersionInfo";
+// The record's class and the class it derives from: a class line may name either.
+constexpr const char* kVersionClassLine[] = {"CAssetVersionInfo", "CObject"};
 constexpr const char* kNumberName = "Version Number";
 constexpr const char* kInfoName = "Info String";
 // A record is a few lines; anything larger is no record.
@@ -76,6 +77,14 @@ int32_t numberFromText(const std::string& text) {
     return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX));
 }
 
+// Whether a class line names the record's class or a class it derives from, as the library's
+// class registry finds a name: without regard to case, the leading "C" optional.
+bool namesVersionClass(const std::string& name) {
+    for (const char* cls : kVersionClassLine)
+        if (equalNoCase(name, cls) || equalNoCase(name, cls + 1)) return true;
+    return false;
+}
+
 // A line no property took may be followed by the nested block of an object it named (a class line
 // and a brace block): passed over whole, so nothing in it is read as the record's.
 void skipNestedBlock(Lines& lines) {
@@ -109,9 +118,13 @@ void skipNestedBlock(Lines& lines) {
 bool parseVersionRecord(const std::string& text, int32_t& number) {
     Lines lines(text);
     std::string line;
-    // The class line names the record's class exactly (nothing after the name); then "{" alone.
-    if (!lines.nextNonBlank(line) || pastBlanks(line) != kVersionClass) return false;
-    if (!lines.nextNonBlank(line) || pastBlanks(line) != "{") return false;
+    if (!lines.nextNonBlank(line)) return false;
+    // The block may open at once; a class line before it names the record's class or one it
+    // derives from (nothing after the name), and "{" alone follows.
+    if (pastBlanks(line) != "{") {
+        if (!namesVersionClass(pastBlanks(line))) return false;
+        if (!lines.nextNonBlank(line) || pastBlanks(line) != "{") return false;
+    }
     int32_t found = 0;
     bool tookProperty = false;
     for (;;) {

@@ -3,9 +3,9 @@
 #include "platform/sdl/SdlIdentity.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/AppIdentity.h"
+#include "platform/OwnEnvironment.h"
 
 namespace platform {
 
@@ -25,9 +25,10 @@ void applySdlWindowClass() {
     if (id.windowClass.empty()) return;
     // SDL 2 takes the X11 WM_CLASS (both halves) and the Wayland app id from these variables when
     // its video starts, and (up to 2.26 at least) from the environment only, not from a hint;
-    // without them it takes the program's file name. A variable the player set is kept.
-    ::setenv("SDL_VIDEO_X11_WMCLASS", id.windowClass.c_str(), 0);
-    ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", id.windowClass.c_str(), 0);
+    // without them it takes the program's file name. A variable the player set is kept; ours are
+    // the program's own, and a program it starts (the browser) never takes the game's class.
+    (void)setOwnVariable("SDL_VIDEO_X11_WMCLASS", id.windowClass.c_str(), true);
+    (void)setOwnVariable("SDL_VIDEO_WAYLAND_WMCLASS", id.windowClass.c_str(), true);
 }
 
 void setSdlWindowIcon(SDL_Window* window) {

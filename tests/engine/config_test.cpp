@@ -50,6 +50,8 @@ std::string narrow(const FixedString& s) {
     return copy.toNarrow();
 }
 
+const std::string& narrow(const std::string& s) { return s; }
+
 TEST(ConfigTokenizer, LinesToKeyAndValue) {
     struct Case {
         const char* line;
@@ -681,15 +683,15 @@ TEST_F(ConfigFileTest, ManyLinesAllRead) {
     EXPECT_EQ(store.count(), 20000);
     EXPECT_EQ(store.getInt("key19999"), 59997);
     EXPECT_STREQ(store.getString("Key17"), "again");
-    EXPECT_EQ(std::string(store.entry(17)->name.toNarrow()), "key17");
+    EXPECT_EQ(store.entry(17)->name, "key17");
     store.clear();
     EXPECT_FALSE(store.has("key1"));
     store.create("key1", "x", false);
     EXPECT_STREQ(store.getString("KEY1"), "x");
 }
 
-// A fixed growth step copied the whole list at every step: 100,000 lines took seconds.
-TEST_F(ConfigFileTest, ALongFileGrowsTheListGeometricallyAndSavesInFileOrder) {
+// 100,000 lines, every key new: each is read and saved back in file order.
+TEST_F(ConfigFileTest, ALongFileReadsWholeAndSavesInFileOrder) {
     std::string text;
     for (int i = 0; i < 100000; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
     writeFile("long.cfg", text);
@@ -698,7 +700,6 @@ TEST_F(ConfigFileTest, ALongFileGrowsTheListGeometricallyAndSavesInFileOrder) {
     store.load("long.cfg");
     ASSERT_EQ(store.count(), 100000);
     EXPECT_FALSE(store.wasCutShort());
-    EXPECT_LE(store.storageMoves(), 40) << "the entry list moved at every few lines";
     ASSERT_TRUE(store.save("long.cfg"));
     EXPECT_EQ(readFile("long.cfg"), text);
 }

@@ -190,17 +190,49 @@ TEST_F(Video, CaptureWritesOneNumberedTgaPerUpdate) {
     }
 }
 
-TEST_F(Video, CaptureCountsFramesThatCouldNotBeWritten) {
-    // Folders where the files should go: nothing can be written, but the numbers go on.
+// Frames that cannot be written (a folder at a frame's name, a name longer than the file system
+// takes) still count, so numbers keep matching updates, and the recording says so once on a line
+// of its own however many frames it drops; the next recording says it again.
+TEST_F(Video, FramesThatCannotBeWrittenAreCountedAndSaidOncePerRecording) {
     mkdir("video", 0755);
-    ASSERT_EQ(mkdir("video/blocked0.tga", 0755) == 0 || errno == EEXIST, true);
-    e().startRecord("blocked");
-    e().update();
-    e().update();
-    EXPECT_EQ(e().state().capture_.counter, 2);
-    e().stopRecord();
-    rmdir("video/blocked0.tga");
-    std::remove("video/blocked1.tga");
+    // Folders with something in them: an empty folder at the name would be replaced by the frame.
+    for (const char* folder : {"video/blocked0.tga", "video/blocked1.tga"}) {
+        ASSERT_EQ(mkdir(folder, 0755) == 0 || errno == EEXIST, true) << folder;
+        std::FILE* f = std::fopen((std::string(folder) + "/kept").c_str(), "w");
+        ASSERT_NE(f, nullptr) << folder;
+        std::fclose(f);
+    }
+    const std::string longName(300, 'n');
+    const struct {
+        const char* name;
+        std::string record;
+        int frames;
+        size_t lines;  // "Recording:" lines said for the recording
+    } cases[] = {
+        {"a folder at every frame's name", "blocked", 2, 1},
+        {"a name too long", longName, 5, 1},
+        {"written frames", "fine", 3, 0},
+    };
+    for (const auto& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            testing::internal::CaptureStderr();
+            e().startRecord(FixedString(c.record.c_str()));
+            for (int i = 0; i < c.frames; ++i) e().update();
+            EXPECT_EQ(e().state().capture_.counter(), c.frames) << c.name;
+            e().stopRecord();
+            const std::string said = testing::internal::GetCapturedStderr();
+            size_t lines = 0;
+            for (size_t at = said.find("Recording: frame"); at != std::string::npos;
+                 at = said.find("Recording: frame", at + 1))
+                ++lines;
+            EXPECT_EQ(lines, c.lines) << c.name << ", recording " << round << ": " << said;
+        }
+    }
+    for (const char* folder : {"video/blocked0.tga", "video/blocked1.tga"}) {
+        std::remove((std::string(folder) + "/kept").c_str());
+        rmdir(folder);
+    }
+    for (int i = 0; i < 3; ++i) std::remove(("video/fine" + std::to_string(i) + ".tga").c_str());
 }
 
 // A link planted at a frame's name is never written through: its target keeps its bytes.
@@ -219,7 +251,7 @@ TEST_F(Video, CaptureNeverWritesThroughALink) {
     e().stopRecord();
     const std::vector<uint8_t> kept = readFile("outside.tga");
     EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep");
-    EXPECT_EQ(e().state().capture_.counter, 2);
+    EXPECT_EQ(e().state().capture_.counter(), 2);
     std::remove("video/planted0.tga");
     std::remove("video/planted1.tga");
     std::remove("outside.tga");
@@ -237,7 +269,7 @@ TEST_F(Video, ALinkAtTheFramesFolderIsSaidOnceAndNeverFollowed) {
     size_t lines = 0;
     for (size_t at = said.find("video"); at != std::string::npos; at = said.find("video", at + 1)) ++lines;
     EXPECT_LT(lines, 3u) << said;  // at most the folder's line and the recording's, whatever the frames
-    EXPECT_EQ(e().state().capture_.counter, 5);
+    EXPECT_EQ(e().state().capture_.counter(), 5);
     struct stat st;
     EXPECT_NE(stat("elsewhere/linked0.tga", &st), 0) << "a frame went through the link";
     std::remove("video");
@@ -247,10 +279,10 @@ TEST_F(Video, ALinkAtTheFramesFolderIsSaidOnceAndNeverFollowed) {
 TEST_F(Video, RecordNamesThatNameAFolderAreRefused) {
     for (const char* name : {"../escape", "a/b", "a\\b", "..", "c:x"}) {
         e().startRecord(name);
-        EXPECT_FALSE(e().state().capture_.recording) << name;
+        EXPECT_FALSE(e().state().capture_.recording()) << name;
     }
     e().startRecord("ok");
-    EXPECT_TRUE(e().state().capture_.recording);
+    EXPECT_TRUE(e().state().capture_.recording());
     e().stopRecord();
 }
 

@@ -415,6 +415,8 @@ void authorConfig(DataSet& data) {
     }
     for (int i = 0; i < kTutorialCount; ++i) c.set(fmt("tutorial%d", i + 1), kTutorialTexts[i]);
     for (int i = 0; i < 22; ++i) c.set(fmt("talkMessage%d", i), kTalkMessages[i]);
+    // Said when a retry asks less than the attempt before; the game puts the ask in for "{ask}".
+    c.set("retryAskText", "Let's try that again! This time {ask} points fill your score meter.");
     addRandomMode(c);
     data.addText("game.cfg", c.text());
 

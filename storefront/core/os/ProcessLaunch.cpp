@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/OwnEnvironment.h"
 #include "platform/Path.h"
 #include "platform/files/UserFolders.h"
 #include "storefront/core/os/OsMessageBox.h"
@@ -30,14 +31,16 @@ std::vector<pid_t>& BrowserChildren() {
 }
 
 // The environment a started program gets: this process's own, without the variables the program
-// sets for itself and the library it loads (the name of its player folders), which describe this
-// process and would make another program that reads them take the game's folders for its own.
+// sets for itself and the library it loads (the name of its player folders, SDL's window class),
+// which describe this process: another program that reads them would take the game's folders for
+// its own, or the desktop would file the browser's windows under the game. The folder name is
+// never handed on, whoever set it; a window class the player set before the game started is.
 std::vector<char*> ChildEnvironment() {
-    static const char* const kOwnVariables[] = {platform::kFolderNameVariable};
+    static const char* const kNeverHandedOn[] = {platform::kFolderNameVariable};
     std::vector<char*> env;
     for (char** e = environ; e && *e; ++e) {
-        bool own = false;
-        for (const char* name : kOwnVariables) {
+        bool own = platform::isOwnVariable(*e);
+        for (const char* name : kNeverHandedOn) {
             const size_t n = std::strlen(name);
             own = own || (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=');
         }

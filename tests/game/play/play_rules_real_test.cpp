@@ -875,3 +875,117 @@ TEST_F(PlayRules, ReleasingTheTipButtonOfAClosedTipShowsNothing) {
     EXPECT_EQ(tips.getRoot()->visible_, 0.0f) << "the caught tip does not come back";
     EXPECT_TRUE(play.isPaused());
 }
+
+// The halfway tip speaks of the level's own meter: a first level ended on one or two long walks
+// carries a running total past half of the next level's ask, and the next level's first frame
+// still shows an empty meter, with no tip over it. Halfway through that level's own ask, it shows.
+TEST_F(PlayRules, TheHalfwayTipWaitsForTheLevelsOwnScoreOnALaterLevel) {
+    const struct {
+        const char* name;
+        MenuScreen::StartKind kind;
+    } cases[] = {{"map 2", MenuScreen::StartKind::NewGame}, {"random level 2", MenuScreen::StartKind::Random}};
+    for (const auto& c : cases) {
+        fresh(false);
+        GameScreen& play = startPlaying(c.kind);
+        TipPanel& tips = play.getTipPanel();
+        playtest::dismissPanels(play);
+        // The first level ended on long walks: the running total far past any level's half.
+        play.setTotalScore(play.getLevel().getWinScore() * 4);
+        play.nextLevel();
+        ASSERT_EQ(play.levelNumber(), 2) << c.name;
+        ASSERT_EQ(play.getLevel().getLevelScore(), 0) << c.name;
+        play.updateRules();
+        EXPECT_FALSE(tips.isUsed(kTipHalfway)) << c.name << ": the tip opened over an empty meter";
+        playtest::dismissPanels(play);
+        play.getLevel().setLevelScore(play.getLevel().getWinScore() / 2);
+        play.updateRules();
+        EXPECT_TRUE(tips.isUsed(kTipHalfway)) << c.name << ": half the level's own ask shows it";
+    }
+}
+
+// Every cell the goal star may be placed on shows the star whole, wherever its bob takes it: its
+// picture meets neither meter's. The corners beside the meters are left out, and the star still
+// has most of the board.
+TEST_F(PlayRules, TheGoalStarIsPlacedOnlyWhereNoMeterHidesIt) {
+    GameScreen& play = startPlaying();
+    hideAllFood(play);
+    Board& board = play.getBoard();
+    BonusItem& star = *play.getBonus(kGoalBonus);
+    Sprite* sprite = star.getSprite();
+    ASSERT_NE(sprite, nullptr);
+    struct Rect {
+        float left, top, right, bottom;
+    };
+    std::vector<std::pair<const char*, Rect>> meters;
+    for (auto [name, meter] : {std::pair<const char*, MeterBar*>{"score meter", &play.getScoreMeter()},
+                               std::pair<const char*, MeterBar*>{"time meter", &play.getTimeMeter()}}) {
+        Sprite* base = meter->getBase();
+        ASSERT_NE(base, nullptr) << name;
+        const float x = engine().shapeGetPosX(base);
+        const float y = engine().shapeGetPosY(base);
+        meters.push_back({name, {x, y, x + engine().spriteGetWidth(base), y + engine().spriteGetHeight(base)}});
+    }
+    int allowed = 0;
+    for (int x = 0; x < kBoardSize; ++x)
+        for (int y = 0; y < kBoardSize; ++y) {
+            const Cell cell{x, y};
+            if (!board.isFree(cell) || !board.mayHoldStar(cell)) continue;
+            ++allowed;
+            // Drawn as the play screen draws a bonus, at both ends of its bob.
+            for (float bob : {BonusItem::kBobCentre - BonusItem::kBobReach, BonusItem::kBobCentre + BonusItem::kBobReach}) {
+                star.setCell(cell);
+                moveSpriteToCell(engine(), cell, sprite, 0.0f, bob, -1.0f);
+                const Rect s{engine().shapeGetPosX(sprite), engine().shapeGetPosY(sprite),
+                             engine().shapeGetPosX(sprite) + engine().spriteGetWidth(sprite),
+                             engine().shapeGetPosY(sprite) + engine().spriteGetHeight(sprite)};
+                for (const auto& [name, m] : meters)
+                    EXPECT_FALSE(s.left < m.right && m.left < s.right && s.top < m.bottom && m.top < s.bottom)
+                        << "the star on (" << x << ", " << y << ") at bob " << bob << " meets the " << name;
+            }
+        }
+    EXPECT_FALSE(board.mayHoldStar({8, 0})) << "under the score meter";
+    EXPECT_FALSE(board.mayHoldStar({0, 8})) << "under the time meter";
+    EXPECT_GT(allowed, kBoardCells / 2);
+    // The award places it on such a cell, every time.
+    for (int round = 0; round < 40; ++round) {
+        Cell cell;
+        ASSERT_TRUE(board.randomStarCell(cell));
+        EXPECT_TRUE(board.mayHoldStar(cell)) << cell.x << ", " << cell.y;
+    }
+}
+
+// A retry that asks less says so as it starts, in the talker that opens a level, with the new ask;
+// play waits for its button. A retry of the tutorial keeps the map's own text after it; the next
+// level, asking what it asks, says nothing of the kind.
+TEST_F(PlayRules, ARetryThatAsksLessSaysTheNewAskAsItStarts) {
+    const struct {
+        const char* name;
+        MenuScreen::StartKind kind;
+    } cases[] = {{"a map", MenuScreen::StartKind::NewGame},
+                 {"a random level", MenuScreen::StartKind::Random},
+                 {"a tutorial map", MenuScreen::StartKind::Tutorial}};
+    for (const auto& c : cases) {
+        fresh(true);
+        GameScreen& play = startPlaying(c.kind);
+        const int before = play.getLevel().getWinScore();
+        play.retryLevel();
+        const int ask = play.getLevel().getWinScore();
+        ASSERT_LT(ask, before) << c.name << ": the shipped levels ask less at a retry";
+        TutorialTalker& talker = play.getTalker();
+        ASSERT_TRUE(talker.isShown()) << c.name;
+        FixedString shown = talker.getText();
+        const std::string text = shown.toNarrow();
+        EXPECT_NE(text.find(std::to_string(ask) + " points"), std::string::npos) << c.name << ": " << text;
+        EXPECT_EQ(text.find("{ask}"), std::string::npos) << c.name << ": " << text;
+        if (c.kind == MenuScreen::StartKind::Tutorial) {
+            FixedString mapText = engine().getVarString(FixedString("tutorial1"));
+            EXPECT_NE(text.find(mapText.toNarrow()), std::string::npos) << c.name << ": " << text;
+        }
+        EXPECT_TRUE(play.isPaused()) << c.name;
+        play.onButtonUp(talker.getDoneButton());
+        EXPECT_FALSE(talker.isShown()) << c.name;
+        if (c.kind == MenuScreen::StartKind::Tutorial) continue;
+        play.nextLevel();
+        EXPECT_FALSE(talker.isShown()) << c.name << ": the next level is no retry";
+    }
+}

@@ -4,6 +4,10 @@
 
 #include <climits>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "platform/files/VersionRecord.h"
@@ -52,7 +56,13 @@ TEST(VersionRecord, TheNumberOfAWholeRecordAndNoneOfARecordOutOfForm) {
         {"text after the brace on its line", "CAssetVersionInfo\n{\nVersion Number=9\n} more\n", false, 0},
         {"no closing brace", "CAssetVersionInfo\n{\nVersion Number=9\n", false, 0},
         {"no opening brace", "CAssetVersionInfo\nVersion Number=9\n}\n", false, 0},
+        // The object reader opens a block with no class line, or after one naming a class the
+        // record's derives from, as the record's class.
+        {"no class line", "{\nVersion Number=21\n}\n", true, 21},
+        {"the parent class", "CObject\n{\nVersion Number=22\n}\n", true, 22},
+        {"the parent class without its C, in another case", "object\n{\nVersion Number=23\n}\n", true, 23},
         {"another class", "CKelvaneManagerData\n{\nVersion Number=9\n}\n", false, 0},
+        {"two class lines", "CAssetVersionInfo\nCObject\n{\nVersion Number=9\n}\n", false, 0},
         {"text after the class name", "CAssetVersionInfo x\n{\nVersion Number=9\n}\n", false, 0},
         {"empty", "", false, 0},
     };
@@ -61,6 +71,39 @@ TEST(VersionRecord, TheNumberOfAWholeRecordAndNoneOfARecordOutOfForm) {
         EXPECT_EQ(platform::parseVersionRecord(c.text, number), c.read) << c.name;
         if (c.read) EXPECT_EQ(number, c.number) << c.name;
     }
+}
+
+std::string readFixture(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Records as the files hold them: each good one answers its number, each in malformed/ none.
+TEST(VersionRecord, FixtureFilesReadAsTheObjectReaderReadsThem) {
+    const std::filesystem::path folder = PELMO_TEST_INPUTS "/version";
+    const std::map<std::string, int32_t> good = {
+        {"canonical.txt", 3},          {"no_class_line.txt", 14}, {"parent_class_line.txt", 15},
+        {"class_without_its_c.txt", 16}, {"indented_block_without_class.txt", 17},
+    };
+    size_t seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = entry.path().filename().string();
+        const auto expected = good.find(name);
+        ASSERT_NE(expected, good.end()) << name << " has no number in the table";
+        int32_t number = -7;
+        EXPECT_TRUE(platform::parseVersionRecord(readFixture(entry.path()), number)) << name;
+        EXPECT_EQ(number, expected->second) << name;
+        ++seen;
+    }
+    EXPECT_EQ(seen, good.size());
+    size_t malformed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "malformed")) {
+        int32_t number = -7;
+        EXPECT_FALSE(platform::parseVersionRecord(readFixture(entry.path()), number)) << entry.path().filename();
+        ++malformed;
+    }
+    EXPECT_GE(malformed, 6u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/AppIdentity.h"
+#include "platform/OwnEnvironment.h"
 #include "platform/sdl/SdlIdentity.h"
 
 namespace {
@@ -41,6 +42,9 @@ TEST_F(SdlIdentity, SoundServerAndWindowSystemAreToldTheProgramsNameAndClass) {
     // SDL 2.26 reads the class from the environment alone.
     EXPECT_STREQ(std::getenv("SDL_VIDEO_X11_WMCLASS"), "net.example.game");
     EXPECT_STREQ(std::getenv("SDL_VIDEO_WAYLAND_WMCLASS"), "net.example.game");
+    // Set for the game alone: a program it starts gets the environment without them.
+    EXPECT_TRUE(platform::isOwnVariable("SDL_VIDEO_X11_WMCLASS=net.example.game"));
+    EXPECT_TRUE(platform::isOwnVariable("SDL_VIDEO_WAYLAND_WMCLASS=net.example.game"));
 }
 
 TEST_F(SdlIdentity, PlayersOwnVariablesWin) {
@@ -54,6 +58,10 @@ TEST_F(SdlIdentity, PlayersOwnVariablesWin) {
     platform::applySdlWindowClass();
     EXPECT_STREQ(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME), "My mixer name");
     EXPECT_STREQ(std::getenv("SDL_VIDEO_X11_WMCLASS"), "my-class");
+    // The player's class stays theirs, handed on to what the game starts; the one the game set
+    // beside it is the game's own.
+    EXPECT_FALSE(platform::isOwnVariable("SDL_VIDEO_X11_WMCLASS=my-class"));
+    EXPECT_TRUE(platform::isOwnVariable("SDL_VIDEO_WAYLAND_WMCLASS=net.example.game"));
 }
 
 TEST_F(SdlIdentity, NoIdentityLeavesSdlsOwnChoices) {

@@ -16,6 +16,7 @@
 
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/OwnEnvironment.h"
 #include "platform/files/UserFolders.h"
 #include "storefront/core/files/ConfigIni.h"
 #include "storefront/core/files/DiskPaths.h"
@@ -390,6 +391,52 @@ TEST(Processes, AStartedProgramGetsTheEnvironmentWithoutTheGamesFolderName) {
         setenv(platform::kFolderNameVariable, kept.c_str(), 1);
     else
         unsetenv(platform::kFolderNameVariable);
+}
+
+// SDL's window class is set by the game for its own windows; the browser it starts would have its
+// windows filed under the game's. A class the player had set before the game started is theirs
+// and reaches the browser as it is.
+TEST(Processes, AStartedProgramGetsTheWindowClassOnlyWhereThePlayerSetIt) {
+    const char* const kNames[] = {"SDL_VIDEO_X11_WMCLASS", "SDL_VIDEO_WAYLAND_WMCLASS"};
+    std::string saved[2];
+    bool had[2] = {};
+    for (int i = 0; i < 2; ++i)
+        if (const char* v = std::getenv(kNames[i])) {
+            had[i] = true;
+            saved[i] = v;
+        }
+    const struct {
+        const char* name;
+        const char* players;  // set before the game starts; null: not set
+        int status;           // printenv's: 0 when the browser sees the variable, 1 when not
+    } cases[] = {
+        {"set by the game alone", nullptr, 1},
+        {"the player's own class", "my-class", 0},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : kNames) {
+            if (c.players)
+                ASSERT_EQ(setenv(name, c.players, 1), 0) << c.name;
+            else
+                ASSERT_EQ(unsetenv(name), 0) << c.name;
+            // As the game hands its class to SDL.
+            ASSERT_TRUE(platform::setOwnVariable(name, "net.example.game", true)) << c.name;
+            EXPECT_STREQ(std::getenv(name), c.players ? c.players : "net.example.game") << c.name;
+        }
+        for (const char* name : kNames) {
+            int32_t pid = 0;
+            ASSERT_TRUE(RunProcess("printenv", name, 0, &pid, nullptr)) << c.name << " " << name;
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid) << c.name << " " << name;
+            ASSERT_TRUE(WIFEXITED(status)) << c.name << " " << name;
+            EXPECT_EQ(WEXITSTATUS(status), c.status) << c.name << " " << name;
+        }
+    }
+    for (int i = 0; i < 2; ++i)
+        if (had[i])
+            setenv(kNames[i], saved[i].c_str(), 1);
+        else
+            unsetenv(kNames[i]);
 }
 
 TEST_F(OsScratchFolder, ModuleFolderBecomesCurrent) {
