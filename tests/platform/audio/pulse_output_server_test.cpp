@@ -2,7 +2,7 @@
 // thread of the game's, which applies the game's commands at the server's requests and ends with
 // the close; a server restarted under it is played to again; and a fault in the mix ends the game
 // with the tools' report, as any thread's would.
-// Skipped where no `pulseaudio` program is installed (it is not among the build's packages: on a
+// Skipped where no `pulseaudio` (and its `pactl`) is installed (it is not among the build's packages: on a
 // desktop it would replace the running sound server).
 #include <gtest/gtest.h>
 
@@ -69,10 +69,26 @@ size_t childProcesses(pid_t server) {
     return found;
 }
 
+// The server's answer, asked by pactl: once an output's thread runs, a second thread's use of
+// libpulse would recycle the library's memory between the two through its lock-free lists, which
+// the thread sanitizer cannot see into (the game asks only before its output starts); and libpulse
+// refuses a forked child of a process that used it.
+bool pactlAnswers() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::freopen("/dev/null", "w", stdout);
+        ::freopen("/dev/null", "w", stderr);
+        ::execl("/usr/bin/timeout", "timeout", "5", "/usr/bin/pactl", "info", nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 class PulseServer {
 public:
     PulseServer() {
-        if (::access("/usr/bin/pulseaudio", X_OK) != 0) return;
+        if (::access("/usr/bin/pulseaudio", X_OK) != 0 || ::access("/usr/bin/pactl", X_OK) != 0) return;
         if (std::getenv(kServerGiven)) {
             pid_ = -1;
             answering_ = true;
@@ -110,7 +126,7 @@ public:
                     nullptr);
             ::_exit(127);
         }
-        answering_ = within(60, [] { return platform::pulseServerAnswers(); });
+        answering_ = within(60, [] { return pactlAnswers(); });
     }
 
 private:
@@ -125,7 +141,7 @@ std::shared_ptr<const platform::PcmSamples> tone() {
 
 TEST(PulseOutputServer, MixesOnAThreadOfTheGamesWhichEndsWithTheClose) {
     PulseServer server;
-    if (!server.installed()) GTEST_SKIP() << "no pulseaudio program";
+    if (!server.installed()) GTEST_SKIP() << "no pulseaudio and pactl programs";
     ASSERT_TRUE(server.answering());
     platform::Mixer mixer(kRate);
     auto output = platform::createPulseAudio();
@@ -153,7 +169,7 @@ TEST(PulseOutputServer, MixesOnAThreadOfTheGamesWhichEndsWithTheClose) {
 
 TEST(PulseOutputServer, AServerRestartedUnderTheStreamIsPlayedToAgain) {
     PulseServer server;
-    if (!server.installed()) GTEST_SKIP() << "no pulseaudio program";
+    if (!server.installed()) GTEST_SKIP() << "no pulseaudio and pactl programs";
     ASSERT_TRUE(server.answering());
     platform::Mixer mixer(kRate);
     auto output = platform::createPulseAudio();
@@ -205,7 +221,7 @@ bool endedByTheFault(int status) { return !(WIFEXITED(status) && WEXITSTATUS(sta
 
 TEST(PulseOutputServer, AFaultInTheMixEndsTheGameWithTheReport) {
     PulseServer server;
-    if (!server.installed()) GTEST_SKIP() << "no pulseaudio program";
+    if (!server.installed()) GTEST_SKIP() << "no pulseaudio and pactl programs";
     ASSERT_TRUE(server.answering());
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::setenv(kServerGiven, "1", 1);
