@@ -36,4 +36,4 @@ cmake --build "$BUILD" -j "$JOBS" --target "${PROGRAMS[@]}" || exit 2
 # when the race did not change what its cases checked. Reports inside outside libraries we cannot
 # change are named, each with its reason, in tests/tsan.supp.
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4:suppressions=$(pwd)/tests/tsan.supp}"
-(cd "$BUILD" && ctest -j "$JOBS" --output-on-failure --timeout 1800 -R "$filter" "$@") || exit 1
+(cd "$BUILD" && ctest -j "$JOBS" --output-on-failure -R "$filter" "$@") || exit 1
