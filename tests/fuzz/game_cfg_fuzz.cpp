@@ -57,10 +57,8 @@ void CheckSavedSettingsReadBack() {
     second.load("again.cfg");
     if (second.count() != first.count()) __builtin_trap();
     for (int i = 0; i < first.count(); ++i) {
-        FixedString a = first.entry(i)->name, b = second.entry(i)->name;
-        if (std::string(a.toNarrow()) != b.toNarrow()) __builtin_trap();
-        FixedString va = first.entry(i)->value, vb = second.entry(i)->value;
-        if (std::string(va.toNarrow()) != vb.toNarrow()) __builtin_trap();
+        if (first.entry(i)->name != second.entry(i)->name) __builtin_trap();
+        if (first.entry(i)->value != second.entry(i)->value) __builtin_trap();
     }
 }
 
