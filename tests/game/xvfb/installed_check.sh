@@ -117,6 +117,9 @@ wait_file() {
 }
 # maps_library PATH: whether the running game has that library file mapped.
 maps_library() { grep -q " $1\$" "/proc/$GAME_PID/maps" 2>/dev/null; }
+# maps_checked_library: whether the game runs a player's library from the sealed copy in memory
+# whose signature it checked (an installed library is mapped from its own path).
+maps_checked_library() { grep -q " /memfd:Ombrisk.dll (deleted)\$" "/proc/$GAME_PID/maps" 2>/dev/null; }
 # start_player HOME UID: the installed game, its output in game.log.
 start_player() {
   as_player "$1" "$2" "$PROGRAM" >game.log 2>&1 &
@@ -148,7 +151,7 @@ until [ -f "$OWN_A/Ombrisk.dll" ]; do
 done
 echo "seen: a1-update-installed"
 deadline=$((SECONDS + STEP_TIMEOUT))
-until maps_library "$(realpath "$OWN_A/Ombrisk.dll")"; do
+until maps_checked_library; do
   [ $SECONDS -lt $deadline ] || fail "the game did not load the library installed into the player's folder"
   sleep 0.25
 done
@@ -163,10 +166,20 @@ grep -q "^tutorialPlayed" "$CFG_A" || fail "the settings file lacks what the gam
 sed -i '/^musicVolume=/d;/^maxLevel=/d' "$CFG_A"
 printf 'musicVolume=0.42\nmaxLevel=5\n' >>"$CFG_A"
 
-# --- First player, second start: the updated library, the settings and the progress kept.
+# --- First player, second start: the updated library, the settings and the progress kept. The
+# player's library is checked beside the title and bound at the first visit of the catalogue.
 start_player "$HOME_A" $PLAYER_A
 wait_for is_title a2-title
-maps_library "$(realpath "$OWN_A/Ombrisk.dll")" || fail "the next start did not load the player's updated library"
+click 320 377
+wait_for is_menu a2-menu
+click 320 341
+wait_for is_catalogue a2-catalogue
+deadline=$((SECONDS + STEP_TIMEOUT))
+until maps_checked_library; do
+  [ $SECONDS -lt $deadline ] || fail "the next start did not load the player's updated library"
+  sleep 0.25
+done
+maps_library "$(realpath "$LIBRARY")" && fail "the next start loaded the installed library beside the player's"
 stop_game
 cp game.log game-a2.log
 grep -q '^musicVolume=0.42' "$CFG_A" || fail "the changed setting was lost: $(cat "$CFG_A")"
