@@ -47,18 +47,10 @@ struct Reader {
     }
 };
 
-int64_t nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
-
 }  // namespace
 
 bool identify(int fd, uint32_t entryCount, Identity& out) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
-    out.device = static_cast<uint64_t>(st.st_dev);
-    out.inode = static_cast<uint64_t>(st.st_ino);
-    out.size = static_cast<uint64_t>(st.st_size);
-    out.modifiedNs = nanoseconds(st.st_mtim);
-    out.changedNs = nanoseconds(st.st_ctim);
+    if (!platform::identifyFile(fd, out)) return false;
     out.entryCount = entryCount;
     return true;
 }

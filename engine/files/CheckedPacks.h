@@ -11,15 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/BlockRead.h"
+
 namespace checked {
 
-// What identifies one pack file's contents without reading them.
-struct Identity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    uint64_t size = 0;
-    int64_t modifiedNs = 0;
-    int64_t changedNs = 0;
+// What identifies one pack file's contents without reading them: the file's own identity and the
+// entries its directory holds.
+struct Identity : platform::FileIdentity {
     uint32_t entryCount = 0;
 
     bool operator==(const Identity&) const = default;

@@ -204,9 +204,13 @@ SealedBytes BlockFile::readSealed(const char* name, const StopCheck& stop) {
     return sealed;
 }
 
-bool BlockFile::identity(FileIdentity& out) const {
+bool identifyFile(int fd, FileIdentity& out) {
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return false;
+    if (fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    if (::fstat(fd, &st) != 0) return false;
     out.device = st.st_dev;
     out.inode = st.st_ino;
     out.size = static_cast<uint64_t>(st.st_size);
@@ -214,5 +218,7 @@ bool BlockFile::identity(FileIdentity& out) const {
     out.changedNs = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return true;
 }
+
+bool BlockFile::identity(FileIdentity& out) const { return identifyFile(fd_, out); }
 
 }  // namespace platform

@@ -42,6 +42,8 @@ struct FileIdentity {
     int64_t changedNs = 0;
     bool operator==(const FileIdentity&) const = default;
 };
+// The identity of the open file `fd` as it stands now (fstat); false with errno set.
+bool identifyFile(int fd, FileIdentity& out);
 
 // A descriptor of a file in memory, sealed against every change (memfd with write, shrink, grow
 // and seal sealed), closed with the holder.
