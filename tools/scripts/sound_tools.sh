@@ -47,9 +47,10 @@ check "the sound output is a thread of the game (ps -L: $(grep -c audio "$OUT/th
 check "the game started no process" test -z "$(cat /proc/"$GAME"/task/*/children)"
 
 # gdb: a breakpoint in the mix, hit on the output's thread; the game goes on once gdb lets go.
-timeout 120 gdb -batch -nx -p "$GAME" -ex "break platform::feedStream" -ex continue -ex "info threads" \
+# gdb defers a TERM until its own loop runs again: a gdb stuck inside its attach ignores it.
+timeout -k 10 120 gdb -batch -nx -p "$GAME" -ex "break platform::feedStream" -ex continue -ex "info threads" \
   -ex "delete" -ex detach >"$OUT/gdb.out" 2>&1 || true
-check "gdb's breakpoint in the mix was hit" grep -q "Breakpoint 1, platform::feedStream" "$OUT/gdb.out"
+check "gdb's breakpoint in the mix was hit" grep -q "Breakpoint 1, .*platform::feedStream" "$OUT/gdb.out"
 sleep 2
 check "the game runs on after gdb" kill -0 "$GAME"
 
