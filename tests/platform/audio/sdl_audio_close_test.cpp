@@ -22,6 +22,9 @@ std::set<std::string> threadsOfThisProcess() {
 }
 
 TEST(SdlAudioClose, NoThreadTheOutputStartedOutlivesItsClose) {
+    // A runtime that starts a helper thread of its own at the process's first thread (the thread
+    // sanitizer's) has it running before the count below, not among the output's.
+    std::thread([] {}).join();
     for (const bool destroyed : {false, true}) {
         SCOPED_TRACE(destroyed ? "the output destroyed" : "the output closed");
         const std::set<std::string> before = threadsOfThisProcess();
