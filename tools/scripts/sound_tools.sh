@@ -46,19 +46,6 @@ check "the sound output is a thread of the game (ps -L: $(grep -c audio "$OUT/th
   grep -q " audio-pulse" "$OUT/threads"
 check "the game started no process" test -z "$(cat /proc/"$GAME"/task/*/children)"
 
-# gdb: a breakpoint in the mix, hit on the output's thread; the game goes on once gdb lets go. A
-# second game is started under gdb (Debian's gdb 13.1 deadlocks on itself attaching with -p to a
-# game whose threads are running: its own pipe is read and never written), detached at the first
-# hit, and seen alive afterwards. gdb defers a TERM until its own loop runs again, hence -k.
-(cd "$RUN" && PELMO_BACKEND=headless PELMO_AUDIO=pulse PULSE_SINK=game exec timeout -k 10 120 gdb -batch -nx \
-  -ex "set pagination off" -ex "break platform::feedStream" -ex run -ex "info threads" -ex delete -ex detach \
-  --args ./Pelmo) >"$OUT/gdb.out" 2>&1 || true
-check "gdb's breakpoint in the mix was hit" grep -q "Breakpoint 1, .*platform::feedStream" "$OUT/gdb.out"
-UNDER_GDB=$(sed -n 's/.*process \([0-9]*\)) detached.*/\1/p' "$OUT/gdb.out" | head -1)
-sleep 2
-check "the game runs on after gdb" kill -0 "${UNDER_GDB:-0}"
-[ -n "$UNDER_GDB" ] && kill -9 "$UNDER_GDB" 2>/dev/null
-
 STOP=$(date +%s.%N); kill -STOP "$GAME"; sleep 1.5
 CONT=$(date +%s.%N); kill -CONT "$GAME"; sleep 2
 python3 "$HERE/sound_stop.py" "$OUT/game.raw" "$STOP" "$CONT" | tee "$OUT/stop"
@@ -70,4 +57,17 @@ SESSION=$GAME
 kill -9 "$GAME"; wait "$GAME" 2>/dev/null || true
 sleep 0.5
 check "kill -9 leaves no process of the game's" test -z "$(ps -s "$SESSION" -o pid= 2>/dev/null)"
+
+# gdb, once the game above is gone: a breakpoint in the mix, hit on the output's thread; the game
+# goes on once gdb lets go. A game is started under gdb (Debian's gdb 13.1 deadlocks on itself
+# attaching with -p to a game whose threads run: it reads a pipe of its own nobody writes),
+# detached at the first hit and seen alive after. gdb defers a TERM in its own wait, hence -k.
+(cd "$RUN" && PELMO_BACKEND=headless PELMO_AUDIO=pulse PULSE_SINK=game exec timeout -k 10 120 gdb -batch -nx \
+  -ex "set pagination off" -ex "break platform::feedStream" -ex run -ex "info threads" -ex delete -ex detach \
+  --args ./Pelmo) >"$OUT/gdb.out" 2>&1 || true
+check "gdb's breakpoint in the mix was hit" grep -q "Breakpoint 1, .*platform::feedStream" "$OUT/gdb.out"
+UNDER_GDB=$(sed -n 's/.*process \([0-9]*\)) detached.*/\1/p' "$OUT/gdb.out" | head -1)
+sleep 2
+check "the game runs on after gdb" kill -0 "${UNDER_GDB:-0}"
+[ -n "$UNDER_GDB" ] && kill -9 "$UNDER_GDB" 2>/dev/null
 exit $failed
