@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,18 +25,20 @@ public:
     // A busy machine under the sanitizers was seen to stretch a server's start to minutes.
     static constexpr std::chrono::seconds kStartWait{300};
 
+    // The server picks its own display number (-displayfd without one): it takes the first number
+    // whose lock it wins, so checks starting servers side by side never aim at one number. Aiming
+    // at a number another server was taking let the loser's failed start remove the winner's
+    // socket, and the winner's clients found no server ("x11 not available"). `first` is kept for
+    // the callers and no longer steers the choice.
     bool start(const char* extraOption, int first = 441) {
-        for (int n = first; n < 500; ++n) {
-            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            struct stat st;
-            if (::stat(lock.c_str(), &st) == 0 || ::stat(socket.c_str(), &st) == 0) continue;
+        (void)first;
+        for (int attempt = 0; attempt < 6; ++attempt) {
             int ready[2];
             if (::pipe(ready) != 0) return false;
             ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
-            const std::string name = ":" + std::to_string(n), fd = std::to_string(ready[1]);
-            std::vector<const char*> args = {"Xvfb",      name.c_str(), "-screen",  "0",          "1024x768x24",
-                                             "-nolisten", "tcp",        "-noreset", "-displayfd", fd.c_str()};
+            const std::string fd = std::to_string(ready[1]);
+            std::vector<const char*> args = {"Xvfb",      "-screen", "0",          "1024x768x24", "-nolisten",
+                                             "tcp",       "-noreset", "-displayfd", fd.c_str()};
             if (extraOption) {
                 args.push_back("-extension");
                 args.push_back(extraOption);
@@ -57,16 +61,25 @@ public:
                 ::close(ready[0]);
                 return false;
             }
+            // The number, written once the server accepts connections.
             char said[16] = {};
-            pollfd p{ready[0], POLLIN, 0};
-            const bool answered = ::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kStartWait).count())) == 1 &&
-                                  ::read(ready[0], said, sizeof said - 1) > 0;
+            size_t got = 0;
+            const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+            while (got < sizeof said - 1 && !std::memchr(said, '\n', got)) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                pollfd p{ready[0], POLLIN, 0};
+                if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) != 1) break;
+                const ssize_t n = ::read(ready[0], said + got, sizeof said - 1 - got);
+                if (n <= 0) break;
+                got += static_cast<size_t>(n);
+            }
             ::close(ready[0]);
-            if (answered) {
-                display_ = name;
+            const int number = std::memchr(said, '\n', got) ? std::atoi(said) : -1;
+            if (number >= 0) {
+                display_ = ":" + std::to_string(number);
                 return true;
             }
-            // Another server took the number meanwhile, this one hangs, or there is no Xvfb.
+            // This one hangs or failed, or there is no Xvfb.
             int status = 0;
             const bool noProgram =
                 ::waitpid(pid_, &status, WNOHANG) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 127;
