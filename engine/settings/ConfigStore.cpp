@@ -179,7 +179,7 @@ const ConfigEntry& ConfigStore::find(const char* key) {
 void ConfigStore::create(const char* key, const FixedString& value, bool save) {
     if (!key || lookup(key)) return;
     FixedString text = value;
-    append(key, text.toNarrow(), save ? 1 : 0);
+    append(key, text.toNarrow(), save ? 1 : 0).ours = true;
 }
 
 void ConfigStore::takeLine(char* line, bool first) {
@@ -233,14 +233,37 @@ void ConfigStore::load(const char* path) {
 }
 
 std::string ConfigStore::savedText() const {
-    std::string text;
+    const auto line = [](const ConfigEntry& e) {
+        return sanitized(e.name.c_str()) + '=' + sanitized(e.value.c_str()) + '\n';
+    };
+    size_t whole = 0, ours = 0;
     for (const ConfigEntry& e : entries_) {
         if (!e.save) continue;
-        text += sanitized(e.name.c_str());
-        text += '=';
-        text += sanitized(e.value.c_str());
-        text += '\n';
+        const size_t n = line(e).size();
+        whole += n;
+        if (e.ours) ours += n;
     }
+    // Room for the lines only read from the file, once the game's own are counted.
+    size_t room = whole <= kMaxFileBytes ? whole : (ours < kMaxFileBytes ? kMaxFileBytes - ours : 0);
+    size_t left = 0;
+    std::string text;
+    text.reserve(std::min<size_t>(whole, kMaxFileBytes));
+    for (const ConfigEntry& e : entries_) {
+        if (!e.save) continue;
+        const std::string l = line(e);
+        if (!e.ours) {
+            if (l.size() > room) {
+                ++left;
+                continue;
+            }
+            room -= l.size();
+        }
+        text += l;
+    }
+    if (left)
+        reportProblem("Settings: %zu settings read from the file are not saved, so that the file stays within the %u "
+                      "bytes the game reads back.",
+                      left, static_cast<unsigned>(kMaxFileBytes));
     return text;
 }
 
@@ -278,6 +301,7 @@ double ConfigStore::getFloat(const char* key) { return parseConfigFloat(getStrin
 
 void ConfigStore::setString(const char* key, const FixedString& value) {
     if (ConfigEntry* e = key ? lookup(key) : nullptr) {
+        e->ours = true;
         FixedString text = value;
         e->value = text.toNarrow();
     }
@@ -286,11 +310,15 @@ void ConfigStore::setString(const char* key, const FixedString& value) {
 void ConfigStore::setBool(const char* key, bool value) { setInt(key, value ? 1 : 0); }
 
 void ConfigStore::setInt(const char* key, int32_t value) {
-    if (ConfigEntry* e = key ? lookup(key) : nullptr) e->value = std::to_string(value);
+    if (ConfigEntry* e = key ? lookup(key) : nullptr) {
+        e->ours = true;
+        e->value = std::to_string(value);
+    }
 }
 
 void ConfigStore::setFloat(const char* key, float value) {
     if (ConfigEntry* e = key ? lookup(key) : nullptr) {
+        e->ours = true;
         char text[FixedString::kUnits];
         std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
         e->value = text;
@@ -298,5 +326,8 @@ void ConfigStore::setFloat(const char* key, float value) {
 }
 
 void ConfigStore::setSave(const char* key, bool save) {
-    if (ConfigEntry* e = key ? lookup(key) : nullptr) e->save = save ? 1 : 0;
+    if (ConfigEntry* e = key ? lookup(key) : nullptr) {
+        e->ours = true;
+        e->save = save ? 1 : 0;
+    }
 }

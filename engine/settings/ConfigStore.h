@@ -21,6 +21,9 @@ struct ConfigEntry {
     std::string name;   // compared ignoring ASCII case; never changes once the entry exists
     std::string value;  // the value as text
     uint8_t save = 0;   // written by save() when set
+    // Made or set by the game (not only read from a file): kept first when a save must be cut to
+    // the size a settings file may hold.
+    bool ours = false;
 };
 
 class ConfigStore : public Resource {
@@ -41,7 +44,9 @@ public:
     void load(const char* path);
     static constexpr uint32_t kMaxFileBytes = 8u << 20;
     // Writes every entry with its save mark as "name=value\n", through a temporary file that
-    // replaces the target only when every write succeeded. False when nothing was written.
+    // replaces the target only when every write succeeded. False when nothing was written. A text
+    // that would pass kMaxFileBytes keeps every entry the game made or set and, in file order, the
+    // read ones that still fit: the next load reads no further, and the game's own would be lost.
     bool save(const char* path);
     // save() in two halves, so that the write (which syncs, and so waits on a busy disk) can run
     // away from the store: the text save() writes, and the write of such a text.

@@ -449,6 +449,45 @@ TEST_F(ConfigFileTest, ASettingsFileTooLargeIsReadOnlyToTheLimitAndSaidOnALine) 
     EXPECT_EQ(store.getInt("level"), 6);
 }
 
+// A file of many read keys just under the limit, to which the game adds and sets its own: the save
+// keeps the game's keys and stays within what the next start reads, dropping read keys from the end
+// (said once). The player's progress never lands past the limit, where the next start cannot see it.
+TEST_F(ConfigFileTest, ASaveThatWouldPassTheLimitKeepsTheGamesOwnKeysWithinIt) {
+    constexpr size_t kLimit = size_t(8) << 20;
+    std::string text = "fullscreen=1\n";
+    for (int i = 0; text.size() < kLimit - 12; ++i) text += "k" + std::to_string(i) + "=1\n";
+    ASSERT_LE(text.size(), kLimit);
+    writeFile("user.cfg", text);
+    ConfigStore store;
+    store.setDefaultSave(true);
+    store.load("user.cfg");
+    store.create("level", "7", true);
+    store.create("messageUsed21", "1", true);
+    store.setInt("fullscreen", 0);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(store.save("user.cfg"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string saved = readFile("user.cfg");
+    EXPECT_LE(saved.size(), kLimit);
+    EXPECT_EQ(countLines(said, "are not saved, so that the file stays within"), 1) << said;
+    ConfigStore again;
+    again.load("user.cfg");
+    EXPECT_EQ(again.getInt("level"), 7);
+    EXPECT_EQ(again.getInt("messageUsed21"), 1);
+    EXPECT_EQ(again.getInt("fullscreen"), 0);
+    EXPECT_TRUE(again.has("k0")) << "the read keys are kept in file order as far as they fit";
+    // A store within the limit is saved whole, in order, without a word.
+    ConfigStore small;
+    small.setDefaultSave(true);
+    writeFile("small.cfg", "b=1\na=2\n");
+    small.load("small.cfg");
+    small.create("c", "3", true);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(small.save("small.cfg"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(readFile("small.cfg"), "b=1\na=2\nc=3\n");
+}
+
 // What stands at the settings file's name and is no readable file of the player's (a link, a pipe,
 // a socket, another user's file) is replaced by the save, as ever, and a line now says so; what a
 // link leads to keeps its bytes. A file of the player's is replaced without a word.
