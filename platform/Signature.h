@@ -28,6 +28,12 @@ constexpr uint64_t kMaxSignedFileBytes = uint64_t{128} << 20;
 bool verifyEd25519File(const uint8_t* publicKey, BlockFile& file, const uint8_t* signature,
                        const StopCheck& stop = {});
 
+// Sets up libcrypto's process-wide state on the calling thread (at once when already set up). Its
+// clean-up at exit is registered then, so whatever this process registers to run at exit after the
+// call runs before libcrypto frees its state: a worker that starts the web client (whose TLS starts
+// libcrypto) can be waited for at exit before that state goes.
+void startCrypto();
+
 // 64 hexadecimal digits (either case; blanks and line ends anywhere are skipped) into 32 bytes.
 // False for any other character or another number of digits; `out` is then undefined.
 bool parseHexKey(std::string_view text, uint8_t* out);

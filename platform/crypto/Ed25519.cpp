@@ -1,11 +1,16 @@
 // Ed25519 through libcrypto's one-shot digest-verify interface (the scheme hashes internally).
 #include "platform/Signature.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <vector>
 
 namespace platform {
+
+// No option would return at once without setting anything up; the error strings are loaded in
+// memory only, and every later start of the library loads them too.
+void startCrypto() { (void)OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr); }
 
 bool verifyEd25519(const uint8_t* publicKey, const void* data, size_t size, const uint8_t* signature) {
     if (!publicKey || !signature || (!data && size != 0)) return false;

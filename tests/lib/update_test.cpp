@@ -29,6 +29,7 @@
 #include "lib/om_apifunctions.h"
 #include "platform/Window.h"
 #include "tests/lib/BindingFixture.h"
+#include "tests/lib/CaseOps.h"
 #include "tests/lib/HoldingOps.h"
 #include "tests/lib/SessionFixture.h"
 #include "tests/FifoOpenWatch.h"
@@ -40,19 +41,6 @@ namespace fs = std::filesystem;
 
 const std::vector<uint8_t> kOldData = {'o', 'l', 'd'};
 const std::vector<uint8_t> kNewData = {'n', 'e', 'w', '!'};
-
-// A case's own file operations, put in force with setFileOps: at their end every worker of the case
-// is over (a worker keeps the operations in force when it started, and one held by the test is let
-// go first), and the real file system is back.
-template <class Ops>
-class CaseOps final : public Ops {
-public:
-    ~CaseOps() override {
-        if constexpr (requires(Ops& o) { o.release(); }) this->release();
-        EXPECT_TRUE(ombinding::waitForUpdatePreparation()) << "a worker of the case never ended";
-        ombinding::setFileOps(nullptr);
-    }
-};
 
 // Fails the n-th call (counting from 1) of one kind of file operation, and optionally every read
 // of a path containing a given piece.

@@ -12,6 +12,7 @@
 #include "lib/UpdateInstall.h"
 #include "lib/om_apifunctions.h"
 #include "tests/lib/BindingFixture.h"
+#include "tests/lib/CaseOps.h"
 #include "tests/lib/HoldingOps.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST_F(UpdateWayBack, AClickOnThePagesWayBackWhileTheLibraryIsAwayEndsTheVisit) 
         installLibrary("fake_ombrisk");
         stage("Ombrisk.dll", newLibrary);
         std::strncpy(control_.wayBackArea, c.area, sizeof control_.wayBackArea - 1);
-        HoldingOps ops;
+        CaseOps<HoldingOps> ops;
         ombinding::setFileOps(&ops);
         // The library ends its session to have its staged update installed.
         control_.completeAfterDraws = 1;
@@ -86,7 +87,6 @@ TEST_F(UpdateWayBack, AClickOnThePagesWayBackWhileTheLibraryIsAwayEndsTheVisit) 
             EXPECT_TRUE(fs::exists(lib_ + "Update/Ombrisk.dll")) << "the update waits for the next visit";
         if (c.installReady)
             EXPECT_EQ(readAll(lib_ + "Ombrisk.dll"), newLibrary) << "the install is made";
-        ombinding::setFileOps(nullptr);
         OM_ShutDown();
     }
 }

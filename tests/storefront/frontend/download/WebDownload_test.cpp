@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -1052,6 +1053,23 @@ TEST_F(WebDownload, AServedBundleAnnouncedTooLargeEndsOnTheTooLargeAction) {
 }
 
 }  // namespace
+
+// The process's exit waits for the client's loading worker: the client's start sets up the TLS
+// library's state, which the exit frees, and a worker cut off in it faulted at the exit or left its
+// blocks to the leak check.
+TEST(HttpWarmUpExit, TheExitWaitsForAWorkerStillLoading) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetHttpWarmUpWorkForTesting([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                std::fputs("the client loaded\n", stderr);
+            });
+            StartHttpWarmUp();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "the client loaded");
+}
 
 // A fetch started while the web client's library still loads on its worker touches no client and
 // waits for nothing: it starts at the first frame after the load, once, and a page left meanwhile
