@@ -39,6 +39,10 @@ protected:
     // One draw as the game's loop makes it; a swap of libraries it begins (a step a draw) is drawn
     // through to its end, the workers' reads let finish between the steps.
     void drawThroughSwap(uint32_t* buffer, int32_t pitch);
+    // A visit whose library ends its session at its first draw to have the staged update installed:
+    // started and drawn until the install is pending (its preparation runs on, or is held by the
+    // case's file operations).
+    ::testing::AssertionResult enterAVisitThatInstallsTheUpdate(uint32_t* buffer, int32_t pitch);
 
     std::string root_;     // the executable's folder for the binding
     std::string lib_;      // root_ + "Ombrisk/"

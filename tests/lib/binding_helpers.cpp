@@ -120,6 +120,17 @@ void BindingTest::stage(const std::string& name, const std::vector<uint8_t>& dat
 
 int16_t BindingTest::initialize() { return OM_Initialize(1234, "Pelmo", 77, 19.95f, 0); }
 
+::testing::AssertionResult BindingTest::enterAVisitThatInstallsTheUpdate(uint32_t* buffer, int32_t pitch) {
+    control_.completeAfterDraws = 1;
+    control_.updateAfterDraws = 1;
+    if (const int16_t code = initialize(); code != OM_ERROR_CODE_NONE)
+        return ::testing::AssertionFailure() << "the start-up answered " << code;
+    OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
+    drawThroughSwap(buffer, pitch);
+    if (!ombinding::isUpdatePending()) return ::testing::AssertionFailure() << "no install is pending";
+    return ::testing::AssertionSuccess();
+}
+
 void BindingTest::drawThroughSwap(uint32_t* buffer, int32_t pitch) {
     OM_DrawNextFrameIntoBuffer(buffer, pitch, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL);
     if (!ombinding::isSwapping()) return;

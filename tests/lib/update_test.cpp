@@ -766,12 +766,7 @@ TEST_F(UpdateTest, NoWayOutWaitsForAPreparationTheDiskHolds) {
         startOver();
         CaseOps<HoldingOps> ops;
         ombinding::setFileOps(&ops);
-        control_.completeAfterDraws = 1;
-        control_.updateAfterDraws = 1;
-        ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
-        OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
-        drawThroughSwap(buffer_, 16);
-        ASSERT_TRUE(ombinding::isUpdatePending());
+        ASSERT_TRUE(enterAVisitThatInstallsTheUpdate(buffer_, 16));
         ops.waitUntilReached();
         // A wait here would hold the test until its time-out: the worker is let go only after.
         if (shutDown) {

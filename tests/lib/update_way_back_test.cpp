@@ -55,13 +55,7 @@ TEST_F(UpdateWayBack, AClickOnThePagesWayBackWhileTheLibraryIsAwayEndsTheVisit) 
         std::strncpy(control_.wayBackArea, c.area, sizeof control_.wayBackArea - 1);
         CaseOps<HoldingOps> ops;
         ombinding::setFileOps(&ops);
-        // The library ends its session to have its staged update installed.
-        control_.completeAfterDraws = 1;
-        control_.updateAfterDraws = 1;
-        ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
-        OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 320, 200);
-        drawThroughSwap(buffer_, 16);
-        ASSERT_TRUE(ombinding::isUpdatePending());
+        ASSERT_TRUE(enterAVisitThatInstallsTheUpdate(buffer_, 16));
         ops.waitUntilReached();
         if (c.installReady) {
             ops.release();
