@@ -151,7 +151,15 @@ start_loops() {
     setsid sh -c "while :; do dd if=/dev/zero of='$OUT/dd.bin' bs=1M count=64 oflag=direct 2>/dev/null; done" & pids+=($!)
   fi
 }
-[ "$WINDOWED" = 1 ] || { record game "$OUT/game.raw"; record tone "$OUT/tone.raw.rec"; start_loops; }
+# The recorders join the server's graph before the game's stream where nothing is counted from the
+# game's start on (the clicks are timed, not counted): under PipeWire a recorder that joins lowers
+# the graph's quantum (its 10 ms), and the change can cost a stream that already plays one
+# underrun, the game's or pacat's alike, which would grow the game's latency for the clicks.
+RECORDING=0
+if [ "$WINDOWED" = 0 ] || [ "$CLICKS" -gt 0 ]; then
+  record game "$OUT/game.raw"; record tone "$OUT/tone.raw.rec"; RECORDING=1
+fi
+[ "$WINDOWED" = 1 ] || start_loops
 
 # The trace marks on: the game says at its exit what its audio threads ran at.
 BACKEND=headless; [ "$WINDOWED" = 1 ] && BACKEND=sdl
@@ -191,7 +199,8 @@ if [ "$WINDOWED" = 1 ]; then
     xdotool mousemove 320 134 click 1
     await is_level level
   fi
-  record game "$OUT/game.raw"; record tone "$OUT/tone.raw.rec"; start_loops
+  [ "$RECORDING" = 1 ] || { record game "$OUT/game.raw"; record tone "$OUT/tone.raw.rec"; }
+  start_loops
 fi
 if [ "$SCENE" = level ]; then
   # The scripted player: a random cell of the board every 0.4 s (the board's projection: a cell's
