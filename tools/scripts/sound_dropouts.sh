@@ -25,8 +25,8 @@
 #                 (each released off it, so it sounds and nothing is chosen); the time from each
 #                 press to its sound leaving the server for the sink (sound_clicks.py), under the
 #                 same loops and limits; the recorders start before the game, so none joins the
-#                 server's graph under a playing stream. Prints one "clicks" line, and under the game's own output a
-#                 "parts" line: where a press's time went (sound_clicks.py)
+#                 server's graph under a playing stream. Prints one "clicks" line, and under the
+#                 game's own output a "parts" line: where a press's time went (sound_clicks.py)
 #   DISPLAYS=A-B  the display numbers the virtual display may take (default 70-79)
 #   AUDIO=pulse   (default) the game's own output on the server; AUDIO=sdl: SDL's output to it
 # Each program (the servers, the game, pacat, each busy loop) runs in a session of its own, as a
