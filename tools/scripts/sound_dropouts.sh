@@ -24,8 +24,9 @@
 #   CLICKS=N      click to sound instead: on the menu, the music silenced, N presses of a button
 #                 (each released off it, so it sounds and nothing is chosen); the time from each
 #                 press to its sound leaving the server for the sink (sound_clicks.py), under the
-#                 same loops and limits. Prints one "clicks" line, and under the game's own output a
-#                 "parts" line: where a press's time went (sound_clicks.py)
+#                 same loops and limits; the recorders start before the game, so none joins the
+#                 server's graph under a playing stream. Prints one "clicks" line, and under the
+#                 game's own output a "parts" line: where a press's time went (sound_clicks.py)
 #   DISPLAYS=A-B  the display numbers the virtual display may take (default 70-79)
 #   AUDIO=pulse   (default) the game's own output on the server; AUDIO=sdl: SDL's output to it
 # Each program (the servers, the game, pacat, each busy loop) runs in a session of its own, as a
@@ -151,7 +152,15 @@ start_loops() {
     setsid sh -c "while :; do dd if=/dev/zero of='$OUT/dd.bin' bs=1M count=64 oflag=direct 2>/dev/null; done" & pids+=($!)
   fi
 }
-[ "$WINDOWED" = 1 ] || { record game "$OUT/game.raw"; record tone "$OUT/tone.raw.rec"; start_loops; }
+# The recorders join the server's graph before the game's stream where nothing is counted from the
+# game's start on (the clicks are timed, not counted): under PipeWire a recorder that joins lowers
+# the graph's quantum (its 10 ms), and the change can cost a stream that already plays one
+# underrun, the game's or pacat's alike, which would grow the game's latency for the clicks.
+RECORDING=0
+if [ "$WINDOWED" = 0 ] || [ "$CLICKS" -gt 0 ]; then
+  record game "$OUT/game.raw"; record tone "$OUT/tone.raw.rec"; RECORDING=1
+fi
+[ "$WINDOWED" = 1 ] || start_loops
 
 # The trace marks on: the game says at its exit what its audio threads ran at.
 BACKEND=headless; [ "$WINDOWED" = 1 ] && BACKEND=sdl
@@ -191,7 +200,8 @@ if [ "$WINDOWED" = 1 ]; then
     xdotool mousemove 320 134 click 1
     await is_level level
   fi
-  record game "$OUT/game.raw"; record tone "$OUT/tone.raw.rec"; start_loops
+  [ "$RECORDING" = 1 ] || { record game "$OUT/game.raw"; record tone "$OUT/tone.raw.rec"; }
+  start_loops
 fi
 if [ "$SCENE" = level ]; then
   # The scripted player: a random cell of the board every 0.4 s (the board's projection: a cell's

@@ -48,8 +48,11 @@ check "the game started no process" test -z "$(cat /proc/"$GAME"/task/*/children
 
 STOP=$(date +%s.%N); kill -STOP "$GAME"; sleep 1.5
 CONT=$(date +%s.%N); kill -CONT "$GAME"; sleep 2
+# Kept, so the recording can be read again.
+echo "$STOP $CONT" >"$OUT/stop.times"
 python3 "$HERE/sound_stop.py" "$OUT/game.raw" "$STOP" "$CONT" | tee "$OUT/stop"
-silenced=$(sed -n 's/stop: silent \(-\?[0-9]*\) ms.*/\1/p' "$OUT/stop")
+silenced=$(sed -n 's/.*; silent \(-\?[0-9]*\) ms after the stop.*/\1/p' "$OUT/stop")
+check "the game was heard before the stop" grep -q "sounding before it" "$OUT/stop"
 check "kill -STOP silences the game within 100 ms (${silenced} ms)" test "${silenced:-1000}" -le 100
 check "kill -CONT brings the sound back" grep -q "sound back" "$OUT/stop"
 

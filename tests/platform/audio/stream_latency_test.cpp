@@ -26,6 +26,9 @@ TEST(StreamLatency, GrowsOnUnderrunsUpToTheBoundAndComesBackWhenSteady) {
         {"steady: stays at the base", {{0, 0, 46}, {10000, 0, 46}, {600000, 0, 46}}},
         {"underruns before the first look are not news", {{0, 7, 46}, {500, 7, 46}}},
         {"an underrun: one step up", {{0, 0, 46}, {2000, 1, 72}}},
+        {"underruns while a stream made late starts (its first settling time, the server's buffer still "
+         "filling): no step, and none at once after it",
+         {{5000, 0, 46}, {5300, 1, 46}, {5999, 2, 46}, {6000, 2, 46}, {6500, 2, 46}}},
         {"a spell of underruns within the settling time: one step",
          {{0, 0, 46}, {2000, 1, 72}, {2300, 3, 72}, {2900, 4, 72}}},
         {"trouble past the settling time: another step", {{0, 0, 46}, {2000, 1, 72}, {3000, 2, 98}}},
