@@ -206,6 +206,12 @@ ChosenLibrary chooseLibrary(const LibraryChoiceInputs& in, const platform::StopC
                              std::strerror(errno));
         }
     }
+    // A check a stop or a failed read cut short found nothing wrong with the files: it says so.
+    if (verdict == Verdict::Unread) {
+        std::fprintf(stderr, "Pelmo: the updated storefront library in %s was not checked (%s); the installed one is used\n",
+                     in.playersFolder.c_str(), why.c_str());
+        return installed;
+    }
     if (verdict != Verdict::Holds) {
         std::fprintf(stderr, "Pelmo: the updated storefront library in %s does not verify (%s); the installed one is used\n",
                      in.playersFolder.c_str(), why.c_str());

@@ -194,7 +194,9 @@ TEST_F(LibraryChoice, AStopBetweenBlocksEndsTheCheckAtOnce) {
     EXPECT_EQ(choose(), s_.installedLibraryFolder + "Ombrisk.dll");
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(blocks, 3) << "no block is read after the stop";
-    EXPECT_NE(err.find("a stop came"), std::string::npos) << err;
+    EXPECT_NE(err.find("was not checked ('" + library + "' was not read to its end: a stop came)"), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("does not verify"), std::string::npos) << "a stop says nothing of the files: " << err;
 }
 
 TEST_F(LibraryChoice, ACheckThatFailedIsNotReadAgainUntilOneOfItsFilesChanges) {
