@@ -631,6 +631,7 @@ public:
     void transformScene();                 // concatenate: world transforms and the draw list
     void drawDrawList();                   // render: depth sort and draw
     void drawCursor();                     // render: the cursor sprite and system cursor
+    void showChanges(bool prepared);       // render: draws and presents what the blits changed
 
     // Video device: releases the current one and creates the windowed or full-screen one.
     void createVideoDevice(bool fullscreen);

@@ -43,6 +43,12 @@ public:
     virtual void setTitle(WindowState& state) = 0;
     virtual void resize(WindowState& state) = 0;
     virtual bool present(WindowState& state, const uint32_t* pixels, int width, int height, int pitchBytes) = 0;
+    // As present(), where the caller vouches that no pixel outside `area` changed since the last
+    // present: a backend that sends what changed need look nowhere else.
+    virtual bool presentArea(WindowState& state, const uint32_t* pixels, int width, int height, int pitchBytes,
+                             const RECT& area) {
+        return present(state, pixels, width, height, pitchBytes);
+    }
     // Frames a second that the portable layer paces presentation to, as a page flip waiting for
     // the vertical retrace would; 0 when present() itself waits for the display.
     virtual int paceRate() const { return 60; }

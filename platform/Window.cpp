@@ -391,21 +391,46 @@ void paceAfterPresent(int64_t& nextPresent, int rate) {
     if (nextPresent == 0 || now >= nextPresent + period || now < nextPresent - period)
         nextPresent = now;
     else if (now < nextPresent)
-        c.sleepMs(static_cast<uint32_t>((nextPresent - now) * 1000 / freq));
+        // Rounded up: a sleep cut short of the frame's time would leave the count a period ahead
+        // of the clock, which reads as a clock that went back.
+        c.sleepMs(static_cast<uint32_t>(((nextPresent - now) * 1000 + freq - 1) / freq));
     nextPresent += period;
 }
 
 }  // namespace
 
-bool PresentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes) {
+namespace {
+
+bool presentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes, const RECT* area) {
     PlatformWindow* w = find(hwnd);
     if (!w || !pixels || width <= 0 || height <= 0 || pitchBytes < width * 4) return false;
     Registry& r = reg();
     if (!r.backend) return true;
+    const uint32_t* own = pixels;
     pixels = platform::windowbox::framed(hwnd, pixels, width, height, pitchBytes);
-    const bool shown = r.backend->present(w->state, pixels, width, height, pitchBytes);
+    // A standing box is drawn on a copy made afresh: the caller's part says nothing of it.
+    const bool shown = area && pixels == own ? r.backend->presentArea(w->state, pixels, width, height, pitchBytes, *area)
+                                             : r.backend->present(w->state, pixels, width, height, pitchBytes);
     paceAfterPresent(r.nextPresent, r.backend->paceRate());
     return shown;
+}
+
+}  // namespace
+
+bool PresentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes) {
+    return presentFrame(hwnd, pixels, width, height, pitchBytes, nullptr);
+}
+
+bool PresentFrameArea(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes, const RECT& area) {
+    return presentFrame(hwnd, pixels, width, height, pitchBytes, &area);
+}
+
+void WaitForFrame(HWND hwnd) {
+    Registry& r = reg();
+    if (!find(hwnd) || !r.backend) return;
+    // A backend whose present waits for the retrace waits nowhere when nothing is presented.
+    const int rate = r.backend->paceRate();
+    paceAfterPresent(r.nextPresent, rate > 0 ? rate : 60);
 }
 
 bool SetWindowFullscreen(HWND hwnd, bool fullscreen) {

@@ -69,6 +69,12 @@ void TrackMouseLeave(HWND hwnd);
 
 // Shows a 32-bit BGRA picture in the window's client area, scaled to it.
 bool PresentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes);
+// As PresentFrame, where the caller vouches that no pixel outside `area` changed since the picture
+// it last presented: only that part is looked at.
+bool PresentFrameArea(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes, const RECT& area);
+// For a pass with nothing new to show: waits out the rest of the frame period as a present would,
+// so an unchanged scene costs one short pass a display frame.
+void WaitForFrame(HWND hwnd);
 bool SetWindowFullscreen(HWND hwnd, bool fullscreen);
 // Frame style as in WindowDesc::frameStyle, and the outer position on the desktop.
 bool SetWindowFrame(HWND hwnd, int frameStyle);

@@ -146,6 +146,8 @@ bool pointInPicture(const WindowBoxes& w, LPARAM lParam, int& x, int& y) {
 
 void answer(WindowBoxes& w) {
     w.boxes.pop_front();
+    // What the window shows changed with no new frame of the game's: the next is shown whole.
+    notifyWindowChanged(w.window);
     w.buttonTaken = false;
     w.buttonOnOk = false;
     w.keysDown.clear();
@@ -213,6 +215,7 @@ void showMessageBoxInWindow(HWND window, const char* text, const char* caption) 
     for (const StandingBox& b : it->boxes)
         if (b.text == t && b.caption == c) return;
     it->boxes.push_back(StandingBox{t, c});
+    notifyWindowChanged(window);
 }
 
 int messageBoxesStandingIn(HWND window) {

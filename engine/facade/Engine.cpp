@@ -233,6 +233,10 @@ HWND Engine::getWindowHandle() const { return state_->window_; }
 
 const char* Engine::shortName() const { return state_->shortNameNarrow_; }
 
-uint32_t* Engine::getFrameBuffer() { return state_->frameBuffer_; }
+uint32_t* Engine::getFrameBuffer() {
+    // Whoever asks may draw into it: the next frame is drawn whole.
+    state_->frameKnown_ = false;
+    return state_->frameBuffer_;
+}
 
 int Engine::getBitsPerPixel() { return state_->video_.bitsPerPixel(); }

@@ -16,6 +16,7 @@ uint32_t* pixelFor(Image* image, int x, int y) {
 
 void setChannel(Image* image, int x, int y, int channel, float value) {
     if (uint32_t* p = pixelFor(image, x, y)) {
+        image->touch();
         const int shift = 8 * channel;
         *p = (*p & ~(0xFFu << shift)) | (static_cast<uint32_t>(channelByte(value)) << shift);
     }
@@ -30,18 +31,24 @@ float getChannel(Image* image, int x, int y, int channel) {
 
 bool Engine::imageLock(Image* image) {
     if (!image || !image->ensureLoaded()) return false;
+    // A lock is taken to write: what was drawn of the image is stale from here on.
+    image->touch();
     image->locked_ = true;
     return true;
 }
 
 void Engine::imageUnlock(Image* image) {
-    if (image) image->locked_ = false;
+    if (!image) return;
+    image->touch();
+    image->locked_ = false;
 }
 
 void Engine::imageSetPixel(Image* image, int x, int y, float r, float g, float b, float a) {
-    if (uint32_t* p = pixelFor(image, x, y))
+    if (uint32_t* p = pixelFor(image, x, y)) {
+        image->touch();
         *p = static_cast<uint32_t>(channelByte(b)) | (static_cast<uint32_t>(channelByte(g)) << 8) |
              (static_cast<uint32_t>(channelByte(r)) << 16) | (static_cast<uint32_t>(channelByte(a)) << 24);
+    }
 }
 
 void Engine::imageSetPixelR(Image* image, int x, int y, float r) { setChannel(image, x, y, 2, r); }
@@ -55,11 +62,14 @@ float Engine::imageGetPixelA(Image* image, int x, int y) { return getChannel(ima
 
 uint8_t* Engine::imageGetPixels(Image* image) {
     if (!image || !image->ensureLoaded()) return nullptr;
+    // The caller may write through the pointer at any time until the next draw.
+    image->touch();
     return reinterpret_cast<uint8_t*>(image->pixels());
 }
 
 uint8_t* Engine::imageGetPalette(Image* image) {
     if (!image || !image->ensureLoaded()) return nullptr;
+    image->touch();
     return image->indices();
 }
 
@@ -70,6 +80,7 @@ void Engine::imageClear(Image* image, float r, float g, float b, float a) {
                             (static_cast<uint32_t>(channelByte(a)) << 24);
     uint32_t* p = image->pixels();
     if (!p) return;
+    image->touch();
     // A 32-bit image has width x height pixels; an 8-bit one has its 256 palette entries there.
     const size_t n = image->bitDepth() == 8 ? 256u : static_cast<size_t>(image->width()) * image->height();
     for (size_t i = 0; i < n; ++i) p[i] = colour;

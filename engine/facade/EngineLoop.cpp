@@ -119,29 +119,38 @@ void Engine::update() {
 void Engine::concatenate() { transformScene(); }
 
 void Engine::render() {
-    if (state_->scratch_ && state_->scratchWritten_) {
-        std::memset(state_->scratch_, 0, static_cast<size_t>(state_->scratchWidth_) * static_cast<size_t>(state_->scratchHeight_) * 4);
-        state_->scratchWritten_ = false;
+    EngineState& s = *state_;
+    if (s.scratch_ && s.scratchWritten_) {
+        std::memset(s.scratch_, 0, static_cast<size_t>(s.scratchWidth_) * static_cast<size_t>(s.scratchHeight_) * 4);
+        s.scratchWritten_ = false;
     }
-    if (state_->autoDraw_) {
-        // The scene is drawn afresh each frame: where no node draws, the frame shows the clear
-        // colour, never what an earlier screen left there (a window larger than the game's
-        // pictures has such places). Without auto-draw the frame is the game's own to keep, and
-        // a frame the loop cleared or drew into itself is neither filled twice nor wiped.
-        if (state_->frameBuffer_ && !state_->framePreparedSinceRender_)
-            fillPixels(state_->frameBuffer_,
-                       static_cast<size_t>(state_->displayWidth_) * static_cast<size_t>(state_->displayHeight_),
-                       state_->clearPixel_);
+    // The scene is drawn afresh each frame: where no node draws, the frame shows the clear colour,
+    // never what an earlier screen left there (a window larger than the game's pictures has such
+    // places). Its blits are written down first and drawn only where they differ from those the
+    // frame shows. Without auto-draw the frame is the game's own to keep, and a frame the loop
+    // cleared or drew into itself is neither filled twice nor wiped.
+    const bool prepared = s.framePreparedSinceRender_;
+    const bool byChanges = s.autoDraw_ && s.frameBuffer_;
+    if (byChanges) {
+        s.nextRecord_.clear();
+        s.recording_ = &s.nextRecord_;
         drawDrawList();
+    } else {
+        s.frameKnown_ = false;
+        if (s.autoDraw_) drawDrawList();
     }
-    state_->framePreparedSinceRender_ = false;
-    state_->listener_->onSceneDrawn();
+    s.framePreparedSinceRender_ = false;
+    s.listener_->onSceneDrawn();
     drawCursor();
-    present();
+    s.recording_ = nullptr;
+    if (byChanges)
+        showChanges(prepared);
+    else
+        present();
     platform::startupMark('F');
     // The synthesiser's library and bank (megabytes, and a core's worth of work) wait for the
     // first frame: on a machine of two cores they took a share of the start-up from the game.
-    state_->musicDevice_.beginSynthLoading();
+    s.musicDevice_.beginSynthLoading();
 }
 
 void Engine::setAutoDraw(bool autoDraw) { state_->autoDraw_ = autoDraw; }

@@ -67,6 +67,11 @@ void Engine::composite(Shape* node, Sprite* sprite) {
     if (!node || !sprite) return;
     const int saved = state_->quality_;
     state_->quality_ = 2;
+    // Drawn into the frame buffer at once, even from a listener's call while a frame's blits are
+    // written down: the frame holds the node's picture afterwards, so it is drawn whole next.
+    DrawRecord* const recording = state_->recording_;
+    state_->recording_ = nullptr;
+    state_->frameKnown_ = false;
     Image* frame = sprite->currentFrame();
     if (frame) {
         selectRasterRoutines(sprite->blend_);
@@ -86,7 +91,9 @@ void Engine::composite(Shape* node, Sprite* sprite) {
             std::copy_n(state_->frameBuffer_ + static_cast<size_t>(y) * static_cast<size_t>(state_->displayWidth_), w, dst);
         }
         frame->locked_ = false;
+        frame->touch();
     }
+    state_->recording_ = recording;
     state_->quality_ = saved;
 }
 
@@ -125,5 +132,6 @@ RasterTarget Engine::rasterTarget() {
     t.scene = &state_->scene_;
     t.ramp = state_->specularRamp_;
     t.time = time();
+    t.record = state_->recording_;
     return t;
 }

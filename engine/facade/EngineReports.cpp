@@ -50,6 +50,8 @@ void repaintLoadPanel(EngineState& state) {
     const bool due = last == EngineState::kLoadPanelNotPresented || clock.counter() - last >= frame;
     state.loadWindow_.paint(state.frameBuffer_, due);
     if (!due) return;
+    // The window shows the panel over the frame: the next frame is shown whole.
+    state.shownKnown_ = false;
     last = clock.counter();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/listener/ScreenListener.h"
 #include "engine/files/FileState.h"
 #include "engine/music/MusicDevice.h"
+#include "engine/raster/DrawRecord.h"
 #include "engine/scene/NodeRegistry.h"
 #include "engine/scene/SceneState.h"
 #include "engine/sound/SoundDevice.h"
@@ -82,6 +83,25 @@ struct EngineState {
     // (clearScreen, setScreenPixel): render then leaves the frame as the loop made it.
     bool framePreparedSinceRender_ = false;
     bool fullscreen_ = false;
+    // What the frame buffer shows, as the blits that drew it, and what it was drawn for: a frame
+    // whose blits and setting are the same is neither drawn nor presented, and one that differs
+    // is drawn again where it differs. frameKnown_ is false when something else drew into the
+    // frame (the catalogue, a composite, a frame the game keeps itself); shownKnown_ is false
+    // when the window showed another picture (the loading panel): the next is then drawn or
+    // presented whole.
+    DrawRecord drawnRecord_;
+    DrawRecord nextRecord_;
+    DrawRecord* recording_ = nullptr;
+    bool frameKnown_ = false;
+    bool shownKnown_ = false;
+    const uint32_t* drawnBuffer_ = nullptr;
+    int drawnWidth_ = 0;
+    int drawnHeight_ = 0;
+    uint32_t drawnClearPixel_ = 0;
+    uint32_t drawnDisplayChanges_ = 0;
+    // Frames drawn (wholly or in part) and passes that had nothing new to show, for tests.
+    uint64_t framesDrawn_ = 0;
+    uint64_t framesUnchanged_ = 0;
     // Video devices made so far: a new device may hand back a buffer at the old address.
     uint32_t videoDevices_ = 0;
     VideoDevice video_;

@@ -80,6 +80,10 @@ void Engine::setFullscreen(bool fullscreen) {
 }
 
 void Engine::present() {
+    // Presented from outside the frame's own drawing (the catalogue draws into the frame itself,
+    // the loading panel stands over it): the next frame is drawn and shown whole.
+    state_->frameKnown_ = false;
+    state_->shownKnown_ = false;
     // The loading panel stands on top of the game's picture for as long as it is shown; the
     // picture presented is the game's latest.
     if (state_->loadWindow_.isShown()) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/PtrArray.h"
+#include "engine/raster/DrawRecord.h"
 #include "engine/scene/Image.h"
 #include "engine/base/Matrix.h"
 #include "engine/scene/Shape.h"
@@ -63,17 +64,57 @@ struct Clip {
     int srcX, srcY, dstX, dstY, width, height;
 };
 
-// Clips a w x h rectangle placed at (x, y) to the display; false when nothing is left.
+// Clips a w x h rectangle placed at (x, y) to the display and the target's clip; false when
+// nothing is left.
 bool clipToDisplay(const RasterTarget& e, int x, int y, int w, int h, Clip& c) {
-    const int W = e.width, H = e.height;
-    if (w <= 0 || h <= 0 || x >= W || y >= H || x <= -w || y <= -h) return false;
-    c.srcX = std::max(0, -x);
-    c.srcY = std::max(0, -y);
-    c.dstX = std::max(0, x);
-    c.dstY = std::max(0, y);
-    c.width = std::min(x + w, W) - c.dstX;
-    c.height = std::min(y + h, H) - c.dstY;
-    return c.width > 0 && c.height > 0;
+    const int left = std::max(0, e.clipLeft), top = std::max(0, e.clipTop);
+    const int right = std::min(e.width, e.clipRight), bottom = std::min(e.height, e.clipBottom);
+    if (w <= 0 || h <= 0 || left >= right || top >= bottom) return false;
+    const int64_t x0 = std::max<int64_t>(x, left), y0 = std::max<int64_t>(y, top);
+    const int64_t x1 = std::min<int64_t>(int64_t{x} + w, right), y1 = std::min<int64_t>(int64_t{y} + h, bottom);
+    if (x1 <= x0 || y1 <= y0) return false;
+    c.srcX = static_cast<int>(x0 - x);
+    c.srcY = static_cast<int>(y0 - y);
+    c.dstX = static_cast<int>(x0);
+    c.dstY = static_cast<int>(y0);
+    c.width = static_cast<int>(x1 - x0);
+    c.height = static_cast<int>(y1 - y0);
+    return true;
+}
+
+DrawBounds boundsOf(const Clip& c) { return DrawBounds{c.dstX, c.dstY, c.dstX + c.width, c.dstY + c.height}; }
+
+// The square a rotated blit turns the image into: its side and top-left corner.
+void rotatedSquare(const Image& image, const Matrix4& M, int& side, int& left, int& top) {
+    const int w = image.width(), h = image.height();
+    side = static_cast<int>(std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h));
+    left = truncToInt(M.m[12]) - (side - w) / 2;
+    top = truncToInt(M.m[13]) - (side - h) / 2;
+}
+
+bool turns(const Matrix4& M) { return M.m[1] != 0.0f || M.m[4] != 0.0f; }
+
+// Where a glyph lands: the clip of its rectangle, cut to its sheet first, and the sheet column
+// and row the clip starts from. False when nothing of it lands on the display.
+bool placeGlyph(const RasterTarget& e, const Image& sheet, int penX, int penY, int gx, int gy, int gw, int gh,
+                int offset, Clip& c, int64_t& sheetX, int64_t& sheetY) {
+    // A glyph record reaching past its sheet is cut to the sheet first. Its fields may hold any
+    // int (font files and font operations set them), so the sums are taken in 64 bits.
+    const int64_t x0 = std::max<int64_t>(gx, 0), y0 = std::max<int64_t>(gy, 0);
+    const int64_t x1 = std::min<int64_t>(int64_t{gx} + gw, sheet.width());
+    const int64_t y1 = std::min<int64_t>(int64_t{gy} + gh, sheet.height());
+    if (x1 <= x0 || y1 <= y0) return false;
+    const int64_t destX = int64_t{penX} + (x0 - gx);
+    const int64_t destY = int64_t{penY} + gy - offset + (y0 - gy);
+    // Far outside any display: nothing to draw, and the clip's own sums stay inside an int.
+    constexpr int64_t kFar = int64_t{1} << 30;
+    if (destX < -kFar || destX > kFar || destY < -kFar || destY > kFar) return false;
+    if (!clipToDisplay(e, static_cast<int>(destX), static_cast<int>(destY), static_cast<int>(x1 - x0),
+                       static_cast<int>(y1 - y0), c))
+        return false;
+    sheetX = x0 + c.srcX;
+    sheetY = y0 + c.srcY;
+    return true;
 }
 
 uint32_t* frameAt(const RasterTarget& e, int x, int y) {
@@ -106,11 +147,10 @@ void rotatedBlit(const RasterTarget& e, Image& image, const Matrix4& M) {
     const int w = image.width(), h = image.height();
     const uint32_t* src = image.pixels();
     if (!src || image.bitDepth() != 32) return;
-    const int r = static_cast<int>(std::sqrt(static_cast<double>(w) * w + static_cast<double>(h) * h));
+    int r = 0, left = 0, top = 0;
+    rotatedSquare(image, M, r, left, top);
     const int64_t s0 = truncToInt(M.m[0] * 65535.0f), s1 = truncToInt(M.m[1] * 65535.0f);
     const int64_t s4 = truncToInt(M.m[4] * 65535.0f), s5 = truncToInt(M.m[5] * 65535.0f);
-    const int left = truncToInt(M.m[12]) - (r - w) / 2;
-    const int top = truncToInt(M.m[13]) - (r - h) / 2;
     Clip c;
     if (!clipToDisplay(e, left, top, r, r, c)) return;
     std::vector<uint32_t>& square = e.scene->rotateScratch;
@@ -178,8 +218,16 @@ RasterContext makeRasterContext(const RasterTarget& e, int dstX, int dstY) {
 void drawImage(const RasterTarget& e, Image* image, const Matrix4& M) {
     if (!image || !e.pixels || !e.scene->primary) return;
     if (!image->ensureLoaded()) return;
+    if (e.record) {
+        Clip c;
+        int side = image->width(), left = truncToInt(M.m[12]), top = truncToInt(M.m[13]);
+        if (turns(M)) rotatedSquare(*image, M, side, left, top);
+        const int height = turns(M) ? side : image->height();
+        if (clipToDisplay(e, left, top, side, height, c)) e.record->addImage(e, image, M, boundsOf(c));
+        return;
+    }
     image->locked_ = true;
-    if (M.m[1] != 0.0f || M.m[4] != 0.0f) {
+    if (turns(M)) {
         rotatedBlit(e, *image, M);
     } else {
         const int x = truncToInt(M.m[12]), y = truncToInt(M.m[13]);
@@ -202,24 +250,15 @@ void drawImage(const RasterTarget& e, Image* image, const Matrix4& M) {
 void blitGlyph(const RasterTarget& e, Image* sheet, int penX, int penY, int gx, int gy, int gw, int gh, int offset) {
     if (!sheet || !e.pixels || !e.scene->secondary) return;
     if (!sheet->ensureLoaded() || sheet->bitDepth() != 32 || !sheet->pixels()) return;
-    // A glyph record reaching past its sheet is cut to the sheet first. Its fields may hold any
-    // int (font files and font operations set them), so the sums are taken in 64 bits.
-    const int64_t x0 = std::max<int64_t>(gx, 0), y0 = std::max<int64_t>(gy, 0);
-    const int64_t x1 = std::min<int64_t>(int64_t{gx} + gw, sheet->width());
-    const int64_t y1 = std::min<int64_t>(int64_t{gy} + gh, sheet->height());
-    if (x1 <= x0 || y1 <= y0) return;
-    const int64_t destX = int64_t{penX} + (x0 - gx);
-    const int64_t destY = int64_t{penY} + gy - offset + (y0 - gy);
-    // Far outside any display: nothing to draw, and the clip's own sums stay inside an int.
-    constexpr int64_t kFar = int64_t{1} << 30;
-    if (destX < -kFar || destX > kFar || destY < -kFar || destY > kFar) return;
     Clip c;
-    if (!clipToDisplay(e, static_cast<int>(destX), static_cast<int>(destY), static_cast<int>(x1 - x0),
-                       static_cast<int>(y1 - y0), c))
+    int64_t sheetX = 0, sheetY = 0;
+    if (!placeGlyph(e, *sheet, penX, penY, gx, gy, gw, gh, offset, c, sheetX, sheetY)) return;
+    if (e.record) {
+        e.record->addGlyph(e, sheet, GlyphBlit{penX, penY, gx, gy, gw, gh, offset}, boundsOf(c));
         return;
+    }
     const RasterContext ctx = makeRasterContext(e, c.dstX, c.dstY);
-    const uint32_t* src =
-        sheet->pixels() + static_cast<size_t>(y0 + c.srcY) * sheet->width() + static_cast<size_t>(x0 + c.srcX);
+    const uint32_t* src = sheet->pixels() + static_cast<size_t>(sheetY) * sheet->width() + static_cast<size_t>(sheetX);
     e.scene->secondary(ctx, src, frameAt(e, c.dstX, c.dstY), c.width, c.height, sheet->width(), e.width);
 }
 

@@ -2,6 +2,7 @@
 #include "engine/scene/Image.h"
 #include "engine/scene/ImageLimits.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -9,6 +10,12 @@
 #include "engine/files/ResourcePaths.h"
 #include "engine/scene/SceneHost.h"
 #include "engine/scene/SceneState.h"
+
+uint64_t PixelBlock::nextStamp() {
+    // Blocks are made on the main thread and on loading workers alike.
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 Image::Image(SceneHost* host) : Resource(host) {}
 
@@ -154,6 +161,7 @@ void Image::rotatedCopyFrom(Image& source, float degrees) {
 
 void Image::softenAlpha() {
     convertTo32();
+    touch();
     uint32_t* px = pixels();
     if (!px || width_ < 3 || height_ < 3) return;
     const std::vector<uint32_t> before(px, px + static_cast<size_t>(width_) * height_);

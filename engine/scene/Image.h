@@ -11,10 +11,20 @@
 #include "engine/scene/Resource.h"
 
 // One allocation of pixels: for a 32-bit image width x height pixels; for an 8-bit image the
-// 256-entry palette in `pixels` and width x height bytes in `indices`.
+// 256-entry palette in `pixels` and width x height bytes in `indices`. Its stamp is new with every
+// block (a copy included) and every touch, and never given twice in a run: a frame that drew the
+// same stamp drew the same pixels.
 struct PixelBlock {
+    PixelBlock() : stamp(nextStamp()) {}
+    PixelBlock(const PixelBlock& other) : pixels(other.pixels), indices(other.indices), stamp(nextStamp()) {}
+    PixelBlock& operator=(const PixelBlock&) = delete;
+    // Whoever may have written the pixels says so.
+    void touch() { stamp = nextStamp(); }
+    static uint64_t nextStamp();
+
     PixelArray<uint32_t> pixels;
     PixelArray<uint8_t> indices;
+    uint64_t stamp;
 };
 
 class Image : public Resource {
@@ -55,6 +65,12 @@ public:
     int bitDepth() const { return bitDepth_; }
     bool isLoaded() const { return loaded_; }
     bool sharesPixelsWith(const Image& other) const { return block_ && block_ == other.block_; }
+    // Stands for the pixels as they are now (see PixelBlock); 0 without pixels.
+    uint64_t stamp() const { return block_ ? block_->stamp : 0; }
+    // The pixels may have been written through pixels() or pixelAt(): the next frame draws them anew.
+    void touch() {
+        if (block_) block_->touch();
+    }
 
     bool locked_ = false;
 

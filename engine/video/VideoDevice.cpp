@@ -50,6 +50,15 @@ bool VideoDevice::present(bool stretch) const {
     return PresentFrame(window_, pixels_, width_, height_, width_ * 4);
 }
 
+bool VideoDevice::presentArea(const RECT& area) const {
+    if (!pixels_ || !window_) return false;
+    return PresentFrameArea(window_, pixels_, width_, height_, width_ * 4, area);
+}
+
+void VideoDevice::waitForFrame() const {
+    if (window_) WaitForFrame(window_);
+}
+
 namespace {
 
 bool put8(std::FILE* f, unsigned v) { return std::fputc(static_cast<int>(v & 0xFF), f) != EOF; }

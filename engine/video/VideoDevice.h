@@ -29,6 +29,10 @@ public:
     void releaseBeforeWindowEnds();
     // Shows the frame buffer; false when there is nothing to show or nowhere to show it.
     bool present(bool stretch) const;
+    // Shows the frame buffer where nothing outside `area` changed since the last present.
+    bool presentArea(const RECT& area) const;
+    // Waits out the display frame for a pass that shows nothing new.
+    void waitForFrame() const;
 
     uint32_t* pixels() const { return pixels_; }
     int bitsPerPixel() const { return bitsPerPixel_; }

@@ -15,6 +15,14 @@ float bobAngle = 0.0f;
 constexpr float kPi = 3.14159265358979f;
 constexpr int kBackdropWidth = 640;
 constexpr int kBackdropHeight = 480;
+// The glow behind the title pulses from a faint to a full alpha and back over its period.
+constexpr float kGlowPeriod = 2.4f;
+constexpr float kGlowFaint = 0.45f;
+
+float glowAlpha(float phase) {
+    const float half = kGlowPeriod / 2.0f;
+    return kGlowFaint + (1.0f - kGlowFaint) * (1.0f - std::fabs(phase - half) / half);
+}
 }  // namespace
 
 float splashBobAngle() { return bobAngle; }
@@ -33,7 +41,6 @@ void SplashScreen::build() {
     title_ = engine_.loadSprite(FixedString("splash_title"));
     glow_ = engine_.loadSprite(FixedString("splash_glow"));
     play_ = engine_.loadButton(FixedString("play"));
-    glowAnim_ = engine_.loadAnim(FixedString("splash_glow"));
     buttonDown_ = engine_.loadSound(FixedString("button_down"));
     buttonUp_ = engine_.loadSound(FixedString("button_up"));
     fadeIn_ = engine_.loadAnim(FixedString("fadein"));
@@ -95,7 +102,10 @@ void SplashScreen::onAnimFinished(Resource* node, Anim* anim, int param) {
         if (shared_.menu()) shared_.menu()->show();
     }
     if (anim == logoFadeOut_ && node == logoGroup_) {
-        engine_.nodePlayAnim(glow_, glowAnim_);
+        glowPulsing_ = true;
+        glowPhase_ = 0.0f;
+        engine_.shapeSetVisible(glow_, 1.0f);
+        engine_.shapeSetColorA(glow_, glowAlpha(glowPhase_));
         engine_.shapeSetVisible(titleGroup_, 1.0f);
         engine_.shapeSetVisible(logoGroup_, 0.0f);
         if (shared_.background()) engine_.shapeSetVisible(shared_.background(), 1.0f);
@@ -109,6 +119,13 @@ void SplashScreen::onTick() {
     // The screens the title does not show are loaded while it shows, a step a tick.
     shared_.loadLaterStep();
     engine_.shapeSetPosY(title_, 119.0f + 12.0f * std::sin(bobAngle * kPi / 180.0f));
+    // The glow steps with the bob, not at every display frame: each change of it draws again the
+    // part of the screen it covers (most of the title), so the title is drawn as often as its
+    // steps come, a fraction of the display's frames.
+    if (glowPulsing_) {
+        glowPhase_ = std::fmod(glowPhase_ + engine_.getStepTime(), kGlowPeriod);
+        engine_.shapeSetColorA(glow_, glowAlpha(glowPhase_));
+    }
     // Whole turns change nothing on screen; dropping them keeps the angle exact over long runs.
     bobAngle = std::fmod(bobAngle + 6.0f, 360.0f);
 }

@@ -45,7 +45,9 @@ private:
     Shape* root_ = nullptr;
     Sprite* title_ = nullptr;
     Sprite* glow_ = nullptr;
-    Anim* glowAnim_ = nullptr;
+    // Seconds into the glow's pulse, which runs once the title shows.
+    float glowPhase_ = 0.0f;
+    bool glowPulsing_ = false;
     Button* play_ = nullptr;
     Sound* buttonDown_ = nullptr;
     Sound* buttonUp_ = nullptr;

@@ -1,6 +1,8 @@
 // Headless audio output: a thread that takes finished frames from the mix made ahead, on an
 // audio clock, so voices start, play and end in real time with no sound card; the frames are
 // dropped. The mix itself is made on the mixing thread, as for a sound card.
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -50,6 +52,8 @@ private:
     static constexpr auto kPeriod = std::chrono::milliseconds(10);
 
     void run(uint32_t rate) {
+        // Named as the other sound threads are, so a look at the game's threads counts it as sound.
+        pthread_setname_np(pthread_self(), "audio-out");
         using Clock = std::chrono::steady_clock;
         const Clock::time_point start = Clock::now();
         uint64_t pulled = 0;

@@ -40,6 +40,23 @@ bool HeadlessBackend::present(WindowState& state, const uint32_t* pixels, int wi
     return true;
 }
 
+bool HeadlessBackend::presentArea(WindowState& state, const uint32_t* pixels, int width, int height, int pitchBytes,
+                                  const RECT& area) {
+    if (width != lastWidth || height != lastHeight) return present(state, pixels, width, height, pitchBytes);
+    const int x0 = std::max(0, area.left), y0 = std::max(0, area.top);
+    const int x1 = std::min(width, area.right), y1 = std::min(height, area.bottom);
+    for (int y = y0; y < y1 && x0 < x1; ++y)
+        std::memcpy(&lastFrame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x0)],
+                    reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<size_t>(pitchBytes) +
+                        static_cast<size_t>(x0) * 4,
+                    static_cast<size_t>(x1 - x0) * 4);
+    ++presents;
+    ++areaPresents;
+    lastArea = area;
+    if (afterPresent) afterPresent();
+    return true;
+}
+
 bool HeadlessBackend::mousePosition(WindowState& state, int* x, int* y) {
     *x = mouseX;
     *y = mouseY;

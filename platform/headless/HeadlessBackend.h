@@ -22,6 +22,9 @@ public:
     void setTitle(WindowState& state) override {}
     void resize(WindowState& state) override {}
     bool present(WindowState& state, const uint32_t* pixels, int width, int height, int pitchBytes) override;
+    // Copies the rows of the area alone onto the last frame (the whole frame after a size change).
+    bool presentArea(WindowState& state, const uint32_t* pixels, int width, int height, int pitchBytes,
+                     const RECT& area) override;
     bool setFullscreen(WindowState& state, bool fullscreen) override { return true; }
     void setSystemCursorVisible(bool visible) override { cursorVisible = visible; }
     bool mousePosition(WindowState& state, int* x, int* y) override;
@@ -42,6 +45,9 @@ public:
     int lastWidth = 0;
     int lastHeight = 0;
     int presents = 0;
+    // Presents that vouched for a part of the frame (presentArea), and that part's last bounds.
+    int areaPresents = 0;
+    RECT lastArea{};
     int minimizes = 0;
     int mouseX = 0;
     int mouseY = 0;

@@ -23,8 +23,25 @@ void FrameChanges::add(int y, int left, int right) {
     rects_.push_back(ChangedRect{left, y, right - left + 1, 1});
 }
 
+void FrameChanges::expect(const ChangedRect* part) {
+    if (!part) {
+        expected_ = Expected::All;
+    } else if (expected_ == Expected::Unsaid) {
+        expected_ = Expected::Part;
+        expectedPart_ = *part;
+    } else if (expected_ == Expected::Part) {
+        const int x0 = std::min(expectedPart_.x, part->x), y0 = std::min(expectedPart_.y, part->y);
+        const int x1 = std::max(expectedPart_.x + expectedPart_.width, part->x + part->width);
+        const int y1 = std::max(expectedPart_.y + expectedPart_.height, part->y + part->height);
+        expectedPart_ = ChangedRect{x0, y0, x1 - x0, y1 - y0};
+    }
+}
+
 const std::vector<ChangedRect>& FrameChanges::update(const uint32_t* pixels, int width, int height, int pitchBytes) {
     rects_.clear();
+    const bool narrowed = expected_ == Expected::Part;
+    const ChangedRect part = expectedPart_;
+    expected_ = Expected::Unsaid;
     if (!pixels || width <= 0 || height <= 0) return rects_;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     if (width != width_ || height != height_) {
@@ -41,17 +58,25 @@ const std::vector<ChangedRect>& FrameChanges::update(const uint32_t* pixels, int
         whole_ = false;
         return rects_;
     }
+    int x0 = 0, y0 = 0, x1 = width, y1 = height;
+    if (narrowed) {
+        x0 = std::max(0, part.x);
+        y0 = std::max(0, part.y);
+        x1 = std::min(width, part.x + part.width);
+        y1 = std::min(height, part.y + part.height);
+        if (x1 <= x0 || y1 <= y0) return rects_;
+    }
     // The scan from the left also answers whether the row changed at all.
     const RowScan& scan = rowScan();
-    const size_t n = static_cast<size_t>(width);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(bytes + static_cast<size_t>(y) * pitchBytes);
-        uint32_t* kept = &shown_[static_cast<size_t>(y) * width];
+    const size_t n = static_cast<size_t>(x1 - x0);
+    for (int y = y0; y < y1; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(bytes + static_cast<size_t>(y) * pitchBytes) + x0;
+        uint32_t* kept = &shown_[static_cast<size_t>(y) * width] + x0;
         const size_t left = scan.equalPrefix(row, kept, n);
         if (left == n) continue;
         const size_t right = n - 1 - scan.equalSuffix(row + left, kept + left, n - left);
         std::memcpy(kept + left, row + left, (right - left + 1) * 4);
-        add(y, static_cast<int>(left), static_cast<int>(right));
+        add(y, x0 + static_cast<int>(left), x0 + static_cast<int>(right));
     }
     return rects_;
 }

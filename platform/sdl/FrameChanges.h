@@ -25,8 +25,12 @@ public:
 
     // Compares the frame (rows pitchBytes apart) with the copy last shown, keeps the new pixels and
     // answers the rectangles that differ: none for the same picture, the whole frame after a size
-    // change or invalidate().
+    // change or invalidate(). Only the part told by expect() since the last call is compared.
     const std::vector<ChangedRect>& update(const uint32_t* pixels, int width, int height, int pitchBytes);
+    // The caller vouches that no pixel outside `part` changed since the last update (null: any may
+    // have). Parts told before one update add up, so a frame passed over is owed to the next;
+    // without a call the next update compares the whole frame.
+    void expect(const ChangedRect* part);
     // The screen lost what it showed (exposed, resized, another path took over): send all of it next.
     void invalidate() { whole_ = true; }
     // The frame as last shown, rows `width` pixels apart.
@@ -39,6 +43,9 @@ private:
 
     std::vector<uint32_t> shown_;
     std::vector<ChangedRect> rects_;
+    enum class Expected { Unsaid, Part, All };
+    Expected expected_ = Expected::Unsaid;
+    ChangedRect expectedPart_;
     int width_ = 0;
     int height_ = 0;
     bool whole_ = true;

@@ -184,6 +184,16 @@ public:
                                    pitchBytes);
     }
 
+    bool presentArea(WindowState& state, const uint32_t* pixels, int width, int height, int pitchBytes,
+                     const RECT& area) override {
+        SdlWindow* w = sdl(state);
+        if (!w) return false;
+        if (!display_) return w->renderer != nullptr;
+        const ChangedRect part{area.left, area.top, area.right - area.left, area.bottom - area.top};
+        return presentFrameChanges(w->window, w->renderer, display_, w->vsync, w->presentation, pixels, width, height,
+                                   pitchBytes, &part);
+    }
+
     int paceRate() const override {
         for (const SdlWindow* w : windows_) {
             // An unchanged frame is not presented, so only a present that waited has paced.

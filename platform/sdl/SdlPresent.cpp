@@ -214,8 +214,9 @@ bool rendersInSoftware(SDL_Renderer* renderer) {
 }
 
 bool presentFrameChanges(SDL_Window* window, SDL_Renderer*& renderer, bool display, bool& vsync, SdlPresentation& p,
-                         const uint32_t* pixels, int width, int height, int pitchBytes) {
+                         const uint32_t* pixels, int width, int height, int pitchBytes, const ChangedRect* area) {
     if (p.windowLost) return false;
+    p.changes.expect(area);
     const Path path = forcedPath();
     // Where rendering is in software anyway, ours: it scales as cheaply and never waits for the
     // server, which SDL's paths both do at every present.

@@ -40,9 +40,11 @@ bool rendersInSoftware(SDL_Renderer* renderer);
 // Shows the frame's changes since the last call; an unchanged frame sends nothing. The renderer is
 // dropped while the window surface or our own X11 image is used and made again when the texture
 // path is needed. On our X11 path a frame the server is not ready for is passed over, its changes
-// kept for the next.
+// kept for the next. With `area`, the caller vouches that nothing outside it changed since the last
+// call, and only that part is compared.
 bool presentFrameChanges(SDL_Window* window, SDL_Renderer*& renderer, bool display, bool& vsync, SdlPresentation& p,
-                         const uint32_t* pixels, int width, int height, int pitchBytes);
+                         const uint32_t* pixels, int width, int height, int pitchBytes,
+                         const ChangedRect* area = nullptr);
 
 void releasePresentation(SdlPresentation& p);
 

@@ -49,8 +49,10 @@ protected:
         e.state().displayHeight_ = h;
         e.state().frameBuffer_ = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(w) * h, 4));
     }
+    // Draws into the frame as code other than the scene's would: through the buffer it asks for.
     void fill(uint32_t colour) {
-        for (int i = 0; i < e.state().displayWidth_ * e.state().displayHeight_; ++i) e.state().frameBuffer_[i] = colour;
+        uint32_t* frame = e.getFrameBuffer();
+        for (int i = 0; i < e.state().displayWidth_ * e.state().displayHeight_; ++i) frame[i] = colour;
     }
     uint32_t px(int x, int y) const { return e.state().frameBuffer_[y * e.state().displayWidth_ + x]; }
 

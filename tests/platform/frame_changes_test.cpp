@@ -93,4 +93,36 @@ TEST(FrameChanges, WholeFrameAfterASizeChangeOrALostScreen) {
     EXPECT_EQ(text(changes.update(nullptr, kW, kH, kW * 4)), "");
 }
 
+// A caller that vouches for the part that changed has only that part looked at; parts told for
+// frames passed over add up for the next update, and a frame told nothing is looked at whole.
+TEST(FrameChanges, ExpectedPartsNarrowTheLookAndAddUp) {
+    struct Case {
+        const char* name;
+        std::vector<ChangedRect> parts;  // told before the update ({-1..} tells "any part")
+        std::vector<int> changed;        // pixels changed (index into the frame)
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the part that changed", {{2, 3, 4, 2}}, {3 * kW + 3}, "3,3 1x1;"},
+        // The caller's word is taken: what changed outside it is left to a later whole look.
+        {"a change outside the part", {{2, 3, 4, 2}}, {30 * kW + 1}, ""},
+        {"two frames' parts", {{0, 1, 2, 1}, {7, 20, 2, 2}}, {1 * kW + 0, 21 * kW + 8}, "0,1 1x1;8,21 1x1;"},
+        {"any part", {{-1, -1, -1, -1}}, {30 * kW + 1}, "1,30 1x1;"},
+        {"told nothing", {}, {30 * kW + 1}, "1,30 1x1;"},
+        {"a part, then any", {{2, 3, 4, 2}, {-1, -1, -1, -1}}, {30 * kW + 1}, "1,30 1x1;"},
+        {"a part beside the frame", {{20, 50, 4, 4}}, {3 * kW + 3}, ""},
+    };
+    for (const Case& c : cases) {
+        FrameChanges changes;
+        std::vector<uint32_t> frame = baseFrame();
+        (void)changes.update(frame.data(), kW, kH, kW * 4);
+        for (int i : c.changed) frame[static_cast<size_t>(i)] ^= 1;
+        for (const ChangedRect& part : c.parts) changes.expect(part.x < 0 ? nullptr : &part);
+        EXPECT_EQ(text(changes.update(frame.data(), kW, kH, kW * 4)), c.expected) << c.name;
+        // Told nothing since, the next update looks at the whole frame again.
+        (void)changes.update(frame.data(), kW, kH, kW * 4);
+        EXPECT_EQ(std::vector<uint32_t>(changes.shown(), changes.shown() + kW * kH), frame) << c.name;
+    }
+}
+
 }  // namespace

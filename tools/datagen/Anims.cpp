@@ -67,7 +67,6 @@ void authorAnims(DataSet& data) {
           {"posY", {{0, 290}, {1.3, 296}, {2.1, 290}, {3.6, 110}}}});
     anim(data, "cloudcar_move_right", false,
          {showUntil(2.8), {"posX", {{0, -330}, {2.8, 720}}}, {"posY", {{0, 120}, {1.4, 150}, {2.8, 100}}}});
-    anim(data, "splash_glow", true, {shown(2.4), {"colorA", {{0, 0.45}, {1.2, 1.0}, {2.4, 0.45}}}});
     anim(data, "logo_swipe", false, {shown(2.6), {"posX", {{0, -160}, {0.4, -160}, {2.6, 560}}}});
 }
 

@@ -296,8 +296,10 @@ TEST_F(PanelLayout, ABonusBannersTextStandsOutFromItsBarOverAnyBoard) {
     rig.startFromMenu(MenuScreen::StartKind::NewGame);
     GameScreen& play = rig.play();
     play.showBanner(FixedString("FEEDING FRENZY!"));
-    // Halfway through the banner's two seconds the bar is at its fullest.
-    rig.runUntil([] { return false; }, kSecond);
+    // Halfway through the banner's two seconds the bar is at its fullest: a second of engine time,
+    // however long the rig's frames are.
+    const double shownAt = e.time();
+    rig.runUntil([&] { return e.time() >= shownAt + 1.0; }, 2 * kSecond);
     Text* text = play.getChainText();
     Sprite* bar = play.getChainBar();
     const float textLight = luminance(e.shapeGetColorR(text), e.shapeGetColorG(text), e.shapeGetColorB(text));

@@ -45,7 +45,7 @@ const Wanted kWanted[] = {
     {Kind::Anim, "glorper_walk_nw"}, {Kind::Anim, "ice_appear"}, {Kind::Anim, "food_fall"},
     {Kind::Anim, "food_fadein"}, {Kind::Anim, "food_points"}, {Kind::Anim, "bonus_pulse"}, {Kind::Anim, "fill_pulse"},
     {Kind::Anim, "levelend_pulse"}, {Kind::Anim, "raindrop_fall"}, {Kind::Anim, "cloud_move"},
-    {Kind::Anim, "cloudcar_move_left"}, {Kind::Anim, "cloudcar_move_right"}, {Kind::Anim, "splash_glow"},
+    {Kind::Anim, "cloudcar_move_left"}, {Kind::Anim, "cloudcar_move_right"},
     {Kind::Anim, "logo_swipe"},
     // Fonts and texts.
     {Kind::Font, "cooper_glow"}, {Kind::Font, "cooper_glow_numbers"}, {Kind::Font, "default_font"},

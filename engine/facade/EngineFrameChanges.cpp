@@ -1,0 +1,80 @@
+// Engine facade: drawing a frame where its blits differ from the frame shown, and presenting that
+// part alone; a frame that changed nothing is neither drawn nor presented, only waited out.
+#include <algorithm>
+#include <utility>
+
+#include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
+#include "engine/raster/DrawRecord.h"
+#include "engine/raster/Raster.h"
+#include "engine/raster/RasterTarget.h"
+
+namespace {
+
+// The part of the display to draw again: all of it when the frame buffer holds anything but the
+// last frame drawn, else where the blits differ (all of it where a blit draws only whole).
+DrawBounds areaToDraw(EngineState& s, bool prepared, uint32_t displayChanges) {
+    const DrawBounds whole{0, 0, s.displayWidth_, s.displayHeight_};
+    const bool same = s.frameKnown_ && !prepared && s.drawnBuffer_ == s.frameBuffer_ &&
+                      s.drawnWidth_ == s.displayWidth_ && s.drawnHeight_ == s.displayHeight_ &&
+                      s.drawnClearPixel_ == s.clearPixel_ && s.drawnDisplayChanges_ == displayChanges;
+    if (!same) return whole;
+    DrawBounds changed;
+    if (!DrawRecord::changedArea(s.drawnRecord_, s.nextRecord_, &changed)) return DrawBounds{};
+    if (s.drawnRecord_.drawsOnlyWhole() || s.nextRecord_.drawsOnlyWhole()) return whole;
+    changed.left = std::max(changed.left, 0);
+    changed.top = std::max(changed.top, 0);
+    changed.right = std::min(changed.right, s.displayWidth_);
+    changed.bottom = std::min(changed.bottom, s.displayHeight_);
+    return changed;
+}
+
+void fillArea(EngineState& s, const DrawBounds& area) {
+    const size_t width = static_cast<size_t>(s.displayWidth_);
+    for (int y = area.top; y < area.bottom; ++y)
+        fillPixels(s.frameBuffer_ + static_cast<size_t>(y) * width + static_cast<size_t>(area.left),
+                   static_cast<size_t>(area.right - area.left), s.clearPixel_);
+}
+
+}  // namespace
+
+void Engine::showChanges(bool prepared) {
+    EngineState& s = *state_;
+    const uint32_t displayChanges = getDisplayChangeCount();
+    const DrawBounds area = areaToDraw(s, prepared, displayChanges);
+    const bool whole = area.left == 0 && area.top == 0 && area.right == s.displayWidth_ && area.bottom == s.displayHeight_;
+    if (!area.empty()) {
+        RasterTarget target = rasterTarget();
+        target.record = nullptr;
+        target.clipLeft = area.left;
+        target.clipTop = area.top;
+        target.clipRight = area.right;
+        target.clipBottom = area.bottom;
+        // A frame the loop prepared is drawn over as it stands.
+        if (!prepared) fillArea(s, area);
+        s.nextRecord_.replay(target);
+        ++s.framesDrawn_;
+    }
+    std::swap(s.drawnRecord_, s.nextRecord_);
+    s.frameKnown_ = true;
+    s.drawnBuffer_ = s.frameBuffer_;
+    s.drawnWidth_ = s.displayWidth_;
+    s.drawnHeight_ = s.displayHeight_;
+    s.drawnClearPixel_ = s.clearPixel_;
+    s.drawnDisplayChanges_ = displayChanges;
+    // The loading panel stands over the frame while it shows: the old whole present paints it.
+    if (s.loadWindow_.isShown()) {
+        present();
+        return;
+    }
+    if (whole || !s.shownKnown_) {
+        s.video_.present(s.stretch_);
+    } else if (!area.empty()) {
+        s.video_.presentArea(RECT{area.left, area.top, area.right, area.bottom});
+    } else {
+        ++s.framesUnchanged_;
+        s.video_.waitForFrame();
+        return;
+    }
+    s.shownKnown_ = true;
+}

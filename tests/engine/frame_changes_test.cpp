@@ -1,0 +1,246 @@
+// The loop on a headless engine draws and presents a frame only where its scene changed: an
+// unchanged scene is neither drawn nor presented (each pass still waits out its display frame),
+// and whatever changes it (a step's move, an image's pixels, input, a timer, another drawing into
+// the frame, the window) is shown in the next pass.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/facade/EngineState.h"
+#include "engine/raster/Raster.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Sprite.h"
+#include "engine_spine_helpers.h"
+#include "platform/Backend.h"
+#include "platform/Window.h"
+#include "platform/headless/HeadlessBackend.h"
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kBlack = 0xFF000000u;
+
+// Runs the loop, acting at chosen passes (counted from 1 as each one's frame is drawn).
+struct PassListener : ScreenListener {
+    void onFrameDrawn() override {
+        ++passes;
+        if (drawn) drawn(passes);
+    }
+    void onMouseMove(int x, int y) override {
+        if (mouse) mouse(x, y);
+    }
+    void onMessage(int id, int param) override {
+        if (message) message(id);
+    }
+    std::function<void(int)> drawn;
+    std::function<void(int, int)> mouse;
+    std::function<void(int)> message;
+    int passes = 0;
+};
+
+// A red 4 x 4 square at (10, 10) on a 640 x 480 frame.
+class FrameChanges : public ::testing::Test {
+public:
+    FrameChanges() : e(h.engine()), backend(*platform::headlessBackend()) {
+        // The recording services leave the routine table empty; these frames draw.
+        e.services().EngineServices::registerRasterRoutines(e);
+        root = e.createShape();
+        e.sceneSetRoot(root);
+        square = e.createSprite();
+        image = e.createImage();
+        e.imageSetSize(image, 4, 4);
+        e.imageClear(image, 1, 0, 0, 1);
+        e.spriteAddFrame(square, image);
+        e.shapeSetBlendFunc(square, kBlendCopy);
+        e.shapeSetPosX(square, 10);
+        e.shapeSetPosY(square, 10);
+        e.setListener(&listener);
+    }
+    ~FrameChanges() override {
+        e.setListener(nullptr);
+        e.releaseSprite(square);
+        e.releaseImage(image);
+        e.releaseShape(root);
+    }
+
+    uint32_t shown(int x, int y) const { return backend.lastFrame[static_cast<size_t>(y) * 640 + x]; }
+    uint64_t drawn() const { return e.state().framesDrawn_; }
+
+    HeadlessEngine h;
+    Engine& e;
+    platform::HeadlessBackend& backend;
+    Shape* root = nullptr;
+    Sprite* square = nullptr;
+    Image* image = nullptr;
+    PassListener listener;
+};
+
+TEST_F(FrameChanges, AnUnchangedSceneIsNeitherDrawnNorPresented) {
+    listener.drawn = [&](int pass) {
+        if (pass == 30) e.stop();
+    };
+    const uint64_t slept = h.clock().slept;
+    e.run();
+    EXPECT_EQ(drawn(), 1u);
+    EXPECT_EQ(backend.presents, 1);
+    EXPECT_EQ(e.state().framesUnchanged_, 29u);
+    EXPECT_EQ(shown(10, 10), kRed);
+    // Every pass still waits out a display frame: an unchanged scene is no busy loop, and the
+    // engine clock goes on.
+    EXPECT_GE(h.clock().slept - slept, 29u * 16u);
+    EXPECT_NEAR(e.time(), 30.0 / 60.0, 0.05);
+}
+
+// Each change comes while frames are passed over and is shown by the pass it lands in, the
+// part it changed alone; the passes after it are passed over again.
+TEST_F(FrameChanges, AChangeIsShownInTheNextPassAndOnlyWhereItChanged) {
+    struct Case {
+        const char* name;
+        // Made at pass 10's end; the pass whose frame must show it.
+        std::function<void(FrameChanges&)> change;
+        int shownAt;
+        int x, y;  // a pixel the change turned
+        uint32_t before, after;
+    };
+    const Case cases[] = {
+        {"a move", [](FrameChanges& t) { t.e.shapeSetPosX(t.square, 20); }, 11, 20, 10, kBlack, kRed},
+        {"the image's pixels", [](FrameChanges& t) { t.e.imageClear(t.image, 0, 1, 0, 1); }, 11, 12, 12, kRed, kGreen},
+        {"a pixel written through a lock",
+         [](FrameChanges& t) {
+             ASSERT_TRUE(t.e.imageLock(t.image));
+             t.image->pixelAt(1, 1)[0] = kGreen;
+             t.e.imageUnlock(t.image);
+         },
+         11, 11, 11, kRed, kGreen},
+        {"input: a mouse move the screen answers",
+         [](FrameChanges& t) {
+             t.listener.mouse = [&t](int x, int) { t.e.shapeSetVisible(t.square, 0.0f); };
+             PostMessage(t.e.getWindowHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(300, 200));
+         },
+         11, 10, 10, kRed, kBlack},
+        {"a timer",
+         [](FrameChanges& t) {
+             t.listener.message = [&t](int) { t.e.shapeSetPosY(t.square, 30); };
+             t.e.postMessage(7, 0, 0.1f);
+         },
+         -1, 10, 30, kBlack, kRed},
+    };
+    for (const Case& c : cases) {
+        FrameChanges& t = *this;
+        e.shapeSetVisible(square, 1.0f);
+        e.shapeSetPosX(square, 10);
+        e.shapeSetPosY(square, 10);
+        e.imageClear(image, 1, 0, 0, 1);
+        listener = PassListener{};
+        e.setListener(&listener);
+        int changedAt = 0;
+        int presentsAtChange = 0;
+        int shownAt = 0;
+        listener.drawn = [&](int pass) {
+            if (pass == 10) {
+                EXPECT_EQ(shown(c.x, c.y), c.before) << c.name;
+                presentsAtChange = backend.presents;
+                changedAt = pass;
+                c.change(t);
+            } else if (pass > 10 && !shownAt && backend.presents > presentsAtChange) {
+                shownAt = pass;
+            }
+            if (pass == 40) e.stop();
+        };
+        e.run();
+        EXPECT_EQ(shownAt, c.shownAt >= 0 ? c.shownAt : shownAt) << c.name;
+        EXPECT_GT(shownAt, changedAt) << c.name;
+        EXPECT_EQ(shown(c.x, c.y), c.after) << c.name;
+        EXPECT_EQ(backend.presents, presentsAtChange + 1) << c.name;
+        // The part the square covered before and after, not the whole frame.
+        EXPECT_LE(backend.lastArea.right - backend.lastArea.left, 14) << c.name;
+        EXPECT_LE(backend.lastArea.bottom - backend.lastArea.top, 24) << c.name;
+        EXPECT_GE(backend.areaPresents, 1) << c.name;
+    }
+}
+
+// What the scene's blits cannot tell: a frame something else drew into, a window that lost or
+// changed what it shows. The next pass draws and presents the whole frame.
+TEST_F(FrameChanges, WhatTheBlitsCannotTellIsDrawnAndPresentedWhole) {
+    struct Case {
+        const char* name;
+        std::function<void(FrameChanges&)> change;
+    };
+    const Case cases[] = {
+        {"another drawing into the frame",
+         [](FrameChanges& t) {
+             uint32_t* frame = t.e.getFrameBuffer();
+             for (int i = 0; i < 640 * 480; ++i) frame[i] = kGreen;
+         }},
+        {"the window was exposed", [](FrameChanges& t) { platform::notifyWindowChanged(t.e.getWindowHandle()); }},
+        {"a frame presented from outside the loop", [](FrameChanges& t) { t.e.present(); }},
+    };
+    for (const Case& c : cases) {
+        listener = PassListener{};
+        e.setListener(&listener);
+        uint64_t drawnAtChange = 0;
+        int presentsAtChange = 0;
+        int areaPresentsAtChange = 0;
+        listener.drawn = [&](int pass) {
+            if (pass == 5) {
+                c.change(*this);
+                drawnAtChange = drawn();
+                presentsAtChange = backend.presents;
+                areaPresentsAtChange = backend.areaPresents;
+            }
+            if (pass == 10) e.stop();
+        };
+        e.run();
+        EXPECT_EQ(drawn(), drawnAtChange + 1) << c.name;
+        EXPECT_EQ(backend.presents, presentsAtChange + 1) << c.name;
+        EXPECT_EQ(backend.areaPresents, areaPresentsAtChange) << c.name;
+        EXPECT_EQ(shown(10, 10), kRed) << c.name;
+        EXPECT_EQ(shown(300, 300), kBlack) << c.name;
+    }
+}
+
+// A routine that reads the rows it lands on or the pixels beside it draws other pixels when drawn
+// in part: a frame holding one is drawn whole when anything in it changed, and not at all when
+// nothing did; one whose pixels follow the clock is drawn in every pass.
+TEST_F(FrameChanges, ABlitDrawnByPlaceIsDrawnWholeOrNotAtAll) {
+    const struct {
+        const char* name;
+        int blend;
+        bool everyPass;
+    } cases[] = {{"gradient", kBlendGradient, false}, {"shadow", kBlendShadow, false}, {"water", kBlendWater, true}};
+    for (const auto& c : cases) {
+        Sprite* other = e.createSprite();
+        Image* picture = e.createImage();
+        e.imageSetSize(picture, 2, 2);
+        e.imageClear(picture, 0, 0, 1, 1);
+        e.spriteAddFrame(other, picture);
+        e.shapeSetBlendFunc(other, c.blend);
+        e.shapeSetPosX(other, 100);
+        e.shapeSetPosY(other, 100);
+        listener = PassListener{};
+        e.setListener(&listener);
+        uint64_t drawnBefore = 0;
+        int areaPresents = 0;
+        listener.drawn = [&](int pass) {
+            if (pass == 5) {
+                drawnBefore = drawn();
+                areaPresents = backend.areaPresents;
+                e.shapeSetPosX(square, 20);
+            }
+            if (pass == 10) e.stop();
+        };
+        e.run();
+        EXPECT_EQ(drawn(), drawnBefore + (c.everyPass ? 5u : 1u)) << c.name;
+        if (!c.everyPass) EXPECT_EQ(backend.areaPresents, areaPresents) << c.name;
+        EXPECT_EQ(shown(20, 10), kRed) << c.name;
+        EXPECT_EQ(shown(10, 10), kBlack) << c.name;
+        e.shapeSetPosX(square, 10);
+        e.releaseSprite(other);
+        e.releaseImage(picture);
+    }
+}
+
+}  // namespace
