@@ -241,14 +241,18 @@ void ConfigStore::takeLine(const Line& line, bool inText) {
 }
 
 bool ConfigStore::readInto(ResFile& file, size_t start, size_t want, size_t& got) {
-    // In blocks, so that a stop signal is answered between them however slow the disk.
+    // In blocks, so that a stop signal is answered between them however slow the disk. It is
+    // looked at only between blocks: a settings file of the usual size is read whole even on the
+    // way out, so that the exit still saves what the player had.
     constexpr size_t kBlock = size_t(1) << 20;
     got = 0;
     while (got < want) {
-        if (resourceReadsCancelled()) return false;
-        const size_t n = file.read(text_.data() + start + got, 1, std::min(kBlock, want - got));
-        if (n == 0) break;
+        const size_t ask = std::min(kBlock, want - got);
+        const size_t n = file.read(text_.data() + start + got, 1, ask);
         got += n;
+        if (n < ask) break;  // the file's end
+        // The last byte asked for only tells whether the file goes on.
+        if (got + 1 < want && resourceReadsCancelled()) return false;
     }
     return true;
 }

@@ -51,8 +51,10 @@ public:
     int getType() override { return kTypeConfigStore; }
 
     // Reads a ".cfg" file through the resource lookup (folders, then packs); a file that does not
-    // open changes nothing, not even the file name. A stop signal cuts a long file short: the lines
-    // read so far are kept and wasCutShort() tells, so that the partial store is not saved over it.
+    // open changes nothing, not even the file name. A stop signal cuts a long file short: its bytes
+    // are read a megabyte at a time and its lines taken a few thousand at a time, and a stop ends the
+    // read at the next step (a file of the usual size is read whole). What was taken is kept and
+    // wasCutShort() tells, so that the partial store is not saved over the file.
     // Of a file larger than kMaxFileBytes only the lines within that many bytes are read (said on a
     // line); nothing past them is read.
     void load(const char* path);
