@@ -1,7 +1,8 @@
 // Reading a settings file of many lines (each a key of its own) into a store: the time should grow
 // with the line count, not with its square; a file of short keys just under the size limit reads in
 // well under 50 ms, and the store's memory grows with the file's bytes, not with a fixed text size
-// per line (the figure "peak_rss_MiB" is the process's peak after the reads).
+// per line (the figure "peak_rss_MiB" is the process's peak after the reads). The exit's save of
+// such a store, unchanged, is measured too.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -36,8 +37,7 @@ BENCHMARK(BM_LoadSettings)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kM
 
 // Short keys up to the limit: "k<n>=1" lines, the most entries a file the reader takes whole can hold
 // short of single-letter keys.
-void BM_LoadSettingsAtTheLimit(benchmark::State& state) {
-    const std::string path = "settings_bench_limit.cfg";
+std::string WriteSettingsAtTheLimit(const std::string& path) {
     std::string text;
     for (int i = 0;; ++i) {
         const std::string line = "k" + std::to_string(i) + "=1\n";
@@ -48,6 +48,12 @@ void BM_LoadSettingsAtTheLimit(benchmark::State& state) {
         std::fwrite(text.data(), 1, text.size(), f);
         std::fclose(f);
     }
+    return text;
+}
+
+void BM_LoadSettingsAtTheLimit(benchmark::State& state) {
+    const std::string path = "settings_bench_limit.cfg";
+    const std::string text = WriteSettingsAtTheLimit(path);
     int entries = 0;
     for (auto _ : state) {
         ConfigStore store;
@@ -65,6 +71,21 @@ void BM_LoadSettingsAtTheLimit(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(BM_LoadSettingsAtTheLimit)->Unit(benchmark::kMillisecond);
+
+// The exit's save of such a store when nothing changed: the text made, and the file found to hold
+// it already (so it is not written). A stop signal after the read waits for this.
+void BM_SaveUnchangedSettingsAtTheLimit(benchmark::State& state) {
+    const std::string path = "settings_bench_limit_save.cfg";
+    WriteSettingsAtTheLimit(path);
+    ConfigStore store;
+    store.setDefaultSave(true);
+    store.load(path.c_str());
+    bool saved = false;
+    for (auto _ : state) saved = ConfigStore::writeText(path.c_str(), store.savedText());
+    if (!saved) state.SkipWithError("the save failed");
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_SaveUnchangedSettingsAtTheLimit)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -23,37 +23,47 @@ size_t removeInPlace(char* text, size_t n, char c) {
 }  // namespace
 
 bool splitConfigLine(char* line, std::string_view& key, std::string_view& value, bool* keyOnly) {
-    size_t n = std::strlen(line);
+    return splitConfigLine(line, std::strlen(line), key, value, keyOnly);
+}
+
+bool splitConfigLine(char* line, size_t n, std::string_view& key, std::string_view& value, bool* keyOnly) {
     if (n == 0) return false;
     if (line[n - 1] == '\n') line[--n] = 0;
     if (n > 0 && line[n - 1] == '\r') line[--n] = 0;
 
+    char* const end = line + n;
     char* p = line;
-    while (*p && isDelimiter(*p)) ++p;
-    if (!*p) return false;
+    while (p < end && isDelimiter(*p)) ++p;
+    if (p == end) return false;
     char* keyStart = p;
-    while (*p && !isDelimiter(*p)) ++p;
+    while (p < end && !isDelimiter(*p)) ++p;
+    const size_t keyBytes = static_cast<size_t>(p - keyStart);
     char* valueStart = nullptr;
-    if (keyOnly) *keyOnly = *p == 0;
-    if (*p) {
+    size_t valueBytes = 0;
+    if (keyOnly) *keyOnly = p == end;
+    if (p < end) {
         *p++ = 0;
-        while (*p && isDelimiter(*p)) ++p;
-        if (*p) {
+        while (p < end && isDelimiter(*p)) ++p;
+        if (p < end) {
             valueStart = p;
-            while (*p && !isDelimiter(*p)) ++p;
+            while (p < end && !isDelimiter(*p)) ++p;
+            valueBytes = static_cast<size_t>(p - valueStart);
             *p = 0;
         }
     }
 
     // A carriage return inside a key, or a key of blanks alone, cannot be written back (the store
     // saves names without them): read so, the next run would find another setting.
-    size_t keyLength = removeInPlace(keyStart, std::strlen(keyStart), ' ');
+    size_t keyLength = removeInPlace(keyStart, keyBytes, ' ');
     keyLength = removeInPlace(keyStart, keyLength, '\r');
     if (keyLength == 0) return false;
     key = std::string_view(keyStart, keyLength);
     if (valueStart) {
-        while (*valueStart == ' ') ++valueStart;
-        value = std::string_view(valueStart, removeInPlace(valueStart, std::strlen(valueStart), '\r'));
+        while (valueBytes > 0 && *valueStart == ' ') {
+            ++valueStart;
+            --valueBytes;
+        }
+        value = std::string_view(valueStart, removeInPlace(valueStart, valueBytes, '\r'));
     } else {
         value = std::string_view(p, 0);
     }

@@ -2,6 +2,7 @@
 // they can be exercised on their own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -17,6 +18,8 @@ bool parseConfigLine(char* line, FixedString& key, FixedString& value, bool* key
 // The same split with the key and value left in the line (each view ends at a terminator written
 // there), at their whole length: the caller holds them to the engine's text length.
 bool splitConfigLine(char* line, std::string_view& key, std::string_view& value, bool* keyOnly = nullptr);
+// The same for a line of `length` bytes with no terminator inside (line[length] is one).
+bool splitConfigLine(char* line, size_t length, std::string_view& key, std::string_view& value, bool* keyOnly = nullptr);
 
 // The typed reads of a stored text: a decimal integer after leading blanks (no digits give 0,
 // out-of-range values stop at the int limits) and the longest decimal float prefix.

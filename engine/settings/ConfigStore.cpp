@@ -1,4 +1,5 @@
-// The config store: entries in file order, typed reads and writes, and the crash-safe save.
+// The config store: entries in file order over one block of text, typed reads and writes, and the
+// crash-safe save.
 #include "engine/settings/ConfigStore.h"
 
 #include <unistd.h>
@@ -7,11 +8,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/base/AsciiCase.h"
 #include "engine/base/Reports.h"
 #include "engine/files/ResFile.h"
 #include "engine/files/SceneFiles.h"
@@ -22,19 +24,34 @@ namespace {
 // The file format has no quoting: these would split or end a line when read back.
 bool unsafeInFile(char c) { return c == '=' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string sanitized(const char* text) {
-    std::string out;
-    for (; *text; ++text)
-        if (!unsafeInFile(*text)) out += *text;
-    return out;
-}
-
 // A line holding a control byte (other than the tab and the line ends the format splits on) is no
 // setting a person or the game wrote: a damaged or binary file's bytes, which saving would keep.
-bool holdsControlBytes(const char* text) {
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
-        if ((*p < 0x20 && *p != '\t' && *p != '\r' && *p != '\n') || *p == 0x7F) return true;
-    return false;
+// Answers the line's length as a C string (up to a NUL byte of its own), or npos for such a line.
+size_t settingBytes(const char* text, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != 0x7F) continue;
+        if (c == 0) return i;
+        if (c != '\t' && c != '\r' && c != '\n') return std::string_view::npos;
+    }
+    return n;
+}
+
+// Line feeds in `n` bytes, eight at a time.
+size_t countLineFeeds(const char* text, size_t n) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    size_t count = 0, i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, text + i, 8);
+        w ^= kOnes * '\n';
+        // The top bit of each byte set where the byte is not zero (no borrow crosses bytes).
+        const uint64_t nonZero = ((w & kLow7) + kLow7) | w;
+        count += static_cast<size_t>((((~nonZero >> 7) & kOnes) * kOnes) >> 56);
+    }
+    for (; i < n; ++i) count += text[i] == '\n';
+    return count;
 }
 
 // Editors on other systems may start a UTF-8 file with a byte-order mark; it is no part of the key.
@@ -45,54 +62,27 @@ std::string_view held(std::string_view text) {
     return text.substr(0, std::min<size_t>(text.size(), FixedString::kMaxChars));
 }
 
-// The lines of a settings file as its reader always took them: each up to and including its line
-// feed, at most kLineBytes - 1 bytes (a longer line goes on as the next), read in large blocks so a
-// file of many short lines costs no call per line. Nothing past `limit` bytes is read beyond the
-// line that crosses it.
-class SettingsLines {
-public:
-    static constexpr size_t kLineBytes = 1024;
+// The longest line the reader takes, with its line feed: a longer line goes on as the next.
+constexpr size_t kLineBytes = 1023;
 
-    SettingsLines(ResFile& file, uint64_t limit) : file_(file), limit_(limit) {}
+// How many bytes of `text` a save keeps (the rest the format cannot carry).
+size_t savedLength(std::string_view text) {
+    size_t n = 0;
+    for (char c : text) n += unsafeInFile(c) ? 0 : 1;
+    return n;
+}
 
-    // The next line into `line` (terminated; it may hold NUL bytes of its own), with the file's
-    // offset after it in `end`; false at the end.
-    bool next(char (&line)[kLineBytes], uint64_t& end) {
-        size_t n = 0;
-        while (n < kLineBytes - 1) {
-            if (at_ == have_ && !fill()) break;
-            const size_t room = std::min(kLineBytes - 1 - n, have_ - at_);
-            const void* feed = std::memchr(block_.data() + at_, '\n', room);
-            const size_t take = feed ? static_cast<size_t>(static_cast<const char*>(feed) - (block_.data() + at_)) + 1 : room;
-            std::memcpy(line + n, block_.data() + at_, take);
-            n += take;
-            at_ += take;
-            consumed_ += take;
-            if (feed) break;
-        }
-        line[n] = 0;
-        end = consumed_;
-        return n > 0;
+bool plainText(std::string_view text) { return savedLength(text) == text.size(); }
+
+char* copySaved(char* out, std::string_view text, bool plain) {
+    if (plain) {
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
     }
-
-private:
-    bool fill() {
-        // A line may cross the limit by a line's length at most; nothing further is read.
-        const uint64_t readable = limit_ + kLineBytes;
-        if (consumed_ >= readable) return false;
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(block_.size(), readable - consumed_));
-        have_ = file_.read(block_.data(), 1, want);
-        at_ = 0;
-        return have_ > 0;
-    }
-
-    ResFile& file_;
-    uint64_t limit_;
-    std::vector<char> block_ = std::vector<char>(64 * 1024);
-    size_t at_ = 0;
-    size_t have_ = 0;
-    uint64_t consumed_ = 0;
-};
+    for (char c : text)
+        if (!unsafeInFile(c)) *out++ = c;
+    return out;
+}
 
 // What stands at the name when it is no readable file of ours is said before the save replaces it,
 // so the player learns why what was there is gone from the name (a link's target keeps its bytes).
@@ -113,11 +103,6 @@ void sayWhatIsReplaced(const platform::Folder& folder, const std::string& name) 
                   folder.pathOf(name).c_str(), std::strerror(errno));
 }
 
-const ConfigEntry& missingEntry() {
-    static const ConfigEntry empty;
-    return empty;
-}
-
 // Whether the file at the name holds exactly `text` (a file that cannot be read does not). Only a
 // regular file is looked at, never through a link: a named pipe in its place would hold the exit
 // until someone writes.
@@ -134,74 +119,149 @@ ConfigStore::ConfigStore(SceneHost* host) : Resource(host) {}
 
 ConfigStore::~ConfigStore() { clear(); }
 
-size_t ConfigStore::FoldedHash::operator()(std::string_view name) const {
-    // FNV-1a over the folded bytes.
-    uint64_t h = 1469598103934665603ull;
-    for (char c : name) h = (h ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211ull;
-    return static_cast<size_t>(h);
-}
-
-bool ConfigStore::FoldedEqual::operator()(std::string_view a, std::string_view b) const {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
-
 void ConfigStore::clear() {
     // Given back whole, not kept for the next load: a file of many lines left its memory here.
-    index_ = {};
+    text_ = {};
     entries_ = {};
+    index_.clear();
     cutShort_ = false;
 }
 
-ConfigEntry* ConfigStore::lookup(std::string_view key) {
-    const auto it = index_.find(held(key));
-    return it == index_.end() ? nullptr : it->second;
+ConfigEntry ConfigStore::view(const Slot& s) const {
+    return ConfigEntry(nameOf(s), valueOf(s), s.save != 0, (s.flags & kOurs) != 0);
 }
 
-ConfigEntry& ConfigStore::append(std::string_view name, std::string_view value, uint8_t save) {
-    ConfigEntry& e = entries_.emplace_back();
-    e.name = held(name);
-    e.value = held(value);
-    e.save = save;
-    index_.emplace(std::string_view(e.name), &e);
-    return e;
+uint32_t ConfigStore::lookup(std::string_view key, uint32_t hash) const {
+    return index_.find(key, hash, [this](uint32_t n) { return nameOf(entries_[n]); });
 }
 
-bool ConfigStore::has(const char* key) { return key && lookup(key) != nullptr; }
+const ConfigStore::Slot* ConfigStore::lookup(const char* key) const {
+    if (!key) return nullptr;
+    const std::string_view name = held(key);
+    const uint32_t n = lookup(name, ConfigIndex::hashOf(name));
+    return n == ConfigIndex::kNone ? nullptr : &entries_[n];
+}
 
-const ConfigEntry& ConfigStore::find(const char* key) {
-    const ConfigEntry* e = key ? lookup(key) : nullptr;
-    return e ? *e : missingEntry();
+ConfigStore::Slot* ConfigStore::lookup(const char* key) {
+    return const_cast<Slot*>(static_cast<const ConfigStore*>(this)->lookup(key));
+}
+
+uint32_t ConfigStore::keep(std::string_view text) {
+    const size_t at = text_.size();
+    // Entries name their texts by 32-bit offsets; loads refuse a file that would pass them, so
+    // only the game's own texts could, and 4 GiB of settings is memory the program does not have.
+    if (at + text.size() + 1 > UINT32_MAX) std::abort();
+    text_.insert(text_.end(), text.begin(), text.end());
+    text_.push_back(0);
+    return static_cast<uint32_t>(at);
+}
+
+ConfigStore::Slot& ConfigStore::append(uint32_t name, size_t nameLength, uint32_t value, size_t valueLength,
+                                       uint8_t save, uint32_t hash) {
+    const auto length = [](size_t n) { return static_cast<uint16_t>(n); };
+    entries_.push_back(Slot{name, value, length(nameLength), length(valueLength), length(valueLength), save, kPlain});
+    index_.add(hash, static_cast<uint32_t>(entries_.size() - 1));
+    return entries_.back();
+}
+
+void ConfigStore::setValue(Slot& s, std::string_view value) {
+    value = held(value);
+    if (value.size() > s.valueRoom) {
+        // A value that outgrows its run moves to a new one with room to spare, so a value set
+        // again and again takes a few runs at most, never one per change.
+        const size_t room = std::max(value.size(), std::min<size_t>(FixedString::kMaxChars, std::max<size_t>(16, 2u * s.valueRoom)));
+        s.value = keep(std::string(room, '\0'));
+        s.valueRoom = static_cast<uint16_t>(room);
+    }
+    char* run = text_.data() + s.value;
+    std::memmove(run, value.data(), value.size());
+    run[value.size()] = 0;
+    s.valueLength = static_cast<uint16_t>(value.size());
+    s.flags = static_cast<uint8_t>(s.flags | kOurs);
+    if (plainText(nameOf(s)) && plainText(value))
+        s.flags = static_cast<uint8_t>(s.flags | kPlain);
+    else
+        s.flags = static_cast<uint8_t>(s.flags & ~kPlain);
+}
+
+bool ConfigStore::has(const char* key) const { return lookup(key) != nullptr; }
+
+ConfigEntry ConfigStore::find(const char* key) const {
+    const Slot* s = lookup(key);
+    return s ? view(*s) : ConfigEntry();
 }
 
 void ConfigStore::create(const char* key, const FixedString& value, bool save) {
     if (!key || lookup(key)) return;
     FixedString text = value;
-    append(key, text.toNarrow(), save ? 1 : 0).ours = true;
+    const std::string_view name = held(key);
+    const uint32_t at = keep(name);
+    Slot& s = append(at, name.size(), at + static_cast<uint32_t>(name.size()), 0, save ? 1 : 0, ConfigIndex::hashOf(name));
+    s.valueRoom = 0;
+    setValue(s, text.toNarrow());
 }
 
-void ConfigStore::takeLine(char* line, bool first) {
+bool ConfigStore::splitLine(char* line, size_t n, bool first, Line& out) {
+    n = settingBytes(line, n);
+    if (n == std::string_view::npos) return false;
     char* text = line;
-    if (first && std::strncmp(text, kUtf8Mark, 3) == 0) text += 3;
-    if (holdsControlBytes(text)) return;
-    bool keyOnly = false;
-    std::string_view key;
-    std::string_view value;
-    if (!splitConfigLine(text, key, value, &keyOnly)) return;
-    if (ConfigEntry* e = lookup(key)) {
-        // A bare name (no '=' after it) would otherwise blank the setting and be saved so.
-        if (!keyOnly) e->value = held(value);
-    } else {
-        append(key, value, defaultSave_);
+    if (first && n >= 3 && std::memcmp(text, kUtf8Mark, 3) == 0) {
+        text += 3;
+        n -= 3;
     }
+    if (!splitConfigLine(text, n, out.key, out.value, &out.keyOnly)) return false;
+    out.key = held(out.key);
+    out.value = held(out.value);
+    out.hash = ConfigIndex::hashOf(out.key);
+    return true;
+}
+
+void ConfigStore::takeLine(const Line& line, bool inText) {
+    // Where the texts are to stand: where they are, ended at the length they are held to, or
+    // (a line read apart from the file's bytes) copied to the end of the store's text.
+    const auto place = [&](std::string_view t) {
+        if (!inText) return keep(t);
+        const size_t at = static_cast<size_t>(t.data() - text_.data());
+        text_[at + t.size()] = 0;
+        return static_cast<uint32_t>(at);
+    };
+    const uint32_t n = lookup(line.key, line.hash);
+    if (n != ConfigIndex::kNone) {
+        // A bare name (no '=' after it) would otherwise blank the setting and be saved so.
+        if (line.keyOnly) return;
+        Slot& s = entries_[n];
+        s.value = place(line.value);
+        s.valueLength = s.valueRoom = static_cast<uint16_t>(line.value.size());
+        // A read value is plain, and the name was before.
+        if (plainText(nameOf(s))) s.flags = static_cast<uint8_t>(s.flags | kPlain);
+    } else {
+        const uint32_t name = place(line.key);
+        append(name, line.key.size(), place(line.value), line.value.size(), defaultSave_, line.hash);
+    }
+}
+
+bool ConfigStore::readInto(ResFile& file, size_t start, size_t want, size_t& got) {
+    // In blocks, so that a stop signal is answered between them however slow the disk. It is
+    // looked at only between blocks: a settings file of the usual size is read whole even on the
+    // way out, so that the exit still saves what the player had.
+    constexpr size_t kBlock = size_t(1) << 20;
+    got = 0;
+    while (got < want) {
+        const size_t ask = std::min(kBlock, want - got);
+        const size_t n = file.read(text_.data() + start + got, 1, ask);
+        got += n;
+        if (n < ask) break;  // the file's end
+        // The last byte asked for only tells whether the file goes on.
+        if (got + 1 < want && resourceReadsCancelled()) return false;
+    }
+    return true;
 }
 
 void ConfigStore::load(const char* path) {
     if (!path) return;
     ResFile* file = ResFile::openPlain(path, "r");
     if (!file) return;
+    fileName_.setNarrow(path);
     // Judged by its size before a line is read: a file this large is no settings file as a whole,
     // and reading all of it would hold every start. Its head is still read, because the game writes
     // its settings there and saves what it read at exit: passing the file over would write the
@@ -211,55 +271,118 @@ void ConfigStore::load(const char* path) {
         reportProblem("Settings: \"%s\" is larger than the %u bytes a settings file may hold; only the lines "
                       "within its first %u bytes are read.",
                       path, static_cast<unsigned>(kMaxFileBytes), static_cast<unsigned>(kMaxFileBytes));
-    SettingsLines lines(*file, kMaxFileBytes);
-    char line[SettingsLines::kLineBytes];
+    const size_t limit = std::min<size_t>(file->length(), kMaxFileBytes);
+    const size_t start = text_.size();
+    if (start + limit + 2 > UINT32_MAX) {
+        reportProblem("Settings: \"%s\" is not read: the settings read before it fill the store.", path);
+        file->close();
+        return;
+    }
+    // The file's bytes become the store's text: every line is split where it stands, and the
+    // entries name their texts there. One byte past the limit tells whether the file goes on; one
+    // more ends the last line.
+    text_.resize(start + limit + 2);
+    size_t got = 0;
+    const bool whole = readInto(*file, start, limit + 1, got);
+    file->close();
+    if (!whole) {
+        // A stop signal came: nothing of this file is taken, and the store is no whole picture of it.
+        text_.resize(start);
+        cutShort_ = true;
+        return;
+    }
+    const bool more = got > limit;
+    const size_t end = start + std::min(got, limit);
+    text_.resize(end + 1);
+    text_[end] = 0;
+    // Room for every line as a new entry, so that neither the entries nor the index move while
+    // the file is read (reserved pages the lines do not reach cost no memory).
+    const size_t lines = countLineFeeds(text_.data() + start, end - start) + (end - start) / kLineBytes + 1;
+    entries_.reserve(entries_.size() + lines);
+    (void)index_.reserve(entries_.size() + lines);
     // Looking at the stop flag costs little, but not nothing: every so many lines is enough, a
     // few hundred microseconds of reading.
     constexpr unsigned kLinesPerStopCheck = 4096;
+    // Lines are split a few at a time and their index cells fetched ahead, then taken in order:
+    // the index is filled in no order, and each cell fetched on its own would wait on memory.
+    constexpr unsigned kBatch = 32;
+    Line batch[kBatch];
+    unsigned pending = 0;
+    const auto takeBatch = [&] {
+        for (unsigned i = 0; i < pending; ++i) takeLine(batch[i], true);
+        pending = 0;
+    };
     unsigned count = 0;
-    uint64_t end = 0;
-    while (lines.next(line, end)) {
+    for (size_t at = start; at < end;) {
+        char* const base = text_.data();
+        const size_t room = std::min(kLineBytes, end - at);
+        const void* feed = std::memchr(base + at, '\n', room);
+        const size_t next = feed ? static_cast<size_t>(static_cast<const char*>(feed) - base) + 1 : at + room;
+        // A line that goes on past the limit is the first of what is not read (a cut line would
+        // be taken for a shorter value).
+        if (!feed && next == end && more && room < kLineBytes) break;
         if (++count % kLinesPerStopCheck == 0 && resourceReadsCancelled()) {
             cutShort_ = true;
             break;
         }
-        // A line that reaches past the limit is the first of what is not read (a cut line would be
-        // taken for a shorter value).
-        if (end > kMaxFileBytes) break;
-        takeLine(line, count == 1);
+        if (feed || next == end) {
+            // Ended by its line feed (the split drops it anyway) or by the file's end.
+            if (feed) base[next - 1] = 0;
+            Line& line = batch[pending];
+            if (splitLine(base + at, next - at - (feed ? 1 : 0), count == 1, line)) {
+                index_.prefetch(line.hash);
+                if (++pending == kBatch) takeBatch();
+            }
+        } else {
+            // A line cut at the longest a line may be: its last byte is the next line's first, so
+            // this one is split apart from the file's bytes (and copied into the store's text,
+            // which may move it: the lines split before it are taken first).
+            takeBatch();
+            char copy[kLineBytes + 1];
+            std::memcpy(copy, base + at, room);
+            copy[room] = 0;
+            Line line;
+            if (splitLine(copy, room, count == 1, line)) takeLine(line, false);
+        }
+        at = next;
     }
-    file->close();
-    fileName_.setNarrow(path);
+    takeBatch();
 }
 
 std::string ConfigStore::savedText() const {
-    const auto line = [](const ConfigEntry& e) {
-        return sanitized(e.name.c_str()) + '=' + sanitized(e.value.c_str()) + '\n';
+    const auto lineLength = [this](const Slot& e) {
+        if (e.flags & kPlain) return size_t(e.nameLength) + e.valueLength + 2;
+        return savedLength(nameOf(e)) + savedLength(valueOf(e)) + 2;
     };
     size_t whole = 0, ours = 0;
-    for (const ConfigEntry& e : entries_) {
+    for (const Slot& e : entries_) {
         if (!e.save) continue;
-        const size_t n = line(e).size();
+        const size_t n = lineLength(e);
         whole += n;
-        if (e.ours) ours += n;
+        if (e.flags & kOurs) ours += n;
     }
     // Room for the lines only read from the file, once the game's own are counted.
     size_t room = whole <= kMaxFileBytes ? whole : (ours < kMaxFileBytes ? kMaxFileBytes - ours : 0);
     size_t left = 0;
-    std::string text;
-    text.reserve(std::min<size_t>(whole, kMaxFileBytes));
-    for (const ConfigEntry& e : entries_) {
+    std::string text(whole, '\0');
+    char* out = text.data();
+    for (const Slot& e : entries_) {
         if (!e.save) continue;
-        const std::string l = line(e);
-        if (!e.ours) {
-            if (l.size() > room) {
+        if (!(e.flags & kOurs)) {
+            const size_t n = lineLength(e);
+            if (n > room) {
                 ++left;
                 continue;
             }
-            room -= l.size();
+            room -= n;
         }
-        text += l;
+        const bool plain = (e.flags & kPlain) != 0;
+        out = copySaved(out, nameOf(e), plain);
+        *out++ = '=';
+        out = copySaved(out, valueOf(e), plain);
+        *out++ = '\n';
     }
+    text.resize(static_cast<size_t>(out - text.data()));
     if (left)
         reportProblem("Settings: %zu settings read from the file are not saved, so that the file stays within the %u "
                       "bytes the game reads back.",
@@ -288,46 +411,41 @@ bool ConfigStore::writeText(const char* path, const std::string& text, const pla
     return folder.replaceFile(name, text.data(), text.size(), steps);
 }
 
-const char* ConfigStore::getString(const char* key) {
-    ConfigEntry* e = key ? lookup(key) : nullptr;
-    return e ? e->value.c_str() : "";
+const char* ConfigStore::getString(const char* key) const {
+    const Slot* s = lookup(key);
+    return s ? text_.data() + s->value : "";
 }
 
-bool ConfigStore::getBool(const char* key) { return getInt(key) != 0; }
+bool ConfigStore::getBool(const char* key) const { return getInt(key) != 0; }
 
-int ConfigStore::getInt(const char* key) { return parseConfigInt(getString(key)); }
+int ConfigStore::getInt(const char* key) const { return parseConfigInt(getString(key)); }
 
-double ConfigStore::getFloat(const char* key) { return parseConfigFloat(getString(key)); }
+double ConfigStore::getFloat(const char* key) const { return parseConfigFloat(getString(key)); }
 
 void ConfigStore::setString(const char* key, const FixedString& value) {
-    if (ConfigEntry* e = key ? lookup(key) : nullptr) {
-        e->ours = true;
+    if (Slot* s = lookup(key)) {
         FixedString text = value;
-        e->value = text.toNarrow();
+        setValue(*s, text.toNarrow());
     }
 }
 
 void ConfigStore::setBool(const char* key, bool value) { setInt(key, value ? 1 : 0); }
 
 void ConfigStore::setInt(const char* key, int32_t value) {
-    if (ConfigEntry* e = key ? lookup(key) : nullptr) {
-        e->ours = true;
-        e->value = std::to_string(value);
-    }
+    if (Slot* s = lookup(key)) setValue(*s, std::to_string(value));
 }
 
 void ConfigStore::setFloat(const char* key, float value) {
-    if (ConfigEntry* e = key ? lookup(key) : nullptr) {
-        e->ours = true;
+    if (Slot* s = lookup(key)) {
         char text[FixedString::kUnits];
         std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
-        e->value = text;
+        setValue(*s, text);
     }
 }
 
 void ConfigStore::setSave(const char* key, bool save) {
-    if (ConfigEntry* e = key ? lookup(key) : nullptr) {
-        e->ours = true;
-        e->save = save ? 1 : 0;
+    if (Slot* s = lookup(key)) {
+        s->flags = static_cast<uint8_t>(s->flags | kOurs);
+        s->save = save ? 1 : 0;
     }
 }

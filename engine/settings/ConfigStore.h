@@ -4,41 +4,57 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
+#include "engine/settings/ConfigIndex.h"
 #include "engine/settings/ConfigLine.h"
 #include "engine/base/FixedString.h"
 #include "engine/scene/Resource.h"
+#include "platform/LargeBlocks.h"
 #include "platform/files/Folder.h"
 
+class ResFile;
+
 // Names and values are narrow (Latin-1) text of at most FixedString::kMaxChars characters, as the
-// engine's texts hold them; kept at their own length, so a file of many short lines costs memory in
-// proportion to its bytes.
-struct ConfigEntry {
-    std::string name;   // compared ignoring ASCII case; never changes once the entry exists
-    std::string value;  // the value as text
-    uint8_t save = 0;   // written by save() when set
+// engine's texts hold them. One entry as seen from outside: a view of its texts (each ends at a
+// terminator, so data() is a C string), valid until the store next changes.
+class ConfigEntry {
+public:
+    ConfigEntry() = default;
+    std::string_view name() const { return name_; }  // compared ignoring ASCII case; never changes
+    std::string_view value() const { return value_; }
+    // Written by save() when set.
+    bool save() const { return save_; }
     // Made or set by the game (not only read from a file): kept first when a save must be cut to
     // the size a settings file may hold.
-    bool ours = false;
+    bool ours() const { return ours_; }
+
+private:
+    friend class ConfigStore;
+    ConfigEntry(std::string_view name, std::string_view value, bool save, bool ours)
+        : name_(name), value_(value), save_(save), ours_(ours) {}
+    std::string_view name_ = "";
+    std::string_view value_ = "";
+    bool save_ = false;
+    bool ours_ = false;
 };
 
 class ConfigStore : public Resource {
 public:
     explicit ConfigStore(SceneHost* host = nullptr);
     ~ConfigStore() override;
-    // The index names the entries in place.
     ConfigStore(const ConfigStore&) = delete;
     ConfigStore& operator=(const ConfigStore&) = delete;
 
     int getType() override { return kTypeConfigStore; }
 
     // Reads a ".cfg" file through the resource lookup (folders, then packs); a file that does not
-    // open changes nothing, not even the file name. A stop signal cuts a long file short: the lines
-    // read so far are kept and wasCutShort() tells, so that the partial store is not saved over it.
+    // open changes nothing, not even the file name. A stop signal cuts a long file short: its bytes
+    // are read a megabyte at a time and its lines taken a few thousand at a time, and a stop ends the
+    // read at the next step (a file of the usual size is read whole). What was taken is kept and
+    // wasCutShort() tells, so that the partial store is not saved over the file.
     // Of a file larger than kMaxFileBytes only the lines within that many bytes are read (said on a
     // line); nothing past them is read.
     void load(const char* path);
@@ -57,16 +73,17 @@ public:
     static bool writeText(const char* path, const std::string& text, const platform::Folder::ReplaceSteps& steps);
     void clear() override;
 
-    bool has(const char* key);
-    // The entry named so, or an empty entry shared by every miss (never written, never listed).
-    const ConfigEntry& find(const char* key);
+    bool has(const char* key) const;
+    // The entry named so, or an empty one (no name, no save mark) on a miss.
+    ConfigEntry find(const char* key) const;
     // Adds the key when absent; an existing key keeps its value and its save mark.
     void create(const char* key, const FixedString& value, bool save);
 
-    const char* getString(const char* key);
-    bool getBool(const char* key);
-    int getInt(const char* key);
-    double getFloat(const char* key);
+    // The value's text, valid until the store next changes.
+    const char* getString(const char* key) const;
+    bool getBool(const char* key) const;
+    int getInt(const char* key) const;
+    double getFloat(const char* key) const;
     // Setters on a missing key change nothing: only create() and load() add keys.
     void setString(const char* key, const FixedString& value);
     void setBool(const char* key, bool value);
@@ -80,29 +97,62 @@ public:
     void setFileName(const FixedString& fileName) { fileName_ = fileName; }
 
     int count() const { return static_cast<int>(entries_.size()); }
-    const ConfigEntry* entry(int i) const { return &entries_[static_cast<size_t>(i)]; }
+    ConfigEntry entry(int i) const { return view(entries_[static_cast<size_t>(i)]); }
     // True when a load() since the last clear() stopped before the end of its file (a stop signal came).
     bool wasCutShort() const { return cutShort_; }
 
 private:
-    ConfigEntry* lookup(std::string_view key);
-    ConfigEntry& append(std::string_view name, std::string_view value, uint8_t save);
-    // One line of a file as read (NUL-terminated, changed in place).
-    void takeLine(char* line, bool first);
-
-    struct FoldedHash {
-        size_t operator()(std::string_view name) const;
+    // One entry: where its texts stand in text_. Each text is followed by a terminator; the value's
+    // run may hold up to valueRoom bytes, so a value set again no longer than that is written in
+    // place.
+    struct Slot {
+        uint32_t name;
+        uint32_t value;
+        uint16_t nameLength;
+        uint16_t valueLength;
+        uint16_t valueRoom;
+        uint8_t save;
+        uint8_t flags;
     };
-    struct FoldedEqual {
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
+    static constexpr uint8_t kOurs = 1;
+    // Neither text holds a byte the file format cannot carry, so the save copies both as they are.
+    static constexpr uint8_t kPlain = 2;
 
-    // In file order; a deque, so entries never move and the index can name them in place.
-    std::deque<ConfigEntry> entries_;
+    ConfigEntry view(const Slot& s) const;
+    std::string_view nameOf(const Slot& s) const { return {text_.data() + s.name, s.nameLength}; }
+    std::string_view valueOf(const Slot& s) const { return {text_.data() + s.value, s.valueLength}; }
+    // By a name already held to the engine's text length, and its hash.
+    uint32_t lookup(std::string_view key, uint32_t hash) const;
+    Slot* lookup(const char* key);
+    const Slot* lookup(const char* key) const;
+    // Copies `text` and a terminator to the end of text_; answers where it stands.
+    uint32_t keep(std::string_view text);
+    Slot& append(uint32_t name, size_t nameLength, uint32_t value, size_t valueLength, uint8_t save, uint32_t hash);
+    void setValue(Slot& s, std::string_view value);
+    // Reads up to `want` bytes of the file into text_ from `start`; answers the bytes read, or
+    // nothing when a stop signal came meanwhile.
+    bool readInto(ResFile& file, size_t start, size_t want, size_t& got);
+    // One line as read (`n` bytes, a terminator after them), split in place into a name and a value held to the
+    // engine's text length; false for a line that holds no setting.
+    struct Line {
+        std::string_view key;
+        std::string_view value;
+        bool keyOnly = false;
+        uint32_t hash = 0;
+    };
+    static bool splitLine(char* line, size_t n, bool first, Line& out);
+    // Takes a split line into the store. Lines still in the file's bytes are kept where they
+    // stand; others (a line copied out) are copied into text_.
+    void takeLine(const Line& line, bool inText);
+
+    // Every name and value, one after another, in one block: the bytes of each file read (its
+    // lines split in place), then texts the game sets. Entries name their texts by offset, so the
+    // block may grow and move.
+    std::vector<char, platform::LargeBlockAllocator<char>> text_;
+    // In file order.
+    std::vector<Slot, platform::LargeBlockAllocator<Slot>> entries_;
+    ConfigIndex index_;
     bool cutShort_ = false;
     uint8_t defaultSave_ = 0;
     FixedString fileName_;
-    // Entries by their name without regard to ASCII case; the keys are the entries' own names, so
-    // a file of many lines reads in linear time and holds each name once.
-    std::unordered_map<std::string_view, ConfigEntry*, FoldedHash, FoldedEqual> index_;
 };

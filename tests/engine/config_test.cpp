@@ -50,7 +50,7 @@ std::string narrow(const FixedString& s) {
     return copy.toNarrow();
 }
 
-const std::string& narrow(const std::string& s) { return s; }
+std::string narrow(std::string_view s) { return std::string(s); }
 
 TEST(ConfigTokenizer, LinesToKeyAndValue) {
     struct Case {
@@ -147,8 +147,8 @@ TEST(ConfigStore, MissingKeysReadEmptyAndIgnoreWrites) {
     EXPECT_STREQ(store.getString("other"), "");
     EXPECT_FALSE(store.has("never"));
     EXPECT_EQ(store.count(), 1);
-    EXPECT_TRUE(narrow(store.find("other").value).empty());
-    EXPECT_EQ(store.find("other").save, 0);
+    EXPECT_TRUE(store.find("other").value().empty());
+    EXPECT_FALSE(store.find("other").save());
 }
 
 TEST(ConfigStore, CreateKeepsAnExistingValueAndMark) {
@@ -157,9 +157,9 @@ TEST(ConfigStore, CreateKeepsAnExistingValueAndMark) {
     store.create("LEVEL", "3", true);
     EXPECT_EQ(store.count(), 1);
     EXPECT_STREQ(store.getString("level"), "7");
-    EXPECT_EQ(store.find("level").save, 0);
+    EXPECT_FALSE(store.find("level").save());
     store.setSave("Level", true);
-    EXPECT_EQ(store.find("level").save, 1);
+    EXPECT_TRUE(store.find("level").save());
 }
 
 using ConfigFileTest = ScratchFolderTest;
@@ -173,12 +173,33 @@ TEST_F(ConfigFileTest, LaterFilesOverrideAndKeepTheFirstSpelling) {
     store.setDefaultSave(true);
     store.load("b.cfg");
     ASSERT_EQ(store.count(), 3);
-    EXPECT_EQ(narrow(store.entry(0)->name), "Width");
+    EXPECT_EQ(narrow(store.entry(0).name()), "Width");
     EXPECT_STREQ(store.getString("WIDTH"), "800");
-    EXPECT_EQ(store.find("width").save, 0) << "an override keeps the first save mark";
+    EXPECT_FALSE(store.find("width").save()) << "an override keeps the first save mark";
     EXPECT_STREQ(store.getString("extra"), "1 ");
-    EXPECT_EQ(store.find("extra").save, 1);
+    EXPECT_TRUE(store.find("extra").save());
     EXPECT_EQ(narrow(store.getFileName()), "b.cfg");
+}
+
+// Values read from a file stand among the file's other texts: one set again, shorter or longer,
+// never runs into its neighbours, and a value set over and over keeps reading back as set.
+TEST_F(ConfigFileTest, ValuesSetAgainNeverTouchTheirNeighbours) {
+    writeFile("near.cfg", "a=12\nb=34\nc=56");
+    ConfigStore store;
+    store.setDefaultSave(true);
+    store.load("near.cfg");
+    // Shorter, empty, as long, longer (so moved), shorter again, past the held length, short.
+    const std::string values[] = {"1", "", "12", "123456789012345678901", "x", std::string(600, 'v'), "9"};
+    for (const std::string& v : values) {
+        store.setString("b", v.c_str());
+        EXPECT_EQ(store.getString("b"), v.substr(0, FixedString::kMaxChars)) << v;
+        EXPECT_STREQ(store.getString("a"), "12") << v;
+        EXPECT_STREQ(store.getString("c"), "56") << v;
+    }
+    for (int i = 0; i < 1000; ++i) store.setInt("c", i * 7919);
+    EXPECT_EQ(store.getInt("c"), 999 * 7919);
+    ASSERT_TRUE(store.save("near.cfg"));
+    EXPECT_EQ(readFile("near.cfg"), "a=12\nb=9\nc=" + std::to_string(999 * 7919) + "\n");
 }
 
 TEST_F(ConfigFileTest, MissingFileChangesNothing) {
@@ -196,8 +217,8 @@ TEST_F(ConfigFileTest, CrLfFileReadsLikeLfFile) {
     ASSERT_EQ(lf.count(), 4);
     ASSERT_EQ(crlf.count(), lf.count());
     for (int i = 0; i < lf.count(); ++i) {
-        EXPECT_EQ(narrow(crlf.entry(i)->name), narrow(lf.entry(i)->name)) << i;
-        EXPECT_EQ(narrow(crlf.entry(i)->value), narrow(lf.entry(i)->value)) << i;
+        EXPECT_EQ(narrow(crlf.entry(i).name()), narrow(lf.entry(i).name())) << i;
+        EXPECT_EQ(narrow(crlf.entry(i).value()), narrow(lf.entry(i).value())) << i;
     }
     EXPECT_STREQ(lf.getString("name"), "value ");
     EXPECT_EQ(lf.getInt("speed"), 2);
@@ -212,7 +233,7 @@ TEST_F(ConfigFileTest, OverlongLineContinuesAsTheNextLine) {
     // 1023 bytes make the first line; the rest of it becomes a key of its own.
     ASSERT_EQ(store.count(), 3);
     EXPECT_EQ(std::strlen(store.getString("k")), 511u);
-    EXPECT_EQ(narrow(store.entry(1)->name), std::string(1100 - 1021, 'a'));
+    EXPECT_EQ(narrow(store.entry(1).name()), std::string(1100 - 1021, 'a'));
     EXPECT_EQ(store.getInt("after"), 1);
 }
 
@@ -343,7 +364,7 @@ TEST_F(ConfigFileTest, RoundTripKeepsEveryMarkedValue) {
     ASSERT_EQ(back.count(), 3);
     for (const char* key : {"fullscreen", "soundVolume", "name"}) {
         EXPECT_STREQ(back.getString(key), store.getString(key)) << key;
-        EXPECT_EQ(back.find(key).save, 1) << key;
+        EXPECT_TRUE(back.find(key).save()) << key;
     }
     EXPECT_FALSE(back.has("temp"));
 }
@@ -722,7 +743,7 @@ TEST_F(ConfigFileTest, ManyLinesAllRead) {
     EXPECT_EQ(store.count(), 20000);
     EXPECT_EQ(store.getInt("key19999"), 59997);
     EXPECT_STREQ(store.getString("Key17"), "again");
-    EXPECT_EQ(store.entry(17)->name, "key17");
+    EXPECT_EQ(store.entry(17).name(), "key17");
     store.clear();
     EXPECT_FALSE(store.has("key1"));
     store.create("key1", "x", false);
@@ -743,28 +764,80 @@ TEST_F(ConfigFileTest, ALongFileReadsWholeAndSavesInFileOrder) {
     EXPECT_EQ(readFile("long.cfg"), text);
 }
 
-// A stop signal during a long read ends it early; the partial store then leaves user.cfg alone.
+void stopWhenTheSizeIsSaid(const char* line) {
+    if (std::strstr(line, "is larger than the")) raise(SIGTERM);
+}
+
+// A stop signal before or during the read of a long user.cfg ends the read at once (no more than a
+// few thousand lines are taken); the partial store then leaves the player's file alone, and the
+// next start reads it whole.
 TEST_F(SettingsTest, AStopSignalCutsALongUserFileShortAndKeepsTheFileWhole) {
+    struct Case {
+        const char* name;
+        size_t bytes;  // the file's size, from lines of short keys
+        bool during;   // the signal comes once the read has begun (when the file's size is said)
+    } cases[] = {
+        {"before the read", 600000, false},
+        {"during the read of a file over the limit", (size_t(8) << 20) + 100, true},
+    };
+    for (const Case& c : cases) {
+        stop();
+        std::string text;
+        int lines = 0;
+        while (text.size() < c.bytes) text += "k" + std::to_string(lines++) + "=1\n";
+        writeFile("user.cfg", text);
+        platform::catchStopSignals();
+        if (c.during)
+            reports::setDebugSink(stopWhenTheSizeIsSaid);
+        else
+            raise(SIGTERM);
+        start();
+        reports::setDebugSink(nullptr);
+        const ConfigStore& store = engine_->settings();
+        const bool cut = store.wasCutShort();
+        const int read = store.count();
+        stop();
+        platform::releaseStopSignals();
+        platform::catchStopSignals();
+        platform::releaseStopSignals();
+        EXPECT_TRUE(cut) << c.name;
+        EXPECT_LT(read, 5000) << c.name;
+        EXPECT_EQ(readFile("user.cfg"), text) << c.name << ": the partial store was saved over the player's file";
+        start();
+        EXPECT_FALSE(engine_->settings().wasCutShort()) << c.name;
+        EXPECT_EQ(engine_->getVarInt("k1000"), 1) << c.name;
+    }
+}
+
+// A user.cfg of short keys just under the size limit, to which the game adds its own: the first
+// exit writes it back within the limit, and from then on a start and an exit with nothing changed
+// leave the file as it is (the same file, never rewritten).
+TEST_F(SettingsTest, AFileAtTheLimitIsWrittenBackOnceAndThenLeftAlone) {
+    auto inode = [](const char* path) {
+        struct stat st {};
+        return ::stat(path, &st) == 0 ? static_cast<long long>(st.st_ino) : -1LL;
+    };
     stop();
     std::string text;
-    for (int i = 0; i < 50000; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    for (int i = 0;; ++i) {
+        const std::string line = "k" + std::to_string(i) + "=1\n";
+        if (text.size() + line.size() > ConfigStore::kMaxFileBytes) break;
+        text += line;
+    }
     writeFile("user.cfg", text);
-    platform::catchStopSignals();
-    raise(SIGTERM);
     start();
-    const ConfigStore& store = engine_->settings();
-    const bool cut = store.wasCutShort();
-    const int read = store.count();
+    engine_->setVarInt("fullscreen", 0);
     stop();
-    platform::releaseStopSignals();
-    platform::catchStopSignals();
-    platform::releaseStopSignals();
-    EXPECT_TRUE(cut);
-    EXPECT_LT(read, 10000);
-    EXPECT_EQ(readFile("user.cfg"), text) << "the partial store was saved over the player's file";
-    start();
-    EXPECT_FALSE(engine_->settings().wasCutShort());
-    EXPECT_EQ(engine_->getVarInt("k49999"), 49999);
+    const std::string first = readFile("user.cfg");
+    EXPECT_LE(first.size(), size_t(ConfigStore::kMaxFileBytes));
+    EXPECT_EQ(first.rfind("fullscreen=0\n", 0), 0u) << "the game's own setting comes first";
+    const long long written = inode("user.cfg");
+    for (int run = 0; run < 2; ++run) {
+        start();
+        stop();
+        EXPECT_EQ(inode("user.cfg"), written) << "run " << run << ": an unchanged store rewrote the file";
+        EXPECT_EQ(readFile("user.cfg"), first) << "run " << run;
+    }
 }
 
 TEST_F(SettingsTest, AFailedSaveIsReportedAndTheOldFileKept) {

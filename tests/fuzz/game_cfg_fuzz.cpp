@@ -2,15 +2,20 @@
 // "user.cfg" (through the engine's settings reading, with the held ranges, the saved progress,
 // the high-score table and the random levels its settings scale) and as a level file (the level
 // record and every figure the play screen derives from it). Settings saved and read again must
-// give the same names and values.
+// give the same names and values, and the store must hold what the file's lines say.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/facade/EngineServices.h"
@@ -46,19 +51,63 @@ Engine& SettingsEngine() {
     return *made;
 }
 
+// What the store holds after reading `data`, as the reader has always taken a file: lines of at most
+// 1023 bytes (a longer one goes on as the next), each up to its first NUL byte; a byte-order mark
+// before the first; none with a control byte; a name read again takes the newer value unless it
+// stands bare; texts held to the engine's length; names without regard to ASCII case.
+void CheckReadLineByLine(const ConfigStore& store, const uint8_t* data, size_t size) {
+    std::vector<std::pair<std::string, std::string>> model;
+    std::map<std::string, size_t> byName;
+    const auto heldText = [](std::string_view t) { return std::string(t.substr(0, FixedString::kMaxChars)); };
+    bool first = true;
+    for (size_t pos = 0; pos < size;) {
+        char line[1024];
+        size_t n = 0;
+        while (pos < size && n < sizeof line - 1) {
+            line[n++] = static_cast<char>(data[pos++]);
+            if (line[n - 1] == '\n') break;
+        }
+        line[n] = 0;
+        char* text = line;
+        if (first && std::strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
+        first = false;
+        bool control = false;
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+            control |= (*p < 0x20 && *p != '\t' && *p != '\r' && *p != '\n') || *p == 0x7F;
+        std::string_view key, value;
+        bool keyOnly = false;
+        if (control || !splitConfigLine(text, key, value, &keyOnly)) continue;
+        std::string folded = heldText(key);
+        for (char& c : folded) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        const auto found = byName.find(folded);
+        if (found == byName.end()) {
+            byName.emplace(folded, model.size());
+            model.emplace_back(heldText(key), heldText(value));
+        } else if (!keyOnly) {
+            model[found->second].second = heldText(value);
+        }
+    }
+    if (static_cast<size_t>(store.count()) != model.size()) __builtin_trap();
+    for (size_t i = 0; i < model.size(); ++i) {
+        if (store.entry(static_cast<int>(i)).name() != model[i].first) __builtin_trap();
+        if (store.entry(static_cast<int>(i)).value() != model[i].second) __builtin_trap();
+    }
+}
+
 // The round trip of the player's file: what save() writes, load() reads back unchanged.
-void CheckSavedSettingsReadBack() {
+void CheckSavedSettingsReadBack(const uint8_t* data, size_t size) {
     ConfigStore first;
     first.setDefaultSave(true);
     first.load("user.cfg");
+    CheckReadLineByLine(first, data, size);
     if (!first.save("again.cfg")) return;
     ConfigStore second;
     second.setDefaultSave(true);
     second.load("again.cfg");
     if (second.count() != first.count()) __builtin_trap();
     for (int i = 0; i < first.count(); ++i) {
-        if (first.entry(i)->name != second.entry(i)->name) __builtin_trap();
-        if (first.entry(i)->value != second.entry(i)->value) __builtin_trap();
+        if (first.entry(i).name() != second.entry(i).name()) __builtin_trap();
+        if (first.entry(i).value() != second.entry(i).value()) __builtin_trap();
     }
 }
 
@@ -117,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!WriteFile("user.cfg", data + 1, size - 1) || !WriteFile("Pelmo/configs/map1.cfg", data + 1, size - 1) ||
         !WriteFile("Pelmo/configs/tutorial1.cfg", data + 1, size - 1))
         std::abort();
-    CheckSavedSettingsReadBack();
+    CheckSavedSettingsReadBack(data + 1, size - 1);
     ReadAsUserSettings(e, challenges);
     ReadAsLevelFile(e, challenges);
     return 0;
