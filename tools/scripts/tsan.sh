@@ -29,11 +29,23 @@ suites=$(grep -rhoE '^ *(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\( *[A-Za-z0
 filter="^([A-Za-z0-9_]+/)?($suites)\\."
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DPELMO_TSAN=ON -DPELMO_BUILD_BENCH=OFF >/dev/null || exit 2
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+  -DPELMO_TSAN=ON -DPELMO_BUILD_BENCH=OFF >/dev/null || exit 2
 cmake --build "$BUILD" -j "$JOBS" --target "${PROGRAMS[@]}" || exit 2
 
 # halt_on_error: the first report ends the process with TSan's exit code, so the suite fails even
 # when the race did not change what its cases checked. Reports inside outside libraries we cannot
 # change are named, each with its reason, in tests/tsan.supp.
-export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4:suppressions=$(pwd)/tests/tsan.supp}"
+TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:history_size=4:suppressions=$(pwd)/tests/tsan.supp}"
+# Runtimes before LLVM 17 take a thread's dynamic TLS block (a dlopened library's thread_local, such
+# as the storefront's staging worker's) for one of glibc 2.19-2.24's mmapped blocks whenever the
+# block malloc gave glibc >= 2.25 happens to start 16 bytes into a page, read its "size" from the
+# bytes before it, and die resetting the shadow of terabytes ("ThreadSanitizer failed to allocate
+# ... bytes at address 8...": about 1 run in 2 of a suite that loads the library on a worker, every
+# run without ASLR). LLVM 17 asks its own allocator for the block's bounds instead. The block is a
+# malloc allocation, which the interceptor of malloc already hands the thread clean, so these
+# runtimes leave __tls_get_addr alone; put first, so TSAN_OPTIONS given by the caller still rules.
+clang_major=$(clang -dumpversion 2>/dev/null | cut -d. -f1)
+if [ "${clang_major:-0}" -lt 17 ]; then TSAN_OPTIONS="intercept_tls_get_addr=0:$TSAN_OPTIONS"; fi
+export TSAN_OPTIONS
 (cd "$BUILD" && ctest -j "$JOBS" --output-on-failure -R "$filter" "$@") || exit 1

@@ -168,9 +168,12 @@ TEST_F(DownloadFaults, ATransferTheDiskHoldsBackEndsNamingTheDisk) {
         std::mutex gateMutex;
         std::condition_variable gateOpened;
         bool open = !c.diskHeld;
+        int inHook = 0;  // writes held at the gate (under gateMutex)
         CPartFileWriter::SetWriteHookForTesting([&](uint32_t) {
             std::unique_lock<std::mutex> lock(gateMutex);
+            ++inHook;
             gateOpened.wait(lock, [&] { return open; });
+            --inHook;
         });
         client.body.assign(c.body, 'b');
         client.length = static_cast<int32_t>(c.body * 2);
@@ -204,6 +207,13 @@ TEST_F(DownloadFaults, ATransferTheDiskHoldsBackEndsNamingTheDisk) {
         while (OpenPartFiles() > 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(OpenPartFiles(), 0);
+        {
+            // The gate is this case's: the writer's thread closes the file only after its last pass
+            // through it, and taking the gate's lock orders that pass before the gate goes, which
+            // the descriptor table alone does not.
+            std::lock_guard<std::mutex> lock(gateMutex);
+            EXPECT_EQ(inHook, 0) << "the writer's thread is still held at the gate";
+        }
         CPartFileWriter::SetWriteHookForTesting(nullptr);
         EXPECT_FALSE(fs::exists("Update/Update.red"));
         EXPECT_FALSE(fs::exists("Update/Update.red.part"));
