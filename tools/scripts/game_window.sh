@@ -33,10 +33,8 @@ find_game_window() {
   fail "no game window"
 }
 
-# pixel X Y: channels 0-255 of one pixel of the last shot; orange X Y: whether it is the buttons'
-# orange.
-pixel() { convert shot.png -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
-orange() { read -r r g b < <(pixel "$1" "$2"); [ "$r" -gt 200 ] && [ $((r - b)) -gt 100 ]; }
+# pixel, orange and colours read the last shot, shot.png.
+. "$(dirname "${BASH_SOURCE[0]}")/screen_checks.sh"
 
 # window_layout WIDTH HEIGHT: the game's window size, its 640 x 480 menu centred in it (DX, DY).
 window_layout() {
@@ -47,7 +45,6 @@ window_layout() {
 }
 # What the last shot shows, after window_layout: the title stays at the top-left corner, the menu is
 # centred, the catalogue is neither and has many colours.
-colours() { convert shot.png -format '%k' info: 2>/dev/null || echo 0; }
 is_menu() { orange $((DX + 228)) $((DY + 295)) && orange $((DX + 228)) $((DY + 157)); }
 is_title() { orange 232 377 && ! is_menu; }
 # The catalogue's pages stand on a light background; the plain page the library shows while a

@@ -74,35 +74,14 @@ if [ "$SOUND" = pulse ]; then
   pactl set-default-sink idle >/dev/null
 fi
 
-shot() { import -window root "$WORK/shot.png" 2>/dev/null; }
-orange() {
-  local r g b
-  read -r r g b < <(convert "$WORK/shot.png" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:)
-  [ "$r" -gt 200 ] && [ $((r - b)) -gt 100 ]
-}
-colours() { convert "$WORK/shot.png" -format '%k' info: 2>/dev/null || echo 0; }
+SHOT="$WORK/shot.png" GAME_LOG="$WORK/game.log"
+. "$(dirname "$0")/screen_checks.sh"
 # The title stands at the top left of the frame, the menu in its middle (640 x 480 pictures).
 DX=$(((W - 640) / 2))
 DY=$(((H - 480) / 2))
 is_title() { orange 232 377 && ! orange $((DX + 228)) $((DY + 134)); }
 is_menu() { orange $((DX + 228)) $((DY + 134)) && orange $((DX + 228)) $((DY + 272)); }
 is_level() { ! is_title && ! orange $((DX + 228)) $((DY + 134)) && [ "$(colours)" -gt 16 ]; }
-# await CHECK NAME: until two shots in a row show it (a screen fading in is not yet still).
-await() {
-  local deadline=$((SECONDS + STEP_SECONDS)) seen=0
-  while [ $SECONDS -lt $deadline ]; do
-    kill -0 "$GAME" 2>/dev/null || { echo "the game ended while waiting for $2"; tail "$WORK/game.log"; exit 1; }
-    if shot && "$1"; then
-      seen=$((seen + 1))
-      [ $seen -ge 2 ] && return 0
-    else
-      seen=0
-    fi
-    sleep 0.3
-  done
-  echo "no $2 within ${STEP_SECONDS}s"
-  exit 1
-}
 
 # start_game FOLDER BACKEND: a fresh copy of the run folder whose settings say the tutorial and its
 # tips were seen (a level starts at once), full screen at the screen's size.
@@ -198,13 +177,13 @@ for scene in $SCENES; do
       sleep 5
     else
       start_game "$folder" sdl
-      await is_title title
+      await_still is_title title
       if [ "$scene" != title ]; then
         xdotool mousemove 320 377 click 1
-        await is_menu menu
+        await_still is_menu menu
         if [ "$scene" = level ]; then
           xdotool mousemove $((DX + 320)) $((DY + 134)) click 1
-          await is_level level
+          await_still is_level level
         fi
       fi
       # The pointer rests off the buttons; the screen's fades and music start end first.

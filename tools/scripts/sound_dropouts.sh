@@ -168,37 +168,17 @@ BACKEND=headless; [ "$WINDOWED" = 1 ] && BACKEND=sdl
   exec "${LIMIT[@]}" setsid taskset -c "$CORES" ./Pelmo >"$OUT/game.out" 2>"$OUT/game.err") & GAME=$!
 
 if [ "$WINDOWED" = 1 ]; then
-  shot() { import -window root "$OUT/shot.png" 2>/dev/null; }
-  orange() {
-    local r g b
-    read -r r g b < <(convert "$OUT/shot.png" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:)
-    [ "$r" -gt 200 ] && [ $((r - b)) -gt 100 ]
-  }
-  colours() { convert "$OUT/shot.png" -format '%k' info: 2>/dev/null || echo 0; }
+  SHOT="$OUT/shot.png" GAME_LOG="$OUT/game.err" SHOTS_KEPT="$OUT"
+  . "$(dirname "$0")/screen_checks.sh"
   is_title() { orange 232 377 && ! orange 228 295; }
   is_menu() { orange 228 134 && orange 228 272; }
   is_level() { ! is_title && ! orange 228 134 && ! orange 228 157 && [ "$(colours)" -gt 16 ]; }
-  # await CHECK NAME: until a shot shows it twice in a row (a screen fading in takes no clicks yet).
-  await() {
-    local deadline=$((SECONDS + STEP_SECONDS)) seen=0
-    while [ $SECONDS -lt $deadline ]; do
-      kill -0 "$GAME" 2>/dev/null || { echo "the game ended while waiting for $2"; tail "$OUT/game.err"; exit 1; }
-      if shot && "$1"; then
-        seen=$((seen + 1))
-        [ $seen -ge 2 ] && { cp "$OUT/shot.png" "$OUT/$2.png"; return 0; }
-      else
-        seen=0
-      fi
-      sleep 0.3
-    done
-    echo "no $2 within ${STEP_SECONDS}s"; exit 1
-  }
-  await is_title title
+  await_still is_title title
   xdotool mousemove 320 377 click 1
-  await is_menu menu
+  await_still is_menu menu
   if [ "$CLICKS" -eq 0 ]; then
     xdotool mousemove 320 134 click 1
-    await is_level level
+    await_still is_level level
   fi
   [ "$RECORDING" = 1 ] || { record game "$OUT/game.raw"; record tone "$OUT/tone.raw.rec"; }
   start_loops
