@@ -53,10 +53,12 @@ void Engine::run() {
     while (state_->running_) {
         TrackMouseLeave(state_->window_);
         MSG msg;
+        state_->clicks_.pumpStarted(state_->framesShown_);
         while (PeekMessage(&msg, state_->window_, true)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
+        state_->clicks_.pumpEnded();
         // A close or a stop signal ends the run here: the pass's update and frame would only
         // keep the window up the longer, for a listener already gone.
         if (!state_->running_) break;
@@ -138,6 +140,7 @@ void Engine::render() {
     state_->listener_->onSceneDrawn();
     drawCursor();
     present();
+    ++state_->framesShown_;
     platform::startupMark('F');
     // The synthesiser's library and bank (megabytes, and a core's worth of work) wait for the
     // first frame: on a machine of two cores they took a share of the start-up from the game.
