@@ -211,7 +211,13 @@ void Engine::shutdown() {
     s.freeRasterRoutines(*this);
 }
 
-void Engine::setListener(ScreenListener* listener) { state_->listener_ = listener ? listener : nullListener(); }
+void Engine::setListener(ScreenListener* listener) {
+    state_->listener_ = listener ? listener : nullListener();
+    if (!listener || listener == nullListener()) return;
+    // Another screen takes the input: a click under way, or made before it was shown, is not its.
+    if (state_->lastScreen_ && state_->lastScreen_ != listener) state_->clicks_.screenChanged(state_->framesShown_);
+    state_->lastScreen_ = listener;
+}
 
 void Engine::enableFlag12() { state_->flag12_ = true; }
 void Engine::disableFlag12() { state_->flag12_ = false; }

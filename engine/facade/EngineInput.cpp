@@ -25,9 +25,17 @@ InputRoutes* engineInputRoutes() {
 
 void Engine::setInputRoutes(InputRoutes* routes) { state_->inputRoutes_ = routes; }
 
-void Engine::enableInput() { state_->inputEnabled_ = true; }
+// A screen turns its input off for a change (a fade, a panel, an effect) and on once it shows:
+// each is a change of screen for the clicks.
+void Engine::enableInput() {
+    if (!state_->inputEnabled_) state_->clicks_.screenChanged(state_->framesShown_);
+    state_->inputEnabled_ = true;
+}
 
-void Engine::disableInput() { state_->inputEnabled_ = false; }
+void Engine::disableInput() {
+    if (state_->inputEnabled_) state_->clicks_.screenChanged(state_->framesShown_);
+    state_->inputEnabled_ = false;
+}
 
 bool Engine::isInputEnabled() { return state_->inputEnabled_; }
 

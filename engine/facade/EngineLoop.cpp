@@ -53,10 +53,12 @@ void Engine::run() {
     while (state_->running_) {
         TrackMouseLeave(state_->window_);
         MSG msg;
+        state_->clicks_.pumpStarted(state_->framesShown_);
         while (PeekMessage(&msg, state_->window_, true)) {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
         }
+        state_->clicks_.pumpEnded();
         // A close or a stop signal ends the run here: the pass's update and frame would only
         // keep the window up the longer, for a listener already gone.
         if (!state_->running_) break;
@@ -147,6 +149,9 @@ void Engine::render() {
         showChanges(prepared);
     else
         present();
+    // A pass whose frame did not change leaves the current scene on screen as well: a press after
+    // it was made on what the player saw.
+    ++s.framesShown_;
     platform::startupMark('F');
     // The synthesiser's library and bank (megabytes, and a core's worth of work) wait for the
     // first frame: on a machine of two cores they took a share of the start-up from the game.

@@ -54,6 +54,7 @@ HWND EngineServices::createWindow(Engine& engine, int windowFrame) {
     desc.clientWidth = engine.state().displayWidth_ > 0 ? engine.state().displayWidth_ : 640;
     desc.clientHeight = engine.state().displayHeight_ > 0 ? engine.state().displayHeight_ : 480;
     desc.proc = &Engine::wndProc;
+    desc.classStyle = CS_DBLCLKS;
     desc.frameStyle = windowFrame;
     return CreateGameWindow(desc);
 }

@@ -8,6 +8,7 @@
 #include "engine/anim/AnimEvent.h"
 #include "engine/base/FixedString.h"
 #include "engine/base/PtrArray.h"
+#include "engine/input/ClickGate.h"
 #include "engine/input/Input.h"
 #include "engine/schedule/Schedule.h"
 #include "engine/listener/ScreenListener.h"
@@ -108,6 +109,11 @@ struct EngineState {
     VideoCapture capture_;
     // input and cursor
     InputState input_;
+    ClickGate clicks_;
+    // Frames presented so far, and the last screen that took the input (a stop's null listener
+    // between two runs of one screen is no change of screen).
+    uint64_t framesShown_ = 0;
+    ScreenListener* lastScreen_ = nullptr;
     InputRoutes* inputRoutes_ = nullptr;
     // scheduled commands and messages
     Schedule schedule_;

@@ -11,8 +11,16 @@ constexpr int kTilde = 126;
 
 InputRoutes& routes(Engine& e) { return e.state().inputRoutes_ ? *e.state().inputRoutes_ : *engineInputRoutes(); }
 
-void handleMouse(Engine& e, MouseKind kind, LPARAM lParam) {
-    if (!e.state().inputEnabled_ || !e.state().running_) return;
+void handleMouse(Engine& e, MouseKind kind, LPARAM lParam, bool doubleClick = false) {
+    const bool open = e.state().inputEnabled_ && e.state().running_;
+    ClickGate& clicks = e.state().clicks_;
+    // A click acts only on the screen it was pressed on, once that screen was seen taking input.
+    if (kind == MouseKind::LeftPress && !clicks.takePress(open, doubleClick, e.state().framesShown_)) return;
+    if (!open) return;
+    if (kind == MouseKind::LeftRelease && !clicks.takeRelease()) {
+        e.state().input_.leftDown = false;
+        return;
+    }
     // Client pixels, each half taken unsigned.
     const int x = LOWORD(static_cast<uintptr_t>(lParam));
     const int y = HIWORD(static_cast<uintptr_t>(lParam));
@@ -92,6 +100,8 @@ LRESULT Engine::wndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR: handleChar(*e, static_cast<int>(wParam)); return 0;
     case WM_MOUSEMOVE: handleMouse(*e, MouseKind::Move, lParam); return 0;
     case WM_LBUTTONDOWN: handleMouse(*e, MouseKind::LeftPress, lParam); return 0;
+    // The window asks for double clicks only to tell a second click from a first one.
+    case WM_LBUTTONDBLCLK: handleMouse(*e, MouseKind::LeftPress, lParam, true); return 0;
     case WM_LBUTTONUP: handleMouse(*e, MouseKind::LeftRelease, lParam); return 0;
     case WM_RBUTTONDOWN: handleMouse(*e, MouseKind::RightPress, lParam); return 0;
     case WM_RBUTTONUP: handleMouse(*e, MouseKind::RightRelease, lParam); return 0;

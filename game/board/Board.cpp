@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Engine.h"
+#include "engine/scene/Sprite.h"
 #include "game/board/BoardProjection.h"
 #include "game/board/BonusItem.h"
 #include "game/board/FoodItem.h"
@@ -42,6 +43,19 @@ bool Board::cellAtPoint(ScreenPoint point, Cell& out) const {
     }
     out = candidate;
     return best <= radius;
+}
+
+Cell Board::cellUnderPointer(ScreenPoint point) const {
+    const BonusItem* front = nullptr;
+    for (const BonusItem* bonus : bonuses_) {
+        if (!bonus->pictureShowsAt(point)) continue;
+        // The scene draws the lower depths last, over the others.
+        if (!front || engine_.shapeGetDepth(bonus->getSprite()) < engine_.shapeGetDepth(front->getSprite())) front = bonus;
+    }
+    if (front) return front->getCell();
+    Cell cell;
+    cellAtPoint(point, cell);
+    return cell;
 }
 
 namespace {

@@ -44,6 +44,10 @@ public:
     // The nearest cell without a tile to a screen point (always filled; (0, 0) when every cell
     // holds a tile); true when the point lies within a tile's half diagonal of it.
     bool cellAtPoint(ScreenPoint point, Cell& out) const;
+    // The cell a click at a screen point aims at. A bonus floats above its cell, its picture over
+    // the cells behind: a point on its picture picks the bonus's own cell (the picture drawn in
+    // front where two meet); elsewhere cellAtPoint's cell.
+    Cell cellUnderPointer(ScreenPoint point) const;
     bool tileAt(Cell cell) const;
     bool foodAt(Cell cell) const;
     bool bonusAt(Cell cell) const;

@@ -57,6 +57,19 @@ void BonusItem::hide() {
 
 float BonusItem::getBob() const { return std::sin(phase_ * 180.0f * kDegreesToRadians) * kBobReach + kBobCentre; }
 
+bool BonusItem::pictureShowsAt(ScreenPoint point) const {
+    if (!visible_ || !sprite_ || engine_.shapeGetVisible(sprite_) == 0.0f) return false;
+    Image* frame = engine_.spriteGetFrameImage(sprite_);
+    if (!frame) return false;
+    // The raster draws an unturned picture from its position cut to whole pixels.
+    const int left = static_cast<int>(engine_.shapeGetPosX(sprite_) + engine_.shapeGetOffsetX(sprite_));
+    const int top = static_cast<int>(engine_.shapeGetPosY(sprite_) + engine_.shapeGetOffsetY(sprite_));
+    const int x = static_cast<int>(std::floor(point.x)) - left;
+    const int y = static_cast<int>(std::floor(point.y)) - top;
+    if (x < 0 || y < 0 || x >= engine_.imageGetWidth(frame) || y >= engine_.imageGetHeight(frame)) return false;
+    return engine_.imageGetPixelA(frame, x, y) > 0.0f;
+}
+
 void BonusItem::animate() {
     phase_ += 2.0f * engine_.getFrameDelta();
     moveSpriteToCell(engine_, cell_, glow_, 0.0f, getBob() + 15.0f, 2.0f);

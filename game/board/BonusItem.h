@@ -22,6 +22,9 @@ public:
     void animate();
     // How far the bonus floats above its cell now (the play screen lifts sprite and shadow by it).
     float getBob() const;
+    // Shown, and its picture, where it stands now, has a pixel that is not wholly transparent at
+    // this screen point (whole pixels, as the raster places the picture).
+    bool pictureShowsAt(ScreenPoint point) const;
     // The bob's range: getBob() stays within kBobCentre +- kBobReach pixels.
     static constexpr float kBobCentre = -20.0f;
     static constexpr float kBobReach = 8.0f;

@@ -357,8 +357,8 @@ void GameScreen::updatePathPreview() {
     if (player_->canBeDirected() && !effectsHoldPlay()) {
         PathGrid& grid = preview_.getGrid();
         grid.setStart(player_->getCell().x, player_->getCell().y);
-        Cell goal;
-        board_.cellAtPoint({static_cast<float>(engine_.getMouseX()), static_cast<float>(engine_.getMouseY())}, goal);
+        const Cell goal =
+            board_.cellUnderPointer({static_cast<float>(engine_.getMouseX()), static_cast<float>(engine_.getMouseY())});
         grid.setGoal(goal.x, goal.y);
         if (grid.findPath()) {
             preview_.showRoute();
@@ -384,8 +384,7 @@ void GameScreen::onLeftButtonDown(int x, int y) {
     if (clickTaken_) return;
     clickTaken_ = true;
     if (paused_ || player_->isAutoFeed() || player_->isWarping() || effectsHoldPlay()) return;
-    Cell cell;
-    board_.cellAtPoint({static_cast<float>(x), static_cast<float>(y)}, cell);
+    const Cell cell = board_.cellUnderPointer({static_cast<float>(x), static_cast<float>(y)});
     const Cell at = player_->getCell();
     if (!board_.pathExists(at, cell)) return;
     if (cell == at || cell == player_->getTarget() || cell == player_->getNextCell()) return;

@@ -2,6 +2,7 @@
 // which order, what input switches block, focus, mouse leave, close and music notifications.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,76 @@ TEST_F(WndProc, DisabledInputBlocksClicksKeysAndCharacters) {
     EXPECT_FALSE(e().isLeftButtonDown());
     EXPECT_FALSE(e().isRightButtonDown());
     e().enableInput();
+    // Made before the screen was seen taking input again; once it has shown, presses count.
+    send(WM_LBUTTONDOWN, 0, MAKELPARAM(1, 1));
+    EXPECT_FALSE(e().isLeftButtonDown());
+    e().render();
+    e().render();
     send(WM_LBUTTONDOWN, 0, MAKELPARAM(1, 1));
     EXPECT_TRUE(e().isLeftButtonDown());
+}
+
+// A click acts only on the screen it was pressed on. A change of screen (another listener, or input
+// turned off and on) swallows the release of a press made before it, a press made before the
+// changed screen was presented and seen (a message made during the pass that first presents it
+// is handled after that present), and the second click of a double click whose first click the
+// other screen took. Presses made once the screen has shown take their course.
+TEST_F(WndProc, AClickActsOnlyOnTheScreenItWasPressedOn) {
+    std::vector<std::string> otherLog;
+    LoggingListener other{&otherLog};
+    const std::vector<std::string> click = {"leftDown(1,1)", "widgets:leftPress(1,1)", "leftUp(1,1)",
+                                            "widgets:leftRelease(1,1)"};
+    const std::vector<std::string> pressOnly = {"leftDown(1,1)", "widgets:leftPress(1,1)"};
+    // Steps: "down", "up", "double" (the second press of a double click), "screen" (another
+    // listener), "input" (off and on), "frame" (one frame presented).
+    const struct {
+        const char* name;
+        std::vector<const char*> steps;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a click on one screen", {"down", "up"}, click},
+        {"a double click on one screen", {"down", "up", "double", "up"},
+         {click[0], click[1], click[2], click[3], click[0], click[1], click[2], click[3]}},
+        {"released after another screen took the input", {"down", "screen", "frame", "frame", "up"}, pressOnly},
+        {"released after input went off and on", {"down", "input", "frame", "frame", "up"}, pressOnly},
+        {"pressed before the new screen was presented", {"screen", "down", "up"}, {}},
+        {"pressed in the pass that first presents it", {"screen", "frame", "down", "up"}, {}},
+        {"pressed once the new screen has shown", {"screen", "frame", "frame", "down", "up"}, click},
+        {"a double click begun on the other screen", {"down", "up", "screen", "frame", "frame", "double", "up"}, click},
+        {"a double click begun before input went off and on", {"down", "up", "input", "frame", "frame", "double", "up"},
+         click},
+    };
+    bool onOther = false;
+    for (const auto& c : cases) {
+        // Every case starts on a screen that has shown.
+        e().render();
+        e().render();
+        log.clear();
+        otherLog.clear();
+        for (const char* step : c.steps) {
+            const std::string s = step;
+            if (s == "down") send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));
+            if (s == "double") send(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(1, 1));
+            if (s == "up") send(WM_LBUTTONUP, 0, MAKELPARAM(1, 1));
+            if (s == "frame") e().render();
+            if (s == "input") {
+                e().disableInput();
+                e().enableInput();
+            }
+            if (s == "screen") {
+                onOther = !onOther;
+                e().setListener(onOther ? &other : &listener);
+            }
+        }
+        std::vector<std::string> got = log;
+        // The listener's entries went to whichever screen had the input; the widgets' to the log.
+        got.insert(got.end(), otherLog.begin(), otherLog.end());
+        std::sort(got.begin(), got.end());
+        std::vector<std::string> expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(got, expected) << c.name;
+        EXPECT_FALSE(e().isLeftButtonDown()) << c.name;
+    }
 }
 
 TEST_F(WndProc, MouseWaitsForTheLoopButKeysDoNot) {

@@ -66,6 +66,8 @@ void ResetRedirectCount() {
 
 const CRefString& TransferCompleteText() { return g_textComplete.Get(); }
 
+const CRefString& ReceivingResponseText() { return g_textReceiving.Get(); }
+
 }  // namespace httpclient
 
 void CHttpClient::GetLastRedirect(CRefString& target, uint32_t& count) {

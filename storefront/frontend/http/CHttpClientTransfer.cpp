@@ -159,6 +159,9 @@ void CHttpClient::RunStates() {
                     return;
                 }
                 m_BytesReceived += got;
+                // The transport's last word on a download is its request's completion ("Request
+                // Sent"); with the body arriving that reads as stuck at the start, stalls included.
+                m_StatusText = httpclient::ReceivingResponseText();
                 if (!WriteToFile(m_File, m_ReadBuffer, got)) {
                     m_WriteFailed = 1;
                     m_Success = 0;

@@ -4,6 +4,8 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/Path.h"
@@ -56,6 +58,14 @@ int32_t ShippedVersion(const std::string& path, const char* base) {
     return ReadVersionRecord(FromLibraryFolder(path), VersionEntryOf(base).c_str());
 }
 
+// True the first time a path is asked for in this process (the staging worker asks as well).
+bool FirstReportOf(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    std::lock_guard<std::mutex> lock(mutex);
+    return reported.insert(path).second;
+}
+
 std::string ModuleFile() {
     if (const StagingPlaces* places = WorkerPlaces()) return places->moduleFile;
     char path[4096];
@@ -80,10 +90,14 @@ std::string PlayersCopyInForce(const std::string& name) {
     for (const OwnPack& pack : kOwnPacks) {
         if (!SameName(name, pack.file)) continue;
         if (!staging::FileExists(own)) return {};
+        // An install without an update key takes its updates from the system's packages: a copy of
+        // the player's is never in force, and nothing about it is wrong.
+        if (!updatesig::HasPublicKey()) return {};
         if (!updatesig::VerifyFile(own)) {
-            // A check a stop cut short says nothing of the file.
-            if (!StagingStopAsked())
-                std::fprintf(stderr, "update: '%s' carries no valid signature; the installed copy is used\n",
+            // A check a stop cut short says nothing of the file. The files are looked up at every
+            // use: said once.
+            if (!StagingStopAsked() && FirstReportOf(own))
+                std::fprintf(stderr, "update: '%s' does not verify with the install's update key; the installed copy is used\n",
                              platform::toSlashes(own).c_str());
             return {};
         }

@@ -185,6 +185,10 @@ bool PerformSharedSystemUpdate(const SharedUpdatePlaces& places) {
     // A stop comes when a download starts, which lands in "Update/": a stopped check empties
     // nothing there.
     if (StagingStopAsked()) return false;
+    // Without an update key (an install, updated by the system's packages) no file can be checked,
+    // so none is staged or handed on; the shared copies are another game's business and nothing
+    // about them is wrong.
+    if (!updatesig::HasPublicKey()) return false;
     staging::ClearFolder("Update");
     bool serviceStaged = false;
     const int32_t sharedService =

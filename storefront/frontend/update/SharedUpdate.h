@@ -28,7 +28,8 @@ bool IsNewerVersion(int32_t offered, int32_t installed);
 // The entry of a pack that holds its version record, by the pack's base name ("Kelvane").
 std::string VersionEntryOf(const char* base);
 
-// True when an update was staged (and the current files backed up).
+// True when an update was staged (and the current files backed up). Without an update key it looks
+// at nothing and says nothing.
 bool PerformSharedSystemUpdate(const SharedUpdatePlaces& places);
 bool PerformSharedSystemUpdate();
 

@@ -1,5 +1,5 @@
-// The real engine, headless, on the game's own data: the play screen with the menu, scoreboard
-// and high-score screens around it, a hand-driven clock, and a run loop that stops when a test's
+// The real engine, headless, on the game's own data: the play screen with the title, menu,
+// scoreboard and high-score screens around it, a hand-driven clock, and a run loop that stops when a test's
 // condition holds.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include "game/screens/HighScoreScreen.h"
 #include "game/screens/MenuScreen.h"
 #include "game/screens/ScoreboardScreen.h"
+#include "game/screens/SplashScreen.h"
 #include "platform/Clock.h"
 
 namespace playtest {
@@ -62,6 +63,18 @@ private:
 class RigMenu final : public MenuScreen {
 public:
     RigMenu(Engine& engine, GameShared& shared, PlayRig& rig) : MenuScreen(engine, shared), rig_(rig) {}
+    void onFrame() override;
+    void onFrameDrawn() override;
+
+private:
+    PlayRig& rig_;
+};
+
+// The title, shown only when a test shows it.
+class RigSplash final : public SplashScreen {
+public:
+    RigSplash(Engine& engine, GameShared& shared, PlayRig& rig) : SplashScreen(engine, shared), rig_(rig) {}
+    void onFrame() override;
     void onFrameDrawn() override;
 
 private:
@@ -100,6 +113,7 @@ public:
     RigMenu& menu() { return *menu_; }
     RigScoreboard& scoreboard() { return *scoreboard_; }
     RigHighScores& highScores() { return *highScores_; }
+    RigSplash& splash() { return *splash_; }
     platform::ManualClock& clock() { return clock_; }
 
     // Runs the engine's loop until `done` holds after a drawn frame, or maxFrames frames passed.
@@ -116,6 +130,12 @@ public:
     // Frames drawn so far.
     int frames() const { return frames_; }
     void frameDrawn();
+    // Runs in each pass of the title and the menu after its update, before its frame is drawn
+    // (input made then is handled in the next pass); null for none.
+    void setBeforeDraw(std::function<void()> call) { beforeDraw_ = std::move(call); }
+    void frameStarting() {
+        if (beforeDraw_) beforeDraw_();
+    }
     // Ends the engine (the settings are written to user.cfg) without destroying the rig's parts.
     void shutdown();
 
@@ -130,6 +150,8 @@ private:
     std::unique_ptr<RigMenu> menu_;
     std::unique_ptr<RigScoreboard> scoreboard_;
     std::unique_ptr<RigHighScores> highScores_;
+    std::unique_ptr<RigSplash> splash_;
+    std::function<void()> beforeDraw_;
     std::function<bool()> done_;
     std::function<void()> each_;
     int frames_ = 0;

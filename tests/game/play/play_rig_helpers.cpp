@@ -29,7 +29,10 @@ bool linkGamePack() {
 }
 
 void RigPlay::onFrameDrawn() { rig_.frameDrawn(); }
+void RigMenu::onFrame() { rig_.frameStarting(); }
 void RigMenu::onFrameDrawn() { rig_.frameDrawn(); }
+void RigSplash::onFrame() { rig_.frameStarting(); }
+void RigSplash::onFrameDrawn() { rig_.frameDrawn(); }
 void RigScoreboard::onFrameDrawn() { rig_.frameDrawn(); }
 void RigHighScores::onFrameDrawn() { rig_.frameDrawn(); }
 
@@ -64,7 +67,10 @@ PlayRig::PlayRig(uint32_t seed, bool tipsSeen, const char* backend) : random_(se
     menu_ = std::make_unique<RigMenu>(e, *shared_, *this);
     scoreboard_ = std::make_unique<RigScoreboard>(e, *shared_, *this);
     highScores_ = std::make_unique<RigHighScores>(e, *shared_, *this);
-    shared_->setScreens(play_.get(), menu_.get(), nullptr, scoreboard_.get(), highScores_.get());
+    splash_ = std::make_unique<RigSplash>(e, *shared_, *this);
+    shared_->setScreens(play_.get(), menu_.get(), splash_.get(), scoreboard_.get(), highScores_.get());
+    // Built first: the screens built after it leave the scene roots as they were without it.
+    splash_->build();
     play_->load();
     menu_->build();
     scoreboard_->build();
@@ -98,6 +104,7 @@ void PlayRig::shutdown() {
 
 PlayRig::~PlayRig() {
     if (!down_) engine_->setListener(nullptr);
+    splash_.reset();
     highScores_.reset();
     scoreboard_.reset();
     menu_.reset();

@@ -989,3 +989,84 @@ TEST_F(PlayRules, ARetryThatAsksLessSaysTheNewAskAsItStarts) {
         EXPECT_FALSE(talker.isShown()) << c.name << ": the next level is no retry";
     }
 }
+
+// The gold star floats above its cell, its picture over the cells behind: a click on any pixel of
+// its picture that shows walks to the star's own cell, and the route previewed under the pointer
+// there leads to it too. Beside either meter, where its picture reaches the board's edge, as on an
+// inner cell.
+TEST_F(PlayRules, AClickOnTheGoldStarsPictureAimsAtItsCell) {
+    GameScreen& play = startPlaying();
+    hideAllFood(play);
+    Glorper& player = *play.getPlayer();
+    Chomper& chomper = *play.getChomper();
+    BonusItem& star = *play.getBonus(kGoalBonus);
+    Sprite* sprite = star.getSprite();
+    ASSERT_NE(sprite, nullptr);
+    const struct {
+        const char* name;
+        Cell star;
+        Cell from;
+    } cases[] = {{"(8, 0) beside the score meter", {8, 0}, {4, 4}},
+                 {"(0, 8) beside the time meter", {0, 8}, {4, 4}},
+                 {"inner cell (4, 3)", {4, 3}, {8, 8}}};
+    for (const auto& c : cases) {
+        ASSERT_FALSE(play.getBoard().tileAt(c.star)) << c.name;
+        star.setCell(c.star);
+        star.show();
+        // One frame: the play screen lifts the star by its bob and the engine draws it there.
+        rig_->runUntil([] { return true; }, 1);
+        Image* picture = engine().spriteGetFrameImage(sprite);
+        ASSERT_NE(picture, nullptr) << c.name;
+        const int left = static_cast<int>(engine().shapeGetWorldX(sprite));
+        const int top = static_cast<int>(engine().shapeGetWorldY(sprite));
+        // A step a click: the clock stands still, so a timed level never runs out meanwhile.
+        const float clock = play.getLevel().getTimeLeft();
+        int shown = 0;
+        int overOtherCells = 0;
+        for (int py = 0; py < engine().imageGetHeight(picture); ++py)
+            for (int px = 0; px < engine().imageGetWidth(picture); ++px) {
+                if (engine().imageGetPixelA(picture, px, py) == 0.0f) continue;
+                const int x = left + px;
+                const int y = top + py;
+                ++shown;
+                Cell nearest;
+                play.getBoard().cellAtPoint({static_cast<float>(x), static_cast<float>(y)}, nearest);
+                if (!(nearest == c.star)) ++overOtherCells;
+                // A glorper standing still, far from the chomper, takes the click of a new step.
+                chomper.stop();
+                chomper.clearRoute();
+                chomper.setCell(c.from.x == 4 ? 0 : 8, 0);
+                player.stop();
+                player.clearRoute();
+                player.setCell(c.from.x, c.from.y);
+                player.resetTarget();
+                play.getLevel().setTimeLeft(clock);
+                play.updateRules();
+                play.onLeftButtonDown(x, y);
+                ASSERT_TRUE(player.getTarget() == c.star)
+                    << c.name << ": the click at (" << x << ", " << y << ") aims at (" << player.getTarget().x
+                    << ", " << player.getTarget().y << ")";
+            }
+        ASSERT_GT(shown, 0) << c.name;
+        EXPECT_GT(overOtherCells, shown / 4) << c.name << ": the picture stands mostly over its own cell";
+        // The preview under the pointer: the star's topmost shown pixel, over the cells behind it.
+        int topX = -1;
+        int topY = -1;
+        for (int py = 0; py < engine().imageGetHeight(picture) && topY < 0; ++py)
+            for (int px = 0; px < engine().imageGetWidth(picture) && topY < 0; ++px)
+                if (engine().imageGetPixelA(picture, px, py) > 0.0f) {
+                    topX = left + px;
+                    topY = top + py;
+                }
+        player.stop();
+        player.clearRoute();
+        player.setCell(c.from.x, c.from.y);
+        player.resetTarget();
+        engine().setMouseX(topX);
+        engine().setMouseY(topY);
+        play.updateRules();
+        ASSERT_NE(play.getPreview().getGrid().getGoal(), nullptr) << c.name;
+        EXPECT_TRUE(play.getPreview().getGrid().getGoal()->cell() == c.star) << c.name << ": the preview";
+        star.hide();
+    }
+}

@@ -118,6 +118,57 @@ TEST_F(WebDownload, ProgressIsCountedInWholePercentsAndShownInTheStatus) {
     EXPECT_EQ(Count("failed"), 1) << "the end is reported once";
 }
 
+// The client on a local server that sends half the body, then holds the connection: once bytes have
+// arrived the page says the response is arriving, never "Request Sent" as before the body, and
+// after 15 s of the frames' time with nothing more, that the transfer stalled beside it. The rest
+// ends the transfer as a success.
+TEST_F(WebDownload, TheStatusMovesOnOnceTheBodyArrives) {
+    const std::string body(4000, 'b');
+    std::mutex gateMutex;
+    std::condition_variable gateOpened;
+    bool open = false;
+    auto openGate = [&] {
+        {
+            std::lock_guard<std::mutex> lock(gateMutex);
+            open = true;
+        }
+        gateOpened.notify_all();
+    };
+    LocalHttpServer server;
+    server.AddRoute("/half", [&](const HttpTestRequest& request) {
+        request.send("HTTP/1.1 200 OK\r\nContent-Length: 4000\r\nConnection: close\r\n\r\n" + body.substr(0, 2000));
+        std::unique_lock<std::mutex> lock(gateMutex);
+        gateOpened.wait(lock, [&] { return open; });
+        return body.substr(2000);
+    });
+    ASSERT_TRUE(server.Start());
+    // Opened however the case ends, before the server's thread is joined.
+    struct GateOpener {
+        std::function<void()> open;
+        ~GateOpener() { open(); }
+    } opener{openGate};
+    std::filesystem::remove_all("Update");
+    CFormWebDownloadURLControl* control = ShowForm(server.Url("/half"), "Update/Other.bin");
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->Start());
+    CWebClient* http = CHttpClient::Instance();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (http->GetBytesReceived() < 2000 && control->GetWidget()->IsTransferring() &&
+           std::chrono::steady_clock::now() < deadline) {
+        Tick();
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(http->GetBytesReceived(), 2000u);
+    Tick();
+    EXPECT_EQ(StatusText(), "Receiving Response 50.0");
+    Tick(15.0);
+    EXPECT_EQ(StatusText(), "Receiving Response 50.0 - stalled (nothing received for 15 s)");
+    openGate();
+    TickUntilReported(control);
+    EXPECT_EQ(Count("failed"), 0);
+    EXPECT_EQ(ReadBytes("Update/Other.bin"), std::vector<uint8_t>(body.begin(), body.end()));
+}
+
 TEST_F(WebDownload, AnInstallWithoutAnUpdateKeySaysUpdatesComeWithTheSystemsPackagesAndFetchesNothing) {
     UseScriptedClient();
     platform::InstallPlaces places;
@@ -301,6 +352,7 @@ TEST_F(WebDownload, TheFramesWriteNoByteOfTheFileAndGoOnWhileTheDiskStalls) {
     EXPECT_TRUE(control->GetWidget()->IsTransferring()) << "the end waits for the file";
     EXPECT_LE(http->GetBytesReceived(), kMostTakenWhileHeld) << "taken while the disk stalls";
     EXPECT_EQ(http->GetBytesReceived(), taken) << "nothing more is taken while the queue is full";
+    EXPECT_EQ(StatusText().rfind("Receiving Response ", 0), 0u) << "held by the disk, past the request: " << StatusText();
     {
         std::lock_guard<std::mutex> lock(gateMutex);
         open = true;

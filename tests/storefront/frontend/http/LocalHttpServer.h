@@ -14,6 +14,9 @@ struct HttpTestRequest {
     std::string path;
     std::string contentType;
     std::string body;
+    // Sends bytes at once, ahead of what the route answers: a route may send part of its answer,
+    // then hold the connection open before it returns the rest.
+    std::function<bool(const std::string&)> send;
 };
 
 class LocalHttpServer {

@@ -127,6 +127,7 @@ void LocalHttpServer::HandleConnection(int fd) {
         if (n <= 0) break;
         request.body.append(buffer, static_cast<size_t>(n));
     }
+    request.send = [fd](const std::string& bytes) { return SendAll(fd, bytes); };
     Route route;
     {
         std::lock_guard<std::mutex> lock(mutex_);

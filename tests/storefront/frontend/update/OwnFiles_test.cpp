@@ -110,12 +110,28 @@ TEST_F(InstalledOwnFiles, APlayersPackIsUsedOnlyWhenItVerifiesAndIsNewer) {
     // The system's packages brought a version as new: the shipped pack wins.
     copy(kData + "/staged/Kelvane.dat", places_.data + "Ombrisk/Kelvane.dat");
     EXPECT_EQ(OwnPlace("Kelvane.dat"), "Kelvane.dat");
-    // A copy that does not verify is passed over.
+    // A copy that does not verify is passed over, said once however often it is looked up.
     copy(kData + "/library/Kelvane.dat", places_.data + "Ombrisk/Kelvane.dat");
     std::ofstream(player_ + "Kelvane.dat", std::ios::app) << "x";
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(OwnPlace("Kelvane.dat"), "Kelvane.dat");
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("no valid signature"), std::string::npos);
+    EXPECT_EQ(OwnPlace("Kelvane.dat"), "Kelvane.dat");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "update: '" + player_ + "Kelvane.dat' does not verify with the install's update key; the installed copy is used\n");
+}
+
+// An install without an update key takes its updates from the system's packages: a player's copy,
+// signed and newer, is passed over without a word, since nothing about it is wrong.
+TEST_F(InstalledOwnFiles, AnInstallWithoutAnUpdateKeyPassesThePlayersCopiesOverSilently) {
+    copy(kData + "/staged/Kelvane.dat", player_ + "Kelvane.dat");
+    copy(kData + "/staged/Kelvane.dat.sig", player_ + "Kelvane.dat.sig");
+    ASSERT_EQ(OwnPlace("Kelvane.dat"), player_ + "Kelvane.dat") << "in force where the install has the key";
+    updatesig::SetPublicKeyForTesting(nullptr);
+    ASSERT_FALSE(updatesig::HasPublicKey());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(OwnPlace("Kelvane.dat"), "Kelvane.dat");
+    EXPECT_EQ(OwnPlace("Kelvane.dat.sig"), "Kelvane.dat.sig");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(InstalledOwnFiles, CompiledPicturesAreWrittenToThePlayersCacheAndReadFromItFirst) {

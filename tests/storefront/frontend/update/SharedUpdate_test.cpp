@@ -308,6 +308,25 @@ TEST_F(SharedUpdate, AnUnsignedOwnBuildIsNotHandedOnAndNotReported) {
     EXPECT_EQ(ReadBytes("Shared/Channels/7/Channel.dat"), sharedChannel);
 }
 
+// An install without an update key, updated by the system's packages, beside newer signed copies
+// another game left in the shared folders: no file can be checked, so nothing is staged or handed
+// on, the download folder is left as it is, and nothing is said, since nothing is wrong.
+TEST_F(SharedUpdate, WithoutAnUpdateKeyNothingMovesAndNothingIsSaid) {
+    PutService(".", 3, true, "own");
+    PutChannel(".", 2);
+    PutService(kService, 5, true, "newer");
+    PutChannel(kChannel, 4);
+    WriteBytes("Update/Update.red.part", Bytes{'p'});
+    updatesig::SetPublicKeyForTesting(nullptr);
+    ASSERT_FALSE(updatesig::HasPublicKey());
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(PerformSharedSystemUpdate(Places(3, 2)));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(FilesIn("Update"), std::vector<std::string>{"Update.red.part"});
+    EXPECT_EQ(FilesIn("Backup"), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes("Shared/Kelvane/Ombrisk.dll"), Bytes({'n', 'e', 'w', 'e', 'r'}));
+}
+
 TEST_F(SharedUpdate, ANewerSharedChannelIsStagedWithABackup) {
     PutService(".", 3);
     PutService(kService, 3);
