@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "platform/Path.h"
 #include "platform/files/UserFolders.h"
@@ -16,7 +19,11 @@ constexpr const char* kLibraryFolderName = "Ombrisk";
 std::string MadeFolder(platform::UserKind kind) {
     std::string folder, why;
     if (platform::makeUserFolder(kind, kLibraryFolderName, folder, why)) return folder;
-    std::fprintf(stderr, "Ombrisk: a player folder cannot be made: %s\n", why.c_str());
+    // Folders of several kinds under one root that refuses them fail alike: each cause is said once.
+    static std::mutex lock;
+    static std::set<std::string> said;
+    const std::lock_guard<std::mutex> held(lock);
+    if (said.insert(why).second) std::fprintf(stderr, "Ombrisk: a player folder cannot be made: %s\n", why.c_str());
     return {};
 }
 

@@ -42,9 +42,9 @@ struct PassListener : ScreenListener {
 };
 
 // A red 4 x 4 square at (10, 10) on a 640 x 480 frame.
-class FrameChanges : public ::testing::Test {
+class SceneChanges : public ::testing::Test {
 public:
-    FrameChanges() : e(h.engine()), backend(*platform::headlessBackend()) {
+    SceneChanges() : e(h.engine()), backend(*platform::headlessBackend()) {
         // The recording services leave the routine table empty; these frames draw.
         e.services().EngineServices::registerRasterRoutines(e);
         root = e.createShape();
@@ -59,7 +59,7 @@ public:
         e.shapeSetPosY(square, 10);
         e.setListener(&listener);
     }
-    ~FrameChanges() override {
+    ~SceneChanges() override {
         e.setListener(nullptr);
         e.releaseSprite(square);
         e.releaseImage(image);
@@ -78,7 +78,7 @@ public:
     PassListener listener;
 };
 
-TEST_F(FrameChanges, AnUnchangedSceneIsNeitherDrawnNorPresented) {
+TEST_F(SceneChanges, AnUnchangedSceneIsNeitherDrawnNorPresented) {
     listener.drawn = [&](int pass) {
         if (pass == 30) e.stop();
     };
@@ -96,40 +96,40 @@ TEST_F(FrameChanges, AnUnchangedSceneIsNeitherDrawnNorPresented) {
 
 // Each change comes while frames are passed over and is shown by the pass it lands in, the
 // part it changed alone; the passes after it are passed over again.
-TEST_F(FrameChanges, AChangeIsShownInTheNextPassAndOnlyWhereItChanged) {
+TEST_F(SceneChanges, AChangeIsShownInTheNextPassAndOnlyWhereItChanged) {
     struct Case {
         const char* name;
         // Made at pass 10's end; the pass whose frame must show it.
-        std::function<void(FrameChanges&)> change;
+        std::function<void(SceneChanges&)> change;
         int shownAt;
         int x, y;  // a pixel the change turned
         uint32_t before, after;
     };
     const Case cases[] = {
-        {"a move", [](FrameChanges& t) { t.e.shapeSetPosX(t.square, 20); }, 11, 20, 10, kBlack, kRed},
-        {"the image's pixels", [](FrameChanges& t) { t.e.imageClear(t.image, 0, 1, 0, 1); }, 11, 12, 12, kRed, kGreen},
+        {"a move", [](SceneChanges& t) { t.e.shapeSetPosX(t.square, 20); }, 11, 20, 10, kBlack, kRed},
+        {"the image's pixels", [](SceneChanges& t) { t.e.imageClear(t.image, 0, 1, 0, 1); }, 11, 12, 12, kRed, kGreen},
         {"a pixel written through a lock",
-         [](FrameChanges& t) {
+         [](SceneChanges& t) {
              ASSERT_TRUE(t.e.imageLock(t.image));
              t.image->pixelAt(1, 1)[0] = kGreen;
              t.e.imageUnlock(t.image);
          },
          11, 11, 11, kRed, kGreen},
         {"input: a mouse move the screen answers",
-         [](FrameChanges& t) {
+         [](SceneChanges& t) {
              t.listener.mouse = [&t](int x, int) { t.e.shapeSetVisible(t.square, 0.0f); };
              PostMessage(t.e.getWindowHandle(), WM_MOUSEMOVE, 0, MAKELPARAM(300, 200));
          },
          11, 10, 10, kRed, kBlack},
         {"a timer",
-         [](FrameChanges& t) {
+         [](SceneChanges& t) {
              t.listener.message = [&t](int) { t.e.shapeSetPosY(t.square, 30); };
              t.e.postMessage(7, 0, 0.1f);
          },
          -1, 10, 30, kBlack, kRed},
     };
     for (const Case& c : cases) {
-        FrameChanges& t = *this;
+        SceneChanges& t = *this;
         e.shapeSetVisible(square, 1.0f);
         e.shapeSetPosX(square, 10);
         e.shapeSetPosY(square, 10);
@@ -164,19 +164,19 @@ TEST_F(FrameChanges, AChangeIsShownInTheNextPassAndOnlyWhereItChanged) {
 
 // What the scene's blits cannot tell: a frame something else drew into, a window that lost or
 // changed what it shows. The next pass draws and presents the whole frame.
-TEST_F(FrameChanges, WhatTheBlitsCannotTellIsDrawnAndPresentedWhole) {
+TEST_F(SceneChanges, WhatTheBlitsCannotTellIsDrawnAndPresentedWhole) {
     struct Case {
         const char* name;
-        std::function<void(FrameChanges&)> change;
+        std::function<void(SceneChanges&)> change;
     };
     const Case cases[] = {
         {"another drawing into the frame",
-         [](FrameChanges& t) {
+         [](SceneChanges& t) {
              uint32_t* frame = t.e.getFrameBuffer();
              for (int i = 0; i < 640 * 480; ++i) frame[i] = kGreen;
          }},
-        {"the window was exposed", [](FrameChanges& t) { platform::notifyWindowChanged(t.e.getWindowHandle()); }},
-        {"a frame presented from outside the loop", [](FrameChanges& t) { t.e.present(); }},
+        {"the window was exposed", [](SceneChanges& t) { platform::notifyWindowChanged(t.e.getWindowHandle()); }},
+        {"a frame presented from outside the loop", [](SceneChanges& t) { t.e.present(); }},
     };
     for (const Case& c : cases) {
         listener = PassListener{};
@@ -205,7 +205,7 @@ TEST_F(FrameChanges, WhatTheBlitsCannotTellIsDrawnAndPresentedWhole) {
 // A routine that reads the rows it lands on or the pixels beside it draws other pixels when drawn
 // in part: a frame holding one is drawn whole when anything in it changed, and not at all when
 // nothing did; one whose pixels follow the clock is drawn in every pass.
-TEST_F(FrameChanges, ABlitDrawnByPlaceIsDrawnWholeOrNotAtAll) {
+TEST_F(SceneChanges, ABlitDrawnByPlaceIsDrawnWholeOrNotAtAll) {
     const struct {
         const char* name;
         int blend;
