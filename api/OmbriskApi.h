@@ -69,6 +69,11 @@ OMBRISK_EXPORT const char* omdll_GetLastErrorInformation();
 // before any other call. The loader knows such a library only by a descriptor, and the library
 // finds its folder and tells its own copy from the installed one by its file.
 OMBRISK_EXPORT void ombrisk_SetLibraryFile(const char* path);
+// Not one of the storefront's calls either: a share, of at most about the budget, of what a first
+// visit to the catalogue would otherwise do on the player's click (its pictures compiled), taken
+// from the game's frames outside a session. Answers 1 while more is left; a library without it is
+// bound as well.
+OMBRISK_EXPORT uint8_t ombrisk_PrepareAhead(int32_t budgetMicroseconds);
 
 // Pointer types the binding keeps, taken from the declarations above.
 using PFN_omdll_GetDLLVersionAsString = decltype(&omdll_GetDLLVersionAsString);
@@ -88,3 +93,4 @@ using PFN_omdll_GetValueAsFloat = decltype(&omdll_GetValueAsFloat);
 using PFN_omdll_IsASystemUpdateRequired = decltype(&omdll_IsASystemUpdateRequired);
 using PFN_omdll_GetLastErrorInformation = decltype(&omdll_GetLastErrorInformation);
 using PFN_ombrisk_SetLibraryFile = decltype(&ombrisk_SetLibraryFile);
+using PFN_ombrisk_PrepareAhead = decltype(&ombrisk_PrepareAhead);

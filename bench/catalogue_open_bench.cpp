@@ -43,19 +43,7 @@ struct DataSource {
     bool warm = false;
 };
 
-// The folder is laid as a fresh installation or a used one would be: the compiled copies count only
-// with their sheets' times, so every file keeps the time it has in the source; the generated set's
-// own "!default.ttf" is taken out so the folder's copy of the same face takes its place.
-MenuLibraryFolder::Dressing Dress(const fs::path& source) {
-    return [source](const fs::path& folder) {
-        std::error_code ignored;
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source, ignored)) {
-            const fs::path copy = folder / fs::relative(entry.path(), source, ignored);
-            fs::last_write_time(copy, fs::last_write_time(entry.path(), ignored), ignored);
-        }
-        fs::remove(folder / "Resources" / "!default.ttf", ignored);
-    };
-}
+MenuLibraryFolder::Dressing Dress(const fs::path& source) { return MenuLibraryFolder::AsShipped(source); }
 
 fs::path ScratchFolder(const char* what) {
     return fs::temp_directory_path() / ("catalogue_open_bench_" + std::string(what) + std::to_string(::getpid()));

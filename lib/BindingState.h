@@ -56,6 +56,9 @@ struct BindingState {
     float applicationPrice = 0.0f;
     uint16_t debugBuild = 0;
     int binds = 0;  // successful binds in this run
+    // The bound library's preparation of the first visit, while it has more to do (null once done,
+    // and for a library without it).
+    PFN_ombrisk_PrepareAhead prepareAhead = nullptr;
 
     // wrappers
     int32_t menuWidth = 0;

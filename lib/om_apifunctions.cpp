@@ -61,6 +61,7 @@ void unbind() {
     s.sessionOpen = false;
     if (s.module) FreeLibrary(s.module);
     s.module = nullptr;
+    s.prepareAhead = nullptr;
     for (void*& e : s.entries) e = nullptr;
 }
 
@@ -234,6 +235,7 @@ int16_t loadLibraryModule(ChosenLibrary* chosen) {
         if (i == kGetDLLVersionAsInt) entry<PFN_omdll_GetDLLVersionAsInt>(kGetDLLVersionAsInt)();
     }
     holdLibraryDependencies(s.module);
+    s.prepareAhead = reinterpret_cast<PFN_ombrisk_PrepareAhead>(GetProcAddress(s.module, "ombrisk_PrepareAhead"));
     return OM_ERROR_CODE_NONE;
 }
 
@@ -264,6 +266,20 @@ void OM_ShutDown() {
     endUpdatePreparation();
     if (auto fn = entry<PFN_omdll_ShutDown>(kShutDown)) fn();
     unbind();
+}
+
+namespace {
+
+// A share this long of one of the game's frames: the opening of a visit takes as much of each of
+// its own frames, and the game's title and menu draw in far less than the rest.
+constexpr int32_t kPrepareShareMicroseconds = 4000;
+
+}  // namespace
+
+void OM_PrepareAhead() {
+    BindingState& s = state();
+    if (!s.prepareAhead || !s.module || s.swap != Swap::None || s.sessionOpen || s.failedUpdate) return;
+    if (!s.prepareAhead(kPrepareShareMicroseconds)) s.prepareAhead = nullptr;
 }
 
 int16_t OM_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels, int32_t MenuHeightInPixels) {

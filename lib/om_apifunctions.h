@@ -27,6 +27,10 @@ int32_t OM_GetNumberOfRectsToUpdate();
 bool OM_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void OM_SetPalette(const uint8_t* pPaletteData);
 int32_t OM_GetValueAsInt(const char* Name, int32_t DefaultValue);
+// Called from each of the game's frames outside a visit: the bound library prepares the first
+// visit a few milliseconds at a time (see ombrisk_PrepareAhead) until it says it is done; nothing
+// without a bound library, during a visit or a swap, or from a library without the call.
+void OM_PrepareAhead();
 
 // The two messages the binding itself shows.
 void CheckOMInitialized();

@@ -8,6 +8,7 @@
 #include "engine/facade/EngineState.h"
 #include "engine/facade/FramerateLimit.h"
 #include "engine/raster/Raster.h"
+#include "lib/om_apifunctions.h"
 #include "platform/Clock.h"
 #include "platform/process/StartupMarks.h"
 #include "platform/Window.h"
@@ -114,6 +115,8 @@ void Engine::update() {
         reportAnimEvents();
     }
     pollMusic();
+    // The catalogue's first visit is made ready meanwhile, so the click on it waits for none of it.
+    OM_PrepareAhead();
     captureFrame();
     placeCursor();
 }

@@ -1,8 +1,9 @@
-// The exports that start and end the library's life: omdll_Initialize, omdll_ShutDown and
-// omdll_IsASystemUpdateRequired.
+// The exports that start and end the library's life: omdll_Initialize, omdll_ShutDown,
+// omdll_IsASystemUpdateRequired, and the preparation of the first visit between them.
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include "storefront/frontend/Initialisation.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/CNameValueStore.h"
+#include "storefront/frontend/MenuPreparation.h"
 #include "storefront/frontend/MenuSession.h"
 #include "storefront/frontend/SetupValues.h"
 #include "storefront/frontend/ValueExports.h"
@@ -274,6 +276,7 @@ OMBRISK_EXPORT void omdll_ShutDown() {
     // input goes back to the game.
     if (s.IsSessionActive()) s.EndMenuSession();
     SetMenuMouseSeen(false);
+    DropMenuPreparation();
     CancelWebDownloads();
     s.ResetAtShutDown();
     // The menu's windows hold fonts and pictures of the lists, so they go before the lists do.
@@ -292,6 +295,11 @@ OMBRISK_EXPORT void omdll_ShutDown() {
     GetResourceListRegistry().ReleaseAll();
     UnmountPacks();
     FreeValueText();
+}
+
+OMBRISK_EXPORT uint8_t ombrisk_PrepareAhead(int32_t budgetMicroseconds) {
+    CApiCallFrame frame("ombrisk_PrepareAhead", CApiCallFrame::kSwitchFolder);
+    return ContinueMenuPreparation(std::chrono::microseconds(budgetMicroseconds > 0 ? budgetMicroseconds : 0)) ? 1 : 0;
 }
 
 OMBRISK_EXPORT uint8_t omdll_IsASystemUpdateRequired() {

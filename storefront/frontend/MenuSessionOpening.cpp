@@ -7,6 +7,7 @@
 #include "platform/process/TraceMarks.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/MenuFrameDraw.h"
+#include "storefront/frontend/MenuPreparation.h"
 #include "storefront/frontend/MenuSession.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/graphics/CFrame.h"
@@ -66,6 +67,8 @@ bool StepPictures() {
             ++g_opening.nextPicture;
             continue;
         }
+        // A picture the preparation ahead of the visit was making goes on from where it stood.
+        if (!g_opening.compiling) g_opening.compiling = TakeMenuPreparation(i);
         if (!g_opening.compiling) g_opening.compiling = frames.CompileEntrySteps(i);
         if (g_opening.compiling && !g_opening.compiling->Step()) {
             g_opening.waitingOnDisk = g_opening.compiling->IsWaitingOnDisk();

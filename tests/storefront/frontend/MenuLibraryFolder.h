@@ -65,6 +65,20 @@ public:
     MenuLibraryFolder(const MenuLibraryFolder&) = delete;
     MenuLibraryFolder& operator=(const MenuLibraryFolder&) = delete;
 
+    // Lays the folder as a fresh installation of `source` would be: the compiled copies count only
+    // with their sheets' times, so every file keeps the time it has in the source; the source's own
+    // "!default.ttf" is taken out so the folder's copy of the same face takes its place.
+    static Dressing AsShipped(const std::filesystem::path& source) {
+        return [source](const std::filesystem::path& folder) {
+            namespace fs = std::filesystem;
+            std::error_code ignored;
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(source, ignored)) {
+                const fs::path copy = folder / fs::relative(entry.path(), source, ignored);
+                fs::last_write_time(copy, fs::last_write_time(entry.path(), ignored), ignored);
+            }
+            fs::remove(folder / "Resources" / "!default.ttf", ignored);
+        };
+    }
     // "scratch/<suite>.<test>" below the current folder, for the running test (test programs only).
     static std::filesystem::path ScratchForThisTest();
 
