@@ -213,6 +213,25 @@ TEST(MusicAhead, ASongsEndIsToldWhenHeardNotWhenRendered) {
     EXPECT_FALSE(music.takeEndNotice()) << "the replaced song's end was told";
 }
 
+// A step fills the ring and answers what it rendered: all of a fresh ring, nothing of a full one,
+// and what the mixing side took out since, which is what a caller counting the music's work adds up.
+TEST(MusicAhead, AStepAnswersTheFramesItRendered) {
+    auto owned = std::make_unique<CountingSynth>(1u << 20);
+    CountingSynth& synth = *owned;
+    MusicAhead music(std::move(owned), kChunk, kAhead);
+    music.startManual();
+    music.play(kSong, sizeof kSong, nullptr);
+    EXPECT_EQ(music.step(), music.aheadFrames());
+    EXPECT_EQ(synth.rendered.load(), music.aheadFrames());
+    EXPECT_EQ(music.step(), 0u) << "a full ring took more";
+    EXPECT_EQ(synth.rendered.load(), music.aheadFrames());
+    request(music, static_cast<int>(3 * kChunk));
+    const size_t before = synth.rendered.load();
+    const size_t answered = music.step();
+    EXPECT_GT(answered, 0u) << "what was heard was not refilled";
+    EXPECT_EQ(answered, synth.rendered.load() - before);
+}
+
 // The mixing side never waits for a chunk the thread is in the middle of: the song is silent for
 // the rest of the request (it returns while the chunk is still held), and the next
 // request after the chunk goes on where the song was.

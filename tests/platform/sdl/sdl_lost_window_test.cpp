@@ -1,5 +1,6 @@
-// A window another program destroyed: SDL's wait for the server to say it is mapped (or unmapped),
-// which has no bound, ends once a request on it is refused, and the game is asked to end in order.
+// A window another program destroyed: SDL's wait for the server to say it is mapped or unmapped
+// (showing or hiding it), which has no bound, ends once a request on it is refused, and the game is
+// asked to end in order.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -21,8 +22,16 @@
 
 namespace {
 
-Bool isMapNotifyFor(Display*, XEvent* event, XPointer window) {
-    return event->type == MapNotify && event->xmap.window == *reinterpret_cast<Window*>(window);
+// The event one of SDL's waits reads for, on the window it names.
+struct AwaitedEvent {
+    int type;
+    Window window;
+};
+
+Bool isAwaitedEvent(Display*, XEvent* event, XPointer awaited) {
+    const auto& a = *reinterpret_cast<const AwaitedEvent*>(awaited);
+    if (event->type != a.type) return False;
+    return (a.type == MapNotify ? event->xmap.window : event->xunmap.window) == a.window;
 }
 
 // How the child ended: each step that can fail has a status of its own, so a failure names its step.
@@ -54,7 +63,7 @@ const char* whatFailed(int status) {
 }
 
 // What the game's process does, in a child: the wait, if it never ends, holds the child alone.
-[[noreturn]] void destroyAndWait(const std::string& display) {
+[[noreturn]] void destroyAndWait(const std::string& display, int awaitedType) {
     ::setenv("DISPLAY", display.c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) endChild(kNoVideo);
@@ -79,20 +88,28 @@ const char* whatFailed(int status) {
     sync(info.info.x11.display, False);
     const std::string destroy = "xdotool windowclose " + std::to_string(xwindow) + " >/dev/null 2>&1";
     if (std::system(destroy.c_str()) != 0) endChild(kNotDestroyed);
-    // A request on the window the server no longer has, then the wait SDL's showing makes.
+    // A request on the window the server no longer has, then the wait SDL's showing or hiding makes.
     SDL_SetWindowTitle(window, "Gone");
+    AwaitedEvent awaited{awaitedType, xwindow};
     XEvent event;
-    ifEvent(info.info.x11.display, &event, &isMapNotifyFor, reinterpret_cast<XPointer>(&xwindow));
+    ifEvent(info.info.x11.display, &event, &isAwaitedEvent, reinterpret_cast<XPointer>(&awaited));
     endChild(platform::stopRequested() ? kAskedToEnd : kNotAskedToEnd);
 }
 
-TEST(SdlLostWindow, SdlsWaitOnADestroyedWindowEndsAndTheGameIsAskedToEnd) {
+struct SdlsWait {
+    const char* name;
+    int awaitedType;
+};
+
+class SdlLostWindow : public ::testing::TestWithParam<SdlsWait> {};
+
+TEST_P(SdlLostWindow, SdlsWaitOnADestroyedWindowEndsAndTheGameIsAskedToEnd) {
     if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
     pelmo_test::OwnServer server;
     if (!server.start(nullptr, 475)) GTEST_SKIP() << "no virtual X server started (Xvfb missing?)";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) destroyAndWait(server.display());
+    if (child == 0) destroyAndWait(server.display(), GetParam().awaitedType);
     // The bound only ends a check that failed: the wait ends within a second where it works.
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -107,5 +124,9 @@ TEST(SdlLostWindow, SdlsWaitOnADestroyedWindowEndsAndTheGameIsAskedToEnd) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), kAskedToEnd) << whatFailed(WEXITSTATUS(status));
 }
+
+INSTANTIATE_TEST_SUITE_P(Waits, SdlLostWindow,
+                         ::testing::Values(SdlsWait{"Shown", MapNotify}, SdlsWait{"Hidden", UnmapNotify}),
+                         [](const ::testing::TestParamInfo<SdlsWait>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -396,6 +396,33 @@ TEST(ScaledCopyFile, FramesWithoutASheetScaleInMemoryOnly)
     EXPECT_FALSE(fs::exists("Cache"));
 }
 
+// A sheet's copy whose file no worker may write (its place is outside the cache) is written in the
+// step itself, and the copy is still kept: the build ends, and the next asks are answered at once.
+TEST(ScaledCopyFile, ACopyWrittenWithoutAWorkerIsKeptAndItsBuildEnds)
+{
+    DisplayDepth depth(16);
+    CFrame made;
+    made.Create(32, 24, 16);
+    CColour blue(0x33, 0x66, 0x99, 255);
+    CColour red(0xEE, 0x22, 0x11, 255);
+    made.FillRect(Rect{0, 0, 32, 24}, blue);
+    made.FillRect(Rect{3, 5, 17, 11}, red);
+    RememberFrameSource(&made, "Own/Made.frm16", 1, 0);
+    std::unique_ptr<CFrame> fresh(ScaleFrame(&made, 20, 15));
+    ASSERT_NE(fresh, nullptr);
+    ScaledFrameBuild build(&made, 20, 15);
+    bool done = false;
+    for (int steps = 0; steps < 1000 && !done; ++steps)
+        done = build.Step();
+    ASSERT_TRUE(done) << "the build never ended";
+    EXPECT_FALSE(build.IsWaitingOnDisk());
+    CFrame* kept = GetScaledFrame(&made, 20, 15);
+    EXPECT_EQ(Pixels(kept), Pixels(fresh.get()));
+    ScaledFrameBuild again(&made, 20, 15);
+    EXPECT_TRUE(again.Step()) << "the copy was not kept";
+    fs::remove_all("Own");
+}
+
 namespace {
 
 // Opens the writing end of a pipe whenever anyone holds its reading end, so a reader that opened
