@@ -27,6 +27,9 @@ endfunction()
 # OWN_PROCESS ("*" for every suite) has a CTest entry, and a process, per case: for cases that
 # change what a process sets up only once (the environment read at start, signal dispositions, a
 # library loaded for good). A new *_test.cpp needs no CMake edit either way.
+# The most one entry may run, in seconds: generous, so that only a hang ends one on a busy machine.
+# A tree that judges mutants sets it lower (tools/scripts/mutants.sh), since a mutant may hang a case.
+set(PELMO_TEST_TIMEOUT 3600 CACHE STRING "Seconds one CTest entry of a test program may take")
 function(pelmo_register_gtests target)
   cmake_parse_arguments(ARG "" "WORKDIR" "OWN_PROCESS" ${ARGN})
   set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_cases.cmake)
@@ -35,7 +38,7 @@ function(pelmo_register_gtests target)
   add_custom_command(TARGET ${target} POST_BUILD
     BYPRODUCTS ${ctest_file}
     COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DCTEST_FILE=${ctest_file}
-      -DWORKDIR=${ARG_WORKDIR} -DOWN_PROCESS=${own} -DLIST_TIMEOUT=600 -DSUITE_TIMEOUT=3600 -DMAX_CASES=12
+      -DWORKDIR=${ARG_WORKDIR} -DOWN_PROCESS=${own} -DLIST_TIMEOUT=600 -DSUITE_TIMEOUT=${PELMO_TEST_TIMEOUT} -DMAX_CASES=12
       "-DENVIRONMENT=SDL_VIDEODRIVER=dummy|SDL_AUDIODRIVER=dummy|PELMO_HEADLESS=1"
       -P ${CMAKE_SOURCE_DIR}/cmake/GTestGroups.cmake
     VERBATIM)

@@ -13,8 +13,11 @@
 #   Results go to stdout and mutants.log beside LIST.
 # MUTANTS_SKIP (a CTest name pattern) leaves those entries out of every run: a check that takes
 #   minutes and reads none of the code a mutant changes. What is then noticed is a lower bound.
-# MUTANTS_TIMEOUT: seconds an entry may take (900); a mutant that hangs a case is noticed there.
-# Exit status: 0 when every mutant that built was noticed, 1 otherwise.
+# MUTANTS_TIMEOUT: seconds an entry may take (900); a mutant that hangs a case is noticed there. The
+#   entries carry their own time limit, which ctest's --timeout does not override: the build tree is
+#   configured with it (PELMO_TEST_TIMEOUT), and the test programs' entries take it when relinked.
+# Exit status: 0 when every mutant that built was noticed, 1 otherwise, 2 when BUILD_TREE cannot be
+#   configured.
 set -u
 SRC=${1:?usage: mutants.sh SOURCE_TREE BUILD_TREE LIST [JOBS]}
 BUILD=${2:?usage: mutants.sh SOURCE_TREE BUILD_TREE LIST [JOBS]}
@@ -36,6 +39,7 @@ suites_of() {
     "$program" --gtest_list_tests 2>/dev/null | sed -n 's/^\([^ #][^ #]*\)\.\( *#.*\)\{0,1\}$/\1/p'
   done | sed 's/[][\.*^$+?(){}|]/\\&/g' | sort -u | paste -sd'|' | sed 's/.*/^(&)\\./'
 }
+cmake "$BUILD" -DPELMO_TEST_TIMEOUT="${MUTANTS_TIMEOUT:-900}" >/dev/null || { echo "mutants.sh: $BUILD cannot be configured"; exit 2; }
 noticed=0
 missed=0
 unbuilt=0
