@@ -49,6 +49,9 @@ public:
                              const RECT& area) {
         return present(state, pixels, width, height, pitchBytes);
     }
+    // True while a frame the backend passed over (its display was not ready) is not yet shown: the
+    // caller presents again though nothing changed.
+    virtual bool presentOwed(WindowState& state) { return false; }
     // Frames a second that the portable layer paces presentation to, as a page flip waiting for
     // the vertical retrace would; 0 when present() itself waits for the display.
     virtual int paceRate() const { return 60; }

@@ -433,6 +433,11 @@ void WaitForFrame(HWND hwnd) {
     paceAfterPresent(r.nextPresent, rate > 0 ? rate : 60);
 }
 
+bool PresentOwed(HWND hwnd) {
+    PlatformWindow* w = find(hwnd);
+    return w && reg().backend && reg().backend->presentOwed(w->state);
+}
+
 bool SetWindowFullscreen(HWND hwnd, bool fullscreen) {
     PlatformWindow* w = find(hwnd);
     if (!w) return false;

@@ -75,6 +75,8 @@ bool PresentFrameArea(HWND hwnd, const uint32_t* pixels, int width, int height, 
 // For a pass with nothing new to show: waits out the rest of the frame period as a present would,
 // so an unchanged scene costs one short pass a display frame.
 void WaitForFrame(HWND hwnd);
+// True while a frame presented to the window was passed over and not yet shown (see Backend).
+bool PresentOwed(HWND hwnd);
 bool SetWindowFullscreen(HWND hwnd, bool fullscreen);
 // Frame style as in WindowDesc::frameStyle, and the outer position on the desktop.
 bool SetWindowFrame(HWND hwnd, int frameStyle);

@@ -71,6 +71,10 @@ void Engine::showChanges(bool prepared) {
         s.video_.present(s.stretch_);
     } else if (!area.empty()) {
         s.video_.presentArea(RECT{area.left, area.top, area.right, area.bottom});
+    } else if (s.video_.presentOwed()) {
+        // The display passed the last changes over: nothing new, but they are sent now, or a
+        // scene that stopped changing would show a frame before its last for good.
+        s.video_.presentArea(RECT{0, 0, 0, 0});
     } else {
         ++s.framesUnchanged_;
         s.video_.waitForFrame();

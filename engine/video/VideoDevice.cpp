@@ -55,6 +55,8 @@ bool VideoDevice::presentArea(const RECT& area) const {
     return PresentFrameArea(window_, pixels_, width_, height_, width_ * 4, area);
 }
 
+bool VideoDevice::presentOwed() const { return window_ && PresentOwed(window_); }
+
 void VideoDevice::waitForFrame() const {
     if (window_) WaitForFrame(window_);
 }

@@ -33,6 +33,8 @@ public:
     bool presentArea(const RECT& area) const;
     // Waits out the display frame for a pass that shows nothing new.
     void waitForFrame() const;
+    // True while a frame presented was passed over by the display and is not yet shown.
+    bool presentOwed() const;
 
     uint32_t* pixels() const { return pixels_; }
     int bitsPerPixel() const { return bitsPerPixel_; }

@@ -29,7 +29,8 @@ void FrameChanges::expect(const ChangedRect* part) {
     } else if (expected_ == Expected::Unsaid) {
         expected_ = Expected::Part;
         expectedPart_ = *part;
-    } else if (expected_ == Expected::Part) {
+    } else if (expected_ == Expected::Part && part->width > 0 && part->height > 0) {
+        // An empty part (a present that only sends what frames passed over owe) widens nothing.
         const int x0 = std::min(expectedPart_.x, part->x), y0 = std::min(expectedPart_.y, part->y);
         const int x1 = std::max(expectedPart_.x + expectedPart_.width, part->x + part->width);
         const int y1 = std::max(expectedPart_.y + expectedPart_.height, part->y + part->height);

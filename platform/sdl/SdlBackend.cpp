@@ -194,6 +194,11 @@ public:
                                    pitchBytes, &part);
     }
 
+    bool presentOwed(WindowState& state) override {
+        const SdlWindow* w = sdl(state);
+        return w && display_ && w->presentation.owed;
+    }
+
     int paceRate() const override {
         for (const SdlWindow* w : windows_) {
             // An unchanged frame is not presented, so only a present that waited has paced.

@@ -127,8 +127,10 @@ bool toX11(SDL_Window* window, SDL_Renderer*& renderer, SdlPresentation& p, X11P
     if (!x11.ready()) {
         if (x11.failed()) return false;
         traceMark("x11-present-skipped", x11.skipped());
+        p.owed = true;
         return true;
     }
+    p.owed = false;
     const std::vector<ChangedRect>& rects = p.changes.update(pixels, width, height, pitchBytes);
     if (rects.empty()) return true;
     RECT changed[FrameChanges::kMaxRects];
@@ -234,6 +236,8 @@ bool presentFrameChanges(SDL_Window* window, SDL_Renderer*& renderer, bool displ
             p.changes.invalidate();
         }
     }
+    // SDL's paths show every frame they are given.
+    p.owed = false;
     const bool trySurface =
         !p.surfaceRefused && (path == Path::Surface || (path == Path::Choose && p.softwareRendering));
     if (trySurface && fitsOneToOne(window, width, height)) {

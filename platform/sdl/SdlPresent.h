@@ -27,6 +27,7 @@ struct SdlPresentation {
     std::unique_ptr<X11Present> x11;  // our own present on X11, while it works
     bool x11Refused = false;          // not X11, or the server refused what ours needs
     bool windowLost = false;          // the server no longer has the window: nothing is presented
+    bool owed = false;                // a frame was passed over and its changes are not yet shown
 };
 
 // Makes the window's renderer (vsync first, then any, then software) with its logical size; *vsync
@@ -41,7 +42,9 @@ bool rendersInSoftware(SDL_Renderer* renderer);
 // dropped while the window surface or our own X11 image is used and made again when the texture
 // path is needed. On our X11 path a frame the server is not ready for is passed over, its changes
 // kept for the next. With `area`, the caller vouches that nothing outside it changed since the last
-// call, and only that part is compared.
+// call, and only that part is compared. A frame passed over leaves `owed` set until a later present
+// shows its changes: a caller whose frames stopped changing presents again (with an empty `area`)
+// while it is set, or the last changes never reach the screen.
 bool presentFrameChanges(SDL_Window* window, SDL_Renderer*& renderer, bool display, bool& vsync, SdlPresentation& p,
                          const uint32_t* pixels, int width, int height, int pitchBytes,
                          const ChangedRect* area = nullptr);

@@ -261,8 +261,27 @@ TEST_F(X11PresentOnOwnServer, StoppedServerHoldsNoPresentAndTheNewestFrameShowsA
     watchdog.join();
     // At most one put went out to the stopped server; every other frame was passed over.
     EXPECT_GE(p_.x11->skipped() - skippedBefore, kPresents - 1);
+    EXPECT_TRUE(p_.owed) << "the frames passed over are owed to the screen";
     ASSERT_EQ(::kill(serverPid, SIGCONT), 0);
-    EXPECT_LE(showsWithin(expectedFor(640, 480), 640, 480, 2), 2);
+    // As a caller whose frames stopped changing presents: nothing new, only while something is owed.
+    // The newest frame then shows with no other present.
+    const platform::ChangedRect nothing{};
+    const auto deadline = Clock::now() + kWait;
+    while (p_.owed && Clock::now() < deadline) {
+        SDL_PumpEvents();
+        EXPECT_TRUE(platform::presentFrameChanges(window_, renderer_, true, vsync_, p_, frame_.data(), kW, kH, kW * 4,
+                                                  &nothing));
+        SDL_Delay(10);
+    }
+    EXPECT_FALSE(p_.owed);
+    const std::vector<uint32_t> expected = expectedFor(640, 480);
+    int most = 256;
+    for (const auto until = Clock::now() + kWait; Clock::now() < until && most > 2; SDL_Delay(30)) {
+        const std::vector<uint32_t> seen = reader_.read(xid_, 640, 480);
+        if (seen.size() == expected.size())
+            most = pelmo_test::largestDifference(seen.data(), expected.data(), seen.size());
+    }
+    EXPECT_LE(most, 2) << "the last frame before the server stopped changing never reached it";
 }
 
 TEST_F(X11PresentOnOwnServer, ServerWithoutSharedMemoryIsRefusedForSdlsPath) {
