@@ -24,8 +24,13 @@ DISP="$XVFB_DISPLAY"
 (cd "$DIST" && DISPLAY="$DISP" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" exec ./Pelmo) &
 GAME=$!
 # Loading takes longer on a busy machine: wait (up to STEP_SECONDS) until the game's own
-# window shows a picture of many colours and little black (the title or the menu; the splash before
-# them is mostly black), then a moment for its fade.
+# window shows the title or the menu (their buttons' orange where it stands in either), in a picture
+# of many colours and little black, then a moment for its fade. The loading panel before them has
+# many colours too, and the splash after it is mostly black: a shot taken on the panel's sight
+# showed the splash.
+title_or_menu() {
+  (SHOT="$1"; . "$(dirname "$0")/screen_checks.sh"; orange 232 377 || { orange 228 295 && orange 228 157; })
+}
 PROBE="$WORK/probe.png"
 WIN=""
 deadline=$((SECONDS + STEP_SECONDS))
@@ -35,6 +40,7 @@ while [ $SECONDS -lt $deadline ]; do
   # so no shot may wait for ever.
   WIN=$(DISPLAY="$DISP" xdotool search --name "Pelmo Glorpers" 2>/dev/null | head -n 1 || true)
   if [ -n "$WIN" ] && DISPLAY="$DISP" timeout 120 import -window "$WIN" "$PROBE" 2>/dev/null &&
+     title_or_menu "$PROBE" &&
      [ "$(convert "$PROBE" -format '%k' info: 2>/dev/null || echo 0)" -gt 2000 ] &&
      [ "$(convert "$PROBE" -fill white +opaque black -format '%[fx:int(100*(1-mean))]' info: 2>/dev/null ||
           echo 100)" -lt 20 ]; then
