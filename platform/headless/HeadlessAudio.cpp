@@ -49,7 +49,10 @@ public:
     }
 
 private:
-    static constexpr auto kPeriod = std::chrono::milliseconds(10);
+    // Nobody listens, so the clock's period costs only wake-ups: each period wakes this thread and
+    // the mixing thread. 40 ms keeps voices' starts and ends within a few frames of the game's
+    // while an idle game wakes a quarter as often as at a sound card's 10 ms.
+    static constexpr auto kPeriod = std::chrono::milliseconds(40);
 
     void run(uint32_t rate) {
         // Named as the other sound threads are, so a look at the game's threads counts it as sound.

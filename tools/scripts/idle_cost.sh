@@ -12,6 +12,7 @@
 #   IDLE_SOUND     pulse (default where pulseaudio is installed): a server of our own on a null sink;
 #                  none: SDL's dummy output (the mixer still runs on the audio clock)
 #   IDLE_KEEP=1    keeps the work folder (logs, screenshots of each measured scene)
+# Each thread's processor ticks and its wake-ups a second (voluntary switches) are listed too.
 # Needs Xvfb, openbox, xdotool, ImageMagick; pulseaudio and pactl for the sound.
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -125,11 +126,12 @@ tasks() {
 measure() {
   local hz t id f
   hz=$(getconf CLK_TCK)
-  declare -A before names
+  declare -A before names wakes
   for t in $(tasks); do
     id=${t##*/}
     read -r -a f <"$t/stat" 2>/dev/null || continue
     before[$id]=$((f[13] + f[14]))
+    wakes[$id]=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null || echo 0)
     names[$id]=$(cat "$t/comm" 2>/dev/null || echo '?')
   done
   local server0=0 server1=0
@@ -139,7 +141,7 @@ measure() {
   sleep "$SECONDS_TO_MEASURE"
   s1=$(date +%s.%N)
   [ -n "$PULSE" ] && { read -r -a f <"/proc/$PULSE/stat"; server1=$((f[13] + f[14])); }
-  local whole=0 sound=0 lines=""
+  local whole=0 sound=0 lines="" wakelines=""
   for t in $(tasks); do
     id=${t##*/}
     [ -n "${before[$id]:-}" ] || continue
@@ -150,14 +152,21 @@ measure() {
       audio* | SDLAudio* | threaded-ml | pulse* | fluid*) sound=$((sound + d)) ;;
     esac
     [ $d -gt 0 ] && lines+=" ${names[$id]}=$d"
+    local w
+    w=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null || echo 0)
+    w=$((w - ${wakes[$id]:-0}))
+    [ $w -gt 0 ] && wakelines+=" ${names[$id]}=$w"
   done
   awk -v label="$1" -v w=$whole -v s=$sound -v srv=$((server1 - server0)) -v hz="$hz" -v secs="$(echo "$s1 - $s0" | bc)" \
-    -v lines="$lines" -v pulse="$PULSE" 'BEGIN {
+    -v lines="$lines" -v wakelines="$wakelines" -v pulse="$PULSE" 'BEGIN {
       printf "%-44s whole %5.2f%%  sound threads %5.2f%%  rest %5.2f%%", label, 100*w/hz/secs, 100*s/hz/secs, 100*(w-s)/hz/secs
       if (pulse != "") printf "  sound server %5.2f%%", 100*srv/hz/secs
       n = split(lines, parts, " ")
       printf "\n    threads (ticks of 1/%d s over %.1f s):", hz, secs
       for (i = 1; i <= n; i++) printf " %s", parts[i]
+      n = split(wakelines, parts, " ")
+      printf "\n    wake-ups a second:"
+      for (i = 1; i <= n; i++) { split(parts[i], kv, "="); printf " %s=%.0f", kv[1], kv[2] / secs }
       printf "\n"
     }'
 }
