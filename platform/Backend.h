@@ -55,6 +55,11 @@ public:
     // Frames a second that the portable layer paces presentation to, as a page flip waiting for
     // the vertical retrace would; 0 when present() itself waits for the display.
     virtual int paceRate() const { return 60; }
+    // True where waitForInput() can wait on the display's own input (else the caller sleeps).
+    virtual bool canWaitForInput() const { return false; }
+    // Waits up to `ms` of real time for the player's input and returns as soon as some arrives
+    // (it stays queued for the next pumpEvents()); answers whether any did.
+    virtual bool waitForInput(uint32_t ms) { return false; }
     // The part of the display a window may take (without panels and docks), in pixels; false
     // when the backend has no display or cannot tell.
     virtual bool usableDisplaySize(int* width, int* height) const { return false; }

@@ -27,6 +27,7 @@ ClockSource* g_source = &g_steady;
 
 void setClockSource(ClockSource* source) { g_source = source ? source : &g_steady; }
 ClockSource& clock() { return *g_source; }
+bool clockIsReal() { return g_source == &g_steady; }
 
 }  // namespace platform
 

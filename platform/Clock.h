@@ -18,6 +18,8 @@ public:
 // Null restores the real clock. The caller keeps ownership of the source.
 void setClockSource(ClockSource* source);
 ClockSource& clock();
+// True while the real clock is the source: only then may a wait take real time outside it.
+bool clockIsReal();
 
 // A clock that moves only when told to; sleeping advances it by the time slept.
 class ManualClock : public ClockSource {

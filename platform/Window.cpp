@@ -425,12 +425,33 @@ bool PresentFrameArea(HWND hwnd, const uint32_t* pixels, int width, int height, 
     return presentFrame(hwnd, pixels, width, height, pitchBytes, &area);
 }
 
-void WaitForFrame(HWND hwnd) {
+void WaitForFrame(HWND hwnd, int frames) {
     Registry& r = reg();
     if (!find(hwnd) || !r.backend) return;
     // A backend whose present waits for the retrace waits nowhere when nothing is presented.
-    const int rate = r.backend->paceRate();
-    paceAfterPresent(r.nextPresent, rate > 0 ? rate : 60);
+    const int rate = r.backend->paceRate() > 0 ? r.backend->paceRate() : 60;
+    if (frames <= 1) return paceAfterPresent(r.nextPresent, rate);
+    platform::ClockSource& c = platform::clock();
+    const int64_t freq = c.frequency();
+    if (freq <= 0) return;
+    const int64_t period = freq / rate;
+    const int64_t now = c.counter();
+    if (r.nextPresent == 0 || now >= r.nextPresent + period || now < r.nextPresent - period) r.nextPresent = now;
+    const int64_t until = r.nextPresent + static_cast<int64_t>(frames - 1) * period;
+    if (now < until) {
+        const uint32_t ms = static_cast<uint32_t>(((until - now) * 1000 + freq - 1) / freq);
+        // Input waited on in real time only: a clock driven by hand would not see it pass.
+        if (platform::clockIsReal() && r.backend->canWaitForInput()) {
+            if (r.backend->waitForInput(ms)) {
+                // The pass that takes the input runs at once, and the frames pace from it.
+                r.nextPresent = c.counter();
+                return;
+            }
+        } else {
+            c.sleepMs(ms);
+        }
+    }
+    r.nextPresent = until + period;
 }
 
 bool PresentOwed(HWND hwnd) {

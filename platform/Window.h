@@ -73,8 +73,10 @@ bool PresentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int 
 // it last presented: only that part is looked at.
 bool PresentFrameArea(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes, const RECT& area);
 // For a pass with nothing new to show: waits out the rest of the frame period as a present would,
-// so an unchanged scene costs one short pass a display frame.
-void WaitForFrame(HWND hwnd);
+// so an unchanged scene costs one short pass a display frame. `frames` above 1 waits that many
+// frame periods, but the player's input (where the display has any to wait on) ends the wait at
+// once: a scene that has stood still wakes the loop less often without answering input later.
+void WaitForFrame(HWND hwnd, int frames = 1);
 // True while a frame presented to the window was passed over and not yet shown (see Backend).
 bool PresentOwed(HWND hwnd);
 bool SetWindowFullscreen(HWND hwnd, bool fullscreen);

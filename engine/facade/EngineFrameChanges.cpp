@@ -36,6 +36,21 @@ void fillArea(EngineState& s, const DrawBounds& area) {
                    static_cast<size_t>(area.right - area.left), s.clearPixel_);
 }
 
+// A scene that has stood still for half a second is looked at every third display frame: the
+// player's input still ends the wait at once (where the display has input to wait on), and no
+// record of the schedule comes due later for it. Anything that changes brings the display's pace
+// back at the next pass.
+constexpr uint32_t kStillPasses = 30;
+constexpr int kStillFrames = 3;
+// At the slowest display rate paced to (24 a second), so a record due is never passed over.
+constexpr double kStillSeconds = static_cast<double>(kStillFrames) / 24.0;
+
+int framesToWait(const EngineState& s) {
+    if (s.stillPasses_ < kStillPasses) return 1;
+    if (s.schedule_.earliestDue() < s.engineTime_ + kStillSeconds) return 1;
+    return kStillFrames;
+}
+
 }  // namespace
 
 void Engine::showChanges(bool prepared) {
@@ -64,6 +79,7 @@ void Engine::showChanges(bool prepared) {
     s.drawnDisplayChanges_ = displayChanges;
     // The loading panel stands over the frame while it shows: the old whole present paints it.
     if (s.loadWindow_.isShown()) {
+        s.stillPasses_ = 0;
         present();
         return;
     }
@@ -77,8 +93,10 @@ void Engine::showChanges(bool prepared) {
         s.video_.presentArea(RECT{0, 0, 0, 0});
     } else {
         ++s.framesUnchanged_;
-        s.video_.waitForFrame();
+        ++s.stillPasses_;
+        s.video_.waitForFrame(framesToWait(s));
         return;
     }
+    s.stillPasses_ = 0;
     s.shownKnown_ = true;
 }

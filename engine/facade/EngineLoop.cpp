@@ -142,6 +142,7 @@ void Engine::render() {
         drawDrawList();
     } else {
         s.frameKnown_ = false;
+        s.stillPasses_ = 0;
         if (s.autoDraw_) drawDrawList();
     }
     s.framePreparedSinceRender_ = false;

@@ -103,6 +103,9 @@ struct EngineState {
     // Frames drawn (wholly or in part) and passes that had nothing new to show, for tests.
     uint64_t framesDrawn_ = 0;
     uint64_t framesUnchanged_ = 0;
+    // Passes in a row that had nothing new to show: a scene standing still long enough is looked
+    // at less often (see Engine::showChanges).
+    uint32_t stillPasses_ = 0;
     // Video devices made so far: a new device may hand back a buffer at the old address.
     uint32_t videoDevices_ = 0;
     VideoDevice video_;

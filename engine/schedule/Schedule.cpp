@@ -1,6 +1,9 @@
 // The schedule's record array.
 #include "engine/schedule/Schedule.h"
 
+#include <algorithm>
+#include <limits>
+
 ScheduleRecord ScheduleRecord::message(int32_t id, int32_t param, float delay, double now) {
     ScheduleRecord r;
     r.isCommand = false;
@@ -78,6 +81,12 @@ int32_t Schedule::clear() {
     commands_ = 0;
     capacity_ = 0;
     return freed;
+}
+
+double Schedule::earliestDue() const {
+    double soonest = std::numeric_limits<double>::infinity();
+    for (int32_t i = 0; i < count_; ++i) soonest = std::min(soonest, items_[i]->due);
+    return soonest;
 }
 
 void Schedule::shift(double seconds) {

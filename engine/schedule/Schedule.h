@@ -60,6 +60,8 @@ public:
 
     const ScheduleRecord& at(int32_t index) const { return *items_[index]; }
     int32_t count() const { return count_; }
+    // The soonest due time of the records held; infinity when there are none.
+    double earliestDue() const;
     int32_t commandCount() const { return commands_; }
     int32_t capacity() const { return capacity_; }
 

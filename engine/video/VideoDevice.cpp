@@ -57,8 +57,8 @@ bool VideoDevice::presentArea(const RECT& area) const {
 
 bool VideoDevice::presentOwed() const { return window_ && PresentOwed(window_); }
 
-void VideoDevice::waitForFrame() const {
-    if (window_) WaitForFrame(window_);
+void VideoDevice::waitForFrame(int frames) const {
+    if (window_) WaitForFrame(window_, frames);
 }
 
 namespace {

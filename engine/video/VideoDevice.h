@@ -31,8 +31,9 @@ public:
     bool present(bool stretch) const;
     // Shows the frame buffer where nothing outside `area` changed since the last present.
     bool presentArea(const RECT& area) const;
-    // Waits out the display frame for a pass that shows nothing new.
-    void waitForFrame() const;
+    // Waits out the display frame for a pass that shows nothing new; `frames` above 1 waits that
+    // many frames unless the player's input comes first.
+    void waitForFrame(int frames = 1) const;
     // True while a frame presented was passed over by the display and is not yet shown.
     bool presentOwed() const;
 

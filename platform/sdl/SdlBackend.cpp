@@ -199,6 +199,14 @@ public:
         return w && display_ && w->presentation.owed;
     }
 
+    bool canWaitForInput() const override { return display_; }
+
+    // SDL's wait sleeps on the display connection (and on events other threads push); the event
+    // is left queued for pumpEvents().
+    bool waitForInput(uint32_t ms) override {
+        return SDL_WaitEventTimeout(nullptr, static_cast<int>(ms > 0x7FFFFFFFu ? 0x7FFFFFFFu : ms)) == 1;
+    }
+
     int paceRate() const override {
         for (const SdlWindow* w : windows_) {
             // An unchanged frame is not presented, so only a present that waited has paced.

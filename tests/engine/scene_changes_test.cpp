@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/facade/EngineState.h"
@@ -92,6 +93,40 @@ TEST_F(SceneChanges, AnUnchangedSceneIsNeitherDrawnNorPresented) {
     // engine clock goes on.
     EXPECT_GE(h.clock().slept - slept, 29u * 16u);
     EXPECT_NEAR(e.time(), 30.0 / 60.0, 0.05);
+}
+
+// A scene that stood still for half a second waits three display frames a pass; any change brings
+// the display's pace back, and a record coming due keeps it, so nothing is delivered late.
+TEST_F(SceneChanges, AStillSceneIsLookedAtLessOftenWithoutDelayingWhatComesDue) {
+    std::vector<uint64_t> waited(1, 0);
+    uint64_t before = h.clock().slept;
+    double deliveredAt = -1.0;
+    double dueAt = -1.0;
+    listener.drawn = [&](int pass) {
+        waited.push_back(h.clock().slept - before);
+        before = h.clock().slept;
+        if (pass == 45) e.shapeSetPosX(square, 20);
+        if (pass == 100) {
+            dueAt = e.time() + 1.0;
+            e.postMessage(7, 0, 1.0f);
+        }
+        if (pass == 160) e.stop();
+    };
+    listener.message = [&](int) { deliveredAt = e.time(); };
+    e.run();
+    ASSERT_EQ(waited.size(), 161u);
+    // Passes 2-30 wait one frame each; the 30th pass in a row with nothing new (pass 31) and those
+    // after it, three.
+    for (int pass = 2; pass <= 30; ++pass) EXPECT_LE(waited[pass], 17u) << "pass " << pass;
+    for (int pass = 31; pass <= 45; ++pass) EXPECT_GE(waited[pass], 49u) << "pass " << pass;
+    // The move at pass 45 is drawn by pass 46, and the next 30 passes wait one frame again.
+    EXPECT_EQ(shown(20, 10), kRed);
+    for (int pass = 46; pass <= 75; ++pass) EXPECT_LE(waited[pass], 17u) << "pass " << pass;
+    EXPECT_GE(waited[76], 49u);
+    // The message is delivered within one display frame of its time though the scene stood still.
+    ASSERT_GE(deliveredAt, 0.0);
+    EXPECT_GE(deliveredAt, dueAt - 1e-6);
+    EXPECT_LE(deliveredAt, dueAt + 1.0 / 60.0 + 0.002);
 }
 
 // Each change comes while frames are passed over and is shown by the pass it lands in, the

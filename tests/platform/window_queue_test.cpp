@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Backends.h"
+#include "platform/Clock.h"
 #include "platform/process/StopSignals.h"
 #include "platform/Window.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -230,6 +231,66 @@ public:
 // A process that ends without stopping its backend (a library calling exit(), as Xlib does when the
 // display connection is lost) leaves the backend as it is: tearing its windows down would talk to a
 // display that may be gone, and hold the process for ever.
+// A headless window whose display paces one frame a second and has input to wait on: a wait of
+// several frames that did not hand over to the input wait would take seconds.
+struct InputWaitBackend : platform::HeadlessBackend {
+    int paceRate() const override { return 1; }
+    bool canWaitForInput() const override { return true; }
+    bool waitForInput(uint32_t ms) override {
+        asked.push_back(ms);
+        return true;
+    }
+    std::vector<uint32_t> asked;
+};
+
+class WindowPacing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto owned = std::make_unique<InputWaitBackend>();
+        backend_ = owned.get();
+        platform::setBackend(std::move(owned));
+        platform::WindowDesc desc;
+        desc.title = "test";
+        desc.clientWidth = 8;
+        desc.clientHeight = 4;
+        desc.proc = recordProc;
+        hwnd_ = CreateGameWindow(desc);
+        ASSERT_NE(hwnd_, nullptr);
+        ASSERT_TRUE(PresentFrame(hwnd_, pixels_.data(), 8, 4, 8 * 4));
+    }
+    void TearDown() override {
+        platform::setClockSource(nullptr);
+        DestroyWindow(hwnd_);
+        platform::setBackend(nullptr);
+    }
+
+    InputWaitBackend* backend_ = nullptr;
+    HWND hwnd_ = nullptr;
+    std::vector<uint32_t> pixels_ = std::vector<uint32_t>(8 * 4, 0xFF000000u);
+};
+
+TEST_F(WindowPacing, AWaitOfSeveralFramesIsTheInputWaitOnTheRealClock) {
+    WaitForFrame(hwnd_, 5);
+    // The rest of this frame and four more, asked of the input wait in one piece.
+    ASSERT_EQ(backend_->asked.size(), 1u);
+    EXPECT_GT(backend_->asked[0], 3000u);
+    EXPECT_LE(backend_->asked[0], 5000u);
+    // One frame's wait is the plain pace: no input wait.
+    WaitForFrame(hwnd_, 1);
+    EXPECT_EQ(backend_->asked.size(), 1u);
+}
+
+TEST_F(WindowPacing, AClockDrivenByHandIsSleptOnNeverWaitedOnInRealTime) {
+    platform::ManualClock manual;
+    platform::setClockSource(&manual);
+    ASSERT_TRUE(PresentFrame(hwnd_, pixels_.data(), 8, 4, 8 * 4));
+    const uint64_t slept = manual.slept;
+    WaitForFrame(hwnd_, 3);
+    EXPECT_TRUE(backend_->asked.empty());
+    // The present's frame (the clock stood still since) and two more.
+    EXPECT_EQ(manual.slept - slept, 3000u);
+}
+
 TEST(WindowBackendAtExit, ABackendStillSetWhenTheProcessEndsIsNotTornDown) {
     EXPECT_EXIT(
         {
