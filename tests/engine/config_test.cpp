@@ -764,6 +764,27 @@ TEST_F(ConfigFileTest, ALongFileReadsWholeAndSavesInFileOrder) {
     EXPECT_EQ(readFile("long.cfg"), text);
 }
 
+// A store emptied after a reading a stop signal cut short holds whatever it reads next whole, and
+// says so: its owner saves it again, where the cut one was kept from overwriting the file.
+TEST_F(ConfigFileTest, AStoreClearedAfterAReadingCutShortReadsTheNextFileWhole) {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) text += "k" + std::to_string(i) + "=1\n";
+    writeFile("long.cfg", text);
+    ConfigStore store;
+    platform::catchStopSignals();
+    raise(SIGTERM);
+    store.load("long.cfg");
+    platform::releaseStopSignals();
+    platform::catchStopSignals();
+    platform::releaseStopSignals();
+    ASSERT_TRUE(store.wasCutShort());
+    store.clear();
+    EXPECT_FALSE(store.wasCutShort()) << "an empty store is no part of any file";
+    store.load("long.cfg");
+    EXPECT_FALSE(store.wasCutShort());
+    EXPECT_EQ(store.count(), 10000);
+}
+
 void stopWhenTheSizeIsSaid(const char* line) {
     if (std::strstr(line, "is larger than the")) raise(SIGTERM);
 }
