@@ -147,8 +147,13 @@ TEST(ConfigStore, MissingKeysReadEmptyAndIgnoreWrites) {
     EXPECT_STREQ(store.getString("other"), "");
     EXPECT_FALSE(store.has("never"));
     EXPECT_EQ(store.count(), 1);
-    EXPECT_TRUE(store.find("other").value().empty());
-    EXPECT_FALSE(store.find("other").save());
+    // A missing key is found as an entry of no one: no name, no value, neither saved nor the game's.
+    const ConfigEntry missing = store.find("other");
+    EXPECT_TRUE(missing.name().empty());
+    EXPECT_TRUE(missing.value().empty());
+    EXPECT_FALSE(missing.save());
+    EXPECT_FALSE(missing.ours());
+    EXPECT_TRUE(store.find("present").ours());
 }
 
 TEST(ConfigStore, CreateKeepsAnExistingValueAndMark) {
@@ -468,6 +473,37 @@ TEST_F(ConfigFileTest, ASettingsFileTooLargeIsReadOnlyToTheLimitAndSaidOnALine) 
     store.load("small.cfg");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(store.getInt("level"), 6);
+}
+
+// A file exactly at the limit, to which the game adds one short key: the one read key that no longer
+// fits (the last) is left out, and that too is said.
+TEST_F(ConfigFileTest, ASaveThatLeavesASingleReadKeyOutSaysSo) {
+    constexpr size_t kLimit = ConfigStore::kMaxFileBytes;
+    constexpr size_t kLine = 64;  // "k0000000=" and 54 bytes of value
+    const size_t lines = (kLimit - 16) / kLine;
+    std::string text = "pad=" + std::string(kLimit - lines * kLine - 5, 'x') + "\n";
+    const std::string value = "=" + std::string(kLine - 10, 'v') + "\n";
+    char line[16];
+    for (size_t i = 0; i < lines; ++i) {
+        std::snprintf(line, sizeof line, "k%07zu", i);
+        text += line + value;
+    }
+    ASSERT_EQ(text.size(), kLimit);
+    writeFile("user.cfg", text);
+    ConfigStore store;
+    store.setDefaultSave(true);
+    store.load("user.cfg");
+    store.create("a", "1", true);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(store.save("user.cfg"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLines(said, "Settings: 1 settings read from the file are not saved"), 1) << said;
+    ConfigStore again;
+    again.load("user.cfg");
+    EXPECT_EQ(again.count(), static_cast<int>(lines) + 1);
+    EXPECT_TRUE(again.has("a"));
+    std::snprintf(line, sizeof line, "k%07zu", lines - 1);
+    EXPECT_FALSE(again.has(line));
 }
 
 // A file of many read keys just under the limit, to which the game adds and sets its own: the save
