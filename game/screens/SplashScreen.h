@@ -28,6 +28,7 @@ public:
     Shape* logoGroup() const { return logoGroup_; }
     Sprite* title() const { return title_; }
     Sprite* sheen() const { return sheen_; }
+    Sprite* glow() const { return glow_; }
     Button* playButton() const { return play_; }
     Anim* logoFadeOut() const { return logoFadeOut_; }
     Anim* logoSwipe() const { return logoSwipe_; }

@@ -147,8 +147,13 @@ TEST(ConfigStore, MissingKeysReadEmptyAndIgnoreWrites) {
     EXPECT_STREQ(store.getString("other"), "");
     EXPECT_FALSE(store.has("never"));
     EXPECT_EQ(store.count(), 1);
-    EXPECT_TRUE(store.find("other").value().empty());
-    EXPECT_FALSE(store.find("other").save());
+    // A missing key is found as an entry of no one: no name, no value, neither saved nor the game's.
+    const ConfigEntry missing = store.find("other");
+    EXPECT_TRUE(missing.name().empty());
+    EXPECT_TRUE(missing.value().empty());
+    EXPECT_FALSE(missing.save());
+    EXPECT_FALSE(missing.ours());
+    EXPECT_TRUE(store.find("present").ours());
 }
 
 TEST(ConfigStore, CreateKeepsAnExistingValueAndMark) {
@@ -470,6 +475,37 @@ TEST_F(ConfigFileTest, ASettingsFileTooLargeIsReadOnlyToTheLimitAndSaidOnALine) 
     EXPECT_EQ(store.getInt("level"), 6);
 }
 
+// A file exactly at the limit, to which the game adds one short key: the one read key that no longer
+// fits (the last) is left out, and that too is said.
+TEST_F(ConfigFileTest, ASaveThatLeavesASingleReadKeyOutSaysSo) {
+    constexpr size_t kLimit = ConfigStore::kMaxFileBytes;
+    constexpr size_t kLine = 64;  // "k0000000=" and 54 bytes of value
+    const size_t lines = (kLimit - 16) / kLine;
+    std::string text = "pad=" + std::string(kLimit - lines * kLine - 5, 'x') + "\n";
+    const std::string value = "=" + std::string(kLine - 10, 'v') + "\n";
+    char line[16];
+    for (size_t i = 0; i < lines; ++i) {
+        std::snprintf(line, sizeof line, "k%07zu", i);
+        text += line + value;
+    }
+    ASSERT_EQ(text.size(), kLimit);
+    writeFile("user.cfg", text);
+    ConfigStore store;
+    store.setDefaultSave(true);
+    store.load("user.cfg");
+    store.create("a", "1", true);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(store.save("user.cfg"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLines(said, "Settings: 1 settings read from the file are not saved"), 1) << said;
+    ConfigStore again;
+    again.load("user.cfg");
+    EXPECT_EQ(again.count(), static_cast<int>(lines) + 1);
+    EXPECT_TRUE(again.has("a"));
+    std::snprintf(line, sizeof line, "k%07zu", lines - 1);
+    EXPECT_FALSE(again.has(line));
+}
+
 // A file of many read keys just under the limit, to which the game adds and sets its own: the save
 // keeps the game's keys and stays within what the next start reads, dropping read keys from the end
 // (said once). The player's progress never lands past the limit, where the next start cannot see it.
@@ -762,6 +798,27 @@ TEST_F(ConfigFileTest, ALongFileReadsWholeAndSavesInFileOrder) {
     EXPECT_FALSE(store.wasCutShort());
     ASSERT_TRUE(store.save("long.cfg"));
     EXPECT_EQ(readFile("long.cfg"), text);
+}
+
+// A store emptied after a reading a stop signal cut short holds whatever it reads next whole, and
+// says so: its owner saves it again, where the cut one was kept from overwriting the file.
+TEST_F(ConfigFileTest, AStoreClearedAfterAReadingCutShortReadsTheNextFileWhole) {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) text += "k" + std::to_string(i) + "=1\n";
+    writeFile("long.cfg", text);
+    ConfigStore store;
+    platform::catchStopSignals();
+    raise(SIGTERM);
+    store.load("long.cfg");
+    platform::releaseStopSignals();
+    platform::catchStopSignals();
+    platform::releaseStopSignals();
+    ASSERT_TRUE(store.wasCutShort());
+    store.clear();
+    EXPECT_FALSE(store.wasCutShort()) << "an empty store is no part of any file";
+    store.load("long.cfg");
+    EXPECT_FALSE(store.wasCutShort());
+    EXPECT_EQ(store.count(), 10000);
 }
 
 void stopWhenTheSizeIsSaid(const char* line) {

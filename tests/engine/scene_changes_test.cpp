@@ -197,6 +197,36 @@ TEST_F(SceneChanges, AChangeIsShownInTheNextPassAndOnlyWhereItChanged) {
     }
 }
 
+// A game that takes the frame into its own hands (no auto-draw) after passes drawn by their
+// changes: what a pass draws from then on (the cursor at its new place) lands in the frame at once.
+TEST_F(SceneChanges, AfterTheGameTakesTheFrameItselfEachPassDrawsStraightIntoIt) {
+    Image* dot = e.createImage();
+    e.imageSetSize(dot, 2, 2);
+    e.imageClear(dot, 0, 1, 0, 1);
+    Sprite* cursor = e.createSprite();
+    e.spriteAddFrame(cursor, dot);
+    e.setCursor(cursor);
+    e.showCursor();
+    e.enableInput();
+    backend.mouseX = 100;
+    backend.mouseY = 100;
+    listener.drawn = [&](int pass) {
+        if (pass == 3) {
+            e.setAutoDraw(false);
+            backend.mouseX = 200;
+            backend.mouseY = 200;
+        }
+        if (pass == 5) e.stop();
+    };
+    e.run();
+    EXPECT_NE(e.getFrameBuffer()[200 * 640 + 200] & 0x0000FF00u, 0u) << "the cursor at its new place";
+    EXPECT_NE(shown(200, 200) & 0x0000FF00u, 0u);
+    e.setAutoDraw(true);
+    e.setCursor(nullptr);
+    e.releaseSprite(cursor);
+    e.releaseImage(dot);
+}
+
 // What the scene's blits cannot tell: a frame something else drew into, a window that lost or
 // changed what it shows. The next pass draws and presents the whole frame.
 TEST_F(SceneChanges, WhatTheBlitsCannotTellIsDrawnAndPresentedWhole) {

@@ -1,4 +1,5 @@
 // The title screen: skipping it, the logo sequence, the bob and the hand-over to the menu.
+#include <algorithm>
 #include <cmath>
 
 #include "game/screens/ScreenFixture.h"
@@ -37,6 +38,26 @@ TEST_F(ScreensTest, TheLogoSequenceLeadsToTheTitle) {
     engine.finish(splash, splash.root());
     EXPECT_EQ(engine.shapeGetVisible(splash.root()), 0.0f);
     EXPECT_EQ(engine.listener, &menu);
+}
+
+// Once the logo has faded the glow behind the title pulses with the steps, from faint to full and
+// back over its period.
+TEST_F(ScreensTest, TheGlowBehindTheTitlePulsesOnceTheLogoHasFaded) {
+    engine.setVar("showSplash", "1");
+    buildAll();
+    splash.show();
+    splash.onAnimFinished(splash.sheen(), splash.logoSwipe(), 0);
+    engine.finish(splash, splash.logoGroup());
+    EXPECT_EQ(engine.shapeGetVisible(splash.glow()), 1.0f);
+    float faintest = 2.0f;
+    float fullest = -1.0f;
+    for (int i = 0; i < 60; ++i) {  // steps of 0.04 s: one period
+        splash.onTick();
+        faintest = std::min(faintest, engine.shapeGetColorA(splash.glow()));
+        fullest = std::max(fullest, engine.shapeGetColorA(splash.glow()));
+    }
+    EXPECT_NEAR(faintest, 0.45f, 0.02f);
+    EXPECT_NEAR(fullest, 1.0f, 0.02f);
 }
 
 TEST_F(ScreensTest, TheTitleBobsTwelvePixels) {

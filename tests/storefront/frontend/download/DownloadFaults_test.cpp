@@ -3,6 +3,7 @@
 // each with what the page and standard error say.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -276,6 +277,53 @@ TEST_F(DownloadFaults, ARefusedStartSaysItsOneTrueCauseOnce) {
         fs::remove_all("Update");
     }
     fs::remove_all("Outside");
+}
+
+// A game out of descriptors: a start that took its partial file and then ran short of the writer's
+// hold on it says so ("Too many open files", never "Success") and fetches nothing. Fewer and fewer
+// descriptors are left until a start is refused: the first refused is that one, each start before
+// it having had all it needed. The file goes in the working folder, whose handle takes no more
+// descriptors to make than it keeps.
+TEST_F(DownloadFaults, AStartShortOfTheWritersDescriptorNamesTheShortage) {
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    bool refused = false;
+    for (int spare = 16; spare > 0 && !refused; --spare) {
+        SCOPED_TRACE("descriptors left: " + std::to_string(spare));
+        fs::remove("Fetched.red.part");
+        worker_ = std::make_unique<CDownloadWorkerWindow>(nullptr);
+        // The last start's partial file is closed beside the frames: gone before the count is made.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (OpenPartFiles() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(OpenPartFiles(), 0);
+        const int startsBefore = client.starts;
+        ::testing::internal::CaptureStderr();
+        // Every descriptor under a lowered limit taken, then `spare` of them given back.
+        std::vector<int> taken;
+        rlimit lowered = saved;
+        lowered.rlim_cur = 256;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+        for (int i = 0; i < spare && !taken.empty(); ++i) {
+            ::close(taken.back());
+            taken.pop_back();
+        }
+        const bool started = worker_->Start("http://example.invalid/u", "Fetched.red");
+        for (int fd : taken) ::close(fd);
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(started);
+        if (client.starts > startsBefore) {
+            client.running = false;
+            continue;
+        }
+        refused = true;
+        EXPECT_EQ(Occurrences(said, std::string("cannot be written through: ") + std::strerror(EMFILE)), 1u) << said;
+    }
+    EXPECT_TRUE(refused);
+    worker_.reset();
+    fs::remove("Fetched.red.part");
 }
 
 }  // namespace

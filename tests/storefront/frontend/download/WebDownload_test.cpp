@@ -735,6 +735,39 @@ TEST_F(WebDownload, WhatIsNoFileUnderAPartialFilesNameIsRemovedByTheCleanUps) {
     std::filesystem::remove_all("Outside");
 }
 
+// A folder under a partial file's name at start-up goes when empty and stays whole otherwise, and
+// one line says which: a second would tell the player of a removal or a file not written that
+// never happened.
+TEST_F(WebDownload, AFolderUnderAPartialFilesNameIsSaidOnceByTheStartUpCleanUp) {
+    const struct {
+        const char* name;
+        bool empty;
+        const char* line;
+    } cases[] = {
+        {"an empty folder", true, "download: removed Update/Update.red.part, which no transfer writes"},
+        {"a folder with a file in it", false, "download: 'Update/Update.red.part' is a folder where a file of ours "
+                                              "belongs; it is left as it is"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("Update");
+        if (c.empty)
+            std::filesystem::create_directories("Update/Update.red.part");
+        else
+            WriteBytes("Update/Update.red.part/Kept.bin", std::vector<uint8_t>(3, 'k'));
+        ::testing::internal::CaptureStderr();
+        RemoveStaleDownloads("Update");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(NothingAt("Update/Update.red.part"), c.empty) << c.name;
+        if (!c.empty) EXPECT_EQ(ReadBytes("Update/Update.red.part/Kept.bin"), std::vector<uint8_t>(3, 'k')) << c.name;
+        size_t lines = 0;
+        for (size_t at = 0; (at = said.find("Update.red.part", at)) != std::string::npos; at = said.find('\n', at))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << c.name << ": " << said;
+        EXPECT_NE(said.find(c.line), std::string::npos) << c.name << ": " << said;
+    }
+    std::filesystem::remove_all("Update");
+}
+
 // Something planted where the download goes is refused safely and then cleared away: a check for
 // updates after it fetches and stages the update, and what the planted links point at keeps its
 // bytes. A folder with files in it where the answer or its partial file goes is never cleared: what
