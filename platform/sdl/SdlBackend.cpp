@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Backends.h"
+#include "platform/ShaderCache.h"
 #include "platform/Window.h"
 #include "platform/process/TraceMarks.h"
 #include "platform/sdl/SdlDesktop.h"
@@ -78,6 +79,8 @@ public:
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         applySdlAppNameHints();
         applySdlWindowClass();
+        // Before any renderer loads the graphics driver, which reads it once.
+        avoidUnusableShaderCache();
         // The click that brings the window to the front is the player's first click in the game,
         // as on any desktop: it presses what is under it.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
