@@ -934,6 +934,43 @@ TEST_F(SettingsTest, TheDisplaySizeIsHeldToTheUsableAreaOrInFullScreenToTheDispl
     backend->displayWidth = backend->displayHeight = backend->usableWidth = backend->usableHeight = 0;
 }
 
+// On a display smaller than the game's own picture the frame keeps the picture's size, so that the
+// platform scales the whole picture down into the display; a frame held to the display would cut
+// it. A size the player asks beyond the picture is held to the picture there.
+TEST_F(SettingsTest, ADisplaySmallerThanTheGamesPictureKeepsTheWholePicture) {
+    struct Case {
+        const char* settings;
+        int width, height;
+        bool reported;
+    } cases[] = {
+        {"fullscreen=1\n", 640, 480, false},
+        {"fullscreen=0\n", 640, 480, false},
+        {"fullscreen=1\ndisplayWidth=600\ndisplayHeight=400\n", 600, 400, false},
+        {"fullscreen=1\ndisplayWidth=4000\ndisplayHeight=4000\n", 640, 480, true},
+    };
+    platform::HeadlessBackend* backend = platform::headlessBackend();
+    ASSERT_NE(backend, nullptr);
+    for (const Case& c : cases) {
+        stop();
+        backend->displayWidth = 512;
+        backend->displayHeight = 384;
+        backend->usableWidth = 512;
+        backend->usableHeight = 354;
+        // The game's own picture, as its data gives it.
+        writeFile("Pelmo/brask.cfg", "displayWidth=640\ndisplayHeight=480\n");
+        writeFile("user.cfg", c.settings);
+        DebugLines debug;
+        testing::internal::CaptureStderr();
+        start();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(engine_->getVarInt("displayWidth"), c.width) << c.settings;
+        EXPECT_EQ(engine_->getVarInt("displayHeight"), c.height) << c.settings;
+        EXPECT_EQ(!debug.lines().empty(), c.reported) << c.settings << err;
+        if (c.reported) EXPECT_NE(err.find("scaled down to fit"), std::string::npos) << err;
+    }
+    backend->displayWidth = backend->displayHeight = backend->usableWidth = backend->usableHeight = 0;
+}
+
 // The volumes a hand-edited "user.cfg" gives, through a real start-up and shutdown: no number and
 // the infinities are held as values out of range are (to the default or the range's end), said on
 // standard error, and written back held.
