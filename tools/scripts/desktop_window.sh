@@ -1,6 +1,23 @@
 # The game's window as a window manager places it, for the scripted players on a virtual X server
 # (sourced after xvfb.sh and game_window.sh, not run). The caller sets WINDOW, FW x FH (the frame's
-# size), GAME_PID and STEP_TIMEOUT; start_wm sets WM_PID, which the caller ends with the script.
+# size), GAME_PID and STEP_TIMEOUT; start_wm sets WM_PID.
+
+WM_PID=""
+# end_desktop: ends the game, the window manager and the virtual display the script started.
+end_desktop() {
+  kill_and_reap "$GAME_PID"
+  kill_and_reap "$WM_PID"
+  stop_own_xvfb
+}
+
+# need_tools TOOL...: a missing window manager or X tool fails the check, not skips it: the test
+# command installs them.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool not found (tools/scripts/ensure-deps.sh installs it)"
+  done
+}
 
 # place: the window's geometry as the X server has it (X, Y, WIDTH, HEIGHT) and where the frame is
 # drawn in it (fit_frame). The place on the screen is xwininfo's: xdotool counts the offset of a
@@ -40,7 +57,8 @@ click_frame() {
   echo "clicked $3 at screen $((X + SX)),$((Y + SY))"
 }
 
-# start_wm: openbox with settings of its own in ./wm, once it manages the screen.
+# start_wm: openbox with its settings and caches in ./wm, once it manages the screen (it names its
+# check window on the root window).
 start_wm() {
   rm -rf wm
   mkdir -p wm

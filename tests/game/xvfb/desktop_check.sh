@@ -26,17 +26,12 @@ STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-$STEP_SECONDS}
 read -r FIRST_DISPLAY LAST_DISPLAY <<<"${PELMO_DISPLAY_RANGE:-401 440}"
 
 skip_without_tools Xvfb
-for tool in openbox xdotool xprop xwininfo xmessage import convert compare; do
-  command -v "$tool" >/dev/null 2>&1 || fail "$tool not found (tools/scripts/ensure-deps.sh installs it)"
-done
+need_tools openbox xdotool xprop xwininfo xmessage import convert compare
 
-WM_PID=""
 OTHER_PID=""
 end_all() {
-  kill_and_reap "$GAME_PID"
   kill_and_reap "$OTHER_PID"
-  kill_and_reap "$WM_PID"
-  stop_own_xvfb
+  end_desktop
 }
 trap end_all EXIT
 

@@ -22,17 +22,8 @@ STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-$STEP_SECONDS}
 read -r FIRST_DISPLAY LAST_DISPLAY <<<"${PELMO_DISPLAY_RANGE:-521 560}"
 
 skip_without_tools Xvfb
-for tool in openbox xdotool xprop xwininfo import convert compare; do
-  command -v "$tool" >/dev/null 2>&1 || fail "$tool not found (tools/scripts/ensure-deps.sh installs it)"
-done
-
-WM_PID=""
-end_all() {
-  kill_and_reap "$GAME_PID"
-  kill_and_reap "$WM_PID"
-  stop_own_xvfb
-}
-trap end_all EXIT
+need_tools openbox xdotool xprop xwininfo import convert compare
+trap end_desktop EXIT
 
 SIZE=512x384
 FW=640
