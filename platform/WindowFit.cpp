@@ -2,6 +2,7 @@
 #include "platform/WindowFit.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace platform {
 
@@ -21,6 +22,24 @@ WindowFit fitFrame(int windowWidth, int windowHeight, int frameWidth, int frameH
     const int top = (windowHeight - height) / 2;
     fit.area = RECT{left, top, left + width, top + height};
     return fit;
+}
+
+void windowSizeWithin(int frameWidth, int frameHeight, int areaWidth, int areaHeight, int* width, int* height) {
+    *width = frameWidth;
+    *height = frameHeight;
+    if (areaWidth <= 0 || areaHeight <= 0 || frameWidth <= 0 || frameHeight <= 0) return;
+    if (frameWidth <= areaWidth && frameHeight <= areaHeight) return;
+    // In integers, so that a side that fits exactly stays exact.
+    const bool acrossSmaller = static_cast<int64_t>(areaWidth) * frameHeight <= static_cast<int64_t>(areaHeight) * frameWidth;
+    if (acrossSmaller) {
+        *width = areaWidth;
+        *height = static_cast<int>(static_cast<int64_t>(frameHeight) * areaWidth / frameWidth);
+    } else {
+        *height = areaHeight;
+        *width = static_cast<int>(static_cast<int64_t>(frameWidth) * areaHeight / frameHeight);
+    }
+    if (*width < 1) *width = 1;
+    if (*height < 1) *height = 1;
 }
 
 POINT windowToFrame(const WindowFit& fit, int x, int y) {

@@ -11,6 +11,11 @@ struct WindowFit {
     RECT area{};         // the window pixels the frame covers
 };
 
+// The size of a window that shows a frame whole within an area of the display: the frame's own
+// where it fits, else scaled down by the smaller of the two ratios, keeping its aspect (the
+// presentation scales the frame into it). An area without size holds nothing back.
+void windowSizeWithin(int frameWidth, int frameHeight, int areaWidth, int areaHeight, int* width, int* height);
+
 // A window or frame without area fits one to one.
 WindowFit fitFrame(int windowWidth, int windowHeight, int frameWidth, int frameHeight);
 

@@ -1,5 +1,6 @@
 // Engine facade: config store operations and the engine variables (the settings store); the
 // start-up and shutdown services that read the settings files and write "user.cfg".
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -34,8 +35,9 @@ struct SettingRange {
     int lowest;
     int highest;
 };
+constexpr int kLargestDisplaySide = 8192;
 constexpr SettingRange kSettingRanges[] = {
-    {"displayWidth", 64, 8192},  {"displayHeight", 48, 8192}, {"framerate", 0, kHighestFramerate},
+    {"displayWidth", 64, kLargestDisplaySide},  {"displayHeight", 48, kLargestDisplaySide}, {"framerate", 0, kHighestFramerate},
     {"scratchWidth", 0, 4096},   {"scratchHeight", 0, 4096},
 };
 
@@ -67,7 +69,13 @@ void holdVolumesInRange(ConfigStore& store) {
     }
 }
 
-void holdSettingsInRange(ConfigStore& store) {
+// The game's own picture size: what its data files ask, before the player's file.
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+void holdSettingsInRange(ConfigStore& store, const PictureSize& picture) {
     holdVolumesInRange(store);
     for (const SettingRange& r : kSettingRanges) {
         if (!store.has(r.key)) continue;
@@ -79,10 +87,11 @@ void holdSettingsInRange(ConfigStore& store) {
                       r.highest, held);
         store.setInt(r.key, held);
     }
-    // A window larger than the screen shows only part of the game, and a frame buffer of that size
-    // makes every frame (and the answer to a stop request) slow: the game's size is held to the
-    // part of the display a window can take, or in full screen, where the game covers the panels
-    // too, to the whole display.
+    // A frame buffer larger than the screen makes every frame (and the answer to a stop request)
+    // slow for pixels nobody sees: the game's size is held to the part of the display a window can
+    // take, or in full screen, where the game covers the panels too, to the whole display. Never
+    // below the game's own picture, though: on a display smaller than it the platform scales the
+    // whole picture down to fit, where a smaller frame would cut it.
     const bool fullscreen = store.has("fullscreen") && store.getBool("fullscreen");
     int boundWidth = 0, boundHeight = 0;
     if (fullscreen ? !platform::DisplaySize(&boundWidth, &boundHeight)
@@ -90,14 +99,21 @@ void holdSettingsInRange(ConfigStore& store) {
         return;
     const struct {
         const char* key;
-        int bound;
-    } sides[] = {{"displayWidth", boundWidth}, {"displayHeight", boundHeight}};
+        int display;
+        int picture;
+    } sides[] = {{"displayWidth", boundWidth, picture.width}, {"displayHeight", boundHeight, picture.height}};
     for (const auto& side : sides) {
-        if (!store.has(side.key) || store.getInt(side.key) <= side.bound) continue;
-        reportProblem("Settings: %s=%s is larger than the display's %s %d x %d; %d is used.", side.key,
-                      store.getString(side.key), fullscreen ? "whole" : "usable", boundWidth, boundHeight,
-                      side.bound);
-        store.setInt(side.key, side.bound);
+        const int bound = std::max(side.display, side.picture);
+        if (!store.has(side.key) || store.getInt(side.key) <= bound) continue;
+        if (bound == side.display)
+            reportProblem("Settings: %s=%s is larger than the display's %s %d x %d; %d is used.", side.key,
+                          store.getString(side.key), fullscreen ? "whole" : "usable", boundWidth, boundHeight, bound);
+        else
+            reportProblem("Settings: %s=%s is larger than the display's %s %d x %d; the game's own %d is used, "
+                          "scaled down to fit.",
+                          side.key, store.getString(side.key), fullscreen ? "whole" : "usable", boundWidth,
+                          boundHeight, bound);
+        store.setInt(side.key, bound);
     }
 }
 
@@ -236,12 +252,14 @@ void EngineServices::readSettingsFiles(Engine& engine) {
     store.load(path);
     std::snprintf(path, sizeof path, "%s/game.cfg", engine.shortName());
     store.load(path);
+    const PictureSize picture{std::clamp(store.getInt("displayWidth"), 0, kLargestDisplaySide),
+                              std::clamp(store.getInt("displayHeight"), 0, kLargestDisplaySide)};
     store.setDefaultSave(true);
     if (!userSettingsPath().empty()) store.load(userSettingsPath().c_str());
     // The console switch is a default that is not saved; once turned on it is kept in "user.cfg",
     // so the player's own line survives the next exit.
     if (store.getBool("enableConsole")) store.setSave("enableConsole", true);
-    holdSettingsInRange(store);
+    holdSettingsInRange(store, picture);
 }
 
 namespace {

@@ -43,8 +43,11 @@ bool safeRecordName(const char* name) {
 void Engine::createVideoDevice(bool fullscreen) {
     state_->video_.release();
     state_->frameBuffer_ = nullptr;
-    // Without the full-screen device the windowed one serves every request.
-    state_->video_.create(state_->window_, state_->displayWidth_, state_->displayHeight_, fullscreen && state_->directXAvailable_);
+    // Full screen is the display's own whether or not a sound device opened: the sound-less
+    // fallback once had the windowed device serve it, a borderless window placed in the corner,
+    // which a window manager that had just taken the frame off it placed by the frame's old size
+    // (off the top of the screen), and which covered no display larger than the frame.
+    state_->video_.create(state_->window_, state_->displayWidth_, state_->displayHeight_, fullscreen);
     state_->frameBuffer_ = state_->video_.pixels();
     ++state_->videoDevices_;
     // A new device's buffer, wherever it lies, is a new picture behind the loading panel.

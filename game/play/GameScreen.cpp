@@ -288,6 +288,9 @@ bool GameScreen::tipHolds(int n) const {
     case kTipMinuteLeft:
     case kTipTwentySeconds: return level_.isTimed() && level_.getTimeLeft() > 0.0f;
     case kTipGoal: return bonuses_[kGoalBonus] && bonuses_[kGoalBonus]->isVisible();
+    // "Plan longer walks for bigger bites": so only while the score is short of the ask. With the
+    // score made, the time ran out on the gold star alone.
+    case kTipTimeUp: return level_.getLevelScore() < level_.getWinScore();
     default: return true;
     }
 }
@@ -342,7 +345,7 @@ void GameScreen::updateRules() {
     showTotalScore();
 
     if (level_.isTimed() && level_.getTimeLeft() <= 0.0f) {
-        showTip(kTipTimeUp);
+        if (tipHolds(kTipTimeUp)) showTip(kTipTimeUp);
         timeUp();
     }
 

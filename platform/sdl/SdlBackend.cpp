@@ -2,6 +2,7 @@
 // presented by SdlPresent (a streaming texture scaled to the window, or the window surface).
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "platform/Backends.h"
+#include "platform/ShaderCache.h"
 #include "platform/Window.h"
+#include "platform/WindowFit.h"
 #include "platform/process/TraceMarks.h"
 #include "platform/sdl/SdlDesktop.h"
 #include "platform/sdl/SdlIdentity.h"
@@ -78,6 +81,8 @@ public:
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         applySdlAppNameHints();
         applySdlWindowClass();
+        // Before any renderer loads the graphics driver, which reads it once.
+        avoidUnusableShaderCache();
         // The click that brings the window to the front is the player's first click in the game,
         // as on any desktop: it presses what is under it.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -109,8 +114,10 @@ public:
         w->frameSize = SdlFrameSize{state.width, state.height};
         uint32_t flags = SDL_WINDOW_HIDDEN;
         if (state.frameStyle == 0 || state.frameStyle == 1) flags |= SDL_WINDOW_BORDERLESS;
-        w->window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                     state.width, state.height, flags);
+        int width = state.width, height = state.height;
+        windowSizeFor(nullptr, (flags & SDL_WINDOW_BORDERLESS) != 0, &width, &height);
+        w->window = SDL_CreateWindow(state.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width,
+                                     height, flags);
         if (!w->window) {
             std::fprintf(stderr, "platform: SDL window: %s\n", SDL_GetError());
             delete w;
@@ -169,7 +176,9 @@ public:
     void resize(WindowState& state) override {
         if (SdlWindow* w = sdl(state)) {
             w->frameSize = SdlFrameSize{state.width, state.height};
-            SDL_SetWindowSize(w->window, state.width, state.height);
+            int width = state.width, height = state.height;
+            windowSizeFor(w->window, false, &width, &height);
+            SDL_SetWindowSize(w->window, width, height);
             if (w->renderer) SDL_RenderSetLogicalSize(w->renderer, state.width, state.height);
         }
     }
@@ -348,7 +357,7 @@ private:
     // the display's size at once. With no window manager to grant it the window keeps its size,
     // and every picture and click would be placed for a window it is not: there the borderless
     // window the engine placed in the corner is the full-screen window.
-    static bool applyFullscreen(SdlWindow* w) {
+    bool applyFullscreen(SdlWindow* w) {
         w->presentation.changes.invalidate();
         const bool ask = w->fullscreenWanted && windowManagerRuns(w->window);
         const bool is = (SDL_GetWindowFlags(w->window) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -360,10 +369,32 @@ private:
         // SDL puts a window back where it last saw it windowed, which a window manager that has
         // since gone may have moved: the engine's own place and the frame's size stand.
         if (!ask) {
-            SDL_SetWindowSize(w->window, w->frameSize.width, w->frameSize.height);
+            int width = w->frameSize.width, height = w->frameSize.height;
+            windowSizeFor(w->window, false, &width, &height);
+            SDL_SetWindowSize(w->window, width, height);
             if (w->placedX >= 0 && w->placedY >= 0) SDL_SetWindowPosition(w->window, w->placedX, w->placedY);
         }
         return true;
+    }
+
+    // The window's size for its frame: the frame's own, or the frame scaled down to fit the display
+    // (the presentation scales the frame into the window), so that a display smaller than the frame
+    // shows the whole picture. A borderless window, which stands in for full screen where no window
+    // manager grants it, fits the whole display; a framed one the part a window may take, less its
+    // decoration where the window manager has said it. *width x *height comes in as the frame's
+    // size. Where the window exists its own flags tell whether it is borderless; before, `borderless`.
+    void windowSizeFor(SDL_Window* window, bool borderless, int* width, int* height) const {
+        if (!display_) return;
+        if (window) borderless = (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS) != 0;
+        const int index = window ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
+        SDL_Rect area{};
+        if ((borderless ? SDL_GetDisplayBounds(index, &area) : SDL_GetDisplayUsableBounds(index, &area)) != 0) return;
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (!borderless && window && SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+            area.w -= left + right;
+            area.h -= top + bottom;
+        }
+        windowSizeWithin(*width, *height, area.w, area.h, width, height);
     }
 
     // A window manager came or went: each window that stands full screen takes the form that fits.

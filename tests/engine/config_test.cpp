@@ -961,32 +961,45 @@ TEST_F(SettingsTest, SettingsFromFilesAreHeldToWorkableRanges) {
 }
 
 // The game's size is held to the part of the display a window can take, and in full screen, where
-// the game covers the panels, to the whole display.
+// the game covers the panels, to the whole display. On a display smaller than the game's own
+// picture the frame keeps the picture's size, so that the platform scales the whole picture down
+// into the display (a frame held to the display would cut it); a size asked beyond the picture is
+// held to the picture there.
 TEST_F(SettingsTest, TheDisplaySizeIsHeldToTheUsableAreaOrInFullScreenToTheDisplay) {
     struct Case {
         const char* settings;
+        int displayWidth, displayHeight, usableHeight;  // the usable area is as wide as the display
         int width, height;
         bool reported;
     } cases[] = {
-        {"fullscreen=1\ndisplayWidth=1024\ndisplayHeight=768\n", 1024, 768, false},
-        {"fullscreen=0\ndisplayWidth=1024\ndisplayHeight=768\n", 1024, 738, true},
-        {"fullscreen=1\ndisplayWidth=4000\ndisplayHeight=4000\n", 1024, 768, true},
-        {"fullscreen=0\ndisplayWidth=800\ndisplayHeight=600\n", 800, 600, false},
+        {"fullscreen=1\ndisplayWidth=1024\ndisplayHeight=768\n", 1024, 768, 738, 1024, 768, false},
+        {"fullscreen=0\ndisplayWidth=1024\ndisplayHeight=768\n", 1024, 768, 738, 1024, 738, true},
+        {"fullscreen=1\ndisplayWidth=4000\ndisplayHeight=4000\n", 1024, 768, 738, 1024, 768, true},
+        {"fullscreen=0\ndisplayWidth=800\ndisplayHeight=600\n", 1024, 768, 738, 800, 600, false},
+        {"fullscreen=1\n", 512, 384, 354, 640, 480, false},
+        {"fullscreen=0\n", 512, 384, 354, 640, 480, false},
+        {"fullscreen=1\ndisplayWidth=600\ndisplayHeight=400\n", 512, 384, 354, 600, 400, false},
+        {"fullscreen=1\ndisplayWidth=4000\ndisplayHeight=4000\n", 512, 384, 354, 640, 480, true},
     };
     platform::HeadlessBackend* backend = platform::headlessBackend();
     ASSERT_NE(backend, nullptr);
     for (const Case& c : cases) {
         stop();
-        backend->displayWidth = 1024;
-        backend->displayHeight = 768;
-        backend->usableWidth = 1024;
-        backend->usableHeight = 738;  // a 30-pixel panel
+        backend->displayWidth = backend->usableWidth = c.displayWidth;
+        backend->displayHeight = c.displayHeight;
+        backend->usableHeight = c.usableHeight;  // a 30-pixel panel
+        // The game's own picture, as its data gives it.
+        writeFile("Pelmo/brask.cfg", "displayWidth=640\ndisplayHeight=480\n");
         writeFile("user.cfg", c.settings);
         DebugLines debug;
+        testing::internal::CaptureStderr();
         start();
-        EXPECT_EQ(engine_->getVarInt("displayWidth"), c.width) << c.settings;
-        EXPECT_EQ(engine_->getVarInt("displayHeight"), c.height) << c.settings;
-        EXPECT_EQ(!debug.lines().empty(), c.reported) << c.settings;
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(engine_->getVarInt("displayWidth"), c.width) << c.settings << c.displayWidth;
+        EXPECT_EQ(engine_->getVarInt("displayHeight"), c.height) << c.settings << c.displayWidth;
+        EXPECT_EQ(!debug.lines().empty(), c.reported) << c.settings << c.displayWidth << err;
+        if (c.reported && c.displayWidth < 640)
+            EXPECT_NE(err.find("scaled down to fit"), std::string::npos) << err;
     }
     backend->displayWidth = backend->displayHeight = backend->usableWidth = backend->usableHeight = 0;
 }

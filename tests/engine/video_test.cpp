@@ -128,13 +128,22 @@ TEST_F(Video, TheModeInForceCreatesADeviceOnlyWhenThereIsNone) {
     EXPECT_NE(fb(), nullptr);
 }
 
-TEST_F(Video, WithoutTheFullScreenDeviceTheWindowedOneServes) {
+// Without a sound device full screen is still the display's own, off and on again as often as the
+// player switches it: a borderless window moved to the corner was left off the top of the screen
+// by a window manager, and covered no display larger than the frame.
+TEST_F(Video, WithoutASoundDeviceFullScreenIsStillTheDisplays) {
     e().state().directXAvailable_ = false;
-    e().setFullscreen(true);
-    EXPECT_TRUE(e().state().fullscreen_);
-    EXPECT_FALSE(IsWindowFullscreen(e().getWindowHandle()));
-    EXPECT_EQ(e().getBitsPerPixel(), 32);
-    EXPECT_NE(fb(), nullptr);
+    HWND w = e().getWindowHandle();
+    for (int round = 0; round < 2; ++round) {
+        e().setFullscreen(true);
+        EXPECT_TRUE(e().state().fullscreen_) << round;
+        EXPECT_TRUE(IsWindowFullscreen(w)) << round;
+        EXPECT_EQ(e().getBitsPerPixel(), 32) << round;
+        EXPECT_NE(fb(), nullptr) << round;
+        e().setFullscreen(false);
+        EXPECT_FALSE(IsWindowFullscreen(w)) << round;
+        EXPECT_EQ(GetWindowFrame(w), 2) << round;
+    }
 }
 
 TEST_F(Video, PaintMessagePresents) {

@@ -34,6 +34,30 @@ TEST(WindowFit, TheFrameCoversTheCentredAreaOfTheSmallerRatio) {
     }
 }
 
+// A window for a frame larger than the display's area is the frame scaled down into it, whole and
+// in its aspect; a frame that fits keeps its own size.
+TEST(WindowFit, AWindowLargerThanTheDisplayIsTheFrameScaledDownToFit) {
+    struct Case {
+        const char* name;
+        int frameWidth, frameHeight, areaWidth, areaHeight;
+        int width, height;
+    } cases[] = {
+        {"fits", 640, 480, 1024, 768, 640, 480},
+        {"fits exactly", 640, 480, 640, 480, 640, 480},
+        {"4:3 display of 512 x 384", 640, 480, 512, 384, 512, 384},
+        {"a panel takes 30 rows", 640, 480, 512, 354, 472, 354},
+        {"narrow display", 640, 480, 400, 600, 400, 300},
+        {"one side too large", 640, 480, 800, 400, 533, 400},
+        {"no area known", 640, 480, 0, 0, 640, 480},
+    };
+    for (const Case& c : cases) {
+        int width = 0, height = 0;
+        platform::windowSizeWithin(c.frameWidth, c.frameHeight, c.areaWidth, c.areaHeight, &width, &height);
+        EXPECT_EQ(width, c.width) << c.name;
+        EXPECT_EQ(height, c.height) << c.name;
+    }
+}
+
 struct PointCase {
     const char* name;
     int windowWidth, windowHeight;

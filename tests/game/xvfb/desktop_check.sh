@@ -17,6 +17,7 @@
 set -u
 . "$(dirname "$0")/../../../tools/scripts/xvfb.sh"
 . "$(dirname "$0")/../../../tools/scripts/game_window.sh"
+. "$(dirname "$0")/../../../tools/scripts/desktop_window.sh"
 
 RUN_FOLDER=${1:?usage: desktop_check.sh <run folder>}
 SKIP=77
@@ -25,17 +26,12 @@ STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-$STEP_SECONDS}
 read -r FIRST_DISPLAY LAST_DISPLAY <<<"${PELMO_DISPLAY_RANGE:-401 440}"
 
 skip_without_tools Xvfb
-for tool in openbox xdotool xprop xmessage import convert compare; do
-  command -v "$tool" >/dev/null 2>&1 || fail "$tool not found (tools/scripts/ensure-deps.sh installs it)"
-done
+need_tools openbox xdotool xprop xwininfo xmessage import convert compare
 
-WM_PID=""
 OTHER_PID=""
 end_all() {
-  kill_and_reap "$GAME_PID"
   kill_and_reap "$OTHER_PID"
-  kill_and_reap "$WM_PID"
-  stop_own_xvfb
+  end_desktop
 }
 trap end_all EXIT
 
@@ -43,27 +39,6 @@ SIZE=1024x768
 FW=640
 FH=480
 
-# place: the window's geometry as the X server has it (X, Y, WIDTH, HEIGHT) and where the frame is
-# drawn in it (fit_frame).
-place() {
-  eval "$(xdotool getwindowgeometry --shell "$WINDOW" 2>/dev/null)"
-  WW=${WIDTH:-0}
-  WH=${HEIGHT:-0}
-  [ "$WW" -gt 0 ] && [ "$WH" -gt 0 ] && fit_frame
-}
-# await_geometry GEOMETRY WHY: waits until the game's window is GEOMETRY (WxH+X+Y) on the screen.
-await_geometry() {
-  local deadline=$((SECONDS + STEP_TIMEOUT))
-  while :; do
-    place
-    [ "${WIDTH:-0}x${HEIGHT:-0}+${X:-?}+${Y:-?}" = "$1" ] && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting: $2"
-    [ $SECONDS -lt $deadline ] || fail "$2: the window is ${WIDTH:-?}x${HEIGHT:-?}+${X:-?}+${Y:-?}, not $1"
-    sleep 0.1
-  done
-}
-
-orange_at() { frame_to_window "$1" "$2"; orange "$SX" "$SY"; }
 colours() { convert shot.png -format '%k' info: 2>/dev/null || echo 0; }
 is_title() { orange_at 232 377 && ! orange_at 228 295; }
 # The menu's buttons, 46 frame rows apart and centred: six on a fresh start (New Game at 134), seven
@@ -78,15 +53,6 @@ is_level() { ! is_title && ! is_menu && [ "$(colours)" -gt 16 ]; }
 # The window moves as the window manager comes and goes: it is placed again before each shot.
 settle_each_round() { place; }
 
-# One press and release where frame pixel X,Y shows, with no move in between that could be taken
-# for the click.
-click_frame() {
-  place
-  frame_to_window "$1" "$2"
-  xdotool mousemove "$((X + SX))" "$((Y + SY))" click 1
-  echo "clicked $3 at screen $((X + SX)),$((Y + SY))"
-}
-
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # other_in_front: the other window takes the focus and stands in front of the game.
 other_in_front() {
@@ -99,19 +65,6 @@ other_in_front() {
   done
 }
 is_minimised() { xprop -id "$WINDOW" WM_STATE 2>/dev/null | grep -q 'Iconic'; }
-
-start_wm() {
-  rm -rf wm
-  mkdir -p wm
-  XDG_CONFIG_HOME=$PWD/wm XDG_CACHE_HOME=$PWD/wm openbox --sm-disable >wm.log 2>&1 &
-  WM_PID=$!
-  local deadline=$((SECONDS + STEP_TIMEOUT))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    kill -0 "$WM_PID" 2>/dev/null || { cat wm.log; fail "openbox ended at start"; }
-    [ $SECONDS -lt $deadline ] || fail "openbox did not start within ${STEP_TIMEOUT}s"
-    sleep 0.1
-  done
-}
 
 rm -rf shots run
 mkdir -p shots run

@@ -11,6 +11,7 @@
 set -u
 . "$(dirname "$0")/../../../tools/scripts/xvfb.sh"
 . "$(dirname "$0")/../../../tools/scripts/game_window.sh"
+. "$(dirname "$0")/../../../tools/scripts/desktop_window.sh"
 
 RUN_FOLDER=${1:?usage: wm_click_check.sh <run folder>}
 SKIP=77
@@ -18,17 +19,8 @@ SKIP=77
 STEP_TIMEOUT=${PELMO_WALK_TIMEOUT:-$STEP_SECONDS}
 
 skip_without_tools Xvfb
-for tool in openbox xdotool xprop import convert compare; do
-  command -v "$tool" >/dev/null 2>&1 || fail "$tool not found (tools/scripts/ensure-deps.sh installs it)"
-done
-
-WM_PID=""
-end_all() {
-  kill_and_reap "$GAME_PID"
-  kill_and_reap "$WM_PID"
-  stop_own_xvfb
-}
-trap end_all EXIT
+need_tools openbox xdotool xprop import convert compare
+trap end_desktop EXIT
 
 # The frame (640 x 480) in the full-screen window (WW x WH), placed by fit_frame.
 FW=640
@@ -36,7 +28,6 @@ FH=480
 # The catalogue is its 1024 x 768 design drawn over the whole 640 x 480 frame.
 at_design() { frame_to_window $(($1 * FW / 1024)) $(($2 * FH / 768)); }
 
-orange_at() { frame_to_window "$1" "$2"; orange "$SX" "$SY"; }
 colours() { convert shot.png -format '%k' info: 2>/dev/null || echo 0; }
 is_title() { orange_at 232 377 && ! orange_at 228 295; }
 is_menu() { orange_at 228 295 && orange_at 228 157; }
@@ -63,18 +54,7 @@ for SIZE in 1024x768 1920x1080; do
   start_own_xvfb 321 360 "${SIZE}x24" || { echo "SKIP: no virtual display started"; exit $SKIP; }
   export DISPLAY="$XVFB_DISPLAY"
 
-  # The window manager, with its settings and caches in the working folder; it is ready once it
-  # names its check window on the root window.
-  rm -rf wm
-  mkdir -p wm
-  XDG_CONFIG_HOME=$PWD/wm XDG_CACHE_HOME=$PWD/wm openbox --sm-disable >wm.log 2>&1 &
-  WM_PID=$!
-  deadline=$((SECONDS + STEP_TIMEOUT))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    kill -0 "$WM_PID" 2>/dev/null || { cat wm.log; fail "openbox ended at start"; }
-    [ $SECONDS -lt $deadline ] || fail "openbox did not start within ${STEP_TIMEOUT}s"
-    sleep 0.1
-  done
+  start_wm
 
   # A fresh installation: no user.cfg, so the game starts full screen.
   rm -rf run

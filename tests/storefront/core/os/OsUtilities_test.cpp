@@ -12,11 +12,14 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/OwnEnvironment.h"
+#include "platform/ShaderCache.h"
 #include "platform/files/UserFolders.h"
 #include "storefront/core/files/ConfigIni.h"
 #include "storefront/core/files/DiskPaths.h"
@@ -435,6 +438,33 @@ TEST(Processes, AStartedProgramGetsTheWindowClassOnlyWhereThePlayerSetIt) {
     for (int i = 0; i < 2; ++i)
         if (had[i])
             setenv(kNames[i], saved[i].c_str(), 1);
+        else
+            unsetenv(kNames[i]);
+}
+
+// The graphics driver's cache, turned off by the game where its folder has no room, is the game's
+// affair alone: the browser it starts keeps its own cache.
+TEST(Processes, AStartedProgramNeverGetsTheGamesShaderCacheSwitch) {
+    const char* const kNames[] = {"XDG_CACHE_HOME", "MESA_SHADER_CACHE_DIR", "MESA_GLSL_CACHE_DIR",
+                                  "MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE"};
+    std::optional<std::string> saved[std::size(kNames)];
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+        if (const char* v = std::getenv(kNames[i])) saved[i] = v;
+        unsetenv(kNames[i]);
+    }
+    // A cache folder on a filesystem with no room.
+    setenv("XDG_CACHE_HOME", "/proc", 1);
+    platform::avoidUnusableShaderCache();
+    EXPECT_STREQ(std::getenv("MESA_SHADER_CACHE_DISABLE"), "true");
+    int32_t pid = 0;
+    ASSERT_TRUE(RunProcess("printenv", "MESA_SHADER_CACHE_DISABLE", 0, &pid, nullptr));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the browser saw the game's switch";
+    for (size_t i = 0; i < std::size(kNames); ++i)
+        if (saved[i])
+            setenv(kNames[i], saved[i]->c_str(), 1);
         else
             unsetenv(kNames[i]);
 }
