@@ -288,9 +288,6 @@ bool GameScreen::tipHolds(int n) const {
     case kTipMinuteLeft:
     case kTipTwentySeconds: return level_.isTimed() && level_.getTimeLeft() > 0.0f;
     case kTipGoal: return bonuses_[kGoalBonus] && bonuses_[kGoalBonus]->isVisible();
-    // "Plan longer walks for bigger bites": so only while the score is short of the ask. With the
-    // score made, the time ran out on the gold star alone.
-    case kTipTimeUp: return level_.getLevelScore() < level_.getWinScore();
     default: return true;
     }
 }
@@ -345,7 +342,7 @@ void GameScreen::updateRules() {
     showTotalScore();
 
     if (level_.isTimed() && level_.getTimeLeft() <= 0.0f) {
-        if (tipHolds(kTipTimeUp)) showTip(kTipTimeUp);
+        showTip(kTipTimeUp);
         timeUp();
     }
 

@@ -150,14 +150,11 @@ void GameScreen::checkCatch() {
     player_->startWarp(landing);
     chomper_->wander();
     board_.playBoardSound(player_->getOuchSound());
-    const int scoreBefore = level_.getLevelScore();
-    level_.setLevelScore(scoreAfterCatch(scoreBefore, level_.getChomperPoints()));
+    level_.setLevelScore(scoreAfterCatch(level_.getLevelScore(), level_.getChomperPoints()));
     level_.setShownScore(level_.getLevelScore());
     bite_.clear();
     if (chomper_->isBoosted()) expireBonuses();
-    // The tip says the chomper bit into the player's points: a catch that found none to take cost
-    // only the walk's running bite, and the tip waits for a catch where it is so.
-    if (level_.getLevelScore() < scoreBefore) showTip(kTipCaught);
+    showTip(kTipCaught);
 }
 
 void GameScreen::showBanner(const FixedString& text) {

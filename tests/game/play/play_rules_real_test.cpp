@@ -864,7 +864,6 @@ TEST_F(PlayRules, ReleasingTheTipButtonOfAClosedTipShowsNothing) {
     player.stop();
     chomper.stop();
     chomper.setCell(player.getCell().x, player.getCell().y);
-    play.getLevel().setLevelScore(500);
     play.checkCatch();
     ASSERT_TRUE(tips.isUsed(kTipCaught));
     play.onButtonUp(tips.getDoneButton());
@@ -875,95 +874,6 @@ TEST_F(PlayRules, ReleasingTheTipButtonOfAClosedTipShowsNothing) {
     rig_->runUntil([] { return false; }, 3);
     EXPECT_EQ(tips.getRoot()->visible_, 0.0f) << "the caught tip does not come back";
     EXPECT_TRUE(play.isPaused());
-}
-
-// The caught tip says the chomper took a bite of the player's points: it shows for a catch that
-// took points off the level's score, and not for one that found none to take (the walk's running
-// bite is lost either way); it stays free for a catch where it holds.
-TEST_F(PlayRules, TheCaughtTipShowsOnlyWhenTheCatchTookPoints) {
-    struct Case {
-        const char* name;
-        int levelScore;
-        bool walkBite;  // a food eaten on the walk the catch cuts short
-        bool shown;
-    } cases[] = {
-        {"points taken", 500, false, true},
-        {"points and the walk's bite taken", 500, true, true},
-        {"only the walk's bite lost", 0, true, false},
-        {"nothing to lose", 0, false, false},
-    };
-    for (const Case& c : cases) {
-        fresh(false);
-        GameScreen& play = startPlaying();
-        TipPanel& tips = play.getTipPanel();
-        Glorper& player = *play.getPlayer();
-        Chomper& chomper = *play.getChomper();
-        hideAllFood(play);
-        // A walk begun: its tips are counted afresh, so a tip that holds shows at once.
-        click(play, {6, 8});
-        player.stop();
-        chomper.stop();
-        player.setCell(3, 3);
-        chomper.setCell(3, 3);
-        play.getLevel().setLevelScore(c.levelScore);
-        if (c.walkBite) {
-            foodOn(play, {2, 2}, 0);
-            play.eatAt({2, 2}, player);
-            ASSERT_EQ(play.getBite().getCount(), 1) << c.name;
-            // The food may have brought the star and its tip.
-            playtest::dismissPanels(play);
-        }
-        play.checkCatch();
-        ASSERT_TRUE(player.isWarping()) << c.name << ": no catch";
-        EXPECT_EQ(tips.isUsed(kTipCaught), c.shown) << c.name;
-        if (c.shown) continue;
-        // A later catch that takes points: the tip shows there.
-        rig_->runUntil([&] { return !player.isWarping(); }, 2 * kSecond, [&] { playtest::dismissPanels(play); });
-        click(play, {6, 8});
-        player.stop();
-        chomper.stop();
-        chomper.setCell(player.getCell().x, player.getCell().y);
-        play.getLevel().setLevelScore(500);
-        play.checkCatch();
-        EXPECT_TRUE(tips.isUsed(kTipCaught)) << c.name << ": still free for a catch that takes points";
-    }
-}
-
-// The time-up tip tells the player to plan longer walks for bigger bites: it shows when the clock
-// ran out with the score short of the level's ask, not when the score was made and only the gold
-// star was left to take.
-TEST_F(PlayRules, TheTimeUpTipShowsOnlyWhenTheScoreFellShort) {
-    struct Case {
-        const char* name;
-        int levelScorePerCent;  // of the winning score, when the clock runs out
-        bool shown;
-    } cases[] = {
-        {"score short", 40, true},
-        {"score made, the star left", 100, false},
-        {"score past the ask, the star left", 150, false},
-    };
-    for (const Case& c : cases) {
-        fresh(false);
-        GameScreen& play = startPlaying(MenuScreen::StartKind::Continue, 3);
-        TipPanel& tips = play.getTipPanel();
-        ASSERT_TRUE(play.getLevel().isTimed()) << c.name;
-        hideAllFood(play);
-        click(play, {6, 8});
-        play.getLevel().setLevelScore(play.getLevel().getWinScore() * c.levelScorePerCent / 100);
-        // Every other tip seen already: none holds the clock's last step.
-        for (int seen = 0; seen < TipPanel::kTipCount; ++seen) {
-            if (seen == kTipTimeUp) continue;
-            tips.showTip(seen);
-            playtest::dismissPanels(play);
-        }
-        click(play, {8, 6});
-        play.getLevel().setTimeLeft(0.001f);
-        play.updateRules();
-        ASSERT_FALSE(play.isLevelRunning()) << c.name << ": the clock did not run out; paused " << play.isPaused()
-                                            << ", tip up " << tips.isActive() << ", time left "
-                                            << play.getLevel().getTimeLeft();
-        EXPECT_EQ(tips.isUsed(kTipTimeUp), c.shown) << c.name;
-    }
 }
 
 // The halfway tip speaks of the level's own meter: a first level ended on one or two long walks
