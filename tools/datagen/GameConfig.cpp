@@ -43,7 +43,7 @@ const char* const kTutorialTexts[kTutorialCount] = {
 
 const char* const kTalkMessages[22] = {
     "Hi there! I will pop up now and then with a handy hint.",
-    "Ouch! The Chomper caught you and took a bite of your points. Keep your distance!",
+    "Ouch! The Chomper caught you: your bite is lost, and some points too. Keep away!",
     "Speedy Shoes! Step on them to run three times as fast for a while.",
     "Water Walls! Take them and every block turns to water you can walk through.",
     "Frozen Foe! Take it and your opponent freezes solid for ten seconds.",
@@ -59,7 +59,7 @@ const char* const kTalkMessages[22] = {
     "Watch out, the Chomper can leap right onto the square you are heading for!",
     "The Chomper is speeding up! It gets faster as your score grows.",
     "Twenty seconds left! Make every step count.",
-    "Time is up! Try again and plan longer walks for bigger bites.",
+    "Time is up! Reach the score and grab the gold star before the clock runs out.",
     "Tip: hold still behind a block and the Chomper has to walk the long way round.",
     "Tip: food glows when your path goes through it. Aim for glowing chains!",
     "Click a square to walk there. Eat as much food as you can in a single walk!",
