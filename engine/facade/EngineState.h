@@ -103,6 +103,9 @@ struct EngineState {
     // Frames drawn (wholly or in part) and passes that had nothing new to show, for tests.
     uint64_t framesDrawn_ = 0;
     uint64_t framesUnchanged_ = 0;
+    // A catalogue visit ended since the last frame: the next one presented is the way back's end,
+    // which a trace mark tells a timing script.
+    bool visitLeft_ = false;
     // Video devices made so far: a new device may hand back a buffer at the old address.
     uint32_t videoDevices_ = 0;
     VideoDevice video_;

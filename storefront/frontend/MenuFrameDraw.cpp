@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Pointer.h"
+#include "platform/process/TraceMarks.h"
 #include "storefront/core/os/CHostWindow.h"
 #include "storefront/core/os/SystemRoutines.h"
 #include "storefront/frontend/CKelvaneState.h"
@@ -144,6 +145,8 @@ void DrawMenuFrame(void* buffer, int32_t pitch, uint16_t bufferMode, uint16_t dr
     bool full = drawType == 0;
     const bool firstFrame = menu.GetFirstFrameBuffer() == nullptr;
     if (firstFrame) {
+        // The page whole, the end of the wait a timing script measures from the click.
+        platform::traceMark("session-first-frame");
         menu.SetFirstFrameBuffer(buffer);
         full = true;
         surface->SetBackground(MenuBackground(desktop->GetWidth(), desktop->GetHeight()));
