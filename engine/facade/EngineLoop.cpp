@@ -117,7 +117,7 @@ void Engine::update() {
     }
     pollMusic();
     // The catalogue's first visit is made ready meanwhile, so the click on it waits for none of it.
-    OM_PrepareAhead();
+    OM_PrepareAhead(state_->displayWidth_, state_->displayHeight_);
     captureFrame();
     placeCursor();
 }

@@ -104,6 +104,14 @@ const CFrameInterface* MenuBackground(int32_t width, int32_t height) {
     return GetScaledFrame(background, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
 }
 
+std::unique_ptr<ScaledFrameBuild> MenuBackgroundBuild(int32_t width, int32_t height) {
+    CFrame* picture = MenuBackgroundPicture();
+    if (picture == nullptr || width <= 0 || height <= 0 ||
+        (picture->GetWidth() == static_cast<uint32_t>(width) && picture->GetHeight() == static_cast<uint32_t>(height)))
+        return nullptr;
+    return std::make_unique<ScaledFrameBuild>(picture, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+}
+
 void PrepareFullMenuFrame(CDirtyRectFrame& surface, const GameBufferTarget& target) {
     if (target.buffer != nullptr && target.pitch > 0 && target.menuHeight > 0)
         std::memset(target.buffer, 0, static_cast<size_t>(target.menuHeight) * static_cast<size_t>(target.pitch));
