@@ -17,9 +17,11 @@
 
 namespace {
 
-// What one frame may spend on the opening after its first step; steps are each far shorter, so a
-// frame takes several and ends a step past its budget at most.
-constexpr std::chrono::milliseconds kFrameBudget{4};
+// What one frame may spend on the opening after its first step: most of a display frame at 60 Hz,
+// the plain page's copy and its present taking the rest, so the window still answers every frame
+// while the player waits for nothing but the page. Steps are each far shorter, so a frame takes
+// several and ends a step past its budget at most.
+constexpr std::chrono::milliseconds kFrameBudget{10};
 
 std::chrono::steady_clock::time_point RealClock() { return std::chrono::steady_clock::now(); }
 
