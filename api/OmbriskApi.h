@@ -70,10 +70,12 @@ OMBRISK_EXPORT const char* omdll_GetLastErrorInformation();
 // finds its folder and tells its own copy from the installed one by its file.
 OMBRISK_EXPORT void ombrisk_SetLibraryFile(const char* path);
 // Not one of the storefront's calls either: a share, of at most about the budget, of what a first
-// visit to the catalogue would otherwise do on the player's click (its pictures compiled), taken
-// from the game's frames outside a session. Answers 1 while more is left; a library without it is
-// bound as well.
-OMBRISK_EXPORT uint8_t ombrisk_PrepareAhead(int32_t budgetMicroseconds);
+// visit to the catalogue would otherwise do on the player's click (its pictures compiled and
+// loaded, its background scaled), taken from the game's frames outside a session, for a visit the
+// game would enter with that menu size (its display's). Answers 1 while more is left, 0 once all is
+// ready for that size; a later call with another size makes what depends on the size again. A
+// library without it is bound as well.
+OMBRISK_EXPORT uint8_t ombrisk_PrepareVisit(int32_t budgetMicroseconds, int32_t displayWidth, int32_t displayHeight);
 
 // Pointer types the binding keeps, taken from the declarations above.
 using PFN_omdll_GetDLLVersionAsString = decltype(&omdll_GetDLLVersionAsString);
@@ -93,4 +95,4 @@ using PFN_omdll_GetValueAsFloat = decltype(&omdll_GetValueAsFloat);
 using PFN_omdll_IsASystemUpdateRequired = decltype(&omdll_IsASystemUpdateRequired);
 using PFN_omdll_GetLastErrorInformation = decltype(&omdll_GetLastErrorInformation);
 using PFN_ombrisk_SetLibraryFile = decltype(&ombrisk_SetLibraryFile);
-using PFN_ombrisk_PrepareAhead = decltype(&ombrisk_PrepareAhead);
+using PFN_ombrisk_PrepareVisit = decltype(&ombrisk_PrepareVisit);

@@ -56,9 +56,11 @@ struct BindingState {
     float applicationPrice = 0.0f;
     uint16_t debugBuild = 0;
     int binds = 0;  // successful binds in this run
-    // The bound library's preparation of the first visit, while it has more to do (null once done,
-    // and for a library without it).
-    PFN_ombrisk_PrepareAhead prepareAhead = nullptr;
+    // The bound library's preparation of the first visit (null for a library without it), and the
+    // display size it last said it was done for (0 x 0 while it is not).
+    PFN_ombrisk_PrepareVisit prepareVisit = nullptr;
+    int32_t preparedWidth = 0;
+    int32_t preparedHeight = 0;
 
     // wrappers
     int32_t menuWidth = 0;

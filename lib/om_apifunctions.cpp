@@ -61,7 +61,9 @@ void unbind() {
     s.sessionOpen = false;
     if (s.module) FreeLibrary(s.module);
     s.module = nullptr;
-    s.prepareAhead = nullptr;
+    s.prepareVisit = nullptr;
+    s.preparedWidth = 0;
+    s.preparedHeight = 0;
     for (void*& e : s.entries) e = nullptr;
 }
 
@@ -235,7 +237,7 @@ int16_t loadLibraryModule(ChosenLibrary* chosen) {
         if (i == kGetDLLVersionAsInt) entry<PFN_omdll_GetDLLVersionAsInt>(kGetDLLVersionAsInt)();
     }
     holdLibraryDependencies(s.module);
-    s.prepareAhead = reinterpret_cast<PFN_ombrisk_PrepareAhead>(GetProcAddress(s.module, "ombrisk_PrepareAhead"));
+    s.prepareVisit = reinterpret_cast<PFN_ombrisk_PrepareVisit>(GetProcAddress(s.module, "ombrisk_PrepareVisit"));
     return OM_ERROR_CODE_NONE;
 }
 
@@ -276,10 +278,15 @@ constexpr int32_t kPrepareShareMicroseconds = 4000;
 
 }  // namespace
 
-void OM_PrepareAhead() {
+bool OM_PrepareAhead(int32_t displayWidth, int32_t displayHeight) {
     BindingState& s = state();
-    if (!s.prepareAhead || !s.module || s.swap != Swap::None || s.sessionOpen || s.failedUpdate) return;
-    if (!s.prepareAhead(kPrepareShareMicroseconds)) s.prepareAhead = nullptr;
+    if (!s.prepareVisit || !s.module || s.swap != Swap::None || s.sessionOpen || s.failedUpdate) return false;
+    // Done for this size: nothing is asked until the display's size changes.
+    if (displayWidth == s.preparedWidth && displayHeight == s.preparedHeight) return false;
+    const bool more = s.prepareVisit(kPrepareShareMicroseconds, displayWidth, displayHeight) != 0;
+    s.preparedWidth = more ? 0 : displayWidth;
+    s.preparedHeight = more ? 0 : displayHeight;
+    return more;
 }
 
 int16_t OM_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels, int32_t MenuHeightInPixels) {

@@ -27,10 +27,12 @@ int32_t OM_GetNumberOfRectsToUpdate();
 bool OM_HandleWindowsMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void OM_SetPalette(const uint8_t* pPaletteData);
 int32_t OM_GetValueAsInt(const char* Name, int32_t DefaultValue);
-// Called from each of the game's frames outside a visit: the bound library prepares the first
-// visit a few milliseconds at a time (see ombrisk_PrepareAhead) until it says it is done; nothing
-// without a bound library, during a visit or a swap, or from a library without the call.
-void OM_PrepareAhead();
+// Called from each of the game's frames outside a visit with the display's size (the menu size a
+// visit is entered with): the bound library prepares the first visit a few milliseconds at a time
+// (see ombrisk_PrepareVisit) until it says it is done for that size, and again once the size
+// changes; nothing without a bound library, during a visit or a swap, or from a library without
+// the call. Answers true while the library has more of it to do (the game keeps its frames coming).
+bool OM_PrepareAhead(int32_t displayWidth, int32_t displayHeight);
 
 // The two messages the binding itself shows.
 void CheckOMInitialized();

@@ -45,4 +45,6 @@ void Engine::runCatalogueSession() {
     // A visit ended by a stop signal while the player was away leaves its window set aside as it
     // is (the game ends); the mode the player chose is still the one kept for the next start.
     if (state_->fullscreen_ != fullscreen) setVarBool("fullscreen", fullscreen);
+    platform::traceMark("catalogue-end");
+    state_->visitLeft_ = true;
 }

@@ -38,15 +38,16 @@ void fillArea(EngineState& s, const DrawBounds& area) {
 
 // A scene that has stood still for half a second is looked at every third display frame: the
 // player's input still ends the wait at once (where the display has input to wait on), and no
-// record of the schedule comes due later for it. Anything that changes brings the display's pace
-// back at the next pass.
+// record of the schedule comes due later for it, nor does the catalogue's preparation, which takes a
+// share of each frame, go slower. Anything that changes brings the display's pace back at the next
+// pass.
 constexpr uint32_t kStillPasses = 30;
 constexpr int kStillFrames = 3;
 // At the slowest display rate paced to (24 a second), so a record due is never passed over.
 constexpr double kStillSeconds = static_cast<double>(kStillFrames) / 24.0;
 
 int framesToWait(const EngineState& s) {
-    if (s.stillPasses_ < kStillPasses) return 1;
+    if (s.stillPasses_ < kStillPasses || s.preparingVisit_) return 1;
     if (s.schedule_.earliestDue() < s.engineTime_ + kStillSeconds) return 1;
     return kStillFrames;
 }

@@ -11,6 +11,7 @@
 #include "lib/om_apifunctions.h"
 #include "platform/Clock.h"
 #include "platform/process/StartupMarks.h"
+#include "platform/process/TraceMarks.h"
 #include "platform/Window.h"
 
 namespace {
@@ -116,7 +117,7 @@ void Engine::update() {
     }
     pollMusic();
     // The catalogue's first visit is made ready meanwhile, so the click on it waits for none of it.
-    OM_PrepareAhead();
+    state_->preparingVisit_ = OM_PrepareAhead(state_->displayWidth_, state_->displayHeight_);
     captureFrame();
     placeCursor();
 }
@@ -157,6 +158,10 @@ void Engine::render() {
     // it was made on what the player saw.
     ++s.framesShown_;
     platform::startupMark('F');
+    if (s.visitLeft_) {
+        s.visitLeft_ = false;
+        platform::traceMark("game-presented");
+    }
     // The synthesiser's library and bank (megabytes, and a core's worth of work) wait for the
     // first frame: on a machine of two cores they took a share of the start-up from the game.
     s.musicDevice_.beginSynthLoading();

@@ -106,6 +106,11 @@ struct EngineState {
     // Passes in a row that had nothing new to show: a scene standing still long enough is looked
     // at less often (see Engine::showChanges).
     uint32_t stillPasses_ = 0;
+    // The library still prepares the catalogue's first visit a share a frame: frames keep coming.
+    bool preparingVisit_ = false;
+    // A catalogue visit ended since the last frame: the next one presented is the way back's end,
+    // which a trace mark tells a timing script.
+    bool visitLeft_ = false;
     // Video devices made so far: a new device may hand back a buffer at the old address.
     uint32_t videoDevices_ = 0;
     VideoDevice video_;

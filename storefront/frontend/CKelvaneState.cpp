@@ -40,15 +40,20 @@ void CKelvaneState::SetMenuGeometry(int32_t width, int32_t height) {
     m_MenuHeight = height;
     m_OffsetX = 0;
     m_OffsetY = 0;
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const bool tall = aspect < 1.3333334f;
-    m_Scale = tall ? static_cast<float>(width) * 0.0009765625f : static_cast<float>(height) * 0.0013020834f;
+    const bool tall = static_cast<float>(width) / static_cast<float>(height) < 1.3333334f;
+    m_Scale = MenuScaleFor(width, height);
     const int32_t scaledWidth = static_cast<int32_t>(kDesignWidth * m_Scale);
     const int32_t scaledHeight = static_cast<int32_t>(kDesignHeight * m_Scale);
     if (tall)
         m_OffsetY = (height - scaledHeight) / 2;
     else
         m_OffsetX = (width - scaledWidth) / 2;
+}
+
+float CKelvaneState::MenuScaleFor(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) return 0.0f;
+    const bool tall = static_cast<float>(width) / static_cast<float>(height) < 1.3333334f;
+    return tall ? static_cast<float>(width) * 0.0009765625f : static_cast<float>(height) * 0.0013020834f;
 }
 
 void CKelvaneState::ResetAtShutDown() {

@@ -73,11 +73,22 @@ public:
     // The menus are laid out for 1024 x 768: scaled to the area's width when it is taller than
     // 4:3, else to its height, and centred along the other axis.
     void SetMenuGeometry(int32_t width, int32_t height);
+    // The scale SetMenuGeometry gives an area of that size (0 for an empty one).
+    static float MenuScaleFor(int32_t width, int32_t height);
     uint16_t GetMenuType() const { return m_MenuType; }
     void SetMenuType(uint16_t type) { m_MenuType = type; }
 
     bool IsFirstSetUpPending() const { return m_FirstSetUpPending != 0; }
-    void SetFirstSetUpPending(bool on) { m_FirstSetUpPending = on ? 1 : 0; }
+    // A first set-up made pending gives the frame library its folder again too.
+    void SetFirstSetUpPending(bool on) {
+        m_FirstSetUpPending = on ? 1 : 0;
+        if (on) m_MenuFramesLocated = 0;
+    }
+    // The frame library has its folder and load filters since the first set-up was made pending
+    // (by that set-up or ahead of it): given them again it would scan afresh and drop what it
+    // loaded.
+    bool AreMenuFramesLocated() const { return m_MenuFramesLocated != 0; }
+    void SetMenuFramesLocated(bool on) { m_MenuFramesLocated = on ? 1 : 0; }
     bool IsAlwaysConnected() const { return m_AlwaysConnected != 0; }
     void SetAlwaysConnected(bool on) { m_AlwaysConnected = on ? 1 : 0; }
     bool DidLastWebAccessSucceed() const { return m_LastWebAccessSucceeded != 0; }
@@ -133,6 +144,7 @@ private:
     int32_t m_OffsetX = 0;
     uint16_t m_MenuType = 0;
     uint8_t m_FirstSetUpPending = 0;
+    uint8_t m_MenuFramesLocated = 0;
     uint8_t m_AlwaysConnected = 0;
     uint8_t m_LastWebAccessSucceeded = 1;
     uint8_t m_UpdateRequired = 0;

@@ -297,9 +297,12 @@ OMBRISK_EXPORT void omdll_ShutDown() {
     FreeValueText();
 }
 
-OMBRISK_EXPORT uint8_t ombrisk_PrepareAhead(int32_t budgetMicroseconds) {
-    CApiCallFrame frame("ombrisk_PrepareAhead", CApiCallFrame::kSwitchFolder);
-    return ContinueMenuPreparation(std::chrono::microseconds(budgetMicroseconds > 0 ? budgetMicroseconds : 0)) ? 1 : 0;
+OMBRISK_EXPORT uint8_t ombrisk_PrepareVisit(int32_t budgetMicroseconds, int32_t displayWidth, int32_t displayHeight) {
+    CApiCallFrame frame("ombrisk_PrepareVisit", CApiCallFrame::kSwitchFolder);
+    return ContinueMenuPreparation(std::chrono::microseconds(budgetMicroseconds > 0 ? budgetMicroseconds : 0),
+                                   displayWidth, displayHeight)
+               ? 1
+               : 0;
 }
 
 OMBRISK_EXPORT uint8_t omdll_IsASystemUpdateRequired() {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Pointer.h"
+#include "platform/process/TraceMarks.h"
 #include "storefront/core/os/CHostWindow.h"
 #include "storefront/core/os/SystemRoutines.h"
 #include "storefront/frontend/CKelvaneState.h"
@@ -60,14 +61,12 @@ void FollowCursor(const CKelvaneState& s) {
     ShowOwnCursor(inside);
 }
 
-// While the session opens, each frame takes its share of the opening and shows the plain page (the
-// desktop alone, whole on the first of them, which comes at once); the session's own first frame,
-// with its background, comes once its window is open. A close or Escape ends the session at any
-// time (WindowMessages.cpp).
-void DrawOpeningFrame(CKelvaneState& s, CDirtyRectFrame& surface, void* buffer, int32_t pitch, uint16_t bufferMode) {
-    // The desktop, made by one of the steps, is of the surface's size.
-    const bool full = ContinueMenuSessionOpening(static_cast<int32_t>(surface.GetWidth()),
-                                                 static_cast<int32_t>(surface.GetHeight()));
+// While the session opens, each frame shows the plain page (the desktop alone, whole on the first
+// of them, which comes at once) after its share of the opening; the frame whose share opens the
+// session's window shows the session's own first frame instead. A close or Escape ends the session
+// at any time (WindowMessages.cpp).
+void DrawOpeningFrame(CKelvaneState& s, CDirtyRectFrame& surface, void* buffer, int32_t pitch, uint16_t bufferMode,
+                      bool full) {
     if (full) {
         surface.SetBackground(nullptr);
         surface.SetBackgroundColour(kPlainPageColour);
@@ -80,9 +79,7 @@ void DrawOpeningFrame(CKelvaneState& s, CDirtyRectFrame& surface, void* buffer, 
     GameBufferTarget target{static_cast<uint8_t*>(buffer), pitch, bufferMode, s.GetMenuWidth(),
                             s.GetMenuHeight(), s.GetOffsetX(), s.GetOffsetY()};
     if (full) PrepareFullMenuFrame(surface, target);
-    // The window opened by this frame's last step is drawn whole, on its background, by the next.
-    CScreenWindow* desktop = MenuSurface::Instance().GetDesktop();
-    if (IsMenuSessionOpening() && desktop != nullptr) desktop->DrawScreen();
+    if (CScreenWindow* desktop = MenuSurface::Instance().GetDesktop()) desktop->DrawScreen();
     CMouseState::Instance().DrawCursor(surface);
     CopyMenuSurface(surface, target, full, MenuSurface::Instance().TakeUpdateList());
 }
@@ -101,6 +98,14 @@ const CFrameInterface* MenuBackground(int32_t width, int32_t height) {
     if (background->GetWidth() == static_cast<uint32_t>(width) && background->GetHeight() == static_cast<uint32_t>(height))
         return background;
     return GetScaledFrame(background, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+}
+
+std::unique_ptr<ScaledFrameBuild> MenuBackgroundBuild(int32_t width, int32_t height) {
+    CFrame* picture = MenuBackgroundPicture();
+    if (picture == nullptr || width <= 0 || height <= 0 ||
+        (picture->GetWidth() == static_cast<uint32_t>(width) && picture->GetHeight() == static_cast<uint32_t>(height)))
+        return nullptr;
+    return std::make_unique<ScaledFrameBuild>(picture, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
 }
 
 void PrepareFullMenuFrame(CDirtyRectFrame& surface, const GameBufferTarget& target) {
@@ -137,13 +142,22 @@ void DrawMenuFrame(void* buffer, int32_t pitch, uint16_t bufferMode, uint16_t dr
     if (!s.IsSessionActive() || surface == nullptr) return;
     if (WasMenuMouseSeen()) FollowCursor(s);
     if (IsMenuSessionOpening()) {
-        DrawOpeningFrame(s, *surface, buffer, pitch, bufferMode);
-        return;
+        // The desktop, made by one of the steps, is of the surface's size.
+        const bool full = ContinueMenuSessionOpening(static_cast<int32_t>(surface->GetWidth()),
+                                                     static_cast<int32_t>(surface->GetHeight()));
+        if (IsMenuSessionOpening()) {
+            DrawOpeningFrame(s, *surface, buffer, pitch, bufferMode, full);
+            return;
+        }
+        if (!s.IsSessionActive()) return;
+        desktop = menu.GetDesktop();
     }
     if (desktop == nullptr) return;
     bool full = drawType == 0;
     const bool firstFrame = menu.GetFirstFrameBuffer() == nullptr;
     if (firstFrame) {
+        // The page whole, the end of the wait a timing script measures from the click.
+        platform::traceMark("session-first-frame");
         menu.SetFirstFrameBuffer(buffer);
         full = true;
         surface->SetBackground(MenuBackground(desktop->GetWidth(), desktop->GetHeight()));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/Win32.h"
@@ -9,6 +10,7 @@
 class CDirtyRectFrame;
 class CFrame;
 class CFrameInterface;
+class ScaledFrameBuild;
 
 // Where the menu sits in the game's buffer and how that buffer is laid out.
 struct GameBufferTarget {
@@ -26,6 +28,9 @@ CFrame* MenuBackgroundPicture();
 // The session's background: the frame library's "Referral_Background", as the cached copy scaled to
 // the desktop when its size differs; null without it (the surface is then cleared to its plain colour).
 const CFrameInterface* MenuBackground(int32_t width, int32_t height);
+// The making of that scaled copy in bounded steps; null when there is nothing to make (no picture,
+// an empty size, or the picture's own size).
+std::unique_ptr<ScaledFrameBuild> MenuBackgroundBuild(int32_t width, int32_t height);
 
 // A full frame: the menu's rows of the buffer cleared to 0 and the whole surface marked for copying.
 void PrepareFullMenuFrame(CDirtyRectFrame& surface, const GameBufferTarget& target);

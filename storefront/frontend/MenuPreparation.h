@@ -1,7 +1,8 @@
-// The catalogue's pictures compiled ahead of its first visit, a few milliseconds at a time from the
-// game's own frames while its title and menu show, so a first visit finds them as a used folder has
-// them. The compiled files are judged at their load as any other (time and seal), so what this
-// leaves behind is never trusted for having been made here.
+// The catalogue's first visit made ready a few milliseconds at a time from the game's own frames
+// while its title and menu show: its pictures compiled and loaded, then its background scaled to
+// the size the visit will draw at, so a first visit finds them as a second one does. Every file is
+// judged at its load as any other (time and seal), so what this leaves behind is never trusted for
+// having been made here.
 #pragma once
 
 #include <chrono>
@@ -9,17 +10,22 @@
 #include <memory>
 
 class FrameCompileSteps;
+class ScaledFrameBuild;
 
-// One share of the preparation: at least one step, more while the budget lasts; a step that leaves a
-// compiled file being written on its worker ends the share. True while more is left; false once
-// everything is compiled, or when there is nothing to do now or later (the library not set up, a
-// session open or opening: its opening compiles what is still missing, and ends the preparation).
-bool ContinueMenuPreparation(std::chrono::microseconds budget);
+// One share of the preparation for a visit to a game display of that size: at least one step,
+// more while the budget lasts; a step that leaves a file being written on its worker ends the
+// share. True while more is left; false once everything is ready for that size, or when there is
+// nothing to do now (the library not set up, a session open or opening: its opening does what is
+// still missing). A later share for another size makes the background again at that size, the
+// pictures staying as they are.
+bool ContinueMenuPreparation(std::chrono::microseconds budget, int32_t displayWidth, int32_t displayHeight);
 // The opening of a session takes the picture of entry `index` over when the preparation was making
-// it (null otherwise); the preparation ends either way, the opening doing the rest.
+// it (null otherwise); any other picture in the making is dropped.
 std::unique_ptr<FrameCompileSteps> TakeMenuPreparation(uint32_t index);
+// The same for the background, when the preparation was scaling it to that size.
+std::unique_ptr<ScaledFrameBuild> TakeMenuPreparedBackground(int32_t width, int32_t height);
 // The library's life ends: what is under way is dropped (a compiled file's write already started
 // goes on on its worker, as any other).
 void DropMenuPreparation();
-// The entries whose compiled file the preparation has looked at or made (tests).
+// The entries whose picture the preparation has loaded or looked at (tests).
 uint32_t GetMenuPreparationProgress();

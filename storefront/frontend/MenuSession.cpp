@@ -36,15 +36,23 @@ void SetMenuCursorImage() { CMouseState::Instance().SetCursorImage(FindMenuSeque
 
 CFont* GetMenuMainFont() { return GetFontLibrary().GetFontByName(kMainFontName); }
 
-void RunMenuFirstSetUp() {
+void LocateMenuFrames() {
+    CKelvaneState& s = GetKelvaneState();
+    if (s.AreMenuFramesLocated()) return;
+    s.SetMenuFramesLocated(true);
     CFrameLibrary& frames = GetFrameLibrary();
     frames.SetLocation("Frames", "Resources", 0);
+    frames.SetLoadFilters(*BuildFrameLoadFilterChain());
+}
+
+void RunMenuFirstSetUp() {
+    LocateMenuFrames();
+    CFrameLibrary& frames = GetFrameLibrary();
     ScanFontFiles();
     GetFontLibrary().SetLocation("Fonts", "Resources", 0);
     CSequenceList& sequences = GetSequenceList();
     sequences.SetLocation("Sequences", "Resources", 0);
     sequences.CheckDuplicateNames();
-    frames.SetLoadFilters(*BuildFrameLoadFilterChain());
     GetSkinManager().SetLocation("Skin Themes", "Resources", 0);
     // The layout forms are looked up in this list; it is made on first use, after the start-up
     // relocation of the registered lists, so it is given its folder here.

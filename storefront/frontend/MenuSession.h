@@ -16,6 +16,9 @@ CFont* GetMenuMainFont();
 // each omdll_Initialize.
 void RunMenuFirstSetUp();
 
+// The frame library's folder and load filters, unless given since the last omdll_Initialize.
+void LocateMenuFrames();
+
 // The sequence library's entry of that name; null when there is none.
 CSequence* FindMenuSequence(const char* name);
 

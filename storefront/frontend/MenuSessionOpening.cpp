@@ -17,9 +17,11 @@
 
 namespace {
 
-// What one frame may spend on the opening after its first step; steps are each far shorter, so a
-// frame takes several and ends a step past its budget at most.
-constexpr std::chrono::milliseconds kFrameBudget{4};
+// What one frame may spend on the opening after its first step: most of a display frame at 60 Hz,
+// the plain page's copy and its present taking the rest, so the window still answers every frame
+// while the player waits for nothing but the page. Steps are each far shorter, so a frame takes
+// several and ends a step past its budget at most.
+constexpr std::chrono::milliseconds kFrameBudget{10};
 
 std::chrono::steady_clock::time_point RealClock() { return std::chrono::steady_clock::now(); }
 
@@ -42,12 +44,10 @@ Opening g_opening;
 // The background at the menu's size, a few lines a step; true once it is ready (or cannot be).
 bool StepBackground(int32_t width, int32_t height) {
     if (!g_opening.background) {
-        CFrame* picture = MenuBackgroundPicture();
-        if (picture == nullptr || width <= 0 || height <= 0 ||
-            (picture->GetWidth() == static_cast<uint32_t>(width) && picture->GetHeight() == static_cast<uint32_t>(height)))
-            return true;
-        g_opening.background =
-            std::make_unique<ScaledFrameBuild>(picture, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+        // One the preparation ahead of the visit was making at this size goes on from where it stood.
+        g_opening.background = TakeMenuPreparedBackground(width, height);
+        if (!g_opening.background) g_opening.background = MenuBackgroundBuild(width, height);
+        if (!g_opening.background) return true;
     }
     if (!g_opening.background->Step()) {
         g_opening.waitingOnDisk = g_opening.background->IsWaitingOnDisk();
@@ -69,14 +69,7 @@ bool StepPictures() {
         }
         // A picture the preparation ahead of the visit was making goes on from where it stood.
         if (!g_opening.compiling) g_opening.compiling = TakeMenuPreparation(i);
-        if (!g_opening.compiling) g_opening.compiling = frames.CompileEntrySteps(i);
-        if (g_opening.compiling && !g_opening.compiling->Step()) {
-            g_opening.waitingOnDisk = g_opening.compiling->IsWaitingOnDisk();
-            return true;
-        }
-        g_opening.compiling.reset();
-        ++g_opening.nextPicture;
-        (void)frames.GetFrameByIndex(i);
+        if (frames.StepEntryLoad(i, g_opening.compiling, g_opening.waitingOnDisk)) ++g_opening.nextPicture;
         return true;
     }
     return false;

@@ -191,6 +191,46 @@ TEST_F(BindingTest, BoundWrappersForwardTheirValues) {
     OM_ShutDown();
 }
 
+// The game's frames ask the library to prepare a visit at the display's size until it says it is
+// done for that size; a size that changes (a window resized, full screen) asks again, since what
+// depends on the size must be made again; a visit asks nothing meanwhile.
+TEST_F(BindingTest, ThePreparationIsAskedUntilDoneForTheDisplaySizeAndAgainForAnother) {
+    installLibrary("fake_ombrisk");
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    control_.prepareSharesLeft = 2;
+    // Two shares said more was left, the third that all was ready; the game is told so (it keeps
+    // its frames coming meanwhile).
+    const bool answers[5] = {OM_PrepareAhead(640, 480), OM_PrepareAhead(640, 480), OM_PrepareAhead(640, 480),
+                             OM_PrepareAhead(640, 480), OM_PrepareAhead(640, 480)};
+    EXPECT_TRUE(answers[0]);
+    EXPECT_TRUE(answers[1]);
+    EXPECT_FALSE(answers[2]);
+    EXPECT_FALSE(answers[3]);
+    EXPECT_FALSE(answers[4]);
+    EXPECT_EQ(control_.prepareCalls, 3);
+    EXPECT_EQ(control_.lastPrepareWidth, 640);
+    EXPECT_EQ(control_.lastPrepareHeight, 480);
+    EXPECT_GT(control_.lastPrepareBudget, 0);
+    struct Step {
+        int32_t width;
+        int32_t height;
+        int calls;
+    };
+    const Step steps[] = {{800, 600, 4}, {800, 600, 4}, {640, 480, 5}, {640, 480, 5}};
+    for (const Step& step : steps) {
+        OM_PrepareAhead(step.width, step.height);
+        EXPECT_EQ(control_.prepareCalls, step.calls) << step.width << "x" << step.height;
+        EXPECT_EQ(control_.lastPrepareWidth, step.width);
+        EXPECT_EQ(control_.lastPrepareHeight, step.height);
+    }
+    ASSERT_EQ(OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 1024, 768), OM_ERROR_CODE_NONE);
+    OM_PrepareAhead(1024, 768);
+    EXPECT_EQ(control_.prepareCalls, 5);
+    OM_ShutDown();
+    OM_PrepareAhead(1280, 720);
+    EXPECT_EQ(control_.prepareCalls, 5);
+}
+
 TEST_F(BindingTest, APendingUpdateHoldsTheSessionOpenUntilTheNextDraw) {
     installLibrary("fake_ombrisk");
     ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Times the catalogue end to end in the real game on a virtual X server, as a player meets it: the
-# click on "More Games" to the first catalogue frame presented, and the click on "Browse All Games"
-# to the game list's frame presented, each from a fresh start of a fresh run folder. The game writes
-# timestamped marks on stderr (PELMO_TRACE_MARKS); the phases between them are printed per round.
+# click on "More Games" to the first catalogue frame presented and to the whole page presented, the
+# click on "Browse All Games" to the game list's frame presented, and the click on the way back
+# ("Back to ...") to the game's menu presented again, each round from a fresh start of a fresh run
+# folder. The game writes timestamped marks on stderr (PELMO_TRACE_MARKS); the phases between them
+# are printed per round, and each round ends with a line of its three waits, counted from the
+# click reaching the game's queue:
+#   round N: whole page P ms, game list L ms, way back B ms
 # Usage: catalogue_timing.sh <run folder with Pelmo and its data> [rounds] [WxH]
 #   PELMO_TIMING_CPUS: cores the game is pinned to (taskset), e.g. "6,7".
 #   PELMO_TIMING_DISPLAYS: the virtual display numbers to try, "FIRST LAST" (default "380 399").
@@ -57,6 +61,26 @@ phases() {
   }' game.log
 }
 
+# since AFTER NAME: milliseconds from the first button release the game queued after wall time
+# AFTER to its first mark NAME once that release was dispatched ("-" when either is missing).
+since() {
+  awk -v after="$1" -v name="$2" '$1 == "pelmo-mark" && $2 > after {
+    if (!up && $3 == "queued-button-up") up = $2
+    else if (up && $3 == "dispatch-button-up") dispatched = 1
+    else if (dispatched && $3 == name) { printf "%.1f", ($2 - up) * 1000; found = 1; exit }
+  } END { if (!found) printf "-" }' game.log
+}
+
+# page_whole AFTER: from the click after AFTER to the first frame presented after the session drew
+# its page whole (the opening's plain frames before it are not the page).
+page_whole() {
+  awk -v after="$1" '$1 == "pelmo-mark" && $2 > after {
+    if (!up && $3 == "queued-button-up") up = $2
+    else if (up && $3 == "session-first-frame") whole = 1
+    else if (whole && $3 == "presented") { printf "%.1f", ($2 - up) * 1000; found = 1; exit }
+  } END { if (!found) printf "-" }' game.log
+}
+
 # settle: the catalogue animates, so frames keep coming; the next click waits a fixed while.
 settle() { sleep "${PELMO_TIMING_SETTLE:-1.5}"; }
 
@@ -82,10 +106,11 @@ for round in $(seq "$ROUNDS"); do
   sleep 1
   opened=$(now)
   xdotool click 1
-  wait_mark presented "$opened"
+  wait_mark session-first-frame "$opened"
   settle
   echo "round $round: \"More Games\""
   phases "$opened"
+  whole=$(page_whole "$opened")
   import -window "$WINDOW" "shots/round$round-front.png" 2>/dev/null
   # "Browse All Games" stands at (148, 738) of the 1024 x 768 design, scaled to the window's width.
   xdotool mousemove --window "$WINDOW" $((148 * WIDTH / 1024)) $((738 * WIDTH / 1024))
@@ -96,7 +121,23 @@ for round in $(seq "$ROUNDS"); do
   settle
   echo "round $round: \"Browse All Games\""
   phases "$browsed"
+  listed=$(since "$browsed" presented)
   import -window "$WINDOW" "shots/round$round-list.png" 2>/dev/null
+  # "Back to ..." stands at (866, 738) of the design on every full-screen page; the game's menu
+  # is back once the game presents its own first frame after the visit.
+  xdotool mousemove --window "$WINDOW" $((866 * WIDTH / 1024)) $((738 * WIDTH / 1024))
+  settle
+  left=$(now)
+  xdotool click 1
+  wait_mark game-presented "$left"
+  echo "round $round: \"Back to ...\""
+  awk -v after="$left" '$1 == "pelmo-mark" && $2 >= after && !done && $3 != "session-pass" {
+    printf "  %8.1f ms  %s %s\n", ($2 - after) * 1000, $3, $4
+    if ($3 == "game-presented") done = 1
+  }' game.log
+  back=$(since "$left" game-presented)
+  wait_for is_menu "round$round-back"
+  echo "round $round: whole page $whole ms, game list $listed ms, way back $back ms"
   stop_game
   cp game.log "game-round$round.log"
 done

@@ -76,3 +76,19 @@ std::unique_ptr<FrameCompileSteps> CFrameLibrary::CompileEntrySteps(uint32_t i)
     const CRefString folder = file != text ? CRefString(text, static_cast<uint32_t>(file - text - 1)) : CRefString("");
     return std::make_unique<FrameCompileSteps>(folder.c_str(), file, &m_Chain, true, 0);
 }
+
+bool CFrameLibrary::StepEntryLoad(uint32_t i, std::unique_ptr<FrameCompileSteps>& compiling, bool& waitingOnDisk)
+{
+    waitingOnDisk = false;
+    if (i >= GetCount() || IsItemLoaded(i))
+        return true;
+    if (!compiling)
+        compiling = CompileEntrySteps(i);
+    if (compiling && !compiling->Step()) {
+        waitingOnDisk = compiling->IsWaitingOnDisk();
+        return false;
+    }
+    compiling.reset();
+    (void)GetFrameByIndex(i);
+    return true;
+}

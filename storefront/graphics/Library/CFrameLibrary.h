@@ -36,6 +36,11 @@ public:
     // Entry i's compiled file made ahead of its load, in bounded steps, from the paths and filters its
     // load takes (its load then reads that file); null for an index past the end.
     std::unique_ptr<FrameCompileSteps> CompileEntrySteps(uint32_t i);
+    // One step of entry i's load made ready ahead: a step of its compiled file (`compiling` holds
+    // the making, begun when null), then the load, which judges that file as any load does. True
+    // once the entry is loaded or failed to; waitingOnDisk tells a step that left a write on its
+    // worker.
+    bool StepEntryLoad(uint32_t i, std::unique_ptr<FrameCompileSteps>& compiling, bool& waitingOnDisk);
 
     CObject* LoadFile(const char* folderPart, const char* fileName, CObject** outObject) override;
     // The frame's object file, beside its image: <folder>/<name>.txt.

@@ -27,6 +27,8 @@ struct FakeControl {
     uint8_t consumeMessages = 0;
     uint32_t pixel = 0xFF102030;  // written into the buffer's first pixel by each draw
     void (*onDraw)(FakeControl*) = nullptr;
+    // Shares of the visit's preparation that answer "more is left" before the one that says done.
+    int prepareSharesLeft = 0;
     // The answer to OM_VALUE_WAY_BACK_AREA ("left,top,right,bottom"); empty text when unset.
     char wayBackArea[48] = {};
 
@@ -52,6 +54,10 @@ struct FakeControl {
     int32_t lastHeight = 0;
     const uint8_t* lastPalette = nullptr;
     uint8_t lastPaletteFirst = 0;
+    int prepareCalls = 0;  // not among `calls`: the game's frames ask for it throughout
+    int32_t lastPrepareBudget = 0;
+    int32_t lastPrepareWidth = 0;
+    int32_t lastPrepareHeight = 0;
     int drawCount = 0;
     FakeDraw draws[64];
     UINT messages[64] = {};

@@ -27,6 +27,7 @@ FakeControl* control(const char* call) {
     const char* v = std::getenv(kFakeControlVariable);
     FakeControl* c = v ? reinterpret_cast<FakeControl*>(std::strtoull(v, nullptr, 16)) : nullptr;
     if (!c) return &none;
+    if (!call) return c;
     size_t used = std::strlen(c->calls);
     if (used + std::strlen(call) + 2 <= sizeof c->calls) {
         std::strcat(c->calls, call);
@@ -166,4 +167,15 @@ OMBRISK_EXPORT uint8_t omdll_IsASystemUpdateRequired() {
 OMBRISK_EXPORT const char* omdll_GetLastErrorInformation() {
     control("GetLastErrorInformation");
     return "Extended error information is not available for the last error.";
+}
+
+OMBRISK_EXPORT uint8_t ombrisk_PrepareVisit(int32_t budgetMicroseconds, int32_t displayWidth, int32_t displayHeight) {
+    FakeControl* c = control(nullptr);
+    c->prepareCalls++;
+    c->lastPrepareBudget = budgetMicroseconds;
+    c->lastPrepareWidth = displayWidth;
+    c->lastPrepareHeight = displayHeight;
+    if (c->prepareSharesLeft <= 0) return 0;
+    --c->prepareSharesLeft;
+    return 1;
 }

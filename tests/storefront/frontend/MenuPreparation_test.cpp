@@ -1,8 +1,9 @@
 // The first visit made ready from the game's frames before the click: a visit that comes at any
-// point of the preparation still opens its whole page, every picture compiled to the byte as a
-// visit with nothing prepared compiles it, a
-// shut-down in the middle of it leaves nothing of it running, and a compiled picture damaged after
-// it was made is rebuilt by the visit's load rather than trusted.
+// point of the preparation still opens its whole page, on the same background and with every
+// picture compiled to the byte as a visit with nothing prepared; the background made for the
+// display's size is the visit's, and a visit at another size makes its own; a shut-down in the
+// middle leaves nothing of it running; and a prepared file damaged before its load is rebuilt by
+// that load rather than trusted.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -28,6 +29,8 @@
 #include "storefront/graphics/ImageFormats/CacheSeal.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/graphics/Proxy/CScaledProxyFrame.h"
+#include "storefront/object/CResourceListRegistry.h"
+#include "storefront/toolkit/screen/CScreenWindow.h"
 #include "tests/storefront/frontend/MenuLibraryFolder.h"
 
 namespace fs = std::filesystem;
@@ -49,15 +52,28 @@ bool WritesEnded() {
     return true;
 }
 
-// The compiled pictures the library keeps in its folder (the display is 16 bits deep).
-std::vector<fs::path> CompiledFiles() {
+// The files the library keeps in its folder's cache whose names end with `ending`.
+std::vector<fs::path> CacheFiles(const std::string& ending) {
     std::vector<fs::path> found;
     std::error_code ignored;
     if (!fs::exists("Cache", ignored)) return found;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator("Cache", ignored))
-        if (e.is_regular_file() && e.path().extension() == ".frm16") found.push_back(e.path());
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator("Cache", ignored)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_regular_file() && name.size() > ending.size() &&
+            name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+            found.push_back(e.path());
+    }
     return found;
 }
+
+// The compiled pictures (the display is 16 bits deep), and the background's scaled copies of a size.
+std::vector<fs::path> CompiledFiles() { return CacheFiles(".frm16"); }
+std::vector<fs::path> ScaledCopies(const char* size) { return CacheFiles(std::string(".frm16.") + size); }
+
+// The menu surface for each display size below: the 1024 x 768 design scaled to the height.
+constexpr const char* kSurfaceAt640x480 = "640x480";
+constexpr const char* kSurfaceAt800x600 = "800x600";
+constexpr const char* kSurfaceAt1280x720 = "960x720";
 
 std::vector<uint8_t> ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -89,39 +105,63 @@ protected:
         ASSERT_TRUE(WritesEnded());
         folder_.reset();
     }
-    // Takes `shares` one-step shares of the preparation (or all of it when negative, bounded
-    // generously by the clock: shares meanwhile only look at the writes on their workers); the
-    // shares that said more was left.
-    static int Prepare(int shares) {
+    // The library shut down and started again over the same folder, as a game started again:
+    // nothing loaded or prepared, the folder's files as the last life left them.
+    static void StartedAgain() {
+        DropMenuPreparation();
+        ReleaseMenuSession();
+        ASSERT_TRUE(WritesEnded());
+        GetResourceListRegistry().RelocateAll();
+        GetKelvaneState().SetFirstSetUpPending(true);
+    }
+    // Takes `shares` one-step shares of the preparation for a display of that size (or all of it
+    // when negative, bounded generously by the clock: shares meanwhile only look at the writes on
+    // their workers); the shares that said more was left.
+    static int Prepare(int shares, int32_t width = kWidth, int32_t height = kHeight) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         int more = 0;
         for (int i = 0; shares < 0 || i < shares; ++i) {
-            if (!ContinueMenuPreparation(kOneStep)) break;
+            if (!ContinueMenuPreparation(kOneStep, width, height)) break;
             ++more;
             if (shares < 0 && std::chrono::steady_clock::now() > deadline) break;
         }
         return more;
     }
-    // The visit as the game makes it: the opening over frames, then one whole frame; true when
-    // the page opened whole (the session open on its page, every picture of the library loaded).
-    static bool Visit() {
-        StartMenuSession(OM_MENU_TYPE_REFERRAL, kWidth, kHeight);
-        std::vector<uint32_t> buffer(static_cast<size_t>(kWidth) * kHeight, 0);
+    // The visit as the game makes it at a display of that size: the opening over frames, then one
+    // whole frame; `background` receives the pixels of the background it shows (the page's other
+    // parts move with the clock). True when the page opened whole (the session open on its page,
+    // every picture of the library loaded).
+    static bool Visit(std::vector<uint32_t>* background = nullptr, int32_t width = kWidth, int32_t height = kHeight) {
+        StartMenuSession(OM_MENU_TYPE_REFERRAL, width, height);
+        std::vector<uint32_t> buffer(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
         for (int frames = 0; IsMenuSessionOpening() && frames < 100000; ++frames)
-            DrawMenuFrame(buffer.data(), kWidth * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_MINIMAL, true, false);
-        DrawMenuFrame(buffer.data(), kWidth * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL, true, false);
+            DrawMenuFrame(buffer.data(), width * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_MINIMAL, true, false);
+        DrawMenuFrame(buffer.data(), width * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL, true, false);
         bool whole = GetKelvaneState().IsSessionActive() && !IsMenuSessionOpening() && GetFormWindow() != nullptr &&
                      GetFormWindow()->GetCurrentPage() != nullptr;
         CFrameLibrary& frames = GetFrameLibrary();
         for (uint32_t i = 0; i < frames.GetCount(); ++i) whole = whole && frames.IsItemLoaded(i);
+        if (background != nullptr) *background = BackgroundPixels();
         GetKelvaneState().EndMenuSession();
         TickMenuDesktop(kMenuClosingTick);
-        ForgetScaledFrame(MenuBackgroundPicture());
         return whole;
     }
-    // The compiled pictures as a visit with nothing prepared leaves them, by name.
-    std::map<std::string, std::vector<uint8_t>> UnpreparedPictures() {
-        (void)Visit();
+    // The session's background as drawn: the picture scaled to the desktop's size.
+    static std::vector<uint32_t> BackgroundPixels() {
+        std::vector<uint32_t> pixels;
+        const CScreenWindow* desktop = MenuSurface::Instance().GetDesktop();
+        const CFrameInterface* shown = desktop ? MenuBackground(desktop->GetWidth(), desktop->GetHeight()) : nullptr;
+        if (shown == nullptr) return pixels;
+        for (uint32_t y = 0; y < shown->GetHeight(); ++y)
+            for (uint32_t x = 0; x < shown->GetWidth(); ++x)
+                pixels.push_back(shown->GetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y)));
+        return pixels;
+    }
+    // The compiled pictures and the background as a visit with nothing prepared leaves and shows
+    // them.
+    std::map<std::string, std::vector<uint8_t>> UnpreparedPictures(std::vector<uint32_t>* background = nullptr,
+                                                                   int32_t width = kWidth, int32_t height = kHeight) {
+        (void)Visit(background, width, height);
         std::map<std::string, std::vector<uint8_t>> pictures = CompiledPictures();
         End();
         Fresh();
@@ -135,36 +175,53 @@ protected:
     std::unique_ptr<MenuLibraryFolder> folder_;
 };
 
+// Differing pixels of two pictures.
+size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) return a.size() + b.size();
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) ++n;
+    return n;
+}
+
 // Whatever share of the preparation stood done at the click (part of a picture's decoding or its
-// write, all of it), the visit opens its whole page with every picture loaded, and leaves every
-// picture compiled, whole, and the same as a visit with nothing prepared compiles it.
+// write, the background's scaling under way, all of it), the visit opens its whole page with every
+// picture loaded, on the background a visit with nothing prepared shows, and leaves every picture
+// compiled, whole, and the same as that visit compiles it.
 TEST_F(MenuPreparationTest, AVisitAtAnyPointOfThePreparationShowsTheWholePage) {
-    const auto unprepared = UnpreparedPictures();
+    std::vector<uint32_t> unpreparedBackground;
+    const auto unprepared = UnpreparedPictures(&unpreparedBackground);
     const size_t compiledByTheVisit = unprepared.size();
     ASSERT_GT(compiledByTheVisit, 0u);
     const int everyShare = Prepare(-1);
     ASSERT_GT(everyShare, 40);
-    EXPECT_FALSE(ContinueMenuPreparation(kOneStep));
+    EXPECT_FALSE(ContinueMenuPreparation(kOneStep, kWidth, kHeight));
     EXPECT_EQ(CompiledFiles().size(), compiledByTheVisit);
     End();
 
     // Shares counted in one-step shares; -2: until a compiled picture is being written on its
-    // worker; -1: all of it.
-    for (int shares : {1, 2, 5, 40, -2, -1}) {
+    // worker; -3: until the background's scaling is under way; -1: all of it.
+    for (int shares : {1, 2, 5, 40, -2, -3, -1}) {
         Fresh();
         if (shares == -2) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
             while (!IsCacheFileWriteRunning() && std::chrono::steady_clock::now() < deadline)
-                ASSERT_TRUE(ContinueMenuPreparation(kOneStep));
+                ASSERT_TRUE(ContinueMenuPreparation(kOneStep, kWidth, kHeight));
+        } else if (shares == -3) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (GetMenuPreparationProgress() < GetFrameLibrary().GetCount() &&
+                   std::chrono::steady_clock::now() < deadline)
+                ASSERT_TRUE(ContinueMenuPreparation(kOneStep, kWidth, kHeight));
+            EXPECT_EQ(Prepare(4), 4);
         } else if (shares > 0) {
             EXPECT_EQ(Prepare(shares), shares);
         } else {
             (void)Prepare(shares);
-            EXPECT_FALSE(ContinueMenuPreparation(kOneStep));
+            EXPECT_FALSE(ContinueMenuPreparation(kOneStep, kWidth, kHeight));
         }
-        EXPECT_TRUE(Visit()) << shares << " shares";
-        // The opening took the preparation over: it does not go on after the visit.
-        EXPECT_FALSE(ContinueMenuPreparation(kOneStep)) << shares << " shares";
+        std::vector<uint32_t> background;
+        EXPECT_TRUE(Visit(&background)) << shares << " shares";
+        EXPECT_EQ(Differing(background, unpreparedBackground), 0u) << shares << " shares";
         ASSERT_TRUE(WritesEnded());
         const std::vector<fs::path> compiled = CompiledFiles();
         EXPECT_EQ(compiled.size(), compiledByTheVisit) << shares << " shares";
@@ -175,8 +232,58 @@ TEST_F(MenuPreparationTest, AVisitAtAnyPointOfThePreparationShowsTheWholePage) {
             EXPECT_EQ(CheckCacheSeal(bytes.data(), static_cast<uint32_t>(bytes.size())), CacheSeal::Whole)
                 << file << ", " << shares << " shares";
         }
+        // The visit left everything made: the preparation after it finds nothing to do.
+        EXPECT_FALSE(ContinueMenuPreparation(kOneStep, kWidth, kHeight)) << shares << " shares";
         End();
     }
+}
+
+// The background is made ahead at the size the display gives the visit's menu, and that copy is
+// the one the visit shows. A visit at a size the preparation was not told of (the display changed
+// since) scales its own, the same as with nothing prepared; told of the new size, the
+// preparation makes the background again at it, and a second call at that size has nothing to do.
+TEST_F(MenuPreparationTest, TheBackgroundIsMadeForTheDisplaySizeAndAgainForAnother) {
+    std::vector<uint32_t> unpreparedWideBackground;
+    (void)UnpreparedPictures(&unpreparedWideBackground, 800, 600);
+    ASSERT_TRUE(ScaledCopies(kSurfaceAt640x480).empty());
+
+    (void)Prepare(-1);
+    ASSERT_TRUE(WritesEnded());
+    EXPECT_EQ(ScaledCopies(kSurfaceAt640x480).size(), 1u);
+    // Kept by the preparation: the visit's background is that very copy, not one scaled again.
+    const CFrameInterface* kept = MenuBackground(kWidth, kHeight);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetWidth(), 640u);
+    EXPECT_TRUE(ScaledCopies(kSurfaceAt800x600).empty());
+
+    // The display grew since: the visit takes the full path, its own scaling at its own size.
+    std::vector<uint32_t> background;
+    EXPECT_TRUE(Visit(&background, 800, 600));
+    EXPECT_EQ(Differing(background, unpreparedWideBackground), 0u);
+    ASSERT_TRUE(WritesEnded());
+    EXPECT_EQ(ScaledCopies(kSurfaceAt800x600).size(), 1u);
+
+    // Told of a size, the preparation makes the background for it; again at the same size it has
+    // nothing left.
+    struct Step {
+        int32_t width;
+        int32_t height;
+        bool makes;
+    };
+    const Step steps[] = {{1280, 720, true}, {1280, 720, false}, {800, 600, true}, {800, 600, false}};
+    for (const Step& step : steps) {
+        const int more = Prepare(-1, step.width, step.height);
+        EXPECT_EQ(more > 0, step.makes) << step.width << "x" << step.height;
+        ASSERT_TRUE(WritesEnded());
+    }
+    EXPECT_EQ(ScaledCopies(kSurfaceAt1280x720).size(), 1u);
+    // Made at 800 x 600 last: the visit at that size shows it.
+    const CFrameInterface* wide = MenuBackground(800, 600);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->GetWidth(), 800u);
+    EXPECT_TRUE(Visit(&background, 800, 600));
+    EXPECT_EQ(MenuBackground(800, 600), wide);
+    EXPECT_EQ(Differing(background, unpreparedWideBackground), 0u);
 }
 
 // The library's shut-down in the middle of the preparation: nothing more is prepared, no write of
@@ -185,7 +292,7 @@ TEST_F(MenuPreparationTest, AShutDownInTheMiddleEndsIt) {
     ASSERT_GT(Prepare(3), 0);
     omdll_ShutDown();
     EXPECT_EQ(GetMenuPreparationProgress(), 0u);
-    EXPECT_FALSE(ContinueMenuPreparation(kOneStep));
+    EXPECT_FALSE(ContinueMenuPreparation(kOneStep, kWidth, kHeight));
     EXPECT_TRUE(WritesEnded());
     End();
     Fresh();
@@ -193,15 +300,23 @@ TEST_F(MenuPreparationTest, AShutDownInTheMiddleEndsIt) {
     EXPECT_FALSE(CompiledFiles().empty());
 }
 
-// A compiled picture damaged after the preparation made it (its time kept) is not shown: the
-// visit's load finds its seal broken and compiles it again, to the byte as a visit with nothing prepared compiles it.
-TEST_F(MenuPreparationTest, ADamagedPreparedPictureIsRebuilt) {
-    const auto unprepared = UnpreparedPictures();
+// Files a preparation made, damaged before the next life's preparation loads them (their times
+// kept, as a player's disk may leave them): that load finds the compiled pictures' seals and the
+// scaled background's check broken and makes each again, to the byte as a visit with nothing
+// prepared makes it, and the visit shows the same background.
+TEST_F(MenuPreparationTest, ADamagedPreparedFileIsMadeAgainAtItsLoad) {
+    std::vector<uint32_t> unpreparedBackground;
+    const auto unprepared = UnpreparedPictures(&unpreparedBackground);
     ASSERT_GT(Prepare(-1), 0);
     ASSERT_TRUE(WritesEnded());
-    const std::vector<fs::path> compiled = CompiledFiles();
-    ASSERT_FALSE(compiled.empty());
-    for (const fs::path& file : compiled) {
+    StartedAgain();
+    std::vector<fs::path> damaged = CompiledFiles();
+    ASSERT_FALSE(damaged.empty());
+    const std::vector<fs::path> scaled = ScaledCopies(kSurfaceAt640x480);
+    ASSERT_EQ(scaled.size(), 1u);
+    const std::vector<uint8_t> scaledBefore = ReadAll(scaled[0]);
+    damaged.push_back(scaled[0]);
+    for (const fs::path& file : damaged) {
         const fs::file_time_type time = fs::last_write_time(file);
         std::vector<uint8_t> bytes = ReadAll(file);
         ASSERT_GT(bytes.size(), 64u);
@@ -210,13 +325,17 @@ TEST_F(MenuPreparationTest, ADamagedPreparedPictureIsRebuilt) {
                                                                       static_cast<std::streamsize>(bytes.size()));
         fs::last_write_time(file, time);
     }
-    EXPECT_TRUE(Visit());
-    EXPECT_TRUE(CompiledPictures() == unprepared);
+    ASSERT_GT(Prepare(-1), 0);
     ASSERT_TRUE(WritesEnded());
+    EXPECT_TRUE(CompiledPictures() == unprepared);
     for (const fs::path& file : CompiledFiles()) {
         const std::vector<uint8_t> bytes = ReadAll(file);
         EXPECT_EQ(CheckCacheSeal(bytes.data(), static_cast<uint32_t>(bytes.size())), CacheSeal::Whole) << file;
     }
+    EXPECT_TRUE(ReadAll(scaled[0]) == scaledBefore);
+    std::vector<uint32_t> background;
+    EXPECT_TRUE(Visit(&background));
+    EXPECT_EQ(Differing(background, unpreparedBackground), 0u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A session opened over frames as the game enters it: the plain page in the catalogue's light colour
 // at once, one bounded step a frame under a clock that always says the frame's time is up, Escape and
-// the close ending it at any step, and the first frame after it the very frame of an opening at once.
+// the close ending it at any step, and the frame its last step is taken in the very frame of an
+// opening at once.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -50,12 +51,13 @@ protected:
         DrawMenuFrame(buffer.data(), kWidth * 4, OM_BUFFER_MODE_32BIT, drawType, true, false);
         return buffer;
     }
-    // Draws frames until the session's window is open; the frames it took.
-    int OpenOverFrames() {
+    // Draws frames until the session's window is open; the frames it took, the last of them in
+    // `last`.
+    int OpenOverFrames(std::vector<uint32_t>& last) {
         int frames = 0;
         while (IsMenuSessionOpening() && frames < 100000) {
             const uint32_t before = GetMenuOpeningStepCount();
-            DrawFrame(OM_DRAW_TYPE_MINIMAL);
+            last = DrawFrame(OM_DRAW_TYPE_MINIMAL);
             ++frames;
             // One step a frame, the last one ending the opening.
             if (IsMenuSessionOpening()) EXPECT_EQ(GetMenuOpeningStepCount(), before + 1);
@@ -80,11 +82,12 @@ TEST_F(MenuSessionOpeningTest, OpensInBoundedStepsToTheFrameAnOpeningAtOnceDraws
             ASSERT_GE((p >> 16) & 0xFF, 200u) << x << "," << y;
             ASSERT_GE(p & 0xFF, 230u) << x << "," << y;
         }
-    const int frames = 1 + OpenOverFrames();
+    // The frame whose step opens the window shows the session's page itself.
+    std::vector<uint32_t> stepped;
+    const int frames = 1 + OpenOverFrames(stepped);
     // The pictures, the background's lines a step at a time, and the window's parts.
     EXPECT_GT(frames, 720 / static_cast<int>(ScaledFrameBuild::kLinesPerStep));
     EXPECT_TRUE(GetKelvaneState().IsSessionActive());
-    const std::vector<uint32_t> stepped = DrawFrame();
     GetKelvaneState().EndMenuSession();
     TickMenuDesktop(kMenuClosingTick);
 
