@@ -1156,6 +1156,30 @@ TEST(HttpWarmUpExit, TheExitWaitsForAWorkerStillLoading) {
         ::testing::ExitedWithCode(0), "the client loaded");
 }
 
+// A worker past its loading still ends its thread afterwards, and the TLS library frees a thread's
+// own state only then: an exit in between left that block to the leak check (seen in a whole run of
+// the suite on two busy cores). The exit joins the worker's thread.
+TEST(HttpWarmUpExit, TheExitWaitsForTheWorkersThreadToEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetHttpWarmUpWorkForTesting([] {
+                struct Ending {
+                    ~Ending() {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        std::fputs("the worker's thread ended\n", stderr);
+                    }
+                };
+                static thread_local Ending ending;
+                (void)&ending;
+            });
+            StartHttpWarmUp();
+            while (IsHttpWarmingUp()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "the worker's thread ended");
+}
+
 // A fetch started while the web client's library still loads on its worker touches no client and
 // waits for nothing: it starts at the first frame after the load, once, and a page left meanwhile
 // starts nothing.
