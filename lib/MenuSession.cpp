@@ -107,10 +107,12 @@ void menuSessionLoop(MenuHost& host) {
         const int height = host.height();
         const uint32_t changes = host.displayChanges();
         // A staged update is installed over the next draws, a step each: the library that then
-        // draws is a fresh one, whose first frame is drawn whole.
+        // draws is a fresh one, whose first frame is drawn whole. While the update is only made
+        // ready, the library in its session still alone writes the buffer, and the swap's steps
+        // leave it as it stands, so those frames copy what changed as any other.
         const bool swapping = ombinding::isSwapping();
         const bool whole = !drawnOnce || changes != drawnChanges || width != drawnWidth || height != drawnHeight ||
-                           ombinding::isUpdatePending() || swapping || swappedBefore || !ombinding::isBound();
+                           swapping || swappedBefore || !ombinding::isBound();
         swappedBefore = swapping;
         OM_DrawNextFrameIntoBuffer(buffer, width * 4, OM_BUFFER_MODE_32BIT,
                                    whole ? OM_DRAW_TYPE_FULL : OM_DRAW_TYPE_MINIMAL);

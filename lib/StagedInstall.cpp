@@ -249,7 +249,7 @@ bool StagedInstall::recoverBrokenOff(const std::string& libraryFolder) {
     else
         std::fprintf(stderr,
                      "binding: an update's install was broken off; the previous files are put back, and the update "
-                     "is tried again at the next visit (%d of %d tries failed)\n",
+                     "is kept for another try (%d of %d tries failed)\n",
                      tries, kMaxInstallTries);
     return true;
 }

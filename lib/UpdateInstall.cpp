@@ -179,8 +179,13 @@ void startUpdatePreparation() {
     auto p = std::make_shared<Preparation>();
     p->installation = std::make_unique<StagedInstall>(state().libraryFolder);
     g_preparation = p;
-    afterEarlierWorkers([p, installed = state().installedFiles, lib = state().libraryFolder] {
+    afterEarlierWorkers([p, installed = state().installedFiles, lib = state().libraryFolder,
+                         retry = state().retryingKeptUpdate] {
         StagedInstall* installation = p->installation.get();
+        // Said here, where its count is read beside the frames: the try begins now, at this visit.
+        if (retry)
+            std::fprintf(stderr, "binding: the kept update is tried again at this visit (try %d of at most %d)\n",
+                         std::max(StagedInstall::keptTries(lib), 0) + 1, kMaxInstallTries);
         // A stop (the player going back, the game ending) cuts a file's read short between blocks.
         setReadStopForThisThread(&p->stop);
         // A repeat of an update this run installed already is refused at the install; nothing of

@@ -322,7 +322,6 @@ int16_t OM_EnterMenuSession(uint16_t MenuType, int32_t MenuWidthInPixels, int32_
         s.updatePending = true;
         s.installAfterSession = false;
         s.retryingKeptUpdate = true;
-        std::fprintf(stderr, "binding: the kept update is tried again\n");
         startUpdatePreparation();
     }
     return result;

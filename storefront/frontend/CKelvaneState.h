@@ -53,9 +53,10 @@ public:
     // Frames drawn since the start-up, counted to two: the first of a session is whole whatever
     // the game asks, so only a game that drew more could have asked for a minimal one.
     bool DrewMoreThanOneFrame() const { return m_FramesDrawn > 1; }
+    bool DrewAFrame() const { return m_FramesDrawn > 0; }
     void NoteFrameDrawn() { m_FramesDrawn = m_FramesDrawn > 1 ? 2 : m_FramesDrawn + 1; }
-    // A draw was told the last update failed: the game is installing a kept update again, and the
-    // frames of such a visit are whole whatever the game's habit (the library goes at any of them).
+    // A draw was told to show that the last update failed: a life that follows a failed install,
+    // whose frames a binding may draw whole whatever the game's habit.
     bool WasToldOfFailedUpdate() const { return m_ToldOfFailedUpdate != 0; }
     void NoteToldOfFailedUpdate() { m_ToldOfFailedUpdate = 1; }
     bool WasRectangleCountUsed() const { return m_RectangleCountUsed != 0; }

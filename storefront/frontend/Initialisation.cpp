@@ -261,11 +261,13 @@ OMBRISK_EXPORT void omdll_ShutDown() {
     CKelvaneState& s = GetKelvaneState();
     ReportNotInitialised("OM_ShutDown");
     if (s.WasSessionEntered()) {
-        ReportAPIUsageError(s.WasRectangleCountUsed(),
+        // A session that ended before its first frame (taken away for an install the moment it
+        // opened) had no frame whose changes to ask for.
+        ReportAPIUsageError(s.WasRectangleCountUsed() || !s.DrewAFrame(),
                             "OM_ShutDown: We detected that OM_GetNumberOfRectsToUpdate was never called. We "
                             "recommended that the update rect system is used to ensure fast GUI response.");
-        // A life that ends for an install (an update it staged, or a kept one tried again) drew
-        // its frames whole for it: that says nothing of how the game draws.
+        // A life that ends for an install it staged, or that follows one that failed, may have
+        // had its frames drawn whole for it: that says nothing of how the game draws.
         if (!s.IsUpdateRequired() && !s.WasToldOfFailedUpdate())
             ReportAPIUsageError(s.WasMinimalDrawUsed() || !s.DrewMoreThanOneFrame(),
                                 "OM_ShutDown: We detected that OM_DrawNextFrameIntoBuffer was never called with "

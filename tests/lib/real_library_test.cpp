@@ -3,13 +3,17 @@
 // the library also frees what its static set-up made, so the leak checker at exit stays quiet.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "api/OmbriskApi.h"
 #include "lib/MenuSession.h"
+#include "lib/UpdateInstall.h"
 #include "lib/om_apifunctions.h"
 #include "tests/lib/BindingFixture.h"
+#include "tests/lib/CaseOps.h"
+#include "tests/lib/HoldingOps.h"
 
 namespace {
 
@@ -132,4 +136,96 @@ TEST_F(BindingTest, AVisitThatRebuildsADamagedSheetLeavesNothingBehindTheUnloade
     EXPECT_FALSE(ombinding::isBound());
     // The sheet was made again whole.
     EXPECT_GT(readAll(sheet).size(), whole.size() / 2);
+}
+
+namespace {
+
+int countOf(const std::string& text, const std::string& piece) {
+    int n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+    return n;
+}
+
+// The game's window for a visit that tries a kept update again: the update's check is held until
+// `readyAfter` frames were drawn, then waited for; the player closes the window a few frames after
+// the fresh library shows its page (or, at the latest, after a generous while).
+class RetryVisitHost final : public MenuHost {
+public:
+    RetryVisitHost(int readyAfter, HoldingOps* hold) : readyAfter_(readyAfter), hold_(hold) {}
+    HWND window() override { return nullptr; }
+    uint32_t* frameBuffer() override {
+        if (passes_++ == readyAfter_) {
+            if (hold_) hold_->release();
+            ombinding::waitForUpdatePreparation();
+        }
+        return buffer_;
+    }
+    int width() override { return 64; }
+    int height() override { return 48; }
+    uint32_t displayChanges() override { return 0; }
+    void present() override {
+        const bool settled = passes_ > readyAfter_ && !ombinding::isSwapping() && !ombinding::isUpdatePending();
+        if ((settled && ++settledPresents_ == 3) || std::chrono::steady_clock::now() - start_ > std::chrono::minutes(2))
+            OM_HandleWindowsMessage(nullptr, WM_CLOSE, 0, 0);
+    }
+    void setFullscreen(bool) override {}
+    void showCursor() override {}
+    int settledPresents() const { return settledPresents_; }
+
+private:
+    const int readyAfter_;
+    HoldingOps* const hold_;
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    uint32_t buffer_[64 * 48] = {};
+    int passes_ = 0;
+    int settledPresents_ = 0;
+};
+
+}  // namespace
+
+// An install broken off left its journal, and the update it kept carries no signature: the start
+// puts the previous files back, the first visit tries the update again, refuses it and drops it.
+// The game drew every frame of that visit as it should (whole, while an install was pending), so
+// nothing on stderr calls its use of the library wrong, and each step is said once, as it happens;
+// whether the check was over before the visit's first frame or after a few.
+TEST_F(BindingTest, AKeptUnsignedUpdateTriedAgainSaysEachStepOnceAndBlamesNoUsage) {
+    const std::string built = std::string(PELMO_BINARY_DIR) + "/dist/Ombrisk/Ombrisk.dll";
+    if (!std::filesystem::exists(built)) GTEST_SKIP() << "the storefront library has not been built";
+    for (const int readyAfter : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << "the check over after " << readyAfter << " frames");
+        ombinding::resetForTesting();
+        std::filesystem::remove_all(lib_);
+        makeFolder(lib_ + "Rollback");
+        ASSERT_TRUE(writeAll(lib_ + "Ombrisk.dll", readAll(built)));
+        putMenuData(lib_);
+        ASSERT_TRUE(writeAll(lib_ + "Rollback/Switching", {}));
+        stage("Ombrisk.dll", readAll(built), false);
+
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE) << (ombinding::lastError() ? ombinding::lastError() : "");
+        {
+            CaseOps<HoldingOps> hold;
+            if (readyAfter > 0) ombinding::setFileOps(&hold);
+            RetryVisitHost host(readyAfter, readyAfter > 0 ? &hold : nullptr);
+            runMenuSession(host, OM_MENU_TYPE_REFERRAL, false);
+            EXPECT_EQ(host.settledPresents(), 3) << "the visit did not settle after the update's try";
+        }
+        OM_ShutDown();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(said.find("Error In Ombrisk API Usage"), std::string::npos) << said;
+        EXPECT_EQ(countOf(said, "install was broken off; the previous files are put back, and the update is kept "
+                                "for another try (1 of 3 tries failed)"),
+                  1)
+            << said;
+        EXPECT_EQ(countOf(said, "the kept update is tried again"), 1) << said;
+        EXPECT_EQ(countOf(said, "the kept update is tried again at this visit (try 2 of at most 3)"), 1) << said;
+        EXPECT_EQ(countOf(said, "update refused: 'Ombrisk.dll' carries no valid signature"), 1) << said;
+        EXPECT_EQ(countOf(said, "the staged update is dropped"), 1) << said;
+        // The try comes at this run's first visit, and nothing says it waits for a later one.
+        EXPECT_EQ(said.find("next visit"), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::exists(lib_ + "Update/Ombrisk.dll"));
+        EXPECT_FALSE(std::filesystem::exists(lib_ + "Rollback/Switching"));
+        EXPECT_TRUE(boxes_.empty());
+    }
 }

@@ -77,6 +77,10 @@ protected:
     void SetUp() override {
         LibraryHarness::SetUp();
         PutMenuData();
+        ASSERT_NO_FATAL_FAILURE(LoadAndStart());
+    }
+    // The library loaded afresh (its usage notes are for the whole load) and started.
+    void LoadAndStart() {
         ASSERT_TRUE(Load()) << dlerror();
         ASSERT_EQ(Initialize(OM_LIB_VERSION), OM_ERROR_CODE_NONE) << LastError();
         enter_ = Bind<PFN_omdll_EnterMenuSession>("omdll_EnterMenuSession");
@@ -304,43 +308,48 @@ TEST_F(MenuSessionHarness, AStartUpInTheMiddleOfASessionEndsItFirst) {
 }
 
 // The shut-down tells a game that never asks for minimal frames that it draws whole ones for
-// nothing; a game stopped at its first frame (a signal right after an update put a fresh library
-// in) had no later frame to ask with, and is told nothing.
-TEST_F(MenuSessionHarness, TheMinimalFrameAdviceNeedsAFrameThatCouldHaveBeenMinimal) {
-    const std::string advice = "OM_DrawNextFrameIntoBuffer was never called with 'DrawType' set to 'OM_DRAW_TYPE_MINIMAL'";
-    auto shutDown = Bind<PFN_omdll_ShutDown>("omdll_ShutDown");
+// nothing, and one that never asks what a frame changed that it copies whole frames; a game
+// stopped at its first frame (a signal right after an update put a fresh library in) had no later
+// frame to ask with, and one whose session ended before any frame (the library taken away for an
+// install as the visit opened) nothing to ask about: neither is told anything. Nor is a game whose
+// whole frames were drawn for an update that failed (the library went at any of them).
+TEST_F(MenuSessionHarness, TheShutDownAdvisesOnlyAGameThatCouldHaveAsked) {
+    const std::string minimalAdvice =
+        "OM_DrawNextFrameIntoBuffer was never called with 'DrawType' set to 'OM_DRAW_TYPE_MINIMAL'";
+    const std::string countAdvice = "OM_GetNumberOfRectsToUpdate was never called";
+    const struct {
+        const char* name;
+        int frames;
+        bool minimalAfterFirst;
+        bool askChanges;
+        bool toldLastUpdateFailed;
+        bool minimalAdvised;
+        bool countAdvised;
+    } cases[] = {
+        {"whole frames only", 3, false, true, false, true, false},
+        {"changes never asked", 3, true, false, false, false, true},
+        {"minimal frames, changes asked", 3, true, true, false, false, false},
+        {"one frame", 1, false, true, false, false, false},
+        {"no frame", 0, false, false, false, false, false},
+        {"whole frames told the last update failed", 3, false, true, true, false, false},
+    };
     GameBuffer b(640, 480);
-    for (const int frames : {1, 3}) {
-        ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE);
-        for (int i = 0; i < frames; ++i) {
-            Draw(b);
-            count_();
+    for (const auto& c : cases) {
+        ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE) << c.name;
+        for (int i = 0; i < c.frames; ++i) {
+            draw_(b.pixels.data(), b.width * 4, OM_BUFFER_MODE_32BIT,
+                  i > 0 && c.minimalAfterFirst ? OM_DRAW_TYPE_MINIMAL : OM_DRAW_TYPE_FULL, 1,
+                  c.toldLastUpdateFailed ? 1 : 0);
+            if (c.askChanges) count_();
         }
         ::testing::internal::CaptureStderr();
-        shutDown();
+        Bind<PFN_omdll_ShutDown>("omdll_ShutDown")();
         const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err.find(advice) != std::string::npos, frames > 1) << frames << " frames: " << err;
-        ASSERT_EQ(Initialize(OM_LIB_VERSION), OM_ERROR_CODE_NONE) << LastError();
+        EXPECT_EQ(err.find(minimalAdvice) != std::string::npos, c.minimalAdvised) << c.name << ": " << err;
+        EXPECT_EQ(err.find(countAdvice) != std::string::npos, c.countAdvised) << c.name << ": " << err;
+        Unload();
+        ASSERT_NO_FATAL_FAILURE(LoadAndStart()) << c.name;
     }
-}
-
-// A visit in which the game tries a kept update again draws whole frames until the install takes
-// the library away: its shut-down gives no advice on minimal frames, and says nothing else twice.
-TEST_F(MenuSessionHarness, AVisitThatRetriesAKeptUpdateIsGivenNoMinimalFrameAdvice) {
-    auto shutDown = Bind<PFN_omdll_ShutDown>("omdll_ShutDown");
-    GameBuffer b(640, 480);
-    ASSERT_EQ(enter_(OM_MENU_TYPE_REFERRAL, 640, 480), OM_ERROR_CODE_NONE);
-    for (int i = 0; i < 3; ++i) {
-        // The way the binding draws while it installs a kept update: told the last one failed.
-        draw_(b.pixels.data(), b.width * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL, 1, 1);
-        count_();
-    }
-    ::testing::internal::CaptureStderr();
-    shutDown();
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.find("OM_DRAW_TYPE_MINIMAL"), std::string::npos) << err;
-    EXPECT_EQ(err.find("Error In Ombrisk API Usage"), std::string::npos) << err;
-    ASSERT_EQ(Initialize(OM_LIB_VERSION), OM_ERROR_CODE_NONE) << LastError();
 }
 
 TEST_F(MenuSessionHarness, MinimalFramesReportOnlyWhatChanged) {
