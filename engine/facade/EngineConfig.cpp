@@ -16,6 +16,7 @@
 #include "platform/Path.h"
 #include "platform/Display.h"
 #include "platform/Window.h"
+#include "platform/process/TraceMarks.h"
 
 namespace {
 
@@ -237,7 +238,13 @@ void EngineServices::readSettingsFiles(Engine& engine) {
     std::snprintf(path, sizeof path, "%s/game.cfg", engine.shortName());
     store.load(path);
     store.setDefaultSave(true);
-    if (!userSettingsPath().empty()) store.load(userSettingsPath().c_str());
+    if (!userSettingsPath().empty()) {
+        // For a watcher timing a stop signal during a long read (the second mark's value: 1 when
+        // the read was cut short).
+        platform::traceMark("settings-reading");
+        store.load(userSettingsPath().c_str());
+        platform::traceMark("settings-read", store.wasCutShort() ? 1 : 0);
+    }
     // The console switch is a default that is not saved; once turned on it is kept in "user.cfg",
     // so the player's own line survives the next exit.
     if (store.getBool("enableConsole")) store.setSave("enableConsole", true);

@@ -732,6 +732,75 @@ TEST_F(ConfigFileTest, FileReadsAfterAByteOrderMarkAndBareNamesKeepValues) {
     EXPECT_EQ(readFile("user.cfg"), "quality=2\n");
 }
 
+// Each form of line reads alike wherever it stands: amid the file, where the usual "name=value"
+// line is split in one look at the bytes after it, and as the file's last line, where it never is.
+// Names are found in other capitals.
+TEST_F(ConfigFileTest, EveryFormOfLineReadsAlikeAmidTheFileAndAtItsEnd) {
+    const std::string key30(30, 'n'), value32(32, 'v');
+    struct Case {
+        const char* name;
+        std::string line;  // without its line feed
+        const char* key;   // nullptr: no setting
+        std::string value;
+    } cases[] = {
+        {"usual", "ab=cd", "AB", "cd"},
+        {"15 bytes", "abcdefg=1234567", "ABCDEFG", "1234567"},
+        {"16 bytes", "abcdefgh=1234567", "abcdefgH", "1234567"},
+        {"name of 16 bytes", "abcdefghijklmnop=1", "ABCDEFGHIJKLMNOP", "1"},
+        {"name of 8 bytes", "abcdefgh=1", "ABCDEFGH", "1"},
+        {"63 bytes", key30 + "=" + value32, "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNN", value32},
+        {"64 bytes", key30 + "=" + value32 + "w", "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNN", value32 + "w"},
+        {"blank in the name", "a b=1", "AB", "1"},
+        {"blank before the value", "ab= 1", "AB", "1"},
+        {"tab", "ab\t1", "AB", "1"},
+        {"CR LF", "ab=1\r", "AB", "1"},
+        {"two equals", "ab=1=2", "AB", "1"},
+        {"equals first", "=ab=1", "AB", "1"},
+        {"empty value", "ab=", "AB", ""},
+        {"bare name", "ab", "AB", ""},
+        {"control byte", "ab=\x01", nullptr, ""},
+        {"delete", "ab=1\x7F", nullptr, ""},
+        {"NUL", std::string("ab=1\0x", 6), "AB", "1"},
+        {"Latin-1", "\xE9t\xE9=\xE0", "\xE9T\xE9", "\xE0"},
+    };
+    for (const Case& c : cases) {
+        for (const bool last : {false, true}) {
+            const std::string tail = last ? "" : "\ntail=" + std::string(70, 'x') + "\n";
+            writeFile("forms.cfg", "first=1\n" + c.line + tail);
+            ConfigStore store;
+            store.load("forms.cfg");
+            const std::string where = std::string(c.name) + (last ? " (last line)" : " (amid the file)");
+            EXPECT_STREQ(store.getString("first"), "1") << where;
+            EXPECT_EQ(store.count(), 1 + (c.key ? 1 : 0) + (last ? 0 : 1)) << where;
+            if (!c.key) continue;
+            EXPECT_TRUE(store.has(c.key)) << where;
+            EXPECT_EQ(std::string(store.getString(c.key)), c.value) << where;
+        }
+    }
+}
+
+// Names read again hand the entry they name the later value (a bare name excepted) and take no
+// place of their own: the entries after them close up in file order and are all still found, by
+// name and by number, and a name made afterwards follows them.
+TEST_F(ConfigFileTest, NamesReadAgainLeaveNoGapsAmongTheEntries) {
+    writeFile("again.cfg", "a=1\nb=2\nA=3\nc=4\nb\nd=5\nB=6\nZ=9\ne=7\nc=8\n");
+    ConfigStore store;
+    store.create("z", "0", true);
+    store.load("again.cfg");
+    const std::pair<const char*, const char*> expected[] = {{"z", "9"}, {"a", "3"}, {"b", "6"},
+                                                            {"c", "8"}, {"d", "5"}, {"e", "7"}};
+    ASSERT_EQ(store.count(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(store.entry(i).name(), expected[i].first) << i;
+        EXPECT_EQ(store.entry(i).value(), expected[i].second) << i;
+        EXPECT_STREQ(store.getString(expected[i].first), expected[i].second) << i;
+    }
+    store.create("f", "10", true);
+    EXPECT_STREQ(store.getString("F"), "10");
+    EXPECT_EQ(store.entry(6).name(), "f");
+    EXPECT_STREQ(store.getString("E"), "7");
+}
+
 TEST_F(ConfigFileTest, ManyLinesAllRead) {
     // Every key distinct, so each line is looked up in a store that keeps growing.
     std::string text;
