@@ -139,6 +139,18 @@ void ConfigIndex::fetchPart(size_t part, size_t parts) const {
     for (size_t b = 0; b < cells * sizeof(Cell); b += 64) __builtin_prefetch(from + b, 1);
 }
 
+void ConfigIndex::forgetFrom(uint32_t from) {
+    // Every name filed before them stands where it stood without them (each was placed past only
+    // names filed before it), so emptying their cells leaves every other found.
+    for (size_t i = 0; cells_ && i <= mask_; ++i) {
+        Cell& c = cells_[i];
+        if (c.entry > from) {
+            c = Cell{0, 0};
+            --used_;
+        }
+    }
+}
+
 void ConfigIndex::renumber(uint32_t from, const uint32_t* renumbered) {
     for (size_t i = 0; cells_ && i <= mask_; ++i) {
         Cell& c = cells_[i];

@@ -37,9 +37,14 @@ public:
     // Files entries first, first + 1, ... under hashes[0], hashes[1], ... (n of them), each unless
     // a name already filed, one of these before it included, is the same (`same(filed, entry)`
     // says so for a filed entry whose hash is equal): then `found(entry, filed)` is called and the
-    // entry is left out. Entries of one name meet in their order.
-    template <class Same, class Found>
-    void fileAll(const uint32_t* hashes, uint32_t first, size_t n, const Same& same, const Found& found);
+    // entry is left out. Entries of one name meet in their order. `stop()` is asked between steps
+    // of a few hundred names: when it says so, none of these entries stays filed, and the answer
+    // is false.
+    template <class Same, class Found, class Stop>
+    bool fileAll(const uint32_t* hashes, uint32_t first, size_t n, const Same& same, const Found& found,
+                 const Stop& stop);
+    // Takes out entries from `from` on, filed after every other.
+    void forgetFrom(uint32_t from);
     // After entries from `from` on were renumbered (entry from + i is now renumbered[i]).
     void renumber(uint32_t from, const uint32_t* renumbered);
     // Gives the table back whole.
@@ -81,9 +86,10 @@ private:
     size_t used_ = 0;
 };
 
-template <class Same, class Found>
-void ConfigIndex::fileAll(const uint32_t* hashes, uint32_t first, size_t n, const Same& same, const Found& found) {
-    if (n == 0) return;
+template <class Same, class Found, class Stop>
+bool ConfigIndex::fileAll(const uint32_t* hashes, uint32_t first, size_t n, const Same& same, const Found& found,
+                          const Stop& stop) {
+    if (n == 0) return true;
     // Out of memory for a table of this size, as for any other allocation, ends the program.
     if (!reserve(used_ + n)) std::abort();
     size_t partEnds[kParts];
@@ -93,6 +99,11 @@ void ConfigIndex::fileAll(const uint32_t* hashes, uint32_t first, size_t n, cons
     size_t i = 0;
     fetchPart(0, parts);
     for (size_t part = 0; part < parts; ++part) {
+        if (stop()) {
+            giveOrder(order, n);
+            forgetFrom(first);
+            return false;
+        }
         if (part + 1 < parts) fetchPart(part + 1, parts);
         for (; i < partEnds[part]; ++i) {
             const Filing f = order[i];
@@ -111,4 +122,5 @@ void ConfigIndex::fileAll(const uint32_t* hashes, uint32_t first, size_t n, cons
         }
     }
     giveOrder(order, n);
+    return true;
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Reports.h"
@@ -80,6 +81,10 @@ constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 std::string_view held(std::string_view text) {
     return text.substr(0, std::min<size_t>(text.size(), FixedString::kMaxChars));
 }
+
+// Looking at the stop flag costs little, but not nothing: every so many lines is enough, a few
+// hundred microseconds of reading. A file of fewer lines is read whole.
+constexpr unsigned kLinesPerStopCheck = 4096;
 
 // The longest line the reader takes, with its line feed: a longer line goes on as the next.
 constexpr size_t kLineBytes = 1023;
@@ -254,9 +259,6 @@ void ConfigStore::record(const Line& line, bool inText, Split& split) {
 }
 
 bool ConfigStore::splitLines(size_t start, size_t end, bool more, Split& split) {
-    // Looking at the stop flag costs little, but not nothing: every so many lines is enough, a
-    // few hundred microseconds of reading.
-    constexpr unsigned kLinesPerStopCheck = 4096;
     unsigned count = 0;
     for (size_t at = start; at < end;) {
         char* const base = text_.data();
@@ -300,8 +302,10 @@ bool ConfigStore::splitLines(size_t start, size_t end, bool more, Split& split) 
     return true;
 }
 
-void ConfigStore::fileLines(size_t base, Split& split) {
+bool ConfigStore::fileLines(size_t base, Split& split) {
     size_t gone = 0;
+    // Entries from before this file that it sets, as they were: a stop signal puts them back.
+    std::vector<std::pair<uint32_t, Slot>> before;
     const auto same = [this](uint32_t a, uint32_t b) {
         return ConfigIndex::sameName(nameOf(entries_[a]), nameOf(entries_[b]));
     };
@@ -313,13 +317,20 @@ void ConfigStore::fileLines(size_t base, Split& split) {
         // A bare name (no '=' after it) would otherwise blank the setting and be saved so.
         if (std::binary_search(split.bare.begin(), split.bare.end(), line)) return;
         Slot& s = entries_[named];
+        if (named < base) before.emplace_back(named, s);
         s.value = again.value;
         s.valueLength = s.valueRoom = again.valueLength;
         // A read value is plain, and the name was before.
         if (plainText(nameOf(s))) s.flags = static_cast<uint8_t>(s.flags | kPlain);
     };
-    index_.fileAll(split.hashes.data(), static_cast<uint32_t>(base), entries_.size() - base, same, found);
-    if (gone == 0) return;
+    const bool longFile = entries_.size() - base >= kLinesPerStopCheck;
+    if (!index_.fileAll(split.hashes.data(), static_cast<uint32_t>(base), entries_.size() - base, same, found,
+                        [longFile] { return longFile && resourceReadsCancelled(); })) {
+        // Latest first, so an entry set twice ends as it was before both.
+        for (auto it = before.rbegin(); it != before.rend(); ++it) entries_[it->first] = it->second;
+        return false;
+    }
+    if (gone == 0) return true;
     // The entries left close up in file order; the hashes' room, no longer needed, takes their
     // new numbers.
     uint32_t* const renumbered = split.hashes.data();
@@ -330,6 +341,7 @@ void ConfigStore::fileLines(size_t base, Split& split) {
     }
     entries_.resize(kept);
     index_.renumber(static_cast<uint32_t>(base), renumbered);
+    return true;
 }
 
 bool ConfigStore::readInto(ResFile& file, size_t start, size_t want, size_t& got) {
@@ -397,14 +409,12 @@ void ConfigStore::load(const char* path) {
     Split split;
     entries_.reserve(base + most);
     split.hashes.reserve(most);
-    if (!splitLines(start, end, more, split)) {
+    if (!splitLines(start, end, more, split) || !fileLines(base, split)) {
         // A stop signal came: nothing of this file is taken, as when it comes during the read.
         entries_.resize(base);
         text_.resize(start);
         cutShort_ = true;
-        return;
     }
-    fileLines(base, split);
 }
 
 std::string ConfigStore::savedText() const {

@@ -156,8 +156,9 @@ private:
     // past them); false when a stop signal came meanwhile.
     bool splitLines(size_t start, size_t end, bool more, Split& split);
     // Files the entries kept from `base` on; those naming an entry again hand it their value
-    // (a bare name excepted) and go.
-    void fileLines(size_t base, Split& split);
+    // (a bare name excepted) and go. False when a stop signal came meanwhile: the index and the
+    // entries before `base` are then as they were.
+    bool fileLines(size_t base, Split& split);
 
     // Every name and value, one after another, in one block: the bytes of each file read (its
     // lines split in place), then texts the game sets. Entries name their texts by offset, so the

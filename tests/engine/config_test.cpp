@@ -15,9 +15,11 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/settings/ConfigIndex.h"
 #include "engine/settings/ConfigStore.h"
 #include "engine/Engine.h"
 #include "engine/facade/EngineState.h"
@@ -799,6 +801,30 @@ TEST_F(ConfigFileTest, NamesReadAgainLeaveNoGapsAmongTheEntries) {
     EXPECT_STREQ(store.getString("F"), "10");
     EXPECT_EQ(store.entry(6).name(), "f");
     EXPECT_STREQ(store.getString("E"), "7");
+}
+
+// A filing of many names stopped part way leaves the index as it was before it: the names filed
+// earlier are all found, none of the stopped ones; filed again, every name is found once.
+TEST(ConfigIndex, AFilingStoppedPartWayLeavesOnlyTheNamesBefore) {
+    std::vector<std::string> names;
+    std::vector<uint32_t> hashes;
+    for (int i = 0; i < 20000; ++i) {
+        names.push_back("name" + std::to_string(i));
+        hashes.push_back(ConfigIndex::hashOf(names.back()));
+    }
+    ConfigIndex index;
+    for (uint32_t i = 0; i < 100; ++i) index.add(hashes[i], i);
+    const auto nameOf = [&](uint32_t n) { return std::string_view(names[n]); };
+    const auto same = [&](uint32_t a, uint32_t b) { return names[a] == names[b]; };
+    int found = 0;
+    const auto count = [&](uint32_t, uint32_t) { ++found; };
+    int asked = 0;
+    EXPECT_FALSE(index.fileAll(hashes.data() + 100, 100, names.size() - 100, same, count, [&] { return ++asked > 3; }));
+    for (uint32_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(index.find(names[i], hashes[i], nameOf), i < 100 ? i : ConfigIndex::kNone) << names[i];
+    EXPECT_TRUE(index.fileAll(hashes.data() + 100, 100, names.size() - 100, same, count, [] { return false; }));
+    for (uint32_t i = 0; i < names.size(); ++i) EXPECT_EQ(index.find(names[i], hashes[i], nameOf), i) << names[i];
+    EXPECT_EQ(found, 0);
 }
 
 TEST_F(ConfigFileTest, ManyLinesAllRead) {
