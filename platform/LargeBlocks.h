@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <new>
+#include <utility>
 
 namespace platform {
 
@@ -29,6 +31,17 @@ struct LargeBlockAllocator {
         return static_cast<T*>(block);
     }
     void deallocate(T* block, size_t n) { giveLargeBlock(block, n * sizeof(T)); }
+    // An element added without a value (a resize) is left as the block holds it: zero in a fresh
+    // block, already; a container grown to be read into is then not written twice. (One grown
+    // again after it shrank sees its old bytes.)
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
     template <class U>
     bool operator==(const LargeBlockAllocator<U>&) const {
         return true;

@@ -122,16 +122,23 @@ void Engine::startup() {
     state_->startupRoot_ = s.createRootShape(*this);
     state_->currentRoot_ = state_->startupRoot_;
 
+    // A stop signal by now (one that cut a long settings file's read short, most likely) ends the
+    // run before anything shows: the sound and music devices, whose threads would take the
+    // processor from the way out, and the picture's buffers are not made, nor the scratch block;
+    // the shutdown takes apart what stands.
+    const bool stopping = stopSignalled();
     state_->directXAvailable_ = true;
-    if (!s.createSoundDevice(*this)) state_->directXAvailable_ = false;
-    if (!s.createMusicDevice(*this)) state_->directXAvailable_ = false;
+    if (!stopping) {
+        if (!s.createSoundDevice(*this)) state_->directXAvailable_ = false;
+        if (!s.createMusicDevice(*this)) state_->directXAvailable_ = false;
+    }
     if (!state_->directXAvailable_)
         MessageBoxA(state_->window_, "DirectX unavailable.  Falling back on basic audio/video functionality.",
                     "DirectX error", MB_OK);
 
     s.registerRasterRoutines(*this);
     s.buildResourcePaths(*this);
-    setFullscreen(state_->fullscreenSetting_);
+    if (!stopping) setFullscreen(state_->fullscreenSetting_);
     soundSetMasterVolume(state_->soundVolume_);
     musicSetMasterVolume(state_->musicVolume_);
 
@@ -139,7 +146,7 @@ void Engine::startup() {
     state_->scratchHeight_ = getVarInt("scratchHeight");
     std::free(state_->scratch_);
     state_->scratch_ = nullptr;
-    if (state_->scratchWidth_ > 0 && state_->scratchHeight_ > 0)
+    if (!stopping && state_->scratchWidth_ > 0 && state_->scratchHeight_ > 0)
         state_->scratch_ = static_cast<uint32_t*>(
             std::calloc(static_cast<size_t>(state_->scratchWidth_) * static_cast<size_t>(state_->scratchHeight_), 4));
     state_->scratchWritten_ = false;

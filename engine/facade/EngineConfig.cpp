@@ -17,6 +17,7 @@
 #include "platform/Path.h"
 #include "platform/Display.h"
 #include "platform/Window.h"
+#include "platform/process/TraceMarks.h"
 
 namespace {
 
@@ -255,7 +256,13 @@ void EngineServices::readSettingsFiles(Engine& engine) {
     const PictureSize picture{std::clamp(store.getInt("displayWidth"), 0, kLargestDisplaySide),
                               std::clamp(store.getInt("displayHeight"), 0, kLargestDisplaySide)};
     store.setDefaultSave(true);
-    if (!userSettingsPath().empty()) store.load(userSettingsPath().c_str());
+    if (!userSettingsPath().empty()) {
+        // For a watcher timing a stop signal during a long read (the second mark's value: 1 when
+        // the read was cut short).
+        platform::traceMark("settings-reading");
+        store.load(userSettingsPath().c_str());
+        platform::traceMark("settings-read", store.wasCutShort() ? 1 : 0);
+    }
     // The console switch is a default that is not saved; once turned on it is kept in "user.cfg",
     // so the player's own line survives the next exit.
     if (store.getBool("enableConsole")) store.setSave("enableConsole", true);

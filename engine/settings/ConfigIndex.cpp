@@ -64,6 +64,23 @@ uint32_t ConfigIndex::hashOf(std::string_view name) {
     return static_cast<uint32_t>(h >> 32);
 }
 
+uint32_t ConfigIndex::hashOfShort(const char* p, size_t n) {
+    // As hashOf() takes them: whole words of eight, then the rest as one word (see tailWord).
+    const auto firstBytes = [](uint64_t w, size_t k) { return k >= 8 ? w : w & ((uint64_t(1) << (8 * k)) - 1); };
+    uint64_t w0, w1;
+    std::memcpy(&w0, p, 8);
+    std::memcpy(&w1, p + 8, 8);
+    uint64_t h = n;
+    if (n > 8) {
+        h = mixed(h ^ folded(w0));
+        h = mixed(h ^ folded(firstBytes(w1, n - 8)));
+    } else {
+        h = mixed(h ^ folded(firstBytes(w0, n)));
+    }
+    h = mixed(h);
+    return static_cast<uint32_t>(h >> 32);
+}
+
 bool ConfigIndex::sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -94,6 +111,53 @@ void ConfigIndex::add(uint32_t hash, uint32_t entry) {
     ++used_;
 }
 
+ConfigIndex::Filing* ConfigIndex::inPartOrder(const uint32_t* hashes, uint32_t first, size_t n, size_t* partEnds) const {
+    auto* order = static_cast<Filing*>(platform::takeLargeBlock(n * sizeof(Filing)));
+    if (!order) return nullptr;
+    const unsigned cellBits = static_cast<unsigned>(__builtin_ctzll(mask_ + 1));
+    const unsigned shift = cellBits > kPartBits ? cellBits - kPartBits : 0;
+    const auto partOf = [this, shift](uint32_t hash) { return (hash & mask_) >> shift; };
+    // Counted, then placed at each part's next place: a stable grouping in two passes.
+    size_t next[kParts] = {};
+    for (size_t i = 0; i < n; ++i) ++next[partOf(hashes[i])];
+    size_t at = 0;
+    for (size_t p = 0; p < kParts; ++p) {
+        const size_t count = next[p];
+        next[p] = at;
+        at += count;
+        partEnds[p] = at;
+    }
+    for (size_t i = 0; i < n; ++i) order[next[partOf(hashes[i])]++] = Filing{hashes[i], first + static_cast<uint32_t>(i)};
+    return order;
+}
+
+void ConfigIndex::giveOrder(Filing* order, size_t n) { platform::giveLargeBlock(order, n * sizeof(Filing)); }
+
+void ConfigIndex::fetchPart(size_t part, size_t parts) const {
+    const size_t cells = (mask_ + 1) / parts;
+    const char* from = reinterpret_cast<const char*>(cells_ + part * cells);
+    for (size_t b = 0; b < cells * sizeof(Cell); b += 64) __builtin_prefetch(from + b, 1);
+}
+
+void ConfigIndex::forgetFrom(uint32_t from) {
+    // Every name filed before them stands where it stood without them (each was placed past only
+    // names filed before it), so emptying their cells leaves every other found.
+    for (size_t i = 0; cells_ && i <= mask_; ++i) {
+        Cell& c = cells_[i];
+        if (c.entry > from) {
+            c = Cell{0, 0};
+            --used_;
+        }
+    }
+}
+
+void ConfigIndex::renumber(uint32_t from, const uint32_t* renumbered) {
+    for (size_t i = 0; cells_ && i <= mask_; ++i) {
+        Cell& c = cells_[i];
+        if (c.entry > from) c.entry = renumbered[c.entry - 1 - from] + 1;
+    }
+}
+
 void ConfigIndex::place(uint32_t hash, uint32_t entry) {
     size_t at = hash & mask_;
     while (cells_[at].entry != 0) at = (at + 1) & mask_;
@@ -106,3 +170,4 @@ void ConfigIndex::clear() {
     mask_ = 0;
     used_ = 0;
 }
+

@@ -2,6 +2,7 @@
 // crash-safe save.
 #include "engine/settings/ConfigStore.h"
 
+#include <emmintrin.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Reports.h"
@@ -37,21 +39,39 @@ size_t settingBytes(const char* text, size_t n) {
     return n;
 }
 
-// Line feeds in `n` bytes, eight at a time.
-size_t countLineFeeds(const char* text, size_t n) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    size_t count = 0, i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, text + i, 8);
-        w ^= kOnes * '\n';
-        // The top bit of each byte set where the byte is not zero (no borrow crosses bytes).
-        const uint64_t nonZero = ((w & kLow7) + kLow7) | w;
-        count += static_cast<size_t>((((~nonZero >> 7) & kOnes) * kOnes) >> 56);
+// How the bytes of a line of the usual form, "name=value" and its line feed, stand: where its '='
+// and its line feed are. Such a line holds one '=', after its first byte, and no blank or control
+// byte; what the full split makes of it is then plain (see splitConfigLine).
+struct PlainLine {
+    unsigned equals;
+    unsigned feed;
+};
+
+// Looks at up to 64 bytes at `p` (`room` of them may be read), 16 at a time: true, with where its
+// bytes stand, when a line of the usual form ends there.
+bool findPlainLine(const char* p, size_t room, PlainLine& out) {
+    uint64_t feeds = 0, equals = 0, odd = 0;
+    const __m128i feed = _mm_set1_epi8('\n');
+    const __m128i equal = _mm_set1_epi8('=');
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i del = _mm_set1_epi8(0x7F);
+    for (unsigned at = 0; at < 64 && at + 16 <= room && !feeds; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        const auto bits = [at](__m128i m) { return uint64_t(unsigned(_mm_movemask_epi8(m))) << at; };
+        feeds |= bits(_mm_cmpeq_epi8(v, feed));
+        equals |= bits(_mm_cmpeq_epi8(v, equal));
+        // Up to the blank (every control byte, the line feed too), and the delete.
+        odd |= bits(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, blank), v), _mm_cmpeq_epi8(v, del)));
     }
-    for (; i < n; ++i) count += text[i] == '\n';
-    return count;
+    if (!feeds) return false;
+    const unsigned end = static_cast<unsigned>(__builtin_ctzll(feeds));
+    const uint64_t before = (uint64_t(1) << end) - 1;  // a line feed is never the 64th byte's
+    equals &= before;
+    // One '=', and not the first byte.
+    if ((odd & before) || !equals || (equals & 1) || equals != (equals & (0 - equals))) return false;
+    out.equals = static_cast<unsigned>(__builtin_ctzll(equals));
+    out.feed = end;
+    return true;
 }
 
 // Editors on other systems may start a UTF-8 file with a byte-order mark; it is no part of the key.
@@ -61,6 +81,10 @@ constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 std::string_view held(std::string_view text) {
     return text.substr(0, std::min<size_t>(text.size(), FixedString::kMaxChars));
 }
+
+// Looking at the stop flag costs little, but not nothing: every so many lines is enough, a few
+// hundred microseconds of reading. A file of fewer lines is read whole.
+constexpr unsigned kLinesPerStopCheck = 4096;
 
 // The longest line the reader takes, with its line feed: a longer line goes on as the next.
 constexpr size_t kLineBytes = 1023;
@@ -216,7 +240,7 @@ bool ConfigStore::splitLine(char* line, size_t n, bool first, Line& out) {
     return true;
 }
 
-void ConfigStore::takeLine(const Line& line, bool inText) {
+void ConfigStore::record(const Line& line, bool inText, Split& split) {
     // Where the texts are to stand: where they are, ended at the length they are held to, or
     // (a line read apart from the file's bytes) copied to the end of the store's text.
     const auto place = [&](std::string_view t) {
@@ -225,19 +249,99 @@ void ConfigStore::takeLine(const Line& line, bool inText) {
         text_[at + t.size()] = 0;
         return static_cast<uint32_t>(at);
     };
-    const uint32_t n = lookup(line.key, line.hash);
-    if (n != ConfigIndex::kNone) {
+    const uint32_t name = place(line.key);
+    const uint32_t value = place(line.value);
+    if (line.keyOnly) split.bare.push_back(static_cast<uint32_t>(entries_.size()));
+    const auto length = [](size_t n) { return static_cast<uint16_t>(n); };
+    entries_.push_back(Slot{name, value, length(line.key.size()), length(line.value.size()), length(line.value.size()),
+                            defaultSave_, kPlain});
+    split.hashes.push_back(line.hash);
+}
+
+bool ConfigStore::splitLines(size_t start, size_t end, bool more, Split& split) {
+    unsigned count = 0;
+    for (size_t at = start; at < end;) {
+        char* const base = text_.data();
+        Line line;
+        PlainLine plain;
+        // Most lines are of the usual form, split in one look (not the first, which may start
+        // with a byte-order mark).
+        if (count > 0 && findPlainLine(base + at, end - at, plain)) {
+            if (++count % kLinesPerStopCheck == 0 && resourceReadsCancelled()) return false;
+            base[at + plain.equals] = 0;
+            base[at + plain.feed] = 0;
+            line.key = std::string_view(base + at, plain.equals);
+            line.value = std::string_view(base + at + plain.equals + 1, plain.feed - plain.equals - 1);
+            line.hash = plain.equals < 16 ? ConfigIndex::hashOfShort(line.key.data(), line.key.size())
+                                          : ConfigIndex::hashOf(line.key);
+            record(line, true, split);
+            at += plain.feed + 1;
+            continue;
+        }
+        const size_t room = std::min(kLineBytes, end - at);
+        const void* feed = std::memchr(base + at, '\n', room);
+        const size_t next = feed ? static_cast<size_t>(static_cast<const char*>(feed) - base) + 1 : at + room;
+        // A line that goes on past the limit is the first of what is not read (a cut line would
+        // be taken for a shorter value).
+        if (!feed && next == end && more && room < kLineBytes) break;
+        if (++count % kLinesPerStopCheck == 0 && resourceReadsCancelled()) return false;
+        if (feed || next == end) {
+            // Ended by its line feed (the split drops it anyway) or by the file's end.
+            if (feed) base[next - 1] = 0;
+            if (splitLine(base + at, next - at - (feed ? 1 : 0), count == 1, line)) record(line, true, split);
+        } else {
+            // A line cut at the longest a line may be: its last byte is the next line's first, so
+            // this one is split apart from the file's bytes and copied into the store's text.
+            char copy[kLineBytes + 1];
+            std::memcpy(copy, base + at, room);
+            copy[room] = 0;
+            if (splitLine(copy, room, count == 1, line)) record(line, false, split);
+        }
+        at = next;
+    }
+    return true;
+}
+
+bool ConfigStore::fileLines(size_t base, Split& split) {
+    size_t gone = 0;
+    // Entries from before this file that it sets, as they were: a stop signal puts them back.
+    std::vector<std::pair<uint32_t, Slot>> before;
+    const auto same = [this](uint32_t a, uint32_t b) {
+        return ConfigIndex::sameName(nameOf(entries_[a]), nameOf(entries_[b]));
+    };
+    // A name read again: the entry it names takes the later value, and the line's own entry goes.
+    const auto found = [&](uint32_t line, uint32_t named) {
+        Slot& again = entries_[line];
+        again.flags = static_cast<uint8_t>(again.flags | kGone);
+        ++gone;
         // A bare name (no '=' after it) would otherwise blank the setting and be saved so.
-        if (line.keyOnly) return;
-        Slot& s = entries_[n];
-        s.value = place(line.value);
-        s.valueLength = s.valueRoom = static_cast<uint16_t>(line.value.size());
+        if (std::binary_search(split.bare.begin(), split.bare.end(), line)) return;
+        Slot& s = entries_[named];
+        if (named < base) before.emplace_back(named, s);
+        s.value = again.value;
+        s.valueLength = s.valueRoom = again.valueLength;
         // A read value is plain, and the name was before.
         if (plainText(nameOf(s))) s.flags = static_cast<uint8_t>(s.flags | kPlain);
-    } else {
-        const uint32_t name = place(line.key);
-        append(name, line.key.size(), place(line.value), line.value.size(), defaultSave_, line.hash);
+    };
+    const bool longFile = entries_.size() - base >= kLinesPerStopCheck;
+    if (!index_.fileAll(split.hashes.data(), static_cast<uint32_t>(base), entries_.size() - base, same, found,
+                        [longFile] { return longFile && resourceReadsCancelled(); })) {
+        // Latest first, so an entry set twice ends as it was before both.
+        for (auto it = before.rbegin(); it != before.rend(); ++it) entries_[it->first] = it->second;
+        return false;
     }
+    if (gone == 0) return true;
+    // The entries left close up in file order; the hashes' room, no longer needed, takes their
+    // new numbers.
+    uint32_t* const renumbered = split.hashes.data();
+    size_t kept = base;
+    for (size_t i = base; i < entries_.size(); ++i) {
+        renumbered[i - base] = static_cast<uint32_t>(kept);
+        if (!(entries_[i].flags & kGone)) entries_[kept++] = entries_[i];
+    }
+    entries_.resize(kept);
+    index_.renumber(static_cast<uint32_t>(base), renumbered);
+    return true;
 }
 
 bool ConfigStore::readInto(ResFile& file, size_t start, size_t want, size_t& got) {
@@ -295,58 +399,22 @@ void ConfigStore::load(const char* path) {
     const size_t end = start + std::min(got, limit);
     text_.resize(end + 1);
     text_[end] = 0;
-    // Room for every line as a new entry, so that neither the entries nor the index move while
-    // the file is read (reserved pages the lines do not reach cost no memory).
-    const size_t lines = countLineFeeds(text_.data() + start, end - start) + (end - start) / kLineBytes + 1;
-    entries_.reserve(entries_.size() + lines);
-    (void)index_.reserve(entries_.size() + lines);
-    // Looking at the stop flag costs little, but not nothing: every so many lines is enough, a
-    // few hundred microseconds of reading.
-    constexpr unsigned kLinesPerStopCheck = 4096;
-    // Lines are split a few at a time and their index cells fetched ahead, then taken in order:
-    // the index is filled in no order, and each cell fetched on its own would wait on memory.
-    constexpr unsigned kBatch = 32;
-    Line batch[kBatch];
-    unsigned pending = 0;
-    const auto takeBatch = [&] {
-        for (unsigned i = 0; i < pending; ++i) takeLine(batch[i], true);
-        pending = 0;
-    };
-    unsigned count = 0;
-    for (size_t at = start; at < end;) {
-        char* const base = text_.data();
-        const size_t room = std::min(kLineBytes, end - at);
-        const void* feed = std::memchr(base + at, '\n', room);
-        const size_t next = feed ? static_cast<size_t>(static_cast<const char*>(feed) - base) + 1 : at + room;
-        // A line that goes on past the limit is the first of what is not read (a cut line would
-        // be taken for a shorter value).
-        if (!feed && next == end && more && room < kLineBytes) break;
-        if (++count % kLinesPerStopCheck == 0 && resourceReadsCancelled()) {
-            cutShort_ = true;
-            break;
-        }
-        if (feed || next == end) {
-            // Ended by its line feed (the split drops it anyway) or by the file's end.
-            if (feed) base[next - 1] = 0;
-            Line& line = batch[pending];
-            if (splitLine(base + at, next - at - (feed ? 1 : 0), count == 1, line)) {
-                index_.prefetch(line.hash);
-                if (++pending == kBatch) takeBatch();
-            }
-        } else {
-            // A line cut at the longest a line may be: its last byte is the next line's first, so
-            // this one is split apart from the file's bytes (and copied into the store's text,
-            // which may move it: the lines split before it are taken first).
-            takeBatch();
-            char copy[kLineBytes + 1];
-            std::memcpy(copy, base + at, room);
-            copy[room] = 0;
-            Line line;
-            if (splitLine(copy, room, count == 1, line)) takeLine(line, false);
-        }
-        at = next;
+    // Lines are split and kept in file order first, then filed in the index all at once (see
+    // ConfigIndex::fileAll): one by one, each would wait on memory for its cell.
+    // Room for every line as a new entry (a setting's line holds at least two bytes, but the last),
+    // so that the entries never move while the file is read: reserved pages that the lines do
+    // not reach cost no memory.
+    const size_t base = entries_.size();
+    const size_t most = (end - start) / 2 + 2;
+    Split split;
+    entries_.reserve(base + most);
+    split.hashes.reserve(most);
+    if (!splitLines(start, end, more, split) || !fileLines(base, split)) {
+        // A stop signal came: nothing of this file is taken, as when it comes during the read.
+        entries_.resize(base);
+        text_.resize(start);
+        cutShort_ = true;
     }
-    takeBatch();
 }
 
 std::string ConfigStore::savedText() const {

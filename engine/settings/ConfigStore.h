@@ -52,9 +52,9 @@ public:
 
     // Reads a ".cfg" file through the resource lookup (folders, then packs); a file that does not
     // open changes nothing, not even the file name. A stop signal cuts a long file short: its bytes
-    // are read a megabyte at a time and its lines taken a few thousand at a time, and a stop ends the
-    // read at the next step (a file of the usual size is read whole). What was taken is kept and
-    // wasCutShort() tells, so that the partial store is not saved over the file.
+    // are read a megabyte at a time and its lines split a few thousand at a time, and a stop ends
+    // the read at the next step (a file of the usual size is read whole). Nothing of the file is
+    // then taken, and wasCutShort() tells, so that the partial store is not saved over the file.
     // Of a file larger than kMaxFileBytes only the lines within that many bytes are read (said on a
     // line); nothing past them is read.
     void load(const char* path);
@@ -117,6 +117,8 @@ private:
     static constexpr uint8_t kOurs = 1;
     // Neither text holds a byte the file format cannot carry, so the save copies both as they are.
     static constexpr uint8_t kPlain = 2;
+    // Only while a file's lines are filed: the line named an entry again and goes.
+    static constexpr uint8_t kGone = 4;
 
     ConfigEntry view(const Slot& s) const;
     std::string_view nameOf(const Slot& s) const { return {text_.data() + s.name, s.nameLength}; }
@@ -141,9 +143,22 @@ private:
         uint32_t hash = 0;
     };
     static bool splitLine(char* line, size_t n, bool first, Line& out);
-    // Takes a split line into the store. Lines still in the file's bytes are kept where they
-    // stand; others (a line copied out) are copied into text_.
-    void takeLine(const Line& line, bool inText);
+    // The lines of one file as split, before they are filed: each one's name hash in file order,
+    // and the entry numbers (in order) of those that hold a name alone.
+    struct Split {
+        std::vector<uint32_t, platform::LargeBlockAllocator<uint32_t>> hashes;
+        std::vector<uint32_t> bare;
+    };
+    // Keeps a split line as a new entry, not yet filed in the index. Lines still in the file's
+    // bytes are kept where they stand; others (a line copied out) are copied into text_.
+    void record(const Line& line, bool inText, Split& split);
+    // Splits and keeps the lines of the file's bytes text_[start, end) (`more`: the file goes on
+    // past them); false when a stop signal came meanwhile.
+    bool splitLines(size_t start, size_t end, bool more, Split& split);
+    // Files the entries kept from `base` on; those naming an entry again hand it their value
+    // (a bare name excepted) and go. False when a stop signal came meanwhile: the index and the
+    // entries before `base` are then as they were.
+    bool fileLines(size_t base, Split& split);
 
     // Every name and value, one after another, in one block: the bytes of each file read (its
     // lines split in place), then texts the game sets. Entries name their texts by offset, so the

@@ -15,9 +15,11 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/settings/ConfigIndex.h"
 #include "engine/settings/ConfigStore.h"
 #include "engine/Engine.h"
 #include "engine/facade/EngineState.h"
@@ -766,6 +768,99 @@ TEST_F(ConfigFileTest, FileReadsAfterAByteOrderMarkAndBareNamesKeepValues) {
     store.load("user.cfg");
     ASSERT_TRUE(store.save("user.cfg"));
     EXPECT_EQ(readFile("user.cfg"), "quality=2\n");
+}
+
+// Each form of line reads alike wherever it stands: amid the file, where the usual "name=value"
+// line is split in one look at the bytes after it, and as the file's last line, where it never is.
+// Names are found in other capitals.
+TEST_F(ConfigFileTest, EveryFormOfLineReadsAlikeAmidTheFileAndAtItsEnd) {
+    const std::string key30(30, 'n'), value32(32, 'v');
+    struct Case {
+        const char* name;
+        std::string line;  // without its line feed
+        const char* key;   // nullptr: no setting
+        std::string value;
+    } cases[] = {
+        {"usual", "ab=cd", "AB", "cd"},
+        {"15 bytes", "abcdefg=1234567", "ABCDEFG", "1234567"},
+        {"16 bytes", "abcdefgh=1234567", "abcdefgH", "1234567"},
+        {"name of 16 bytes", "abcdefghijklmnop=1", "ABCDEFGHIJKLMNOP", "1"},
+        {"name of 8 bytes", "abcdefgh=1", "ABCDEFGH", "1"},
+        {"63 bytes", key30 + "=" + value32, "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNN", value32},
+        {"64 bytes", key30 + "=" + value32 + "w", "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNN", value32 + "w"},
+        {"blank in the name", "a b=1", "AB", "1"},
+        {"blank before the value", "ab= 1", "AB", "1"},
+        {"tab", "ab\t1", "AB", "1"},
+        {"CR LF", "ab=1\r", "AB", "1"},
+        {"two equals", "ab=1=2", "AB", "1"},
+        {"equals first", "=ab=1", "AB", "1"},
+        {"empty value", "ab=", "AB", ""},
+        {"bare name", "ab", "AB", ""},
+        {"control byte", "ab=\x01", nullptr, ""},
+        {"delete", "ab=1\x7F", nullptr, ""},
+        {"NUL", std::string("ab=1\0x", 6), "AB", "1"},
+        {"Latin-1", "\xE9t\xE9=\xE0", "\xE9T\xE9", "\xE0"},
+    };
+    for (const Case& c : cases) {
+        for (const bool last : {false, true}) {
+            const std::string tail = last ? "" : "\ntail=" + std::string(70, 'x') + "\n";
+            writeFile("forms.cfg", "first=1\n" + c.line + tail);
+            ConfigStore store;
+            store.load("forms.cfg");
+            const std::string where = std::string(c.name) + (last ? " (last line)" : " (amid the file)");
+            EXPECT_STREQ(store.getString("first"), "1") << where;
+            EXPECT_EQ(store.count(), 1 + (c.key ? 1 : 0) + (last ? 0 : 1)) << where;
+            if (!c.key) continue;
+            EXPECT_TRUE(store.has(c.key)) << where;
+            EXPECT_EQ(std::string(store.getString(c.key)), c.value) << where;
+        }
+    }
+}
+
+// Names read again hand the entry they name the later value (a bare name excepted) and take no
+// place of their own: the entries after them close up in file order and are all still found, by
+// name and by number, and a name made afterwards follows them.
+TEST_F(ConfigFileTest, NamesReadAgainLeaveNoGapsAmongTheEntries) {
+    writeFile("again.cfg", "a=1\nb=2\nA=3\nc=4\nb\nd=5\nB=6\nZ=9\ne=7\nc=8\n");
+    ConfigStore store;
+    store.create("z", "0", true);
+    store.load("again.cfg");
+    const std::pair<const char*, const char*> expected[] = {{"z", "9"}, {"a", "3"}, {"b", "6"},
+                                                            {"c", "8"}, {"d", "5"}, {"e", "7"}};
+    ASSERT_EQ(store.count(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(store.entry(i).name(), expected[i].first) << i;
+        EXPECT_EQ(store.entry(i).value(), expected[i].second) << i;
+        EXPECT_STREQ(store.getString(expected[i].first), expected[i].second) << i;
+    }
+    store.create("f", "10", true);
+    EXPECT_STREQ(store.getString("F"), "10");
+    EXPECT_EQ(store.entry(6).name(), "f");
+    EXPECT_STREQ(store.getString("E"), "7");
+}
+
+// A filing of many names stopped part way leaves the index as it was before it: the names filed
+// earlier are all found, none of the stopped ones; filed again, every name is found once.
+TEST(ConfigIndex, AFilingStoppedPartWayLeavesOnlyTheNamesBefore) {
+    std::vector<std::string> names;
+    std::vector<uint32_t> hashes;
+    for (int i = 0; i < 20000; ++i) {
+        names.push_back("name" + std::to_string(i));
+        hashes.push_back(ConfigIndex::hashOf(names.back()));
+    }
+    ConfigIndex index;
+    for (uint32_t i = 0; i < 100; ++i) index.add(hashes[i], i);
+    const auto nameOf = [&](uint32_t n) { return std::string_view(names[n]); };
+    const auto same = [&](uint32_t a, uint32_t b) { return names[a] == names[b]; };
+    int found = 0;
+    const auto count = [&](uint32_t, uint32_t) { ++found; };
+    int asked = 0;
+    EXPECT_FALSE(index.fileAll(hashes.data() + 100, 100, names.size() - 100, same, count, [&] { return ++asked > 3; }));
+    for (uint32_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(index.find(names[i], hashes[i], nameOf), i < 100 ? i : ConfigIndex::kNone) << names[i];
+    EXPECT_TRUE(index.fileAll(hashes.data() + 100, 100, names.size() - 100, same, count, [] { return false; }));
+    for (uint32_t i = 0; i < names.size(); ++i) EXPECT_EQ(index.find(names[i], hashes[i], nameOf), i) << names[i];
+    EXPECT_EQ(found, 0);
 }
 
 TEST_F(ConfigFileTest, ManyLinesAllRead) {
