@@ -40,7 +40,9 @@ std::string absolute(const std::string& p) { return fs::absolute(p).lexically_no
 // delays a thread but never makes it wait, so a count of waits tells the two apart on any machine,
 // where the share of a core it used does not (a sanitizer build drawing idle frames on a busy
 // machine was seen above half a core). The bound is a few waits a second.
-constexpr long kIdleWaitsPerSecond = 8;
+// The most of one core an idle scene may take (a paced one takes a few per cent; a loop that never
+// waits, all it can get).
+constexpr double kIdleShare = 0.5;
 
 struct Usage {
     long waits = 0;
@@ -439,15 +441,17 @@ TEST_F(PelmoProcess, AnIdleSceneLeavesTheProcessorAlone) {
         ASSERT_TRUE(waitUntilCatching(c, SIGTERM, kStartSeconds)) << b.name;
         // Start-up (reading the pack, binding the library, loading the first scene) keeps the
         // processor busy for as long as the machine's load makes it: the scene is up once a second
-        // passes with the waits of a paced loop. A loop that never waits never gets there.
+        // passes using less than half a core. A loop that never waits never gets there. The count
+        // of waits is not the test: on a machine busy enough every pass overruns its frame, and a
+        // paced loop then rightly waits nowhere; but it never takes more of a core than it gets.
         const auto settleBy = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
         Usage u = usageOver(c, 1.0);
-        while (u.waits < kIdleWaitsPerSecond && std::chrono::steady_clock::now() < settleBy) u = usageOver(c, 1.0);
-        EXPECT_GE(u.waits, kIdleWaitsPerSecond) << b.name << ": start-up never settled";
+        while (u.share >= kIdleShare && std::chrono::steady_clock::now() < settleBy) u = usageOver(c, 1.0);
+        EXPECT_LT(u.share, kIdleShare) << b.name << ": start-up never settled";
         u = usageOver(c, 3.0);
         std::printf("%s: idle scene waited %ld times in 3 s, using %.1f%% of one core\n", b.name, u.waits,
                     u.share * 100.0);
-        EXPECT_GE(u.waits, 3 * kIdleWaitsPerSecond) << b.name << ": the loop does not wait between frames";
+        EXPECT_LT(u.share, kIdleShare) << b.name << ": the loop does not wait between frames";
         kill(c.pid, SIGTERM);
         int status = 0;
         EXPECT_TRUE(waitForExit(c, kExitSeconds, &status)) << b.name;
