@@ -1,11 +1,13 @@
 // Engine facade: config store operations and the engine variables (the settings store); the
 // start-up and shutdown services that read the settings files and write "user.cfg".
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "engine/settings/ConfigStore.h"
+#include "engine/settings/SettingsWriter.h"
 #include "engine/Engine.h"
 #include "engine/facade/EngineState.h"
 #include "engine/facade/FramerateLimit.h"
@@ -303,8 +305,8 @@ bool EngineServices::saveUserSettings(Engine& engine) {
     // hand is overtaken, never waited for (its older text can no longer land), and the disk is
     // given a moment to take this one: the way out answers within half a second whatever the disk.
     if (engine.state().files_.settingsWriter.writeNow(userSettingsPath(), text, kExitSyncMillis)) return true;
-    reportProblem("Settings: \"%s\" could not be saved; what stands there is left as it was.",
-                  userSettingsPath().c_str());
+    const int error = errno;
+    SettingsWriter::sayNotSaved(userSettingsPath(), error);
     return false;
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 // The real services, less the teardown the process's end does by itself: the sound and music
 // devices' stops (joining their threads), the loading window, the packs' mappings and the raster
-// routines; on a busy machine they cost a tenth of the half second a close or a stop signal must
+// routines (the packs' record of passed checks is still written); on a busy machine they cost a tenth of the half second a close or a stop signal must
 // be answered in. Kept: the settings (written first), the video mode and the window, which the
 // desktop must get back as they were. The nodes are destroyed only where the leak check would
 // take those still listed for lost.
@@ -32,7 +32,9 @@ struct EndingServices : EngineServices {
     void destroyLoadWindow(Engine&) override {}
     void destroySoundDevice(Engine& engine) override { engine.state().soundDevice_.reportBeforeExit(); }
     void destroyMusicDevice(Engine&) override {}
-    void unmountPacks(Engine&) override {}
+    // The mappings go with the process, but the record of the checks this run passed does not:
+    // without it the next start checks every entry again.
+    void unmountPacks(Engine& engine) override { engine.state().files_.packs.saveCheckRecord(); }
     void freeRasterRoutines(Engine&) override {}
 };
 

@@ -10,6 +10,7 @@
 
 #include "engine/files/Crc32.h"
 #include "platform/files/Folder.h"
+#include "platform/files/SyncWithin.h"
 #include "platform/files/UserFolders.h"
 
 namespace checked {
@@ -17,6 +18,8 @@ namespace {
 
 constexpr unsigned char kMagic[4] = {'P', 'C', 'K', 0x01};
 constexpr const char* kFileName = "checked_packs.dat";
+// How long the write waits for the disk; past it the sync goes on by itself.
+constexpr int kSyncMillis = 100;
 // A record larger than this is not one the game wrote: 32 packs of a few thousand entries each
 // take a few kilobytes.
 constexpr uint64_t kMaxRecordBytes = 1u << 20;
@@ -110,7 +113,9 @@ bool save(const std::string& path, const std::vector<PackRecord>& packs) {
     // written through.
     std::string name;
     const platform::Folder folder = platform::Folder::holding(path, name);
-    return folder.valid() && folder.replaceFile(name, out.data(), out.size());
+    platform::Folder::ReplaceSteps steps;
+    steps.sync = [](int fd) { return platform::syncWithin(fd, kSyncMillis) != platform::SyncOutcome::Failed; };
+    return folder.valid() && folder.replaceFile(name, out.data(), out.size(), steps);
 }
 
 std::string recordPath() {

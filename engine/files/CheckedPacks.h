@@ -37,7 +37,9 @@ struct PackRecord {
 std::vector<PackRecord> load(const std::string& path);
 
 // Writes the record through a new temporary file beside `path` that replaces it only when every
-// write succeeded; false when it could not be written (the next start then checks again).
+// write succeeded; false when it could not be written (the next start then checks again). The
+// disk is waited for only a moment: the game's end writes it, and a record a crash cuts short
+// fails its own CRC-32 and spares nothing.
 bool save(const std::string& path, const std::vector<PackRecord>& packs);
 
 // Where the game keeps the record: beside the program in the run folder, in the player's cache

@@ -106,7 +106,8 @@ public:
     // Where the record of entries already checked is kept between runs (checked::recordPath()), for
     // every set of the process; empty (the default) keeps none, so every entry is checked at every
     // start. With a record, an entry that passed its check is served unchecked while its pack is
-    // unchanged; the record is read at each mount and written when the packs are unmounted.
+    // unchanged; the record is read at each mount and written when the packs are unmounted (or the
+    // run ends, saveCheckRecord).
     static void setCheckRecord(const std::string& path);
     // Bytes of pack entries this set has checked against their CRC-32: the work a record spares.
     uint64_t crcCheckedBytes() const { return crcCheckedBytes_; }
@@ -138,6 +139,10 @@ public:
     const std::vector<Refusal>& refused() const { return refused_; }
     // Closes every pack, then every resource file still open.
     void unmountAll();
+    // Writes the record of passed checks as the unmount does, the packs staying mounted: for a
+    // run whose end leaves the unmount to the process's end. Nothing is written when no entry
+    // passed since the record was read.
+    void saveCheckRecord();
     // Whether `fileName` is a pack that mounts; false with what is wrong with it in `why`
     // ("is missing", "is not a file", "is damaged: <reason>").
     static bool check(const std::string& fileName, std::string& why);
@@ -206,7 +211,6 @@ private:
     bool passesCheck(const Pack& pack, const pack::Entry& entry, const unsigned char* bytes);
     // Applies the record to the packs just mounted, and writes it back once entries have passed.
     void applyCheckRecord();
-    void saveCheckRecord();
     // Tells the damage handler about an entry that failed its check.
     static void reportDamagedEntry(const Pack& pack, const pack::Entry& entry, const char* fault);
     ResFile* openLoose(const std::string& path, const char* name, const char* mode);

@@ -3,7 +3,9 @@
 
 #include <pthread.h>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <cstdint>
 #include <mutex>
 
@@ -108,6 +110,11 @@ bool SettingsWriter::waitIdle() {
     return s.lastOk;
 }
 
+void SettingsWriter::sayNotSaved(const std::string& path, int error) {
+    reportProblem("Settings: \"%s\" could not be saved%s%s; what stands there is left as it was.", path.c_str(),
+                  error ? ": " : "", error ? std::strerror(error) : "");
+}
+
 void SettingsWriter::run(const std::shared_ptr<Shared>& shared) {
     pthread_setname_np(pthread_self(), "settings");
     Shared& s = *shared;
@@ -125,9 +132,9 @@ void SettingsWriter::run(const std::shared_ptr<Shared>& shared) {
         Steps steps;
         steps.commit = s.gate(mine);
         const bool ok = s.write(path, text, steps);
+        const int error = errno;
         const bool overtaken = !ok && s.overtaken(mine);
-        if (!ok && !overtaken)
-            reportProblem("Settings: \"%s\" could not be saved; what stands there is left as it was.", path.c_str());
+        if (!ok && !overtaken) sayNotSaved(path, error);
         lock.lock();
         s.busy = false;
         s.lastOk = ok || overtaken;

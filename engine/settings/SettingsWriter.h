@@ -16,7 +16,8 @@ class SettingsWriter {
 public:
     using Steps = platform::Folder::ReplaceSteps;
     // What writes one text to its path through the given steps: the settings file's own write, or
-    // a test's. The steps' rename refuses (and the write fails) once a later write has begun.
+    // a test's; false with the failing step's errno. The steps' rename refuses (and the write
+    // fails) once a later write has begun.
     using Write = std::function<bool(const std::string& path, const std::string& text, const Steps& steps)>;
     SettingsWriter();
     explicit SettingsWriter(Write write);
@@ -32,10 +33,13 @@ public:
     // Writes now, on the calling thread, overtaking a write in hand (which then never lands) and
     // dropping a queued one. The disk is waited for at most `syncMillis`: past it the file is put
     // in place unsynced, in the system's cache, and its sync goes on by itself. Answers whether
-    // the text was put in place.
+    // the text was put in place (false with the failing step's errno).
     bool writeNow(const std::string& path, const std::string& text, int syncMillis);
     // Until nothing is queued or in hand; answers whether the last background write succeeded.
     bool waitIdle();
+    // Says on standard error that `path` could not be saved, with the system's reason for it
+    // (`error`, the failing step's errno; 0 for none known).
+    static void sayNotSaved(const std::string& path, int error);
 
 private:
     struct Shared;

@@ -72,7 +72,12 @@ void recordLevelWon(Engine& engine, const LevelRecord& level) {
 
 void recordTimeUp(Engine& engine, const LevelRecord& level) { engine.setVarInt("level", level.getLevel()); }
 
-void recordProgressOnExit(Engine& engine, const LevelRecord& level) {
-    engine.setVarInt("level", level.isTutorial() ? 1 : level.getLevel());
+void recordProgressOnExit(Engine& engine, const LevelRecord& level, bool goalTaken) {
+    // A level whose goal was taken is won from then on, whether the game closes during the win's
+    // animation or at the scoreboard: the player continues from the next one, as the scoreboard's
+    // continue would have taken them. The last map's win ends the game, which has no next level.
+    int next = level.getLevel();
+    if (goalTaken && resultOfGoal(engine, level) == LevelResult::LevelWon) ++next;
+    engine.setVarInt("level", level.isTutorial() ? 1 : next);
     engine.setVarInt("gameMode", level.isRandomMode() ? 1 : 0);
 }

@@ -28,5 +28,6 @@ void recordLevelWon(Engine& engine, const LevelRecord& level);
 // Time up: the player continues from this level.
 void recordTimeUp(Engine& engine, const LevelRecord& level);
 
-// On closing: a tutorial level continues from level 1; the mode is remembered.
-void recordProgressOnExit(Engine& engine, const LevelRecord& level);
+// On closing: a tutorial level continues from level 1; a level won (`goalTaken`, the last map's
+// win excepted) from the next level; any other from itself. The mode is remembered.
+void recordProgressOnExit(Engine& engine, const LevelRecord& level, bool goalTaken);

@@ -241,7 +241,7 @@ void GameScreen::recordProgress() {
     tips_.saveUsed();
     // A run in which no level was set up has nothing new to say about the player's progress: the
     // saved level and mode stay as they were read.
-    if (levelSetUp_) recordProgressOnExit(engine_, level_);
+    if (levelSetUp_) recordProgressOnExit(engine_, level_, levelComplete_);
 }
 
 void GameScreen::saveProgress() {

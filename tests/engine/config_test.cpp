@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cmath>
@@ -1017,6 +1018,10 @@ TEST_F(SettingsTest, AFailedSaveIsReportedAndTheOldFileKept) {
     ::close(pipeEnds[0]);
     EXPECT_EQ(readFile("user.cfg"), "fullscreen=1\n");
     EXPECT_NE(err.find("\"user.cfg\" could not be saved"), std::string::npos) << err;
+    // The system's reason, once: the file could not grow.
+    const std::string reason = std::string("could not be saved: ") + std::strerror(EFBIG) + ";";
+    EXPECT_NE(err.find(reason), std::string::npos) << err;
+    EXPECT_EQ(err.find(std::strerror(EFBIG)), err.rfind(std::strerror(EFBIG))) << err;
     ASSERT_EQ(debug.lines().size(), 1u);
     EXPECT_TRUE(debug.contains("could not be saved"));
 }

@@ -13,10 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Engine.h"
+#include "engine/facade/EngineServices.h"
+#include "engine/facade/EngineState.h"
 #include "engine/files/PackFile.h"
 #include "engine/base/Reports.h"
 #include "engine/files/ResFile.h"
 #include "files_test_support.h"
+#include "platform/Backends.h"
 
 namespace {
 
@@ -569,6 +573,61 @@ TEST_F(PackTest, EntriesAreCheckedOncePerChangeOfTheirPack) {
     EXPECT_TRUE(g_damaged.empty());
     PackSet::setFolderProbe(nullptr);
     PackSet::setCheckRecord("");
+    PackSet::setDamageHandler(nullptr);
+}
+
+// The game's end leaves the packs' teardown to the process's end, which runs no destructor: the
+// record of what the run checked is still written there, and the next start spares that work;
+// a pack changed since that end is checked in full again, and its damage still found.
+TEST_F(PackTest, TheRecordOfAnEndedRunSparesTheNextStartItsChecks) {
+    const std::string a(1000, 'a'), b(3000, 'b');
+    const size_t dataB = 12 + 2 * 272 + a.size();
+    makePack("Pelmo0.apk", {{"Pelmo/a.txt", a}, {"Pelmo/b.txt", b}});
+    PackSet::setDamageHandler(&captureDamage);
+    g_damaged.clear();
+    PackSet::setCheckRecord("record.dat");
+    PackSet::setFolderProbe(&kSettledLater);
+    const auto readBoth = [&](PackSet& packs) {
+        std::vector<uint8_t> out;
+        const bool gotA = packs.readWhole("Pelmo", "/a.txt", out) && std::string(out.begin(), out.end()) == a;
+        const bool gotB = packs.readWhole("Pelmo", "/b.txt", out) && std::string(out.begin(), out.end()) == b;
+        return gotA && gotB;
+    };
+    platform::startBackend("headless");
+    {
+        // The run as the game makes it: its packs mounted by the engine's start, its end the one
+        // the game's way out takes. The engine (and its packs) outlive the end, as the process's
+        // end never destroys them.
+        Engine engine;
+        std::snprintf(engine.state().shortNameNarrow_, sizeof engine.state().shortNameNarrow_, "%s", Engine::kShortName);
+        engine.leaveTeardownToProcessEnd();
+        engine.services().mountPacks(engine);
+        PackSet& packs = engine.state().files_.packs;
+        ASSERT_EQ(packs.packCount(), 1);
+        ASSERT_TRUE(readBoth(packs));
+        EXPECT_EQ(packs.crcCheckedBytes(), a.size() + b.size());
+        engine.services().unmountPacks(engine);
+        ASSERT_TRUE(std::filesystem::exists("record.dat")) << "the end wrote no record";
+        {
+            PackSet next;
+            next.mount("Pelmo");
+            ASSERT_TRUE(readBoth(next));
+            EXPECT_EQ(next.crcCheckedBytes(), 0u) << "the next start checked again what the run had checked";
+        }
+        // Changed in place after the end: every entry of the pack is checked again.
+        changeInPlace("Pelmo0.apk", dataB + 7, "X");
+        {
+            PackSet next;
+            next.mount("Pelmo");
+            EXPECT_FALSE(readBoth(next));
+            EXPECT_EQ(next.crcCheckedBytes(), a.size() + b.size());
+            ASSERT_EQ(g_damaged.size(), 1u);
+            EXPECT_EQ(g_damaged[0].second, "entry Pelmo/b.txt does not match its CRC-32");
+        }
+        PackSet::setCheckRecord("");
+    }
+    platform::stopBackend();
+    PackSet::setFolderProbe(nullptr);
     PackSet::setDamageHandler(nullptr);
 }
 

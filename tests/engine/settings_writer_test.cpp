@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -148,11 +150,14 @@ TEST(SettingsWriter, AQueuedTextIsWrittenBeforeTheWriterEnds) {
 }
 
 // A background write the disk refuses is no save: waiting for the writer answers that it failed,
-// and a line says so, once. The next write that lands answers success again.
+// and a line says so, once, with the system's reason. The next write that lands answers success
+// again.
 TEST(SettingsWriter, ABackgroundWriteTheDiskRefusesIsSaidAndAnsweredAsFailed) {
     bool refuse = true;
     SettingsWriter writer([&](const std::string&, const std::string&, const Steps& steps) {
-        return !refuse && (!steps.commit || steps.commit([] { return true; }));
+        if (!refuse) return !steps.commit || steps.commit([] { return true; });
+        errno = ENOSPC;
+        return false;
     });
     testing::internal::CaptureStderr();
     writer.writeLater("user.cfg", "level=2\n");
@@ -160,6 +165,9 @@ TEST(SettingsWriter, ABackgroundWriteTheDiskRefusesIsSaidAndAnsweredAsFailed) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("Settings: \"user.cfg\" could not be saved"), std::string::npos) << said;
     EXPECT_EQ(said.find("could not be saved"), said.rfind("could not be saved")) << said;
+    const std::string reason = std::string("could not be saved: ") + std::strerror(ENOSPC) + ";";
+    EXPECT_NE(said.find(reason), std::string::npos) << said;
+    EXPECT_EQ(said.find(std::strerror(ENOSPC)), said.rfind(std::strerror(ENOSPC))) << said;
     refuse = false;
     writer.writeLater("user.cfg", "level=3\n");
     EXPECT_TRUE(writer.waitIdle());

@@ -135,7 +135,8 @@ void ReadAsUserSettings(Engine& e, uint8_t challenges) {
     recordLevelWon(e, record);
     recordTimeUp(e, record);
     (void)resultOfGoal(e, record);
-    recordProgressOnExit(e, record);
+    recordProgressOnExit(e, record, false);
+    recordProgressOnExit(e, record, true);
     e.settings().clear();
 }
 

@@ -136,19 +136,38 @@ TEST_F(ProgressTest, SavedValuesOutsideTheirRangeAreHeldToIt) {
 
 TEST_F(ProgressTest, ClosingAndTimeUpRecordWhereToContinue) {
     setDefaultSettings(engine);
+    engine.setVar("mapCount", "20");
     LevelRecord record(engine, random);
     record.loadLevelConfig(6, false);
     recordTimeUp(engine, record);
     EXPECT_EQ(engine.getVarInt("level"), 6);
-    record.loadLevelConfig(2, true);
-    recordProgressOnExit(engine, record);
-    EXPECT_EQ(engine.getVarInt("level"), 1) << "a tutorial level continues from the first map";
-    EXPECT_EQ(engine.getVarInt("gameMode"), 0);
-    record.setRandomMode(true);
-    record.generateRandomLevel(4);
-    recordProgressOnExit(engine, record);
-    EXPECT_EQ(engine.getVarInt("level"), 4);
-    EXPECT_EQ(engine.getVarInt("gameMode"), 1);
+    // Closing on a level: where the player continues, by what became of the level.
+    const struct {
+        const char* name;
+        int level;
+        bool tutorial, randomMode, goalTaken;
+        int continueAt, gameMode;
+    } cases[] = {
+        {"a map being played", 6, false, false, false, 6, 0},
+        {"a map won: the next one", 6, false, false, true, 7, 0},
+        {"the last map won: the game is over, no next map", 20, false, false, true, 20, 0},
+        {"a tutorial level", 2, true, false, false, 1, 0},
+        {"a tutorial level won", 2, true, false, true, 1, 0},
+        {"a random level being played", 4, false, true, false, 4, 1},
+        {"a random level won: the next one", 4, false, true, true, 5, 1},
+    };
+    for (const auto& c : cases) {
+        LevelRecord closing(engine, random);
+        if (c.randomMode) {
+            closing.setRandomMode(true);
+            closing.generateRandomLevel(c.level);
+        } else {
+            closing.loadLevelConfig(c.level, c.tutorial);
+        }
+        recordProgressOnExit(engine, closing, c.goalTaken);
+        EXPECT_EQ(engine.getVarInt("level"), c.continueAt) << c.name;
+        EXPECT_EQ(engine.getVarInt("gameMode"), c.gameMode) << c.name;
+    }
 }
 
 // Each value held is said on standard error, in the engine's words for its own held settings;

@@ -3,6 +3,7 @@
 // read back by a second start of the engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -134,6 +135,60 @@ TEST_F(PlayScreenReal, AScriptedPlayerWinsTheFirstMapAndTheNextLevelIsSaved) {
     EXPECT_EQ(again.engine().getVarInt(FixedString("level")), 2);
     EXPECT_EQ(again.engine().getVarInt(FixedString("gameMode")), 0);
     EXPECT_EQ(again.engine().getVarInt(FixedString("messageUsed20")), 1) << "the welcome tip was shown";
+}
+
+// A level is won once its goal is taken: a game closed during the win's animation or at the
+// scoreboard after it continues at its next start from the next level, as the scoreboard's
+// continue would have gone on; one closed in the middle of the first map has nothing to continue.
+TEST_F(PlayScreenReal, AWonLevelCountsWhereverTheGameIsClosedAfterTheWin) {
+    enum class ClosedAt { MidLevel, WinAnimation, Scoreboard };
+    const struct {
+        const char* name;
+        ClosedAt at;
+        int levelsOn;  // past the level played
+    } cases[] = {
+        {"closed in the middle of the first map", ClosedAt::MidLevel, 0},
+        {"closed during the win's animation", ClosedAt::WinAnimation, 1},
+        {"closed at the scoreboard after the win", ClosedAt::Scoreboard, 1},
+    };
+    for (const auto& c : cases) {
+        playtest::ScratchFiles::removeAll();
+        int played = 0;
+        {
+            PlayRig rig(1234, true);
+            rig.engine().setAutoDraw(false);
+            rig.startFromMenu(MenuScreen::StartKind::NewGame);
+            GameScreen& play = rig.play();
+            played = play.levelNumber();
+            ASSERT_EQ(played, 1) << c.name;
+            ASSERT_TRUE(rig.runUntil([&] { return rig.engine().isInputEnabled(); }, 120)) << c.name;
+            if (c.at != ClosedAt::MidLevel) {
+                play.takeGoal(*play.getPlayer());
+                ASSERT_TRUE(play.isLevelComplete()) << c.name;
+                ASSERT_EQ(rig.scoreboard().mode(), ScoreboardScreen::kContinue) << c.name;
+            }
+            if (c.at == ClosedAt::WinAnimation) {
+                rig.runUntil([] { return false; }, 10);
+                ASSERT_TRUE(playing(rig)) << c.name << ": the animation is still on";
+            }
+            if (c.at == ClosedAt::Scoreboard)
+                ASSERT_TRUE(rig.runUntil([&] { return rig.engine().getListener() == &rig.scoreboard(); }, 15 * kSecond))
+                    << c.name;
+            play.saveProgress();
+            rig.shutdown();
+        }
+        PlayRig again(1234, true);
+        EXPECT_EQ(again.engine().getVarInt(FixedString("level")), played + c.levelsOn) << c.name;
+        again.menu().show();
+        ASSERT_TRUE(again.runUntil([&] { return again.engine().isInputEnabled(); }, 200)) << c.name;
+        // The first map has nothing to continue; a later one is offered.
+        const auto& shown = again.menu().shownButtons();
+        const bool offered = std::find(shown.begin(), shown.end(), again.menu().button("continue")) != shown.end();
+        EXPECT_EQ(offered, c.levelsOn > 0) << c.name;
+        if (!offered) continue;
+        again.startFromMenu(MenuScreen::StartKind::Continue);
+        EXPECT_EQ(again.play().levelNumber(), played + c.levelsOn) << c.name;
+    }
 }
 
 TEST_F(PlayScreenReal, TimeUpPopsTheFoodShowsGameOverAndSavesTheLevel) {
