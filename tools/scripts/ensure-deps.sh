@@ -6,7 +6,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libfluidsynth-dev libcurl4-openssl-dev libssl-dev libdbus-1-dev libpulse-dev
   libfreetype-dev libjpeg62-turbo-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev clang libclang-rt-14-dev lld
   fonts-dejavu-core timgm6mb-soundfont
   xvfb xauth x11-utils xdotool imagemagick zip unzip openbox
   desktop-file-utils appstream
