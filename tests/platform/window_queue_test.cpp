@@ -32,16 +32,21 @@ LRESULT otherProc(HWND, UINT message, WPARAM wParam, LPARAM) {
     return 9;
 }
 
+// An 8 x 4 window whose messages go to recordProc.
+HWND createTestWindow() {
+    platform::WindowDesc desc;
+    desc.title = "test";
+    desc.clientWidth = 8;
+    desc.clientHeight = 4;
+    desc.proc = recordProc;
+    return CreateGameWindow(desc);
+}
+
 class HeadlessWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(platform::startBackend("headless"));
-        platform::WindowDesc desc;
-        desc.title = "test";
-        desc.clientWidth = 8;
-        desc.clientHeight = 4;
-        desc.proc = recordProc;
-        hwnd_ = CreateGameWindow(desc);
+        hwnd_ = createTestWindow();
         ASSERT_NE(hwnd_, nullptr);
         g_seen.clear();
         g_seenByOther.clear();
@@ -249,12 +254,7 @@ protected:
         auto owned = std::make_unique<InputWaitBackend>();
         backend_ = owned.get();
         platform::setBackend(std::move(owned));
-        platform::WindowDesc desc;
-        desc.title = "test";
-        desc.clientWidth = 8;
-        desc.clientHeight = 4;
-        desc.proc = recordProc;
-        hwnd_ = CreateGameWindow(desc);
+        hwnd_ = createTestWindow();
         ASSERT_NE(hwnd_, nullptr);
         ASSERT_TRUE(PresentFrame(hwnd_, pixels_.data(), 8, 4, 8 * 4));
     }
