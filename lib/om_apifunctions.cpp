@@ -272,8 +272,8 @@ void OM_ShutDown() {
 
 namespace {
 
-// A share this long of one of the game's frames: the opening of a visit takes as much of each of
-// its own frames, and the game's title and menu draw in far less than the rest.
+// A share this long of one of the game's frames: the game's title and menu draw in far less than the
+// rest of a display frame.
 constexpr int32_t kPrepareShareMicroseconds = 4000;
 
 }  // namespace

@@ -378,23 +378,34 @@ void TrackMouseLeave(HWND hwnd) {
 
 namespace {
 
-// Waits out the rest of the frame period after a present, on the injectable clock. A frame
-// later than one whole period starts the count again from now: no burst of frames to catch up.
-// So does a clock that went back (another clock source was put in).
-void paceAfterPresent(int64_t& nextPresent, int rate) {
+// Waits out the rest of the frame period after a present, on the injectable clock, and `frames` - 1
+// periods more. A frame later than one whole period starts the count again from now: no burst of
+// frames to catch up. So does a clock that went back (another clock source was put in). A wait of
+// more than one frame is the backend's input wait where it has one (`input`) and the clock is the
+// real one: input ends it, and the frames pace from that moment.
+void paceAfterPresent(int64_t& nextPresent, int rate, int frames = 1, platform::Backend* input = nullptr) {
     if (rate <= 0) return;
     platform::ClockSource& c = platform::clock();
     const int64_t freq = c.frequency();
     if (freq <= 0) return;
     const int64_t period = freq / rate;
     const int64_t now = c.counter();
-    if (nextPresent == 0 || now >= nextPresent + period || now < nextPresent - period)
-        nextPresent = now;
-    else if (now < nextPresent)
+    if (nextPresent == 0 || now >= nextPresent + period || now < nextPresent - period) nextPresent = now;
+    const int64_t until = nextPresent + static_cast<int64_t>(frames > 1 ? frames - 1 : 0) * period;
+    if (now < until) {
         // Rounded up: a sleep cut short of the frame's time would leave the count a period ahead
         // of the clock, which reads as a clock that went back.
-        c.sleepMs(static_cast<uint32_t>(((nextPresent - now) * 1000 + freq - 1) / freq));
-    nextPresent += period;
+        const uint32_t ms = static_cast<uint32_t>(((until - now) * 1000 + freq - 1) / freq);
+        if (frames > 1 && input && platform::clockIsReal() && input->canWaitForInput()) {
+            if (input->waitForInput(ms)) {
+                nextPresent = c.counter();
+                return;
+            }
+        } else {
+            c.sleepMs(ms);
+        }
+    }
+    nextPresent = until + period;
 }
 
 }  // namespace
@@ -429,29 +440,8 @@ void WaitForFrame(HWND hwnd, int frames) {
     Registry& r = reg();
     if (!find(hwnd) || !r.backend) return;
     // A backend whose present waits for the retrace waits nowhere when nothing is presented.
-    const int rate = r.backend->paceRate() > 0 ? r.backend->paceRate() : 60;
-    if (frames <= 1) return paceAfterPresent(r.nextPresent, rate);
-    platform::ClockSource& c = platform::clock();
-    const int64_t freq = c.frequency();
-    if (freq <= 0) return;
-    const int64_t period = freq / rate;
-    const int64_t now = c.counter();
-    if (r.nextPresent == 0 || now >= r.nextPresent + period || now < r.nextPresent - period) r.nextPresent = now;
-    const int64_t until = r.nextPresent + static_cast<int64_t>(frames - 1) * period;
-    if (now < until) {
-        const uint32_t ms = static_cast<uint32_t>(((until - now) * 1000 + freq - 1) / freq);
-        // Input waited on in real time only: a clock driven by hand would not see it pass.
-        if (platform::clockIsReal() && r.backend->canWaitForInput()) {
-            if (r.backend->waitForInput(ms)) {
-                // The pass that takes the input runs at once, and the frames pace from it.
-                r.nextPresent = c.counter();
-                return;
-            }
-        } else {
-            c.sleepMs(ms);
-        }
-    }
-    r.nextPresent = until + period;
+    const int rate = r.backend->paceRate();
+    paceAfterPresent(r.nextPresent, rate > 0 ? rate : 60, frames, r.backend.get());
 }
 
 bool PresentOwed(HWND hwnd) {

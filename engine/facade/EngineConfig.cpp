@@ -108,14 +108,10 @@ void holdSettingsInRange(ConfigStore& store, const PictureSize& picture) {
     for (const auto& side : sides) {
         const int bound = std::max(side.display, side.picture);
         if (!store.has(side.key) || store.getInt(side.key) <= bound) continue;
-        if (bound == side.display)
-            reportProblem("Settings: %s=%s is larger than the display's %s %d x %d; %d is used.", side.key,
-                          store.getString(side.key), fullscreen ? "whole" : "usable", boundWidth, boundHeight, bound);
-        else
-            reportProblem("Settings: %s=%s is larger than the display's %s %d x %d; the game's own %d is used, "
-                          "scaled down to fit.",
-                          side.key, store.getString(side.key), fullscreen ? "whole" : "usable", boundWidth,
-                          boundHeight, bound);
+        const bool ownPicture = bound != side.display;
+        reportProblem("Settings: %s=%s is larger than the display's %s %d x %d; %s%d is used%s.", side.key,
+                      store.getString(side.key), fullscreen ? "whole" : "usable", boundWidth, boundHeight,
+                      ownPicture ? "the game's own " : "", bound, ownPicture ? ", scaled down to fit" : "");
         store.setInt(side.key, bound);
     }
 }
