@@ -1,30 +1,52 @@
 // Ed25519 through libcrypto's one-shot digest-verify interface (the scheme hashes internally).
 #include "platform/Signature.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
+#include <cstdio>
+#include <mutex>
 #include <vector>
 
+#include "platform/crypto/CryptoApi.h"
+
 namespace platform {
+namespace {
+
+// libcrypto's table; when it cannot be bound, the reason is said once and every signature fails,
+// as an unsigned file does: nothing from outside is taken unchecked.
+const CryptoApi* crypto() {
+    std::string why;
+    const CryptoApi* api = cryptoApi(&why);
+    if (!api) {
+        static std::once_flag said;
+        std::call_once(said, [&why] {
+            std::fprintf(stderr, "Pelmo: signatures cannot be checked, so no update is taken: %s\n", why.c_str());
+        });
+    }
+    return api;
+}
+
+}  // namespace
 
 // No option would return at once without setting anything up; the error strings are loaded in
 // memory only, and every later start of the library loads them too.
-void startCrypto() { (void)OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr); }
+void startCrypto() {
+    if (const CryptoApi* api = crypto()) (void)api->initCrypto(OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
+}
 
 bool verifyEd25519(const uint8_t* publicKey, const void* data, size_t size, const uint8_t* signature) {
     if (!publicKey || !signature || (!data && size != 0)) return false;
-    EVP_PKEY* key = EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, publicKey, kEd25519KeyBytes);
+    const CryptoApi* api = crypto();
+    if (!api) return false;
+    EVP_PKEY* key = api->newRawPublicKey(EVP_PKEY_ED25519, nullptr, publicKey, kEd25519KeyBytes);
     if (!key) return false;
     bool ok = false;
-    if (EVP_MD_CTX* ctx = EVP_MD_CTX_new()) {
+    if (EVP_MD_CTX* ctx = api->newDigestContext()) {
         static const uint8_t kNothing = 0;
-        ok = EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
-             EVP_DigestVerify(ctx, signature, kEd25519SignatureBytes,
-                              size ? static_cast<const uint8_t*>(data) : &kNothing, size) == 1;
-        EVP_MD_CTX_free(ctx);
+        ok = api->digestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
+             api->digestVerify(ctx, signature, kEd25519SignatureBytes,
+                               size ? static_cast<const uint8_t*>(data) : &kNothing, size) == 1;
+        api->freeDigestContext(ctx);
     }
-    EVP_PKEY_free(key);
+    api->freeKey(key);
     return ok;
 }
 

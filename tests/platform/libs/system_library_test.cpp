@@ -25,6 +25,7 @@
 
 #include "platform/libs/cut_library.h"
 #include "platform/libs/SystemLibrary.h"
+#include "platform/crypto/CryptoApi.h"
 #include "platform/curl/CurlApi.h"
 #include "platform/fluid/FluidApi.h"
 
@@ -48,14 +49,23 @@ bool bindCurl(const char* library, void** firstSlot, std::string* why) {
     return ok;
 }
 
+bool bindCrypto(const char* library, void** firstSlot, std::string* why) {
+    platform::CryptoApi api{};
+    const bool ok = platform::bindCryptoApi(library, api, why);
+    *firstSlot = reinterpret_cast<void*>(api.initCrypto);
+    return ok;
+}
+
 struct Library {
     const char* name;
     const char* soname;
     bool (*bind)(const char* library, void** firstSlot, std::string* why);
 };
 
+// libcrypto before libcurl, which the loader would otherwise map by name as its dependency.
 const Library kLibraries[] = {
     {"FluidSynth", platform::kFluidLibrary, &bindFluid},
+    {"libcrypto", platform::kCryptoLibrary, &bindCrypto},
     {"libcurl", platform::kCurlLibrary, &bindCurl},
 };
 
