@@ -117,6 +117,9 @@ F entry(Export e) {
 // Takes the next step of the install's swap of libraries (starting it when none is under way); true
 // while the swap goes on after it.
 bool stepPendingUpdate();
+// Binds and starts the library the start's choice made (it must be over: libraryChoiceOver()); on
+// failure the game goes on without a library, told so on standard error and by the corruption box.
+bool bindChosenLibrary();
 // The game ends during a swap: what its steps left is settled at once (see UpdateInstall.cpp).
 void endSwapAtExit();
 

@@ -165,12 +165,6 @@ LibraryChoiceInputs libraryChoiceInputs(const BindingState& s) {
     return in;
 }
 
-bool playersLibraryStands(const BindingState& s) {
-    if (s.libraryFolder == s.installedLibraryFolder) return false;
-    std::string leaf;
-    return platform::Folder::holding(s.libraryFolder + kLibraryName, leaf).kindOf(leaf) != platform::EntryKind::Missing;
-}
-
 ChosenLibrary chooseLibrary(const LibraryChoiceInputs& in, const platform::StopCheck& stop) {
     ChosenLibrary installed{in.installedFolder + kLibraryName, {}};
     if (in.playersFolder == in.installedFolder) return installed;

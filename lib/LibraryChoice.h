@@ -40,10 +40,6 @@ struct ChosenLibrary {
     platform::SealedBytes image;
 };
 
-// True when a library of the player's stands beside the installed one: its choice reads and
-// checks it, which the game does not wait for.
-bool playersLibraryStands(const BindingState& s);
-
 // The choice made on the calling thread; a stop (`stop`, the stop signals, the test hook) between
 // the blocks of a read passes the player's library over. A player's library (with its pack and
 // their signatures) that failed its check is remembered beside it, and passed over without a read

@@ -422,6 +422,21 @@ long threadCpuMicroseconds() {
 
 }  // namespace
 
+bool bindChosenLibrary() {
+    BindingState& s = state();
+    ChosenLibrary chosen = takeLibraryChoice();
+    if (loadLibraryModule(&chosen) == OM_ERROR_CODE_NONE &&
+        startLibraryModule(s.applicationId, s.applicationName, s.channelId, s.applicationPrice, s.debugBuild) ==
+            OM_ERROR_CODE_NONE)
+        return true;
+    // As a start that could not bind the library: the game goes on without it.
+    s.swap = Swap::None;
+    std::fprintf(stderr, "Pelmo: running without the storefront library: %s\n",
+                 lastError() ? lastError() : "it refused to start");
+    ShowCorruptionMessage();
+    return false;
+}
+
 bool stepPendingUpdate() {
     BindingState& s = state();
     // Each step's processor time is marked beside it (under the trace setting): with the machine
@@ -470,23 +485,12 @@ bool stepPendingUpdate() {
         }
         s.swap = Swap::Enter;
         break;
-    case Swap::Await: {
+    case Swap::Await:
         // The frames go on while the worker checks the player's library.
         if (!libraryChoiceOver()) return true;
-        ChosenLibrary chosen = takeLibraryChoice();
-        if (loadLibraryModule(&chosen) != OM_ERROR_CODE_NONE || startLibraryModule(s.applicationId, s.applicationName,
-                                                                                   s.channelId, s.applicationPrice,
-                                                                                   s.debugBuild) != OM_ERROR_CODE_NONE) {
-            // As a start that could not bind the library: the game goes on without it.
-            s.swap = Swap::None;
-            std::fprintf(stderr, "Pelmo: running without the storefront library: %s\n",
-                         lastError() ? lastError() : "it refused to start");
-            ShowCorruptionMessage();
-            return false;
-        }
+        if (!bindChosenLibrary()) return false;
         s.swap = Swap::Enter;
         break;
-    }
     case Swap::Enter:
         s.swap = Swap::None;
         if (s.paletteGiven) OM_SetPalette(s.palette);

@@ -176,9 +176,11 @@ int16_t OM_Initialize(int32_t ApplicationID, const char* pApplicationName, int32
     clearInstallLeftovers(s.libraryFolder);
     s.updateKept = StagedInstall::keptTries(s.libraryFolder) >= 0;
     s.retryStagedUpdate = s.updateKept;
-    if (playersLibraryStands(s)) {
-        // Its check reads up to 128 MiB: it runs on a worker while the game starts and plays, and
-        // the first visit to the catalogue binds the library the check chose (Swap::Await).
+    if (s.libraryFolder != s.installedLibraryFolder) {
+        // In an install the library is chosen on a worker, which reads and checks the player's
+        // library when one stands (up to 128 MiB), while the game starts and plays; the frames
+        // after the first, or a visit to the catalogue made sooner, bind the library chosen
+        // (Swap::Await). The installed one, the program's own, is chosen at once.
         s.started = true;
         if (s.swap != Swap::None) endSwapAtExit();
         if (s.module) unbind();
@@ -280,6 +282,15 @@ constexpr int32_t kPrepareShareMicroseconds = 4000;
 
 bool OM_PrepareAhead(int32_t displayWidth, int32_t displayHeight) {
     BindingState& s = state();
+    if (s.swap == Swap::Await && !s.sessionOpen) {
+        // The start's library is bound on a frame of its own once its choice is made, so neither
+        // the first frame nor the catalogue's first visit waits for the binding; the preparation
+        // takes the frames after it.
+        if (!libraryChoiceOver()) return false;
+        if (!bindChosenLibrary()) return false;
+        s.swap = Swap::None;
+        return true;
+    }
     if (!s.prepareVisit || !s.module || s.swap != Swap::None || s.sessionOpen || s.failedUpdate) return false;
     // Done for this size: nothing is asked until the display's size changes.
     if (displayWidth == s.preparedWidth && displayHeight == s.preparedHeight) return false;

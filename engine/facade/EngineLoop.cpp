@@ -116,8 +116,10 @@ void Engine::update() {
         reportAnimEvents();
     }
     pollMusic();
-    // The catalogue's first visit is made ready meanwhile, so the click on it waits for none of it.
-    state_->preparingVisit_ = OM_PrepareAhead(state_->displayWidth_, state_->displayHeight_);
+    // The catalogue's first visit is made ready meanwhile, so the click on it waits for none of it;
+    // its shares begin after the first frame, which waits for none of them either.
+    state_->preparingVisit_ =
+        state_->framesShown_ > 0 && OM_PrepareAhead(state_->displayWidth_, state_->displayHeight_);
     captureFrame();
     placeCursor();
 }

@@ -1,6 +1,7 @@
-// The start of an install with a library of the player's: the start binds nothing and never waits
-// for the library's check, which runs on a worker; the first visit waits for it (the frames going
-// on) only while it runs, then binds exactly the bytes that were checked.
+// The start of an install: the start binds nothing and never waits for the check of a library of
+// the player's, which runs on a worker; the frames after the first bind the library chosen, and a
+// visit made sooner waits for the check (the frames going on) only while it runs; what is bound is
+// exactly the bytes that were checked.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -92,6 +93,46 @@ TEST_F(LibraryStart, TheStartBindsNothingAndTheFirstVisitBindsTheCheckedLibrary)
     EXPECT_FALSE(OM_IsTheMenuSessionComplete());
     OM_ShutDown();
     EXPECT_TRUE(boxes_.empty());
+}
+
+// Without a visit, the game's frames after the first bind the library chosen, the installed one
+// when the player has none, then prepare the visit, which then binds nothing.
+TEST_F(LibraryStart, TheFramesBindTheChosenLibraryThenPrepareTheVisit) {
+    struct Case {
+        const char* name;
+        const char* playersLibrary;  // null: none in the player's folder
+        int build;
+    };
+    const Case cases[] = {{"no library of the player's", nullptr, 1}, {"a newer one of the player's", "fake_ombrisk_v2", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(players_);
+        makeFolder(players_);
+        if (c.playersLibrary) putPlayersLibrary(readAll(fakeLibraryPath(c.playersLibrary)));
+        control_ = {};
+        control_.prepareSharesLeft = 1;
+        ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+        EXPECT_FALSE(ombinding::isBound());
+        EXPECT_EQ(control_.initializeCalls, 0) << "nothing of the library runs at the start";
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!ombinding::isBound() && std::chrono::steady_clock::now() < deadline) {
+            OM_PrepareAhead(64, 48);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(ombinding::isBound());
+        EXPECT_EQ(control_.lastBuild, c.build);
+        EXPECT_EQ(control_.initializeCalls, 1);
+        EXPECT_EQ(control_.prepareCalls, 0) << "the binding's frame prepares nothing besides";
+        EXPECT_TRUE(OM_PrepareAhead(64, 48));
+        EXPECT_FALSE(OM_PrepareAhead(64, 48));
+        EXPECT_EQ(control_.prepareCalls, 2);
+        EXPECT_EQ(OM_EnterMenuSession(OM_MENU_TYPE_REFERRAL, 64, 48), OM_ERROR_CODE_NONE);
+        EXPECT_FALSE(ombinding::isSwapping());
+        EXPECT_EQ(control_.enterCalls, 1) << "the visit is entered at once";
+        EXPECT_FALSE(OM_IsTheMenuSessionComplete());
+        OM_ShutDown();
+        EXPECT_TRUE(boxes_.empty());
+    }
 }
 
 TEST_F(LibraryStart, AFileSwappedAfterItsCheckIsNeverLoaded) {

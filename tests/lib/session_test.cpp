@@ -67,6 +67,22 @@ TEST_F(SessionTest, EveryFrameIsDrawnIntoTheEngineBufferAndPresented) {
     OM_ShutDown();
 }
 
+// The catalogue's preparation takes its shares of the frames after the first: the game's first
+// frame waits for none of it.
+TEST_F(SessionTest, TheCatalogueIsPreparedOnlyAfterTheFirstFrame) {
+    installLibrary("fake_ombrisk");
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
+    control_.prepareSharesLeft = 1;
+    engine_->update();
+    EXPECT_EQ(control_.prepareCalls, 0);
+    engine_->render();
+    engine_->update();
+    EXPECT_EQ(control_.prepareCalls, 1);
+    EXPECT_EQ(control_.lastPrepareWidth, kWidth);
+    EXPECT_EQ(control_.lastPrepareHeight, kHeight);
+    OM_ShutDown();
+}
+
 // An update installed during the visit: the swap's steps take a pass each, every pass still
 // presents a frame, and the fresh library's first frame is drawn whole.
 TEST_F(SessionTest, TheSwapOfAnInstallPresentsFramesAndTheFreshLibraryDrawsWhole) {
