@@ -36,10 +36,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded with dlopen, so invisible to dpkg-shlibdeps: the music and the storefront's web access
-# are the game's own features, so their libraries are required; the instrument bank, a large file
-# the songs alone use, is recommended (without it the game plays on without music).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfluidsynth3, libcurl4")
+# Loaded with dlopen, so invisible to dpkg-shlibdeps: the music, the storefront's web access and the
+# signature checks of updates are the game's own features, so their libraries are required; the
+# instrument bank, a large file the songs alone use, is recommended (without it the game plays on
+# without music).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libfluidsynth3, libcurl4, libssl3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
