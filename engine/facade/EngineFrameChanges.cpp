@@ -82,8 +82,9 @@ void Engine::showChanges(bool prepared) {
         target.clipTop = area.top;
         target.clipRight = area.right;
         target.clipBottom = area.bottom;
-        // A frame the loop prepared is drawn over as it stands.
-        if (!prepared) fillArea(s, area);
+        // A frame the loop prepared is drawn over as it stands; an area one copied image covers
+        // whole (a backdrop) shows nothing of the clear colour.
+        if (!prepared && !s.nextRecord_.coversWholly(area)) fillArea(s, area);
         s.nextRecord_.replay(target);
         ++s.framesDrawn_;
     }

@@ -265,6 +265,49 @@ TEST_F(SceneChanges, AChangeIsShownInTheNextPassAndOnlyWhereItChanged) {
     }
 }
 
+// An area drawn again is cleared first, unless one image copied as it is (untinted, unturned)
+// covers all of it: a tinted copy or a blend shows the clear colour through, and must find it there,
+// not the square that stood there the frame before.
+TEST_F(SceneChanges, AnAreaOneCopiedImageCoversIsNotClearedFirstAndNoOtherIs) {
+    struct Case {
+        const char* name;
+        int blend;
+        float alpha;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"a block copy", kBlendBlock, 1.0f, true},
+        {"a copy", kBlendCopy, 1.0f, true},
+        {"a tinted block copy", kBlendBlock, 0.5f, false},
+        {"a blend", kBlendNormal, 1.0f, false},
+    };
+    Image* backdropImage = e.createImage();
+    e.imageSetSize(backdropImage, 64, 64);
+    e.imageClear(backdropImage, 0, 0, 1, 0.5f);
+    Sprite* backdrop = e.createSprite();
+    e.spriteAddFrame(backdrop, backdropImage);
+    e.shapeSetDepth(backdrop, 100.0f);
+    for (const Case& c : cases) {
+        e.shapeSetBlendFunc(backdrop, c.blend);
+        e.shapeSetColorA(backdrop, c.alpha);
+        e.shapeSetPosX(square, 10);
+        e.setListener(&listener);
+        listener = PassListener{};
+        listener.drawn = [&](int pass) {
+            if (pass == 5) e.shapeSetPosX(square, 40);
+            if (pass == 10) e.stop();
+        };
+        e.run();
+        // Where the square was shows the backdrop as it shows where the square never stood.
+        EXPECT_NE(shown(10, 10), kRed) << c.name;
+        EXPECT_EQ(shown(10, 10), shown(30, 10)) << c.name;
+        EXPECT_EQ(shown(40, 10), kRed) << c.name;
+        EXPECT_EQ(e.state().drawnRecord_.coversWholly(DrawBounds{10, 10, 44, 14}), c.covers) << c.name;
+    }
+    e.releaseSprite(backdrop);
+    e.releaseImage(backdropImage);
+}
+
 // A game that takes the frame into its own hands (no auto-draw) after passes drawn by their
 // changes: what a pass draws from then on (the cursor at its new place) lands in the frame at once.
 TEST_F(SceneChanges, AfterTheGameTakesTheFrameItselfEachPassDrawsStraightIntoIt) {
