@@ -632,6 +632,8 @@ public:
     void drawDrawList();                   // render: depth sort and draw
     void drawCursor();                     // render: the cursor sprite and system cursor
     void showChanges(bool prepared);       // render: draws and presents what the blits changed
+    void noteFrameTimeRead();              // loop: a read of the display's time outside a step
+    double secondsToNextStep() const;      // loop: until the next fixed step is due (0: now or never)
 
     // Video device: releases the current one and creates the windowed or full-screen one.
     void createVideoDevice(bool fullscreen);

@@ -3,6 +3,7 @@
 #include "platform/Display.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -382,8 +383,10 @@ namespace {
 // periods more. A frame later than one whole period starts the count again from now: no burst of
 // frames to catch up. So does a clock that went back (another clock source was put in). A wait of
 // more than one frame is the backend's input wait where it has one (`input`) and the clock is the
-// real one: input ends it, and the frames pace from that moment.
-void paceAfterPresent(int64_t& nextPresent, int rate, int frames = 1, platform::Backend* input = nullptr) {
+// real one: input ends it, and the frames pace from that moment. `atLeastSeconds` makes it the
+// first frame at or after that much time from now where that is later (at most a second ahead).
+void paceAfterPresent(int64_t& nextPresent, int rate, int frames = 1, platform::Backend* input = nullptr,
+                      double atLeastSeconds = 0.0) {
     if (rate <= 0) return;
     platform::ClockSource& c = platform::clock();
     const int64_t freq = c.frequency();
@@ -391,6 +394,14 @@ void paceAfterPresent(int64_t& nextPresent, int rate, int frames = 1, platform::
     const int64_t period = freq / rate;
     const int64_t now = c.counter();
     if (nextPresent == 0 || now >= nextPresent + period || now < nextPresent - period) nextPresent = now;
+    if (atLeastSeconds > 0.0 && period > 0) {
+        const double held = atLeastSeconds < 1.0 ? atLeastSeconds : 1.0;
+        const int64_t target = now + static_cast<int64_t>(std::ceil(held * static_cast<double>(freq)));
+        if (target > nextPresent) {
+            const int64_t covering = 1 + (target - nextPresent + period - 1) / period;
+            if (covering > frames) frames = static_cast<int>(covering);
+        }
+    }
     const int64_t until = nextPresent + static_cast<int64_t>(frames > 1 ? frames - 1 : 0) * period;
     if (now < until) {
         // Rounded up: a sleep cut short of the frame's time would leave the count a period ahead
@@ -412,7 +423,8 @@ void paceAfterPresent(int64_t& nextPresent, int rate, int frames = 1, platform::
 
 namespace {
 
-bool presentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes, const RECT* area) {
+bool presentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes, const RECT* area,
+                  double holdSeconds) {
     PlatformWindow* w = find(hwnd);
     if (!w || !pixels || width <= 0 || height <= 0 || pitchBytes < width * 4) return false;
     Registry& r = reg();
@@ -422,26 +434,34 @@ bool presentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int 
     // A standing box is drawn on a copy made afresh: the caller's part says nothing of it.
     const bool shown = area && pixels == own ? r.backend->presentArea(w->state, pixels, width, height, pitchBytes, *area)
                                              : r.backend->present(w->state, pixels, width, height, pitchBytes);
-    paceAfterPresent(r.nextPresent, r.backend->paceRate());
+    // A picture the display passed over is sent again at the next frame, not held back.
+    if (holdSeconds > 0.0 && r.backend->presentOwed(w->state)) holdSeconds = 0.0;
+    const int rate = r.backend->paceRate();
+    if (rate > 0)
+        paceAfterPresent(r.nextPresent, rate, 1, r.backend.get(), holdSeconds);
+    else if (holdSeconds > 0.0)
+        // The present waited for the retrace itself: the hold is counted from it.
+        paceAfterPresent(r.nextPresent, 60, 1, r.backend.get(), holdSeconds);
     return shown;
 }
 
 }  // namespace
 
-bool PresentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes) {
-    return presentFrame(hwnd, pixels, width, height, pitchBytes, nullptr);
+bool PresentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes, double holdSeconds) {
+    return presentFrame(hwnd, pixels, width, height, pitchBytes, nullptr, holdSeconds);
 }
 
-bool PresentFrameArea(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes, const RECT& area) {
-    return presentFrame(hwnd, pixels, width, height, pitchBytes, &area);
+bool PresentFrameArea(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes, const RECT& area,
+                      double holdSeconds) {
+    return presentFrame(hwnd, pixels, width, height, pitchBytes, &area, holdSeconds);
 }
 
-void WaitForFrame(HWND hwnd, int frames) {
+void WaitForFrame(HWND hwnd, int frames, double atLeastSeconds) {
     Registry& r = reg();
     if (!find(hwnd) || !r.backend) return;
     // A backend whose present waits for the retrace waits nowhere when nothing is presented.
     const int rate = r.backend->paceRate();
-    paceAfterPresent(r.nextPresent, rate > 0 ? rate : 60, frames, r.backend.get());
+    paceAfterPresent(r.nextPresent, rate > 0 ? rate : 60, frames, r.backend.get(), atLeastSeconds);
 }
 
 bool PresentOwed(HWND hwnd) {

@@ -67,16 +67,21 @@ bool SetMousePos(HWND hwnd, int x, int y);
 // Asks for one WM_MOUSELEAVE when the mouse next leaves hwnd (renewed by each call).
 void TrackMouseLeave(HWND hwnd);
 
-// Shows a 32-bit BGRA picture in the window's client area, scaled to it.
-bool PresentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes);
+// Shows a 32-bit BGRA picture in the window's client area, scaled to it, then waits out the rest
+// of the display frame. `holdSeconds`: the caller knows nothing changes for that long, and the
+// wait goes on to the first display frame at or after it (the player's input ends it, as in
+// WaitForFrame; a picture the display passed over is never held).
+bool PresentFrame(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes, double holdSeconds = 0.0);
 // As PresentFrame, where the caller vouches that no pixel outside `area` changed since the picture
 // it last presented: only that part is looked at.
-bool PresentFrameArea(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes, const RECT& area);
+bool PresentFrameArea(HWND hwnd, const uint32_t* pixels, int width, int height, int pitchBytes, const RECT& area,
+                      double holdSeconds = 0.0);
 // For a pass with nothing new to show: waits out the rest of the frame period as a present would,
 // so an unchanged scene costs one short pass a display frame. `frames` above 1 waits that many
 // frame periods, but the player's input (where the display has any to wait on) ends the wait at
 // once: a scene that has stood still wakes the loop less often without answering input later.
-void WaitForFrame(HWND hwnd, int frames = 1);
+// `atLeastSeconds` waits to the first frame at or after that much time, where that is later.
+void WaitForFrame(HWND hwnd, int frames = 1, double atLeastSeconds = 0.0);
 // True while a frame presented to the window was passed over and not yet shown (see Backend).
 bool PresentOwed(HWND hwnd);
 bool SetWindowFullscreen(HWND hwnd, bool fullscreen);

@@ -50,7 +50,13 @@ void Engine::animStopAll() {
 
 void Engine::advanceAnimations() {
     state_->animEvents_.clear();
-    for (int32_t i = 0; i < state_->scene_.anims.count(); ++i) state_->scene_.anims.get<Anim>(i)->update(state_->frameDelta_, state_->animEvents_);
+    state_->animsPlayed_ = false;
+    for (int32_t i = 0; i < state_->scene_.anims.count(); ++i) {
+        Anim* anim = state_->scene_.anims.get<Anim>(i);
+        // Anims move by the display's time: a pass in which one plays is paced by the display.
+        if (!anim->plays().empty()) state_->animsPlayed_ = true;
+        anim->update(state_->frameDelta_, state_->animEvents_);
+    }
 }
 
 void Engine::reportAnimEvents() {

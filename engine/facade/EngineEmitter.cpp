@@ -2,9 +2,10 @@
 #include "engine/Engine.h"
 #include "engine/base/Reports.h"
 #include "engine/emitter/Emitter.h"
+#include "engine/facade/EngineState.h"
 
 void Engine::emitterSetRate(Emitter* emitter, float rate) {
-    if (emitter) emitter->setRate(rate, time());
+    if (emitter) emitter->setRate(rate, state_->engineTime_);
 }
 
 float Engine::emitterGetRate(Emitter* emitter) { return emitter ? emitter->rate() : 0.0f; }
@@ -16,7 +17,7 @@ void Engine::emitterSetActive(Emitter* emitter, bool active) {
 bool Engine::emitterIsActive(Emitter* emitter) { return emitter && emitter->active(); }
 
 void Engine::emitterEmit(Emitter* emitter, int count) {
-    if (emitter && !emitter->emit(count, time()))
+    if (emitter && !emitter->emit(count, state_->engineTime_))
         debugPrint("emitterEmit: %d particles are more than an emitter holds (%d); none are emitted.", count,
                       Emitter::kMaxParticles);
 }

@@ -52,6 +52,22 @@ int framesToWait(const EngineState& s) {
     return kStillFrames;
 }
 
+// How long the frame may stand after this pass: until the next fixed step where nothing on screen
+// can change before it. Only a step changes a scene in which no anim played and nothing read the
+// display's time outside a step (see Engine::noteFrameTimeRead), provided no record of the
+// schedule comes due sooner, the catalogue's preparation takes no share of the frames and no
+// recording takes every frame; the player's input ends the wait. 0: the display's pace.
+double holdToStep(const Engine& e, const EngineState& s) {
+    if (!s.inPass_ || s.frameTimeReads_ != 0 || s.animsPlayed_ || s.preparingVisit_ ||
+        s.capture_.recording())
+        return 0.0;
+    const double left = e.secondsToNextStep();
+    if (!(left > 0.0)) return 0.0;
+    // Measured from the pass's start, a whole step: no later than the step's own time.
+    if (s.schedule_.earliestDue() < s.engineTime_ + 1.0 / static_cast<double>(s.framerate_)) return 0.0;
+    return left;
+}
+
 }  // namespace
 
 void Engine::showChanges(bool prepared) {
@@ -66,8 +82,9 @@ void Engine::showChanges(bool prepared) {
         target.clipTop = area.top;
         target.clipRight = area.right;
         target.clipBottom = area.bottom;
-        // A frame the loop prepared is drawn over as it stands.
-        if (!prepared) fillArea(s, area);
+        // A frame the loop prepared is drawn over as it stands; an area one copied image covers
+        // whole (a backdrop) shows nothing of the clear colour.
+        if (!prepared && !s.nextRecord_.coversWholly(area)) fillArea(s, area);
         s.nextRecord_.replay(target);
         ++s.framesDrawn_;
     }
@@ -84,18 +101,22 @@ void Engine::showChanges(bool prepared) {
         present();
         return;
     }
+    const double hold = holdToStep(*this, s);
+    // Reads from here on (after the frame, in the next pass's messages and update) tell of the
+    // next frame.
+    s.frameTimeReads_ = 0;
     if (whole || !s.shownKnown_) {
-        s.video_.present(s.stretch_);
+        s.video_.present(s.stretch_, hold);
     } else if (!area.empty()) {
-        s.video_.presentArea(RECT{area.left, area.top, area.right, area.bottom});
+        s.video_.presentArea(RECT{area.left, area.top, area.right, area.bottom}, hold);
     } else if (s.video_.presentOwed()) {
         // The display passed the last changes over: nothing new, but they are sent now, or a
         // scene that stopped changing would show a frame before its last for good.
-        s.video_.presentArea(RECT{0, 0, 0, 0});
+        s.video_.presentArea(RECT{0, 0, 0, 0}, hold);
     } else {
         ++s.framesUnchanged_;
         ++s.stillPasses_;
-        s.video_.waitForFrame(framesToWait(s));
+        s.video_.waitForFrame(framesToWait(s), hold);
         return;
     }
     s.stillPasses_ = 0;

@@ -52,6 +52,8 @@ void Engine::run() {
     SetFocus(state_->window_);
     state_->running_ = true;
     state_->stepAccumulator_ = 0.0f;
+    // Nothing is known yet of what the scene reads: the run's first frame keeps the display's pace.
+    state_->frameTimeReads_ = 1;
     while (state_->running_) {
         TrackMouseLeave(state_->window_);
         MSG msg;
@@ -69,6 +71,8 @@ void Engine::run() {
 
         int64_t t0 = 0;
         QueryPerformanceCounter(&t0);
+        state_->passStartedAt_ = t0;
+        state_->inPass_ = true;
         state_->listener_->onFrame();
         state_->previousTime_ = state_->engineTime_;
         concatenate();
@@ -82,6 +86,7 @@ void Engine::run() {
         state_->engineTime_ += d;
         state_->frameDelta_ = static_cast<float>(state_->engineTime_ - state_->previousTime_);
         state_->stepAccumulator_ += state_->frameDelta_;
+        state_->inPass_ = false;
 
         if (GetFocus() != state_->window_) Sleep(15);
     }
@@ -108,11 +113,14 @@ void Engine::update() {
         advanceAnimations();
         // A long catch-up gives way to a stop signal, which the next message pump turns into a
         // close; the steps not run are left in the accumulator.
+        // What a step reads of the clock moves at the steps' pace, not the display's.
+        state_->inStep_ = true;
         while (!stopSignalled() && takeStep(state_->stepAccumulator_, step)) {
             stepNodes();
             state_->listener_->onTick();
         }
-        deliverDueRecords(time());
+        state_->inStep_ = false;
+        deliverDueRecords(state_->engineTime_);
         reportAnimEvents();
     }
     pollMusic();
@@ -181,19 +189,53 @@ void Engine::setFramerate(int framerate) {
 }
 int Engine::getFramerate() { return static_cast<int>(state_->framerate_); }
 
-double Engine::time() { return state_->engineTime_; }
+// The readers of the display's time: what a pass draws from them may change at every display
+// frame, so such a pass is not held to the steps' pace (see Engine::showChanges).
+void Engine::noteFrameTimeRead() {
+    if (!state_->inStep_) ++state_->frameTimeReads_;
+}
+
+double Engine::time() {
+    noteFrameTimeRead();
+    return state_->engineTime_;
+}
 
 float Engine::getScaledStepTime(float x) { return 1.0f / (static_cast<float>(state_->framerate_) * x); }
 
-float Engine::getFrameDelta() { return state_->frameDelta_; }
+float Engine::getFrameDelta() {
+    noteFrameTimeRead();
+    return state_->frameDelta_;
+}
 
-float Engine::getStepFraction() { return state_->stepAccumulator_ / stepLength(state_->framerate_); }
+float Engine::getStepFraction() {
+    noteFrameTimeRead();
+    return state_->stepAccumulator_ / stepLength(state_->framerate_);
+}
 
 float Engine::getStepTime() { return stepLength(state_->framerate_); }
 
 float Engine::interpolate(float a, float b) { return a + (b - a) * getStepFraction(); }
 
-float Engine::scaleToFrame(float x) { return x * state_->frameDelta_ / stepLength(state_->framerate_); }
+float Engine::scaleToFrame(float x) {
+    noteFrameTimeRead();
+    return x * state_->frameDelta_ / stepLength(state_->framerate_);
+}
+
+double Engine::secondsToNextStep() const {
+    const EngineState& s = *state_;
+    const float step = stepLength(s.framerate_);
+    if (!std::isfinite(step) || !(step > 0.0f)) return 0.0;
+    double passed = 0.0;
+    if (s.inPass_) {
+        int64_t now = 0;
+        QueryPerformanceCounter(&now);
+        // The counter's low 32 bits, as the loop measures a pass.
+        passed = static_cast<double>(static_cast<uint32_t>(now) - static_cast<uint32_t>(s.passStartedAt_)) *
+                 s.secondsPerTick_;
+    }
+    const double left = static_cast<double>(step) - static_cast<double>(s.stepAccumulator_) - passed;
+    return left > 0.0 ? left : 0.0;
+}
 
 // A long sleep (a script's "sleep 60") is taken in short slices so a stop signal still ends the run
 // within one; the length is held to what the millisecond timer counts, and NaN sleeps not at all.

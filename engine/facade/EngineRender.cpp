@@ -131,7 +131,7 @@ RasterTarget Engine::rasterTarget() {
     t.height = state_->displayHeight_;
     t.scene = &state_->scene_;
     t.ramp = state_->specularRamp_;
-    t.time = time();
+    t.time = state_->engineTime_;
     t.record = state_->recording_;
     return t;
 }

@@ -23,7 +23,7 @@ public:
     void selectRoutines(int blend) override { engine_.selectRasterRoutines(blend); }
     RasterTarget rasterTarget() override { return engine_.rasterTarget(); }
     double time() override { return engine_.time(); }
-    float frameDelta() override { return engine_.state().frameDelta_; }
+    float frameDelta() override { return engine_.getFrameDelta(); }
     bool inputEnabled() override { return engine_.isInputEnabled(); }
     int mouseX() override { return engine_.getMouseX(); }
     int mouseY() override { return engine_.getMouseY(); }

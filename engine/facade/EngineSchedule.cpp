@@ -40,7 +40,7 @@ void Engine::postWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     wndProc(state_->window_, message, wParam, lParam);
 }
 
-void Engine::postMessage(int id, int param, float delay) { addScheduled(ScheduleRecord::message(id, param, delay, time())); }
+void Engine::postMessage(int id, int param, float delay) { addScheduled(ScheduleRecord::message(id, param, delay, state_->engineTime_)); }
 
 void Engine::addScheduled(const ScheduleRecord& record) {
     EngineState& s = *state_;
@@ -54,7 +54,7 @@ void Engine::addScheduled(const ScheduleRecord& record) {
     FixedString what = record.text;
     if (!s.scheduleFullReported_) {
         s.scheduleFullReported_ = true;
-        s.scheduleRefusalSaidAt_ = time();
+        s.scheduleRefusalSaidAt_ = s.engineTime_;
         sayRefusal(*this, "Schedule full (%d commands waiting): the command %s dropped; a script that schedules itself "
                    "more than once each time it runs makes this.",
                    static_cast<int>(Schedule::kMaxCommands), what.toNarrow());
@@ -69,7 +69,7 @@ void Engine::sayScheduleRefusals(bool roomAgain) {
     if (!s.scheduleFullReported_) return;
     // While the schedule stays full the count is said once a second of engine time, not once a frame.
     constexpr double kSayEvery = 1.0;
-    const double now = time();
+    const double now = s.engineTime_;
     if (s.scheduleRefusalsUnsaid_ > 0 && (roomAgain || now - s.scheduleRefusalSaidAt_ >= kSayEvery)) {
         sayRefusal(*this, "Schedule still full: %d more commands dropped, the last %s.", static_cast<int>(s.scheduleRefusalsUnsaid_),
                    s.scheduleLastRefused_.toNarrow());

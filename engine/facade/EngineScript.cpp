@@ -18,7 +18,7 @@ bool Engine::executeScript(const FixedString& name) { return commands().runScrip
 bool Engine::executeCommand(const FixedString& line) { return commands().execute(line); }
 
 void Engine::scheduleCommand(const FixedString& command, float delay) {
-    addScheduled(ScheduleRecord::command(command, delay, time()));
+    addScheduled(ScheduleRecord::command(command, delay, state_->engineTime_));
 }
 
 void Engine::addAlias(const FixedString& name, int id) { commands().addAlias(name, id); }

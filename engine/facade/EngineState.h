@@ -108,6 +108,17 @@ struct EngineState {
     uint32_t stillPasses_ = 0;
     // The library still prepares the catalogue's first visit a share a frame: frames keep coming.
     bool preparingVisit_ = false;
+    // Reads of the display's time (the engine clock, the frame's length, the step fraction) made
+    // outside the fixed steps since the last frame was shown, and whether an anim played in this
+    // pass: what they draw may move at every display frame. Without either, nothing on screen
+    // changes before the next step, and the pass waits for that step rather than for each
+    // display frame between.
+    uint32_t frameTimeReads_ = 0;
+    bool animsPlayed_ = false;
+    bool inStep_ = false;
+    // The clock's counter as this pass's timed part began, while the loop's pass runs.
+    bool inPass_ = false;
+    int64_t passStartedAt_ = 0;
     // A catalogue visit ended since the last frame: the next one presented is the way back's end,
     // which a trace mark tells a timing script.
     bool visitLeft_ = false;

@@ -112,6 +112,23 @@ void DrawRecord::replay(const RasterTarget& target) const {
     std::memcpy(s.gradientEnd, end, sizeof end);
 }
 
+bool DrawRecord::coversWholly(const DrawBounds& area) const {
+    if (area.empty()) return false;
+    for (const Blit& b : blits_) {
+        if (b.isGlyph || b.bounds.left > area.left || b.bounds.top > area.top || b.bounds.right < area.right ||
+            b.bounds.bottom < area.bottom)
+            continue;
+        // The routines that copy every source pixel as it is when the colour is untinted; an
+        // unturned image is drawn over exactly its bounds (its scale is not applied).
+        const bool copies = b.routine == raster::copyRows || b.routine == raster::block || b.routine == raster::copyTinted;
+        const bool untinted = b.global[0] == 1.0f && b.global[1] == 1.0f && b.global[2] == 1.0f && b.global[3] == 1.0f;
+        const bool unturned = b.matrix[1] == 0.0f && b.matrix[2] == 0.0f;
+        // A palette image is drawn by its indices, not by the routine.
+        if (copies && untinted && unturned && b.image && b.image->bitDepth() == 32 && b.image->pixels()) return true;
+    }
+    return false;
+}
+
 bool DrawRecord::changedArea(const DrawRecord& before, const DrawRecord& after, DrawBounds* area) {
     DrawBounds changed;
     bool any = false;

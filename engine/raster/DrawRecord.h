@@ -51,6 +51,9 @@ public:
     // A blit whose routine reads the rows it lands on, pixels beside its own or the engine time
     // gives other pixels when drawn in part: a frame holding one is drawn whole or not at all.
     bool drawsOnlyWhole() const { return onlyWhole_; }
+    // True when one blit alone writes every pixel of `area` whatever stood there (an image copied
+    // as it is, untinted and unturned, over all of it): what the area held before is never seen.
+    bool coversWholly(const DrawBounds& area) const;
     // The part of the display where `after` would draw other pixels than `before` drew (their
     // blits compared in order); false when every blit is the same.
     static bool changedArea(const DrawRecord& before, const DrawRecord& after, DrawBounds* area);

@@ -152,8 +152,9 @@ void Text::draw() {
     if (!host_) return;
     host_->selectRoutines(blend_);
     for (int c = 0; c < 4; ++c) host_->scene().globalColor[c] = world_.color[c];
-    // The caret shows for the second half of every second.
-    const double halfSeconds = std::trunc(2.0 * host_->time());
+    // The caret shows for the second half of every second. The clock is read for a caret alone:
+    // a text without one does not move with the display's time.
+    const double halfSeconds = editEnabled_ ? std::trunc(2.0 * host_->time()) : 0.0;
     const bool caret = editEnabled_ && std::isfinite(halfSeconds) && std::fmod(std::fabs(halfSeconds), 2.0) == 1.0;
     char16_t shown[FixedString::kUnits];
     if (caret)

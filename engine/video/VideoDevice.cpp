@@ -42,23 +42,23 @@ void VideoDevice::releaseBeforeWindowEnds() {
     fullscreen_ = false;
 }
 
-bool VideoDevice::present(bool stretch) const {
+bool VideoDevice::present(bool stretch, double holdSeconds) const {
     // The platform always fits the picture to the client area, which is the display size unless
     // the window was resized; stretching and the one-to-one copy therefore show the same picture.
     (void)stretch;
     if (!pixels_ || !window_) return false;
-    return PresentFrame(window_, pixels_, width_, height_, width_ * 4);
+    return PresentFrame(window_, pixels_, width_, height_, width_ * 4, holdSeconds);
 }
 
-bool VideoDevice::presentArea(const RECT& area) const {
+bool VideoDevice::presentArea(const RECT& area, double holdSeconds) const {
     if (!pixels_ || !window_) return false;
-    return PresentFrameArea(window_, pixels_, width_, height_, width_ * 4, area);
+    return PresentFrameArea(window_, pixels_, width_, height_, width_ * 4, area, holdSeconds);
 }
 
 bool VideoDevice::presentOwed() const { return window_ && PresentOwed(window_); }
 
-void VideoDevice::waitForFrame(int frames) const {
-    if (window_) WaitForFrame(window_, frames);
+void VideoDevice::waitForFrame(int frames, double atLeastSeconds) const {
+    if (window_) WaitForFrame(window_, frames, atLeastSeconds);
 }
 
 namespace {

@@ -27,13 +27,16 @@ public:
     // Handing the display back there would show the window at its own size for a moment and wait
     // on the window manager to resize it, on a busy machine much of the close's time.
     void releaseBeforeWindowEnds();
-    // Shows the frame buffer; false when there is nothing to show or nowhere to show it.
-    bool present(bool stretch) const;
+    // Shows the frame buffer; false when there is nothing to show or nowhere to show it. The
+    // display frame is waited out after it, and with `holdSeconds` (nothing changes before then)
+    // the frames to the first one at or after that time, unless the player's input comes first.
+    bool present(bool stretch, double holdSeconds = 0.0) const;
     // Shows the frame buffer where nothing outside `area` changed since the last present.
-    bool presentArea(const RECT& area) const;
+    bool presentArea(const RECT& area, double holdSeconds = 0.0) const;
     // Waits out the display frame for a pass that shows nothing new; `frames` above 1 waits that
-    // many frames unless the player's input comes first.
-    void waitForFrame(int frames = 1) const;
+    // many frames, and `atLeastSeconds` to the first frame at or after that time, unless the
+    // player's input comes first.
+    void waitForFrame(int frames = 1, double atLeastSeconds = 0.0) const;
     // True while a frame presented was passed over by the display and is not yet shown.
     bool presentOwed() const;
 

@@ -105,8 +105,12 @@ TEST(MainLoop, OnlyTheDrawingPhaseAdvancesTheClock) {
     ScriptedListener l;
     e.setListener(&l);
     // Time spent in a tick is update time and must not count; time in onFrame is drawing time.
+    // The frame reads the display's time, so no pass is held to the next step.
     l.tick = [&] { h.clock().advanceSeconds(1.0); };
-    l.frame = [&] { h.clock().advanceSeconds(0.03); };
+    l.frame = [&] {
+        h.clock().advanceSeconds(0.03);
+        (void)e.getFrameDelta();
+    };
     l.drawn = [&] {
         if (l.passes == 4) e.stop();
     };
@@ -158,7 +162,11 @@ TEST(MainLoop, TimeOperationsFollowTheAccumulator) {
     e.setFramerate(10);
     ScriptedListener l;
     e.setListener(&l);
-    l.frame = [&] { h.clock().advanceSeconds(0.05); };  // half a step per pass
+    // Half a step per pass, read as a frame drawn by it would (no hold to the next step).
+    l.frame = [&] {
+        h.clock().advanceSeconds(0.05);
+        (void)e.getFrameDelta();
+    };
     l.drawn = [&] { e.stop(); };
     e.run();
     EXPECT_NEAR(e.getStepTime(), 0.1f, 1e-6f);

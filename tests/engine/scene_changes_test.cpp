@@ -30,6 +30,13 @@ struct PassListener : ScreenListener {
         ++passes;
         if (drawn) drawn(passes);
     }
+    void onTick() override {
+        ++ticks;
+        if (tick) tick();
+    }
+    void onFrame() override {
+        if (frame) frame();
+    }
     void onMouseMove(int x, int y) override {
         if (mouse) mouse(x, y);
     }
@@ -39,7 +46,10 @@ struct PassListener : ScreenListener {
     std::function<void(int)> drawn;
     std::function<void(int, int)> mouse;
     std::function<void(int)> message;
+    std::function<void()> tick;
+    std::function<void()> frame;
     int passes = 0;
+    int ticks = 0;
 };
 
 // A red 4 x 4 square at (10, 10) on a 640 x 480 frame.
@@ -80,6 +90,9 @@ public:
 };
 
 TEST_F(SceneChanges, AnUnchangedSceneIsNeitherDrawnNorPresented) {
+    // The frame's length is read at every frame, as a scene whose steps alone do not tell when it
+    // changes: its passes keep the display's pace.
+    listener.frame = [&] { (void)e.getFrameDelta(); };
     listener.drawn = [&](int pass) {
         if (pass == 30) e.stop();
     };
@@ -98,6 +111,8 @@ TEST_F(SceneChanges, AnUnchangedSceneIsNeitherDrawnNorPresented) {
 // A scene that stood still for half a second waits three display frames a pass; any change brings
 // the display's pace back, and a record coming due keeps it, so nothing is delivered late.
 TEST_F(SceneChanges, AStillSceneIsLookedAtLessOftenWithoutDelayingWhatComesDue) {
+    // Read at every frame, as above: the display's pace, not the steps'.
+    listener.frame = [&] { (void)e.getFrameDelta(); };
     std::vector<uint64_t> waited(1, 0);
     uint64_t before = h.clock().slept;
     double deliveredAt = -1.0;
@@ -127,6 +142,59 @@ TEST_F(SceneChanges, AStillSceneIsLookedAtLessOftenWithoutDelayingWhatComesDue) 
     ASSERT_GE(deliveredAt, 0.0);
     EXPECT_GE(deliveredAt, dueAt - 1e-6);
     EXPECT_LE(deliveredAt, dueAt + 1.0 / 60.0 + 0.002);
+}
+
+// A scene that only its steps change (each step moves the square) waits from one step to the
+// next rather than at every display frame between them, each pass then running one step; whatever
+// reads the display's time outside a step (the frame's length, the step fraction, the clock) may
+// draw something new at any frame, and keeps the display's pace.
+TEST_F(SceneChanges, ASceneOnlyItsStepsChangeWaitsForTheNextStep) {
+    struct Case {
+        const char* name;
+        std::function<void(Engine&)> eachFrame;  // what the listener's frame reads
+        std::function<void(Engine&)> eachStep;   // and its step
+        bool held;
+    };
+    const Case cases[] = {
+        {"nothing read", nullptr, nullptr, true},
+        {"the clock read in a step", nullptr, [](Engine& e) { (void)e.time(); }, true},
+        {"the frame's length read", [](Engine& e) { (void)e.getFrameDelta(); }, nullptr, false},
+        {"the clock read", [](Engine& e) { (void)e.time(); }, nullptr, false},
+        {"a value between two steps", [](Engine& e) { (void)e.interpolate(0.0f, 1.0f); }, nullptr, false},
+        {"a length scaled to the frame", [](Engine& e) { (void)e.scaleToFrame(1.0f); }, nullptr, false},
+    };
+    ASSERT_EQ(e.getFramerate(), 25);
+    for (const Case& c : cases) {
+        // A stop hands the input to no listener: each run is given this one again.
+        e.setListener(&listener);
+        listener.passes = 0;
+        listener.ticks = 0;
+        float x = 10.0f;
+        listener.tick = [&] {
+            e.shapeSetPosX(square, x += 1.0f);
+            if (c.eachStep) c.eachStep(e);
+        };
+        listener.frame = [&] {
+            if (c.eachFrame) c.eachFrame(e);
+        };
+        listener.drawn = [&](int pass) {
+            if (pass == 60) e.stop();
+        };
+        const uint64_t slept = h.clock().slept;
+        e.run();
+        const uint64_t waited = h.clock().slept - slept;
+        if (c.held) {
+            // A step every pass (the first excepted): the display frames between steps are slept
+            // through, not looked at, and the steps keep their 25 a second.
+            EXPECT_GE(listener.ticks, 58) << c.name;
+            EXPECT_NEAR(static_cast<double>(waited), listener.ticks * 40.0, 60.0) << c.name;
+        } else {
+            // A pass a display frame, two or three of them to each step.
+            EXPECT_LE(waited, 60u * 17u) << c.name;
+            EXPECT_LE(listener.ticks, 60 * 17 / 40 + 1) << c.name;
+        }
+        EXPECT_EQ(shown(static_cast<int>(x), 10), kRed) << c.name;
+    }
 }
 
 // Each change comes while frames are passed over and is shown by the pass it lands in, the
@@ -195,6 +263,49 @@ TEST_F(SceneChanges, AChangeIsShownInTheNextPassAndOnlyWhereItChanged) {
         EXPECT_LE(backend.lastArea.bottom - backend.lastArea.top, 24) << c.name;
         EXPECT_GE(backend.areaPresents, 1) << c.name;
     }
+}
+
+// An area drawn again is cleared first, unless one image copied as it is (untinted, unturned)
+// covers all of it: a tinted copy or a blend shows the clear colour through, and must find it there,
+// not the square that stood there the frame before.
+TEST_F(SceneChanges, AnAreaOneCopiedImageCoversIsNotClearedFirstAndNoOtherIs) {
+    struct Case {
+        const char* name;
+        int blend;
+        float alpha;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"a block copy", kBlendBlock, 1.0f, true},
+        {"a copy", kBlendCopy, 1.0f, true},
+        {"a tinted block copy", kBlendBlock, 0.5f, false},
+        {"a blend", kBlendNormal, 1.0f, false},
+    };
+    Image* backdropImage = e.createImage();
+    e.imageSetSize(backdropImage, 64, 64);
+    e.imageClear(backdropImage, 0, 0, 1, 0.5f);
+    Sprite* backdrop = e.createSprite();
+    e.spriteAddFrame(backdrop, backdropImage);
+    e.shapeSetDepth(backdrop, 100.0f);
+    for (const Case& c : cases) {
+        e.shapeSetBlendFunc(backdrop, c.blend);
+        e.shapeSetColorA(backdrop, c.alpha);
+        e.shapeSetPosX(square, 10);
+        e.setListener(&listener);
+        listener = PassListener{};
+        listener.drawn = [&](int pass) {
+            if (pass == 5) e.shapeSetPosX(square, 40);
+            if (pass == 10) e.stop();
+        };
+        e.run();
+        // Where the square was shows the backdrop as it shows where the square never stood.
+        EXPECT_NE(shown(10, 10), kRed) << c.name;
+        EXPECT_EQ(shown(10, 10), shown(30, 10)) << c.name;
+        EXPECT_EQ(shown(40, 10), kRed) << c.name;
+        EXPECT_EQ(e.state().drawnRecord_.coversWholly(DrawBounds{10, 10, 44, 14}), c.covers) << c.name;
+    }
+    e.releaseSprite(backdrop);
+    e.releaseImage(backdropImage);
 }
 
 // A game that takes the frame into its own hands (no auto-draw) after passes drawn by their

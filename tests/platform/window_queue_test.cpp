@@ -291,6 +291,42 @@ TEST_F(WindowPacing, AClockDrivenByHandIsSleptOnNeverWaitedOnInRealTime) {
     EXPECT_EQ(manual.slept - slept, 3000u);
 }
 
+// A present held for a time waits to the first display frame at or after it (at a display of 60
+// frames a second here), the player's input ending the wait on the real clock; so does a wait of
+// a pass with nothing new. A hold shorter than the frame leaves the frame's own wait.
+TEST_F(WindowPacing, AHeldPresentWaitsToTheFirstFrameAtOrAfterItsTime) {
+    struct SixtyBackend : InputWaitBackend {
+        int paceRate() const override { return 60; }
+    };
+    auto owned = std::make_unique<SixtyBackend>();
+    SixtyBackend* sixty = owned.get();
+    DestroyWindow(hwnd_);
+    platform::setBackend(std::move(owned));
+    backend_ = nullptr;
+    hwnd_ = createTestWindow();
+    ASSERT_NE(hwnd_, nullptr);
+    platform::ManualClock manual;
+    platform::setClockSource(&manual);
+    ASSERT_TRUE(PresentFrame(hwnd_, pixels_.data(), 8, 4, 8 * 4));
+    uint64_t slept = manual.slept;
+    // 40 ms on: the frames end at 16.7, 33.3 and 50 ms.
+    ASSERT_TRUE(PresentFrame(hwnd_, pixels_.data(), 8, 4, 8 * 4, 0.040));
+    EXPECT_EQ(manual.slept - slept, 50u);
+    slept = manual.slept;
+    ASSERT_TRUE(PresentFrameArea(hwnd_, pixels_.data(), 8, 4, 8 * 4, RECT{0, 0, 1, 1}, 0.005));
+    EXPECT_EQ(manual.slept - slept, 17u);
+    slept = manual.slept;
+    WaitForFrame(hwnd_, 1, 0.040);
+    EXPECT_EQ(manual.slept - slept, 50u);
+    EXPECT_TRUE(sixty->asked.empty());
+    // On the real clock the same hold is one input wait.
+    platform::setClockSource(nullptr);
+    ASSERT_TRUE(PresentFrame(hwnd_, pixels_.data(), 8, 4, 8 * 4, 0.040));
+    ASSERT_EQ(sixty->asked.size(), 1u);
+    EXPECT_GE(sixty->asked[0], 23u);
+    EXPECT_LE(sixty->asked[0], 57u);
+}
+
 TEST(WindowBackendAtExit, ABackendStillSetWhenTheProcessEndsIsNotTornDown) {
     EXPECT_EXIT(
         {
