@@ -51,16 +51,7 @@ HMODULE LoadLibraryFromDescriptor(int fd) {
         g_lastError = "library in memory: " + (fd < 0 ? std::string("no descriptor") : why);
         return nullptr;
     }
-    // The loader answers a name it already holds with the library it holds, before it looks at
-    // the file: a library that pinned itself keeps the name of a descriptor closed since.
-    const std::string number = std::to_string(fd);
-    std::string name = "/proc/self/fd/" + number;
-    for (std::string steps; void* held = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);) {
-        dlclose(held);
-        steps += "./";
-        name = "/proc/self/fd/" + steps + number;
-    }
-    return openNamed(name);
+    return openNamed(platform::unheldDescriptorName(fd));
 }
 
 void* GetProcAddress(HMODULE module, const char* name) {
@@ -73,5 +64,16 @@ bool FreeLibrary(HMODULE module) { return module && dlclose(module) == 0; }
 namespace platform {
 
 const char* moduleLoadError() { return g_lastError.c_str(); }
+
+std::string unheldDescriptorName(int fd) {
+    const std::string number = std::to_string(fd);
+    std::string name = "/proc/self/fd/" + number;
+    for (std::string steps; void* held = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);) {
+        dlclose(held);
+        steps += "./";
+        name = "/proc/self/fd/" + steps + number;
+    }
+    return name;
+}
 
 }  // namespace platform

@@ -19,4 +19,10 @@ HMODULE LoadLibraryFromDescriptor(int fd);
 
 namespace platform {
 const char* moduleLoadError();
+
+// The name the loader is to know the library behind `fd` by: "/proc/self/fd/N", with "./" steps
+// while a library it holds already has that name. The loader answers a name it holds with the
+// library it holds, before it looks at the file, and a library loaded through a descriptor closed
+// since (a sealed copy in memory, one pinned in memory) keeps its name when N is reused.
+std::string unheldDescriptorName(int fd);
 }  // namespace platform

@@ -16,6 +16,7 @@
 
 #include "platform/libs/ElfCheck.h"
 #include "platform/libs/LoaderCache.h"
+#include "platform/libs/Module.h"
 #include "platform/RegularFile.h"
 
 namespace platform {
@@ -136,11 +137,10 @@ struct Held {
     void* handle;
     int fd;
     std::string library;
+    std::string mapped;  // the name the loader knows it by
 };
 std::mutex g_heldMutex;
 std::vector<Held> g_held;
-
-std::string mappedName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 // A handle of `library` when the process has it mapped already, else null. Asked of the loader by
 // the exact name it knows the library by: a dlopen by the bare name, even one that only asks
@@ -148,7 +148,7 @@ std::string mappedName(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 // hold it for ever).
 void* alreadyMapped(const char* library) {
     for (const Held& h : g_held)
-        if (h.library == library) return dlopen(mappedName(h.fd).c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+        if (h.library == library) return dlopen(h.mapped.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
     std::pair<const char*, std::string> found{library, std::string()};
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) {
@@ -233,7 +233,9 @@ void* openSystemLibrary(const char* library, std::string* why) {
         ::close(fd);
         return nullptr;
     }
-    const std::string mapped = mappedName(fd);
+    // Never a name the loader holds for another library (one loaded through a descriptor of this
+    // number closed since), which it would answer in this one's place.
+    const std::string mapped = platform::unheldDescriptorName(fd);
     // Lazy binding: of the library's own imports only those its used paths call get resolved.
     void* handle = dlopen(mapped.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
@@ -244,7 +246,7 @@ void* openSystemLibrary(const char* library, std::string* why) {
         ::close(fd);
         return nullptr;
     }
-    g_held.push_back(Held{handle, fd, library});
+    g_held.push_back(Held{handle, fd, library, mapped});
     return handle;
 }
 
@@ -256,7 +258,7 @@ void closeSystemLibrary(void* library) {
         if (it->handle == library) {
             // A library that stays mapped after its close (opened more than once, or marked never
             // to unload) keeps its descriptor, and so its name.
-            if (void* still = dlopen(mappedName(it->fd).c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+            if (void* still = dlopen(it->mapped.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
                 dlclose(still);
                 break;
             }

@@ -23,7 +23,10 @@
 #include <vector>
 #include <string>
 
+#include <sys/mman.h>
+
 #include "platform/libs/cut_library.h"
+#include "platform/libs/Module.h"
 #include "platform/libs/SystemLibrary.h"
 #include "platform/crypto/CryptoApi.h"
 #include "platform/curl/CurlApi.h"
@@ -100,6 +103,33 @@ TEST(SystemLibrary, TheCheckedFileIsMappedThroughItsDescriptor) {
         // The descriptor stays open while the library is, and it is the located file.
         EXPECT_TRUE(fs::equivalent(mapped, path)) << l.name << ": " << mapped << " vs " << path;
     }
+}
+
+// The loader answers a name it holds with the library it holds: a library loaded through a
+// descriptor closed since (a sealed copy in memory) keeps "/proc/self/fd/N" when N is reused. A
+// library opened later through that number is still the one bound, not the first.
+TEST(SystemLibrary, ALibraryOpenedThroughAReusedDescriptorNumberIsTheOneBound) {
+    const std::string zlib = platform::locateSystemLibrary("libz.so.1");
+    ASSERT_FALSE(zlib.empty());
+    std::ifstream in(zlib, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int sealed = memfd_create("first-library", MFD_CLOEXEC);
+    ASSERT_GE(sealed, 0);
+    ASSERT_EQ(::write(sealed, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ASSERT_NE(LoadLibraryFromDescriptor(sealed), nullptr) << platform::moduleLoadError();
+    ::close(sealed);
+    const std::string copy = fixtures::cutLibraryCopy(platform::kCryptoLibrary, 1, 1);
+    ASSERT_FALSE(copy.empty());
+    std::string why;
+    void* handle = platform::openSystemLibrary(copy.c_str(), &why);
+    ASSERT_NE(handle, nullptr) << why;
+    char target[4096] = {};
+    const std::string reused = "/proc/self/fd/" + std::to_string(sealed);
+    ASSERT_GT(::readlink(reused.c_str(), target, sizeof target - 1), 0) << "the number was not reused";
+    ASSERT_TRUE(fs::equivalent(target, copy)) << "the number was not reused: " << target;
+    EXPECT_NE(platform::systemLibrarySymbol(handle, "OPENSSL_init_crypto"), nullptr)
+        << "the loader answered with the library loaded first under that number";
+    EXPECT_EQ(platform::systemLibrarySymbol(handle, "zlibVersion"), nullptr);
 }
 
 TEST(SystemLibrary, ALibraryCutShortIsRefusedWithItsReason) {
