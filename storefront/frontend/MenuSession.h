@@ -41,8 +41,8 @@ void BuildMenuDesktop();
 void LoadMenuFonts();
 // The session window with the catalogue's layout form on the desktop; the session is active then.
 void OpenMenuSessionWindow(uint16_t MenuType);
-// OpenMenuSessionWindow's work a part a step: the window made, its form read, shown, its lists
-// filled, then the window put on the desktop. Dropped before its end, it frees what it made.
+// OpenMenuSessionWindow's work a part a step: the window made, its form read, then shown with its
+// lists filled and the window put on the desktop. Dropped before its end, it frees what it made.
 class MenuSessionWindowOpening {
 public:
     MenuSessionWindowOpening() = default;
