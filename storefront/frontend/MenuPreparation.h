@@ -1,8 +1,9 @@
 // The catalogue's first visit made ready a few milliseconds at a time from the game's own frames
-// while its title and menu show: its pictures compiled and loaded, then its background scaled to
-// the size the visit will draw at, so a first visit finds them as a second one does. Every file is
-// judged at its load as any other (time and seal), so what this leaves behind is never trusted for
-// having been made here.
+// while its title and menu show: the session's first set-up and what its opening reads from the
+// lists (fonts, cursor, skin, the layout form and a copy of it, the catalogue's records), its
+// pictures compiled and loaded, then its background scaled to the size the visit will draw at, so
+// a first visit finds them as a second one does. Every file is judged at its load as any other
+// (time and seal), so what this leaves behind is never trusted for having been made here.
 #pragma once
 
 #include <chrono>
