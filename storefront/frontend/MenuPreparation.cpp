@@ -3,8 +3,11 @@
 #include "storefront/frontend/MenuPreparation.h"
 
 #include <iterator>
+#include <vector>
 
+#include "storefront/forms/CForm.h"
 #include "storefront/forms/FormLookup.h"
+#include "storefront/forms/controls/CFormImageButtonControl.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/MenuFrameDraw.h"
 #include "storefront/frontend/MenuSession.h"
@@ -12,11 +15,13 @@
 #include "storefront/frontend/MenuSessionWindow.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/frontend/catalogue/CatalogueLists.h"
+#include "storefront/frontend/catalogue/CatalogueScreens.h"
 #include "storefront/graphics/FrameCompileSteps.h"
 #include "storefront/graphics/Library/CFontLibrary.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/graphics/Library/CSequenceList.h"
 #include "storefront/graphics/Proxy/CScaledProxyFrame.h"
+#include "storefront/graphics/Proxy/PreparedScales.h"
 #include "storefront/toolkit/theme/CSkinManager.h"
 
 namespace {
@@ -35,6 +40,10 @@ struct Preparation {
     int32_t height = 0;
     bool backgroundReady = false;
     std::unique_ptr<ScaledFrameBuild> background;
+    // The front page's pictures before it are scaled to their buttons' size (or need not be); a
+    // visit begun scales its own.
+    uint32_t nextFrontPagePicture = 0;
+    bool visitBegun = false;
 };
 
 Preparation g_preparation;
@@ -146,6 +155,25 @@ bool StepBackground(Preparation& p, std::chrono::steady_clock::time_point start,
     return false;
 }
 
+// The front page's game pictures at the size its image buttons will show them on a visit at
+// `scale`, a picture a step, as the page's entry scales them; false once all are made.
+bool StepFrontPagePictures(Preparation& p, float scale) {
+    if (p.visitBegun) return false;
+    const CKelvaneApplicationList* layout = GetMainApplicationList();
+    if (layout == nullptr) return false;
+    const std::vector<FrontPagePicture> pictures = FrontPagePictures(*layout);
+    if (p.nextFrontPagePicture >= pictures.size()) return false;
+    const FrontPagePicture& picture = pictures[p.nextFrontPagePicture++];
+    // The list's form: the visit's copy of it has the same buttons.
+    if (CForm* form = FindListForm(kMenuLayoutForm)) {
+        CFormControl* control = form->FindControl(picture.control);
+        if (control != nullptr && control->IsKindOf(CFormImageButtonControl::GetStaticClassInfo()))
+            static_cast<CFormImageButtonControl*>(control)->PrepareDefaultImage(GameImageName(picture.applicationId),
+                                                                                scale);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ContinueMenuPreparation(std::chrono::microseconds budget, int32_t displayWidth, int32_t displayHeight) {
@@ -167,14 +195,21 @@ bool ContinueMenuPreparation(std::chrono::microseconds budget, int32_t displayWi
         p.height = height;
         p.backgroundReady = false;
         p.background.reset();
+        p.nextFrontPagePicture = 0;
+        DropPreparedScaledCopies();
     }
     // The set-up locates the frames as the first session's does, which then leaves them (and the
     // pictures loaded from them) as they are; a list scans its folder at its next use.
     const auto start = std::chrono::steady_clock::now();
     while (StepLists(p))
         if (std::chrono::steady_clock::now() - start >= budget) return true;
-    return StepPictures(p, start, budget) || StepBackground(p, start, budget);
+    if (StepPictures(p, start, budget) || StepBackground(p, start, budget)) return true;
+    while (StepFrontPagePictures(p, scale))
+        if (std::chrono::steady_clock::now() - start >= budget) return true;
+    return false;
 }
+
+void NoteMenuVisitBegins() { g_preparation.visitBegun = true; }
 
 std::unique_ptr<FrameCompileSteps> TakeMenuPreparation(uint32_t index) {
     Preparation& p = g_preparation;
@@ -195,6 +230,7 @@ std::unique_ptr<ScaledFrameBuild> TakeMenuPreparedBackground(int32_t width, int3
 void DropMenuPreparation() {
     g_preparation = Preparation{};
     DropPreparedListFormCopy();
+    DropPreparedScaledCopies();
 }
 
 uint32_t GetMenuPreparationProgress() { return g_preparation.next; }

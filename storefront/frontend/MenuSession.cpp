@@ -5,6 +5,7 @@
 #include "platform/Pointer.h"
 #include "storefront/forms/FormLookup.h"
 #include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/MenuPreparation.h"
 #include "storefront/frontend/MenuSessionOpening.h"
 #include "storefront/frontend/MenuSessionWindow.h"
 #include "storefront/frontend/MenuSurface.h"
@@ -82,6 +83,7 @@ void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height, bool d
     MenuSurface& menu = MenuSurface::Instance();
     s.SetInMenu(true);
     s.NoteSessionEntered();
+    NoteMenuVisitBegins();
     if (s.IsFirstSetUpPending()) {
         s.SetFirstSetUpPending(false);
         RunMenuFirstSetUp();

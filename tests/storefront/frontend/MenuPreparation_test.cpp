@@ -1,8 +1,9 @@
 // The first visit made ready from the game's frames before the click: a visit that comes at any
 // point of the preparation still opens its whole page, the same page to the pixel, on the same
 // background and with every picture compiled to the byte as a visit with nothing prepared; a
-// layout file beside the library is read at the visit as ever; the background made for the
-// display's size is the visit's, and a visit at another size makes its own; a shut-down in the
+// layout file beside the library is read at the visit as ever; the background and the front
+// page's pictures made for the display's size are the visit's, and a visit at another size makes
+// its own; a shut-down in the
 // middle leaves nothing of it running; and a prepared file damaged before its load is rebuilt by
 // that load rather than trusted.
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@
 #include "storefront/graphics/ImageFormats/CacheSeal.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/graphics/Proxy/CScaledProxyFrame.h"
+#include "storefront/graphics/Proxy/PreparedScales.h"
 #include "storefront/object/CResourceListRegistry.h"
 #include "storefront/toolkit/input/CMouseState.h"
 #include "storefront/toolkit/screen/CScreenWindow.h"
@@ -258,6 +260,8 @@ TEST_F(MenuPreparationTest, AVisitAtAnyPointOfThePreparationShowsTheWholePage) {
         } else {
             (void)Prepare(shares);
             EXPECT_FALSE(ContinueMenuPreparation(kOneStep, kWidth, kHeight));
+            // The front page's game pictures wait at their buttons' size.
+            EXPECT_GT(CountPreparedScaledCopies(), 0u);
         }
         std::vector<uint32_t> background;
         Page page;
@@ -266,8 +270,9 @@ TEST_F(MenuPreparationTest, AVisitAtAnyPointOfThePreparationShowsTheWholePage) {
         // The page itself, to the pixel and to each window's place and text.
         EXPECT_EQ(Differing(page.pixels, unpreparedPage.pixels), 0u) << shares << " shares";
         EXPECT_EQ(page.windows, unpreparedPage.windows) << shares << " shares";
-        // A copy made ahead serves one visit.
+        // A copy made ahead serves one visit, and the visit took every picture scaled for it.
         EXPECT_FALSE(HasPreparedListFormCopy()) << shares << " shares";
+        EXPECT_EQ(CountPreparedScaledCopies(), 0u) << shares << " shares";
         ASSERT_TRUE(WritesEnded());
         const std::vector<fs::path> compiled = CompiledFiles();
         EXPECT_EQ(compiled.size(), compiledByTheVisit) << shares << " shares";
@@ -290,7 +295,8 @@ TEST_F(MenuPreparationTest, AVisitAtAnyPointOfThePreparationShowsTheWholePage) {
 // preparation makes the background again at it, and a second call at that size has nothing to do.
 TEST_F(MenuPreparationTest, TheBackgroundIsMadeForTheDisplaySizeAndAgainForAnother) {
     std::vector<uint32_t> unpreparedWideBackground;
-    (void)UnpreparedPictures(&unpreparedWideBackground, 800, 600);
+    Page unpreparedWidePage;
+    (void)UnpreparedPictures(&unpreparedWideBackground, 800, 600, &unpreparedWidePage);
     ASSERT_TRUE(ScaledCopies(kSurfaceAt640x480).empty());
 
     (void)Prepare(-1);
@@ -302,10 +308,17 @@ TEST_F(MenuPreparationTest, TheBackgroundIsMadeForTheDisplaySizeAndAgainForAnoth
     EXPECT_EQ(kept->GetWidth(), 640u);
     EXPECT_TRUE(ScaledCopies(kSurfaceAt800x600).empty());
 
-    // The display grew since: the visit takes the full path, its own scaling at its own size.
+    // The display grew since: the visit takes the full path, its own scaling at its own size, for
+    // the background as for the front page's pictures (those made for the smaller page wait).
     std::vector<uint32_t> background;
-    EXPECT_TRUE(Visit(&background, 800, 600));
+    const size_t scaledAhead = CountPreparedScaledCopies();
+    ASSERT_GT(scaledAhead, 0u);
+    Page page;
+    EXPECT_TRUE(Visit(&background, 800, 600, &page));
     EXPECT_EQ(Differing(background, unpreparedWideBackground), 0u);
+    EXPECT_EQ(Differing(page.pixels, unpreparedWidePage.pixels), 0u);
+    EXPECT_EQ(page.windows, unpreparedWidePage.windows);
+    EXPECT_EQ(CountPreparedScaledCopies(), scaledAhead);
     ASSERT_TRUE(WritesEnded());
     EXPECT_EQ(ScaledCopies(kSurfaceAt800x600).size(), 1u);
 
