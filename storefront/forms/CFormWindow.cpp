@@ -94,7 +94,7 @@ CForm* CFormWindow::PrepareForm(const CRefString& formName, bool& fileFailed) {
     }
     // Substitution rewrites the controls, so each load works on its own copy of the list form: a
     // second load then shows the values of its own time.
-    return CopyForm(FindListForm(formName));
+    return TakeListFormCopy(FindListForm(formName));
 }
 
 void CFormWindow::InstallForm(CForm* form, const CRefString& pageName) {

@@ -15,15 +15,31 @@ namespace {
 // any form is asked for and shut-down's release frees its forms.
 CResourceList<CForm> g_GuiForms("guiform.txt", "GUI Forms");
 
+// The list form a copy was made ahead of, and that copy.
+struct PreparedCopy {
+    CForm* of = nullptr;
+    std::unique_ptr<CForm> copy;
+};
+PreparedCopy g_PreparedCopy;
+
 }  // namespace
 
 CResourceList<CForm>& GetGuiFormsList() { return g_GuiForms; }
 
+namespace {
+
+// The list's item FindListForm gives for that name: an index outside the list (-1 included) stands
+// for the first item.
+uint32_t ListFormIndex(CResourceList<CForm>& list, const CRefString& name) {
+    const int32_t index = list.FindIndexByName(name, -1);
+    return index < 0 || static_cast<uint32_t>(index) >= list.GetCount() ? 0u : static_cast<uint32_t>(index);
+}
+
+}  // namespace
+
 CForm* FindListForm(const CRefString& name) {
     CResourceList<CForm>& list = GetGuiFormsList();
-    const int32_t index = list.FindIndexByName(name, -1);
-    // An index outside the list (-1 included) stands for the first item.
-    const uint32_t i = index < 0 || static_cast<uint32_t>(index) >= list.GetCount() ? 0u : static_cast<uint32_t>(index);
+    const uint32_t i = ListFormIndex(list, name);
     // Preparing an item runs its post-load step once, which gives the controls their current state.
     list.PrepareItem(i);
     return list.GetRecord(i);
@@ -69,3 +85,24 @@ CForm* CopyForm(CForm* form) {
     copy->PostLoadFixup();
     return copy.release();
 }
+
+bool PrepareListFormCopy(const CRefString& name) {
+    CResourceList<CForm>& list = GetGuiFormsList();
+    if (list.GetCount() == 0 || list.IsItemLoaded(ListFormIndex(list, name))) return false;
+    CForm* form = FindListForm(name);
+    g_PreparedCopy.copy.reset(CopyForm(form));
+    g_PreparedCopy.of = g_PreparedCopy.copy ? form : nullptr;
+    return true;
+}
+
+CForm* TakeListFormCopy(CForm* form) {
+    if (form != nullptr && form == g_PreparedCopy.of) {
+        g_PreparedCopy.of = nullptr;
+        return g_PreparedCopy.copy.release();
+    }
+    return CopyForm(form);
+}
+
+void DropPreparedListFormCopy() { g_PreparedCopy = PreparedCopy{}; }
+
+bool HasPreparedListFormCopy() { return g_PreparedCopy.copy != nullptr; }

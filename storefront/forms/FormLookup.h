@@ -19,3 +19,14 @@ bool IsFormFile(const char* path);
 CForm* ReadFormFile(const char* path);
 // A copy of a form made through its canonical text; null when the copy does not read.
 CForm* CopyForm(CForm* form);
+// The list form of that name (as FindListForm finds it) loaded ahead of its first use, and a copy
+// of it kept for the next copy asked of that very form; nothing when the form was loaded already
+// (its first user made its own copy). True when this loaded it. The copy is dropped whenever the
+// lists may free their forms (the library's start and shut-down), so the form it was made of is
+// always the one asked for.
+bool PrepareListFormCopy(const CRefString& name);
+// The copy made ahead when it is of `form` (once), else one made now, as CopyForm makes it.
+CForm* TakeListFormCopy(CForm* form);
+void DropPreparedListFormCopy();
+// Whether a copy made ahead waits (tests).
+bool HasPreparedListFormCopy();

@@ -234,6 +234,8 @@ OMBRISK_EXPORT int16_t omdll_Initialize(int32_t ApplicationID, const char* Appli
     }
     // A staging still running is left to end on its own: it reads nothing of the lists.
     StopStaging();
+    // What was made ahead of a visit was made of the lists about to be read afresh.
+    DropMenuPreparation();
     // A second omdll_Initialize without omdll_ShutDown would mount every pack again, and the store
     // would keep pairs of the lists about to be read afresh.
     CNameValueStore::Instance().Clear();

@@ -1,8 +1,11 @@
 // The catalogue's first visit made ready a few milliseconds at a time from the game's own frames
-// while its title and menu show: its pictures compiled and loaded, then its background scaled to
-// the size the visit will draw at, so a first visit finds them as a second one does. Every file is
-// judged at its load as any other (time and seal), so what this leaves behind is never trusted for
-// having been made here.
+// while its title and menu show: the session's first set-up and what its opening reads from the
+// lists (fonts, cursor, skin, the layout form and a copy of it, the catalogue's records), its
+// pictures compiled and loaded, then its background scaled to the size the visit will draw at, so
+// a first visit finds them as a second one does; last, the front page's game pictures scaled to
+// the size its buttons show them at, which the first visit takes over. Every file is judged at its
+// load as any other (time and seal), so what this leaves behind is never trusted for having been
+// made here.
 #pragma once
 
 #include <chrono>
@@ -24,6 +27,9 @@ bool ContinueMenuPreparation(std::chrono::microseconds budget, int32_t displayWi
 std::unique_ptr<FrameCompileSteps> TakeMenuPreparation(uint32_t index);
 // The same for the background, when the preparation was scaling it to that size.
 std::unique_ptr<ScaledFrameBuild> TakeMenuPreparedBackground(int32_t width, int32_t height);
+// A visit begins: the front page's pictures it scales itself are not made ahead any more (those
+// made already wait for it).
+void NoteMenuVisitBegins();
 // The library's life ends: what is under way is dropped (a compiled file's write already started
 // goes on on its worker, as any other).
 void DropMenuPreparation();

@@ -5,6 +5,7 @@
 #include "platform/Pointer.h"
 #include "storefront/forms/FormLookup.h"
 #include "storefront/frontend/CKelvaneState.h"
+#include "storefront/frontend/MenuPreparation.h"
 #include "storefront/frontend/MenuSessionOpening.h"
 #include "storefront/frontend/MenuSessionWindow.h"
 #include "storefront/frontend/MenuSurface.h"
@@ -25,12 +26,13 @@
 namespace {
 
 constexpr const char* kMainFontName = "Kelvane Main 1024";
-constexpr const char* kSessionTheme = "Plain";
 // Placement mode of the session window: the desktop's top-left inner corner.
 constexpr int32_t kPlaceAtTopLeft = 5;
 
 // The toolkit's own cursor: the pointer sequence, looping forwards.
-void SetMenuCursorImage() { CMouseState::Instance().SetCursorImage(FindMenuSequence("MousePointer"), true, false); }
+void SetMenuCursorImage() {
+    CMouseState::Instance().SetCursorImage(FindMenuSequence(kMenuPointerSequence), true, false);
+}
 
 }  // namespace
 
@@ -57,6 +59,8 @@ void RunMenuFirstSetUp() {
     // The layout forms are looked up in this list; it is made on first use, after the start-up
     // relocation of the registered lists, so it is given its folder here.
     GetGuiFormsList().SetLocation(nullptr, "Resources", 0);
+    // Its forms are read afresh: a copy made ahead of one read before is of none of them.
+    DropPreparedListFormCopy();
     UseMenuToolkitGraphics();
     SetDefaultWindowFont(GetMenuMainFont());
     CJWindow::SetWindowTextureSource(&frames, &frames);
@@ -69,9 +73,9 @@ CSequence* FindMenuSequence(const char* name) {
 }
 
 void SetMenuCursorShapes() {
-    CJWindow::SetCursorShapeFrame(0, FindMenuSequence("MousePointer"));
-    CJWindow::SetCursorShapeFrame(1, FindMenuSequence("MouseText"));
-    CJWindow::SetCursorShapeFrame(23, FindMenuSequence("MouseFinger"));
+    CJWindow::SetCursorShapeFrame(0, FindMenuSequence(kMenuPointerSequence));
+    CJWindow::SetCursorShapeFrame(1, FindMenuSequence(kMenuTextSequence));
+    CJWindow::SetCursorShapeFrame(23, FindMenuSequence(kMenuFingerSequence));
 }
 
 void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height, bool desktopLater) {
@@ -79,6 +83,7 @@ void PrepareMenuSession(uint16_t MenuType, int32_t width, int32_t height, bool d
     MenuSurface& menu = MenuSurface::Instance();
     s.SetInMenu(true);
     s.NoteSessionEntered();
+    NoteMenuVisitBegins();
     if (s.IsFirstSetUpPending()) {
         s.SetFirstSetUpPending(false);
         RunMenuFirstSetUp();
@@ -123,7 +128,7 @@ void LoadMenuFonts() {
 void OpenMenuSessionWindow(uint16_t MenuType) {
     CKelvaneState& s = GetKelvaneState();
     // The carrier only lends its theme to the session window.
-    CJThemeWindow* carrier = new CJThemeWindow(kSessionTheme);
+    CJThemeWindow* carrier = new CJThemeWindow(kMenuSessionTheme);
     CMenuSessionWindow* window = new CMenuSessionWindow(carrier, MenuType, s.GetScale());
     MenuSurface::Instance().GetDesktop()->AddChild(window, kPlaceAtTopLeft, nullptr, 0, 0, 0);
     delete carrier;
@@ -140,7 +145,7 @@ bool MenuSessionWindowOpening::Step() {
     if (m_window == nullptr) {
         // The carrier lends its theme to the window, and stays until the window is on the desktop,
         // as it does in the opening in one go.
-        m_carrier = new CJThemeWindow(kSessionTheme);
+        m_carrier = new CJThemeWindow(kMenuSessionTheme);
         m_window = new CMenuSessionWindow(m_carrier, GetKelvaneState().GetScale(), true);
         return false;
     }

@@ -11,6 +11,13 @@ class CSequence;
 
 // The font every menu window draws with by default: "Kelvane Main 1024"; null when the data lacks it.
 CFont* GetMenuMainFont();
+// The skin theme the session window wears.
+constexpr const char* kMenuSessionTheme = "Plain";
+// The sequences of the toolkit's cursor (its image and shape 0), of its text shape (1) and of its
+// finger shape (23).
+constexpr const char* kMenuPointerSequence = "MousePointer";
+constexpr const char* kMenuTextSequence = "MouseText";
+constexpr const char* kMenuFingerSequence = "MouseFinger";
 
 // The resource locations, load filters, skin manager, default font and texture source, once after
 // each omdll_Initialize.
@@ -41,8 +48,8 @@ void BuildMenuDesktop();
 void LoadMenuFonts();
 // The session window with the catalogue's layout form on the desktop; the session is active then.
 void OpenMenuSessionWindow(uint16_t MenuType);
-// OpenMenuSessionWindow's work a part a step: the window made, its form read, shown, its lists
-// filled, then the window put on the desktop. Dropped before its end, it frees what it made.
+// OpenMenuSessionWindow's work a part a step: the window made, its form read, then shown with its
+// lists filled and the window put on the desktop. Dropped before its end, it frees what it made.
 class MenuSessionWindowOpening {
 public:
     MenuSessionWindowOpening() = default;

@@ -119,8 +119,8 @@ bool CMenuSessionWindow::ContinueOpening() {
     case 1:
         if (m_PreparedForm) InstallForm(m_PreparedForm, "");
         m_PreparedForm = nullptr;
-        break;
-    case 2:
+        // The lists are filled in the same step, a small part of it: a step of their own would end
+        // the opening a frame later, and the page whole a display frame later.
         // Looked up again so that the record is loaded before the lists are filled from it.
         (void)GetManagerData();
         if (g_ReferralListFiller) g_ReferralListFiller(0);
@@ -128,7 +128,7 @@ bool CMenuSessionWindow::ContinueOpening() {
     default:
         return true;
     }
-    return ++m_OpeningStep > 2;
+    return ++m_OpeningStep > 1;
 }
 
 CMenuSessionWindow::~CMenuSessionWindow() {

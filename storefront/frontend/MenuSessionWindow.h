@@ -14,7 +14,7 @@ public:
     CMenuSessionWindow(CJWindow* themeSource, float scale, bool formLater);
     ~CMenuSessionWindow() override;
 
-    // One part of the form's showing: the form read, then shown, then the lists filled from the
+    // One part of the form's showing: the form read, then shown with its lists filled from the
     // catalogue; true once all of it is done.
     bool ContinueOpening();
 

@@ -7,6 +7,7 @@
 #include "storefront/forms/actions/CFormAction.h"
 #include "storefront/forms/controls/ControlFrames.h"
 #include "storefront/graphics/CFrameInterface.h"
+#include "storefront/graphics/Proxy/PreparedScales.h"
 #include "storefront/toolkit/ToolkitGraphics.h"
 #include "storefront/toolkit/controls/CJImageButton.h"
 
@@ -44,13 +45,7 @@ CJWindow* CFormImageButtonControl::Create(CJWindow* themeSource, CJWindow* paren
     if (m_Action) m_Widget->SetClickCallback(new CFormActionCallback(m_Action));
     parent->AddChild(m_Widget, 5, nullptr, GetX(), GetY(), kPlacePixels);
 
-    CFrameInterface* reference = nullptr;
-    for (const CRefString* name : {&m_DefaultImageName, &m_PressImageName, &m_HoverImageName, &m_DisableImageName})
-        if ((reference = FrameNamed(*name))) break;
-    if (!reference) return m_Widget;
-
-    m_ImageWidth = Scaled(m_ScaledWidth ? m_ScaledWidth : static_cast<int32_t>(reference->GetWidth()));
-    m_ImageHeight = Scaled(m_ScaledHeight ? m_ScaledHeight : static_cast<int32_t>(reference->GetHeight()));
+    if (!ImageSizeAt(GetScale(), m_ImageWidth, m_ImageHeight)) return m_Widget;
     GiveImage(kPressed, FrameNamed(m_PressImageName));
     GiveImage(kHover, FrameNamed(m_HoverImageName));
     GiveImage(kDisabled, FrameNamed(m_DisableImageName));
@@ -58,6 +53,25 @@ CJWindow* CFormImageButtonControl::Create(CJWindow* themeSource, CJWindow* paren
     m_Widget->SetSize(m_ImageWidth, m_ImageHeight);
     MoveWidgetToPosition(m_Widget);
     return m_Widget;
+}
+
+bool CFormImageButtonControl::ImageSizeAt(float scale, int32_t& width, int32_t& height) const {
+    CFrameInterface* reference = nullptr;
+    for (const CRefString* name : {&m_DefaultImageName, &m_PressImageName, &m_HoverImageName, &m_DisableImageName})
+        if ((reference = FrameNamed(*name))) break;
+    if (!reference) return false;
+    width = ScaleCoordinate(scale, m_ScaledWidth ? m_ScaledWidth : static_cast<int32_t>(reference->GetWidth()));
+    height = ScaleCoordinate(scale, m_ScaledHeight ? m_ScaledHeight : static_cast<int32_t>(reference->GetHeight()));
+    return true;
+}
+
+void CFormImageButtonControl::PrepareDefaultImage(const CRefString& imageName, float scale) const {
+    CFrameInterface* frame = FrameNamed(imageName);
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!frame || !ImageSizeAt(scale, width, height) || width <= 0 || height <= 0) return;
+    if (static_cast<int32_t>(frame->GetWidth()) == width && static_cast<int32_t>(frame->GetHeight()) == height) return;
+    PrepareScaledCopy(frame, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
 }
 
 // Each state shows its frame at the image size worked out at creation.

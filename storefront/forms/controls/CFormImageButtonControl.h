@@ -21,6 +21,9 @@ public:
     void UpdateWidget() override {}
 
     void SetDefaultImage(const CRefString& imageName);
+    // Makes ahead (PreparedScales.h) the scaled copy SetDefaultImage(imageName) will make on this
+    // control's widget created at `scale`: the image at the size that creation works out.
+    void PrepareDefaultImage(const CRefString& imageName, float scale) const;
     // Replaces the widget's click action (not owned) while the widget lives.
     void SetAction(CFormAction* action);
     CFormAction* GetAction() const { return m_Action; }
@@ -35,6 +38,9 @@ public:
 
 private:
     void GiveImage(ImageSlot slot, CFrameInterface* frame);
+    // The size the images are shown at, from the first of the state's frames the library gives, at
+    // `scale`; false without any.
+    bool ImageSizeAt(float scale, int32_t& width, int32_t& height) const;
 
     CJImageButton* m_Widget = nullptr;
     CRefString m_ButtonText;

@@ -3,6 +3,7 @@
 
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Proxy/CScaledProxyFrame.h"
+#include "storefront/graphics/Proxy/PreparedScales.h"
 
 CFrameInterface* FrameAtSize(CFrameInterface* source, int32_t width, int32_t height,
                              std::unique_ptr<CFrameInterface>& copy) {
@@ -11,9 +12,15 @@ CFrameInterface* FrameAtSize(CFrameInterface* source, int32_t width, int32_t hei
         copy.reset();
         return source;
     }
-    std::unique_ptr<CFrameInterface> scaled(
-        width > 0 && height > 0 ? ScaleFrame(source, static_cast<uint32_t>(width), static_cast<uint32_t>(height))
-                                : nullptr);
+    std::unique_ptr<CFrameInterface> scaled;
+    if (width > 0 && height > 0) {
+        // A copy made ahead (the catalogue's first visit prepares its front page's) is the one
+        // ScaleFrame would make now.
+        const uint32_t w = static_cast<uint32_t>(width);
+        const uint32_t h = static_cast<uint32_t>(height);
+        scaled = TakePreparedScaledCopy(source, w, h);
+        if (!scaled) scaled.reset(ScaleFrame(source, w, h));
+    }
     // A size of 0 leaves nothing to draw; the widget then shows the frame clipped to its rectangle.
     if (!scaled) {
         copy.reset();

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kOtherGameButtons = 5;
 constexpr uint32_t kTopGameButtons = 10;
 
 CRefString NumberedName(const char* prefix, uint32_t i, const char* suffix) {
@@ -28,11 +27,12 @@ bool CFormActionDoFrontPageCustomization::Execute() {
     const CKelvaneApplicationList* main = GetMainApplicationList();
     if (!main) return true;
     const int32_t featured = main->GetFeaturedApplicationID();
-    SetGameImageButton("FeaturedApplicationImageButton", featured);
-    SetGameInfoButton("FeaturedApplicationMoreInfoButton", featured, nullptr);
-    if (main->GetOtherCount() > 0)
-        for (uint32_t i = 1; i <= kOtherGameButtons; ++i)
-            SetGameImageButton(NumberedName("OtherGame", i, "ImageButton"), main->GetOtherApplicationID(i - 1));
+    const std::vector<FrontPagePicture> pictures = FrontPagePictures(*main);
+    // The featured game's picture and button, then the other games' pictures.
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        SetGameImageButton(pictures[i].control, pictures[i].applicationId);
+        if (i == 0) SetGameInfoButton("FeaturedApplicationMoreInfoButton", featured, nullptr);
+    }
     if (main->GetTopCount() == 0) return true;
     for (uint32_t i = 1; i <= kTopGameButtons; ++i) {
         const int32_t id = main->GetTopApplicationID(i - 1);

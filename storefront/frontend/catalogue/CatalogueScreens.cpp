@@ -81,12 +81,27 @@ CRefString BuildGameWebLink(ManagerAddition addition, int32_t applicationId) {
     return url;
 }
 
+CRefString GameImageName(int32_t applicationId) {
+    CRefString image = Decimal(applicationId);
+    image += "L";
+    return image;
+}
+
+std::vector<FrontPagePicture> FrontPagePictures(const CKelvaneApplicationList& layout) {
+    constexpr uint32_t kOtherGameButtons = 5;
+    std::vector<FrontPagePicture> pictures;
+    pictures.push_back({CRefString("FeaturedApplicationImageButton"), layout.GetFeaturedApplicationID()});
+    if (layout.GetOtherCount() > 0)
+        for (uint32_t i = 1; i <= kOtherGameButtons; ++i)
+            pictures.push_back({CRefString(("OtherGame" + std::to_string(i) + "ImageButton").c_str()),
+                                layout.GetOtherApplicationID(i - 1)});
+    return pictures;
+}
+
 void SetGameImageButton(const CRefString& controlName, int32_t applicationId) {
     auto* button = FindFormControl<CFormImageButtonControl>(controlName);
     if (!button) return;
-    CRefString image = Decimal(applicationId);
-    image += "L";
-    button->SetDefaultImage(image);
+    button->SetDefaultImage(GameImageName(applicationId));
     button->SetAction(MakeShowGameAction(applicationId));
 }
 

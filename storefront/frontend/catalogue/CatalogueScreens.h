@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "storefront/core/text/CRefString.h"
 
 class CFormAction;
+class CKelvaneApplicationList;
 class CKelvaneManagerData;
 
 // Selects the subset on the control "Filter List" and shows its games in the control
@@ -21,6 +23,14 @@ void FillGameInfoPage(int32_t applicationId);
 // The front page's helpers: an image button showing the game's picture (its ID followed by "L"),
 // and a button (with an optional new text); both then lead to the game's information page.
 void SetGameImageButton(const CRefString& controlName, int32_t applicationId);
+CRefString GameImageName(int32_t applicationId);
+// The front page's image buttons and the games they show, from the layout: the featured game's
+// first, then the other games' when the layout has any.
+struct FrontPagePicture {
+    CRefString control;
+    int32_t applicationId = 0;
+};
+std::vector<FrontPagePicture> FrontPagePictures(const CKelvaneApplicationList& layout);
 void SetGameInfoButton(const CRefString& controlName, int32_t applicationId, const CRefString* text);
 
 // A new action that selects the game on the information page and switches to "Game Info"; the

@@ -19,6 +19,7 @@
 #include "storefront/graphics/ImageFormats/CacheFileWrite.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/ImageFormats/SafeFileWrite.h"
+#include "storefront/graphics/Proxy/PreparedScales.h"
 #include "storefront/graphics/ResourcePaths.h"
 
 OM_IMPLEMENT_ABSTRACT_CLASS(CScaledFrameHolder, CObject, 1.0f, nullptr)
@@ -401,6 +402,7 @@ void ScaledFrameBuild::Keep()
 
 void ForgetScaledFrame(const CFrameInterface* source)
 {
+    DropPreparedScaledCopiesOf(source);
     DropHolder(source);
     HolderTable* table = Table();
     if (table != nullptr && !table->sources.empty())

@@ -1,7 +1,9 @@
 // The first visit made ready from the game's frames before the click: a visit that comes at any
-// point of the preparation still opens its whole page, on the same background and with every
-// picture compiled to the byte as a visit with nothing prepared; the background made for the
-// display's size is the visit's, and a visit at another size makes its own; a shut-down in the
+// point of the preparation still opens its whole page, the same page to the pixel, on the same
+// background and with every picture compiled to the byte as a visit with nothing prepared; a
+// layout file beside the library is read at the visit as ever; the background and the front
+// page's pictures made for the display's size are the visit's, and a visit at another size makes
+// its own; a shut-down in the
 // middle leaves nothing of it running; and a prepared file damaged before its load is rebuilt by
 // that load rather than trusted.
 #include <gtest/gtest.h>
@@ -18,18 +20,24 @@
 #include "api/OmbriskApi.h"
 #include "platform/Pointer.h"
 #include "storefront/core/os/CHostWindow.h"
+#include "storefront/blit/Rect.h"
+#include "storefront/forms/CForm.h"
 #include "storefront/forms/CFormWindow.h"
+#include "storefront/forms/FormLookup.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/MenuFrameDraw.h"
 #include "storefront/frontend/MenuPreparation.h"
 #include "storefront/frontend/MenuSession.h"
 #include "storefront/frontend/MenuSessionOpening.h"
+#include "storefront/frontend/MenuSessionWindow.h"
 #include "storefront/frontend/MenuSurface.h"
 #include "storefront/graphics/ImageFormats/CacheFileWrite.h"
 #include "storefront/graphics/ImageFormats/CacheSeal.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
 #include "storefront/graphics/Proxy/CScaledProxyFrame.h"
+#include "storefront/graphics/Proxy/PreparedScales.h"
 #include "storefront/object/CResourceListRegistry.h"
+#include "storefront/toolkit/input/CMouseState.h"
 #include "storefront/toolkit/screen/CScreenWindow.h"
 #include "tests/storefront/frontend/MenuLibraryFolder.h"
 
@@ -79,6 +87,12 @@ std::vector<uint8_t> ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// The page a visit's first whole frame shows: its pixels, and its windows as they stand and read.
+struct Page {
+    std::vector<uint32_t> pixels;
+    std::vector<std::string> windows;
+};
 
 class MenuPreparationTest : public ::testing::Test {
 protected:
@@ -131,12 +145,21 @@ protected:
     // whole frame; `background` receives the pixels of the background it shows (the page's other
     // parts move with the clock). True when the page opened whole (the session open on its page,
     // every picture of the library loaded).
-    static bool Visit(std::vector<uint32_t>* background = nullptr, int32_t width = kWidth, int32_t height = kHeight) {
+    static bool Visit(std::vector<uint32_t>* background = nullptr, int32_t width = kWidth, int32_t height = kHeight,
+                      Page* page = nullptr) {
         StartMenuSession(OM_MENU_TYPE_REFERRAL, width, height);
         std::vector<uint32_t> buffer(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
         for (int frames = 0; IsMenuSessionOpening() && frames < 100000; ++frames)
             DrawMenuFrame(buffer.data(), width * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_MINIMAL, true, false);
+        // The pointer's picture moves with the clock: the page is taken without it.
+        if (page != nullptr) CMouseState::Instance().SetCursorVisible(false);
         DrawMenuFrame(buffer.data(), width * 4, OM_BUFFER_MODE_32BIT, OM_DRAW_TYPE_FULL, true, false);
+        if (page != nullptr) {
+            page->pixels.clear();
+            for (uint32_t p : buffer) page->pixels.push_back(p & 0xFFFFFFu);
+            page->windows.clear();
+            if (const CScreenWindow* desktop = MenuSurface::Instance().GetDesktop()) Describe(desktop, page->windows);
+        }
         bool whole = GetKelvaneState().IsSessionActive() && !IsMenuSessionOpening() && GetFormWindow() != nullptr &&
                      GetFormWindow()->GetCurrentPage() != nullptr;
         CFrameLibrary& frames = GetFrameLibrary();
@@ -145,6 +168,15 @@ protected:
         GetKelvaneState().EndMenuSession();
         TickMenuDesktop(kMenuClosingTick);
         return whole;
+    }
+    // Each window under `window`, depth first: where it stands and what it says.
+    static void Describe(const CJWindow* window, std::vector<std::string>& out) {
+        for (const CJWindow* child = window->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+            const Rect& r = child->GetScreenRect();
+            out.push_back(std::to_string(r.x1) + "," + std::to_string(r.y1) + " " + std::to_string(r.Width()) + "x" +
+                          std::to_string(r.Height()) + " " + child->GetText());
+            Describe(child, out);
+        }
     }
     // The session's background as drawn: the picture scaled to the desktop's size.
     static std::vector<uint32_t> BackgroundPixels() {
@@ -160,8 +192,9 @@ protected:
     // The compiled pictures and the background as a visit with nothing prepared leaves and shows
     // them.
     std::map<std::string, std::vector<uint8_t>> UnpreparedPictures(std::vector<uint32_t>* background = nullptr,
-                                                                   int32_t width = kWidth, int32_t height = kHeight) {
-        (void)Visit(background, width, height);
+                                                                   int32_t width = kWidth, int32_t height = kHeight,
+                                                                   Page* page = nullptr) {
+        (void)Visit(background, width, height, page);
         std::map<std::string, std::vector<uint8_t>> pictures = CompiledPictures();
         End();
         Fresh();
@@ -190,7 +223,9 @@ size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 // compiled, whole, and the same as that visit compiles it.
 TEST_F(MenuPreparationTest, AVisitAtAnyPointOfThePreparationShowsTheWholePage) {
     std::vector<uint32_t> unpreparedBackground;
-    const auto unprepared = UnpreparedPictures(&unpreparedBackground);
+    Page unpreparedPage;
+    const auto unprepared = UnpreparedPictures(&unpreparedBackground, kWidth, kHeight, &unpreparedPage);
+    ASSERT_FALSE(unpreparedPage.windows.empty());
     const size_t compiledByTheVisit = unprepared.size();
     ASSERT_GT(compiledByTheVisit, 0u);
     const int everyShare = Prepare(-1);
@@ -199,11 +234,18 @@ TEST_F(MenuPreparationTest, AVisitAtAnyPointOfThePreparationShowsTheWholePage) {
     EXPECT_EQ(CompiledFiles().size(), compiledByTheVisit);
     End();
 
-    // Shares counted in one-step shares; -2: until a compiled picture is being written on its
-    // worker; -3: until the background's scaling is under way; -1: all of it.
-    for (int shares : {1, 2, 5, 40, -2, -3, -1}) {
+    // Shares counted in one-step shares (none: the visit as with nothing prepared; the first ones
+    // set the session up and load its lists);
+    // -4: until the layout form's copy is made; -2: until a compiled picture is being written on
+    // its worker; -3: until the background's scaling is under way; -1: all of it.
+    for (int shares : {0, 1, 2, 5, -4, 40, -2, -3, -1}) {
         Fresh();
-        if (shares == -2) {
+        if (shares == -4) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (!HasPreparedListFormCopy() && std::chrono::steady_clock::now() < deadline)
+                ASSERT_TRUE(ContinueMenuPreparation(kOneStep, kWidth, kHeight));
+            EXPECT_FALSE(GetKelvaneState().IsFirstSetUpPending());
+        } else if (shares == -2) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
             while (!IsCacheFileWriteRunning() && std::chrono::steady_clock::now() < deadline)
                 ASSERT_TRUE(ContinueMenuPreparation(kOneStep, kWidth, kHeight));
@@ -213,15 +255,24 @@ TEST_F(MenuPreparationTest, AVisitAtAnyPointOfThePreparationShowsTheWholePage) {
                    std::chrono::steady_clock::now() < deadline)
                 ASSERT_TRUE(ContinueMenuPreparation(kOneStep, kWidth, kHeight));
             EXPECT_EQ(Prepare(4), 4);
-        } else if (shares > 0) {
+        } else if (shares >= 0) {
             EXPECT_EQ(Prepare(shares), shares);
         } else {
             (void)Prepare(shares);
             EXPECT_FALSE(ContinueMenuPreparation(kOneStep, kWidth, kHeight));
+            // The front page's game pictures wait at their buttons' size.
+            EXPECT_GT(CountPreparedScaledCopies(), 0u);
         }
         std::vector<uint32_t> background;
-        EXPECT_TRUE(Visit(&background)) << shares << " shares";
+        Page page;
+        EXPECT_TRUE(Visit(&background, kWidth, kHeight, &page)) << shares << " shares";
         EXPECT_EQ(Differing(background, unpreparedBackground), 0u) << shares << " shares";
+        // The page itself, to the pixel and to each window's place and text.
+        EXPECT_EQ(Differing(page.pixels, unpreparedPage.pixels), 0u) << shares << " shares";
+        EXPECT_EQ(page.windows, unpreparedPage.windows) << shares << " shares";
+        // A copy made ahead serves one visit, and the visit took every picture scaled for it.
+        EXPECT_FALSE(HasPreparedListFormCopy()) << shares << " shares";
+        EXPECT_EQ(CountPreparedScaledCopies(), 0u) << shares << " shares";
         ASSERT_TRUE(WritesEnded());
         const std::vector<fs::path> compiled = CompiledFiles();
         EXPECT_EQ(compiled.size(), compiledByTheVisit) << shares << " shares";
@@ -244,7 +295,8 @@ TEST_F(MenuPreparationTest, AVisitAtAnyPointOfThePreparationShowsTheWholePage) {
 // preparation makes the background again at it, and a second call at that size has nothing to do.
 TEST_F(MenuPreparationTest, TheBackgroundIsMadeForTheDisplaySizeAndAgainForAnother) {
     std::vector<uint32_t> unpreparedWideBackground;
-    (void)UnpreparedPictures(&unpreparedWideBackground, 800, 600);
+    Page unpreparedWidePage;
+    (void)UnpreparedPictures(&unpreparedWideBackground, 800, 600, &unpreparedWidePage);
     ASSERT_TRUE(ScaledCopies(kSurfaceAt640x480).empty());
 
     (void)Prepare(-1);
@@ -256,10 +308,17 @@ TEST_F(MenuPreparationTest, TheBackgroundIsMadeForTheDisplaySizeAndAgainForAnoth
     EXPECT_EQ(kept->GetWidth(), 640u);
     EXPECT_TRUE(ScaledCopies(kSurfaceAt800x600).empty());
 
-    // The display grew since: the visit takes the full path, its own scaling at its own size.
+    // The display grew since: the visit takes the full path, its own scaling at its own size, for
+    // the background as for the front page's pictures (those made for the smaller page wait).
     std::vector<uint32_t> background;
-    EXPECT_TRUE(Visit(&background, 800, 600));
+    const size_t scaledAhead = CountPreparedScaledCopies();
+    ASSERT_GT(scaledAhead, 0u);
+    Page page;
+    EXPECT_TRUE(Visit(&background, 800, 600, &page));
     EXPECT_EQ(Differing(background, unpreparedWideBackground), 0u);
+    EXPECT_EQ(Differing(page.pixels, unpreparedWidePage.pixels), 0u);
+    EXPECT_EQ(page.windows, unpreparedWidePage.windows);
+    EXPECT_EQ(CountPreparedScaledCopies(), scaledAhead);
     ASSERT_TRUE(WritesEnded());
     EXPECT_EQ(ScaledCopies(kSurfaceAt800x600).size(), 1u);
 
@@ -289,15 +348,70 @@ TEST_F(MenuPreparationTest, TheBackgroundIsMadeForTheDisplaySizeAndAgainForAnoth
 // The library's shut-down in the middle of the preparation: nothing more is prepared, no write of
 // it outlives the wait a shut-down's caller may make, and the next life prepares from the start.
 TEST_F(MenuPreparationTest, AShutDownInTheMiddleEndsIt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!HasPreparedListFormCopy() && std::chrono::steady_clock::now() < deadline)
+        ASSERT_TRUE(ContinueMenuPreparation(kOneStep, kWidth, kHeight));
     ASSERT_GT(Prepare(3), 0);
     omdll_ShutDown();
     EXPECT_EQ(GetMenuPreparationProgress(), 0u);
+    // The copy of the layout form goes with the lists it was made of.
+    EXPECT_FALSE(HasPreparedListFormCopy());
     EXPECT_FALSE(ContinueMenuPreparation(kOneStep, kWidth, kHeight));
     EXPECT_TRUE(WritesEnded());
     End();
     Fresh();
     EXPECT_GT(Prepare(-1), 3);
     EXPECT_FALSE(CompiledFiles().empty());
+}
+
+// A layout form file beside the library at the visit is read as it stands, as with nothing
+// prepared: the list form's copy made ahead does not stand in for it, and the next visit without
+// the file shows the list's form again.
+TEST_F(MenuPreparationTest, ALooseLayoutFileAtTheVisitIsReadInsteadOfThePreparedCopy) {
+    (void)Prepare(-1);
+    ASSERT_TRUE(HasPreparedListFormCopy());
+    std::string text;
+    FindListForm(kMenuLayoutForm)->RenderText(text, 0);
+    const std::string listed = "Hand-picked games you can try for free";
+    const size_t at = text.find(listed);
+    ASSERT_NE(at, std::string::npos);
+    const std::string loose = "Games from a loose form file";
+    text.replace(at, listed.size(), loose);
+    fs::create_directories("Kelvane");
+    const fs::path file = fs::path("Kelvane") / (std::string(kMenuLayoutForm) + ".guiform.txt");
+    std::ofstream(file, std::ios::binary) << text;
+
+    const auto says = [](const Page& page, const std::string& words) {
+        for (const std::string& w : page.windows)
+            if (w.find(words) != std::string::npos) return true;
+        return false;
+    };
+    Page page;
+    EXPECT_TRUE(Visit(nullptr, kWidth, kHeight, &page));
+    EXPECT_TRUE(says(page, loose));
+    EXPECT_FALSE(says(page, listed));
+    fs::remove(file);
+    EXPECT_TRUE(Visit(nullptr, kWidth, kHeight, &page));
+    EXPECT_TRUE(says(page, listed));
+    EXPECT_FALSE(says(page, loose));
+}
+
+// The lists read afresh after the layout form's copy was made (a start of the library again, whose
+// first set-up gives the forms their folder anew): the visit makes its copy of the form now read,
+// drops the one made before, and shows the page a visit with nothing prepared shows.
+TEST_F(MenuPreparationTest, ACopyOfAFormReadBeforeTheListsAreReadAgainIsNotShown) {
+    Page unpreparedPage;
+    (void)UnpreparedPictures(nullptr, kWidth, kHeight, &unpreparedPage);
+    (void)Prepare(-1);
+    ASSERT_TRUE(HasPreparedListFormCopy());
+    ASSERT_TRUE(WritesEnded());
+    GetResourceListRegistry().RelocateAll();
+    GetKelvaneState().SetFirstSetUpPending(true);
+    Page page;
+    EXPECT_TRUE(Visit(nullptr, kWidth, kHeight, &page));
+    EXPECT_FALSE(HasPreparedListFormCopy());
+    EXPECT_EQ(Differing(page.pixels, unpreparedPage.pixels), 0u);
+    EXPECT_EQ(page.windows, unpreparedPage.windows);
 }
 
 // Files a preparation made, damaged before the next life's preparation loads them (their times

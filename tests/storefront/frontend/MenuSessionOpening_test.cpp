@@ -1,7 +1,7 @@
 // A session opened over frames as the game enters it: the plain page in the catalogue's light colour
-// at once, one bounded step a frame under a clock that always says the frame's time is up, Escape and
-// the close ending it at any step, and the frame its last step is taken in the very frame of an
-// opening at once.
+// at once, one bounded step a frame under a clock that always says the frame's time is up, the step
+// that shows the form's page the last, Escape and the close ending it at any step, and the frame its
+// last step is taken in the very frame of an opening at once.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include "api/OmbriskApi.h"
 #include "platform/Pointer.h"
 #include "storefront/core/os/CHostWindow.h"
+#include "storefront/forms/CFormWindow.h"
 #include "storefront/frontend/CKelvaneState.h"
 #include "storefront/frontend/MenuFrameDraw.h"
 #include "storefront/frontend/MenuSession.h"
@@ -61,6 +62,10 @@ protected:
             ++frames;
             // One step a frame, the last one ending the opening.
             if (IsMenuSessionOpening()) EXPECT_EQ(GetMenuOpeningStepCount(), before + 1);
+            // The step that shows the form's page ends the opening: its frame shows that page, no
+            // plain one after it.
+            const CFormWindow* form = GetFormWindow();
+            if (IsMenuSessionOpening()) EXPECT_TRUE(form == nullptr || form->GetCurrentPage() == nullptr) << frames;
         }
         return frames;
     }

@@ -1,13 +1,16 @@
-// The scaled proxy with its cache of scaled copies, and the batched proxy's record and replay.
+// The scaled proxy with its cache of scaled copies and the copies made ahead, and the batched
+// proxy's record and replay.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "storefront/blit/NormalRegistry.h"
 #include "storefront/graphics/CColour.h"
 #include "storefront/graphics/CFrame.h"
 #include "storefront/graphics/Proxy/CBatchedProxyFrame.h"
 #include "storefront/graphics/Proxy/CScaledProxyFrame.h"
+#include "storefront/graphics/Proxy/PreparedScales.h"
 #include "tests/storefront/graphics/GraphicsFixture.h"
 
 namespace {
@@ -140,6 +143,41 @@ TEST(ScaledProxy, CopiesGoWithTheirSource)
         CFrame* copy = GetScaledFrame(source, 3, 3);
         ASSERT_NE(copy, nullptr);
         delete source;  // takes its copy along: ASan reports a use after free or a leak otherwise
+    }
+}
+
+// A copy made ahead is ScaleFrame's to the pixel, handed over once and only for its own picture at
+// its own size; it goes with its picture (a picture made later at the same address finds none).
+TEST(ScaledProxy, ACopyMadeAheadIsTakenOnceForItsPictureAndSizeAndGoesWithIt)
+{
+    DisplayDepth depth(16);
+    DropPreparedScaledCopies();
+    CFrame source;
+    Paint(source, 8, 6, 3);
+    CFrame other;
+    Paint(other, 8, 6, 4);
+    PrepareScaledCopy(&source, 5, 4);
+    PrepareScaledCopy(&source, 5, 4);
+    EXPECT_EQ(CountPreparedScaledCopies(), 1u) << "one copy a picture and size";
+    EXPECT_EQ(TakePreparedScaledCopy(&source, 4, 4), nullptr) << "another size";
+    EXPECT_EQ(TakePreparedScaledCopy(&other, 5, 4), nullptr) << "another picture";
+    std::unique_ptr<CFrame> taken = TakePreparedScaledCopy(&source, 5, 4);
+    ASSERT_NE(taken, nullptr);
+    std::unique_ptr<CFrame> now(ScaleFrame(&source, 5, 4));
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(SamePixels(*taken, *now));
+    EXPECT_EQ(TakePreparedScaledCopy(&source, 5, 4), nullptr) << "taken once";
+
+    for (int round = 0; round < 3; ++round) {
+        auto* gone = new CFrame;
+        Paint(*gone, 6, 6, static_cast<uint32_t>(round));
+        PrepareScaledCopy(gone, 3, 3);
+        PrepareScaledCopy(&source, 3, 3);
+        ASSERT_EQ(CountPreparedScaledCopies(), 2u);
+        delete gone;  // takes its copy along: ASan reports a leak otherwise
+        EXPECT_EQ(CountPreparedScaledCopies(), 1u);
+        DropPreparedScaledCopies();
+        EXPECT_EQ(CountPreparedScaledCopies(), 0u);
     }
 }
 
