@@ -54,11 +54,12 @@ light_page() { [ "$(convert shot.png -colorspace Gray -format '%[fx:int(100*mean
 # The catalogue's opening shows a plain page of one light colour first (beside the black bars of a
 # window wider than the frame, with the pointer over it), and drops clicks until its page is drawn:
 # a shot whose two commonest colours cover nearly all of it is that plain page, not the catalogue.
+# One reading of the shot gives its size and then its histogram, a line of "count: colour" each.
 plain_page() {
-  local pixels
-  pixels=$(identify -format '%[fx:w*h]' shot.png 2>/dev/null || echo 0)
-  convert shot.png -format %c histogram:info:- 2>/dev/null | sort -rn | head -n 2 |
-    awk -v n="$pixels" '{ s += $1 } END { exit !(n > 0 && s >= 0.97 * n) }'
+  convert shot.png -print '%[fx:w*h]\n' -format %c histogram:info:- 2>/dev/null |
+    awk 'NR == 1 { n = $1; next }
+         { c = $1 + 0; if (c > a) { b = a; a = c } else if (c > b) b = c }
+         END { exit !(n > 0 && a + b >= 0.97 * n) }'
 }
 is_catalogue() { ! orange 232 377 && ! orange $((DX + 228)) $((DY + 295)) && light_page && ! plain_page && [ "$(colours)" -gt 16 ]; }
 
@@ -89,10 +90,10 @@ wait_for() {
   local deadline=$((SECONDS + STEP_TIMEOUT))
   while [ $SECONDS -lt $deadline ]; do
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $name"
-    if import -window "$WINDOW" shot.png 2>/dev/null && "$check"; then
+    if grab "$WINDOW" shot.png 2>/dev/null && "$check"; then
       # Past the fade-in before the picture is kept.
       sleep 0.6
-      import -window "$WINDOW" "shots/$name.png" 2>/dev/null || cp shot.png "shots/$name.png"
+      grab "$WINDOW" "shots/$name.png" 2>/dev/null || cp shot.png "shots/$name.png"
       echo "seen: $name"
       return 0
     fi

@@ -3,10 +3,29 @@
 SHOT=${SHOT:-shot.png}
 
 # shot: the whole virtual display into SHOT.
-shot() { import -window root "$SHOT" 2>/dev/null; }
+shot() { grab root "$SHOT" 2>/dev/null; }
 # pixel X Y: channels 0-255 of one pixel of the last shot; orange X Y: whether it is the buttons'
-# orange.
-pixel() { convert "$SHOT" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
+# orange. A check reads several pixels of one shot: the shot is unpacked once into raw 8-bit RGB
+# beside it (SHOT.rgb, with SHOT.rgb.key naming the checksum of the shot it came from and its size,
+# on disk since the checks call this in subshells), and each pixel is then three bytes read from
+# it, not a new ImageMagick process decoding the whole shot. A point outside the shot is
+# ImageMagick's to answer, as before.
+pixel() {
+  local sum key="" width height
+  sum=$(md5sum <"$SHOT") || return 1
+  [ -f "$SHOT.rgb.key" ] && read -r key width height <"$SHOT.rgb.key"
+  if [ "$key" != "${sum%% *}" ]; then
+    rm -f "$SHOT.rgb.key"
+    read -r width height < <(convert "$SHOT" -depth 8 -print '%w %h\n' "rgb:$SHOT.rgb")
+    [ -n "$height" ] || return 1
+    echo "${sum%% *} $width $height" >"$SHOT.rgb.key"
+  fi
+  if [ "$1" -ge 0 ] && [ "$1" -lt "$width" ] && [ "$2" -ge 0 ] && [ "$2" -lt "$height" ]; then
+    od -An -tu1 -j $((($2 * width + $1) * 3)) -N3 "$SHOT.rgb"
+  else
+    convert "$SHOT" -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:
+  fi
+}
 orange() {
   local r g b
   read -r r g b < <(pixel "$1" "$2")

@@ -71,7 +71,7 @@ way_back() {
   esac
   while [ $SECONDS -lt $deadline ]; do
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended after the way back ($1)"
-    if import -window "$WINDOW" shot.png 2>/dev/null && is_menu; then
+    if grab "$WINDOW" shot.png 2>/dev/null && is_menu; then
       SHOT_SECONDS=$(echo "$(date +%s.%N) - $start" | bc)
       local last
       last=$(grep "pelmo-mark [0-9.]* presented " game.log | tail -n 1 | awk '{print $2}')

@@ -60,6 +60,12 @@ stop_own_xvfb() {
   return 0
 }
 
+# grab WINDOW FILE: a shot of an X window ("root": the whole screen) into the PNG file FILE. The
+# checks take hundreds of shots while the program under test runs beside them: zlib's fastest level
+# makes one in about a quarter of the processor time of ImageMagick's default, and PNG keeps every
+# pixel at any level.
+grab() { import -window "$1" -quality 11 "$2"; }
+
 # skip_without_tools TOOL...: a check run without one of the programs it drives is skipped (exit
 # 77, CTest's skip code), not failed.
 skip_without_tools() {
@@ -158,7 +164,7 @@ settle() {
     top=$SY
     frame_to_window "$5" "$6"
     crop="$((SX - left))x$((SY - top))+$left+$top"
-    if import -window "$WINDOW" shot.png 2>/dev/null && "$check"; then
+    if grab "$WINDOW" shot.png 2>/dev/null && "$check"; then
       convert shot.png -crop "$crop" +repage settle-now.png
       if [ -f settle-last.png ] && [ "$(compare -metric AE settle-now.png settle-last.png null: 2>&1)" = 0 ]; then
         cp shot.png "shots/$name.png"

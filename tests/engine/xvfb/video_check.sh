@@ -72,7 +72,7 @@ check_shot() {
   while [ $SECONDS -lt $deadline ]; do
     [ $first -eq 1 ] || sleep 0.4
     first=0
-    if ! import -window root "$name.png" 2>>import.log; then
+    if ! grab root "$name.png" 2>>import.log; then
       why="import failed"
       continue
     fi

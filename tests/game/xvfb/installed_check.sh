@@ -110,7 +110,7 @@ wait_file() {
   local deadline=$((SECONDS + STEP_TIMEOUT))
   until [ -f "$1" ]; do
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $2"
-    [ $SECONDS -lt $deadline ] || { import -window "$WINDOW" "shots/$2-timeout.png" 2>/dev/null; fail "$2 did not come"; }
+    [ $SECONDS -lt $deadline ] || { grab "$WINDOW" "shots/$2-timeout.png" 2>/dev/null; fail "$2 did not come"; }
     sleep 0.25
   done
   echo "seen: $2"

@@ -57,7 +57,7 @@ wait_for is_menu 03-menu
 click 320 295
 wait_for is_options 04-options
 # Keep the window: the full-screen box is unticked before "done" applies it.
-import -window "$WINDOW" shot.png 2>/dev/null && green 412 262 && click 412 262
+grab "$WINDOW" shot.png 2>/dev/null && green 412 262 && click 412 262
 click 320 386
 wait_for is_menu 05-menu-again
 click 320 249

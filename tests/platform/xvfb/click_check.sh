@@ -10,6 +10,7 @@
 # starts, 1 on a failed check.
 set -u
 . "$(dirname "$0")/../../../tools/scripts/xvfb.sh"
+. "$(dirname "$0")/../../../tools/scripts/screen_checks.sh"
 
 PROGRAM=${1:?usage: click_check.sh <program>}
 # A bound for a wait that should end in well under a second; only a broken check reaches it.
@@ -41,7 +42,7 @@ button() {
   BY=$((BT + FH / 20))
 }
 
-rgb() { convert shot.png -format "%[fx:int(255*p{$1,$2}.r)] %[fx:int(255*p{$1,$2}.g)] %[fx:int(255*p{$1,$2}.b)]" info:; }
+rgb() { pixel "$1" "$2"; }
 # looks X Y R G B: frame pixel X,Y shows as the colour given (each channel 0 or 255) in the last shot.
 looks() {
   frame_to_window "$1" "$2"
@@ -55,7 +56,7 @@ looks() {
 # The whole frame fitted to the window: each corner block, the button, and black bars.
 fitted() {
   place
-  import -window "$WINDOW" shot.png 2>/dev/null || return 1
+  grab "$WINDOW" shot.png 2>/dev/null || return 1
   local w h
   read -r w h < <(convert shot.png -format '%w %h' info:)
   [ "$w" = "$WW" ] && [ "$h" = "$WH" ] || return 1

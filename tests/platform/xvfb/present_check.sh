@@ -31,7 +31,7 @@ same_as_expected() {
   while [ $SECONDS -lt $deadline ]; do
     [ $first -eq 1 ] || sleep 0.3
     first=0
-    import -window "$WINDOW" shot.png 2>>import.log || continue
+    grab "$WINDOW" shot.png 2>>import.log || continue
     diff=$(compare -metric AE shot.png expect.ppm null: 2>&1)
     [ "$diff" = 0 ] && return 0
   done
