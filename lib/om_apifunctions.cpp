@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "lib/BindingState.h"
 #include "lib/LibraryChoice.h"
@@ -78,17 +79,22 @@ void holdLibraryDependencies(void* module) {
     struct Walk {
         const char* own;
         std::set<std::string>* held;
-    } walk{own->l_name, &held};
+        std::vector<std::string> fresh;
+    } walk{own->l_name, &held, {}};
+    // The names are taken during the walk and the references after it: the walk holds the
+    // loader's list locked, and a dlopen within it waits for the loader's own lock, which another
+    // thread's dlopen (the synthesiser's, the web client's) holds while it waits for the list.
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) -> int {
             auto* w = static_cast<Walk*>(data);
             const char* name = info->dlpi_name;
             if (!name || !*name || (w->own && std::strcmp(name, w->own) == 0)) return 0;
-            // A reference taken once and never given back; NOLOAD loads nothing new.
-            if (w->held->insert(name).second) dlopen(name, RTLD_LAZY | RTLD_NOLOAD);
+            if (w->held->insert(name).second) w->fresh.emplace_back(name);
             return 0;
         },
         &walk);
+    // A reference taken once and never given back; NOLOAD loads nothing new.
+    for (const std::string& name : walk.fresh) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
 }
 
 // A library that pinned itself in memory (a worker of its own outlived its shut-down) stays in the
