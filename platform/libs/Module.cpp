@@ -2,10 +2,13 @@
 #include "platform/libs/Module.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/libs/ElfCheck.h"
 #include "platform/Path.h"
@@ -66,10 +69,25 @@ namespace platform {
 const char* moduleLoadError() { return g_lastError.c_str(); }
 
 std::string unheldDescriptorName(int fd) {
+    // Asked of the loader's list by name alone: a dlopen that only asks (RTLD_NOLOAD) also
+    // compares the file a name opens, and would answer yes for every name of a library the process
+    // has mapped already under another. Only names are compared during the walk, which holds the
+    // loader's list locked.
+    const auto held = [](const std::string& name) {
+        std::pair<const char*, bool> ask{name.c_str(), false};
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* data) -> int {
+                auto* a = static_cast<std::pair<const char*, bool>*>(data);
+                if (!info->dlpi_name || std::strcmp(info->dlpi_name, a->first) != 0) return 0;
+                a->second = true;
+                return 1;
+            },
+            &ask);
+        return ask.second;
+    };
     const std::string number = std::to_string(fd);
     std::string name = "/proc/self/fd/" + number;
-    for (std::string steps; void* held = dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD);) {
-        dlclose(held);
+    for (std::string steps; held(name);) {
         steps += "./";
         name = "/proc/self/fd/" + steps + number;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <elf.h>
@@ -130,6 +131,12 @@ TEST(SystemLibrary, ALibraryOpenedThroughAReusedDescriptorNumberIsTheOneBound) {
     EXPECT_NE(platform::systemLibrarySymbol(handle, "OPENSSL_init_crypto"), nullptr)
         << "the loader answered with the library loaded first under that number";
     EXPECT_EQ(platform::systemLibrarySymbol(handle, "zlibVersion"), nullptr);
+    // A library mapped already under its own name keeps the plain name of a fresh descriptor of
+    // its file: only names the loader holds are stepped past, never the same file's.
+    const int again = ::open(zlib.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(again, 0);
+    EXPECT_EQ(platform::unheldDescriptorName(again), "/proc/self/fd/" + std::to_string(again));
+    ::close(again);
 }
 
 TEST(SystemLibrary, ALibraryCutShortIsRefusedWithItsReason) {
