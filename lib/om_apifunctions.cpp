@@ -303,6 +303,8 @@ bool OM_PrepareAhead(int32_t displayWidth, int32_t displayHeight) {
     const bool more = s.prepareVisit(kPrepareShareMicroseconds, displayWidth, displayHeight) != 0;
     s.preparedWidth = more ? 0 : displayWidth;
     s.preparedHeight = more ? 0 : displayHeight;
+    // Until this mark the idle frames carry the preparation's shares.
+    if (!more) platform::traceMark("visit-prepared", displayWidth);
     return more;
 }
 

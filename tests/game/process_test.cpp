@@ -436,9 +436,20 @@ TEST_F(PelmoProcess, AnIdleSceneLeavesTheProcessorAlone) {
         const std::vector<std::string>* env;
     } backends[] = {{"headless", &kHeadless}, {"sdl dummy", &kSdlDummy}};
     for (const auto& b : backends) {
-        Child c = start(run_ + "/Pelmo", run_, *b.env, absolute("idle"));
+        std::vector<std::string> env = *b.env;
+        env.push_back("PELMO_TRACE_MARKS=1");
+        Child c = start(run_ + "/Pelmo", run_, env, absolute("idle"));
         ASSERT_GT(c.pid, 0) << b.name;
         ASSERT_TRUE(waitUntilCatching(c, SIGTERM, kStartSeconds)) << b.name;
+        // The catalogue's visit is prepared in shares of the frames after the first, work moved
+        // there from the player's click: the scene is idle once that is done. Its steps take as
+        // long as the machine's load and the build make them.
+        const auto preparedBy = std::chrono::steady_clock::now() + std::chrono::duration<double>(kStartSeconds);
+        while (readText(c.errPath).find(" visit-prepared ") == std::string::npos &&
+               std::chrono::steady_clock::now() < preparedBy)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_NE(readText(c.errPath).find(" visit-prepared "), std::string::npos)
+            << b.name << ": the catalogue's preparation never ended";
         // Start-up (reading the pack, binding the library, loading the first scene) keeps the
         // processor busy for as long as the machine's load makes it: the scene is up once a second
         // passes using less than half a core. A loop that never waits never gets there. The count
