@@ -26,6 +26,7 @@
 #include "platform/dbus/SystemRealtimeKit.h"
 #include "platform/process/TraceMarks.h"
 #include "platform/pulse/PulseApi.h"
+#include "platform/pulse/PulseLoop.h"
 
 namespace platform {
 namespace {
@@ -76,18 +77,24 @@ struct Connection : PlaybackStream {
         : api(bound),
           mixer(mix),
           loop(made),
+          passes(bound, made),
           latency(StreamLatencyRule{static_cast<int>(serverBufferMilliseconds()), kMostLatencyMillis}) {
         sem_init(&settled, 0, 0);
         sem_init(&ended, 0, 0);
     }
     ~Connection() override {
-        // Freed by whichever side lets go last, so a close's wake never finds it freed.
+        // Freed by whichever side lets go last, so a close's wake never finds it freed. The
+        // deferred calls still held are let go first, as the loop lets go of its own.
+        passes.letGo();
         api.mainloopFree(loop);
         sem_destroy(&settled);
         sem_destroy(&ended);
     }
 
     size_t writableBytes() override {
+        // Within the server's request the library hands over what pa_stream_writable_size would
+        // answer, and asking costs a system call (its check for a fork) at every request.
+        if (offered != kNotOffered) return offered;
         const size_t n = api.streamWritableSize(stream);
         return n == static_cast<size_t>(-1) ? 0 : n;
     }
@@ -96,13 +103,21 @@ struct Connection : PlaybackStream {
         return api.streamBeginWrite(stream, &data, &bytes) == 0 ? data : nullptr;
     }
     bool commitWrite(void* data, size_t bytes) override {
-        return api.streamWrite(stream, data, bytes, nullptr, 0, PA_SEEK_RELATIVE) == 0;
+        if (api.streamWrite(stream, data, bytes, nullptr, 0, PA_SEEK_RELATIVE) != 0) return false;
+        if (offered != kNotOffered) offered = offered > bytes ? offered - bytes : 0;
+        return true;
     }
+
+    static constexpr size_t kNotOffered = static_cast<size_t>(-1);
+    // The bytes the server's request left to write, while its callback runs (the thread's alone).
+    size_t offered = kNotOffered;
 
     const PulseApi& api;
     Mixer& mixer;
     // Made by the open before the thread starts; woken by the close.
     pa_mainloop* const loop;
+    // The loop as the thread runs it, and the interface the context is made with.
+    PulseLoop passes;
 
     // The thread's alone.
     pa_context* context = nullptr;
@@ -139,10 +154,8 @@ struct Connection : PlaybackStream {
 constexpr long kWriteMarks[3] = {2000, 5000, 10000};
 constexpr long kApartMarks[3] = {15000, 25000, 35000};
 
-void onWrite(pa_stream*, size_t, void* userdata) {
-    Connection& c = *static_cast<Connection*>(userdata);
-    if (c.stopping.load(std::memory_order_acquire)) return;
-    c.requests.fetch_add(1, std::memory_order_relaxed);
+// The whole request mixed and written; with the trace marks on, also how long it took and how late.
+void feedRequest(Connection& c) {
     if (!traceMarksOn()) {
         feedStream(c, c.mixer);
         return;
@@ -169,6 +182,15 @@ void onWrite(pa_stream*, size_t, void* userdata) {
         if (took > kWriteMarks[i]) c.writesOver[i].fetch_add(1, std::memory_order_relaxed);
         if (apart > kApartMarks[i]) c.apartOver[i].fetch_add(1, std::memory_order_relaxed);
     }
+}
+
+void onWrite(pa_stream*, size_t nbytes, void* userdata) {
+    Connection& c = *static_cast<Connection*>(userdata);
+    if (c.stopping.load(std::memory_order_acquire)) return;
+    c.requests.fetch_add(1, std::memory_order_relaxed);
+    c.offered = nbytes;
+    feedRequest(c);
+    c.offered = Connection::kNotOffered;
 }
 
 void onUnderflow(pa_stream*, void* userdata) {
@@ -230,7 +252,7 @@ void dropConnection(Connection& c) {
 
 bool connectContext(Connection& c, SteadyClock::time_point now) {
     c.answerBy = now + Millis(kAnswerMillis);
-    c.context = c.api.contextNew(c.api.mainloopGetApi(c.loop), clientName());
+    c.context = c.api.contextNew(c.passes.api(), clientName());
     return c.context && c.api.contextConnect(c.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
 }
 
@@ -312,7 +334,7 @@ void run(std::shared_ptr<Connection> shared) {
     c.raised.store(true, std::memory_order_release);
     if (!connectContext(c, SteadyClock::now())) settle(c, StreamState::failed, "no sound server answered");
     while (!c.stopping.load(std::memory_order_acquire) && c.state.load() != StreamState::failed) {
-        if (!iterate(c.api, c.loop, kIdleMicros)) {
+        if (!c.passes.iterate(kIdleMicros)) {
             if (c.state.load() == StreamState::connecting) settle(c, StreamState::failed, "the sound server's loop broke");
             else c.state.store(StreamState::lost);
             break;
