@@ -84,7 +84,11 @@ void menuSessionLoop(MenuHost& host) {
             // Not once the visit is over (a library that cannot start ends it at once, after a box
             // that took the focus): the mode goes back at the end, and a window set aside then
             // would first have to be in front again.
-            if (g_sessionFullscreen && !g_fullscreenSetAside && !visitOver(signalsBefore, stopWaiting)) {
+            // A window the player minimised is down already and hides nothing: leaving full screen
+            // would bring it back up (a window manager shows a window whose mode changes), the
+            // focus with it, and the return would take full screen and go down again, over and over.
+            if (g_sessionFullscreen && !g_fullscreenSetAside && !IsIconic(window) &&
+                !visitOver(signalsBefore, stopWaiting)) {
                 host.setFullscreen(false);
                 MinimizeWindow(window);
                 g_fullscreenSetAside = true;

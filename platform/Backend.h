@@ -73,6 +73,8 @@ public:
     // Down to the desktop's task list until the player brings the window back; backends without
     // a desktop ignore it.
     virtual void minimize(WindowState& state) {}
+    // Whether the window stands minimised now; false where there is no desktop.
+    virtual bool minimized(const WindowState& state) const { return false; }
     // A changed frame style or position; backends without a desktop ignore them.
     virtual void setFrame(WindowState& state) {}
     virtual void move(WindowState& state) {}

@@ -308,6 +308,11 @@ bool MinimizeWindow(HWND hwnd) {
     return true;
 }
 
+bool IsIconic(HWND hwnd) {
+    PlatformWindow* w = find(hwnd);
+    return w && reg().backend && reg().backend->minimized(w->state);
+}
+
 bool IsWindowVisible(HWND hwnd) {
     PlatformWindow* w = find(hwnd);
     return w && w->state.visible;

@@ -51,6 +51,8 @@ HWND SetFocus(HWND hwnd);
 bool ShowWindow(HWND hwnd, bool show);
 // Minimises the window to the desktop's task list; it comes back, focused, at the player's choice.
 bool MinimizeWindow(HWND hwnd);
+// Whether the window stands minimised now (by the game or by the player through the desktop).
+bool IsIconic(HWND hwnd);
 bool IsWindowVisible(HWND hwnd);
 void SetWindowText(HWND hwnd, const char* text);
 const char* GetWindowText(HWND hwnd);

@@ -30,7 +30,11 @@ public:
     bool mousePosition(WindowState& state, int* x, int* y) override;
     void warpMouse(WindowState& state, int x, int y) override;
     void raise(WindowState& state) override {}
-    void minimize(WindowState& state) override { ++minimizes; }
+    void minimize(WindowState& state) override {
+        ++minimizes;
+        minimizedNow = true;
+    }
+    bool minimized(const WindowState& state) const override { return minimizedNow; }
     int messageBox(const char* text, const char* caption, UINT type) override { return -1; }
     // No display unless a test gives one its sizes.
     bool usableDisplaySize(int* width, int* height) const override {
@@ -49,6 +53,8 @@ public:
     int areaPresents = 0;
     RECT lastArea{};
     int minimizes = 0;
+    // Down, as the last minimise left it or a test puts it (a player's minimise through the desktop).
+    bool minimizedNow = false;
     int mouseX = 0;
     int mouseY = 0;
     bool cursorVisible = true;

@@ -46,6 +46,7 @@ struct SdlWindow {
 };
 
 SdlWindow* sdl(WindowState& state) { return static_cast<SdlWindow*>(state.native); }
+const SdlWindow* sdl(const WindowState& state) { return static_cast<const SdlWindow*>(state.native); }
 
 void sayNoDisplay() {
     std::fprintf(stderr,
@@ -300,6 +301,10 @@ public:
         if (SdlWindow* w = sdl(state)) SDL_RaiseWindow(w->window);
     }
 
+    bool minimized(const WindowState& state) const override {
+        const SdlWindow* w = sdl(state);
+        return w && (SDL_GetWindowFlags(w->window) & SDL_WINDOW_MINIMIZED) != 0;
+    }
     void minimize(WindowState& state) override {
         if (SdlWindow* w = sdl(state)) SDL_MinimizeWindow(w->window);
     }

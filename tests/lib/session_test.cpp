@@ -187,19 +187,24 @@ TEST_F(SessionTest, FocusLossLeavesFullScreenAndTheEndRestoresIt) {
 
 // Another window brought in front of a visit: a full-screen visit hands the display back and
 // waits minimised, and is full screen again once the window is in front; a windowed one stays as
-// it is.
+// it is. A visit the player minimised (the window already down when the focus goes) is left as it
+// stands: leaving full screen would bring the window back up, and the return would take it down
+// again, over and over.
 TEST_F(SessionTest, AFullScreenVisitLeftBehindIsMinimisedAndFullScreenAgainInFront) {
     struct Case {
         const char* name;
         bool fullscreen;
+        bool playerMinimises;
         int minimizes;
         bool fullscreenWhileAway;
         bool fullscreenInFront;
     };
     const Case cases[] = {
-        {"full screen", true, 1, false, true},
-        {"windowed", false, 0, false, false},
+        {"full screen", true, false, 1, false, true},
+        {"windowed", false, false, 0, false, false},
+        {"full screen, minimised by the player", true, true, 0, true, true},
     };
+    static bool playerMinimises = false;
     installLibrary("fake_ombrisk");
     ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE);
     platform::HeadlessBackend* headless = platform::headlessBackend();
@@ -210,12 +215,21 @@ TEST_F(SessionTest, AFullScreenVisitLeftBehindIsMinimisedAndFullScreenAgainInFro
         platform::notifyFocus(window_);
         FlushMessages(nullptr);
         headless->minimizes = 0;
+        headless->minimizedNow = false;
+        playerMinimises = c.playerMinimises;
         control_.drawCount = 0;
         control_.completeAfterDraws = 8;
         control_.onDraw = [](FakeControl* fc) {
             recordFullscreen(fc);
-            if (fc->drawCount == 2) platform::notifyFocus(nullptr);
-            if (fc->drawCount == 5) platform::notifyFocus(g_window);
+            platform::HeadlessBackend* hb = platform::headlessBackend();
+            if (fc->drawCount == 2) {
+                if (playerMinimises) hb->minimizedNow = true;
+                platform::notifyFocus(nullptr);
+            }
+            if (fc->drawCount == 5) {
+                hb->minimizedNow = false;
+                platform::notifyFocus(g_window);
+            }
         };
         engine_->runCatalogueSession();
         ASSERT_EQ(control_.drawCount, 8) << c.name;
@@ -429,6 +443,7 @@ TEST_F(SessionTest, TheBoxOfALibraryThatCannotStartSetsNothingAside) {
     platform::notifyFocus(window_);
     FlushMessages(nullptr);
     headless->minimizes = 0;
+    headless->minimizedNow = false;
     platform::setMessageBoxHook([this](const char* text, const char* caption, UINT) {
         boxes_.push_back({text ? text : "", caption ? caption : ""});
         platform::notifyFocus(nullptr);
@@ -464,6 +479,7 @@ TEST_F(SessionTest, AVisitOverWhileSetAsideIsFullScreenAgainOnlyInFront) {
         platform::notifyFocus(window_);
         FlushMessages(nullptr);
         headless->minimizes = 0;
+        headless->minimizedNow = false;
         control_.drawCount = 0;
         control_.completeAfterDraws = 4;
         stopAtEnd = c.stop;

@@ -8,7 +8,8 @@
 #  3. In a level, the other window brought to the front shows the game's menu, whose "Resume" (one
 #     click, through the focus again) goes back to the level.
 #  4. In the catalogue, the other window brought to the front minimises the game; brought back, the
-#     game covers the screen again, the catalogue in it.
+#     game covers the screen again, the catalogue in it. Minimised by the player (the window
+#     manager's minimise, as a taskbar's), it stays minimised until brought back, then the same.
 #  5. Once openbox ends, the window is the 640 x 480 corner again and still shows the whole frame.
 # The shots stay in shots/ for review.
 # Usage: desktop_check.sh <run folder with Pelmo and its data>. Run in a scratch working folder.
@@ -128,6 +129,27 @@ xdotool windowactivate "$WINDOW" 2>/dev/null
 await_geometry "$SIZE+0+0" "full screen again once back in front"
 settle is_catalogue "9-catalogue-back" 50 300 103 316
 echo "4: a catalogue visit left behind waited minimised and came back full screen"
+# The player's own minimise: the window stays down (sampled over a few seconds; a window that
+# restores itself is seen within them) until it is brought back.
+xdotool windowminimize "$WINDOW" 2>/dev/null
+deadline=$((SECONDS + STEP_TIMEOUT))
+until is_minimised; do
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while being minimised"
+  [ $SECONDS -lt $deadline ] || fail "the game's window did not minimise when the player asked"
+  sleep 0.1
+done
+for _ in $(seq 30); do
+  is_minimised || fail "the minimised catalogue came back by itself"
+  sleep 0.1
+done
+xdotool windowactivate "$WINDOW" 2>/dev/null
+await_geometry "$SIZE+0+0" "full screen again once brought back after the player's minimise"
+settle is_catalogue "9b-catalogue-after-minimise" 50 300 103 316
+for _ in $(seq 20); do
+  ! is_minimised || fail "the catalogue brought back minimised itself again"
+  sleep 0.1
+done
+echo "4b: the catalogue minimised by the player stayed down and came back full screen"
 
 # 5. Back in the menu, the window manager ends: the corner window again, the whole frame in it,
 # and a click on "Resume" there still lands.
