@@ -66,6 +66,15 @@ other_in_front() {
   done
 }
 is_minimised() { xprop -id "$WINDOW" WM_STATE 2>/dev/null | grep -q 'Iconic'; }
+# await_minimised WHEN: the game's window goes down (WHEN says on what, for a failure).
+await_minimised() {
+  local deadline=$((SECONDS + STEP_TIMEOUT))
+  until is_minimised; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting to be minimised $1"
+    [ $SECONDS -lt $deadline ] || fail "the game's window was not minimised $1"
+    sleep 0.1
+  done
+}
 
 rm -rf shots run
 mkdir -p shots run
@@ -119,12 +128,7 @@ settle is_resume_menu "7-menu" 250 40 390 100
 click_frame 320 341 '"More Games"'
 settle is_catalogue "8-catalogue" 50 300 103 316
 other_in_front
-deadline=$((SECONDS + STEP_TIMEOUT))
-until is_minimised; do
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting to be minimised"
-  [ $SECONDS -lt $deadline ] || fail "the game's window was not minimised when another window took the focus"
-  sleep 0.1
-done
+await_minimised "when another window took the focus"
 xdotool windowactivate "$WINDOW" 2>/dev/null
 await_geometry "$SIZE+0+0" "full screen again once back in front"
 settle is_catalogue "9-catalogue-back" 50 300 103 316
@@ -132,12 +136,7 @@ echo "4: a catalogue visit left behind waited minimised and came back full scree
 # The player's own minimise: the window stays down (sampled over a few seconds; a window that
 # restores itself is seen within them) until it is brought back.
 xdotool windowminimize "$WINDOW" 2>/dev/null
-deadline=$((SECONDS + STEP_TIMEOUT))
-until is_minimised; do
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while being minimised"
-  [ $SECONDS -lt $deadline ] || fail "the game's window did not minimise when the player asked"
-  sleep 0.1
-done
+await_minimised "when the player asked"
 for _ in $(seq 30); do
   is_minimised || fail "the minimised catalogue came back by itself"
   sleep 0.1
