@@ -32,6 +32,9 @@ const std::vector<std::string> kSdlDummy = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIOD
 // build took half a minute to catch its first signal.
 constexpr double kExitSeconds = 300.0;
 constexpr double kStartSeconds = 300.0;
+// A step's guard where the game draws on a real display (a renderer made through the display's
+// software OpenGL): the wait the display scripts give a step (PELMO_STEP_SECONDS' default).
+constexpr double kFirstFrameSeconds = 600.0;
 
 std::string absolute(const std::string& p) { return fs::absolute(p).lexically_normal().string(); }
 
@@ -191,7 +194,13 @@ TEST_F(PelmoProcess, XFailuresEndTheGameWithoutAnAbort) {
             if (k.windowManager) std::system(("kill $(cat " + managerPid + ") 2>/dev/null").c_str());
         };
         fs::remove(run_ + "/user.cfg");
-        Child c = start(run_ + "/Pelmo", run_, {"SDL_AUDIODRIVER=dummy", "DISPLAY=" + server.display()}, absolute("lost"));
+        MarkPipe marks;
+        ASSERT_TRUE(marks.ok());
+        Child c = start(run_ + "/Pelmo", run_,
+                        {"SDL_AUDIODRIVER=dummy", "DISPLAY=" + server.display(),
+                         "PELMO_STARTUP_MARKS_FD=" + std::to_string(marks.writeFd)},
+                        absolute("lost"));
+        marks.closeWriteEnd();
         ASSERT_GT(c.pid, 0);
         // Up, with its window on the server (shown or not: the search finds both).
         const std::string look = "DISPLAY=" + server.display() + " xdotool search --name Glorpers >/dev/null 2>&1";
@@ -227,7 +236,12 @@ TEST_F(PelmoProcess, XFailuresEndTheGameWithoutAnAbort) {
                 continue;
             }
         } else {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            // Under a running game: its first frame drawn. A sanitizer build beside 40 busy loops
+            // was seen to spend over five minutes making its renderer after the window appeared,
+            // and a window destroyed in that time is the case before it is shown, not this one.
+            bool drawn = false;
+            for (char mark; !drawn && (mark = marks.next(kFirstFrameSeconds)) != 0;) drawn = mark == 'F';
+            ASSERT_TRUE(drawn) << "no first frame\n" << readText(c.errPath);
         }
         if (serverGone) {
             server.stop();
