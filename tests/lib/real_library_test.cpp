@@ -1,13 +1,17 @@
 // The binding against the storefront library that this build produced, when it has been built:
 // every export binds, the library initialises in its folder, and a visit ends cleanly. Unloading
 // the library also frees what its static set-up made, so the leak checker at exit stays quiet.
+#include <dlfcn.h>
+#include <link.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "api/OmbriskApi.h"
+#include "lib/BindingState.h"
 #include "lib/MenuSession.h"
 #include "lib/UpdateInstall.h"
 #include "lib/om_apifunctions.h"
@@ -69,6 +73,49 @@ TEST_F(BindingTest, TheBuiltLibraryBindsAgainAfterAShutDownAndForwardsValues) {
         EXPECT_FALSE(ombinding::isBound()) << "life " << life;
     }
     EXPECT_TRUE(boxes_.empty());
+}
+
+namespace {
+
+// The shared objects the loader has mapped, by the names it knows them by.
+std::set<std::string> mappedObjects() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) -> int {
+            if (info->dlpi_name && *info->dlpi_name) static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+}  // namespace
+
+// What was mapped beside the library when it was bound (its own libraries for fonts, pictures and
+// sound among them) stays mapped once it is unbound: an install's next library then maps only
+// itself, not all of them again while a frame waits.
+TEST_F(BindingTest, WhatTheBuiltLibraryBroughtStaysMappedOnceItIsUnbound) {
+    const std::string built = std::string(PELMO_BINARY_DIR) + "/dist/Ombrisk/Ombrisk.dll";
+    if (!std::filesystem::exists(built)) GTEST_SKIP() << "the storefront library has not been built";
+    ASSERT_TRUE(writeAll(lib_ + "Ombrisk.dll", readAll(built)));
+    putMenuData(lib_);
+    // A life of the library, as the game starts and ends it: what its start loads is its own to
+    // let go at its shut-down.
+    ASSERT_EQ(initialize(), OM_ERROR_CODE_NONE) << (ombinding::lastError() ? ombinding::lastError() : "");
+    OM_ShutDown();
+    // Bound again as an install binds the new library, then unbound as the next install does.
+    ASSERT_EQ(ombinding::loadLibraryModule(), OM_ERROR_CODE_NONE)
+        << (ombinding::lastError() ? ombinding::lastError() : "");
+    link_map* bound = nullptr;
+    ASSERT_EQ(dlinfo(ombinding::state().module, RTLD_DI_LINKMAP, &bound), 0);
+    const std::string own = bound->l_name;
+    std::set<std::string> beside = mappedObjects();
+    ASSERT_EQ(beside.erase(own), 1u) << own;
+    ombinding::unbindLibrary();
+    const std::set<std::string> after = mappedObjects();
+    // The library itself is gone, or nothing could have gone with it.
+    ASSERT_EQ(after.count(own), 0u) << own;
+    for (const std::string& name : beside) EXPECT_EQ(after.count(name), 1u) << name << " went with the library";
 }
 
 namespace {

@@ -31,14 +31,18 @@
 #include "storefront/frontend/MenuSessionOpening.h"
 #include "storefront/frontend/MenuSessionWindow.h"
 #include "storefront/frontend/MenuSurface.h"
+#include "storefront/frontend/catalogue/CatalogueLists.h"
 #include "storefront/graphics/ImageFormats/CacheFileWrite.h"
 #include "storefront/graphics/ImageFormats/CacheSeal.h"
+#include "storefront/graphics/Library/CFontLibrary.h"
 #include "storefront/graphics/Library/CFrameLibrary.h"
+#include "storefront/graphics/Library/CSequenceList.h"
 #include "storefront/graphics/Proxy/CScaledProxyFrame.h"
 #include "storefront/graphics/Proxy/PreparedScales.h"
 #include "storefront/object/CResourceListRegistry.h"
 #include "storefront/toolkit/input/CMouseState.h"
 #include "storefront/toolkit/screen/CScreenWindow.h"
+#include "storefront/toolkit/theme/CSkinManager.h"
 #include "tests/storefront/frontend/MenuLibraryFolder.h"
 
 namespace fs = std::filesystem;
@@ -286,6 +290,40 @@ TEST_F(MenuPreparationTest, AVisitAtAnyPointOfThePreparationShowsTheWholePage) {
         // The visit left everything made: the preparation after it finds nothing to do.
         EXPECT_FALSE(ContinueMenuPreparation(kOneStep, kWidth, kHeight)) << shares << " shares";
         End();
+    }
+}
+
+// What the opening reads from the lists (every font, the cursor's sequences, the window's skin,
+// the catalogue's records and every game's) is loaded by the whole preparation, so the click loads
+// none of it.
+TEST_F(MenuPreparationTest, TheWholePreparationLoadsWhatTheOpeningReads) {
+    (void)Prepare(-1);
+    ASSERT_FALSE(ContinueMenuPreparation(kOneStep, kWidth, kHeight));
+    const struct {
+        CResourceListBase& list;
+        const char* entry;  // null: every entry
+    } read[] = {
+        {GetFontLibrary(), nullptr},
+        {GetSequenceList(), kMenuPointerSequence},
+        {GetSequenceList(), kMenuTextSequence},
+        {GetSequenceList(), kMenuFingerSequence},
+        {GetSkinManager(), kMenuSessionTheme},
+        {GetManagerInformationFiles(), "OMManagerData"},
+        {GetApplicationListFiles(), "Main"},
+        {GetGameInformationFiles(), nullptr},
+    };
+    for (const auto& r : read) {
+        CRefString title;
+        r.list.GetTitle(title);
+        const std::string name = std::string(title.c_str()) + (r.entry ? std::string(" ") + r.entry : "");
+        ASSERT_GT(r.list.GetCount(), 0u) << name;
+        if (r.entry == nullptr) {
+            for (uint32_t i = 0; i < r.list.GetCount(); ++i) EXPECT_TRUE(r.list.IsItemLoaded(i)) << name << " " << i;
+        } else {
+            const int32_t i = r.list.FindIndexByName(CRefString(r.entry), -1);
+            ASSERT_GE(i, 0) << name;
+            EXPECT_TRUE(r.list.IsItemLoaded(static_cast<uint32_t>(i))) << name;
+        }
     }
 }
 

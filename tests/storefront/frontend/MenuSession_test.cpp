@@ -26,6 +26,7 @@
 #include "storefront/frontend/WindowMessages.h"
 #include "storefront/graphics/Proxy/CDirtyRectFrame.h"
 #include "storefront/toolkit/input/CMouseState.h"
+#include "storefront/toolkit/input/CursorShapes.h"
 #include "storefront/toolkit/screen/CScreenWindow.h"
 #include "tests/storefront/frontend/MenuLibraryFolder.h"
 
@@ -38,6 +39,19 @@ void DrawMenuFrameForTest() {
     std::vector<uint32_t> buffer(1024 * 768, 0);
     DrawMenuFrame(buffer.data(), 1024 * 4, OM_BUFFER_MODE_32BIT, 0, true, false);
 }
+
+#ifdef PELMO_GENERATED_LIBRARY
+// The generated data set's cursor sequences (pointer, text, finger) beside the small data set.
+void CopyGeneratedCursors() {
+    for (const char* name : {kMenuPointerSequence, kMenuTextSequence, kMenuFingerSequence}) {
+        const fs::path generated = PELMO_GENERATED_LIBRARY;
+        fs::copy_file(generated / "Resources" / name, fs::path("Resources") / name);
+        fs::create_directories("Cache/Resources");
+        fs::copy_file(generated / "Cache" / "Resources" / (std::string(name) + ".Sequence"),
+                      fs::path("Cache/Resources") / (std::string(name) + ".Sequence"));
+    }
+}
+#endif
 
 class MenuSessionTest : public ::testing::Test {
 protected:
@@ -213,19 +227,33 @@ TEST_F(MenuSessionTest, EndingTheSessionRunsTheShownPagesExitAction) {
     }
 }
 
+// The session's cursor shapes are its own sequences: the pointer, the text bar an edit box shows
+// (shape 1) and the finger a button that takes clicks shows (shape 23).
+TEST_F(MenuSessionTest, EachCursorShapeIsItsOwnSequence) {
+#ifndef PELMO_GENERATED_LIBRARY
+    GTEST_SKIP() << "the generated data set's cursor is not built";
+#else
+    CopyGeneratedCursors();
+    BuildMenuSession(OM_MENU_TYPE_REFERRAL, 1024, 768);
+    const struct {
+        uint32_t shape;
+        const char* sequence;
+    } shapes[] = {{0, kMenuPointerSequence}, {1, kMenuTextSequence}, {23, kMenuFingerSequence}};
+    for (const auto& s : shapes) {
+        CSequence* sequence = FindMenuSequence(s.sequence);
+        ASSERT_NE(sequence, nullptr) << s.sequence;
+        EXPECT_EQ(GetCursorShapeImage(s.shape), sequence) << s.sequence;
+    }
+#endif
+}
+
 // The game window is made by the game's own window registry: the library knows it only by the
 // handle its messages carry, and asks the process's pointer source what lies under the mouse.
 TEST_F(MenuSessionTest, TheOwnCursorIsDrawnOnlyWhileTheMouseIsOverTheMenu) {
 #ifndef PELMO_GENERATED_LIBRARY
     GTEST_SKIP() << "the generated data set's cursor is not built";
 #else
-    for (const char* name : {"MousePointer", "MouseText", "MouseFinger"}) {
-        const fs::path generated = PELMO_GENERATED_LIBRARY;
-        fs::copy_file(generated / "Resources" / name, fs::path("Resources") / name);
-        fs::create_directories("Cache/Resources");
-        fs::copy_file(generated / "Cache" / "Resources" / (std::string(name) + ".Sequence"),
-                      fs::path("Cache/Resources") / (std::string(name) + ".Sequence"));
-    }
+    CopyGeneratedCursors();
     ASSERT_TRUE(platform::startPointerSource("headless"));
     platform::HeadlessPointerSource* pointer = platform::headlessPointerSource();
     HWND game = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000));
