@@ -151,6 +151,16 @@ TEST_F(PelmoProcess, StopSignalsEndTheRunInOrderWithBothBackends) {
             }
 }
 
+// Whether one of the process's threads plays sound (ours are named audio-..., SDL's SDLAudio...).
+bool soundStarted(pid_t pid) {
+    std::error_code ec;
+    for (const auto& t : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        const std::string name = readText(t.path().string() + "/comm");
+        if (name.rfind("audio-", 0) == 0 || name.rfind("SDLAudio", 0) == 0) return true;
+    }
+    return false;
+}
+
 // X failures under a running game: the X server gone (the session ended, the server killed) ends
 // it with a line and a failure; its window destroyed by another program ends it in order, its
 // settings written, whenever that happens. Xlib's own answer to both, exit() from whichever thread
@@ -202,11 +212,14 @@ TEST_F(PelmoProcess, XFailuresEndTheGameWithoutAnAbort) {
                         absolute("lost"));
         marks.closeWriteEnd();
         ASSERT_GT(c.pid, 0);
-        // Up, with its window on the server (shown or not: the search finds both).
+        // Up, with its window on the server (shown or not: the search finds both). Before it is
+        // shown: once its sound has started, which the start makes after the window's renderer, so
+        // the game is held between the two (a window destroyed while Mesa's software OpenGL made
+        // the renderer for it was seen to leave that call spinning without end).
         const std::string look = "DISPLAY=" + server.display() + " xdotool search --name Glorpers >/dev/null 2>&1";
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int>(kExitSeconds));
         bool endedEarly = false;
-        while (std::system(look.c_str()) != 0) {
+        while (std::system(look.c_str()) != 0 || (k.beforeShown && !soundStarted(c.pid))) {
             ASSERT_LT(std::chrono::steady_clock::now(), until) << "no window\n" << readText(c.errPath);
             int early = 0;
             if (::waitpid(c.pid, &early, WNOHANG) == c.pid) {
