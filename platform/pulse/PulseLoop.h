@@ -1,8 +1,8 @@
 // libpulse's main loop with its deferred calls kept by the loop's own thread. The library defers
 // its stream's sending at every write, and pa_mainloop wakes itself through its pipe for each one
-// (a write and two reads at every server request, from a thread that is awake anyway); here the
-// deferred calls enabled run before the loop's next wait, which then does not sleep. Sockets and
-// timers stay pa_mainloop's.
+// (a write and a read of the pipe at every server request, from a thread that is awake anyway);
+// here the deferred calls enabled run before the loop's next wait, which then does not sleep.
+// Sockets and timers stay pa_mainloop's.
 #pragma once
 
 #include <pulse/mainloop-api.h>

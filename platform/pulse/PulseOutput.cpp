@@ -56,11 +56,6 @@ const char* clientName() {
     return name.empty() ? "Pelmo" : name.c_str();
 }
 
-// One main loop's pass: waits up to `micros` for the server; false when the loop broke.
-bool iterate(const PulseApi& api, pa_mainloop* loop, int micros) {
-    return api.mainloopPrepare(loop, micros) >= 0 && api.mainloopPoll(loop) >= 0 && api.mainloopDispatch(loop) >= 0;
-}
-
 // connecting: until the server answers and takes the stream's request (the open waits for that
 // alone); starting: the stream asked, not yet playing (a freshly started server's session manager
 // may take seconds to link it, and the game starts meanwhile, its commands applied); playing;
@@ -475,12 +470,14 @@ bool pulseServerAnswers(bool* stalled) {
     if (!api) return false;
     pa_mainloop* loop = api->mainloopNew();
     if (!loop) return false;
-    pa_context* context = api->contextNew(api->mainloopGetApi(loop), clientName());
+    // Run as the output's thread runs its loop.
+    PulseLoop passes(*api, loop);
+    pa_context* context = api->contextNew(passes.api(), clientName());
     bool answered = false;
     if (context && api->contextConnect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
         const SteadyClock::time_point deadline = SteadyClock::now() + Millis(kAnswerMillis);
         bool refused = false;
-        while (SteadyClock::now() < deadline && iterate(*api, loop, kIdleMicros)) {
+        while (SteadyClock::now() < deadline && passes.iterate(kIdleMicros)) {
             const pa_context_state_t state = api->contextGetState(context);
             if (!PA_CONTEXT_IS_GOOD(state)) {
                 refused = true;
@@ -497,6 +494,7 @@ bool pulseServerAnswers(bool* stalled) {
         api->contextDisconnect(context);
     }
     if (context) api->contextUnref(context);
+    passes.letGo();
     api->mainloopFree(loop);
     return answered;
 }
