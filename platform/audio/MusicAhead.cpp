@@ -21,6 +21,12 @@ namespace {
 // About 370 ms at 44.1 kHz: a normal-priority thread on a busy core is scheduled many times over
 // within it, and a song needs no lower latency (its changes skip the ring).
 constexpr double kAheadSeconds = 0.37;
+// The thread renders eight device buffers (46 ms at 44.1 kHz) at a time. FluidSynth's mixer enters
+// an OpenMP parallel region at every write, two futex calls even on a team of one: a device
+// buffer at a time cost the idle menu 365 system calls a second for its song alone. The mixing side
+// finds the synthesiser held only while the thread renders, which is the same share of the time
+// whatever the chunk.
+constexpr size_t kDeviceBuffersAChunk = 8;
 
 }  // namespace
 
@@ -208,7 +214,7 @@ void MusicAhead::render(float* stereo, int frames) {
 std::unique_ptr<MidiSynth> renderMusicAhead(std::unique_ptr<MidiSynth> synth, uint32_t outputRate) {
     if (!synth) return nullptr;
     const uint32_t rate = outputRate ? outputRate : 44100;
-    auto ahead = std::make_unique<MusicAhead>(std::move(synth), deviceBufferFrames(rate),
+    auto ahead = std::make_unique<MusicAhead>(std::move(synth), deviceBufferFrames(rate) * kDeviceBuffersAChunk,
                                               static_cast<size_t>(kAheadSeconds * rate));
     ahead->start();
     return ahead;

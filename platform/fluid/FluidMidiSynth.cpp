@@ -24,7 +24,8 @@ namespace platform {
 namespace {
 
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-constexpr int kChunk = 512;
+// One write of the synthesiser for each of the music thread's chunks (2,048 frames at 44.1 kHz).
+constexpr int kChunk = 2048;
 // The synthesiser's output level. At FluidSynth's own default (0.2) the instrument bank's songs
 // sat 30 dB and more under full scale; at this level the game's loudest songs at full music
 // volume peak as high as the sound effects at full sound volume (about -1.5 dBFS), still short of

@@ -38,7 +38,8 @@ void FrameChanges::expect(const ChangedRect* part) {
     }
 }
 
-const std::vector<ChangedRect>& FrameChanges::update(const uint32_t* pixels, int width, int height, int pitchBytes) {
+const std::vector<ChangedRect>& FrameChanges::update(const uint32_t* pixels, int width, int height, int pitchBytes,
+                                                    uint32_t* into, int intoPitchPixels) {
     rects_.clear();
     const bool narrowed = expected_ == Expected::Part;
     const ChangedRect part = expectedPart_;
@@ -48,13 +49,27 @@ const std::vector<ChangedRect>& FrameChanges::update(const uint32_t* pixels, int
     if (width != width_ || height != height_) {
         width_ = width;
         height_ = height;
-        shown_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
         whole_ = true;
+    }
+    // Neither copy knows what the other was sent meanwhile.
+    if ((into != nullptr) != intoImage_) {
+        intoImage_ = into != nullptr;
+        whole_ = true;
+    }
+    size_t keptPitch = static_cast<size_t>(intoPitchPixels);
+    if (into) {
+        // An image of the presenter's holds the frame: the own copy's memory goes.
+        std::vector<uint32_t>().swap(shown_);
+    } else {
+        if (shown_.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
+            shown_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+        into = shown_.data();
+        keptPitch = static_cast<size_t>(width);
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
     if (whole_) {
         for (int y = 0; y < height; ++y)
-            std::memcpy(&shown_[static_cast<size_t>(y) * width], bytes + static_cast<size_t>(y) * pitchBytes, rowBytes);
+            std::memcpy(into + static_cast<size_t>(y) * keptPitch, bytes + static_cast<size_t>(y) * pitchBytes, rowBytes);
         rects_.push_back(ChangedRect{0, 0, width, height});
         whole_ = false;
         return rects_;
@@ -72,7 +87,7 @@ const std::vector<ChangedRect>& FrameChanges::update(const uint32_t* pixels, int
     const size_t n = static_cast<size_t>(x1 - x0);
     for (int y = y0; y < y1; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(bytes + static_cast<size_t>(y) * pitchBytes) + x0;
-        uint32_t* kept = &shown_[static_cast<size_t>(y) * width] + x0;
+        uint32_t* kept = into + static_cast<size_t>(y) * keptPitch + x0;
         const size_t left = scan.equalPrefix(row, kept, n);
         if (left == n) continue;
         const size_t right = n - 1 - scan.equalSuffix(row + left, kept + left, n - left);

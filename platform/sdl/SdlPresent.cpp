@@ -131,11 +131,21 @@ bool toX11(SDL_Window* window, SDL_Renderer*& renderer, SdlPresentation& p, X11P
         return true;
     }
     p.owed = false;
-    const std::vector<ChangedRect>& rects = p.changes.update(pixels, width, height, pitchBytes);
+    // One to one, the image the server shows from is the kept copy: the changes are found and
+    // drawn into it in one pass, where a copy of our own would take a second.
+    X11Present::Canvas image;
+    if (windowWidth == width && windowHeight == height) {
+        image = x11.oneToOne(width, height);
+        if (image.failed) return false;
+        if (image.fresh) p.changes.invalidate();
+    }
+    const std::vector<ChangedRect>& rects =
+        p.changes.update(pixels, width, height, pitchBytes, image.pixels, image.pitchPixels);
     if (rects.empty()) return true;
     RECT changed[FrameChanges::kMaxRects];
     size_t n = 0;
     for (const ChangedRect& r : rects) changed[n++] = RECT{r.x, r.y, r.x + r.width, r.y + r.height};
+    if (image.pixels) return x11.putDrawn(changed, n) != X11Present::Result::Failed;
     const bool whole = n == 1 && rects[0].width == width && rects[0].height == height;
     return x11.present(pixels, width, height, pitchBytes, changed, n, whole, windowWidth, windowHeight) !=
            X11Present::Result::Failed;

@@ -207,13 +207,49 @@ X11Present::Result X11Present::present(const uint32_t* frame, int frameWidth, in
             if (r.right > r.left && r.bottom > r.top) drawn.push_back(r);
         }
         if (drawn.empty()) return Result::Shown;
-        // The server takes our requests in order: the last put's completion says all are read.
-        for (size_t i = 0; i < drawn.size(); ++i) {
-            const RECT& r = drawn[i];
-            x.shmPutImage(s.display, s.window, s.gc, s.image, r.left, r.top, r.left, r.top,
-                          static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top),
-                          i + 1 == drawn.size() ? True : False);
+        return putDrawn(drawn.data(), drawn.size());
+    }
+    ++s.outstanding;
+    x.flush(s.display);
+    return Result::Shown;
+}
+
+X11Present::Canvas X11Present::oneToOne(int width, int height) {
+    State& s = *s_;
+    Canvas c;
+    if (!s.display || s.failed || width <= 0 || height <= 0) {
+        c.failed = true;
+        return c;
+    }
+    if (!s.image || s.imageWidth != width || s.imageHeight != height) {
+        if (!s.makeImage(width, height)) {
+            c.failed = true;
+            return c;
         }
+        c.fresh = true;
+    }
+    // A later scaled present finds sizes of its own and draws its image whole.
+    if (s.frameWidth != width || s.frameHeight != height) {
+        s.frameWidth = width;
+        s.frameHeight = height;
+        s.scaler.setSizes(width, height, width, height);
+    }
+    c.pixels = reinterpret_cast<uint32_t*>(s.image->data);
+    c.pitchPixels = s.image->bytes_per_line / 4;
+    return c;
+}
+
+X11Present::Result X11Present::putDrawn(const RECT* drawn, size_t count) {
+    State& s = *s_;
+    if (!s.display || s.failed || !s.image) return Result::Failed;
+    if (count == 0) return Result::Shown;
+    const X11Api& x = *s.api;
+    // The server takes our requests in order: the last put's completion says all are read.
+    for (size_t i = 0; i < count; ++i) {
+        const RECT& r = drawn[i];
+        x.shmPutImage(s.display, s.window, s.gc, s.image, r.left, r.top, r.left, r.top,
+                      static_cast<unsigned>(r.right - r.left), static_cast<unsigned>(r.bottom - r.top),
+                      i + 1 == count ? True : False);
     }
     ++s.outstanding;
     x.flush(s.display);

@@ -42,6 +42,21 @@ public:
     Result present(const uint32_t* frame, int frameWidth, int frameHeight, int pitchBytes, const RECT* changed,
                    size_t count, bool whole, int windowWidth, int windowHeight);
 
+    // At one to one (the frame fills the window exactly), once ready() said so: the image itself,
+    // which holds the frame as last sent, for the caller to find the changes against and draw them
+    // into (FrameChanges does both in one pass), then putDrawn(). `fresh` when the image was just
+    // made, its pixels nobody's: the caller draws all of it. Null pixels with `failed` where no
+    // image could be made.
+    struct Canvas {
+        uint32_t* pixels = nullptr;
+        int pitchPixels = 0;
+        bool fresh = false;
+        bool failed = false;
+    };
+    Canvas oneToOne(int width, int height);
+    // Sends the rectangles the caller drew into the one-to-one image.
+    Result putDrawn(const RECT* drawn, size_t count);
+
     // Frames passed over since the connection opened.
     long skipped() const;
 

@@ -125,4 +125,47 @@ TEST(FrameChanges, ExpectedPartsNarrowTheLookAndAddUp) {
     }
 }
 
+// A presenter's image that holds the frame one to one is the kept copy: the changes are found
+// against it and drawn into it (its own pitch, nothing beside the frame touched), and a move between
+// it and the own copy sends the whole frame, since neither saw what the other was sent.
+TEST(FrameChanges, AnImageKeptCopyIsComparedAndDrawnInPlace) {
+    constexpr int kPitch = kW + 6;
+    constexpr uint32_t kBeside = 0xDEADBEEFu;
+    std::vector<uint32_t> image(static_cast<size_t>(kPitch) * kH, kBeside);
+    auto frameIn = [&] {
+        std::vector<uint32_t> seen;
+        for (int y = 0; y < kH; ++y)
+            seen.insert(seen.end(), image.begin() + y * kPitch, image.begin() + y * kPitch + kW);
+        return seen;
+    };
+    auto besideUntouched = [&] {
+        for (int y = 0; y < kH; ++y)
+            for (int x = kW; x < kPitch; ++x)
+                if (image[static_cast<size_t>(y) * kPitch + x] != kBeside) return false;
+        return true;
+    };
+    FrameChanges changes;
+    std::vector<uint32_t> frame = baseFrame();
+    EXPECT_EQ(text(changes.update(frame.data(), kW, kH, kW * 4)), "0,0 10x40;");
+    // The own copy was kept so far: the image's first use is whole.
+    EXPECT_EQ(text(changes.update(frame.data(), kW, kH, kW * 4, image.data(), kPitch)), "0,0 10x40;");
+    EXPECT_EQ(frameIn(), frame);
+    frame[5 * kW + 3] ^= 1;
+    frame[30 * kW + 8] ^= 1;
+    EXPECT_EQ(text(changes.update(frame.data(), kW, kH, kW * 4, image.data(), kPitch)), "3,5 1x1;8,30 1x1;");
+    EXPECT_EQ(frameIn(), frame);
+    EXPECT_TRUE(besideUntouched());
+    EXPECT_EQ(text(changes.update(frame.data(), kW, kH, kW * 4, image.data(), kPitch)), "");
+    // Back to the own copy, which missed the changes sent through the image.
+    frame[0] ^= 1;
+    EXPECT_EQ(text(changes.update(frame.data(), kW, kH, kW * 4)), "0,0 10x40;");
+    EXPECT_EQ(std::vector<uint32_t>(changes.shown(), changes.shown() + kW * kH), frame);
+    // An image made anew (the caller invalidates) is drawn whole.
+    std::fill(image.begin(), image.end(), kBeside);
+    changes.invalidate();
+    EXPECT_EQ(text(changes.update(frame.data(), kW, kH, kW * 4, image.data(), kPitch)), "0,0 10x40;");
+    EXPECT_EQ(frameIn(), frame);
+    EXPECT_TRUE(besideUntouched());
+}
+
 }  // namespace

@@ -225,63 +225,73 @@ TEST_F(X11PresentOnOwnServer, ShowsEveryFrameOneToOneAndScaled) {
     }
 }
 
+// One to one (the frames drawn into the image the server reads) and scaled.
 TEST_F(X11PresentOnOwnServer, StoppedServerHoldsNoPresentAndTheNewestFrameShowsAfter) {
     ASSERT_NO_FATAL_FAILURE(startWith(nullptr));
     if (IsSkipped()) return;
     SDL_ShowWindow(window_);
-    resize(640, 480);
-    ASSERT_LE(showsWithin(expectedFor(640, 480), 640, 480, 2), 2);
-    ASSERT_NE(p_.x11, nullptr);
-    const long skippedBefore = p_.x11->skipped();
+    struct Size {
+        int w, h, tolerance;
+    };
+    const Size sizes[] = {{kW, kH, 0}, {640, 480, 2}};
+    int picture = 100;
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        resize(size.w, size.h);
+        ASSERT_LE(showsWithin(expectedFor(size.w, size.h), size.w, size.h, size.tolerance), size.tolerance);
+        ASSERT_NE(p_.x11, nullptr);
+        const long skippedBefore = p_.x11->skipped();
 
-    constexpr int kPresents = 200;
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    const pid_t serverPid = server_.pid();
-    // A present that does not return ends the run: nothing after it could.
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(m);
-        if (!cv.wait_for(lock, std::chrono::seconds(120), [&] { return done; })) {
-            std::fprintf(stderr, "FAIL: a present did not return while the X server was stopped\n");
-            ::kill(serverPid, SIGKILL);
-            std::_Exit(1);
+        constexpr int kPresents = 200;
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        const pid_t serverPid = server_.pid();
+        // A present that does not return ends the run: nothing after it could.
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(m);
+            if (!cv.wait_for(lock, std::chrono::seconds(120), [&] { return done; })) {
+                std::fprintf(stderr, "FAIL: a present did not return while the X server was stopped\n");
+                ::kill(serverPid, SIGKILL);
+                std::_Exit(1);
+            }
+        });
+        ASSERT_EQ(::kill(serverPid, SIGSTOP), 0);
+        for (int i = 0; i < kPresents; ++i) {
+            drawPicture(frame_, picture++);
+            EXPECT_TRUE(
+                platform::presentFrameChanges(window_, renderer_, true, vsync_, p_, frame_.data(), kW, kH, kW * 4));
         }
-    });
-    ASSERT_EQ(::kill(serverPid, SIGSTOP), 0);
-    for (int i = 0; i < kPresents; ++i) {
-        drawPicture(frame_, 100 + i);
-        EXPECT_TRUE(platform::presentFrameChanges(window_, renderer_, true, vsync_, p_, frame_.data(), kW, kH, kW * 4));
+        {
+            std::lock_guard<std::mutex> lock(m);
+            done = true;
+        }
+        cv.notify_one();
+        watchdog.join();
+        // At most one put went out to the stopped server; every other frame was passed over.
+        EXPECT_GE(p_.x11->skipped() - skippedBefore, kPresents - 1);
+        EXPECT_TRUE(p_.owed) << "the frames passed over are owed to the screen";
+        ASSERT_EQ(::kill(serverPid, SIGCONT), 0);
+        // As a caller whose frames stopped changing presents: nothing new, only while something is
+        // owed. The newest frame then shows with no other present.
+        const platform::ChangedRect nothing{};
+        const auto deadline = Clock::now() + kWait;
+        while (p_.owed && Clock::now() < deadline) {
+            SDL_PumpEvents();
+            EXPECT_TRUE(platform::presentFrameChanges(window_, renderer_, true, vsync_, p_, frame_.data(), kW, kH,
+                                                      kW * 4, &nothing));
+            SDL_Delay(10);
+        }
+        EXPECT_FALSE(p_.owed);
+        const std::vector<uint32_t> expected = expectedFor(size.w, size.h);
+        int most = 256;
+        for (const auto until = Clock::now() + kWait; Clock::now() < until && most > size.tolerance; SDL_Delay(30)) {
+            const std::vector<uint32_t> seen = reader_.read(xid_, size.w, size.h);
+            if (seen.size() == expected.size())
+                most = pelmo_test::largestDifference(seen.data(), expected.data(), seen.size());
+        }
+        EXPECT_LE(most, size.tolerance) << "the last frame before the server stopped changing never reached it";
     }
-    {
-        std::lock_guard<std::mutex> lock(m);
-        done = true;
-    }
-    cv.notify_one();
-    watchdog.join();
-    // At most one put went out to the stopped server; every other frame was passed over.
-    EXPECT_GE(p_.x11->skipped() - skippedBefore, kPresents - 1);
-    EXPECT_TRUE(p_.owed) << "the frames passed over are owed to the screen";
-    ASSERT_EQ(::kill(serverPid, SIGCONT), 0);
-    // As a caller whose frames stopped changing presents: nothing new, only while something is owed.
-    // The newest frame then shows with no other present.
-    const platform::ChangedRect nothing{};
-    const auto deadline = Clock::now() + kWait;
-    while (p_.owed && Clock::now() < deadline) {
-        SDL_PumpEvents();
-        EXPECT_TRUE(platform::presentFrameChanges(window_, renderer_, true, vsync_, p_, frame_.data(), kW, kH, kW * 4,
-                                                  &nothing));
-        SDL_Delay(10);
-    }
-    EXPECT_FALSE(p_.owed);
-    const std::vector<uint32_t> expected = expectedFor(640, 480);
-    int most = 256;
-    for (const auto until = Clock::now() + kWait; Clock::now() < until && most > 2; SDL_Delay(30)) {
-        const std::vector<uint32_t> seen = reader_.read(xid_, 640, 480);
-        if (seen.size() == expected.size())
-            most = pelmo_test::largestDifference(seen.data(), expected.data(), seen.size());
-    }
-    EXPECT_LE(most, 2) << "the last frame before the server stopped changing never reached it";
 }
 
 TEST_F(X11PresentOnOwnServer, ServerWithoutSharedMemoryIsRefusedForSdlsPath) {
