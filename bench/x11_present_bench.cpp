@@ -29,9 +29,14 @@ void paint(std::vector<uint32_t>& f, int step) {
                                                       static_cast<uint32_t>((x ^ y) + step) & 0xFFu;
 }
 
-// Arguments: the frame rows changed, and 1 for the plain routines instead of SSE2.
+// Arguments: the frame rows changed, and the routines' form (0 plain, 1 SSE2, 2 AVX2).
 void BM_ScaleOurs(benchmark::State& state) {
-    platform::forcePlainFrameScaling(state.range(1) != 0);
+    const auto form = static_cast<platform::FrameScalingForm>(state.range(1));
+    if (!platform::frameScalingFormAvailable(form)) {
+        state.SkipWithError("the processor lacks this form");
+        return;
+    }
+    platform::forceFrameScalingForm(form);
     std::vector<uint32_t> frame(static_cast<size_t>(kFrameW) * kFrameH),
         image(static_cast<size_t>(kWindowW) * kWindowH);
     paint(frame, 0);
@@ -44,7 +49,7 @@ void BM_ScaleOurs(benchmark::State& state) {
         benchmark::DoNotOptimize(image.data());
     }
     state.counters["frame_rows"] = rows;
-    platform::forcePlainFrameScaling(false);
+    platform::forceFrameScalingForm(platform::FrameScalingForm::Best);
 }
 
 void BM_ScaleSdlSoftware(benchmark::State& state) {
@@ -122,7 +127,13 @@ void BM_PresentFullScreen(benchmark::State& state) {
     platform::stopBackend();
 }
 
-BENCHMARK(BM_ScaleOurs)->Args({kFrameH, 0})->Args({48, 0})->Args({kFrameH, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleOurs)
+    ->Args({kFrameH, 2})
+    ->Args({kFrameH, 1})
+    ->Args({kFrameH, 0})
+    ->Args({48, 2})
+    ->Args({48, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScaleSdlSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PresentFullScreen)->UseManualTime()->Iterations(1800)->Unit(benchmark::kMillisecond);
 

@@ -6,7 +6,9 @@
 
 #include <emmintrin.h>
 
+#include "platform/PlainRoutines.h"
 #include "platform/WindowFit.h"
+#include "platform/x11/FrameScalerAvx2.h"
 
 namespace platform {
 namespace {
@@ -14,7 +16,19 @@ namespace {
 // Floor division for a numerator that may be negative.
 int64_t floorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
 
-bool plainScaling = false;
+FrameScalingForm forcedForm = FrameScalingForm::Best;
+
+FrameScalingForm detectedForm() {
+    static const FrameScalingForm form =
+        __builtin_cpu_supports("avx2") ? FrameScalingForm::Avx2 : FrameScalingForm::Sse2;
+    return form;
+}
+
+FrameScalingForm formInUse() {
+    if (forcedForm == FrameScalingForm::Best)
+        return plainRoutinesAsked() ? FrameScalingForm::Plain : detectedForm();
+    return frameScalingFormAvailable(forcedForm) ? forcedForm : detectedForm();
+}
 
 void mixDownPlain(const uint32_t* above, const uint32_t* below, uint32_t weight, uint32_t* out, int count) {
     for (int i = 0; i < count; ++i) out[i] = mixPixels(above[i], below[i], weight);
@@ -49,7 +63,11 @@ void mixDownSse2(const uint32_t* above, const uint32_t* below, uint32_t weight, 
 
 }  // namespace
 
-void forcePlainFrameScaling(bool plain) { plainScaling = plain; }
+void forceFrameScalingForm(FrameScalingForm form) { forcedForm = form; }
+
+bool frameScalingFormAvailable(FrameScalingForm form) {
+    return static_cast<int>(form) <= static_cast<int>(detectedForm());
+}
 
 void FrameScaler::mixAcrossPlain(const uint32_t* src, const Tap* taps, const uint16_t*, uint32_t* out, int from,
                                  int to) {
@@ -108,8 +126,20 @@ void FrameScaler::setSizes(int frameWidth, int frameHeight, int windowWidth, int
     for (size_t i = 0; i < columns_.size(); ++i)
         std::fill_n(&columnWeights_[i * 4], 4, static_cast<uint16_t>(columns_[i].weight));
     makeTaps(rows_, frameHeight, area_.bottom - area_.top);
-    mixAcross_ = plainScaling ? mixAcrossPlain : mixAcrossSse2;
-    mixDown_ = plainScaling ? mixDownPlain : mixDownSse2;
+    switch (formInUse()) {
+    case FrameScalingForm::Avx2:
+        mixAcross_ = mixAcrossAvx2;
+        mixDown_ = mixDownAvx2;
+        break;
+    case FrameScalingForm::Sse2:
+        mixAcross_ = mixAcrossSse2;
+        mixDown_ = mixDownSse2;
+        break;
+    default:
+        mixAcross_ = mixAcrossPlain;
+        mixDown_ = mixDownPlain;
+        break;
+    }
     across_[0].resize(columns_.size());
     across_[1].resize(columns_.size());
 }

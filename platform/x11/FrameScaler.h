@@ -10,9 +10,14 @@
 
 namespace platform {
 
-// Forces the plain routines on scalers set up after the call, so tests compare them with the vector
-// ones pixel for pixel.
-void forcePlainFrameScaling(bool plain);
+// The routine forms of the scaler's two mixes: plain, SSE2 and AVX2. Best is the widest the
+// processor runs (the plain one where PELMO_PLAIN_ROUTINES=1 asks, as for every pixel routine).
+enum class FrameScalingForm : int { Plain = 0, Sse2 = 1, Avx2 = 2, Best = 3 };
+
+// Forces a form on scalers set up after the call, so tests and benchmarks compare them pixel for
+// pixel; a form the processor lacks gives the widest one it runs.
+void forceFrameScalingForm(FrameScalingForm form);
+bool frameScalingFormAvailable(FrameScalingForm form);
 
 class FrameScaler {
 public:
@@ -45,6 +50,8 @@ private:
     static void mixAcrossPlain(const uint32_t* src, const Tap* taps, const uint16_t* weights, uint32_t* out, int from,
                                int to);
     static void mixAcrossSse2(const uint32_t* src, const Tap* taps, const uint16_t* weights, uint32_t* out, int from,
+                              int to);
+    static void mixAcrossAvx2(const uint32_t* src, const Tap* taps, const uint16_t* weights, uint32_t* out, int from,
                               int to);
     AcrossFn mixAcross_ = nullptr;
     DownFn mixDown_ = nullptr;

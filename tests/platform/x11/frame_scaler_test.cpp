@@ -93,15 +93,19 @@ TEST_P(FrameScalerSizes, RedrawingTheChangedPartEqualsAWholeRedraw) {
     }
 }
 
-TEST_P(FrameScalerSizes, PlainAndVectorRoutinesDrawTheSamePixels) {
+TEST_P(FrameScalerSizes, EveryRoutineFormDrawsThePlainOnesPixels) {
     const Sizes z = GetParam();
     const std::vector<uint32_t> frame = picture(z.fw, z.fh, 4);
-    platform::forcePlainFrameScaling(true);
+    platform::forceFrameScalingForm(platform::FrameScalingForm::Plain);
     platform::FrameScaler plain;
     const std::vector<uint32_t> byPlain = drawWhole(plain, frame, z);
-    platform::forcePlainFrameScaling(false);
-    platform::FrameScaler vector;
-    EXPECT_EQ(drawWhole(vector, frame, z), byPlain);
+    for (const platform::FrameScalingForm form : {platform::FrameScalingForm::Sse2, platform::FrameScalingForm::Avx2}) {
+        if (!platform::frameScalingFormAvailable(form)) continue;
+        platform::forceFrameScalingForm(form);
+        platform::FrameScaler vector;
+        EXPECT_EQ(drawWhole(vector, frame, z), byPlain) << "form " << static_cast<int>(form);
+    }
+    platform::forceFrameScalingForm(platform::FrameScalingForm::Best);
 }
 
 // What players saw before: SDL's software renderer scaling with linear filtering to a logical size.
