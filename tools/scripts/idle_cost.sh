@@ -8,6 +8,9 @@
 #   IDLE_SECONDS   the measured stretch of each scene (default 60)
 #   IDLE_SCENES    which scenes, in order (default "headless-title title menu level")
 #   IDLE_SIZE      the virtual screen, the game full screen at that size (default 1024x768)
+#   IDLE_FRAME     screen (default): the game's frame at the screen's size, shown one to one;
+#                  game: the game's own 640 x 480 frame, as an installed game starts, scaled to fill
+#                  the screen
 #   IDLE_CPUS      cores the game, the X server and the sound server are pinned to (e.g. 6,7)
 #   IDLE_SOUND     pulse (default where pulseaudio is installed): a server of our own on a null sink;
 #                  none: SDL's dummy output (the mixer still runs on the audio clock)
@@ -21,6 +24,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 SECONDS_TO_MEASURE=${IDLE_SECONDS:-60}
 SCENES=${IDLE_SCENES:-headless-title title menu level}
 SIZE=${IDLE_SIZE:-1024x768}
+FRAME=${IDLE_FRAME:-screen}
+case $FRAME in screen | game) ;; *) echo "IDLE_FRAME is screen or game"; exit 2 ;; esac
 W=${SIZE%x*}
 H=${SIZE#*x}
 SOUND=${IDLE_SOUND:-$(command -v pulseaudio >/dev/null && echo pulse || echo none)}
@@ -77,12 +82,24 @@ fi
 
 SHOT="$WORK/shot.png" GAME_LOG="$WORK/game.log"
 . "$(dirname "$0")/screen_checks.sh"
-# The title stands at the top left of the frame, the menu in its middle (640 x 480 pictures).
-DX=$(((W - 640) / 2))
-DY=$(((H - 480) / 2))
-is_title() { orange 232 377 && ! orange $((DX + 228)) $((DY + 134)); }
-is_menu() { orange $((DX + 228)) $((DY + 134)) && orange $((DX + 228)) $((DY + 272)); }
-is_level() { ! is_title && ! orange $((DX + 228)) $((DY + 134)) && [ "$(colours)" -gt 16 ]; }
+# The title stands at the top left of the frame, the menu in its middle (640 x 480 pictures). A
+# frame of the game's own size fills the screen scaled, centred: at() maps its points to the screen.
+if [ "$FRAME" = game ]; then
+  SCALE=$(awk -v w="$W" -v h="$H" 'BEGIN { s = w / 640; if (h / 480 < s) s = h / 480; print s }')
+  OX=$(awk -v w="$W" -v s="$SCALE" 'BEGIN { printf "%d", (w - 640 * s) / 2 }')
+  OY=$(awk -v h="$H" -v s="$SCALE" 'BEGIN { printf "%d", (h - 480 * s) / 2 }')
+  DX=0
+  DY=0
+else
+  SCALE=1 OX=0 OY=0
+  DX=$(((W - 640) / 2))
+  DY=$(((H - 480) / 2))
+fi
+at() { awk -v x="$1" -v y="$2" -v s="$SCALE" -v ox="$OX" -v oy="$OY" 'BEGIN { printf "%d %d", ox + x * s, oy + y * s }'; }
+orange_at() { orange $(at "$1" "$2"); }
+is_title() { orange_at 232 377 && ! orange_at $((DX + 228)) $((DY + 134)); }
+is_menu() { orange_at $((DX + 228)) $((DY + 134)) && orange_at $((DX + 228)) $((DY + 272)); }
+is_level() { ! is_title && ! orange_at $((DX + 228)) $((DY + 134)) && [ "$(colours)" -gt 16 ]; }
 
 # start_game FOLDER BACKEND: a fresh copy of the run folder whose settings say the tutorial and its
 # tips were seen (a level starts at once), full screen at the screen's size.
@@ -94,7 +111,8 @@ start_game() {
     case ${e##*/} in Pelmo | *.cfg | *.INI | *.ini | log.txt) ;; *) ln -s "$e" "$WORK/run/${e##*/}" ;; esac
   done
   {
-    printf 'displayWidth=%s\ndisplayHeight=%s\nfullscreen=1\ntutorialPlayed=1\n' "$W" "$H"
+    [ "$FRAME" = screen ] && printf 'displayWidth=%s\ndisplayHeight=%s\n' "$W" "$H"
+    printf 'fullscreen=1\ntutorialPlayed=1\n'
     for n in $(seq 0 21); do echo "messageUsed$n=1"; done
   } >"$WORK/run/user.cfg"
   : >"$WORK/marks"
@@ -188,10 +206,10 @@ for scene in $SCENES; do
       start_game "$folder" sdl
       await_still is_title title
       if [ "$scene" != title ]; then
-        xdotool mousemove 320 377 click 1
+        xdotool mousemove $(at 320 377) click 1
         await_still is_menu menu
         if [ "$scene" = level ]; then
-          xdotool mousemove $((DX + 320)) $((DY + 134)) click 1
+          xdotool mousemove $(at $((DX + 320)) $((DY + 134))) click 1
           await_still is_level level
         fi
       fi
