@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/settings/ConfigStore.h"
@@ -82,11 +83,16 @@ void holdSettingsInRange(ConfigStore& store, const PictureSize& picture) {
     holdVolumesInRange(store);
     for (const SettingRange& r : kSettingRanges) {
         if (!store.has(r.key)) continue;
+        // The frame is never smaller than the game's own picture: its pictures are placed at their
+        // own size, so a smaller frame cut them, down to a corner with the title's button outside.
+        int lowest = r.lowest;
+        if (std::strcmp(r.key, "displayWidth") == 0) lowest = std::max(lowest, picture.width);
+        if (std::strcmp(r.key, "displayHeight") == 0) lowest = std::max(lowest, picture.height);
         const int v = store.getInt(r.key);
-        const int held = v < r.lowest ? r.lowest : v > r.highest ? r.highest : v;
+        const int held = v < lowest ? lowest : v > r.highest ? r.highest : v;
         // A value that reads as a number in range is left as written.
         if (held == v) continue;
-        reportProblem("Settings: %s=%s is outside %d to %d; %d is used.", r.key, store.getString(r.key), r.lowest,
+        reportProblem("Settings: %s=%s is outside %d to %d; %d is used.", r.key, store.getString(r.key), lowest,
                       r.highest, held);
         store.setInt(r.key, held);
     }

@@ -9,6 +9,7 @@
 #include "engine/text/TextNode.h"
 #include "game/app/GameShared.h"
 #include "game/screens/MenuScreen.h"
+#include "game/screens/MenuSong.h"
 #include "engine/widgets/Button.h"
 
 namespace {
@@ -234,3 +235,5 @@ void HighScoreScreen::save() {
     for (int i = 0; i < kRows; ++i) engine_.setVarInt(key("highScoreValue", i), records_[i].value);
     for (int i = 0; i < kRows; ++i) engine_.setVarString(key("highScoreName", i), records_[i].name);
 }
+
+void HighScoreScreen::onMusicFinished(Music* music) { loopMenuSong(engine_, music); }

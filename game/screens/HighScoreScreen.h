@@ -51,6 +51,8 @@ public:
     void onButtonDown(Button* button) override;
     void onButtonUp(Button* button) override;
     void onAnimFinished(Resource* node, Anim* anim, int param) override;
+    // The menu's song, when it ends here, starts again (loopMenuSong).
+    void onMusicFinished(Music* music) override;
 
 private:
     // A name read from the settings, held to what the name entry lets a player type: its

@@ -8,6 +8,7 @@
 #include "game/app/GameShared.h"
 #include "game/screens/HighScoreScreen.h"
 #include "game/screens/MenuScreen.h"
+#include "game/screens/MenuSong.h"
 #include "game/screens/PlayScreen.h"
 
 namespace {
@@ -189,3 +190,5 @@ void ScoreboardScreen::onAnimFinished(Resource* node, Anim* anim, int param) {
         }
     }
 }
+
+void ScoreboardScreen::onMusicFinished(Music* music) { loopMenuSong(engine_, music); }

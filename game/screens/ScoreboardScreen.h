@@ -50,6 +50,8 @@ public:
     void onMessage(int id, int param) override;
     void onButtonUp(Button* button) override;
     void onAnimFinished(Resource* node, Anim* anim, int param) override;
+    // The menu's song, when it ends here, starts again (loopMenuSong).
+    void onMusicFinished(Music* music) override;
 
 private:
     void typeStep();

@@ -9,6 +9,7 @@
 #include "engine/base/FixedString.h"
 #include "game/app/GameShared.h"
 #include "game/screens/MenuScreen.h"
+#include "game/screens/MenuSong.h"
 
 namespace {
 float bobAngle = 0.0f;
@@ -137,3 +138,5 @@ void SplashScreen::onButtonUp(Button*) {
     engine_.disableInput();
     engine_.soundPlay(buttonUp_);
 }
+
+void SplashScreen::onMusicFinished(Music* music) { loopMenuSong(engine_, music); }

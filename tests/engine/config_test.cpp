@@ -617,6 +617,7 @@ protected:
         engine_ = std::make_unique<Engine>();
         setEngine(engine_.get());
         engine_->createVar("displayWidth", "640", false);
+        engine_->createVar("displayHeight", "480", false);
         engine_->createVar("fullscreen", "1", true);
         engine_->createVar("enableConsole", "0", false);
         std::snprintf(engine_->state().shortNameNarrow_, sizeof engine_->state().shortNameNarrow_, "%s", Engine::kShortName);
@@ -1035,10 +1036,12 @@ TEST_F(SettingsTest, SettingsFromFilesAreHeldToWorkableRanges) {
     } cases[] = {
         {"displayWidth=100000", "displayWidth", 8192, true},
         {"displayWidth=2147483647", "displayWidth", 8192, true},
-        {"displayWidth=-5", "displayWidth", 64, true},
+        // Never below the game's own picture (640 x 480 here): a smaller frame would cut it.
+        {"displayWidth=-5", "displayWidth", 640, true},
+        {"displayWidth=320", "displayWidth", 640, true},
         {"displayWidth=1024", "displayWidth", 1024, false},
         {"displayHeight=99999999999", "displayHeight", 8192, true},
-        {"displayHeight=10", "displayHeight", 48, true},
+        {"displayHeight=10", "displayHeight", 480, true},
         {"framerate=2147483647", "framerate", 1000, true},
         {"framerate=-1", "framerate", 0, true},
         {"framerate=0", "framerate", 0, false},
@@ -1078,7 +1081,9 @@ TEST_F(SettingsTest, TheDisplaySizeIsHeldToTheUsableAreaOrInFullScreenToTheDispl
         {"fullscreen=0\ndisplayWidth=800\ndisplayHeight=600\n", 1024, 768, 738, 800, 600, false},
         {"fullscreen=1\n", 512, 384, 354, 640, 480, false},
         {"fullscreen=0\n", 512, 384, 354, 640, 480, false},
-        {"fullscreen=1\ndisplayWidth=600\ndisplayHeight=400\n", 512, 384, 354, 600, 400, false},
+        // Never below the game's own picture: a smaller frame would cut it.
+        {"fullscreen=1\ndisplayWidth=600\ndisplayHeight=400\n", 512, 384, 354, 640, 480, true},
+        {"fullscreen=0\ndisplayWidth=320\ndisplayHeight=200\n", 1024, 768, 738, 640, 480, true},
         {"fullscreen=1\ndisplayWidth=4000\ndisplayHeight=4000\n", 512, 384, 354, 640, 480, true},
     };
     platform::HeadlessBackend* backend = platform::headlessBackend();
@@ -1098,7 +1103,8 @@ TEST_F(SettingsTest, TheDisplaySizeIsHeldToTheUsableAreaOrInFullScreenToTheDispl
         EXPECT_EQ(engine_->getVarInt("displayWidth"), c.width) << c.settings << c.displayWidth;
         EXPECT_EQ(engine_->getVarInt("displayHeight"), c.height) << c.settings << c.displayWidth;
         EXPECT_EQ(!debug.lines().empty(), c.reported) << c.settings << c.displayWidth << err;
-        if (c.reported && c.displayWidth < 640)
+        // A size asked beyond the picture on a smaller display says why it was held to the picture.
+        if (c.reported && c.displayWidth < 640 && std::string(c.settings).find("=4000") != std::string::npos)
             EXPECT_NE(err.find("scaled down to fit"), std::string::npos) << err;
     }
     backend->displayWidth = backend->displayHeight = backend->usableWidth = backend->usableHeight = 0;

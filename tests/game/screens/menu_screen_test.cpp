@@ -187,6 +187,29 @@ TEST_F(ScreensTest, TheFadeInReturnsInputAndMusicLoops) {
     EXPECT_EQ(engine.callsStartingWith("music").back(), "music menuloop");
 }
 
+// The menu's song loops under every screen that shows while it plays, as under the menu; another
+// song that ends there (the scoreboard's level jingle) is not started again.
+TEST_F(ScreensTest, TheMenusSongLoopsUnderEveryScreenItPlaysUnder) {
+    buildAll();
+    Music* menuSong = engine.loadMusic(FixedString("menuloop"));
+    Music* jingle = engine.loadMusic(FixedString("levelcomplete"));
+    struct Case {
+        const char* name;
+        ScreenListener* screen;
+    };
+    const Case cases[] = {{"title", &splash}, {"high-score table", &highScores}, {"scoreboard", &scoreboard}};
+    for (const Case& c : cases) {
+        engine.calls.clear();
+        c.screen->onMusicFinished(menuSong);
+        EXPECT_EQ(engine.callsStartingWith("music"), std::vector<std::string>{"music menuloop"}) << c.name;
+        engine.calls.clear();
+        c.screen->onMusicFinished(jingle);
+        EXPECT_TRUE(engine.callsStartingWith("music").empty()) << c.name;
+        c.screen->onMusicFinished(nullptr);
+        EXPECT_TRUE(engine.callsStartingWith("music").empty()) << c.name;
+    }
+}
+
 TEST_F(ScreensTest, LayoutCentresThePanel) {
     buildAll();
     menu.show();
