@@ -236,4 +236,4 @@ void HighScoreScreen::save() {
     for (int i = 0; i < kRows; ++i) engine_.setVarString(key("highScoreName", i), records_[i].name);
 }
 
-void HighScoreScreen::onMusicFinished(Music* music) { loopMenuSong(engine_, music); }
+void HighScoreScreen::onMusicFinished(Music* music) { loopMenuSong(shared_, music); }

@@ -26,6 +26,10 @@ public:
     MenuScreen(Engine& engine, GameShared& shared) : engine_(engine), shared_(shared) {}
 
     void build();
+
+    // The menu's song as this screen loaded it (null before build()).
+
+    Music* menuSong() const { return menuMusic_; }
     void layout();
     void show();
     void layoutOptions();

@@ -3,9 +3,9 @@
 // title or the high-score table never comes.
 #pragma once
 
-class Engine;
+class GameShared;
 class Music;
 
-// Plays the menu's song ("menuloop") again when it is the song that ended; any other song (a
-// level's jingle) is left ended.
-void loopMenuSong(Engine& engine, Music* ended);
+// Plays the song that ended again when it is the menu's (each screen that plays it loaded its own);
+// any other song (a level's jingle) is left ended.
+void loopMenuSong(GameShared& shared, Music* ended);

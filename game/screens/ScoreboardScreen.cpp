@@ -191,4 +191,4 @@ void ScoreboardScreen::onAnimFinished(Resource* node, Anim* anim, int param) {
     }
 }
 
-void ScoreboardScreen::onMusicFinished(Music* music) { loopMenuSong(engine_, music); }
+void ScoreboardScreen::onMusicFinished(Music* music) { loopMenuSong(shared_, music); }

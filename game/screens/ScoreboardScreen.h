@@ -23,6 +23,10 @@ public:
     ScoreboardScreen(Engine& engine, GameShared& shared) : engine_(engine), shared_(shared) {}
 
     void build();
+
+    // The menu's song as this screen loaded it (null before build()).
+
+    Music* menuSong() const { return menuMusic_; }
     void show();
     void setLevelLabel(int level);
     void setTimeBonus(int value);

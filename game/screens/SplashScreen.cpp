@@ -139,4 +139,4 @@ void SplashScreen::onButtonUp(Button*) {
     engine_.soundPlay(buttonUp_);
 }
 
-void SplashScreen::onMusicFinished(Music* music) { loopMenuSong(engine_, music); }
+void SplashScreen::onMusicFinished(Music* music) { loopMenuSong(shared_, music); }

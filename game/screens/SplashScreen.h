@@ -21,6 +21,10 @@ public:
     SplashScreen(Engine& engine, GameShared& shared) : engine_(engine), shared_(shared) {}
 
     void build();
+
+    // The menu's song as this screen loaded it (null before build()).
+
+    Music* menuSong() const { return menuMusic_; }
     void show();
 
     Shape* root() const { return root_; }

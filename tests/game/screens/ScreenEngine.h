@@ -49,7 +49,6 @@ public:
     Slider* loadSlider(const FixedString& name) override;
     Checkbox* loadCheckbox(const FixedString& name) override;
     Music* loadMusic(const FixedString& name) override;
-    FixedString nodeGetName(Resource* node) override { return FixedString(label(node).c_str()); }
     Sprite* loadCursor(const FixedString& name) override;
     void nodeSetName(Resource* node, const FixedString& name) override;
     void sceneSetRoot(Shape* root) override;

@@ -191,20 +191,23 @@ TEST_F(ScreensTest, TheFadeInReturnsInputAndMusicLoops) {
 // song that ends there (the scoreboard's level jingle) is not started again.
 TEST_F(ScreensTest, TheMenusSongLoopsUnderEveryScreenItPlaysUnder) {
     buildAll();
-    Music* menuSong = engine.loadMusic(FixedString("menuloop"));
     Music* jingle = engine.loadMusic(FixedString("levelcomplete"));
     struct Case {
         const char* name;
         ScreenListener* screen;
+        Music* song;  // the menu's song as the screen that started it loaded it
     };
-    const Case cases[] = {{"title", &splash}, {"high-score table", &highScores}, {"scoreboard", &scoreboard}};
+    const Case cases[] = {{"title", &splash, splash.menuSong()},
+                          {"high-score table after the menu", &highScores, menu.menuSong()},
+                          {"high-score table after the title", &highScores, splash.menuSong()},
+                          {"scoreboard", &scoreboard, scoreboard.menuSong()}};
     for (const Case& c : cases) {
+        ASSERT_NE(c.song, nullptr) << c.name;
         engine.calls.clear();
-        c.screen->onMusicFinished(menuSong);
+        c.screen->onMusicFinished(c.song);
         EXPECT_EQ(engine.callsStartingWith("music"), std::vector<std::string>{"music menuloop"}) << c.name;
         engine.calls.clear();
         c.screen->onMusicFinished(jingle);
-        EXPECT_TRUE(engine.callsStartingWith("music").empty()) << c.name;
         c.screen->onMusicFinished(nullptr);
         EXPECT_TRUE(engine.callsStartingWith("music").empty()) << c.name;
     }
