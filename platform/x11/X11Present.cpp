@@ -193,25 +193,19 @@ X11Present::Result X11Present::present(const uint32_t* frame, int frameWidth, in
     auto* pixels = reinterpret_cast<uint32_t*>(s.image->data);
     const int imagePitch = s.image->bytes_per_line / 4;
     const int framePitch = pitchBytes / 4;
-    const X11Api& x = *s.api;
     if (whole) {
         s.scaler.fillBars(pixels, imagePitch);
         s.scaler.draw(frame, framePitch, RECT{0, 0, frameWidth, frameHeight}, pixels, imagePitch);
-        x.shmPutImage(s.display, s.window, s.gc, s.image, 0, 0, 0, 0, static_cast<unsigned>(windowWidth),
-                      static_cast<unsigned>(windowHeight), True);
-    } else {
-        std::vector<RECT> drawn;
-        drawn.reserve(count);
-        for (size_t i = 0; i < count; ++i) {
-            const RECT r = s.scaler.draw(frame, framePitch, changed[i], pixels, imagePitch);
-            if (r.right > r.left && r.bottom > r.top) drawn.push_back(r);
-        }
-        if (drawn.empty()) return Result::Shown;
-        return putDrawn(drawn.data(), drawn.size());
+        const RECT all{0, 0, windowWidth, windowHeight};
+        return putDrawn(&all, 1);
     }
-    ++s.outstanding;
-    x.flush(s.display);
-    return Result::Shown;
+    std::vector<RECT> drawn;
+    drawn.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const RECT r = s.scaler.draw(frame, framePitch, changed[i], pixels, imagePitch);
+        if (r.right > r.left && r.bottom > r.top) drawn.push_back(r);
+    }
+    return putDrawn(drawn.data(), drawn.size());
 }
 
 X11Present::Canvas X11Present::oneToOne(int width, int height) {
