@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,15 @@ protected:
     // started and drawn until the install is pending (its preparation runs on, or is held by the
     // case's file operations).
     ::testing::AssertionResult enterAVisitThatInstallsTheUpdate(uint32_t* buffer, int32_t pitch);
+    // Waits until every thread started since the case began has ended (a shut-down library's
+    // workers run on after it: a picture-cache file's write, a value's write, the web client's
+    // warming), so nothing of one round or case writes into the next. A generous bound, past which
+    // the threads still running are named as a failure.
+    void waitForTheCasesWorkers();
 
     std::string root_;     // the executable's folder for the binding
     std::string lib_;      // root_ + "Ombrisk/"
     FakeControl control_;
     std::vector<ShownBox> boxes_;
+    std::set<std::string> threadsBefore_;  // ids of the process's threads as the case began
 };

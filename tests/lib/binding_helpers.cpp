@@ -4,10 +4,12 @@
 #include <openssl/evp.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "api/OmbriskApi.h"
 #include "lib/UpdateFiles.h"
@@ -70,7 +72,20 @@ std::vector<uint8_t> signWithTestKey(const std::vector<uint8_t>& data) {
     return sig;
 }
 
+namespace {
+
+std::set<std::string> threadIds() {
+    std::set<std::string> ids;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec))
+        ids.insert(task.path().filename().string());
+    return ids;
+}
+
+}  // namespace
+
 void BindingTest::SetUp() {
+    threadsBefore_ = threadIds();
     char pattern[] = "/tmp/pelmo_binding_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = std::string(pattern) + "/";
@@ -97,6 +112,23 @@ void BindingTest::SetUp() {
     });
 }
 
+void BindingTest::waitForTheCasesWorkers() {
+    std::set<std::string> left;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);;) {
+        left.clear();
+        for (const std::string& id : threadIds())
+            if (!threadsBefore_.contains(id)) left.insert(id);
+        if (left.empty() || std::chrono::steady_clock::now() > until) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (const std::string& id : left) {
+        std::ifstream comm("/proc/self/task/" + id + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        ADD_FAILURE() << "a thread the case started still runs: " << id << " (" << name << ")";
+    }
+}
+
 void BindingTest::TearDown() {
     ombinding::resetForTesting();
     ombinding::setExecutableFolderForTesting("");
@@ -104,6 +136,7 @@ void BindingTest::TearDown() {
     ombinding::setUpdatePublicKey(nullptr);
     platform::setMessageBoxHook(nullptr);
     unsetenv(kFakeControlVariable);
+    waitForTheCasesWorkers();
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
 }

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "api/OmbriskApi.h"
 #include "lib/BindingState.h"
@@ -242,16 +241,9 @@ TEST_F(BindingTest, AKeptUnsignedUpdateTriedAgainSaysEachStepOnceAndBlamesNoUsag
     for (const int readyAfter : {0, 3}) {
         SCOPED_TRACE(testing::Message() << "the check over after " << readyAfter << " frames");
         ombinding::resetForTesting();
-        // The first round's library may still be writing a picture-cache file on its worker (a
-        // library shut down stays loaded for it): a file that goes while the folder is removed
-        // ends that removal, which is taken again.
-        std::error_code gone;
-        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);;) {
-            std::filesystem::remove_all(lib_, gone);
-            if (!gone || std::chrono::steady_clock::now() > until) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_FALSE(gone) << gone.message();
+        // The first round's library, shut down, may still write a picture-cache file on its worker.
+        waitForTheCasesWorkers();
+        std::filesystem::remove_all(lib_);
         makeFolder(lib_ + "Rollback");
         ASSERT_TRUE(writeAll(lib_ + "Ombrisk.dll", readAll(built)));
         putMenuData(lib_);
