@@ -108,6 +108,15 @@ TEST_P(FrameScalerSizes, EveryRoutineFormDrawsThePlainOnesPixels) {
     platform::forceFrameScalingForm(platform::FrameScalingForm::Best);
 }
 
+// The comparison above passes over a form said to be missing: a processor's own widest form must
+// be said to be there, or its routines would go unchecked.
+TEST(FrameScaler, EveryFormTheProcessorRunsIsAvailable) {
+    EXPECT_TRUE(platform::frameScalingFormAvailable(platform::FrameScalingForm::Plain));
+    EXPECT_TRUE(platform::frameScalingFormAvailable(platform::FrameScalingForm::Sse2));
+    EXPECT_EQ(platform::frameScalingFormAvailable(platform::FrameScalingForm::Avx2),
+              __builtin_cpu_supports("avx2") != 0);
+}
+
 // What players saw before: SDL's software renderer scaling with linear filtering to a logical size.
 std::vector<uint32_t> sdlScale(const std::vector<uint32_t>& frame, const Sizes& z) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
