@@ -1,11 +1,15 @@
 // Mouse messages of an SDL window whose frames go to the window surface, where no renderer maps
-// the pointer to the frame: the backend's own mapping names the frame pixel under the pointer. On a
-// virtual X server of the test's own (an off-screen driver presents nothing); skipped without Xvfb.
+// the pointer to the frame: the backend's own mapping names the frame pixel under the pointer; and
+// the window's state as the desktop leaves it. On a virtual X server of the test's own (an
+// off-screen driver presents nothing); skipped without Xvfb.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/Backends.h"
@@ -25,7 +29,7 @@ SDL_Window* sdlWindowOf(HWND hwnd) {
     return nullptr;
 }
 
-class SdlSurfaceMouse : public ::testing::Test {
+class SdlWindowOnOwnServer : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!server_.start(nullptr)) GTEST_SKIP() << "no virtual X server started (Xvfb missing?)";
@@ -53,6 +57,8 @@ protected:
     pelmo_test::OwnServer server_;
     HWND hwnd_ = nullptr;
 };
+using SdlSurfaceMouse = SdlWindowOnOwnServer;
+using SdlWindowState = SdlWindowOnOwnServer;
 
 TEST_F(SdlSurfaceMouse, PressesReleasesAndMovesNameTheFramePixelUnderThePointer) {
     const std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight, 0xFF203040u);
@@ -100,6 +106,33 @@ TEST_F(SdlSurfaceMouse, PressesReleasesAndMovesNameTheFramePixelUnderThePointer)
         EXPECT_EQ(GET_X_LPARAM(mouse[0].lParam), c.x) << c.name;
         EXPECT_EQ(GET_Y_LPARAM(mouse[0].lParam), c.y) << c.name;
     }
+}
+
+// A window the desktop took down (unmapped, as a window manager's minimise does, here by another
+// program on a server with no window manager) reads as minimised: the catalogue's visit leaves a
+// minimised full-screen window as it stands rather than bring it up again.
+TEST_F(SdlWindowState, AWindowTheDesktopTookDownReadsAsMinimised) {
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+    const std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight, 0xFF203040u);
+    ShowWindow(hwnd_, true);
+    ASSERT_TRUE(PresentFrame(hwnd_, frame.data(), kWidth, kHeight, kWidth * 4));
+    EXPECT_FALSE(IsIconic(hwnd_));
+    SDL_Window* window = sdlWindowOf(hwnd_);
+    ASSERT_NE(window, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11);
+    const std::string unmap = "xdotool windowunmap --sync " + std::to_string(info.info.x11.window) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(unmap.c_str()), 0);
+    // The server's word comes as an event: read until it is in, bounded only for a fault.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    MSG msg;
+    while (!IsIconic(hwnd_) && std::chrono::steady_clock::now() < until) {
+        while (PeekMessage(&msg, hwnd_, true)) {
+        }
+        SDL_Delay(10);
+    }
+    EXPECT_TRUE(IsIconic(hwnd_));
 }
 
 }  // namespace
