@@ -85,6 +85,13 @@ std::set<std::string> threadIds() {
 }  // namespace
 
 void BindingTest::SetUp() {
+    // ThreadSanitizer's runtime starts a thread of its own, for good, at the process's first thread
+    // start: one started and ended here puts it among the threads the case found.
+    static const bool runtimeThreadsStarted = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)runtimeThreadsStarted;
     threadsBefore_ = threadIds();
     char pattern[] = "/tmp/pelmo_binding_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
