@@ -28,7 +28,6 @@ public:
     void build();
 
     // The menu's song as this screen loaded it (null before build()).
-
     Music* menuSong() const { return menuMusic_; }
     void layout();
     void show();

@@ -16,6 +16,7 @@
 #include "lib/UpdateInstall.h"
 #include "lib/om_apifunctions.h"
 #include "platform/MessageBox.h"
+#include "tests/ProcessThreads.h"
 
 namespace {
 
@@ -72,27 +73,9 @@ std::vector<uint8_t> signWithTestKey(const std::vector<uint8_t>& data) {
     return sig;
 }
 
-namespace {
-
-std::set<std::string> threadIds() {
-    std::set<std::string> ids;
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec))
-        ids.insert(task.path().filename().string());
-    return ids;
-}
-
-}  // namespace
-
 void BindingTest::SetUp() {
-    // ThreadSanitizer's runtime starts a thread of its own, for good, at the process's first thread
-    // start: one started and ended here puts it among the threads the case found.
-    static const bool runtimeThreadsStarted = [] {
-        std::thread([] {}).join();
-        return true;
-    }();
-    (void)runtimeThreadsStarted;
-    threadsBefore_ = threadIds();
+    startRuntimeThreads();
+    threadsBefore_ = threadsOfThisProcess();
     char pattern[] = "/tmp/pelmo_binding_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = std::string(pattern) + "/";
@@ -123,7 +106,7 @@ void BindingTest::waitForTheCasesWorkers() {
     std::set<std::string> left;
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);;) {
         left.clear();
-        for (const std::string& id : threadIds())
+        for (const std::string& id : threadsOfThisProcess())
             if (!threadsBefore_.contains(id)) left.insert(id);
         if (left.empty() || std::chrono::steady_clock::now() > until) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,19 +11,12 @@
 #include "platform/audio/AudioBackends.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/audio_fixtures.h"
+#include "tests/ProcessThreads.h"
 
 namespace {
 
-std::set<std::string> threadsOfThisProcess() {
-    std::set<std::string> ids;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ids.insert(entry.path().filename());
-    return ids;
-}
-
 TEST(SdlAudioClose, NoThreadTheOutputStartedOutlivesItsClose) {
-    // A runtime that starts a helper thread of its own at the process's first thread (the thread
-    // sanitizer's) has it running before the count below, not among the output's.
-    std::thread([] {}).join();
+    startRuntimeThreads();
     for (const bool destroyed : {false, true}) {
         SCOPED_TRACE(destroyed ? "the output destroyed" : "the output closed");
         const std::set<std::string> before = threadsOfThisProcess();
