@@ -367,9 +367,15 @@ void Mixer::mixStream(float* acc, int frames) {
     }
     if (done < values && mixStream_) mixStream_->render(scratch + done, static_cast<int>((values - done) / 2));
     if (keeping_) {
-        // Kept as rendered, before the level, which a take-back's commands may change.
-        for (size_t i = 0; i < values; ++i)
-            streamKept_[((position_ + i / 2) % historyFrames_) * 2 + (i & 1)] = scratch[i];
+        // Kept as rendered, before the level, which a take-back's commands may change; in at most
+        // two spans of the ring.
+        size_t at = static_cast<size_t>(position_ % historyFrames_) * 2;
+        for (size_t i = 0; i < values;) {
+            const size_t n = std::min(values - i, historyFrames_ * 2 - at);
+            std::copy_n(scratch + i, n, streamKept_.data() + at);
+            i += n;
+            at = 0;
+        }
     }
     for (size_t i = 0; i < values; ++i) acc[i] += scratch[i] * gain;
 }

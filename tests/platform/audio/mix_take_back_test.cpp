@@ -56,19 +56,26 @@ std::shared_ptr<const PcmSamples> click() {
 }
 
 TEST(MixTakeBack, FramesMixedAgainAreTheOnesMixedBeforeLimiterAndStreamIncluded) {
-    for (const float scale : {0.3f, 1.6f}) {
-        SCOPED_TRACE(scale);
+    struct Case {
+        float scale;          // past 1, the limiter's state carries across calls
+        size_t kept;          // frames of history
+        size_t calls;         // whole calls taken back of the 2,000 frames asked
+    };
+    // 2,000 frames asked, to the next call's start: 7 calls; with 1,500 kept (the ring has wrapped
+    // many times), only what it still holds: 5.
+    const Case cases[] = {{0.3f, kRate / 2, 7}, {1.6f, kRate / 2, 7}, {1.6f, 1500, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scale << " " << c.kept);
         Mixer m(kRate);
-        CountingStream stream(scale);
+        CountingStream stream(c.scale);
         m.setStream(&stream);
         mixCalls(m, 8);
-        ASSERT_TRUE(m.keepHistory(kRate / 2));
+        ASSERT_TRUE(m.keepHistory(c.kept));
         const std::vector<int16_t> first = mixCalls(m, 20);
-        // 2,000 frames asked: taken back to the next call's start, 7 whole calls.
-        EXPECT_EQ(m.takeBack(2000), size_t{7 * kCall});
+        EXPECT_EQ(m.takeBack(2000), c.calls * kCall);
         const uint64_t rendered = stream.rendered();
-        const std::vector<int16_t> again = mixCalls(m, 7);
-        EXPECT_EQ(again, tail(first, 7 * kCall)) << "the same frames, the limiter where it was";
+        const std::vector<int16_t> again = mixCalls(m, static_cast<int>(c.calls));
+        EXPECT_EQ(again, tail(first, c.calls * kCall)) << "the same frames, the limiter where it was";
         EXPECT_EQ(stream.rendered(), rendered) << "the stream's frames came from what was kept";
         // After the frames taken back, the stream goes on from where it was.
         mixCalls(m, 1);
