@@ -28,9 +28,11 @@ suites=$(grep -rhoE '^ *(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\( *[A-Za-z0
 # A CTest entry is "Suite.*", "Instance/Suite.*" or one of a suite's parts, "Suite.* (1 of 3)".
 filter="^([A-Za-z0-9_]+/)?($suites)\\."
 
+# ccache where installed (it is not among the build's packages).
+LAUNCHER=()
+command -v ccache >/dev/null && LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-  -DPELMO_TSAN=ON -DPELMO_BUILD_BENCH=OFF >/dev/null || exit 2
+  -DCMAKE_CXX_COMPILER=clang++ "${LAUNCHER[@]}" -DPELMO_TSAN=ON -DPELMO_BUILD_BENCH=OFF >/dev/null || exit 2
 cmake --build "$BUILD" -j "$JOBS" --target "${PROGRAMS[@]}" || exit 2
 
 # halt_on_error: the first report ends the process with TSan's exit code, so the suite fails even
