@@ -402,7 +402,7 @@ void Mixer::mix(int16_t* stereo, int frames) {
         quietFrames_ = 0;
         intact_ = false;
     }
-    if (keeping_ && intact_ && mixStream_ && mixStream_->endAhead()) intact_ = false;
+    if (keeping_ && mixStream_ && mixStream_->endAhead()) endInSight_ = true;
     if (keeping_ && intact_) {
         callStarts_.push_back({position_, limiter_.carried()});
         while (callStarts_.size() > 1 && callStarts_[1].position + historyFrames_ <= position_ + frames)
@@ -427,7 +427,7 @@ void Mixer::mix(int16_t* stereo, int frames) {
 
 bool Mixer::keepHistory(size_t frames) {
     dropHistory();
-    if (frames == 0 || !sounding_.empty() || queue_.pending()) return false;
+    if (frames == 0 || !sounding_.empty() || queue_.pending() || (mixStream_ && mixStream_->endAhead())) return false;
     historyFrames_ = frames;
     streamKept_.assign(frames * 2, 0.0f);
     historyFrom_ = position_;
@@ -439,6 +439,7 @@ bool Mixer::keepHistory(size_t frames) {
 void Mixer::dropHistory() {
     keeping_ = false;
     intact_ = false;
+    endInSight_ = false;
     callStarts_.clear();
 }
 

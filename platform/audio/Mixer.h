@@ -144,11 +144,15 @@ public:
     // The game has handed over commands not yet applied.
     bool commandsPending() const { return queue_.pending(); }
     // Starts keeping, for up to `frames` back, what a take-back needs: the stream's frames and the
-    // limiter's state at the start of each mix() call. False, keeping nothing, unless quiet now.
+    // limiter's state at the start of each mix() call. False, keeping nothing, unless quiet now
+    // and the stream's end not in sight.
     bool keepHistory(size_t frames);
     // True while the history kept can be mixed again as it was: no command applied and no voice
-    // sounded since it began, and the stream's end not in sight.
+    // sounded since it began.
     bool historyIntact() const { return keeping_ && intact_; }
+    // The stream's end came in sight while history was kept: the output should take the mix back
+    // and go on plainly, so that the end is taken when it is about to be heard.
+    bool streamEndInSight() const { return keeping_ && endInSight_; }
     // Takes back up to `frames` of the last frames mixed, to the start of a mix() call, and ends
     // the history: the limiter goes back to its state there, and the stream's frames taken back
     // are mixed again before any new ones. Answers the frames taken back (0 when the history is
@@ -220,6 +224,7 @@ private:
     uint64_t quietFrames_ = 0;
     bool keeping_ = false;
     bool intact_ = false;
+    bool endInSight_ = false;
     uint64_t historyFrom_ = 0;
     size_t historyFrames_ = 0;
     // The limiter's state at the start of each mix() call kept, oldest first.

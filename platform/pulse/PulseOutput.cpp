@@ -1,8 +1,8 @@
 // Sound server output (PulseAudio, or PipeWire's PulseAudio service): a thread of the game's runs a
 // plain libpulse main loop and, at each of the server's requests, mixes and writes the whole
 // request, so the stream's buffer stays as full as a plain client's and depends on that one thread.
-// While nothing but the music has sounded for a second, the stream asks PulseAudio for a deep
-// buffer written in large requests, a few a second instead of some ninety; the game's next command
+// While nothing but the music has sounded for a second, the stream asks PulseAudio for a deeper
+// buffer written in larger requests, some 27 a second instead of some ninety; the game's next command
 // wakes the thread, which asks the server where it is reading and writes again from just past
 // there, the command in it (the stream's own rewrite: a write that seeks back over what the server
 // has not yet read), then goes back to the plain buffer.
@@ -52,12 +52,17 @@ constexpr int kReconnectMillis = 30000;
 // The most latency the stream is let grow to on underruns.
 constexpr int kMostLatencyMillis = 150;
 // Writing far ahead: after this long with nothing but the stream sounding, the buffer asked is
-// this deep, and on the game's next command what lies more than the margin past the server's read
-// is written again. The loop's wake without a request while the buffer is deep: the game's
-// commands wake it themselves.
+// this deep (at least; 50 ms over an adapted latency), and on the game's next command what lies
+// more than the margin past the server's read is written again. The depth is bounded so that a
+// stopped game (kill -STOP, a debugger) falls silent within 100 ms, as with the plain buffer. The
+// margin grows by the time the server took to say where it reads: a machine that slow may take
+// as long again before the server has the rewrite. The loop's wake without a request while the
+// buffer is deep: the game's commands wake it themselves.
 constexpr int kQuietMillis = 1000;
-constexpr int kDeepMillis = 250;
+constexpr int kDeepMillis = 95;
+constexpr int kDeepOverPlainMillis = 50;
 constexpr int kRewriteMarginMillis = 5;
+constexpr int kMostRewriteMarginMillis = 40;
 constexpr int kDeepIdleMicros = 1000000;
 
 using SteadyClock = std::chrono::steady_clock;
@@ -221,7 +226,7 @@ void onWrite(pa_stream*, size_t nbytes, void* userdata) {
     c.requests.fetch_add(1, std::memory_order_relaxed);
     // Far ahead, a command is written where the server reads now, not at the buffer's end; the
     // deep buffer holds far more than the wait for the server's answer.
-    if (c.depth == Depth::deep && (c.mixer.commandsPending() || !c.mixer.historyIntact())) leaveDeep(c);
+    if (c.depth == Depth::deep && (c.mixer.commandsPending() || !c.mixer.historyIntact() || c.mixer.streamEndInSight())) leaveDeep(c);
     if (c.depth == Depth::leaving) return;
     c.offered = nbytes;
     feedRequest(c);
@@ -265,7 +270,7 @@ void askBuffer(Connection& c, const pa_buffer_attr& attr) {
 // The deep buffer: the server keeps its sink's own latency as with the plain one (a quarter of
 // the plain latency, which the server takes from what is left after two requests), so only the
 // stream's requests grow.
-int deepMillisFor(int plainMillis) { return std::max(kDeepMillis, plainMillis * 2 + 100); }
+int deepMillisFor(int plainMillis) { return std::max(kDeepMillis, plainMillis + kDeepOverPlainMillis); }
 
 pa_buffer_attr deepBufferFor(uint32_t rate, int plainMillis) {
     const int deep = deepMillisFor(plainMillis);
@@ -299,7 +304,11 @@ void onTiming(pa_stream*, int success, void* userdata) {
     Connection& c = *static_cast<Connection*>(userdata);
     if (c.stopping.load(std::memory_order_acquire) || c.depth != Depth::leaving || !c.stream) return;
     const uint32_t rate = c.mixer.outputRate();
-    const size_t margin = rate * kRewriteMarginMillis / 1000;
+    const int64_t answerMicros =
+        std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - c.timingAsked).count();
+    const int64_t marginMicros =
+        std::min<int64_t>(kRewriteMarginMillis * 1000 + answerMicros, kMostRewriteMarginMillis * 1000);
+    const size_t margin = static_cast<size_t>(marginMicros * rate / 1000000);
     size_t takenBack = 0;
     int64_t writeIndex = 0;
     const pa_timing_info* timing = success ? c.api.streamGetTimingInfo(c.stream) : nullptr;
@@ -308,9 +317,7 @@ void onTiming(pa_stream*, int success, void* userdata) {
         // The server read on while the answer came: as much as the time since the question, so
         // the rewrite starts past the read, the margin further.
         const int64_t queued = (timing->write_index - timing->read_index) / 4;
-        const int64_t passed =
-            std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - c.timingAsked).count() *
-            static_cast<int64_t>(rate) / 1000000;
+        const int64_t passed = answerMicros * static_cast<int64_t>(rate) / 1000000;
         const int64_t back = queued - passed - static_cast<int64_t>(margin);
         if (back > 0) takenBack = c.mixer.takeBack(static_cast<size_t>(back));
         writeIndex = timing->write_index;
@@ -335,14 +342,14 @@ void followDepth(Connection& c) {
     // A server that never answers where it reads: the deep buffer plays out, commands after it.
     if (c.depth == Depth::leaving && SteadyClock::now() - c.timingAsked > Millis(kAnswerMillis)) endDeep(c, 0, 0, 0);
     if (c.depth == Depth::deep) {
-        if (c.mixer.commandsPending() || !c.mixer.historyIntact()) leaveDeep(c);
+        if (c.mixer.commandsPending() || !c.mixer.historyIntact() || c.mixer.streamEndInSight()) leaveDeep(c);
         return;
     }
     if (c.depth != Depth::plain || !c.rewrites) return;
     const uint32_t rate = c.mixer.outputRate();
     if (c.mixer.quietFrames() < uint64_t{rate} * kQuietMillis / 1000) return;
     // History for the whole deep buffer and the server's answer's time.
-    if (!c.mixer.keepHistory(rate * static_cast<uint32_t>(deepMillisFor(c.latency.millis()) + 250) / 1000)) return;
+    if (!c.mixer.keepHistory(rate * static_cast<uint32_t>(deepMillisFor(c.latency.millis()) + 150) / 1000)) return;
     askBuffer(c, deepBufferFor(rate, c.latency.millis()));
     c.depth = Depth::deep;
     c.deepSpells.fetch_add(1, std::memory_order_relaxed);

@@ -1,7 +1,7 @@
 // Taking back what was mixed far ahead: the frames mixed again from a call's start are the ones the
 // mix made there before (the limiter's state and the stream's frames restored), the game's commands
-// land at the join, and a take-back is refused once anything but the stream has sounded or the
-// stream's end is in sight.
+// land at the join, a take-back is refused once anything but the stream has sounded, and the
+// stream's end in sight asks for one.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -126,10 +126,6 @@ TEST(MixTakeBack, NothingIsTakenBackOnceMoreThanTheStreamSounded) {
              m.setLevel(v, -300);
              mixCalls(m, 1);
          }, false},
-        {"the stream's end in sight", [](Mixer& m, platform::Voice*, CountingStream& s) {
-             s.setEndAhead(true);
-             mixCalls(m, 1);
-         }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,6 +148,28 @@ TEST(MixTakeBack, NothingIsTakenBackOnceMoreThanTheStreamSounded) {
         EXPECT_EQ(m.takeBack(3 * kCall), 0u);
         m.setStream(nullptr);
     }
+}
+
+// The end in sight keeps what was kept good (nothing but the stream sounded) and asks the output
+// to go back to plain writing; no history starts while the end is in sight.
+TEST(MixTakeBack, TheStreamsEndInSightAsksForATakeBack) {
+    Mixer m(kRate);
+    CountingStream stream(0.3f);
+    m.setStream(&stream);
+    mixCalls(m, 1);
+    ASSERT_TRUE(m.keepHistory(kRate / 2));
+    mixCalls(m, 4);
+    EXPECT_FALSE(m.streamEndInSight());
+    stream.setEndAhead(true);
+    mixCalls(m, 1);
+    EXPECT_TRUE(m.streamEndInSight());
+    EXPECT_TRUE(m.historyIntact());
+    EXPECT_EQ(m.takeBack(2 * kCall), size_t{2 * kCall});
+    EXPECT_FALSE(m.streamEndInSight());
+    EXPECT_FALSE(m.keepHistory(kRate / 2)) << "begun with the end in sight";
+    stream.setEndAhead(false);
+    EXPECT_TRUE(m.keepHistory(kRate / 2));
+    m.setStream(nullptr);
 }
 
 TEST(MixTakeBack, AStreamChangedAtTheJoinDropsTheFramesTakenBack) {

@@ -223,7 +223,7 @@ uint64_t requestsOver(platform::AudioBackend& output, double seconds) {
     return output.deviceCounts().requests - before;
 }
 
-// While only the music sounds the stream is written far ahead in a few large requests; the game's
+// While only the music sounds the stream is written far ahead in fewer, larger requests; the game's
 // next command is written again just past where the server reads (a rewrite, not a wait for the
 // deep buffer to play out), and the plain buffer's requests follow, with no underrun.
 TEST(PulseOutputServer, OnlyMusicIsWrittenFarAheadAndACommandIsWrittenAgainAtOnce) {
@@ -236,9 +236,9 @@ TEST(PulseOutputServer, OnlyMusicIsWrittenFarAheadAndACommandIsWrittenAgainAtOnc
     auto output = platform::createPulseAudio();
     ASSERT_TRUE(output->open(mixer));
     ASSERT_TRUE(within(60, [&] { return output->deviceCounts().deepSpells > 0; })) << "never written far ahead";
-    // Plain, the server asks every 11.5 ms (every 20 ms at the most latency a busy machine grows
-    // it to); far ahead, a few times a second.
-    EXPECT_LT(requestsOver(*output, 1.0), 25u);
+    // Far ahead, the server asks about a third as often as for the plain buffer (at 46 ms, 27
+    // times a second against 87; at the most latency a busy machine grows it to, 16 against 50).
+    const uint64_t deep = requestsOver(*output, 1.0);
     EXPECT_EQ(output->deviceCounts().rewrites, 0u);
 
     platform::Voice* voice = mixer.createVoice(tone());
@@ -250,11 +250,12 @@ TEST(PulseOutputServer, OnlyMusicIsWrittenFarAheadAndACommandIsWrittenAgainAtOnc
     // Only a thread held up past most of the deep buffer (a very busy machine) finds nothing left
     // to write again; its command then follows what the server holds.
     if (output->deviceCounts().rewrites == 0)
-        EXPECT_GT(took, 100.0) << "the command waited for the deep buffer to play out";
+        EXPECT_GT(took, 40.0) << "the command waited for the deep buffer to play out";
     else
         EXPECT_EQ(output->deviceCounts().rewrites, 1u);
     // With the voice sounding, the plain buffer again.
-    EXPECT_GT(requestsOver(*output, 1.0), 35u);
+    const uint64_t plain = requestsOver(*output, 1.0);
+    EXPECT_LT(deep * 10, plain * 6) << deep << " requests a second far ahead, " << plain << " plain";
     EXPECT_EQ(output->deviceCounts().deepSpells, 1u);
     mixer.releaseVoice(voice);
     // Quiet again: far ahead again.
