@@ -63,6 +63,9 @@ constexpr int kDeepMillis = 95;
 constexpr int kDeepOverPlainMillis = 50;
 constexpr int kRewriteMarginMillis = 5;
 constexpr int kMostRewriteMarginMillis = 40;
+// Requests the server makes while its answer is awaited are let pass for this long (the deeper
+// buffer's requests are about 36 ms apart, so the second is written).
+constexpr int kLeavingMillis = 30;
 constexpr int kDeepIdleMicros = 1000000;
 
 using SteadyClock = std::chrono::steady_clock;
@@ -219,15 +222,21 @@ void feedRequest(Connection& c) {
 }
 
 void leaveDeep(Connection& c);
+void endDeep(Connection& c, size_t takenBack, size_t margin, int64_t writeIndex);
 
 void onWrite(pa_stream*, size_t nbytes, void* userdata) {
     Connection& c = *static_cast<Connection*>(userdata);
     if (c.stopping.load(std::memory_order_acquire)) return;
     c.requests.fetch_add(1, std::memory_order_relaxed);
-    // Far ahead, a command is written where the server reads now, not at the buffer's end; the
-    // deep buffer holds far more than the wait for the server's answer.
+    // Further ahead, a command is written where the server reads now, not at the buffer's end:
+    // nothing is written until the server says where that is.
     if (c.depth == Depth::deep && (c.mixer.commandsPending() || !c.mixer.historyIntact() || c.mixer.streamEndInSight())) leaveDeep(c);
-    if (c.depth == Depth::leaving) return;
+    if (c.depth == Depth::leaving) {
+        // The server's answer is late and it asks again: what it holds would run out before a
+        // rewrite landed, so the command goes into this write, as with the plain buffer.
+        if (SteadyClock::now() - c.timingAsked < Millis(kLeavingMillis)) return;
+        endDeep(c, 0, 0, 0);
+    }
     c.offered = nbytes;
     feedRequest(c);
     c.offered = Connection::kNotOffered;

@@ -247,10 +247,10 @@ TEST(PulseOutputServer, OnlyMusicIsWrittenFarAheadAndACommandIsWrittenAgainAtOnc
     ASSERT_TRUE(within(60, [&] { return mixer.commandsApplied() == mixer.commandsIssued(); }));
     const double took =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - played).count();
-    // Only a thread held up past most of the deep buffer (a very busy machine) finds nothing left
-    // to write again; its command then follows what the server holds.
+    // Only a server or thread held up for a good part of the buffer (a very busy machine) leaves
+    // the command to a plain write after what the server holds.
     if (output->deviceCounts().rewrites == 0)
-        EXPECT_GT(took, 40.0) << "the command waited for the deep buffer to play out";
+        EXPECT_GT(took, 25.0) << "the command waited for the deeper buffer to play out";
     else
         EXPECT_EQ(output->deviceCounts().rewrites, 1u);
     // With the voice sounding, the plain buffer again.
