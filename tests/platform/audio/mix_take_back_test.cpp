@@ -51,6 +51,17 @@ std::vector<int16_t> tail(const std::vector<int16_t>& v, size_t frames) {
     return std::vector<int16_t>(v.end() - static_cast<std::ptrdiff_t>(frames * 2), v.end());
 }
 
+// A mixer with only the counting stream set, that set applied.
+struct StreamOnly {
+    Mixer m{kRate};
+    CountingStream stream{0.3f};
+    StreamOnly() {
+        m.setStream(&stream);
+        mixCalls(m, 1);
+    }
+    ~StreamOnly() { m.setStream(nullptr); }
+};
+
 std::shared_ptr<const PcmSamples> click() {
     return std::make_shared<const PcmSamples>(1, kRate, fixtures::sine(kRate, 1000.0, 12000.0, 2000));
 }
@@ -153,10 +164,9 @@ TEST(MixTakeBack, NothingIsTakenBackOnceMoreThanTheStreamSounded) {
 // The end in sight keeps what was kept good (nothing but the stream sounded) and asks the output
 // to go back to plain writing; no history starts while the end is in sight.
 TEST(MixTakeBack, TheStreamsEndInSightAsksForATakeBack) {
-    Mixer m(kRate);
-    CountingStream stream(0.3f);
-    m.setStream(&stream);
-    mixCalls(m, 1);
+    StreamOnly only;
+    Mixer& m = only.m;
+    CountingStream& stream = only.stream;
     ASSERT_TRUE(m.keepHistory(kRate / 2));
     mixCalls(m, 4);
     EXPECT_FALSE(m.streamEndInSight());
@@ -169,14 +179,12 @@ TEST(MixTakeBack, TheStreamsEndInSightAsksForATakeBack) {
     EXPECT_FALSE(m.keepHistory(kRate / 2)) << "begun with the end in sight";
     stream.setEndAhead(false);
     EXPECT_TRUE(m.keepHistory(kRate / 2));
-    m.setStream(nullptr);
 }
 
 TEST(MixTakeBack, AStreamChangedAtTheJoinDropsTheFramesTakenBack) {
-    Mixer m(kRate);
-    CountingStream stream(0.3f);
-    m.setStream(&stream);
-    mixCalls(m, 1);
+    StreamOnly only;
+    Mixer& m = only.m;
+    const CountingStream& stream = only.stream;
     ASSERT_TRUE(m.keepHistory(kRate / 2));
     mixCalls(m, 10);
     m.streamChanged();
@@ -184,7 +192,6 @@ TEST(MixTakeBack, AStreamChangedAtTheJoinDropsTheFramesTakenBack) {
     ASSERT_EQ(m.takeBack(3 * kCall), size_t{3 * kCall});
     mixCalls(m, 3);
     EXPECT_EQ(stream.rendered(), rendered + 3 * kCall) << "rendered afresh, not the old song's frames";
-    m.setStream(nullptr);
 }
 
 TEST(MixTakeBack, QuietFramesCountFromTheLastCommandOrVoice) {
