@@ -55,8 +55,8 @@ constexpr int kMostLatencyMillis = 150;
 // this deep (at least; 50 ms over an adapted latency), and on the game's next command what lies
 // more than the margin past the server's read is written again. The depth is bounded so that a
 // stopped game (kill -STOP, a debugger) falls silent within 100 ms, as with the plain buffer. The
-// margin grows by the time the server took to say where it reads: a machine that slow may take
-// as long again before the server has the rewrite. The loop's wake without a request while the
+// margin grows by the sink's latency and by the time the server took to say where it reads: a
+// machine that slow may take as long again before the server has the rewrite. The loop's wake without a request while the
 // buffer is deep: the game's commands wake it themselves.
 constexpr int kQuietMillis = 1000;
 constexpr int kDeepMillis = 95;
@@ -315,12 +315,18 @@ void onTiming(pa_stream*, int success, void* userdata) {
     const uint32_t rate = c.mixer.outputRate();
     const int64_t answerMicros =
         std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - c.timingAsked).count();
-    const int64_t marginMicros =
-        std::min<int64_t>(kRewriteMarginMillis * 1000 + answerMicros, kMostRewriteMarginMillis * 1000);
+    const pa_timing_info* timing = success ? c.api.streamGetTimingInfo(c.stream) : nullptr;
+    // The sink takes what it plays a block at a time, up to its latency ahead: one such take
+    // between the server's answer and the rewrite's arrival would play the command's first
+    // frames from the old mix, so the rewrite starts a sink latency further on.
+    const int64_t sinkMicros = timing && timing->configured_sink_usec > 0
+                                   ? static_cast<int64_t>(timing->configured_sink_usec)
+                                   : int64_t{c.latency.millis()} * 1000 / 4;
+    const int64_t marginMicros = std::min<int64_t>(kRewriteMarginMillis * 1000 + answerMicros + sinkMicros,
+                                                   kMostRewriteMarginMillis * 1000);
     const size_t margin = static_cast<size_t>(marginMicros * rate / 1000000);
     size_t takenBack = 0;
     int64_t writeIndex = 0;
-    const pa_timing_info* timing = success ? c.api.streamGetTimingInfo(c.stream) : nullptr;
     if (timing && !timing->write_index_corrupt && !timing->read_index_corrupt &&
         timing->write_index > timing->read_index) {
         // The server read on while the answer came: as much as the time since the question, so
