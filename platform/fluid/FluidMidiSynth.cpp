@@ -20,6 +20,7 @@
 #include "platform/audio/MusicAhead.h"
 #include "platform/audio/SongTake.h"
 #include "platform/audio/SpscQueue.h"
+#include "platform/process/TraceMarks.h"
 
 namespace platform {
 namespace {
@@ -117,6 +118,7 @@ public:
         }
         std::string reason;
         if (!loadsCleanly(data, size, reason)) {
+            if (traceMarksOn()) traceMark("audio-song-refused", static_cast<long>(size));
             // The refused song still stops the one before it, as a start would.
             handOver(SongChange{nextSong(), nullptr});
             if (why) *why = reason;
@@ -220,6 +222,8 @@ private:
             replayedTo_ = 0;
             playing_ = change.song;
             active_ = true;
+            // Marked (1: copied, 0: synthesised) to follow a looping song's turns.
+            if (traceMarksOn()) traceMark("audio-song-start", 1);
             return;
         }
         take_.begin(change.bytes);
@@ -237,6 +241,7 @@ private:
         }
         playing_ = change.song;
         active_ = true;
+        if (traceMarksOn()) traceMark("audio-song-start", 0);
     }
 
     // On the loader thread: the library, both synthesisers, then the bank. A step that fails
