@@ -19,7 +19,6 @@
 #include "platform/audio/AudioBackends.h"
 #include "platform/audio/MusicAhead.h"
 #include "platform/audio/SpscQueue.h"
-#include "platform/process/TraceMarks.h"
 
 namespace platform {
 namespace {
@@ -109,7 +108,6 @@ public:
         }
         std::string reason;
         if (!loadsCleanly(data, size, reason)) {
-            if (traceMarksOn()) traceMark("audio-song-refused", static_cast<long>(size));
             // The refused song still stops the one before it, as a start would.
             handOver(SongChange{nextSong(), nullptr});
             if (why) *why = reason;
@@ -205,7 +203,6 @@ private:
         }
         playing_ = change.song;
         active_ = true;
-        if (traceMarksOn()) traceMark("audio-song-start");
     }
 
     // On the loader thread: the library, both synthesisers, then the bank. A step that fails
