@@ -146,7 +146,13 @@ bool MusicAhead::takeEndNotice() {
     if (endGeneration_.load(std::memory_order_acquire) != wanted_.load(std::memory_order_relaxed)) return false;
     if (heard_.load(std::memory_order_acquire) < endAt_.load(std::memory_order_relaxed)) return false;
     endPending_ = false;
+    if (traceMarksOn()) traceMark("audio-song-end-heard", static_cast<long>(wanted_.load(std::memory_order_relaxed)));
     return true;
+}
+
+bool MusicAhead::endAhead() const {
+    return endGeneration_.load(std::memory_order_acquire) == wanted_.load(std::memory_order_acquire) &&
+           heard_.load(std::memory_order_acquire) < endAt_.load(std::memory_order_relaxed);
 }
 
 void MusicAhead::render(float* stereo, int frames) {

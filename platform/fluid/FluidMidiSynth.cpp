@@ -18,7 +18,9 @@
 
 #include "platform/audio/AudioBackends.h"
 #include "platform/audio/MusicAhead.h"
+#include "platform/audio/SongTake.h"
 #include "platform/audio/SpscQueue.h"
+#include "platform/process/TraceMarks.h"
 
 namespace platform {
 namespace {
@@ -35,6 +37,11 @@ constexpr double kGain = 0.9;
 // Frames of a block rendered only to be dropped: FluidSynth reads a song's file, and lets go of
 // silenced voices, on its next rendered block.
 constexpr int kScratchFrames = 64;
+// A song played through is kept as rendered, with this much of its tail, up to this long, and
+// copied at its later plays (a looping song's every turn after the first): the synthesiser, the
+// bulk of the music's cost, then rests. The longest of the game's songs is 74 s.
+constexpr double kTakeTailSeconds = 1.0;
+constexpr double kMostTakeSeconds = 90.0;
 // Song changes in flight to the mixing thread. Each one replaces the song before it, so when
 // the queue is full only the newest change waits on the game's side.
 constexpr size_t kQueuedSongs = 8;
@@ -75,7 +82,10 @@ bool looksLikeSoundFont(const char* path) {
 
 class FluidMidiSynth : public MidiSynth {
 public:
-    FluidMidiSynth(uint32_t sampleRate, FluidApiSource source) : sampleRate_(sampleRate), source_(source) {}
+    FluidMidiSynth(uint32_t sampleRate, FluidApiSource source)
+        : sampleRate_(sampleRate),
+          source_(source),
+          take_(static_cast<size_t>(kMostTakeSeconds * sampleRate), static_cast<size_t>(kTakeTailSeconds * sampleRate)) {}
 
     ~FluidMidiSynth() override {
         if (loader_.joinable()) loader_.join();
@@ -108,6 +118,7 @@ public:
         }
         std::string reason;
         if (!loadsCleanly(data, size, reason)) {
+            if (traceMarksOn()) traceMark("audio-song-refused", static_cast<long>(size));
             // The refused song still stops the one before it, as a start would.
             handOver(SongChange{nextSong(), nullptr});
             if (why) *why = reason;
@@ -141,6 +152,16 @@ public:
         if (!ready_) return;
         SongChange change;
         while (changes_.pop(change)) apply(change);
+        if (replaying_) {
+            take_.mixInto(stereo, replayedTo_, static_cast<size_t>(frames));
+            replayedTo_ += static_cast<size_t>(frames);
+            if (active_ && replayedTo_ >= take_.endFrame()) {
+                active_ = false;
+                endedInRender_ = true;
+                endedSong_.store(playing_, std::memory_order_release);
+            }
+            return;
+        }
         for (int done = 0; done < frames;) {
             const int n = frames - done < kChunk ? frames - done : kChunk;
             fl_->synthWriteFloat(synth_, n, left_.data(), 0, 1, right_.data(), 0, 1);
@@ -149,12 +170,14 @@ public:
                 out[i * 2] += left_[i];
                 out[i * 2 + 1] += right_[i];
             }
+            take_.add(left_.data(), right_.data(), static_cast<size_t>(n));
             done += n;
         }
         if (active_ && player_ && reachedEnd()) {
             active_ = false;
             endedInRender_ = true;
             endedSong_.store(playing_, std::memory_order_release);
+            take_.markEnd();
         }
     }
 
@@ -188,13 +211,28 @@ private:
     // On the side that holds the mixer.
     void apply(const SongChange& change) {
         dropPlayer();
+        take_.close();
+        replaying_ = false;
         silence();
         if (!change.bytes) return;
+        // Every song starts from a silenced, reset synthesiser, so one played through before is
+        // its own frames again.
+        if (take_.holds(*change.bytes)) {
+            replaying_ = true;
+            replayedTo_ = 0;
+            playing_ = change.song;
+            active_ = true;
+            // Marked (1: copied, 0: synthesised) to follow a looping song's turns.
+            if (traceMarksOn()) traceMark("audio-song-start", 1);
+            return;
+        }
+        take_.begin(change.bytes);
         player_ = fl_->newPlayer(synth_);
         // The player keeps its own copy of the bytes.
         if (!player_ || fl_->playerAddMem(player_, change.bytes->data(), change.bytes->size()) != FLUID_OK ||
             fl_->playerPlay(player_) != FLUID_OK) {
             dropPlayer();
+            take_.drop();
             std::fprintf(stderr, "audio: a song did not start: FluidSynth's player refused it\n");
             // Told as ended, so the game goes on to what follows the song.
             endedInRender_ = true;
@@ -203,6 +241,7 @@ private:
         }
         playing_ = change.song;
         active_ = true;
+        if (traceMarksOn()) traceMark("audio-song-start", 0);
     }
 
     // On the loader thread: the library, both synthesisers, then the bank. A step that fails
@@ -323,6 +362,10 @@ private:
     std::atomic<uint32_t> endedSong_{0};
     std::vector<float> left_;
     std::vector<float> right_;
+    // The mixing side: the song played through last, and where a play copied from it has reached.
+    SongTake take_;
+    bool replaying_ = false;
+    size_t replayedTo_ = 0;
     std::thread loader_;
     bool loadBegun_ = false;
     std::atomic<bool> loaderDone_{false};

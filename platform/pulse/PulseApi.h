@@ -3,6 +3,7 @@
 #pragma once
 
 #include <pulse/context.h>
+#include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 #include <pulse/operation.h>
 #include <pulse/stream.h>
@@ -37,6 +38,9 @@ struct PulseApi {
     decltype(&::pa_stream_write) streamWrite;
     decltype(&::pa_stream_get_buffer_attr) streamGetBufferAttr;
     decltype(&::pa_stream_set_buffer_attr) streamSetBufferAttr;
+    decltype(&::pa_stream_update_timing_info) streamUpdateTimingInfo;
+    decltype(&::pa_stream_get_timing_info) streamGetTimingInfo;
+    decltype(&::pa_context_get_server_info) contextGetServerInfo;
     decltype(&::pa_operation_unref) operationUnref;
 };
 

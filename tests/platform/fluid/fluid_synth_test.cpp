@@ -35,6 +35,23 @@ const platform::FluidApi* patchedApi(std::string* why) {
     return &g_patched;
 }
 
+// The real table, counting the frames the synthesiser renders.
+platform::FluidApi g_counted;
+long g_framesSynthesised = 0;
+
+int countedWrite(fluid_synth_t* synth, int len, void* lout, int loff, int lincr, void* rout, int roff, int rincr) {
+    g_framesSynthesised += len;
+    return platform::fluidApi(nullptr)->synthWriteFloat(synth, len, lout, loff, lincr, rout, roff, rincr);
+}
+
+const platform::FluidApi* countedApi(std::string* why) {
+    const platform::FluidApi* real = platform::fluidApi(why);
+    if (!real) return nullptr;
+    g_counted = *real;
+    g_counted.synthWriteFloat = countedWrite;
+    return &g_counted;
+}
+
 const platform::FluidApi* missingApi(std::string* why) {
     static platform::FluidApi api;
     return platform::bindFluidApi("libfluidsynth-not-installed.so.3", api, why) ? &api : nullptr;
@@ -134,6 +151,49 @@ TEST(FluidSynthStart, NothingLoadsUntilAskedOrASongPlays) {
         EXPECT_EQ(g_synthsMade, 2) << "asked " << asked;
         synth->stop();
     }
+}
+
+// A song played through is kept as rendered: its next play (a looping song's next turn) gives the
+// same frames and the same end with the synthesiser at rest, and another song is synthesised again.
+TEST(FluidSynthTake, ASongPlayedThroughIsCopiedAtItsNextPlay) {
+    if (!std::filesystem::exists(kBank)) GTEST_SKIP() << "the TimGM6mb instrument bank is needed";
+    constexpr uint32_t kRate = 22050;
+    constexpr int kRender = 1000;
+    const std::string tune = fixtures::midiSong({{0, 60, 240}, {240, 64, 240}, {480, 67, 480}});
+    const std::string other = fixtures::midiSong({{0, 62, 480}});
+    std::unique_ptr<platform::MidiSynth> synth = platform::createFluidSynthFrom(kRate, &countedApi);
+    ASSERT_NE(synth, nullptr);
+    // Each play: the frames through the render that told the end and 1.5 s more, and that render.
+    const auto play = [&](const std::string& song, int& endedAt) {
+        EXPECT_TRUE(synth->play(reinterpret_cast<const uint8_t*>(song.data()), song.size(), nullptr));
+        std::vector<float> out;
+        endedAt = -1;
+        for (int r = 0; r < 200 && (endedAt < 0 || r < endedAt + 34); ++r) {
+            std::vector<float> block(kRender * 2, 0.0f);
+            synth->render(block.data(), kRender);
+            if (synth->takeEndNotice()) endedAt = r;
+            out.insert(out.end(), block.begin(), block.end());
+        }
+        return out;
+    };
+    int firstEnd = 0, againEnd = 0, otherEnd = 0;
+    g_framesSynthesised = 0;
+    const std::vector<float> first = play(tune, firstEnd);
+    ASSERT_GT(firstEnd, 0) << "the song never ended";
+    EXPECT_GT(g_framesSynthesised, long{firstEnd} * kRender);
+    g_framesSynthesised = 0;
+    const std::vector<float> again = play(tune, againEnd);
+    EXPECT_EQ(againEnd, firstEnd);
+    ASSERT_EQ(again.size(), first.size());
+    // The kept tail is a second; after it the copy is silent where the synthesiser rang on.
+    const size_t kept = (static_cast<size_t>(firstEnd + 1) * kRender + kRate) * 2;
+    EXPECT_TRUE(std::equal(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(kept), again.begin()));
+    // Only the blocks rendered to be dropped: the load check's and the silencing's.
+    EXPECT_LE(g_framesSynthesised, 128) << "synthesised again";
+    g_framesSynthesised = 0;
+    play(other, otherEnd);
+    EXPECT_GT(g_framesSynthesised, long{otherEnd} * kRender) << "another song is synthesised";
+    synth->stop();
 }
 
 }  // namespace
