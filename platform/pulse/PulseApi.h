@@ -34,6 +34,7 @@ struct PulseApi {
     decltype(&::pa_stream_set_write_callback) streamSetWriteCallback;
     decltype(&::pa_stream_set_underflow_callback) streamSetUnderflowCallback;
     decltype(&::pa_stream_writable_size) streamWritableSize;
+    decltype(&::pa_stream_is_suspended) streamIsSuspended;
     decltype(&::pa_stream_begin_write) streamBeginWrite;
     decltype(&::pa_stream_write) streamWrite;
     decltype(&::pa_stream_get_buffer_attr) streamGetBufferAttr;

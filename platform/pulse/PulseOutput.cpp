@@ -51,6 +51,12 @@ constexpr int kRetryMillis = 200;
 constexpr int kReconnectMillis = 30000;
 // The most latency the stream is let grow to on underruns.
 constexpr int kMostLatencyMillis = 150;
+// A stream the server has asked nothing of for this long since an underrun is stuck, whatever the
+// cause (after an underrun the server plays again only once it holds its start threshold, and
+// asks for nothing until then), and is made again as after a server's restart. A stream written
+// again asks within its latency (75 ms at the most); a fresh sink's first cycle may take two
+// seconds, but no underrun comes before it.
+constexpr int kStuckMillis = 1000;
 // Writing far ahead: after this long with nothing but the stream sounding, the buffer asked is
 // this deep (at least; 50 ms over an adapted latency), and on the game's next command what lies
 // more than the margin past the server's read is written again. The depth is bounded so that a
@@ -163,6 +169,10 @@ struct Connection : PlaybackStream {
     bool adapts = false;
     bool playedOnce = false;
     SteadyClock::time_point lastWrite{};
+    // The server's first underrun since its last request (zero: none).
+    SteadyClock::time_point underrunUnasked{};
+    // The underruns counted when the server was asked where it reads.
+    uint64_t underflowsAsked = 0;
 
     std::atomic<bool> stopping{false};
     std::atomic<StreamState> state{StreamState::connecting};
@@ -175,6 +185,10 @@ struct Connection : PlaybackStream {
     std::atomic<uint64_t> returns{0};
     // Spells written far ahead, and the rewrites that ended them (frames taken back in all).
     std::atomic<uint64_t> deepSpells{0}, rewritten{0}, framesTakenBack{0};
+    // Writes of what the server had asked for and not been given (see writeOwed).
+    std::atomic<uint64_t> owedWrites{0};
+    // Streams made again because the server had stopped asking (see kStuckMillis).
+    std::atomic<uint64_t> unstuck{0};
     // The buffer the server gave (bytes), the latency asked and the most asked (milliseconds).
     std::atomic<uint32_t> bufferBytes{kUnset}, requestBytes{kUnset};
     std::atomic<int> latencyMillis{0}, mostLatencyMillis{0};
@@ -228,22 +242,42 @@ void onWrite(pa_stream*, size_t nbytes, void* userdata) {
     Connection& c = *static_cast<Connection*>(userdata);
     if (c.stopping.load(std::memory_order_acquire)) return;
     c.requests.fetch_add(1, std::memory_order_relaxed);
+    c.underrunUnasked = {};
     // Further ahead, a command is written where the server reads now, not at the buffer's end:
     // nothing is written until the server says where that is.
     if (c.depth == Depth::deep && (c.mixer.commandsPending() || !c.mixer.historyIntact() || c.mixer.streamEndInSight())) leaveDeep(c);
     if (c.depth == Depth::leaving) {
         // The server's answer is late and it asks again: what it holds would run out before a
         // rewrite landed, so the command goes into this write, as with the plain buffer.
+        // (The request let pass before it is written with the rest, at the answer or now.)
         if (SteadyClock::now() - c.timingAsked < Millis(kLeavingMillis)) return;
         endDeep(c, 0, 0, 0);
+        return;
     }
     c.offered = nbytes;
     feedRequest(c);
     c.offered = Connection::kNotOffered;
 }
 
+// What the server asked for and was not given (requests let pass while its answer on a rewrite was
+// awaited) is written now. After an underrun the server plays again only once it holds its start
+// threshold, and it asks for nothing more until then: with part of its requests left unwritten it
+// may never reach it, and the stream would stay silent for good while the game goes on.
+void writeOwed(Connection& c) {
+    if (c.offered != Connection::kNotOffered || c.depth == Depth::leaving) return;
+    const size_t owed = c.writableBytes();
+    if (owed == 0) return;
+    c.owedWrites.fetch_add(1, std::memory_order_relaxed);
+    c.offered = owed;
+    feedRequest(c);
+    c.offered = Connection::kNotOffered;
+}
+
 void onUnderflow(pa_stream*, void* userdata) {
-    static_cast<Connection*>(userdata)->underflows.fetch_add(1, std::memory_order_relaxed);
+    Connection& c = *static_cast<Connection*>(userdata);
+    c.underflows.fetch_add(1, std::memory_order_relaxed);
+    if (c.underrunUnasked == SteadyClock::time_point{}) c.underrunUnasked = SteadyClock::now();
+    if (!c.stopping.load(std::memory_order_acquire)) writeOwed(c);
 }
 
 // What the server gave, read on the thread as it changes.
@@ -294,7 +328,10 @@ void endDeep(Connection& c, size_t takenBack, size_t margin, int64_t writeIndex)
     const uint32_t rate = c.mixer.outputRate();
     askBuffer(c, bufferFor(rate, c.latency.millis()));
     c.depth = Depth::plain;
-    if (takenBack == 0) return;
+    if (takenBack == 0) {
+        writeOwed(c);
+        return;
+    }
     c.rewritten.fetch_add(1, std::memory_order_relaxed);
     c.framesTakenBack.fetch_add(takenBack, std::memory_order_relaxed);
     const size_t plain = static_cast<size_t>(uint64_t{rate} * static_cast<uint32_t>(c.latency.millis()) / 1000);
@@ -307,6 +344,7 @@ void endDeep(Connection& c, size_t takenBack, size_t margin, int64_t writeIndex)
     c.writeAt = -1;
     if (traceMarksOn() && c.mixer.playsApplied() != plays)
         traceMark("audio-play-written", static_cast<long>(uint64_t{margin} * 1000000 / rate));
+    writeOwed(c);
 }
 
 void onTiming(pa_stream*, int success, void* userdata) {
@@ -327,7 +365,10 @@ void onTiming(pa_stream*, int success, void* userdata) {
     const size_t margin = static_cast<size_t>(marginMicros * rate / 1000000);
     size_t takenBack = 0;
     int64_t writeIndex = 0;
-    if (timing && !timing->write_index_corrupt && !timing->read_index_corrupt &&
+    // An underrun since the question leaves the server's read where the answer does not say: a
+    // rewrite placed by it could land behind the read, so the buffer plays out instead.
+    const bool steady = c.underflows.load(std::memory_order_relaxed) == c.underflowsAsked;
+    if (timing && steady && !timing->write_index_corrupt && !timing->read_index_corrupt &&
         timing->write_index > timing->read_index) {
         // The server read on while the answer came: as much as the time since the question, so
         // the rewrite starts past the read, the margin further.
@@ -344,6 +385,7 @@ void leaveDeep(Connection& c) {
     if (c.depth != Depth::deep) return;
     c.depth = Depth::leaving;
     c.timingAsked = SteadyClock::now();
+    c.underflowsAsked = c.underflows.load(std::memory_order_relaxed);
     if (pa_operation* op = c.api.streamUpdateTimingInfo(c.stream, &onTiming, &c)) {
         c.api.operationUnref(op);
         return;
@@ -465,7 +507,13 @@ void advance(Connection& c, SteadyClock::time_point now) {
     const pa_stream_state_t ss = c.api.streamGetState(c.stream);
     if (!PA_CONTEXT_IS_GOOD(cs) || !PA_STREAM_IS_GOOD(ss) || (state == StreamState::starting && now > c.startBy))
         return retryLater(c, now);
+    if (state == StreamState::playing && ss == PA_STREAM_READY && c.underrunUnasked != SteadyClock::time_point{} &&
+        now - c.underrunUnasked > Millis(kStuckMillis) && !c.api.streamIsSuspended(c.stream)) {
+        c.unstuck.fetch_add(1, std::memory_order_relaxed);
+        return retryLater(c, now);
+    }
     if (state == StreamState::starting && ss == PA_STREAM_READY) {
+        c.underrunUnasked = {};
         noteBuffer(c);
         if (c.playedOnce) c.returns.fetch_add(1, std::memory_order_relaxed);
         c.playedOnce = true;
@@ -599,9 +647,14 @@ private:
         const bool lost = c.state.load() == StreamState::lost;
         const uint64_t returns = c.returns.load(std::memory_order_relaxed);
         if (lost) std::fprintf(stderr, "audio: the sound server's stream ended; the game went on without sound\n");
-        if (returns > 0)
+        const uint64_t unstuck = c.unstuck.load(std::memory_order_relaxed);
+        if (returns > unstuck)
             std::fprintf(stderr, "audio: the sound server went away and its stream was made again %llu time(s)\n",
-                         static_cast<unsigned long long>(returns));
+                         static_cast<unsigned long long>(returns - unstuck));
+        if (unstuck > 0)
+            std::fprintf(stderr, "audio: the sound server stopped asking for sound and the stream was made again "
+                                 "%llu time(s)\n",
+                         static_cast<unsigned long long>(unstuck));
         if (!lost && returns == 0 && !traceMarksOn()) return;
         if (c.raised.load(std::memory_order_acquire)) {
             std::fprintf(stderr, "audio: the sound server's thread (a thread of the game's) ran at %s\n",
@@ -619,10 +672,11 @@ private:
                      millisecondsOf(c.requestBytes.load(), rate), static_cast<unsigned long long>(c.underflows.load()));
         if (!lost && c.deepSpells.load() > 0)
             std::fprintf(stderr, "audio: written far ahead %llu time(s) while only the music sounded; %llu rewrite(s) "
-                                 "took back %.1f ms in all\n",
+                                 "took back %.1f ms in all; %llu request(s) let pass written later\n",
                          static_cast<unsigned long long>(c.deepSpells.load()),
                          static_cast<unsigned long long>(c.rewritten.load()),
-                         1000.0 * static_cast<double>(c.framesTakenBack.load()) / rate);
+                         1000.0 * static_cast<double>(c.framesTakenBack.load()) / rate,
+                         static_cast<unsigned long long>(c.owedWrites.load()));
         if (!lost)
             std::fprintf(stderr, "audio: writes over 2/5/10 ms: %llu/%llu/%llu (longest %.1f ms); starts over 15/25/35 ms "
                                  "apart: %llu/%llu/%llu (longest %.1f ms)\n",
