@@ -1,5 +1,6 @@
 // Scaling the game's 640 x 480 frame into a 1920 x 1080 window: our letterboxing bilinear scaler
-// beside SDL's software renderer doing the same (linear filtering, logical size); and, on a display,
+// beside SDL's software renderer doing the same (linear filtering, logical size), and ours on the
+// title screen's changed area at 1024 x 768; and, on a display,
 // the wall time of each present of a full-screen window by the path PELMO_PRESENT names (texture:
 // SDL's renderer, x11: ours; unset: chosen by cost), with its longest.
 #include <benchmark/benchmark.h>
@@ -49,6 +50,30 @@ void BM_ScaleOurs(benchmark::State& state) {
         benchmark::DoNotOptimize(image.data());
     }
     state.counters["frame_rows"] = rows;
+    platform::forceFrameScalingForm(platform::FrameScalingForm::Best);
+}
+
+// The title screen's update: a 600 x 280 changed area of the frame into a 1024 x 768 window, the
+// scale where the across mix showed in the main thread's profile. Argument: the routines' form.
+void BM_ScaleTitleArea(benchmark::State& state) {
+    const auto form = static_cast<platform::FrameScalingForm>(state.range(0));
+    if (!platform::frameScalingFormAvailable(form)) {
+        state.SkipWithError("the processor lacks this form");
+        return;
+    }
+    constexpr int kTitleW = 1024, kTitleH = 768;
+    platform::forceFrameScalingForm(form);
+    std::vector<uint32_t> frame(static_cast<size_t>(kFrameW) * kFrameH),
+        image(static_cast<size_t>(kTitleW) * kTitleH);
+    paint(frame, 0);
+    platform::FrameScaler scaler;
+    scaler.setSizes(kFrameW, kFrameH, kTitleW, kTitleH);
+    scaler.fillBars(image.data(), kTitleW);
+    const RECT changed{20, 100, 620, 380};
+    for (auto _ : state) {
+        scaler.draw(frame.data(), kFrameW, changed, image.data(), kTitleW);
+        benchmark::DoNotOptimize(image.data());
+    }
     platform::forceFrameScalingForm(platform::FrameScalingForm::Best);
 }
 
@@ -134,6 +159,7 @@ BENCHMARK(BM_ScaleOurs)
     ->Args({48, 2})
     ->Args({48, 1})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScaleTitleArea)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScaleSdlSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PresentFullScreen)->UseManualTime()->Iterations(1800)->Unit(benchmark::kMillisecond);
 

@@ -69,13 +69,13 @@ bool frameScalingFormAvailable(FrameScalingForm form) {
     return static_cast<int>(form) <= static_cast<int>(detectedForm());
 }
 
-void FrameScaler::mixAcrossPlain(const uint32_t* src, const Tap* taps, const uint16_t*, uint32_t* out, int from,
-                                 int to) {
+void FrameScaler::mixAcrossPlain(const uint32_t* src, const Tap* taps, const uint16_t*, const AcrossBlock*,
+                                 uint32_t* out, int from, int to) {
     for (int x = from; x < to; ++x) out[x] = mixPixels(src[taps[x].first], src[taps[x].next], taps[x].weight);
 }
 
-void FrameScaler::mixAcrossSse2(const uint32_t* src, const Tap* taps, const uint16_t* weights, uint32_t* out, int from,
-                                int to) {
+void FrameScaler::mixAcrossSse2(const uint32_t* src, const Tap* taps, const uint16_t* weights, const AcrossBlock*,
+                                uint32_t* out, int from, int to) {
     int x = from;
     // Four pixels a step, each with its own weight.
     for (; x + 4 <= to; x += 4) {
@@ -106,6 +106,24 @@ void FrameScaler::makeTaps(std::vector<Tap>& taps, int source, int target) {
     }
 }
 
+void FrameScaler::makeAcrossBlocks(std::vector<AcrossBlock>& blocks, const std::vector<Tap>& taps, int source) {
+    blocks.resize(taps.size() / 8);
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        const Tap* t = &taps[k * 8];
+        AcrossBlock& block = blocks[k];
+        int lowest = t[0].first, highest = t[0].next;
+        for (int i = 1; i < 8; ++i) lowest = std::min(lowest, t[i].first), highest = std::max(highest, t[i].next);
+        // Near the row's right end the load starts further left, so that it never reads past the row.
+        const int base = std::min(lowest, source - 8);
+        if (base < 0 || highest - base > 7) {
+            block.base = -1;
+            continue;
+        }
+        block.base = base;
+        for (int i = 0; i < 8; ++i) block.first[i] = t[i].first - base, block.next[i] = t[i].next - base;
+    }
+}
+
 void FrameScaler::reach(const std::vector<Tap>& taps, int first, int last, int* from, int* to) {
     // A tap reads `first` and, with a weight, the pixel after it; both ends only grow along the table.
     const auto begin = std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return t.next < first; });
@@ -126,8 +144,10 @@ void FrameScaler::setSizes(int frameWidth, int frameHeight, int windowWidth, int
     for (size_t i = 0; i < columns_.size(); ++i)
         std::fill_n(&columnWeights_[i * 4], 4, static_cast<uint16_t>(columns_[i].weight));
     makeTaps(rows_, frameHeight, area_.bottom - area_.top);
+    acrossBlocks_.clear();
     switch (formInUse()) {
     case FrameScalingForm::Avx2:
+        makeAcrossBlocks(acrossBlocks_, columns_, frameWidth);
         mixAcross_ = mixAcrossAvx2;
         mixDown_ = mixDownAvx2;
         break;
@@ -160,7 +180,7 @@ const uint32_t* FrameScaler::scaledRow(const uint32_t* frame, int framePitchPixe
     uint32_t* out = across_[slot].data();
     if (acrossRow_[slot] == y) return out;
     const uint32_t* src = frame + static_cast<size_t>(y) * framePitchPixels;
-    mixAcross_(src, columns_.data(), columnWeights_.data(), out, from, to);
+    mixAcross_(src, columns_.data(), columnWeights_.data(), acrossBlocks_.data(), out, from, to);
     acrossRow_[slot] = y;
     return out;
 }

@@ -37,22 +37,31 @@ private:
         int next = 0;         // the one after it, or itself at the edge
         uint32_t weight = 0;  // of the next one, 0..255 in 256ths
     };
+    // Eight target pixels from x = 8k on whose taps all read within eight source pixels: one row
+    // load at `base` holds both pixels of every tap, picked out by `first` and `next` (counted from
+    // `base`). A base of -1 marks a block whose taps spread wider, read pixel by pixel.
+    struct AcrossBlock {
+        int32_t first[8];
+        int32_t next[8];
+        int base;
+    };
     static void makeTaps(std::vector<Tap>& taps, int source, int target);
+    static void makeAcrossBlocks(std::vector<AcrossBlock>& blocks, const std::vector<Tap>& taps, int source);
     // The target span [from, to) whose taps read any source pixel of [first, last].
     static void reach(const std::vector<Tap>& taps, int first, int last, int* from, int* to);
     const uint32_t* scaledRow(const uint32_t* frame, int framePitchPixels, int y, int from, int to, int slot);
 
     // Mixes of a source row across (through the column taps) and of two scaled rows down; chosen
     // when the sizes are set.
-    using AcrossFn = void (*)(const uint32_t* src, const Tap* taps, const uint16_t* weights, uint32_t* out, int from,
-                              int to);
+    using AcrossFn = void (*)(const uint32_t* src, const Tap* taps, const uint16_t* weights,
+                              const AcrossBlock* blocks, uint32_t* out, int from, int to);
     using DownFn = void (*)(const uint32_t* above, const uint32_t* below, uint32_t weight, uint32_t* out, int count);
-    static void mixAcrossPlain(const uint32_t* src, const Tap* taps, const uint16_t* weights, uint32_t* out, int from,
-                               int to);
-    static void mixAcrossSse2(const uint32_t* src, const Tap* taps, const uint16_t* weights, uint32_t* out, int from,
-                              int to);
-    static void mixAcrossAvx2(const uint32_t* src, const Tap* taps, const uint16_t* weights, uint32_t* out, int from,
-                              int to);
+    static void mixAcrossPlain(const uint32_t* src, const Tap* taps, const uint16_t* weights,
+                               const AcrossBlock* blocks, uint32_t* out, int from, int to);
+    static void mixAcrossSse2(const uint32_t* src, const Tap* taps, const uint16_t* weights,
+                              const AcrossBlock* blocks, uint32_t* out, int from, int to);
+    static void mixAcrossAvx2(const uint32_t* src, const Tap* taps, const uint16_t* weights,
+                              const AcrossBlock* blocks, uint32_t* out, int from, int to);
     AcrossFn mixAcross_ = nullptr;
     DownFn mixDown_ = nullptr;
 
@@ -61,6 +70,8 @@ private:
     std::vector<Tap> columns_, rows_;
     // Each column's weight four times over, one for each byte of its pixel, for the vector mix.
     std::vector<uint16_t> columnWeights_;
+    // The columns' blocks for the AVX2 across mix; empty for the other forms.
+    std::vector<AcrossBlock> acrossBlocks_;
     // Two source rows scaled across, kept while the rows below use them.
     std::vector<uint32_t> across_[2];
     int acrossRow_[2] = {-1, -1};

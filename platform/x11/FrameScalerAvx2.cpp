@@ -26,6 +26,33 @@ PELMO_AVX2 inline __m256i mixEight(__m256i a, __m256i b, __m256i wlo, __m256i wh
     return _mm256_packus_epi16(_mm256_srli_epi16(lo, 8), _mm256_srli_epi16(hi, 8));
 }
 
+// Mixes pixels x..x+7 of a scaled row from their taps' pixels `a` and `b`. Four weights a pixel:
+// pixels 0-3 in one load, 4-7 in the next, regrouped by half.
+PELMO_AVX2 inline void mixStore(const uint16_t* weights, uint32_t* out, int x, __m256i a, __m256i b) {
+    const uint16_t* w = weights + static_cast<size_t>(x) * 4;
+    const __m256i w03 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
+    const __m256i w47 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), mixEight(a, b, _mm256_permute2x128_si256(w03, w47, 0x20),
+                                                                      _mm256_permute2x128_si256(w03, w47, 0x31)));
+}
+
+// Taps that spread wider than one load read their pixels one by one: a gather is slower here than
+// the loads it stands for on processors patched against gather data sampling.
+template <typename Tap>
+PELMO_AVX2 inline void mixReadApart(const uint32_t* src, const Tap* taps, const uint16_t* weights, uint32_t* out,
+                                    int x) {
+    const Tap* t = taps + x;
+    mixStore(weights, out, x,
+             _mm256_setr_epi32(static_cast<int>(src[t[0].first]), static_cast<int>(src[t[1].first]),
+                               static_cast<int>(src[t[2].first]), static_cast<int>(src[t[3].first]),
+                               static_cast<int>(src[t[4].first]), static_cast<int>(src[t[5].first]),
+                               static_cast<int>(src[t[6].first]), static_cast<int>(src[t[7].first])),
+             _mm256_setr_epi32(static_cast<int>(src[t[0].next]), static_cast<int>(src[t[1].next]),
+                               static_cast<int>(src[t[2].next]), static_cast<int>(src[t[3].next]),
+                               static_cast<int>(src[t[4].next]), static_cast<int>(src[t[5].next]),
+                               static_cast<int>(src[t[6].next]), static_cast<int>(src[t[7].next])));
+}
+
 }  // namespace
 
 PELMO_AVX2 void mixDownAvx2(const uint32_t* above, const uint32_t* below, uint32_t weight, uint32_t* out,
@@ -40,29 +67,30 @@ PELMO_AVX2 void mixDownAvx2(const uint32_t* above, const uint32_t* below, uint32
 }
 
 PELMO_AVX2 void FrameScaler::mixAcrossAvx2(const uint32_t* src, const Tap* taps, const uint16_t* weights,
-                                           uint32_t* out, int from, int to) {
-    // The pixels are loaded one by one: a gather is slower here than the loads it stands for on
-    // processors patched against gather data sampling.
-    int x = from;
-    for (; x + 8 <= to; x += 8) {
-        const Tap* t = taps + x;
-        const __m256i a = _mm256_setr_epi32(
-            static_cast<int>(src[t[0].first]), static_cast<int>(src[t[1].first]), static_cast<int>(src[t[2].first]),
-            static_cast<int>(src[t[3].first]), static_cast<int>(src[t[4].first]), static_cast<int>(src[t[5].first]),
-            static_cast<int>(src[t[6].first]), static_cast<int>(src[t[7].first]));
-        const __m256i b = _mm256_setr_epi32(
-            static_cast<int>(src[t[0].next]), static_cast<int>(src[t[1].next]), static_cast<int>(src[t[2].next]),
-            static_cast<int>(src[t[3].next]), static_cast<int>(src[t[4].next]), static_cast<int>(src[t[5].next]),
-            static_cast<int>(src[t[6].next]), static_cast<int>(src[t[7].next]));
-        // Four weights a pixel: pixels 0-3 in one load, 4-7 in the next, regrouped by half.
-        const uint16_t* w = weights + static_cast<size_t>(x) * 4;
-        const __m256i w03 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w));
-        const __m256i w47 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                            mixEight(a, b, _mm256_permute2x128_si256(w03, w47, 0x20),
-                                     _mm256_permute2x128_si256(w03, w47, 0x31)));
+                                           const AcrossBlock* blocks, uint32_t* out, int from, int to) {
+    if (to - from < 8) {
+        for (int x = from; x < to; ++x) out[x] = mixPixels(src[taps[x].first], src[taps[x].next], taps[x].weight);
+        return;
     }
-    for (; x < to; ++x) out[x] = mixPixels(src[taps[x].first], src[taps[x].next], taps[x].weight);
+    // The blocks start at multiples of eight; the pixels before the first and after the last are
+    // mixed eight at once too, drawing a few pixels twice alike rather than any one at a time.
+    int x = from;
+    if (x & 7) {
+        mixReadApart(src, taps, weights, out, x);
+        x = (x + 7) & ~7;
+    }
+    for (; x + 8 <= to; x += 8) {
+        const AcrossBlock& block = blocks[x / 8];
+        if (block.base < 0) {
+            mixReadApart(src, taps, weights, out, x);
+            continue;
+        }
+        const __m256i row = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + block.base));
+        mixStore(weights, out, x,
+                 _mm256_permutevar8x32_epi32(row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block.first))),
+                 _mm256_permutevar8x32_epi32(row, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block.next))));
+    }
+    if (x < to) mixReadApart(src, taps, weights, out, to - 8);
 }
 
 }  // namespace platform
