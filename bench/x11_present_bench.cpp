@@ -30,51 +30,41 @@ void paint(std::vector<uint32_t>& f, int step) {
                                                       static_cast<uint32_t>((x ^ y) + step) & 0xFFu;
 }
 
-// Arguments: the frame rows changed, and the routines' form (0 plain, 1 SSE2, 2 AVX2).
-void BM_ScaleOurs(benchmark::State& state) {
-    const auto form = static_cast<platform::FrameScalingForm>(state.range(1));
+// Our scaler in `form` drawing `changed` of the frame into a window of `windowW` x `windowH`, again
+// and again; false where the processor lacks the form.
+bool scaleRepeatedly(benchmark::State& state, platform::FrameScalingForm form, int windowW, int windowH,
+                     const RECT& changed) {
     if (!platform::frameScalingFormAvailable(form)) {
         state.SkipWithError("the processor lacks this form");
-        return;
+        return false;
     }
     platform::forceFrameScalingForm(form);
     std::vector<uint32_t> frame(static_cast<size_t>(kFrameW) * kFrameH),
-        image(static_cast<size_t>(kWindowW) * kWindowH);
+        image(static_cast<size_t>(windowW) * windowH);
     paint(frame, 0);
     platform::FrameScaler scaler;
-    scaler.setSizes(kFrameW, kFrameH, kWindowW, kWindowH);
-    scaler.fillBars(image.data(), kWindowW);
-    const int rows = static_cast<int>(state.range(0));
+    scaler.setSizes(kFrameW, kFrameH, windowW, windowH);
+    scaler.fillBars(image.data(), windowW);
     for (auto _ : state) {
-        scaler.draw(frame.data(), kFrameW, RECT{0, 0, kFrameW, rows}, image.data(), kWindowW);
+        scaler.draw(frame.data(), kFrameW, changed, image.data(), windowW);
         benchmark::DoNotOptimize(image.data());
     }
-    state.counters["frame_rows"] = rows;
     platform::forceFrameScalingForm(platform::FrameScalingForm::Best);
+    return true;
+}
+
+// Arguments: the frame rows changed, and the routines' form (0 plain, 1 SSE2, 2 AVX2).
+void BM_ScaleOurs(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    if (scaleRepeatedly(state, static_cast<platform::FrameScalingForm>(state.range(1)), kWindowW, kWindowH,
+                        RECT{0, 0, kFrameW, rows}))
+        state.counters["frame_rows"] = rows;
 }
 
 // The title screen's update: a 600 x 280 changed area of the frame into a 1024 x 768 window, the
 // scale where the across mix showed in the main thread's profile. Argument: the routines' form.
 void BM_ScaleTitleArea(benchmark::State& state) {
-    const auto form = static_cast<platform::FrameScalingForm>(state.range(0));
-    if (!platform::frameScalingFormAvailable(form)) {
-        state.SkipWithError("the processor lacks this form");
-        return;
-    }
-    constexpr int kTitleW = 1024, kTitleH = 768;
-    platform::forceFrameScalingForm(form);
-    std::vector<uint32_t> frame(static_cast<size_t>(kFrameW) * kFrameH),
-        image(static_cast<size_t>(kTitleW) * kTitleH);
-    paint(frame, 0);
-    platform::FrameScaler scaler;
-    scaler.setSizes(kFrameW, kFrameH, kTitleW, kTitleH);
-    scaler.fillBars(image.data(), kTitleW);
-    const RECT changed{20, 100, 620, 380};
-    for (auto _ : state) {
-        scaler.draw(frame.data(), kFrameW, changed, image.data(), kTitleW);
-        benchmark::DoNotOptimize(image.data());
-    }
-    platform::forceFrameScalingForm(platform::FrameScalingForm::Best);
+    scaleRepeatedly(state, static_cast<platform::FrameScalingForm>(state.range(0)), 1024, 768, RECT{20, 100, 620, 380});
 }
 
 void BM_ScaleSdlSoftware(benchmark::State& state) {
