@@ -29,6 +29,12 @@ const Sizes kSizes[] = {
     {640, 480, 1000, 750},   // 1.5625, one to one in neither axis
     {640, 480, 320, 200},    // smaller than the frame
     {3, 2, 5, 3},            // a few pixels
+    // The AVX2 across mix reads eight neighbouring source pixels at once where a block's taps allow:
+    {640, 480, 1024, 768},   // the title's window
+    {640, 480, 1023, 767},   // a row that ends inside a block
+    {640, 480, 600, 450},    // smaller, every block too wide for one load
+    {7, 5, 13, 20},          // a row narrower than one load
+    {9, 6, 16, 12},          // a load that starts left of its block's taps to stay inside the row
 };
 
 std::vector<uint32_t> picture(int w, int h, uint32_t seed) {
@@ -74,10 +80,12 @@ TEST_P(FrameScalerSizes, RedrawingTheChangedPartEqualsAWholeRedraw) {
     std::vector<uint32_t> frame = picture(z.fw, z.fh, 2);
     platform::FrameScaler s;
     std::vector<uint32_t> image = drawWhole(s, frame, z);
-    // Changes at an edge, inside, and a single pixel: each redrawn alone over the last picture.
+    // Changes at an edge, inside, a single pixel and a wide span that starts and ends off the
+    // vector mixes' eight-pixel blocks: each redrawn alone over the last picture.
     const RECT changes[] = {{0, 0, 1, 1},
                             {z.fw / 3, z.fh / 2, std::min(z.fw, z.fw / 3 + 3), std::min(z.fh, z.fh / 2 + 2)},
-                            {z.fw - 1, z.fh - 1, z.fw, z.fh}};
+                            {z.fw - 1, z.fh - 1, z.fw, z.fh},
+                            {std::min(13, z.fw - 1), 0, std::min(517, z.fw), std::min(300, z.fh)}};
     uint32_t seed = 3;
     for (const RECT& c : changes) {
         const std::vector<uint32_t> other = picture(z.fw, z.fh, seed++);
@@ -115,51 +123,6 @@ TEST(FrameScaler, EveryFormTheProcessorRunsIsAvailable) {
     EXPECT_TRUE(platform::frameScalingFormAvailable(platform::FrameScalingForm::Sse2));
     EXPECT_EQ(platform::frameScalingFormAvailable(platform::FrameScalingForm::Avx2),
               __builtin_cpu_supports("avx2") != 0);
-}
-
-// The AVX2 across mix reads eight neighbouring source pixels at once where a block's taps allow:
-// scales up and down, blocks at a row's right end, spans that start and end off a block's edge.
-TEST(FrameScaler, TheAvx2FormDrawsThePlainOnesPixelsAtEveryScaleAndSpan) {
-    if (!platform::frameScalingFormAvailable(platform::FrameScalingForm::Avx2)) GTEST_SKIP() << "no AVX2";
-    const Sizes sizes[] = {
-        {640, 480, 1024, 768},  // the title's window
-        {640, 480, 1023, 767},  // a row that ends inside a block
-        {640, 480, 1280, 960},  // twice
-        {640, 480, 600, 450},   // smaller, every block too wide for one load
-        {7, 5, 13, 20},         // a row narrower than one load
-        {9, 6, 16, 12},         // a load that starts left of its block's taps to stay inside the row
-    };
-    // The first pixel where the two differ, or the image's size: a whole image would be printed.
-    auto firstDifference = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-        return static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin());
-    };
-    for (const Sizes& z : sizes) {
-        std::vector<uint32_t> frame = picture(z.fw, z.fh, 5);
-        platform::forceFrameScalingForm(platform::FrameScalingForm::Plain);
-        platform::FrameScaler plain;
-        std::vector<uint32_t> byPlain = drawWhole(plain, frame, z);
-        platform::forceFrameScalingForm(platform::FrameScalingForm::Avx2);
-        platform::FrameScaler avx2;
-        std::vector<uint32_t> byAvx2 = drawWhole(avx2, frame, z);
-        platform::forceFrameScalingForm(platform::FrameScalingForm::Best);
-        ASSERT_EQ(firstDifference(byAvx2, byPlain), byPlain.size())
-            << z.fw << "x" << z.fh << " in " << z.ww << "x" << z.wh;
-        const RECT changes[] = {{std::min(13, z.fw - 1), 0, std::min(517, z.fw), std::min(300, z.fh)},
-                                {1, 1, 2, 2},
-                                {z.fw - 3, z.fh - 2, z.fw, z.fh}};
-        uint32_t seed = 6;
-        for (const RECT& c : changes) {
-            const std::vector<uint32_t> other = picture(z.fw, z.fh, seed++);
-            for (int y = c.top; y < c.bottom; ++y)
-                for (int x = c.left; x < c.right; ++x)
-                    frame[static_cast<size_t>(y) * z.fw + x] = other[static_cast<size_t>(y) * z.fw + x];
-            plain.draw(frame.data(), z.fw, c, byPlain.data(), z.ww);
-            avx2.draw(frame.data(), z.fw, c, byAvx2.data(), z.ww);
-            ASSERT_EQ(firstDifference(byAvx2, byPlain), byPlain.size())
-                << z.fw << "x" << z.fh << " in " << z.ww << "x" << z.wh << " after a change at " << c.left << ","
-                << c.top;
-        }
-    }
 }
 
 // What players saw before: SDL's software renderer scaling with linear filtering to a logical size.
