@@ -85,6 +85,8 @@ bool MusicDevice::playOnSynth(Music& music, std::string* why) {
     retireWorker();
     if (!synth_ || !synth_->play(music.data().data(), music.data().size(), why)) {
         music.setSynthRefused(true);
+        // A refused song still stopped the one before it.
+        if (synth_ && mixer_) mixer_->streamChanged();
         // A synthesiser that could not start at all is let go: later songs go to the worker at once.
         if (synth_ && synth_->startFailed()) {
             if (mixer_) mixer_->setStream(nullptr);
@@ -93,6 +95,7 @@ bool MusicDevice::playOnSynth(Music& music, std::string* why) {
         current_.store(nullptr);
         return false;
     }
+    if (mixer_) mixer_->streamChanged();
     music.setStopRequested(false);
     music.setPlaying(true);
     current_.store(&music);
@@ -113,6 +116,7 @@ void MusicDevice::stop(Music& music) {
     if (synth_) {
         music.setPlaying(false);
         synth_->stop();
+        if (mixer_) mixer_->streamChanged();
     }
     retireWorker();
     current_.store(nullptr);

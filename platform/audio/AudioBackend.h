@@ -25,6 +25,10 @@ public:
     struct DeviceCounts {
         uint64_t requests = 0;
         uint64_t late = 0;
+        // Spells the output wrote far ahead while only the stream sounded, and the rewrites of
+        // what the server had not yet read that ended them.
+        uint64_t deepSpells = 0;
+        uint64_t rewrites = 0;
     };
     virtual DeviceCounts deviceCounts() const { return {}; }
     // For a process about to end without closing the device: says how the device fared where a

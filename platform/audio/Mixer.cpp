@@ -170,6 +170,8 @@ void Mixer::setStreamLevel(int32_t level) {
 
 int32_t Mixer::streamLevel() const { return streamLevel_; }
 
+void Mixer::streamChanged() { post(commandFor(MixCommand::Op::StreamChanged, nullptr)); }
+
 float Mixer::gainForLevel(int32_t level) {
     if (level <= kSilentLevel) return 0.0f;
     return static_cast<float>(std::pow(10.0, (level < kLoudestLevel ? level : kLoudestLevel) / 2000.0));
@@ -180,6 +182,10 @@ void Mixer::post(const MixCommand& command) {
     handOverWaiting();
     if (waiting_.empty() && handOver(command)) {
         freeRetired();
+        // Read plainly first: the exchange (a locked instruction) only when an output asked.
+        if (wakeArmed_.load(std::memory_order_relaxed) && wakeArmed_.exchange(false, std::memory_order_seq_cst) &&
+            commandWake_)
+            commandWake_();
         return;
     }
     if (!mixingThreadAttached_) {
@@ -199,6 +205,7 @@ void Mixer::post(const MixCommand& command) {
         toldWaiting_ = true;
     }
     waiting_.push_back(command);
+    if (wakeArmed_.exchange(false, std::memory_order_seq_cst) && commandWake_) commandWake_();
 }
 
 bool Mixer::handOver(const MixCommand& command) {
@@ -241,7 +248,11 @@ void Mixer::applyCommands() {
         apply(c);
         ++n;
     }
-    if (n) applied_.fetch_add(n, std::memory_order_release);
+    if (n) {
+        applied_.fetch_add(n, std::memory_order_release);
+        quietFrames_ = 0;
+        intact_ = false;
+    }
 }
 
 void Mixer::apply(const MixCommand& c) {
@@ -273,8 +284,17 @@ void Mixer::apply(const MixCommand& c) {
         break;
     // Left on the list until the next mix, which lets go of every voice that no longer plays.
     case MixCommand::Op::Stop: v->mixed.playing = false; break;
-    case MixCommand::Op::Stream: mixStream_ = c.stream; break;
+    case MixCommand::Op::Stream:
+        mixStream_ = c.stream;
+        pushedBack_.clear();
+        pushedAt_ = 0;
+        break;
     case MixCommand::Op::StreamLevel: mixStreamGain_ = gainForLevel(c.level); break;
+    // What was taken back belongs to what the stream played before.
+    case MixCommand::Op::StreamChanged:
+        pushedBack_.clear();
+        pushedAt_ = 0;
+        break;
     }
 }
 
@@ -325,13 +345,52 @@ void Mixer::mixVoice(Voice& voice, float* out, int frames) {
     if (!v.playing) voice.endedPlay.store(v.play, std::memory_order_release);
 }
 
+void Mixer::mixStream(float* acc, int frames) {
+    const float gain = mixStreamGain_;
+    const bool pushed = pushedAt_ < pushedBack_.size();
+    if (!pushed && !keeping_ && gain == 1.0f) {
+        mixStream_->render(acc, frames);
+        return;
+    }
+    const size_t values = static_cast<size_t>(frames) * 2;
+    streamScratch_.assign(values, 0.0f);
+    float* scratch = streamScratch_.data();
+    size_t done = 0;
+    if (pushed) {
+        done = std::min(values, pushedBack_.size() - pushedAt_);
+        std::copy_n(pushedBack_.data() + pushedAt_, done, scratch);
+        pushedAt_ += done;
+        if (pushedAt_ == pushedBack_.size()) {
+            pushedBack_.clear();
+            pushedAt_ = 0;
+        }
+    }
+    if (done < values && mixStream_) mixStream_->render(scratch + done, static_cast<int>((values - done) / 2));
+    if (keeping_) {
+        // Kept as rendered, before the level, which a take-back's commands may change; in at most
+        // two spans of the ring.
+        size_t at = static_cast<size_t>(position_ % historyFrames_) * 2;
+        for (size_t i = 0; i < values;) {
+            const size_t n = std::min(values - i, historyFrames_ * 2 - at);
+            std::copy_n(scratch + i, n, streamKept_.data() + at);
+            i += n;
+            at = 0;
+        }
+    }
+    for (size_t i = 0; i < values; ++i) acc[i] += scratch[i] * gain;
+}
+
 void Mixer::mix(int16_t* stereo, int frames) {
     applyCommands();
     if (frames <= 0) return;
     accumulator_.assign(static_cast<size_t>(frames) * 2, 0.0f);
     float* acc = accumulator_.data();
+    bool voiced = false;
     for (Voice* voice : sounding_)
-        if (voice->mixed.playing) mixVoice(*voice, acc, frames);
+        if (voice->mixed.playing) {
+            mixVoice(*voice, acc, frames);
+            voiced = true;
+        }
     // Only the voices that sound are visited at each mix, however many the game keeps loaded.
     sounding_.erase(std::remove_if(sounding_.begin(), sounding_.end(),
                                    [](Voice* voice) {
@@ -339,16 +398,18 @@ void Mixer::mix(int16_t* stereo, int frames) {
                                        return !voice->mixed.playing;
                                    }),
                     sounding_.end());
-    if (mixStream_) {
-        const float gain = mixStreamGain_;
-        if (gain == 1.0f) {
-            mixStream_->render(acc, frames);
-        } else {
-            streamScratch_.assign(static_cast<size_t>(frames) * 2, 0.0f);
-            mixStream_->render(streamScratch_.data(), frames);
-            for (size_t i = 0; i < streamScratch_.size(); ++i) acc[i] += streamScratch_[i] * gain;
-        }
+    if (voiced) {
+        quietFrames_ = 0;
+        intact_ = false;
     }
+    if (keeping_ && mixStream_ && mixStream_->endAhead()) endInSight_ = true;
+    if (keeping_ && intact_) {
+        callStarts_.push_back({position_, limiter_.carried()});
+        while (callStarts_.size() > 1 && callStarts_[1].position + historyFrames_ <= position_ + frames)
+            callStarts_.pop_front();
+    }
+    // While history is kept the stream's part is kept too, silence included.
+    if (mixStream_ || pushedAt_ < pushedBack_.size() || keeping_) mixStream(acc, frames);
     limiter_.process(acc, frames);
     // The limiter keeps the sum under full scale; the clamp is the conversion's last guard. Held
     // to whole-number bounds first, a sample rounds to the nearest integer (ties to even, as the
@@ -360,6 +421,60 @@ void Mixer::mix(int16_t* stereo, int frames) {
         const float s = std::clamp(acc[i] * 32767.0f, -32768.0f, 32767.0f);
         stereo[i] = static_cast<int16_t>((s + kRounder) - kRounder);
     }
+    position_ += static_cast<uint64_t>(frames);
+    if (!voiced) quietFrames_ += static_cast<uint64_t>(frames);
+}
+
+bool Mixer::keepHistory(size_t frames) {
+    dropHistory();
+    if (frames == 0 || !sounding_.empty() || queue_.pending() || (mixStream_ && mixStream_->endAhead())) return false;
+    historyFrames_ = frames;
+    streamKept_.assign(frames * 2, 0.0f);
+    historyFrom_ = position_;
+    keeping_ = true;
+    intact_ = true;
+    return true;
+}
+
+void Mixer::dropHistory() {
+    keeping_ = false;
+    intact_ = false;
+    endInSight_ = false;
+    callStarts_.clear();
+}
+
+size_t Mixer::takeBack(size_t frames) {
+    if (!historyIntact() || frames == 0) {
+        dropHistory();
+        return 0;
+    }
+    // Only what the history still holds, from the start of a call (its limiter state is kept).
+    const uint64_t oldest = std::max(historyFrom_, position_ > historyFrames_ ? position_ - historyFrames_ : 0);
+    const uint64_t wanted = position_ > frames ? position_ - frames : 0;
+    const uint64_t from = std::max(oldest, wanted);
+    const auto start = std::find_if(callStarts_.begin(), callStarts_.end(),
+                                    [from](const CallStart& c) { return c.position >= from; });
+    if (start == callStarts_.end() || start->position >= position_) {
+        dropHistory();
+        return 0;
+    }
+    const uint64_t to = start->position;
+    limiter_.restoreCarried(start->limiter);
+    // The stream's frames from there on come again, ahead of any still waiting from before.
+    std::vector<float> again;
+    again.reserve(static_cast<size_t>(position_ - to) * 2 + (pushedBack_.size() - pushedAt_));
+    for (uint64_t p = to; p < position_; ++p) {
+        const size_t at = static_cast<size_t>(p % historyFrames_) * 2;
+        again.push_back(streamKept_[at]);
+        again.push_back(streamKept_[at + 1]);
+    }
+    again.insert(again.end(), pushedBack_.begin() + static_cast<std::ptrdiff_t>(pushedAt_), pushedBack_.end());
+    pushedBack_ = std::move(again);
+    pushedAt_ = 0;
+    const size_t taken = static_cast<size_t>(position_ - to);
+    position_ = to;
+    dropHistory();
+    return taken;
 }
 
 }  // namespace platform

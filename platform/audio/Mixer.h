@@ -40,13 +40,17 @@ public:
     virtual ~MixerStream() = default;
     // Adds `frames` stereo frames (interleaved floats, full scale 1.0) to `stereo`.
     virtual void render(float* stereo, int frames) = 0;
+    // On the mixing side: true while the stream has made the end of what it plays and the mix has
+    // not yet taken it, so an output writing far ahead comes back before the end is taken (the
+    // game hears of an end when it is taken, and goes on from it).
+    virtual bool endAhead() const { return false; }
 };
 
 class Voice;
 
 // One change the game hands to the mixing side.
 struct MixCommand {
-    enum class Op : uint8_t { Add, Release, Level, Frequency, Play, Stop, Stream, StreamLevel };
+    enum class Op : uint8_t { Add, Release, Level, Frequency, Play, Stop, Stream, StreamLevel, StreamChanged };
     Op op = Op::Level;
     Voice* voice = nullptr;
     MixerStream* stream = nullptr;
@@ -108,6 +112,13 @@ public:
     void setStream(MixerStream* stream);
     void setStreamLevel(int32_t level);
     int32_t streamLevel() const;
+    // The stream now plays something else (a song started or stopped): its frames mixed again
+    // after a take-back (below) are dropped from here on.
+    void streamChanged();
+    // Called on the game's thread at its next command once the mixing side has asked for it
+    // (armCommandWake), so an output that writes far ahead learns of the command at once. Set and
+    // cleared on the game's thread, while no mixing thread that could ask runs.
+    void setCommandWake(std::function<void()> wake) { commandWake_ = std::move(wake); }
 
     // --- The mixing side: one thread at a time (MixAhead's thread or its device's, which hand the
     // mixer over through a flag, or the game's own while no such thread is attached, as tests do).
@@ -121,6 +132,35 @@ public:
     // Plays applied so far (the mixing side's count), so that its thread can tell which of its
     // blocks carries a new sound's start.
     uint64_t playsApplied() const { return playsApplied_; }
+
+    // Writing far ahead. An output may keep a deep buffer while nothing but the stream sounds
+    // (the idle game's music needs no low latency) and, when the game acts, take back what the
+    // server has not yet played and write it again with the game's commands in it. These calls
+    // make that exact: what is taken back is mixed again from the same state, so the frames
+    // around the join are the ones the mix would have made without it.
+
+    // Frames mixed since a command was last applied or a voice last sounded.
+    uint64_t quietFrames() const { return quietFrames_; }
+    // The game has handed over commands not yet applied.
+    bool commandsPending() const { return queue_.pending(); }
+    // Starts keeping, for up to `frames` back, what a take-back needs: the stream's frames and the
+    // limiter's state at the start of each mix() call. False, keeping nothing, unless quiet now
+    // and the stream's end not in sight.
+    bool keepHistory(size_t frames);
+    // True while the history kept can be mixed again as it was: no command applied and no voice
+    // sounded since it began.
+    bool historyIntact() const { return keeping_ && intact_; }
+    // The stream's end came in sight while history was kept: the output should take the mix back
+    // and go on plainly, so that the end is taken when it is about to be heard.
+    bool streamEndInSight() const { return keeping_ && endInSight_; }
+    // Takes back up to `frames` of the last frames mixed, to the start of a mix() call, and ends
+    // the history: the limiter goes back to its state there, and the stream's frames taken back
+    // are mixed again before any new ones. Answers the frames taken back (0 when the history is
+    // not intact).
+    size_t takeBack(size_t frames);
+    void dropHistory();
+    // Asks for the game's next command to call the wake set by setCommandWake.
+    void armCommandWake() { wakeArmed_.store(true, std::memory_order_seq_cst); }
 
     // Set by the owner of a mixing thread while it runs (from the game's thread). Without one,
     // the game's thread applies commands itself where it must (a full queue, a stream let go).
@@ -146,6 +186,7 @@ private:
     void freeRetired();
     void apply(const MixCommand& command);
     void mixVoice(Voice& voice, float* out, int frames);
+    void mixStream(float* acc, int frames);
 
     const uint32_t outputRate_;
 
@@ -160,10 +201,12 @@ private:
     int32_t streamLevel_ = 0;
     bool mixingThreadAttached_ = false;
     std::function<void()> postPause_;
+    std::function<void()> commandWake_;
 
     // Between the sides.
     SpscQueue<MixCommand> queue_{kQueuedCommands};
     std::atomic<uint64_t> applied_{0};
+    std::atomic<bool> wakeArmed_{false};
 
     // The mixing side.
     // The voices playing (or stopped since the last mix), in order of creation.
@@ -175,6 +218,26 @@ private:
     MixerStream* mixStream_ = nullptr;
     float mixStreamGain_ = 1.0f;
     PeakLimiter limiter_;
+
+    // Writing far ahead (the mixing side's alone).
+    uint64_t position_ = 0;
+    uint64_t quietFrames_ = 0;
+    bool keeping_ = false;
+    bool intact_ = false;
+    bool endInSight_ = false;
+    uint64_t historyFrom_ = 0;
+    size_t historyFrames_ = 0;
+    // The limiter's state at the start of each mix() call kept, oldest first.
+    struct CallStart {
+        uint64_t position;
+        float limiter;
+    };
+    std::deque<CallStart> callStarts_;
+    // The stream's frames kept, at [position % historyFrames_].
+    std::vector<float> streamKept_;
+    // Stream frames taken back, mixed again before the stream renders more; from pushedAt_ on.
+    std::vector<float> pushedBack_;
+    size_t pushedAt_ = 0;
 };
 
 }  // namespace platform

@@ -150,6 +150,11 @@ bool MusicAhead::takeEndNotice() {
     return true;
 }
 
+bool MusicAhead::endAhead() const {
+    return endGeneration_.load(std::memory_order_acquire) == wanted_.load(std::memory_order_acquire) &&
+           heard_.load(std::memory_order_acquire) < endAt_.load(std::memory_order_relaxed);
+}
+
 void MusicAhead::render(float* stereo, int frames) {
     if (frames <= 0) return;
     const uint32_t wanted = wanted_.load(std::memory_order_acquire);

@@ -51,6 +51,7 @@ public:
     // chunk is the song silent for the rest of the request (effects play on): the device never
     // waits on the thread. Takes no lock and never waits.
     void render(float* stereo, int frames) override;
+    bool endAhead() const override;
 
     size_t chunkFrames() const { return chunk_; }
     size_t aheadFrames() const { return chunk_ * (slots_ - 1); }

@@ -24,6 +24,10 @@ public:
 
     // The gain the last frame was given (1 when nothing was limited).
     float gain() const { return 1.0f - reduction_; }
+    // The whole of what carries over from one block to the next, so a mix taken back to a block's
+    // start goes on from there as it did.
+    float carried() const { return reduction_; }
+    void restoreCarried(float reduction) { reduction_ = reduction; }
 
 private:
     float attackStep_;    // largest fall of the gain per frame ahead of a peak

@@ -46,6 +46,9 @@ public:
         return true;
     }
 
+    // Consumer: whether an entry is published and not yet popped.
+    bool pending() const { return head_.load(std::memory_order_relaxed) != tail_.load(std::memory_order_acquire); }
+
 private:
     size_t next(size_t i) const { return i == capacity_ ? 0 : i + 1; }
 

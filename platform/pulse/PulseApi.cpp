@@ -29,10 +29,15 @@ bool bindPulseApi(PulseApi& api, std::string* why) {
                bindSymbol(handle, "pa_stream_set_write_callback", b.streamSetWriteCallback, why) &&
                bindSymbol(handle, "pa_stream_set_underflow_callback", b.streamSetUnderflowCallback, why) &&
                bindSymbol(handle, "pa_stream_writable_size", b.streamWritableSize, why) &&
+               bindSymbol(handle, "pa_stream_flush", b.streamFlush, why) &&
+               bindSymbol(handle, "pa_stream_is_suspended", b.streamIsSuspended, why) &&
                bindSymbol(handle, "pa_stream_begin_write", b.streamBeginWrite, why) &&
                bindSymbol(handle, "pa_stream_write", b.streamWrite, why) &&
                bindSymbol(handle, "pa_stream_get_buffer_attr", b.streamGetBufferAttr, why) &&
                bindSymbol(handle, "pa_stream_set_buffer_attr", b.streamSetBufferAttr, why) &&
+               bindSymbol(handle, "pa_stream_update_timing_info", b.streamUpdateTimingInfo, why) &&
+               bindSymbol(handle, "pa_stream_get_timing_info", b.streamGetTimingInfo, why) &&
+               bindSymbol(handle, "pa_context_get_server_info", b.contextGetServerInfo, why) &&
                bindSymbol(handle, "pa_operation_unref", b.operationUnref, why);
     });
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <pulse/context.h>
+#include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 #include <pulse/operation.h>
 #include <pulse/stream.h>
@@ -33,10 +34,15 @@ struct PulseApi {
     decltype(&::pa_stream_set_write_callback) streamSetWriteCallback;
     decltype(&::pa_stream_set_underflow_callback) streamSetUnderflowCallback;
     decltype(&::pa_stream_writable_size) streamWritableSize;
+    decltype(&::pa_stream_flush) streamFlush;
+    decltype(&::pa_stream_is_suspended) streamIsSuspended;
     decltype(&::pa_stream_begin_write) streamBeginWrite;
     decltype(&::pa_stream_write) streamWrite;
     decltype(&::pa_stream_get_buffer_attr) streamGetBufferAttr;
     decltype(&::pa_stream_set_buffer_attr) streamSetBufferAttr;
+    decltype(&::pa_stream_update_timing_info) streamUpdateTimingInfo;
+    decltype(&::pa_stream_get_timing_info) streamGetTimingInfo;
+    decltype(&::pa_context_get_server_info) contextGetServerInfo;
     decltype(&::pa_operation_unref) operationUnref;
 };
 

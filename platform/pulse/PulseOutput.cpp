@@ -1,6 +1,11 @@
 // Sound server output (PulseAudio, or PipeWire's PulseAudio service): a thread of the game's runs a
 // plain libpulse main loop and, at each of the server's requests, mixes and writes the whole
 // request, so the stream's buffer stays as full as a plain client's and depends on that one thread.
+// While nothing but the music has sounded for a second, the stream asks PulseAudio for a deeper
+// buffer written in larger requests, some 27 a second instead of some ninety; the game's next command
+// wakes the thread, which asks the server where it is reading and writes again from just past
+// there, the command in it (the stream's own rewrite: a write that seeks back over what the server
+// has not yet read), then goes back to the plain buffer.
 // Where the thread runs without real-time priority the stream's latency grows on underruns and
 // comes back down once it is steady (StreamLatency); a server that goes away (restarted) is
 // connected to again for a bounded time, the game's commands applied meanwhile.
@@ -9,6 +14,7 @@
 #include <pthread.h>
 #include <semaphore.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -45,6 +51,28 @@ constexpr int kRetryMillis = 200;
 constexpr int kReconnectMillis = 30000;
 // The most latency the stream is let grow to on underruns.
 constexpr int kMostLatencyMillis = 150;
+// A stream the server has asked nothing of for this long since an underrun is stuck, whatever the
+// cause (after an underrun the server plays again only once it holds its start threshold, and
+// asks for nothing until then), and is made again as after a server's restart. A stream written
+// again asks within its latency (75 ms at the most); a fresh sink's first cycle may take two
+// seconds, but no underrun comes before it.
+constexpr int kStuckMillis = 1000;
+// Writing far ahead: after this long with nothing but the stream sounding, the buffer asked is
+// this deep (at least; 50 ms over an adapted latency), and on the game's next command what lies
+// more than the margin past the server's read is written again. The depth is bounded so that a
+// stopped game (kill -STOP, a debugger) falls silent within 100 ms, as with the plain buffer. The
+// margin grows by the sink's latency and by the time the server took to say where it reads: a
+// machine that slow may take as long again before the server has the rewrite. The loop's wake without a request while the
+// buffer is deep: the game's commands wake it themselves.
+constexpr int kQuietMillis = 1000;
+constexpr int kDeepMillis = 95;
+constexpr int kDeepOverPlainMillis = 50;
+constexpr int kRewriteMarginMillis = 5;
+constexpr int kMostRewriteMarginMillis = 40;
+// Requests the server makes while its answer is awaited are let pass for this long (the deeper
+// buffer's requests are about 36 ms apart, so the second is written).
+constexpr int kLeavingMillis = 30;
+constexpr int kDeepIdleMicros = 1000000;
 
 using SteadyClock = std::chrono::steady_clock;
 using Millis = std::chrono::milliseconds;
@@ -62,6 +90,10 @@ const char* clientName() {
 // reconnecting: the server went away and is asked again; failed (the open's answer) or lost
 // (silent from then on).
 enum class StreamState { connecting, starting, playing, reconnecting, failed, lost };
+
+// plain: the plain client's buffer; deep: written far ahead while only the stream sounds;
+// leaving: the server asked where it reads, nothing written until it answers.
+enum class Depth { plain, deep, leaving };
 
 constexpr uint32_t kUnset = static_cast<uint32_t>(-1);
 
@@ -98,7 +130,14 @@ struct Connection : PlaybackStream {
         return api.streamBeginWrite(stream, &data, &bytes) == 0 ? data : nullptr;
     }
     bool commitWrite(void* data, size_t bytes) override {
-        if (api.streamWrite(stream, data, bytes, nullptr, 0, PA_SEEK_RELATIVE) != 0) return false;
+        // A rewrite's first write goes to where the server has not yet read, by its absolute place:
+        // the server then counts what it took back as missing, so the stream's fill comes back to
+        // the buffer asked rather than to the deep one.
+        const int64_t at = writeAt;
+        writeAt = -1;
+        const bool placed = at >= 0;
+        if (api.streamWrite(stream, data, bytes, nullptr, placed ? at : 0, placed ? PA_SEEK_ABSOLUTE : PA_SEEK_RELATIVE) != 0)
+            return false;
         if (offered != kNotOffered) offered = offered > bytes ? offered - bytes : 0;
         return true;
     }
@@ -120,9 +159,20 @@ struct Connection : PlaybackStream {
     SteadyClock::time_point begun = SteadyClock::now();
     SteadyClock::time_point answerBy{}, startBy{}, retryAt{}, retryUntil{};
     StreamLatency latency;
+    Depth depth = Depth::plain;
+    // The server rewrites a stream's unread part as asked (PulseAudio; PipeWire's service is not
+    // relied on for it), known once it said its name.
+    bool rewrites = false;
+    // The absolute byte place of the next write, where a rewrite starts (-1: after the last).
+    int64_t writeAt = -1;
+    SteadyClock::time_point timingAsked{};
     bool adapts = false;
     bool playedOnce = false;
     SteadyClock::time_point lastWrite{};
+    // The server's first underrun since its last request (zero: none).
+    SteadyClock::time_point underrunUnasked{};
+    // The underruns counted when the server was asked where it reads.
+    uint64_t underflowsAsked = 0;
 
     std::atomic<bool> stopping{false};
     std::atomic<StreamState> state{StreamState::connecting};
@@ -133,6 +183,12 @@ struct Connection : PlaybackStream {
     std::atomic<uint64_t> requests{0};
     std::atomic<uint64_t> underflows{0};
     std::atomic<uint64_t> returns{0};
+    // Spells written far ahead, and the rewrites that ended them (frames taken back in all).
+    std::atomic<uint64_t> deepSpells{0}, rewritten{0}, framesTakenBack{0};
+    // Writes of what the server had asked for and not been given (see writeOwed).
+    std::atomic<uint64_t> owedWrites{0};
+    // Streams made again because the server had stopped asking (see kStuckMillis).
+    std::atomic<uint64_t> unstuck{0};
     // The buffer the server gave (bytes), the latency asked and the most asked (milliseconds).
     std::atomic<uint32_t> bufferBytes{kUnset}, requestBytes{kUnset};
     std::atomic<int> latencyMillis{0}, mostLatencyMillis{0};
@@ -179,17 +235,49 @@ void feedRequest(Connection& c) {
     }
 }
 
+void leaveDeep(Connection& c);
+void endDeep(Connection& c, size_t takenBack, size_t margin, int64_t writeIndex);
+
 void onWrite(pa_stream*, size_t nbytes, void* userdata) {
     Connection& c = *static_cast<Connection*>(userdata);
     if (c.stopping.load(std::memory_order_acquire)) return;
     c.requests.fetch_add(1, std::memory_order_relaxed);
+    c.underrunUnasked = {};
+    // Further ahead, a command is written where the server reads now, not at the buffer's end:
+    // nothing is written until the server says where that is.
+    if (c.depth == Depth::deep && (c.mixer.commandsPending() || !c.mixer.historyIntact() || c.mixer.streamEndInSight())) leaveDeep(c);
+    if (c.depth == Depth::leaving) {
+        // The server's answer is late and it asks again: what it holds would run out before a
+        // rewrite landed, so the command goes into this write, as with the plain buffer.
+        // (The request let pass before it is written with the rest, at the answer or now.)
+        if (SteadyClock::now() - c.timingAsked < Millis(kLeavingMillis)) return;
+        endDeep(c, 0, 0, 0);
+        return;
+    }
     c.offered = nbytes;
     feedRequest(c);
     c.offered = Connection::kNotOffered;
 }
 
+// What the server asked for and was not given (requests let pass while its answer on a rewrite was
+// awaited) is written now. After an underrun the server plays again only once it holds its start
+// threshold, and it asks for nothing more until then: with part of its requests left unwritten it
+// may never reach it, and the stream would stay silent for good while the game goes on.
+void writeOwed(Connection& c) {
+    if (c.offered != Connection::kNotOffered || c.depth == Depth::leaving) return;
+    const size_t owed = c.writableBytes();
+    if (owed == 0) return;
+    c.owedWrites.fetch_add(1, std::memory_order_relaxed);
+    c.offered = owed;
+    feedRequest(c);
+    c.offered = Connection::kNotOffered;
+}
+
 void onUnderflow(pa_stream*, void* userdata) {
-    static_cast<Connection*>(userdata)->underflows.fetch_add(1, std::memory_order_relaxed);
+    Connection& c = *static_cast<Connection*>(userdata);
+    c.underflows.fetch_add(1, std::memory_order_relaxed);
+    if (c.underrunUnasked == SteadyClock::time_point{}) c.underrunUnasked = SteadyClock::now();
+    if (!c.stopping.load(std::memory_order_acquire)) writeOwed(c);
 }
 
 // What the server gave, read on the thread as it changes.
@@ -206,14 +294,131 @@ void onBufferSet(pa_stream*, int success, void* userdata) {
 }
 
 // A plain client's buffer: `millis` of latency asked in all, the request size the server's own.
-pa_buffer_attr bufferFor(uint32_t rate, int millis) {
+// With `requestMillis`, requests that large.
+pa_buffer_attr bufferFor(uint32_t rate, int millis, int requestMillis = 0) {
     pa_buffer_attr attr{};
     attr.maxlength = kUnset;
     attr.tlength = static_cast<uint32_t>(uint64_t{rate} * static_cast<uint32_t>(millis) / 1000 * 4);
     attr.prebuf = kUnset;
-    attr.minreq = kUnset;
+    attr.minreq =
+        requestMillis > 0 ? static_cast<uint32_t>(uint64_t{rate} * static_cast<uint32_t>(requestMillis) / 1000 * 4) : kUnset;
     attr.fragsize = kUnset;
     return attr;
+}
+
+void askBuffer(Connection& c, const pa_buffer_attr& attr) {
+    if (pa_operation* op = c.api.streamSetBufferAttr(c.stream, &attr, &onBufferSet, &c)) c.api.operationUnref(op);
+}
+
+// The deep buffer: the server keeps its sink's own latency as with the plain one (a quarter of
+// the plain latency, which the server takes from what is left after two requests), so only the
+// stream's requests grow.
+int deepMillisFor(int plainMillis) { return std::max(kDeepMillis, plainMillis + kDeepOverPlainMillis); }
+
+pa_buffer_attr deepBufferFor(uint32_t rate, int plainMillis) {
+    const int deep = deepMillisFor(plainMillis);
+    return bufferFor(rate, deep, deep / 2 - plainMillis / 4);
+}
+
+// Back to the plain buffer. Whatever is taken back is written again from the margin past the
+// server's read, up to the plain buffer's fill; with nothing taken back, the deep buffer plays
+// out and the game's commands follow it.
+void endDeep(Connection& c, size_t takenBack, size_t margin, int64_t writeIndex) {
+    c.mixer.dropHistory();
+    const uint32_t rate = c.mixer.outputRate();
+    askBuffer(c, bufferFor(rate, c.latency.millis()));
+    c.depth = Depth::plain;
+    if (takenBack == 0) {
+        writeOwed(c);
+        return;
+    }
+    c.rewritten.fetch_add(1, std::memory_order_relaxed);
+    c.framesTakenBack.fetch_add(takenBack, std::memory_order_relaxed);
+    const size_t plain = static_cast<size_t>(uint64_t{rate} * static_cast<uint32_t>(c.latency.millis()) / 1000);
+    const size_t frames = std::max<size_t>(plain > margin ? plain - margin : 0, kFeedPieceFrames);
+    c.writeAt = writeIndex - static_cast<int64_t>(takenBack) * 4;
+    const uint64_t plays = c.mixer.playsApplied();
+    c.offered = frames * 4;
+    feedStream(c, c.mixer);
+    c.offered = Connection::kNotOffered;
+    c.writeAt = -1;
+    if (traceMarksOn() && c.mixer.playsApplied() != plays)
+        traceMark("audio-play-written", static_cast<long>(uint64_t{margin} * 1000000 / rate));
+    writeOwed(c);
+}
+
+void onTiming(pa_stream*, int success, void* userdata) {
+    Connection& c = *static_cast<Connection*>(userdata);
+    if (c.stopping.load(std::memory_order_acquire) || c.depth != Depth::leaving || !c.stream) return;
+    const uint32_t rate = c.mixer.outputRate();
+    const int64_t answerMicros =
+        std::chrono::duration_cast<std::chrono::microseconds>(SteadyClock::now() - c.timingAsked).count();
+    const pa_timing_info* timing = success ? c.api.streamGetTimingInfo(c.stream) : nullptr;
+    // The sink takes what it plays a block at a time, up to its latency ahead: one such take
+    // between the server's answer and the rewrite's arrival would play the command's first
+    // frames from the old mix, so the rewrite starts a sink latency further on.
+    const int64_t sinkMicros = timing && timing->configured_sink_usec > 0
+                                   ? static_cast<int64_t>(timing->configured_sink_usec)
+                                   : int64_t{c.latency.millis()} * 1000 / 4;
+    const int64_t marginMicros = std::min<int64_t>(kRewriteMarginMillis * 1000 + answerMicros + sinkMicros,
+                                                   kMostRewriteMarginMillis * 1000);
+    const size_t margin = static_cast<size_t>(marginMicros * rate / 1000000);
+    size_t takenBack = 0;
+    int64_t writeIndex = 0;
+    // An underrun since the question leaves the server's read where the answer does not say: a
+    // rewrite placed by it could land behind the read, so the buffer plays out instead.
+    const bool steady = c.underflows.load(std::memory_order_relaxed) == c.underflowsAsked;
+    if (timing && steady && !timing->write_index_corrupt && !timing->read_index_corrupt &&
+        timing->write_index > timing->read_index) {
+        // The server read on while the answer came: as much as the time since the question, so
+        // the rewrite starts past the read, the margin further.
+        const int64_t queued = (timing->write_index - timing->read_index) / 4;
+        const int64_t passed = answerMicros * static_cast<int64_t>(rate) / 1000000;
+        const int64_t back = queued - passed - static_cast<int64_t>(margin);
+        if (back > 0) takenBack = c.mixer.takeBack(static_cast<size_t>(back));
+        writeIndex = timing->write_index;
+    }
+    endDeep(c, takenBack, margin, writeIndex);
+}
+
+void leaveDeep(Connection& c) {
+    if (c.depth != Depth::deep) return;
+    c.depth = Depth::leaving;
+    c.timingAsked = SteadyClock::now();
+    c.underflowsAsked = c.underflows.load(std::memory_order_relaxed);
+    if (pa_operation* op = c.api.streamUpdateTimingInfo(c.stream, &onTiming, &c)) {
+        c.api.operationUnref(op);
+        return;
+    }
+    endDeep(c, 0, 0, 0);
+}
+
+// After each pass while the stream plays: far ahead once only the stream has sounded for a while,
+// back once the game acts (a wake from its command) or the stream's end comes in sight.
+void followDepth(Connection& c) {
+    // A server that never answers where it reads: the deep buffer plays out, commands after it.
+    if (c.depth == Depth::leaving && SteadyClock::now() - c.timingAsked > Millis(kAnswerMillis)) endDeep(c, 0, 0, 0);
+    if (c.depth == Depth::deep) {
+        if (c.mixer.commandsPending() || !c.mixer.historyIntact() || c.mixer.streamEndInSight()) leaveDeep(c);
+        return;
+    }
+    if (c.depth != Depth::plain || !c.rewrites) return;
+    const uint32_t rate = c.mixer.outputRate();
+    if (c.mixer.quietFrames() < uint64_t{rate} * kQuietMillis / 1000) return;
+    // History for the whole deep buffer and the server's answer's time.
+    if (!c.mixer.keepHistory(rate * static_cast<uint32_t>(deepMillisFor(c.latency.millis()) + 150) / 1000)) return;
+    askBuffer(c, deepBufferFor(rate, c.latency.millis()));
+    c.depth = Depth::deep;
+    c.deepSpells.fetch_add(1, std::memory_order_relaxed);
+    c.mixer.armCommandWake();
+    // A command handed over before the wake was asked for did not wake the loop.
+    if (c.mixer.commandsPending()) leaveDeep(c);
+}
+
+void onServerInfo(pa_context*, const pa_server_info* info, void* userdata) {
+    Connection& c = *static_cast<Connection*>(userdata);
+    const std::string name = info && info->server_name ? info->server_name : "";
+    c.rewrites = name == "pulseaudio";
 }
 
 bool openStream(Connection& c) {
@@ -231,6 +436,9 @@ bool openStream(Connection& c) {
 
 // Neither call waits for the server: each queues its message and lets go.
 void dropConnection(Connection& c) {
+    c.depth = Depth::plain;
+    c.writeAt = -1;
+    c.mixer.dropHistory();
     if (c.stream) {
         c.api.streamSetWriteCallback(c.stream, nullptr, nullptr);
         c.api.streamSetUnderflowCallback(c.stream, nullptr, nullptr);
@@ -278,6 +486,7 @@ void advance(Connection& c, SteadyClock::time_point now) {
     if (!c.stream) {
         const char* why = nullptr;
         if (cs == PA_CONTEXT_READY) {
+            if (pa_operation* op = c.api.contextGetServerInfo(c.context, &onServerInfo, &c)) c.api.operationUnref(op);
             if (openStream(c)) {
                 c.startBy = now + Millis(kStartMillis);
                 if (state == StreamState::connecting) settle(c, StreamState::starting, nullptr);
@@ -298,7 +507,13 @@ void advance(Connection& c, SteadyClock::time_point now) {
     const pa_stream_state_t ss = c.api.streamGetState(c.stream);
     if (!PA_CONTEXT_IS_GOOD(cs) || !PA_STREAM_IS_GOOD(ss) || (state == StreamState::starting && now > c.startBy))
         return retryLater(c, now);
+    if (state == StreamState::playing && ss == PA_STREAM_READY && c.underrunUnasked != SteadyClock::time_point{} &&
+        now - c.underrunUnasked > Millis(kStuckMillis) && !c.api.streamIsSuspended(c.stream)) {
+        c.unstuck.fetch_add(1, std::memory_order_relaxed);
+        return retryLater(c, now);
+    }
     if (state == StreamState::starting && ss == PA_STREAM_READY) {
+        c.underrunUnasked = {};
         noteBuffer(c);
         if (c.playedOnce) c.returns.fetch_add(1, std::memory_order_relaxed);
         c.playedOnce = true;
@@ -309,12 +524,12 @@ void advance(Connection& c, SteadyClock::time_point now) {
 
 // Without real time: the stream's latency follows its underruns.
 void adapt(Connection& c, SteadyClock::time_point now) {
+    if (c.depth != Depth::plain) return;
     const int before = c.latency.millis();
     const int64_t at = std::chrono::duration_cast<Millis>(now - c.begun).count();
     const int wanted = c.latency.update(at, c.underflows.load(std::memory_order_relaxed));
     if (wanted == before) return;
-    const pa_buffer_attr attr = bufferFor(c.mixer.outputRate(), wanted);
-    if (pa_operation* op = c.api.streamSetBufferAttr(c.stream, &attr, &onBufferSet, &c)) c.api.operationUnref(op);
+    askBuffer(c, bufferFor(c.mixer.outputRate(), wanted));
     c.latencyMillis.store(wanted, std::memory_order_relaxed);
     c.mostLatencyMillis.store(c.latency.highest(), std::memory_order_relaxed);
 }
@@ -329,7 +544,7 @@ void run(std::shared_ptr<Connection> shared) {
     c.raised.store(true, std::memory_order_release);
     if (!connectContext(c, SteadyClock::now())) settle(c, StreamState::failed, "no sound server answered");
     while (!c.stopping.load(std::memory_order_acquire) && c.state.load() != StreamState::failed) {
-        if (!c.passes.iterate(kIdleMicros)) {
+        if (!c.passes.iterate(c.depth == Depth::plain ? kIdleMicros : kDeepIdleMicros)) {
             if (c.state.load() == StreamState::connecting) settle(c, StreamState::failed, "the sound server's loop broke");
             else c.state.store(StreamState::lost);
             break;
@@ -338,9 +553,24 @@ void run(std::shared_ptr<Connection> shared) {
         advance(c, now);
         if (c.state.load(std::memory_order_relaxed) == StreamState::playing) {
             if (c.adapts) adapt(c, now);
+            followDepth(c);
         } else if (!c.stopping.load(std::memory_order_acquire)) {
             c.mixer.applyCommands();
         }
+    }
+    // Before the stream goes, the server lets go of every block of ours it holds (a flush, then the
+    // sink's latency played past): a server that replaces a departed client's blocks while its own
+    // thread frees one of them may abort on its count. The flag outlives the connection, so a flush
+    // answered after the wait still lands in it.
+    bool flushed = false;
+    if (c.stream && c.state.load() == StreamState::playing) {
+        c.api.streamSetWriteCallback(c.stream, nullptr, nullptr);
+        if (pa_operation* op = c.api.streamFlush(c.stream, [](pa_stream*, int, void* done) { *static_cast<bool*>(done) = true; }, &flushed))
+            c.api.operationUnref(op);
+        const auto until = SteadyClock::now() + Millis(100);
+        while (!flushed && SteadyClock::now() < until && c.passes.iterate(10000)) {}
+        const auto settle = SteadyClock::now() + Millis(30);
+        while (SteadyClock::now() < settle && c.passes.iterate(5000)) {}
     }
     dropConnection(c);
     sem_post(&c.ended);
@@ -370,6 +600,8 @@ public:
         mixer_ = &mixer;
         reported_ = false;
         mixer.attachMixingThread(true);
+        // Wakes the loop at the game's command while the stream is written far ahead.
+        mixer.setCommandWake([c] { c->api.mainloopWakeup(c->loop); });
         connection_ = c;
         thread_ = std::thread(&run, c);
         const bool settled = waitFor(c->settled, kAnswerMillis + kCloseMillis);
@@ -387,6 +619,8 @@ public:
         if (connection_) {
             counts.requests = connection_->requests.load(std::memory_order_relaxed);
             counts.late = connection_->underflows.load(std::memory_order_relaxed);
+            counts.deepSpells = connection_->deepSpells.load(std::memory_order_relaxed);
+            counts.rewrites = connection_->rewritten.load(std::memory_order_relaxed);
         }
         return counts;
     }
@@ -404,6 +638,7 @@ public:
 private:
     void stopThread() {
         Connection& c = *connection_;
+        mixer_->setCommandWake(nullptr);
         c.stopping.store(true, std::memory_order_release);
         c.api.mainloopWakeup(c.loop);
         if (waitFor(c.ended, kCloseMillis)) {
@@ -426,9 +661,14 @@ private:
         const bool lost = c.state.load() == StreamState::lost;
         const uint64_t returns = c.returns.load(std::memory_order_relaxed);
         if (lost) std::fprintf(stderr, "audio: the sound server's stream ended; the game went on without sound\n");
-        if (returns > 0)
+        const uint64_t unstuck = c.unstuck.load(std::memory_order_relaxed);
+        if (returns > unstuck)
             std::fprintf(stderr, "audio: the sound server went away and its stream was made again %llu time(s)\n",
-                         static_cast<unsigned long long>(returns));
+                         static_cast<unsigned long long>(returns - unstuck));
+        if (unstuck > 0)
+            std::fprintf(stderr, "audio: the sound server stopped asking for sound and the stream was made again "
+                                 "%llu time(s)\n",
+                         static_cast<unsigned long long>(unstuck));
         if (!lost && returns == 0 && !traceMarksOn()) return;
         if (c.raised.load(std::memory_order_acquire)) {
             std::fprintf(stderr, "audio: the sound server's thread (a thread of the game's) ran at %s\n",
@@ -444,6 +684,13 @@ private:
                              "%.1f ms at least), %llu underflows\n",
                      static_cast<unsigned long long>(c.requests.load()), millisecondsOf(c.bufferBytes.load(), rate),
                      millisecondsOf(c.requestBytes.load(), rate), static_cast<unsigned long long>(c.underflows.load()));
+        if (!lost && c.deepSpells.load() > 0)
+            std::fprintf(stderr, "audio: written far ahead %llu time(s) while only the music sounded; %llu rewrite(s) "
+                                 "took back %.1f ms in all; %llu request(s) let pass written later\n",
+                         static_cast<unsigned long long>(c.deepSpells.load()),
+                         static_cast<unsigned long long>(c.rewritten.load()),
+                         1000.0 * static_cast<double>(c.framesTakenBack.load()) / rate,
+                         static_cast<unsigned long long>(c.owedWrites.load()));
         if (!lost)
             std::fprintf(stderr, "audio: writes over 2/5/10 ms: %llu/%llu/%llu (longest %.1f ms); starts over 15/25/35 ms "
                                  "apart: %llu/%llu/%llu (longest %.1f ms)\n",

@@ -186,16 +186,21 @@ TEST(MusicAhead, ASongsEndIsToldWhenHeardNotWhenRendered) {
     MusicAhead music(std::make_unique<CountingSynth>(kSongFrames), kChunk, kAhead);
     music.startManual();
     music.play(kSong, sizeof kSong, nullptr);
-    // The whole song is in the ring, rendered ahead.
+    EXPECT_FALSE(music.endAhead());
+    // The whole song is in the ring, rendered ahead: its end is in sight of an output writing far
+    // ahead until the mix has taken it.
     music.step();
     size_t heard = 0;
     bool early = false;
+    bool endInSight = true;
     while (heard < kSongFrames) {
         early = early || music.takeEndNotice();
+        endInSight = endInSight && music.endAhead();
         request(music, kSmall);
         heard += kSmall;
     }
     EXPECT_FALSE(early) << "told before the last frame was heard";
+    EXPECT_TRUE(endInSight);
     // Told within the chunk that holds the end.
     bool told = false;
     while (!told && heard < kSongFrames + kChunk + kSmall) {
@@ -204,6 +209,7 @@ TEST(MusicAhead, ASongsEndIsToldWhenHeardNotWhenRendered) {
         heard += kSmall;
     }
     EXPECT_TRUE(told);
+    EXPECT_FALSE(music.endAhead()) << "taken";
     EXPECT_FALSE(music.takeEndNotice()) << "told twice";
     // A song changed before its end was heard is never told as ended.
     music.play(kSong, sizeof kSong, nullptr);

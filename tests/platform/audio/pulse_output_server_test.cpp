@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -198,6 +199,69 @@ TEST(PulseOutputServer, AServerRestartedUnderTheStreamIsPlayedToAgain) {
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("its stream was made again 1 time(s)"), std::string::npos) << said;
     EXPECT_EQ(said.find("went on without sound"), std::string::npos) << said;
+}
+
+// Music alone, no effect: a steady stream.
+class SteadyStream : public platform::MixerStream {
+public:
+    void render(float* stereo, int frames) override {
+        for (int i = 0; i < frames; ++i, ++at_) {
+            const float v = 0.2f * static_cast<float>(std::sin(static_cast<double>(at_) * 0.05));
+            stereo[i * 2] += v;
+            stereo[i * 2 + 1] += v;
+        }
+    }
+
+private:
+    uint64_t at_ = 0;
+};
+
+// Requests the server made over `seconds`.
+uint64_t requestsOver(platform::AudioBackend& output, double seconds) {
+    const uint64_t before = output.deviceCounts().requests;
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return output.deviceCounts().requests - before;
+}
+
+// While only the music sounds the stream is written far ahead in fewer, larger requests; the game's
+// next command is written again just past where the server reads (a rewrite, not a wait for the
+// deep buffer to play out), and the plain buffer's requests follow, with no underrun.
+TEST(PulseOutputServer, OnlyMusicIsWrittenFarAheadAndACommandIsWrittenAgainAtOnce) {
+    PulseServer server;
+    if (!server.installed()) GTEST_SKIP() << "no pulseaudio and pactl programs";
+    ASSERT_TRUE(server.answering());
+    platform::Mixer mixer(kRate);
+    SteadyStream music;
+    mixer.setStream(&music);
+    auto output = platform::createPulseAudio();
+    ASSERT_TRUE(output->open(mixer));
+    ASSERT_TRUE(within(60, [&] { return output->deviceCounts().deepSpells > 0; })) << "never written far ahead";
+    // Far ahead, the server asks about a third as often as for the plain buffer (at 46 ms, 27
+    // times a second against 87; at the most latency a busy machine grows it to, 16 against 50).
+    const uint64_t deep = requestsOver(*output, 1.0);
+    EXPECT_EQ(output->deviceCounts().rewrites, 0u);
+
+    platform::Voice* voice = mixer.createVoice(tone());
+    const auto played = std::chrono::steady_clock::now();
+    mixer.play(voice, true);
+    ASSERT_TRUE(within(60, [&] { return mixer.commandsApplied() == mixer.commandsIssued(); }));
+    const double took =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - played).count();
+    // Only a server or thread held up for a good part of the buffer (a very busy machine) leaves
+    // the command to a plain write after what the server holds.
+    if (output->deviceCounts().rewrites == 0)
+        EXPECT_GT(took, 25.0) << "the command waited for the deeper buffer to play out";
+    else
+        EXPECT_EQ(output->deviceCounts().rewrites, 1u);
+    // With the voice sounding, the plain buffer again.
+    const uint64_t plain = requestsOver(*output, 1.0);
+    EXPECT_LT(deep * 10, plain * 6) << deep << " requests a second far ahead, " << plain << " plain";
+    EXPECT_EQ(output->deviceCounts().deepSpells, 1u);
+    mixer.releaseVoice(voice);
+    // Quiet again: far ahead again.
+    EXPECT_TRUE(within(60, [&] { return output->deviceCounts().deepSpells == 2; }));
+    output->close();
+    mixer.setStream(nullptr);
 }
 
 // A mix callback with a fault planted: in the address sanitizer's build a read one past its
