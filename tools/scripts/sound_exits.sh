@@ -23,7 +23,7 @@ for t in Xvfb openbox pulseaudio parec python3; do
 done
 rm -rf "$OUT"; mkdir -p "$OUT"; OUT=$(cd "$OUT" && pwd)
 export HOME=$OUT/home XDG_RUNTIME_DIR=$OUT/xdg XDG_CONFIG_HOME=$OUT/home/.config
-mkdir -p "$HOME/.config/pelmo" && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$HOME/.config/pelmo" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset PULSE_SERVER PULSE_LATENCY_MSEC
 
 WM="" PA="" LOOP_PIDS=()
