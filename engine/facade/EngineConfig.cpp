@@ -260,11 +260,11 @@ void EngineServices::readSettingsFiles(Engine& engine) {
     const PictureSize picture{std::clamp(store.getInt("displayWidth"), 0, kLargestDisplaySide),
                               std::clamp(store.getInt("displayHeight"), 0, kLargestDisplaySide)};
     store.setDefaultSave(true);
-    if (!userSettingsPath().empty()) {
+    if (!userSettingsReadPath().empty()) {
         // For a watcher timing a stop signal during a long read (the second mark's value: 1 when
         // the read was cut short).
         platform::traceMark("settings-reading");
-        store.load(userSettingsPath().c_str());
+        store.load(userSettingsReadPath().c_str());
         platform::traceMark("settings-read", store.wasCutShort() ? 1 : 0);
     }
     // The console switch is a default that is not saved; once turned on it is kept in "user.cfg",

@@ -38,6 +38,15 @@ const std::string& userSettingsPath() {
     return path;
 }
 
+const std::string& userSettingsReadPath() {
+    static const std::string path = [] {
+        if (!userSettingsPath().empty() || !installed()) return userSettingsPath();
+        const std::string folder = platform::userFolder(platform::UserKind::Config);
+        return folder.empty() ? std::string() : folder + "user.cfg";
+    }();
+    return path;
+}
+
 bool scriptsInPlayerFolder() { return installed(); }
 
 namespace {

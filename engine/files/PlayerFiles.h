@@ -9,6 +9,10 @@
 // The settings file ("user.cfg") as the engine reads and writes it. In an install whose player
 // folder cannot be made, empty: nothing is read or written, and the player has been told once.
 const std::string& userSettingsPath();
+// The settings file the engine reads: userSettingsPath(), or, in an install whose settings folder
+// the game may not write in (the player made it read-only), the file that stands in it, so the
+// player's settings and progress still hold; nothing is written there.
+const std::string& userSettingsReadPath();
 
 // The box that says the player's folder cannot be made, with `why`, its lines broken to fit a
 // small screen.

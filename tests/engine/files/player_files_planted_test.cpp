@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -277,6 +278,69 @@ TEST_F(PlayerFilesUnkept, AnInstallWhoseSettingsFolderCannotBeMadeTellsThePlayer
     planted::writeAll(blocked, "a file where the config folder belongs");
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(settingsPathWithoutAFolder(blocked)), ::testing::ExitedWithCode(0), "");
+}
+
+// A settings folder the player made read-only: the player is told the settings cannot be kept, and
+// the settings and progress in it are still read, the file left as it was. 0 when so.
+int settingsReadFromAReadOnlyFolder(const std::string& top) {
+    platform::InstallPlaces places;
+    places.layout = platform::Layout::Installed;
+    places.program = top + "/inst/bin/";
+    places.data = top + "/inst/share/pelmo/";
+    places.library = top + "/inst/lib/pelmo/";
+    platform::setInstallPlacesForTesting(&places);
+    ::setenv("XDG_CONFIG_HOME", (top + "/config").c_str(), 1);
+    const std::string folder = platform::userFolder(platform::UserKind::Config);
+    const std::string file = folder + "user.cfg";
+    fs::create_directories(folder);
+    { std::ofstream(file) << "Level=7\n"; }
+    ::chmod(folder.c_str(), 0555);
+    // Permissions bind everyone but root: the check runs as nobody there.
+    if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)) return 2;
+    std::vector<std::string> boxes;
+    platform::setMessageBoxHook([&](const char* text, const char*, UINT) {
+        boxes.emplace_back(text);
+        return IDOK;
+    });
+    const bool unkept = userSettingsPath().empty();
+    ConfigStore store;
+    store.create("Level", FixedString("0"), true);
+    if (!userSettingsReadPath().empty()) store.load(userSettingsReadPath().c_str());
+    platform::setMessageBoxHook(nullptr);
+    platform::setInstallPlacesForTesting(nullptr);
+    const bool told = boxes.size() == 1 && squeezed(boxes[0]).find(squeezed("Pelmo cannot keep your settings")) !=
+                                               std::string::npos;
+    std::fprintf(stderr, "settings path %s, read from \"%s\", Level %d, %zu box(es)\n", unkept ? "empty" : "given",
+                 userSettingsReadPath().c_str(), store.getInt("Level"), boxes.size());
+    return unkept && told && store.getInt("Level") == 7 ? 0 : 1;
+}
+
+TEST_F(PlayerFilesUnkept, AReadOnlySettingsFolderIsStillReadAndLeftAsItWas) {
+    // Beneath the system's temporary folder, which everyone may pass through (the check may run as
+    // nobody). The child runs this body again: it takes the parent's folder from the environment.
+    constexpr const char* kGiven = "PELMO_TEST_READ_ONLY_TOP";
+    std::string top;
+    if (const char* given = std::getenv(kGiven)) {
+        top = given;
+    } else {
+        char pattern[] = "/tmp/pelmo_read_only_XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        top = pattern;
+        ::chmod(top.c_str(), 0755);
+        ::setenv(kGiven, top.c_str(), 1);
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(settingsReadFromAReadOnlyFolder(top)), ::testing::ExitedWithCode(0), "");
+    ::unsetenv(kGiven);
+    std::string folder;
+    for (const auto& e : fs::recursive_directory_iterator(top))
+        if (e.path().filename() == "user.cfg") folder = e.path().parent_path().string();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(readFile(folder + "/user.cfg"), "Level=7\n") << "the file as it was";
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "nothing written beside it";
+    ::chmod(folder.c_str(), 0755);
+    std::error_code ec;
+    fs::remove_all(top, ec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PlayerFilesPlanted, ::testing::Values(false, true),
