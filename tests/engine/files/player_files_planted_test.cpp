@@ -245,24 +245,42 @@ std::string squeezed(std::string text) {
     return text;
 }
 
+// An install under `prefix` whose settings live in `configHome`, with the boxes the player would see
+// kept instead of shown; all put back when it goes.
+class InstalledWithBoxes {
+public:
+    InstalledWithBoxes(const std::string& prefix, const std::string& configHome) {
+        places_.layout = platform::Layout::Installed;
+        places_.program = prefix + "/bin/";
+        places_.data = prefix + "/share/pelmo/";
+        places_.library = prefix + "/lib/pelmo/";
+        platform::setInstallPlacesForTesting(&places_);
+        ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+        platform::setMessageBoxHook([this](const char* text, const char*, UINT) {
+            boxes.emplace_back(text);
+            return IDOK;
+        });
+    }
+    ~InstalledWithBoxes() {
+        platform::setMessageBoxHook(nullptr);
+        platform::setInstallPlacesForTesting(nullptr);
+    }
+    std::vector<std::string> boxes;
+
+private:
+    platform::InstallPlaces places_;
+};
+
 // What the player was shown, and whether the settings path came out empty: 0 when both are as they
 // should be; a line on stderr says what was not.
 int settingsPathWithoutAFolder(const std::string& blocked) {
-    platform::InstallPlaces places;
-    places.layout = platform::Layout::Installed;
-    places.program = blocked + "-inst/bin/";
-    places.data = blocked + "-inst/share/pelmo/";
-    places.library = blocked + "-inst/lib/pelmo/";
-    platform::setInstallPlacesForTesting(&places);
-    ::setenv("XDG_CONFIG_HOME", (blocked + "/config").c_str(), 1);
     std::vector<std::string> boxes;
-    platform::setMessageBoxHook([&](const char* text, const char*, UINT) {
-        boxes.emplace_back(text);
-        return IDOK;
-    });
-    const bool empty = userSettingsPath().empty() && userSettingsPath().empty();
-    platform::setMessageBoxHook(nullptr);
-    platform::setInstallPlacesForTesting(nullptr);
+    bool empty = false;
+    {
+        InstalledWithBoxes install(blocked + "-inst", blocked + "/config");
+        empty = userSettingsPath().empty() && userSettingsPath().empty();
+        boxes = install.boxes;
+    }
     const std::string said = boxes.empty() ? std::string() : squeezed(boxes[0]);
     const bool told = boxes.size() == 1 &&
                       said.find(squeezed("Pelmo cannot keep your settings, high scores or levels won:")) != std::string::npos &&
@@ -283,13 +301,7 @@ TEST_F(PlayerFilesUnkept, AnInstallWhoseSettingsFolderCannotBeMadeTellsThePlayer
 // A settings folder the player made read-only: the player is told the settings cannot be kept, and
 // the settings and progress in it are still read, the file left as it was. 0 when so.
 int settingsReadFromAReadOnlyFolder(const std::string& top) {
-    platform::InstallPlaces places;
-    places.layout = platform::Layout::Installed;
-    places.program = top + "/inst/bin/";
-    places.data = top + "/inst/share/pelmo/";
-    places.library = top + "/inst/lib/pelmo/";
-    platform::setInstallPlacesForTesting(&places);
-    ::setenv("XDG_CONFIG_HOME", (top + "/config").c_str(), 1);
+    InstalledWithBoxes install(top + "/inst", top + "/config");
     const std::string folder = platform::userFolder(platform::UserKind::Config);
     const std::string file = folder + "user.cfg";
     fs::create_directories(folder);
@@ -297,17 +309,11 @@ int settingsReadFromAReadOnlyFolder(const std::string& top) {
     ::chmod(folder.c_str(), 0555);
     // Permissions bind everyone but root: the check runs as nobody there.
     if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)) return 2;
-    std::vector<std::string> boxes;
-    platform::setMessageBoxHook([&](const char* text, const char*, UINT) {
-        boxes.emplace_back(text);
-        return IDOK;
-    });
     const bool unkept = userSettingsPath().empty();
     ConfigStore store;
     store.create("Level", FixedString("0"), true);
     if (!userSettingsReadPath().empty()) store.load(userSettingsReadPath().c_str());
-    platform::setMessageBoxHook(nullptr);
-    platform::setInstallPlacesForTesting(nullptr);
+    const std::vector<std::string>& boxes = install.boxes;
     const bool told = boxes.size() == 1 && squeezed(boxes[0]).find(squeezed("Pelmo cannot keep your settings")) !=
                                                std::string::npos;
     std::fprintf(stderr, "settings path %s, read from \"%s\", Level %d, %zu box(es)\n", unkept ? "empty" : "given",
