@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -61,9 +62,14 @@ void holdVolumesInRange(ConfigStore& store) {
     for (const VolumeSetting& v : kVolumeSettings) {
         if (!store.has(v.key)) continue;
         const double value = store.getFloat(v.key);
-        if (value >= 0.0 && value <= 1.0) continue;
-        const float held = std::isnan(value) ? v.fallback : value < 0.0 ? 0.0f : 1.0f;
-        if (std::isnan(value))
+        // A text with no number at its start ("abc", nothing) reads as 0, which would silence it.
+        const char* text = store.getString(v.key);
+        char* end = nullptr;
+        std::strtod(text, &end);
+        const bool noNumber = std::isnan(value) || end == text;
+        if (!noNumber && value >= 0.0 && value <= 1.0) continue;
+        const float held = noNumber ? v.fallback : value < 0.0 ? 0.0f : 1.0f;
+        if (noNumber)
             reportProblem("Settings: %s=%s is not a number; %g is used.", v.key, store.getString(v.key),
                           static_cast<double>(held));
         else
