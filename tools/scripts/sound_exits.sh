@@ -29,7 +29,8 @@ unset PULSE_SERVER PULSE_LATENCY_MSEC
 WM="" PA="" LOOP_PIDS=()
 finish() {
   for p in "${LOOP_PIDS[@]}" $WM $PA; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null
+  # Only these: a bare wait would also wait for the virtual display, which ends only below.
+  for p in "${LOOP_PIDS[@]}" $WM $PA; do wait "$p" 2>/dev/null; done
   stop_own_xvfb
 }
 trap finish EXIT
