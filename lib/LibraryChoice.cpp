@@ -186,7 +186,7 @@ ChosenLibrary chooseLibrary(const LibraryChoiceInputs& in, const platform::StopC
     Verdict verdict = Verdict::Refused;
     platform::SealedBytes image;
     if (failedBefore(folder, set)) {
-        why = "'" + players + "' failed its check at an earlier start and has not changed since";
+        why = "'" + players + "' failed an earlier check and has not changed since";
     } else {
         const auto stopped = [&stop] {
             return (stop && stop()) || (g_checkHook && g_checkHook()) || platform::stopSignalled();

@@ -247,11 +247,11 @@ TEST_F(LibraryChoice, ACheckThatFailedIsNotReadAgainUntilOneOfItsFilesChanges) {
         EXPECT_EQ(chooseCounting(err), s_.installedLibraryFolder + "Ombrisk.dll") << c.name;
         EXPECT_EQ(blocks, 0) << c.name << ": unchanged, it is not read again";
         EXPECT_NE(err.find("does not verify"), std::string::npos) << c.name << ": " << err;
-        EXPECT_NE(err.find("failed its check at an earlier start"), std::string::npos) << c.name << ": " << err;
+        EXPECT_NE(err.find("failed an earlier check and has not changed since"), std::string::npos) << c.name << ": " << err;
         c.change(s_.libraryFolder);
         EXPECT_EQ(chooseCounting(err), s_.installedLibraryFolder + "Ombrisk.dll") << c.name;
         EXPECT_GE(blocks, 10) << c.name << ": changed, it is read and checked again";
-        EXPECT_EQ(err.find("earlier start"), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(err.find("earlier check"), std::string::npos) << c.name << ": " << err;
     }
     // A check a stop cut short says nothing of the files: the next start checks them.
     std::string err;
