@@ -983,13 +983,14 @@ TEST_F(UpdateTest, ANewCopyThatCannotBeMadeStopsTheInstall) {
     expectNoLeftovers();
     OM_ShutDown();
 
-    // The disk fills while the new library is written (here: no file may grow past 16 KiB): the
-    // real write fails, and the install stops there just the same.
+    // The disk fills while the new library is written (here: no file may grow past half of it, so
+    // the bound holds whatever the build makes the library's size): the real write fails, and the
+    // install stops there just the same.
     startOver();
     const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
     rlimit previous {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const rlimit small{16 * 1024, previous.rlim_max};
+    const rlimit small{static_cast<rlim_t>(newLibrary_.size() / 2), previous.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     runUpdate();
     ::setrlimit(RLIMIT_FSIZE, &previous);
