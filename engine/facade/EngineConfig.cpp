@@ -70,11 +70,9 @@ void holdVolumesInRange(ConfigStore& store) {
         if (!noNumber && value >= 0.0 && value <= 1.0) continue;
         const float held = noNumber ? v.fallback : value < 0.0 ? 0.0f : 1.0f;
         if (noNumber)
-            reportProblem("Settings: %s=%s is not a number; %g is used.", v.key, store.getString(v.key),
-                          static_cast<double>(held));
+            reportProblem("Settings: %s=%s is not a number; %g is used.", v.key, text, static_cast<double>(held));
         else
-            reportProblem("Settings: %s=%s is outside 0 to 1; %g is used.", v.key, store.getString(v.key),
-                          static_cast<double>(held));
+            reportProblem("Settings: %s=%s is outside 0 to 1; %g is used.", v.key, text, static_cast<double>(held));
         store.setFloat(v.key, held);
     }
 }
